@@ -6,7 +6,7 @@ cd "$(dirname "$0")/.."
 
 bash scripts/setup.sh
 
-jobs=$(nproc 2>/dev/null || echo 2)
+jobs=${TQ_JOBS:-$(nproc 2>/dev/null || echo 2)}
 build=${TQ_TEST_BUILD_DIR:-build-test}
 
 cmake -S . -B "$build" -G Ninja \
