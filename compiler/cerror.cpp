@@ -1,0 +1,314 @@
+// Numbered and free-text diagnostics, counters, suppression and the error file.
+#include "cerror.h"
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "driver.h"
+#include "hashtable.h"
+#include "tqassert.h"
+
+namespace {
+
+enum Severity { SEV_FATAL = 0, SEV_ERROR = 1, SEV_WARNING = 2, SEV_MESSAGE = 3 };
+
+const char *const sSeverityNames[] = {"Fatal", "Error", "Warning", "Message"};
+
+uint32_t sErrorCount = 0;
+uint32_t sWarningCount = 0;
+uint32_t sMessageCount = 0;
+uint32_t sWarningLevel = 2;
+
+HashTable *suppressed_messages_table = nullptr;
+
+std::FILE *sErrorFile = nullptr;
+std::string sErrorFileName;
+
+char sHexBuffer[16];
+
+Severity severityOf(uint32_t number)
+{
+    if (number < 1000)
+        return SEV_FATAL;
+    if (number < 2000)
+        return SEV_ERROR;
+    if (number < 3000)
+        return SEV_WARNING;
+    return SEV_MESSAGE;
+}
+
+// The first row with the number; with second set, the row after it that
+// carries the same number (falling back to the first).
+const MessageEntry *findRow(uint32_t number, bool second)
+{
+    const MessageEntry *first = nullptr;
+    for (uint32_t i = 0; i < sMessageTableSize; i++) {
+        if (sMessageTable[i].number != number)
+            continue;
+        if (!second)
+            return &sMessageTable[i];
+        if (first)
+            return &sMessageTable[i];
+        first = &sMessageTable[i];
+    }
+    return first;
+}
+
+// printf-style formatting into a string of whatever length the text needs.
+std::string formatText(const char *format, va_list args)
+{
+    va_list measure;
+    va_copy(measure, args);
+    int length = std::vsnprintf(nullptr, 0, format, measure);
+    va_end(measure);
+    if (length <= 0)
+        return std::string();
+    std::string text(static_cast<std::size_t>(length) + 1, '\0');
+    std::vsnprintf(&text[0], text.size(), format, args);
+    text.resize(static_cast<std::size_t>(length));
+    return text;
+}
+
+void writeConsole(const char *text)
+{
+    std::fputs(text, stdout);
+    std::fflush(stdout);
+}
+
+void writeErrorFile(const char *text)
+{
+    if (!sErrorFile)
+        return;
+    std::fputs(text, sErrorFile);
+    std::fflush(sErrorFile);
+}
+
+// One shown diagnostic: both prefixes are already formatted.
+void showDiagnostic(const std::string &consolePrefix, const std::string &filePrefix, const std::string &text)
+{
+    writeConsole(consolePrefix.c_str());
+    writeErrorFile(filePrefix.c_str());
+    writeConsole(text.c_str());
+    writeErrorFile(text.c_str());
+    writeConsole("\n");
+    writeErrorFile("\n");
+}
+
+std::string printfString(const char *format, ...) __attribute__((format(printf, 1, 2)));
+std::string printfString(const char *format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    std::string text = formatText(format, args);
+    va_end(args);
+    return text;
+}
+
+} // namespace
+
+void vcerror(uint32_t number, va_list args)
+{
+    const bool secondRow = (number & kSecondRowFlag) != 0;
+    number &= ~kSecondRowFlag;
+    if (isMessageSuppressed(number))
+        return;
+
+    const MessageEntry *row = findRow(number, secondRow);
+    const char *format = row ? row->text : "";
+
+    const Severity severity = severityOf(number);
+    switch (severity) {
+    case SEV_FATAL:
+    case SEV_ERROR:
+        sErrorCount++;
+        break;
+    case SEV_WARNING:
+        sWarningCount++;
+        break;
+    case SEV_MESSAGE:
+        if (number < 4000)
+            sMessageCount++;
+        break;
+    }
+
+    if (sWarningLevel >= static_cast<uint32_t>(severity)) {
+        const char *word = sSeverityNames[severity];
+        std::string console = printfString("%s:%ld:%s [%ld] ", currentFileName, static_cast<long>(currentLine),
+                                           word, static_cast<long>(number));
+        std::string file = printfString("%s[%d] %s %d : ", word, static_cast<int>(number), currentFileName,
+                                        static_cast<int>(currentLine));
+        showDiagnostic(console, file, formatText(format, args));
+    }
+
+    if (severity == SEV_FATAL || sErrorCount >= kErrorLimit)
+        throw ErrorJump{number};
+}
+
+void cerror(uint32_t number, ...)
+{
+    va_list args;
+    va_start(args, number);
+    try {
+        vcerror(number, args);
+    } catch (...) {
+        va_end(args);
+        throw;
+    }
+    va_end(args);
+}
+
+void yyerror(const char *format, ...)
+{
+    if (std::strcmp(format, "Syntax error") == 0) {
+        cerror(1100);
+        return;
+    }
+    sErrorCount++;
+    va_list args;
+    va_start(args, format);
+    std::string text = formatText(format, args);
+    va_end(args);
+    showDiagnostic(printfString("%s:%d:Error: ", currentFileName, static_cast<int>(currentLine)),
+                   printfString("Error[yy] %s %d : ", currentFileName, static_cast<int>(currentLine)), text);
+}
+
+void yywarning(const char *format, ...)
+{
+    if (sWarningLevel < SEV_WARNING)
+        return;
+    sWarningCount++;
+    va_list args;
+    va_start(args, format);
+    std::string text = formatText(format, args);
+    va_end(args);
+    showDiagnostic(printfString("%s:%d:Warning: ", currentFileName, static_cast<int>(currentLine)),
+                   printfString("Warning[yy] %s %d : ", currentFileName, static_cast<int>(currentLine)), text);
+}
+
+void yymessage(const char *format, ...)
+{
+    if (sWarningLevel < SEV_MESSAGE)
+        return;
+    sMessageCount++;
+    va_list args;
+    va_start(args, format);
+    std::string text = formatText(format, args);
+    va_end(args);
+    showDiagnostic(printfString("%s:%d:Message ", currentFileName, static_cast<int>(currentLine)),
+                   printfString("Message[yy] %s %d : ", currentFileName, static_cast<int>(currentLine)), text);
+}
+
+int openErrorFile(const char *name)
+{
+    if (sErrorFile) {
+        std::fclose(sErrorFile);
+        sErrorFile = nullptr;
+    }
+    sErrorFileName = name ? name : "";
+    if (sErrorFileName.empty())
+        return 1;
+    sErrorFile = std::fopen(sErrorFileName.c_str(), "a");
+    return sErrorFile ? 0 : 1;
+}
+
+void closeErrorFile()
+{
+    if (sErrorFile) {
+        std::fclose(sErrorFile);
+        sErrorFile = nullptr;
+    }
+    hashDestroy(suppressed_messages_table, nullptr);
+    suppressed_messages_table = nullptr;
+
+    const bool keep = sErrorCount != 0 || (sWarningCount != 0 && sWarningLevel >= SEV_WARNING) ||
+                      (sMessageCount != 0 && sWarningLevel >= SEV_MESSAGE);
+    if (!keep && !sErrorFileName.empty())
+        std::remove(sErrorFileName.c_str());
+}
+
+uint32_t getErrorCount() { return sErrorCount; }
+uint32_t getWarningCount() { return sWarningCount; }
+uint32_t getMessageCount() { return sMessageCount; }
+uint32_t getWarningLevel() { return sWarningLevel; }
+void setWarningLevel(uint32_t level) { sWarningLevel = level; }
+
+void suppressMessage(uint32_t number)
+{
+    if (!suppressed_messages_table) {
+        suppressed_messages_table = hashCreate(sizeof(uint32_t), sizeof(uint32_t), 32);
+        TQ_ASSERT(suppressed_messages_table != NULL);
+    }
+    if (!hashFind(suppressed_messages_table, &number)) {
+        if (!hashInsert(suppressed_messages_table, &number))
+            cerror(101);
+    }
+}
+
+int isMessageSuppressed(uint32_t number)
+{
+    if (!suppressed_messages_table)
+        return 0;
+    return hashFind(suppressed_messages_table, &number) ? 1 : 0;
+}
+
+void getMessageText(uint32_t number, char *buffer, uint32_t size)
+{
+    if (!buffer || size == 0)
+        return;
+    const MessageEntry *row = findRow(number, false);
+    if (row)
+        std::snprintf(buffer, size, "%s", row->text);
+}
+
+void listMessages()
+{
+    for (uint32_t i = 0; i < sMessageTableSize; i++) {
+        const MessageEntry &row = sMessageTable[i];
+        if (row.number >= 500)
+            std::printf("%d: %s\n", static_cast<int>(row.number), row.text);
+    }
+    std::fflush(stdout);
+}
+
+void explainMessages(uint32_t number)
+{
+    if (number != 0) {
+        const MessageEntry *row = findRow(number, false);
+        if (row)
+            std::printf("%d: %s\n%s\n", static_cast<int>(row->number), row->text,
+                        row->explanation ? row->explanation : "");
+    } else {
+        for (uint32_t i = 0; i < sMessageTableSize; i++) {
+            const MessageEntry &row = sMessageTable[i];
+            if (row.number >= 500)
+                std::printf("%d: %s\n%s\n\n", static_cast<int>(row.number), row.text,
+                            row.explanation ? row.explanation : "");
+        }
+    }
+    std::fflush(stdout);
+}
+
+const char *formatHex(unsigned long value, int width)
+{
+    if (width < 1 || width > 4)
+        return "<NaN>";
+    const unsigned long mask = width == 4 ? 0xFFFFFFFFul : (1ul << (8 * width)) - 1;
+    std::snprintf(sHexBuffer, sizeof sHexBuffer, "0x%0*lX", width * 2, value & mask);
+    return sHexBuffer;
+}
+
+void resetDiagnostics()
+{
+    if (sErrorFile) {
+        std::fclose(sErrorFile);
+        sErrorFile = nullptr;
+    }
+    sErrorFileName.clear();
+    hashDestroy(suppressed_messages_table, nullptr);
+    suppressed_messages_table = nullptr;
+    sErrorCount = 0;
+    sWarningCount = 0;
+    sMessageCount = 0;
+    sWarningLevel = 2;
+}

@@ -1,0 +1,77 @@
+// Numbered diagnostics of the compiler, the error file and the counters.
+//
+// Numbers below 1000 are fatal, 1000-1999 errors, 2000-2999 warnings and 3000
+// and above messages. A diagnostic shows on the standard output as
+//   file:line:Severity [number] text
+// and in the error file as
+//   Severity[number] file line : text
+// when the warning level (1 to 3, default 2) admits its severity. A fatal
+// diagnostic, or the error that brings the count to the limit of 25, throws
+// ErrorJump (driver.h) back to the driver.
+#ifndef CERROR_H
+#define CERROR_H
+
+#include <cstdarg>
+#include <cstdint>
+
+struct MessageEntry {
+    uint32_t number;
+    const char *text;         // printf format filled by the raising code
+    const char *explanation;  // null when the row has none
+};
+
+// The message table, in its fixed order; lookups take the first row with a number.
+extern const MessageEntry sMessageTable[];
+extern const uint32_t sMessageTableSize;
+
+// Two rows carry the number 1134: the first about multiplication (what a
+// lookup of 1134 finds), the second about division. The division check raises
+// this value: it shows and counts as 1134 but prints the division text.
+constexpr uint32_t kSecondRowFlag = 0x40000000u;
+constexpr uint32_t MSG_DIVISION_OPERANDS = kSecondRowFlag | 1134u;
+
+constexpr uint32_t kErrorLimit = 25;
+
+void cerror(uint32_t number, ...);
+void vcerror(uint32_t number, va_list args);
+
+// Free-text diagnostics of the parsers, the emitter, the optimizer and the
+// tree translation. yyerror("Syntax error") raises 1100; any other text is
+// counted as an error but never ends the phase.
+void yyerror(const char *format, ...) __attribute__((format(printf, 1, 2)));
+void yywarning(const char *format, ...) __attribute__((format(printf, 1, 2)));
+void yymessage(const char *format, ...) __attribute__((format(printf, 1, 2)));
+
+// Opens the error file for appending; 1 when it cannot be opened, else 0.
+int openErrorFile(const char *name);
+// Closes the error file, drops the suppression table and removes the file
+// when nothing was shown at the current warning level.
+void closeErrorFile();
+
+uint32_t getErrorCount();
+uint32_t getWarningCount();
+uint32_t getMessageCount();
+uint32_t getWarningLevel();
+void setWarningLevel(uint32_t level);
+
+void suppressMessage(uint32_t number);
+int isMessageSuppressed(uint32_t number);
+
+// Copies the text of the first row with the number (NUL-terminated, cut to
+// the buffer); leaves the buffer alone when no row has the number.
+void getMessageText(uint32_t number, char *buffer, uint32_t size);
+// "%d: %s\n" for every row numbered 500 or more.
+void listMessages();
+// With a number: that row's text and explanation; with 0: every row from 500 up.
+void explainMessages(uint32_t number);
+
+// "0x" and two upper-case hex digits per byte of the value's low width bytes
+// (width 1 to 4), else "<NaN>". The result lives in a static buffer that the
+// next call overwrites.
+const char *formatHex(unsigned long value, int width);
+
+// Puts counters, warning level, suppression table and error file back to
+// their state at start (closing an open error file without removing it).
+void resetDiagnostics();
+
+#endif

@@ -1,0 +1,390 @@
+// The compiler's message table: number, text (a printf format the raising
+// code fills) and explanation, in the order the help output lists them.
+// Lookups take the first row with a number, so the order matters: 1134 is
+// listed twice (multiplication first, division second).
+#include "cerror.h"
+
+const MessageEntry sMessageTable[] = {
+    {100, "-internal- %s",
+     "    An internal compiler error has occurred. Contact Velmont\nTechnical Support."},
+    {101, "-internal- Out of memory", nullptr},
+    {150, "-internal- objInstruction() - multiple instructions share the same label '%s'.", nullptr},
+    {151, "-internal- populateExternalReferences() - symbol '%s' is not an external reference.", nullptr},
+    {152, "-internal- objVariable() - variable '%s' is multiply defined.", nullptr},
+    {153, "-internal- objFunctionBegin() - function '%s' is multiply defined.", nullptr},
+    {154, "-internal- addAuxArrOrVar() - symbol '%s' has an SUE_def which is not in the Coff symbol table.",
+     nullptr},
+    {155, "-internal- Unable to initialize object layer", nullptr},
+    {1000, "%s", ""},
+    {1020, "unexpected input following '%s'",
+     "The compiler found more text on a directive line after the item it expects there. "
+     "Common causes include a missing comment delimiter and a stray token at the end of a pragma line."},
+    {1002, "syntax error, '%s' expected",
+     "The compiler expected the named token at this point of a directive. "
+     "Common causes include a missing parenthesis, comma or equals sign in a pragma."},
+    {1013, "error in pragma directive", nullptr},
+    {1014, "attribute mismatch in resumption of section '%s'", nullptr},
+    {1015, "missing include path for system header files", nullptr},
+    {1016, "integer constant expected for #line directive",
+     "A #line directive must give the line number as a decimal integer constant, optionally followed "
+     "by a file name in double quotes."},
+    {1017, "symbol name expected in 'interrupt' pragma",
+     "The 'save=' clause expects a comma-delimited list of statically allocated in-scope symbol names "
+     "which are to be saved and restored by the interrupt function being specified. Common causes "
+     "include specifying a symbol which is not currently in scope, not including a header file which "
+     "declares the symbol being referenced, and typographical errors in the symbol name."},
+    {1018, "function name expected in 'interrupt' pragma",
+     "An 'interrupt' pragma must name the function that serves the interrupt directly after the "
+     "pragma name. Common causes include a missing or misspelled function name."},
+    {1019, "'%s' is a compiler managed resource - it should not appear in a save= list",
+     "The symbol named is not valid in a save= clause of an interrupt declaration. There are some "
+     "locations which if saved/restored via a save= will produce aberrent code. These locations do not "
+     "need additional context save and can be safely removed from the save= clause to correct the error."},
+    {1050, "section address permitted only at definition", nullptr},
+    {1051, "section pragma not allowed inside a function",
+     "A section pragma changes where the following code or data are placed and may only appear "
+     "outside of function bodies. Move the pragma in front of the function."},
+    {1052, "section overlay attribute does not match definition", nullptr},
+    {1053, "section share attribute does not match definition", nullptr},
+    {1054, "section type does not match definition", nullptr},
+    {1100, "syntax error", nullptr},
+    {1101, "lvalue required",
+     "The operator requires an object that can be assigned to, such as a variable, an array element "
+     "or a dereferenced pointer. Common causes include assigning to the result of an expression or "
+     "of a cast, and incrementing a constant."},
+    {1102, "cannot assign to 'const' modified object",
+     "An object declared with the 'const' qualifier cannot be modified after its initialization. "
+     "Common causes include writing through a pointer to const data."},
+    {1103, "unknown escape sequence '%s'",
+     "The backslash sequence in a character constant or string literal is not one of the escape "
+     "sequences the language defines. Use a double backslash for a literal backslash."},
+    {1104, "division by zero in constant expression",
+     "A constant expression divides by zero or takes a remainder by zero, so it has no value."},
+    {1105, "symbol '%s' has not been defined",
+     "The identifier is used without a declaration in scope. Common causes include a misspelled "
+     "name, a missing header file and a declaration that appears only after the use."},
+    {1106, "'%s' is not a function",
+     "The named identifier is used as a function but was declared as something else, such as a "
+     "variable or a type."},
+    {1107, "interrupt functions must not take parameters",
+     "A function named in an interrupt pragma is entered by the hardware, which passes no arguments. "
+     "Declare it with a 'void' parameter list."},
+    {1108, "interrupt functions must not return a value",
+     "A function named in an interrupt pragma returns to the interrupted code, which receives no "
+     "value. Declare it with a 'void' return type."},
+    {1109, "type mismatch in redeclaration of '%s'",
+     "The identifier was declared before with a different type. All declarations of an object or a "
+     "function must agree; check the header file that declares it."},
+    {1110, "'auto' symbol '%s' not in function scope",
+     "Objects with automatic storage can only be declared inside a function. Use 'static' or no "
+     "storage class for a declaration at file scope."},
+    {1111, "undefined label '%s' in '%s'",
+     "A 'goto' statement names a label that does not appear in the same function. Labels are local "
+     "to the function that contains them."},
+    {1112, "integer type expected in switch control expression",
+     "The controlling expression of a 'switch' statement must have an integer type; floating point, "
+     "pointer and aggregate values are not allowed."},
+    {1113, "integer constant expected for case label value",
+     "A 'case' label must be an integer constant expression whose value is known when compiling."},
+    {1114, "case label outside switch statement detected",
+     "A 'case' label may only appear inside the body of a 'switch' statement."},
+    {1115, "multiple default labels in switch statement",
+     "A 'switch' statement may have at most one 'default' label."},
+    {1116, "type mismatch in return statement",
+     "The type of the value in a 'return' statement cannot be converted to the return type of the "
+     "function."},
+    {1117, "scalar type expected in 'if' statement",
+     "The condition of an 'if' statement must have an arithmetic or pointer type; structures, "
+     "unions and arrays cannot be tested."},
+    {1118, "scalar type expected in 'while' statement",
+     "The condition of a 'while' statement must have an arithmetic or pointer type."},
+    {1119, "scalar type expected in 'do..while' statement",
+     "The condition of a 'do..while' statement must have an arithmetic or pointer type."},
+    {1120, "scalar type expected in 'for' statement",
+     "The condition of a 'for' statement must have an arithmetic or pointer type."},
+    {1121, "scalar type expected in '?:' expression",
+     "The first operand of the conditional operator must have an arithmetic or pointer type."},
+    {1122, "scalar operand expected for '!' operator",
+     "The logical negation operator requires an operand of arithmetic or pointer type."},
+    {1123, "scalar operands expected for '||' operator",
+     "Both operands of the logical OR operator must have an arithmetic or pointer type."},
+    {1124, "scalar operands expected for '&&' operator",
+     "Both operands of the logical AND operator must have an arithmetic or pointer type."},
+    {1125, "'break' must appear in a loop or switch statement",
+     "A 'break' statement leaves the innermost loop or switch statement and is not allowed outside "
+     "of one."},
+    {1126, "'continue' must appear in a loop statement",
+     "A 'continue' statement starts the next iteration of the innermost loop and is not allowed "
+     "outside of one; a switch statement alone does not count."},
+    {1127, "operand type mismatch in '?:' operator",
+     "The second and third operands of the conditional operator must both be arithmetic, compatible "
+     "structures or unions, void, or compatible pointers."},
+    {1128, "compatible scalar operands required for comparison",
+     "The operands of a relational or equality operator must both be arithmetic, or pointers to "
+     "compatible types; a pointer may also be compared with a null pointer constant."},
+    {1129, "[] operator requires a pointer and an integer as operands",
+     "Subscripting needs one operand that is an array or a pointer and one of integer type."},
+    {1130, "pointer operand required for '*' operator",
+     "The indirection operator can only be applied to a pointer."},
+    {1131, "type mismatch in assignment",
+     "The value assigned cannot be converted to the type of the object assigned to. Common causes "
+     "include assigning a structure of another type and assigning between pointers and integers "
+     "without a cast."},
+    {1132, "integer type expected for right hand operand of '-=' operator",
+     "When the left operand of '-=' is a pointer, the right operand must have an integer type."},
+    {1133, "type mismatch in '-=' operator",
+     "The operands of '-=' must both be arithmetic, or a pointer and an integer."},
+    {1134, "arithmetic operands required for multiplication operator",
+     "Both operands of the multiplication operator must have an arithmetic type; pointers and "
+     "aggregates cannot be multiplied."},
+    {1134, "arithmetic operands required for division operator",
+     "Both operands of the division operator must have an arithmetic type; pointers and aggregates "
+     "cannot be divided."},
+    {1135, "integer operands required for modulus operator",
+     "Both operands of the remainder operator '%' must have an integer type."},
+    {1136, "integer operands required for shift operator",
+     "Both operands of a shift operator must have an integer type."},
+    {1137, "integer types required for bitwise AND operator",
+     "Both operands of the bitwise AND operator '&' must have an integer type."},
+    {1138, "integer types required for bitwise OR operator",
+     "Both operands of the bitwise OR operator '|' must have an integer type."},
+    {1139, "integer types required for bitwise XOR operator",
+     "Both operands of the bitwise exclusive OR operator '^' must have an integer type."},
+    {1140, "integer type required for bitwise NOT operator",
+     "The operand of the complement operator '~' must have an integer type."},
+    {1141, "integer type expected for pointer addition",
+     "Only an integer can be added to a pointer; two pointers cannot be added."},
+    {1142, "type mismatch in '+' operator",
+     "The operands of '+' must both be arithmetic, or a pointer and an integer."},
+    {1143, "pointer difference requires pointers to compatible types",
+     "Two pointers can only be subtracted when they point to objects of compatible types."},
+    {1144, "integer type required for pointer subtraction",
+     "Only an integer or a pointer to a compatible type can be subtracted from a pointer."},
+    {1145, "arithmetic type expected for subtraction operator",
+     "The operands of the subtraction operator must be arithmetic, unless the left one is a pointer."},
+    {1146, "type mismatch in argument %d",
+     "The argument cannot be converted to the type of the corresponding parameter in the prototype "
+     "of the called function."},
+    {1147, "scalar type expected for increment operator",
+     "The operand of '++' must have an arithmetic or pointer type."},
+    {1148, "scalar type expected for decrement operator",
+     "The operand of '--' must have an arithmetic or pointer type."},
+    {1149, "arithmetic type expected for unary plus",
+     "The operand of unary '+' must have an arithmetic type."},
+    {1150, "arithmetic type expected for unary minus",
+     "The operand of unary '-' must have an arithmetic type."},
+    {1151, "struct or union object designator expected",
+     "The left operand of '.' must be a structure or union and that of '->' a pointer to one."},
+    {1152, "scalar or void type expected for cast",
+     "A cast can only convert to an arithmetic type, a pointer type or 'void'; structures, unions "
+     "and arrays are not allowed as the target of a cast."},
+    {1175, "static parameter detected in function pointer",
+     "The parameters of a function reached through a pointer are passed on the software stack, so "
+     "they cannot be static. The parameter is treated as 'auto'."},
+    {1160, "conflicting storage classes specified",
+     "A declaration may name at most one storage class such as 'static', 'extern', 'auto', "
+     "'register' or 'typedef'."},
+    {1161, "conflicting base types specified",
+     "The declaration combines type specifiers that do not form a valid type, such as 'char' with "
+     "'float' or two structure specifiers."},
+    {1162, "both 'signed' and 'unsigned' specified",
+     "A type may be either 'signed' or 'unsigned', not both."},
+    {1163, "function must be located in program memory",
+     "Functions always live in program memory; a function cannot be declared 'ram'."},
+    {1164, "parameter storage class must be 'auto'",
+     "A parameter may not be declared 'extern'. Remove the storage class from the parameter."},
+    {1165, "reference to incomplete tag '%s'",
+     "The structure or union is used in a way that needs its size or members before its members "
+     "have been declared. Common causes include a missing header file and a misspelled tag."},
+    {1166, "invalid type specification",
+     "The combination of type specifiers and qualifiers does not describe a valid type."},
+    {1167, "redefinition of enum tag '%s'",
+     "An enumeration tag may be defined with its list of enumerators only once in a scope."},
+    {1168, "reference to undefined enumeration tag '%s'",
+     "The enumeration tag is used before its list of enumerators has been declared."},
+    {1169, "anonymous members allowed in unions only",
+     "A structure or union member without a name is only accepted inside a union."},
+    {1170, "non-integral type bitfield detected",
+     "A bitfield must be declared with an integer type such as 'char', 'int' or 'unsigned'."},
+    {1171, "bitfield width greater than 8 detected",
+     "A bitfield may be at most 8 bits wide and never crosses a byte. Use several bitfields or a "
+     "whole integer member for wider values."},
+    {1172, "enumeration value of '%s' does not match previous",
+     "An enumerator is declared again with a value other than the one it was given before."},
+    {1173, "cannot locate a parameter in program memory, '%s'",
+     "Parameters are passed in data memory; a parameter cannot be declared 'rom'."},
+    {1174, "local '%s' in program memory not 'static'",
+     "A local variable placed in program memory must be declared 'static', since program memory "
+     "cannot be written while the program runs."},
+    {1153, "cannot assign array type objects",
+     "Arrays cannot be assigned as a whole. Copy the elements one by one or place the array inside "
+     "a structure."},
+    {1200, "cannot reference the address of a bitfield",
+     "The address operator '&' cannot be applied to a bitfield member, since a bitfield need not "
+     "start at a byte boundary."},
+    {1201, "cannot dereference a pointer to 'void' type",
+     "A pointer to 'void' has no object type; cast it to a pointer to the type of the object before "
+     "using '*', '->' or a subscript."},
+    {1202, "call of non-function",
+     "The expression that is called is neither a function nor a pointer to a function."},
+    {1203, "too few arguments in function call",
+     "The call passes fewer arguments than the prototype of the function declares parameters."},
+    {1204, "too many arguments in function call",
+     "The call passes more arguments than the prototype of the function declares parameters, and "
+     "the function does not take a variable argument list."},
+    {1207, "tag '%s' is incomplete",
+     "The structure or union has been declared but its members have not, so its members cannot be "
+     "accessed and its size is unknown."},
+    {1205, "unknown member '%s' in '%s'",
+     "The named structure or union has no member of that name. Common causes include a misspelled "
+     "member name and using the wrong structure."},
+    {1206, "unknown member '%s'",
+     "The structure or union has no member of that name. Common causes include a misspelled member "
+     "name."},
+    {1208, "\"#pragma interrupt\" detected inside function body",
+     "Interrupt pragmas must appear outside of function bodies, before the definition of the "
+     "interrupt function."},
+    {1209, "unknown function '%s' in #pragma interrupt",
+     "The function named in an interrupt pragma has not been declared. Declare the function before "
+     "the pragma."},
+    {1210, "unknown symbol '%s' in interrupt save list",
+     "A name in the save list of an interrupt pragma is neither a declared variable nor a section. "
+     "Common causes include a misspelled name and a missing declaration."},
+    {1211, "missing definition for interrupt function '%s'",
+     "A function named in an interrupt pragma must be defined in the same source file."},
+    {1212, "static function '%s' referenced but not defined",
+     "A function declared 'static' is used but its body does not appear in this source file, so no "
+     "other file can provide it."},
+    {1219, "integer constant expected",
+     "An integer constant expression is required here, for example as an array size, a bitfield "
+     "width or an enumeration value."},
+    {1220, "initializer detected in typedef declaration of '%s'",
+     "A typedef declares a name for a type, not an object, so it cannot have an initializer."},
+    {1300, "stack frame too large",
+     "The local variables and temporaries of the function need more room than the software stack "
+     "frame can address. Make large locals static or enable the large stack."},
+    {1301, "parameter frame too large",
+     "The parameters of the function need more room than the software stack frame can address. "
+     "Pass large objects through pointers."},
+    {1302, "old style function declarations not supported",
+     "Function definitions with a separate list of parameter declarations are not accepted. Use a "
+     "prototype-style parameter list."},
+    {1213, "initializer list expected",
+     "An array, structure or union object must be initialized with a list in braces (or, for a "
+     "character array, a string literal)."},
+    {1218, "extraneous intializer values",
+     "The initializer list holds more values than the object has elements or members."},
+    {1214, "constant expression expected in initializer",
+     "The initializer of a static object must be a constant expression or the address of a static "
+     "object plus or minus an integer constant."},
+    {1215, "initialization of bitfield members is not currently supported",
+     "Structures that contain bitfields cannot be initialized; assign the members in code instead."},
+    {1216, "string initializer used for non-character array object",
+     "A string literal can only initialize an array of characters."},
+    {1217, "initializer string too long",
+     "The string literal has more characters than the array it initializes can hold."},
+    {1221, "empty initializer list detected",
+     "An initializer list in braces must contain at least one value."},
+    {1250, "'%s' operand %s must be a literal",
+     "The named operand of the in-line assembly instruction accepts only a literal value, not a "
+     "symbol."},
+    {1251, "'%s' operand count mismatch",
+     "The number of operands found for the specified opcode does not match the number of operands "
+     "expected. Unlike TQASM, the Pelmar Cxx in-line assembler expects all operands to be explicitly "
+     "specified. There are no default values for operands such as the access bit or destination bit."},
+    {1252, "invalid opcode '%s' detected for processor '%s'",
+     "The in-line assembly mnemonic is not an instruction of the selected processor. Common causes "
+     "include a misspelled mnemonic and an instruction of another processor family."},
+    {1253, "constant operand expected",
+     "Operands to in-line assembly opcodes must resolve to a constant expression, where a constant "
+     "expression is defined as a literal constant or a statically allocated symbol reference "
+     "optionally plus or minus an integer constant. Common causes include the use of a dynamically "
+     "allocated symbol ('auto' local variables and parameters) as the operand to an in-line assembly "
+     "opcode."},
+    {1099, "%s", "source code '#error' directive message"},
+    {1303, "'near' symbol '%s' in non-access section '%s'",
+     "A symbol declared 'near' must be placed in the access bank, but the section that holds it is "
+     "not an access section."},
+    {1500, "unable to open file '%s'",
+     "The file could not be opened. Check that it exists, that its name is spelled correctly and "
+     "that you have permission to read or write it."},
+    {1501, "unable to locate file '%s'",
+     "The file was not found in the current directory or in any directory of the search path."},
+    {1502, "unknown option '%s'",
+     "The command line contains an option that the compiler does not accept. Run the compiler "
+     "without arguments to list its options."},
+    {1503, "multi-bank stack supported only on Dalvo core",
+     "The software stack can cross bank boundaries only on the Dalvo processors."},
+    {1900, "%s processor core not supported",
+     "The selected processor belongs to a core family for which the compiler cannot generate code."},
+    {2001, "non-near symbol '%s' declared in access section '%s'",
+     "A symbol in an access section can be reached with the short access-bank forms; declare it "
+     "'near' so that the code uses them."},
+    {2002, "unknown pragma '%s'",
+     "The compiler has encountered a pragma directive which is not recognized. As per ANSI/ISO "
+     "requirements, the pragma is ignored. Common causes include misspelled pragma names."},
+    {2051, "storage class mismatch in redeclaration of '%s'", nullptr},
+    {2060, "shift expression has no effect",
+     "The shift count is zero, so the shift leaves its operand unchanged."},
+    {2061, "shift expression always zero",
+     "The shift count is at least the width of the operand, so every bit is shifted out and the "
+     "result is zero."},
+    {2052, "unexpected return value",
+     "A function declared to return 'void' returns a value; the value is discarded."},
+    {2053, "return value expected",
+     "A function declared to return a value has a 'return' statement without one, or can reach the "
+     "end of its body."},
+    {2054, "suspicious pointer conversion",
+     "A pointer is converted to a pointer of an unrelated type, or between a pointer and an integer, "
+     "without an explicit cast."},
+    {2055, "expression is always false",
+     "The condition compares a value with a constant that it can never equal, so the condition is "
+     "always false. Common causes include comparing an unsigned value with a negative constant."},
+    {2056, "expression is always true",
+     "The condition has a value that is always non-zero, so the test never fails."},
+    {2057, "possibly incorrect test of assignment",
+     "A condition consists of an assignment. Common causes include writing '=' where the equality "
+     "operator '==' was meant."},
+    {2058, "call of function without prototype",
+     "The called function has no prototype in scope, so its arguments cannot be checked or "
+     "converted. Include the header file that declares it."},
+    {2059, "unary minus of unsigned value",
+     "Negating an unsigned value gives an unsigned result, which is usually not what is meant."},
+    {2062, "'->' operator expected, not '.'",
+     "The left operand of '.' is a pointer to a structure or union; the member is accessed as with "
+     "'->'."},
+    {2063, "'.' operator expected, not '->'",
+     "The left operand of '->' is a structure or union, not a pointer to one; the member is accessed "
+     "as with '.'."},
+    {2064, "static function '%s' not defined",
+     "A function declared 'static' has no definition in this source file."},
+    {2065, "static function '%s' never referenced",
+     "A function declared 'static' is defined but never used in this source file, so its code is "
+     "not needed."},
+    {2066, "type qualifier mismatch in assignment",
+     "The assignment drops a 'const' or 'volatile' qualifier of the pointed-to type."},
+    {2067, "type qualifier mismatch in argument %d",
+     "Passing the argument drops a 'const' or 'volatile' qualifier of the pointed-to type."},
+    {2068, "obsolete use of implicit 'int' detected.",
+     "The declaration has no type specifier, so 'int' is assumed. Name the type explicitly."},
+    {2069, "enumeration value exceeds maximum range",
+     "An enumeration value has been declared which is not expressible in a 'signed long' format and "
+     "the enumeration tag has negative enumeration values. An 'unsigned long' representation will be "
+     "used for the enumeration, but relative comparisons of those enumeration constants which have "
+     "negative representations may not behave as expected."},
+    {2070, "constant value %d is too wide for bitfield and will be truncated",
+     "The given value cannot fit into the bitfield.  Truncation by ANDing with the size of the "
+     "bitfield was performed"},
+    {2071, "possible division by zero in a constant expression", nullptr},
+    {3000, "test of floating point for equality detected",
+     "Floating-point values are rarely exactly equal after a calculation; compare their difference "
+     "with a small tolerance instead."},
+    {3001, "optimization skipped for '%s' due to inline assembly",
+     "Functions which contain inline assembly are not run through the optimizer since inline assembly "
+     "may contain constructs which would result in the optimizer performing incorrectly."},
+    {3002, "comparison of a signed integer to an unsigned integer detected",
+     "When a signed and an unsigned integer are compared, the signed one is converted to unsigned, "
+     "so a negative value compares as a large positive one."},
+};
+
+const uint32_t sMessageTableSize = sizeof sMessageTable / sizeof sMessageTable[0];

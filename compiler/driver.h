@@ -1,0 +1,81 @@
+// The compiler driver's globals and settings.
+//
+// The driver reads the command line, derives the file names, runs the
+// preprocessor and the phases. Other modules read its settings through the
+// getters below and every diagnostic prints the current source position
+// (currentFileName, currentLine).
+#ifndef DRIVER_H
+#define DRIVER_H
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+
+// Size of the driver's file-name buffers (at most 511 characters and a NUL).
+constexpr std::size_t kFileNameSize = 512;
+// The device the compiler selects before any "-p" option.
+constexpr uint8_t kDefaultDevice = 141;
+// The compiler's version text.
+constexpr const char *kCompilerVersion = "v1.10.02";
+
+// Current source position: the scanner counts lines, "#line" sets both, the
+// tree translation sets them from each node. Every diagnostic prints them.
+extern int32_t currentLine;
+extern char currentFileName[kFileNameSize];
+// Absolute path of the source file; the object file names its source by it.
+extern char sourceFullPath[kFileNameSize];
+// The opened preprocessed file, the scanner's input; null until the driver opens it.
+extern std::FILE *scannerInput;
+
+// Thrown by cerror on a fatal diagnostic or when the error count reaches the
+// limit; the driver catches it at the end of its phase sequence (and around
+// the option reading), so the remaining phases are abandoned and destructors run.
+struct ErrorJump {
+    unsigned number;  // the diagnostic that ended the phase
+};
+
+// Device code of the selected device (compiler's device set).
+void setProcessor(uint8_t device);
+uint8_t getProcessor();
+// Compiling for the core family alone ("-p=Dalvo"). setGenericCore stores 1
+// for any non-zero flag and returns what it stored.
+int setGenericCore(int flag);
+int isGenericCore();
+// "-s": print the source listing while emitting.
+void setSourceListing(int value);
+int getSourceListing();
+// The switch that turns all optimization off ("-O-"); non-zero = enabled.
+void setOptimizerEnabled(intptr_t value);
+intptr_t isOptimizerEnabled();
+// The object file name ("-fo=" or derived); empty before the names are set up.
+const char *getObjectFileName();
+const char *getErrorFileName();
+const char *getPreprocessedFileName();
+
+// Writes the directory part of a program path: everything up to and
+// including its last '/' or, failing that, its last '\'; "./" when it has
+// neither. Returns the length written, or, when the buffer is null or smaller
+// than the text and its NUL, the size needed; nothing is written then.
+std::size_t getProgramDirectory(char *buffer, const char *commandName, std::size_t size);
+
+// 1 when some argument is exactly "-q" or "/q" (lower case only).
+int isQuiet(int argc, char **argv);
+void printBanner();
+void printUsage();
+// "Errors:", "Warnings:" and "Messages:" lines as the warning level admits.
+void printTotals();
+
+// Stores the device, derives the file names from the source name, and the
+// "-fe="/"-fo=" values (null when not given). Returns 0 on success; 1 when a
+// name does not fit the 512-byte buffers (nothing printed). The core family
+// is checked by the caller.
+int setupFileNames(const char *sourceName, const char *errorFileName, const char *objectFileName,
+                   uint8_t device);
+// The parser's end hook, then the error file is closed (and removed when
+// nothing was shown).
+void finishCompile();
+
+// Puts every driver setting and file name back to its state at start.
+void resetDriverState();
+
+#endif
