@@ -1,0 +1,205 @@
+// Type records of the compiler.
+//
+// A C type is a chain of `Type` records from the outermost constructor
+// (pointer, array, function) down to the base type along `next`; every record
+// carries its memory location, its range and its qualifiers. Declarations,
+// expression nodes, temporaries and the code generator all share these
+// records. Types, tag layouts, members and parameters live for the whole
+// compilation: they are made here, never freed one by one, and released all
+// together by releaseTypes() at the end of a compilation.
+#ifndef TYPE_H
+#define TYPE_H
+
+#include <cstdint>
+
+struct SymtblEntry;
+struct TagLayout;
+struct TagMember;
+struct TypeParam;
+
+// Kinds of a Type record (`type`).
+enum : uint8_t {
+    BASIC_TYPE = 0,
+    SUE_TYPE = 1,       // struct, union or enum
+    POINTER_TYPE = 2,
+    ARRAY_TYPE = 3,
+    FUNCTION_TYPE = 4,
+};
+
+// Memory location (`location`).
+enum : uint8_t {
+    NO_LOC = 0,
+    RAM_LOC = 100,      // data memory
+    ROM_LOC = 101,      // program memory
+};
+
+// Range (`range`).
+enum : uint8_t {
+    NO_RANGE = 0,
+    FAR_RANGE = 100,
+    NEAR_RANGE = 101,   // access bank in data memory, 16-bit addresses in program memory
+};
+
+// Qualifier bits (`qualifiers`).
+enum : uint32_t {
+    Q_CONST = 0x1,
+    Q_VOLATILE = 0x2,
+};
+
+// Base of a basic type (`data.basic.base`). Declarations of float and double
+// both give BT_FLOAT; BT_DOUBLE is only recognised.
+enum : uint8_t {
+    BT_NONE = 0,
+    BT_VOID = 1,
+    BT_CHAR = 2,
+    BT_INT = 3,
+    BT_FLOAT = 4,
+    BT_DOUBLE = 5,
+};
+
+// Flags of a basic type (`data.basic.flags`); short long is short and long together.
+enum : uint32_t {
+    BF_SIGNED = 0x1,
+    BF_SHORT = 0x2,
+    BF_LONG = 0x4,
+};
+
+// Flags of a function type (`data.func.flags`).
+enum : uint32_t {
+    FF_PROTOTYPE = 0x1,     // a prototype was given
+    FF_VARIADIC = 0x2,      // the parameter list ends with an ellipsis
+};
+
+// Tag kinds, shared by tag entries of the symbol table and by layouts.
+enum : uint8_t {
+    STRUCT_TAG = 0,
+    UNION_TAG = 1,
+    ENUM_TAG = 2,
+};
+
+struct Type {
+    uint8_t type;           // kind: BASIC_TYPE .. FUNCTION_TYPE
+    uint8_t location;       // RAM_LOC, ROM_LOC or NO_LOC
+    uint8_t range;          // FAR_RANGE, NEAR_RANGE or NO_RANGE
+    uint32_t qualifiers;    // Q_CONST, Q_VOLATILE
+    // The members of `data` coexist (they are not overlaid); only those of the
+    // record's kind mean anything, the others stay zero.
+    struct {
+        struct {
+            uint8_t base;           // BT_*
+            uint32_t flags;         // BF_*
+            uint32_t isBitfield;    // 1 for the type of a bit-field member
+            uint32_t bitOffset;     // first bit within the storage byte
+            uint32_t bitWidth;      // width in bits
+        } basic;
+        struct {
+            SymtblEntry *tag;       // the tag entry, null for an untagged type
+            TagLayout *type;        // the tag's layout, null while incomplete
+        } sue;
+        struct {
+            uint32_t count;         // number of elements (0 when unsized)
+        } array;
+        struct {
+            TypeParam *params;      // first parameter, or null
+            uint32_t flags;         // FF_*
+        } func;
+    } data;
+    Type *next;             // pointed-to, element or return type; null otherwise
+};
+
+// One enumerator of an enumeration layout.
+struct TagEnumerator {
+    SymtblEntry *sym;       // the enumeration constant
+    TagEnumerator *next;
+};
+
+// Layout of a structure, union or enumeration (filled by the declarations).
+struct TagLayout {
+    uint8_t type;           // STRUCT_TAG, UNION_TAG or ENUM_TAG
+    uint32_t size;          // size in bytes
+    struct {
+        struct {
+            Type *parent;           // the struct or union this is an anonymous member of, or null
+            TagMember *members;     // first member
+        } su;
+        struct {
+            TagEnumerator *list;    // the enumerators
+            Type *intType;          // the integer type that represents the enumeration
+        } en;
+    } data;
+};
+
+// One member of a structure or union.
+struct TagMember {
+    const char *name;       // null (or empty) for an unnamed member
+    Type *type;
+    int32_t offset;         // byte offset
+    uint32_t isBitfield;
+    int32_t bitOffset;      // first bit within the byte
+    int32_t bitWidth;       // width in bits
+    TagMember *next;
+};
+
+// One parameter of a function type.
+struct TypeParam {
+    Type *type;
+    uint8_t storage;        // storage class codes of the symbol table (101 static, 102 auto, ...)
+    SymtblEntry *alias;     // file-level alias of a static parameter, or null
+    TypeParam *next;
+};
+
+// A new zero-filled Type. Out of memory is diagnostic 101.
+Type *newType();
+// A copy of the whole chain along `next`; tag entries, layouts and parameter
+// lists are shared, not copied. Null for null.
+Type *copyType(const Type *type);
+// A new pointer to `target` itself (not a copy): RAM_LOC, FAR_RANGE, const.
+Type *newPointerType(Type *target);
+
+// New zero-filled layout records, living as long as the types. newTagMember
+// keeps its own copy of the name (null stays null).
+TagLayout *newTagLayout();
+TagMember *newTagMember(const char *name);
+TypeParam *newTypeParam();
+TagEnumerator *newTagEnumerator();
+
+// The member of that name in a struct or union layout, looking through
+// anonymous struct and union members and then the parent; null when none.
+TagMember *findMember(const TagLayout *layout, const char *name);
+// 1 when the two types are compatible, else 0. With `strict` the top-level
+// records must also agree in location, range, const and volatile.
+int typesCompatible(const Type *a, const Type *b, int strict);
+// 1 for basic char, int, float and double and for pointers, else 0.
+int isTypeScalar(const Type *type);
+// A copy of a function type's return type.
+Type *functionReturnType(const Type *ftype);
+uint8_t typeLocation(const Type *type);
+int isTypeFunction(const Type *type);
+int isTypePointer(const Type *type);
+
+// The predefined types of a compilation, made once by the declarations and
+// read by the symbol table (temporaries, string symbols) and the code
+// generator. Each is null until it is set.
+enum PredefinedType {
+    PREDEF_LONG_DOUBLE,
+    PREDEF_DOUBLE,
+    PREDEF_FLOAT,
+    PREDEF_LONG,
+    PREDEF_SHORT_LONG,
+    PREDEF_SHORT,
+    PREDEF_INT,
+    PREDEF_PLAIN_CHAR,
+    PREDEF_UNSIGNED_CHAR,
+    PREDEF_VOID,
+    PREDEF_IMPLICIT_FUNCTION,
+    PREDEF_INTERRUPT_FUNCTION,
+    PREDEF_COUNT
+};
+void setPredefinedType(PredefinedType which, Type *type);
+Type *getPredefinedType(PredefinedType which);
+
+// Frees every type record, layout, member and parameter made so far and
+// forgets the predefined types. Nothing may use them afterwards.
+void releaseTypes();
+
+#endif
