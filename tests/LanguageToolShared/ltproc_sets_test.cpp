@@ -375,6 +375,32 @@ TEST(LtprocSets, DifferByOneBexaAndThreeDalvoDevices)
     EXPECT_EQ(sizes, (std::multiset<std::pair<uint32_t, uint32_t>>{{32768, 1536}, {2048, 256}, {4096, 256}}));
 }
 
+TEST(LtprocSets, EachSetFindsOnlyItsOwnDevicesByName)
+{
+    struct Probe {
+        const DeviceSet *from;   // the set that has the device
+        const DeviceSet *other;  // the set that must not find it
+    };
+    const Probe probes[] = {{&ltproc::kToolsSet, &ltproc::kCompilerSet},
+                            {&ltproc::kCompilerSet, &ltproc::kToolsSet}};
+    int missing = 0;
+    for (const auto &p : probes) {
+        for (size_t i = 0; i < p.from->count; ++i) {
+            const auto &d = p.from->devices[i];
+            if (ltproc::idKnown(*p.other, d.id))
+                continue;
+            ++missing;
+            uint8_t c = 42;
+            EXPECT_EQ(ltproc::lookup(*p.other, d.name, &c), 0) << d.name;
+            EXPECT_EQ(c, 42);
+            c = 0;
+            EXPECT_EQ(ltproc::lookup(*p.from, d.name, &c), 1) << d.name;
+            EXPECT_EQ(ltproc::id(*p.from, c), d.id);
+        }
+    }
+    EXPECT_EQ(missing, 4);
+}
+
 TEST(LtprocSets, CompilerDefaultDeviceIsCode141)
 {
     const DeviceSet &cc = ltproc::kCompilerSet;
