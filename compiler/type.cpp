@@ -1,0 +1,285 @@
+#include "type.h"
+
+#include <cstring>
+
+#include "lifepool.h"
+#include "symtbl.h"
+#include "tqassert.h"
+
+namespace {
+
+LifePool<Type> sTypes;
+LifePool<TagLayout> sLayouts;
+LifePool<TagMember> sMembers;
+LifePool<TypeParam> sParams;
+LifePool<TagEnumerator> sEnumerators;
+TextPool sMemberNames;
+Type *sPredefined[PREDEF_COUNT];
+
+bool hasName(const char *name)
+{
+    return name != nullptr && name[0] != '\0';
+}
+
+// The tag kind of a struct, union or enum type: from its tag entry when it
+// has one, else from its layout; -1 when neither tells.
+int sueKind(const Type *type)
+{
+    if (type->data.sue.tag != nullptr)
+        return type->data.sue.tag->data.tag.kind;
+    if (type->data.sue.type != nullptr)
+        return type->data.sue.type->type;
+    return -1;
+}
+
+bool isStructOrUnion(const Type *type)
+{
+    if (type == nullptr || type->type != SUE_TYPE)
+        return false;
+    int kind = sueKind(type);
+    return kind == STRUCT_TAG || kind == UNION_TAG;
+}
+
+bool sameQualifiedPlace(const Type *a, const Type *b)
+{
+    const uint32_t q = Q_CONST | Q_VOLATILE;
+    return a->location == b->location && a->range == b->range &&
+           (a->qualifiers & q) == (b->qualifiers & q);
+}
+
+int layoutsCompatible(const TagLayout *a, const TagLayout *b)
+{
+    if (a->type != b->type)
+        return 0;
+    if (a->type == ENUM_TAG)
+        return typesCompatible(a->data.en.intType, b->data.en.intType, 0);
+
+    const Type *pa = a->data.su.parent;
+    const Type *pb = b->data.su.parent;
+    if ((pa == nullptr) != (pb == nullptr))
+        return 0;
+    if (pa != nullptr && !typesCompatible(pa, pb, 0))
+        return 0;
+
+    const TagMember *ma = a->data.su.members;
+    const TagMember *mb = b->data.su.members;
+    for (; ma != nullptr && mb != nullptr; ma = ma->next, mb = mb->next) {
+        const char *na = ma->name ? ma->name : "";
+        const char *nb = mb->name ? mb->name : "";
+        if (std::strcmp(na, nb) != 0)
+            return 0;
+        if (!typesCompatible(ma->type, mb->type, 1))
+            return 0;
+        if (ma->isBitfield != mb->isBitfield)
+            return 0;
+        if (ma->isBitfield &&
+            (ma->bitOffset != mb->bitOffset || ma->bitWidth != mb->bitWidth))
+            return 0;
+    }
+    // Both member lists must end together: a structure with members beyond
+    // the other's has another size and layout.
+    return ma == nullptr && mb == nullptr;
+}
+
+int functionsCompatible(const Type *a, const Type *b)
+{
+    if (!typesCompatible(a->next, b->next, 1))
+        return 0;
+    if (!(a->data.func.flags & FF_PROTOTYPE) || !(b->data.func.flags & FF_PROTOTYPE))
+        return 1;
+    const TypeParam *pa = a->data.func.params;
+    const TypeParam *pb = b->data.func.params;
+    for (; pa != nullptr && pb != nullptr; pa = pa->next, pb = pb->next) {
+        if (!typesCompatible(pa->type, pb->type, 1) || pa->storage != pb->storage)
+            return 0;
+    }
+    if (pa != nullptr || pb != nullptr)
+        return 0;
+    return (a->data.func.flags & FF_VARIADIC) == (b->data.func.flags & FF_VARIADIC);
+}
+
+} // namespace
+
+Type *newType()
+{
+    return sTypes.make();
+}
+
+Type *copyType(const Type *type)
+{
+    Type *head = nullptr;
+    Type *tail = nullptr;
+    for (; type != nullptr; type = type->next) {
+        Type *copy = newType();
+        *copy = *type;
+        copy->next = nullptr;
+        if (tail == nullptr)
+            head = copy;
+        else
+            tail->next = copy;
+        tail = copy;
+    }
+    return head;
+}
+
+Type *newPointerType(Type *target)
+{
+    Type *pointer = newType();
+    pointer->type = POINTER_TYPE;
+    pointer->location = RAM_LOC;
+    pointer->range = FAR_RANGE;
+    pointer->qualifiers = Q_CONST;
+    pointer->next = target;
+    return pointer;
+}
+
+TagLayout *newTagLayout()
+{
+    return sLayouts.make();
+}
+
+TagMember *newTagMember(const char *name)
+{
+    TagMember *member = sMembers.make();
+    member->name = sMemberNames.copy(name);
+    return member;
+}
+
+TypeParam *newTypeParam()
+{
+    return sParams.make();
+}
+
+TagEnumerator *newTagEnumerator()
+{
+    return sEnumerators.make();
+}
+
+TagMember *findMember(const TagLayout *layout, const char *name)
+{
+    // The parent chain is walked in a loop; anonymous members recurse, as
+    // deep as the source nests them.
+    while (layout != nullptr && name != nullptr) {
+        for (TagMember *member = layout->data.su.members; member != nullptr;
+             member = member->next) {
+            if (hasName(member->name)) {
+                if (std::strcmp(member->name, name) == 0)
+                    return member;
+            } else if (isStructOrUnion(member->type) && member->type->data.sue.type != nullptr) {
+                TagMember *found = findMember(member->type->data.sue.type, name);
+                if (found != nullptr)
+                    return found;
+            }
+        }
+        const Type *parent = layout->data.su.parent;
+        if (!isStructOrUnion(parent))
+            return nullptr;
+        layout = parent->data.sue.type;
+    }
+    return nullptr;
+}
+
+int typesCompatible(const Type *a, const Type *b, int strict)
+{
+    if (a == nullptr || b == nullptr)
+        return a == b;
+    if (a->type != b->type)
+        return 0;
+
+    int result;
+    switch (a->type) {
+    case BASIC_TYPE: {
+        const uint32_t f = BF_SIGNED | BF_SHORT | BF_LONG;
+        result = a->data.basic.base == b->data.basic.base &&
+                 (a->data.basic.flags & f) == (b->data.basic.flags & f);
+        break;
+    }
+    case SUE_TYPE: {
+        const TagLayout *la = a->data.sue.type;
+        const TagLayout *lb = b->data.sue.type;
+        if (la == nullptr || lb == nullptr)
+            result = a->data.sue.tag == b->data.sue.tag;
+        else
+            result = layoutsCompatible(la, lb);
+        break;
+    }
+    case POINTER_TYPE:
+    case ARRAY_TYPE:
+        result = typesCompatible(a->next, b->next, 1);
+        break;
+    case FUNCTION_TYPE:
+        result = functionsCompatible(a, b);
+        break;
+    default:
+        TQ_ASSERT(0);
+        result = 0;
+    }
+    if (result && strict && !sameQualifiedPlace(a, b))
+        result = 0;
+    return result ? 1 : 0;
+}
+
+int isTypeScalar(const Type *type)
+{
+    if (type == nullptr)
+        return 0;
+    if (type->type == POINTER_TYPE)
+        return 1;
+    if (type->type != BASIC_TYPE)
+        return 0;
+    switch (type->data.basic.base) {
+    case BT_CHAR:
+    case BT_INT:
+    case BT_FLOAT:
+    case BT_DOUBLE:
+        return 1;
+    default:
+        return 0;
+    }
+}
+
+Type *functionReturnType(const Type *ftype)
+{
+    TQ_ASSERT(isTypeFunction (ftype));
+    TQ_ASSERT(ftype->next != NULL);
+    return copyType(ftype->next);
+}
+
+uint8_t typeLocation(const Type *type)
+{
+    return type->location;
+}
+
+int isTypeFunction(const Type *type)
+{
+    return type != nullptr && type->type == FUNCTION_TYPE;
+}
+
+int isTypePointer(const Type *type)
+{
+    return type != nullptr && type->type == POINTER_TYPE;
+}
+
+void setPredefinedType(PredefinedType which, Type *type)
+{
+    TQ_ASSERT(which >= 0 && which < PREDEF_COUNT);
+    sPredefined[which] = type;
+}
+
+Type *getPredefinedType(PredefinedType which)
+{
+    TQ_ASSERT(which >= 0 && which < PREDEF_COUNT);
+    return sPredefined[which];
+}
+
+void releaseTypes()
+{
+    for (Type *&type : sPredefined)
+        type = nullptr;
+    sTypes.clear();
+    sLayouts.clear();
+    sMembers.clear();
+    sParams.clear();
+    sEnumerators.clear();
+    sMemberNames.clear();
+}
