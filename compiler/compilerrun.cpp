@@ -1,0 +1,214 @@
+// The compiler's run from the command line to the totals.
+#include "compilerrun.h"
+
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "cerror.h"
+#include "driver.h"
+#include "driveroptions.h"
+#include "gensettings.h"
+#include "ltproc.h"
+#include "phases.h"
+#include "runcpp.h"
+
+namespace {
+
+// The process status for an error count: exit statuses hold 8 bits, and a
+// count of 256 must not read as success.
+int statusOf(uint32_t errors)
+{
+    return errors > 255 ? 255 : static_cast<int>(errors);
+}
+
+bool sameFile(const char *a, const char *b)
+{
+    struct stat first, second;
+    return stat(a, &first) == 0 && stat(b, &second) == 0 && first.st_dev == second.st_dev &&
+           first.st_ino == second.st_ino;
+}
+
+// Removes the object file so that a failed run leaves none behind; never the
+// source itself.
+void removeObjectFile()
+{
+    const char *object = getObjectFileName();
+    if (object[0] != '\0' && !sameFile(object, currentFileName))
+        std::remove(object);
+}
+
+// After a run that stops before its file names were set up: when the command
+// line asked to compile a source, the object it names is removed too.
+void removeRequestedObject(int argc, char **argv)
+{
+    DriverOptions request = scanOutputRequest(argc, argv);
+    if (!request.haveSource || request.preprocessOnly || request.versionRequested)
+        return;
+    if (setupFileNames(request.sourceName.c_str(),
+                       request.haveErrorFileName ? request.errorFileName.c_str() : nullptr,
+                       request.haveObjectFileName ? request.objectFileName.c_str() : nullptr,
+                       request.device) == 0)
+        removeObjectFile();
+}
+
+// No output file may be the source: the preprocessed file, the error file
+// and (when compiling) the object file are written or removed.
+bool outputsSpareTheSource(bool compiling)
+{
+    const char *outputs[] = {getPreprocessedFileName(), getErrorFileName(),
+                             compiling ? getObjectFileName() : nullptr};
+    for (const char *name : outputs) {
+        if (name && sameFile(name, currentFileName)) {
+            std::printf("Error: output file '%s' is the source file\n", name);
+            return false;
+        }
+    }
+    return true;
+}
+
+// A diagnostic raised on the way out: the run ends anyway, so reaching the
+// error limit changes nothing.
+void raiseBeforeExit(uint32_t number, const char *name)
+{
+    try {
+        cerror(number, name);
+    } catch (const ErrorJump &) {
+    }
+}
+
+// Parse, translate, generate: each phase only while no error was counted.
+// Returns false when a phase is missing from this build.
+bool runPhases()
+{
+    bool complete = true;
+    try {
+        if (getErrorCount() == 0)
+            complete = runParsePhase();
+        if (complete && getErrorCount() == 0)
+            complete = runTranslatePhase();
+        if (complete && getErrorCount() == 0)
+            complete = runCodePhases();
+    } catch (const ErrorJump &) {
+        // A fatal diagnostic or the error limit abandons the remaining phases.
+    }
+    releasePhaseProducts();
+    return complete;
+}
+
+// From the preprocessed file to the totals.
+int compilePreprocessed(bool quiet)
+{
+    std::remove(getErrorFileName());
+    if (openErrorFile(getErrorFileName()) != 0) {
+        raiseBeforeExit(1500, getErrorFileName());
+        return 1;
+    }
+    scannerInput = std::fopen(getPreprocessedFileName(), "r");
+    if (!scannerInput) {
+        raiseBeforeExit(1500, sourceFullPath);
+        closeErrorFile();
+        return 1;
+    }
+    const bool parserReady = runParserInit() == 0;
+    removeObjectFile();
+
+    bool complete = parserReady ? runPhases() : false;
+
+    finishCompile();
+    std::fclose(scannerInput);
+    scannerInput = nullptr;
+    std::remove(getPreprocessedFileName());
+    if (!quiet)
+        printTotals();
+    int status = statusOf(getErrorCount());
+    if (status == 0 && !complete)
+        status = 1;
+    return status;
+}
+
+int compile(int argc, char **argv, bool quiet)
+{
+    DriverOptions options;
+    switch (readOptions(argc, argv, options)) {
+    case OptionOutcome::ExitDone:
+        return 0;
+    case OptionOutcome::ExitError:
+        removeRequestedObject(argc, argv);
+        return 1;
+    case OptionOutcome::Compile:
+        break;
+    }
+    if (options.versionRequested)
+        return 0;
+    if (isLargeStack() && ltprocFamily(options.device) != CORE_DALVO) {
+        std::printf("multi-bank stack supported only on Dalvo core");
+        removeRequestedObject(argc, argv);
+        return 1;
+    }
+    if (!options.haveSource) {
+        if (!quiet)
+            printTotals();
+        return statusOf(getErrorCount());
+    }
+
+    if (setupFileNames(options.sourceName.c_str(),
+                       options.haveErrorFileName ? options.errorFileName.c_str() : nullptr,
+                       options.haveObjectFileName ? options.objectFileName.c_str() : nullptr,
+                       options.device) != 0) {
+        std::printf("Error: file name too long '%s'\n", options.sourceName.c_str());
+        return 1;
+    }
+    const bool compiling = !options.preprocessOnly;
+    if (ltprocFamily(getProcessor()) != CORE_DALVO) {
+        const char *name = ltprocName(getProcessor());
+        std::printf("Error: unsupported processor %s", name ? name : "");
+        if (compiling)
+            removeObjectFile();
+        return -1;
+    }
+    if (!outputsSpareTheSource(compiling))
+        return 1;
+    if (compiling)
+        removeObjectFile();
+
+    const std::string program = findPreprocessor();
+    const std::vector<std::string> args = buildPreprocessorArgs(program, options);
+    if (options.showPreprocessor)
+        showPreprocessorArgs(args);
+    const int result = runPreprocessor(args);
+    if (result != 0) {
+        std::printf("error %d spawning %s\n", result, program.c_str());
+        return -1;
+    }
+    if (options.preprocessOnly)
+        return 0;
+    return compilePreprocessed(quiet);
+}
+
+} // namespace
+
+int runCompiler(int argc, char **argv)
+{
+    const bool quiet = isQuiet(argc, argv) != 0;
+    if (!quiet)
+        printBanner();
+    if (argc < 2) {
+        printUsage();
+        return 0;
+    }
+    int status;
+    try {
+        status = compile(argc, argv, quiet);
+    } catch (const ErrorJump &) {
+        // The error limit was reached while the options were read.
+        removeRequestedObject(argc, argv);
+        if (!quiet)
+            printTotals();
+        status = statusOf(getErrorCount());
+    }
+    std::fflush(stdout);
+    return status;
+}

@@ -1,0 +1,150 @@
+// Finding, showing and starting the preprocessor.
+#include "runcpp.h"
+
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+
+#include "driver.h"
+#include "ltproc.h"
+
+extern char **environ;
+
+namespace {
+
+const char *const kPreprocessorName = "tqcpp";
+
+bool isExecutableFile(const std::string &path)
+{
+    struct stat info;
+    return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && access(path.c_str(), X_OK) == 0;
+}
+
+// The running program's own path, or empty when the system does not say.
+std::string ownExecutable()
+{
+    std::vector<char> buffer(4096);
+    for (;;) {
+        ssize_t length = readlink("/proc/self/exe", buffer.data(), buffer.size());
+        if (length < 0)
+            return std::string();
+        if (static_cast<std::size_t>(length) < buffer.size())
+            return std::string(buffer.data(), static_cast<std::size_t>(length));
+        if (buffer.size() >= (1u << 20))
+            return std::string();
+        buffer.resize(buffer.size() * 2);
+    }
+}
+
+std::string besideCompiler()
+{
+    const std::string self = ownExecutable();
+    if (self.empty())
+        return std::string();
+    std::size_t size = getProgramDirectory(nullptr, self.c_str(), 0);
+    std::vector<char> directory(size);
+    getProgramDirectory(directory.data(), self.c_str(), directory.size());
+    return std::string(directory.data()) + kPreprocessorName;
+}
+
+std::string alongPath()
+{
+    const char *path = std::getenv("PATH");
+    if (!path)
+        return std::string();
+    std::string entries = path;
+    std::size_t start = 0;
+    for (;;) {
+        std::size_t end = entries.find(':', start);
+        std::string directory = entries.substr(start, end == std::string::npos ? std::string::npos : end - start);
+        if (directory.empty())
+            directory = ".";
+        std::string candidate = directory + (directory.back() == '/' ? "" : "/") + kPreprocessorName;
+        if (isExecutableFile(candidate))
+            return candidate;
+        if (end == std::string::npos)
+            return std::string();
+        start = end + 1;
+    }
+}
+
+} // namespace
+
+std::string findPreprocessor()
+{
+    const std::string beside = besideCompiler();
+    if (!beside.empty() && isExecutableFile(beside))
+        return beside;
+    const std::string found = alongPath();
+    if (!found.empty())
+        return found;
+    return beside.empty() ? std::string(kPreprocessorName) : beside;
+}
+
+std::vector<std::string> buildPreprocessorArgs(const std::string &program, const DriverOptions &options)
+{
+    std::vector<std::string> args;
+    args.push_back(program);
+    for (const std::string &directory : options.includes) {
+        args.push_back("--include");
+        args.push_back(directory);
+    }
+    for (const std::string &definition : options.defines) {
+        args.push_back("--define");
+        args.push_back(definition);
+    }
+    args.push_back(currentFileName);
+    args.push_back("-o");
+    args.push_back(getPreprocessedFileName());
+    args.push_back("-e");
+    args.push_back(getErrorFileName());
+    args.push_back("-d__Dalvo");
+    if (!isGenericCore()) {
+        const char *name = ltprocName(getProcessor());
+        args.push_back(std::string("-d__") + (name ? name : ""));
+    }
+    if (const char *include = std::getenv("TQCC_INCLUDE")) {
+        args.push_back("-i");
+        args.push_back(include);
+    }
+    return args;
+}
+
+void showPreprocessorArgs(const std::vector<std::string> &args)
+{
+    std::printf("\n\tPreprocessor command line\n");
+    for (const std::string &arg : args)
+        std::printf("\t%s \n", arg.c_str());
+    std::printf("\n\n");
+    std::fflush(stdout);
+}
+
+int runPreprocessor(const std::vector<std::string> &args)
+{
+    std::vector<char *> argv;
+    for (const std::string &arg : args)
+        argv.push_back(const_cast<char *>(arg.c_str()));
+    argv.push_back(nullptr);
+
+    std::fflush(stdout);
+    std::fflush(stderr);
+    pid_t pid;
+    int failure = posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ);
+    if (failure != 0)
+        return failure;
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0) {
+        if (errno != EINTR)
+            return errno;
+    }
+    if (WIFEXITED(status))
+        return WEXITSTATUS(status);
+    if (WIFSIGNALED(status))
+        return 128 + WTERMSIG(status);
+    return 1;
+}

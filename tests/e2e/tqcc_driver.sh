@@ -1,0 +1,342 @@
+#!/usr/bin/env bash
+# The compiler's driver: banner and usage, options, file names, the
+# preprocessor's command line and its failures, diagnostics on the console and
+# in the error file, exit statuses, and the outputs a failed run must not
+# leave behind or destroy. A stand-in preprocessor (fake_tqcpp) sits beside
+# a copy of tqcc, where tqcc looks for its preprocessor.
+. "$(dirname "$0")/lib.sh"
+
+mkdir -p bin
+cp "$TQ_BIN/tqcc" bin/tqcc
+cp "$TQ_TESTBIN/fake_tqcpp" bin/tqcpp
+TQCC=$PWD/bin/tqcc
+export FAKE_TQCPP_LOG=$PWD/cpp.args
+unset TQCC_INCLUDE
+BANNER=$("$TQCC" -v)
+
+# Devices of the compiler's set by family (4 is Dalvo, 1 Bexa).
+DEFAULT_DEVICE=$("$TQ_TESTBIN/ccdevices" | sed -n '141s/^[0-9]* //p')
+BEXA_DEVICE=$("$TQ_TESTBIN/ccdevices" | awk '$1 == 1 { print $2; exit }')
+DALVO_DEVICE=$("$TQ_TESTBIN/ccdevices" | awk '$1 == 4 && $2 != "'"$DEFAULT_DEVICE"'" { print $2; exit }')
+lower_default=$(printf '%s' "$DEFAULT_DEVICE" | tr 'A-Z' 'a-z')
+
+echo 'int main(void) { return 0; }' > x.c
+
+# --- banner, usage, quiet ----------------------------------------------------
+run "$TQCC"
+check_rc 0 "no arguments"
+expected_usage="$BANNER
+Syntax is: tqcc [options] file [options]
+   -v                      display compiler version number and exit 
+   -?,h                    this help screen                          
+   -i<path>                add 'path' to include path                
+   -fo=<name>              object file name                          
+   -fe=<name>              error file name                           
+   -k                      set plain char type to unsigned char      
+   -lfsr                   allow compiler to use LFSR instruction    
+   -ls                     large stack (can span multiple banks)     
+   -m{s*|l}                set compiler memory model(1)              
+   -O                      enable all optimizations                  
+   -Oi[-|+]                disable*/enable integer promotions        
+   -Om[-|+]                disable/enable* duplicate string merging  
+   -On{0|1|2*}             set banking optimizer level               
+   -Ou[-|+]                disable/enable* unreachable code removal  
+   -Os[-|+]                disable/enable* code straightening        
+   -Ot[-|+]                disable/enable* tail merging              
+   -Ob[-|+]                disable/enable* branch optimizations      
+   -Ol[-|+]                disable*/enable default static locals     
+   -Oa[-|+]                disable*/enable default data in access memory
+   -Ow[-|+]                disable/enable* WREG content tracking     
+   $(printf '%-24s%-42s' '-p=<processor>' "set processor ($lower_default default)")
+   -d<macro>[=<text>]      define a macro                            
+   -e                      Preprocess only                           
+   -w{1|2*|3}              set warning level                         
+   -nw<n>                  suppress message n                        
+   -q                      operate quietly (no banner)               
+   --help-message-list     display a list of all diagnostic messages 
+   --help-message-all      display help for all diagnostic messages  
+   --help-message <n>      display help on diagnostic number <n>     
+       '*' default                                                   
+       (1) s:  small model   (near rom)                              
+           l:  large model   (far rom)                               "
+check_out "$expected_usage" "no arguments: banner and usage"
+check_contains "$BANNER" "v1.10.02" "banner carries the version"
+
+for help in -? /? -h --help -H; do
+  run "$TQCC" -q "$help"
+  check_rc 0 "help $help"
+  check_contains "$out" "Syntax is: tqcc [options] file [options]" "help $help"
+done
+
+run "$TQCC" -q
+check_rc 0 "-q alone"
+check_out "" "-q alone prints nothing"
+run "$TQCC" /q
+check_out "" "/q alone prints nothing"
+run "$TQCC" -Q
+check_rc 0 "-Q alone"
+check_out "$BANNER
+Errors:    0
+Warnings:  0" "-Q is accepted but does not make the run quiet"
+
+# --- totals without a source -------------------------------------------------
+for level in 1 2 3; do
+  run "$TQCC" -w$level
+  check_rc 0 "-w$level without source"
+  case $level in
+    1) want="$BANNER
+Errors:    0" ;;
+    2) want="$BANNER
+Errors:    0
+Warnings:  0" ;;
+    3) want="$BANNER
+Errors:    0
+Warnings:  0
+Messages:  0" ;;
+  esac
+  check_out "$want" "-w$level totals"
+done
+run "$TQCC" -q -w3
+check_out "" "quiet hides the totals"
+
+# --- option messages that go on ----------------------------------------------
+while IFS='|' read -r option message; do
+  run "$TQCC" -q "$option"
+  check_rc 0 "option $option"
+  check_out "$message" "option $option"
+done <<'CASES'
+-w4|error level must be between 1 and 3. ignoring /w option
+-w|error level must be between 1 and 3. ignoring /w option
+-nw1100|error messages cannot be suppressed
+-nwabc|error messages cannot be suppressed
+-nx|Unrecognized option '-nx' ignored
+-fe|Expecting '=' after '-fe', option ignored
+-FOout.o|Expecting '=' after '-fo', option ignored
+-fz=1|Unrecognized option 'fz=1' ignored
+-qq|Unrecognized option '-qq' ignored
+-pfoo|Expecting '=' after '-p', option ignored
+-zap|Unrecognized option 'zap' ignored
+-help|Unrecognized option 'help' ignored
+CASES
+run "$TQCC" -q -tq
+check_out "
+Unknown test option 'q' ignored" "unknown test option"
+for quiet_ok in -f -O -Oz -mz -S -e -d -Om-; do
+  run "$TQCC" -q "$quiet_ok"
+  check_rc 0 "silent option $quiet_ok"
+  check_out "" "silent option $quiet_ok"
+done
+run "$TQCC" -q x.c y.c -e
+check_contains "$out" "Warning: 'y.c' ignored" "second source name"
+rm -f x.i
+
+# --- numbered diagnostics while reading options -------------------------------
+run "$TQCC" -q -kx
+check_rc 1 "-kx"
+check_out ":0:Error [1502] unknown option '-kx'" "-kx diagnostic"
+run "$TQCC" -kx
+check_out "$BANNER
+:0:Error [1502] unknown option '-kx'
+Errors:    1
+Warnings:  0" "-kx with totals"
+run "$TQCC" -q -nw1502 -kx
+check_rc 0 "suppressed 1502"
+check_out "" "-nw1502 suppresses 1502"
+run "$TQCC" -q -kx -nw1502 -ky
+check_rc 1 "suppression counts from where it is given"
+args=()
+for i in $(seq 1 30); do args+=("-k$i"); done
+run "$TQCC" "${args[@]}" x.c
+check_rc 25 "25th error"
+shown=$(printf '%s\n' "$out" | grep -c 'Error \[1502\]')
+[ "$shown" -eq 25 ] || fail "25th error: $shown diagnostics shown, expected 25"
+check_contains "$out" "unknown option '-k25'" "the 25th is shown"
+check_contains "$out" "Errors:    25" "totals after the limit"
+check_no_file x.i "the limit ends the run before the preprocessor"
+
+# --- message help --------------------------------------------------------------
+run "$TQCC" -q --help-message-list
+check_rc 0 "--help-message-list"
+check_contains "$out" "1000: %s
+1020: unexpected input following '%s'
+1002: syntax error, '%s' expected" "list in table order"
+check_contains "$out" "3002: comparison of a signed integer to an unsigned integer detected" "list end"
+case "$out" in *internal*) fail "list shows rows below 500" ;; esac
+run "$TQCC" -q --help-message 1503
+check_rc 0 "--help-message 1503"
+check_out "1503: multi-bank stack supported only on Dalvo core
+The software stack can cross bank boundaries only on the Dalvo processors." "--help-message 1503"
+run "$TQCC" -q --help-message
+check_rc 0 "--help-message without a number"
+check_out "" "--help-message without a number"
+run "$TQCC" -q --help-message-all
+check_rc 0 "--help-message-all"
+check_contains "$out" "1134: arithmetic operands required for multiplication operator" "all: first 1134"
+check_contains "$out" "1134: arithmetic operands required for division operator" "all: second 1134"
+run "$TQCC" -q --HELP-MESSAGE-LIST
+check_out "Unrecognized option '-HELP-MESSAGE-LIST' ignored" "message help forms are compared exactly"
+
+# --- preprocessor command line ------------------------------------------------
+mkdir -p "inc dir" sys
+run env TQCC_INCLUDE="$PWD/sys" "$TQCC" -q -tp '-iinc dir\' -i/usr/include/ -dA=1 '-dB=two words' -e x.c
+check_rc 0 "-tp -e"
+expected_cmd="
+	Preprocessor command line
+	$PWD/bin/tqcpp 
+	--include 
+	inc dir 
+	--include 
+	/usr/include 
+	--define 
+	A=1 
+	--define 
+	B=two words 
+	x.c 
+	-o 
+	x.i 
+	-e 
+	$PWD/x.err 
+	-d__Dalvo 
+	-d__$DEFAULT_DEVICE 
+	-i 
+	$PWD/sys "
+check_out "$expected_cmd" "-tp shows the argument vector"
+got_args=$(cat cpp.args)
+want_args=$(printf '%s\n' "$expected_cmd" | sed -n 's/^\t\(.*\) $/\1/p')
+[ "$got_args" == "$want_args" ] || fail "preprocessor argv differs:
+$got_args
+--- expected
+$want_args"
+
+# Source without extension, generic core with blanks around the name, and a
+# device given by name.
+echo 'int y;' > prog.c
+run "$TQCC" -q -e prog "-p=  dAlVo  "
+check_rc 0 "generic core"
+got_args=$(tail -n +2 cpp.args)
+[ "$got_args" == "prog.c
+-o
+prog.i
+-e
+$PWD/prog.err
+-d__Dalvo" ] || fail "generic core: no device macro, .c added: $got_args"
+run "$TQCC" -q -e prog "-p= $(printf '%s' "$DALVO_DEVICE" | tr 'A-Z' 'a-z') " -fe=e.txt
+check_rc 0 "device by name"
+check_contains "$(cat cpp.args)" "-d__$DALVO_DEVICE" "device macro spelled as the set spells it"
+check_contains "$(cat cpp.args)" "e.txt" "-fe= reaches the preprocessor"
+rm -f prog.i e.txt
+
+# A name with blanks and quotes reaches the child as one argument.
+cp x.c "my \"odd\" file.c"
+run "$TQCC" -q -e "my \"odd\" file.c"
+check_rc 0 "odd source name"
+check_contains "$(cat cpp.args)" "
+my \"odd\" file.c
+-o
+my \"odd\" file.i" "odd source name is one argument"
+check_file "my \"odd\" file.i" "odd source name preprocessed"
+
+# -e leaves the preprocessed file and what the preprocessor wrote as errors.
+rm -f x.i x.err x.o
+run env FAKE_TQCPP_ERRTEXT="x.c 1: note" "$TQCC" -e x.c
+check_rc 0 "-e"
+check_out "$BANNER" "-e prints no totals"
+check_file x.i "-e keeps the preprocessed file"
+check_file x.err "-e keeps the preprocessor's error file"
+check_no_file x.o "-e writes no object"
+rm -f x.i x.err
+
+# --- preprocessor failures -------------------------------------------------------
+run env FAKE_TQCPP_STATUS=1 "$TQCC" -q x.c
+check_rc 255 "preprocessor status 1"
+check_out "error 1 spawning $PWD/bin/tqcpp" "preprocessor status 1"
+run env FAKE_TQCPP_STATUS=3 "$TQCC" -q -e x.c
+check_rc 255 "preprocessor status 3 with -e"
+check_out "error 3 spawning $PWD/bin/tqcpp" "preprocessor status 3"
+mkdir -p lonely
+cp "$TQ_BIN/tqcc" lonely/tqcc
+run env PATH=/usr/bin:/bin "$PWD/lonely/tqcc" -q x.c
+check_rc 255 "no preprocessor"
+check_out "error 2 spawning $PWD/lonely/tqcpp" "no preprocessor: the start fails"
+
+# The preprocessor comes from the compiler's own directory, even through a
+# symbolic link, never from the current directory; PATH is the fallback.
+mkdir -p linkdir elsewhere
+ln -sf "$PWD/bin/tqcc" linkdir/tqcc
+printf '#!/bin/sh\necho wrong > "%s/wrong-cpp-ran"\nexit 0\n' "$PWD" > linkdir/tqcpp
+cp linkdir/tqcpp ./tqcpp
+chmod +x linkdir/tqcpp ./tqcpp
+run "$PWD/linkdir/tqcc" -q -e x.c
+check_rc 0 "through a link"
+check_no_file wrong-cpp-ran "the program beside the link or in the current directory is not run"
+check_contains "$(head -1 cpp.args)" "$PWD/bin/tqcpp" "the preprocessor beside the real executable"
+cp "$TQ_TESTBIN/fake_tqcpp" elsewhere/tqcpp
+run env PATH="$PWD/elsewhere:/usr/bin:/bin" "$PWD/lonely/tqcc" -q -e x.c
+check_rc 0 "preprocessor along PATH"
+check_contains "$(head -1 cpp.args)" "$PWD/elsewhere/tqcpp" "found along PATH"
+rm -f tqcpp x.i
+
+# --- compiling: files left behind ----------------------------------------------
+echo stale > x.o
+echo stale > x.err
+run "$TQCC" -q x.c
+check_contains "$out" "no object file was written" "missing phases are said plainly"
+[ "$rc" -ne 0 ] || fail "a run that writes no object must not exit 0"
+check_no_file x.o "stale object removed"
+check_no_file x.err "error file removed when nothing was shown"
+check_no_file x.i "preprocessed file removed"
+
+run "$TQCC" -q -kx x.c
+check_rc 1 "-kx with a source"
+check_file x.err "error file stays after an error"
+check_no_file x.i "preprocessed file removed after -kx"
+rm -f x.err
+
+# Object and error file names given on the command line.
+mkdir -p out
+echo stale > out/obj.o
+run "$TQCC" -q -fo=out/obj.o -fe=out/errs.txt -kx x.c
+check_no_file out/obj.o "-fo= object removed"
+check_file out/errs.txt "-fe= error file used"
+
+# --- faults: errors that stop the run end with a non-zero status ----------------
+while IFS='|' read -r what expected_rc expected_out; do
+  echo stale > x.o
+  # shellcheck disable=SC2086
+  run "$TQCC" -q $what x.c
+  check_rc "$expected_rc" "$what"
+  check_out "$expected_out" "$what"
+  check_no_file x.o "$what: stale object removed"
+done <<CASES
+-p=nosuchchip|1|Unknown processor 'nosuchchip'
+-lx|1|uknown option -lx
+-xz|1|uknown option -xz
+-ls -p=$BEXA_DEVICE|1|multi-bank stack supported only on Dalvo core
+-p=$BEXA_DEVICE|255|Error: unsupported processor $BEXA_DEVICE
+CASES
+echo keep > x.o
+run "$TQCC" -q -p=nosuchchip -e x.c
+check_rc 1 "unknown processor with -e"
+check_file x.o "-e does not touch the object"
+rm -f x.o
+
+# --- faults: no output may be the source ------------------------------------------
+echo 'int i;' > i.i
+cp i.i i.keep
+run "$TQCC" -q i.i
+check_rc 1 "source x.i"
+check_contains "$out" "is the source file" "source x.i refused"
+cmp -s i.i i.keep || fail "source i.i was changed"
+for flag in -fo=x.c -fe=x.c -fo=./x.c; do
+  cp x.c x.keep
+  run "$TQCC" -q "$flag" x.c
+  check_rc 1 "$flag naming the source"
+  check_contains "$out" "is the source file" "$flag refused"
+  cmp -s x.c x.keep || fail "$flag: source destroyed"
+done
+run "$TQCC" -q -fo=x.c -lx x.c
+check_rc 1 "stale-object cleanup spares the source"
+cmp -s x.c x.keep || fail "cleanup after an option error removed the source"
+rm -f x.keep i.keep
+
+finish
