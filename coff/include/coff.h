@@ -1,0 +1,88 @@
+// Coff: one COFF image (object, library member or executable) in memory, with
+// its reader, checker, layout, size and writer.
+//
+// The members are the interface: tools read and fill them directly. Every
+// per-section map is keyed by the section name; cScnNum gives the section
+// order. cSymbolTbl holds symbol and aux entries in index order, cAuxType the
+// aux kind of each entry (0 for a symbol entry). cStringTbl maps each string's
+// offset (the first at 4) to the string; the offsets stay contiguous.
+#ifndef COFF_H
+#define COFF_H
+
+#include <cstdint>
+#include <istream>
+#include <map>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "coffrecords.h"
+#include "data.h"
+
+using StringTable = std::map<std::uint32_t, std::string>;
+
+class Coff {
+public:
+    std::string cFileName;
+    filehdr cFileHdr;
+    opthdr cOptHdr;
+    std::map<int, std::string> cScnNum;
+    std::map<std::string, scnhdr> cScnHdr;
+    std::map<std::string, Data> cRawData;
+    std::map<std::string, std::vector<reloc>> cReloc;
+    std::map<std::string, std::vector<coff_lineno>> cLineInfo;
+    std::vector<SymEntry> cSymbolTbl;
+    std::vector<int> cAuxType;
+    StringTable cStringTbl;
+
+    // Reads the file as one image; nothing (after an error report) on failure.
+    static std::unique_ptr<Coff> make(const std::string &fileName);
+    // Reads one image starting at byte base of an open stream; its file
+    // pointers count from base.
+    static std::unique_ptr<Coff> make(std::istream &in, std::uint64_t base, const std::string &name);
+
+    // Checks the indexes that tie the tables together and the counts that the
+    // headers hold; reports every fault, 1 when there was none.
+    int verify() const;
+    // Lays the image out: counts, file pointers, section sizes (from the raw
+    // data), the time stamp, function line pointers and the magic number.
+    void preWrite();
+    // The number of bytes write() produces.
+    std::uint32_t size() const;
+    // Sets x_lnnoptr of every function aux entry from its first line entry.
+    void fixupAuxFcns();
+    // Writes the image to the file named cFileName; 1, or 0 after a report.
+    // The file is complete or not changed.
+    int write();
+    // Writes the image into an open stream starting at byte base; 1 or 0.
+    // An image whose headers do not describe the layout being written (one
+    // read from a file of another layout, or a legacy image) gets its counts
+    // and file pointers laid out first; its time stamp stays.
+    int write(std::ostream &out, std::uint64_t base);
+    // Text dump of the whole object.
+    void print(std::ostream &out) const;
+
+    // Names through a string table; a missing offset is fatal.
+    static std::string getName(const scnhdr &hdr, const StringTable &strings);
+    static std::string getName(const syment &sym, const StringTable &strings);
+    static std::string getName(const aux_file &aux, const StringTable &strings);
+    // Stores a name inline (at most 8 characters) or as the smallest offset of
+    // an equal string in the table; a long name the table lacks is fatal.
+    static void setName(scnhdr &hdr, const StringTable &strings, const std::string &name);
+    static void setName(syment &sym, const StringTable &strings, const std::string &name);
+
+    // The offset the next string appended to the table gets.
+    static std::uint32_t nextStringOffset(const StringTable &strings);
+    // Appends a (non-empty) string at the next free offset and returns it.
+    static std::uint32_t addString(StringTable &strings, const std::string &text);
+
+private:
+    struct Layout;
+    Layout layout() const;
+    bool matchesLayout(const Layout &plan) const;
+    void applyLayout(const Layout &plan);
+    bool reportLimits(const Layout &plan, const char *where) const;
+};
+
+#endif

@@ -1,0 +1,35 @@
+// An output file that is complete or absent: the bytes go to a temporary file
+// beside the target, which replaces the target only when everything was
+// written. A failed or abandoned output leaves an existing target untouched.
+// Targets that are not regular files (devices, pipes) are written in place.
+#ifndef OUTPUTFILE_H
+#define OUTPUTFILE_H
+
+#include <fstream>
+#include <string>
+
+class OutputFile {
+public:
+    explicit OutputFile(const std::string &target);
+    ~OutputFile();
+    OutputFile(const OutputFile &) = delete;
+    OutputFile &operator=(const OutputFile &) = delete;
+
+    // Opens the stream (binary); false when the file cannot be created.
+    bool open();
+    std::ofstream &stream() { return cStream; }
+    // Flushes and closes the stream and puts the file in place; false when
+    // any of it failed, in which case nothing is left behind.
+    bool commit();
+    // Abandons the output.
+    void discard();
+
+private:
+    std::string cTarget;     // the name asked for
+    std::string cFinal;      // the file that is replaced (symbolic links resolved)
+    std::string cTemporary;  // where the bytes go; empty when writing in place
+    std::ofstream cStream;
+    bool cOpen = false;
+};
+
+#endif

@@ -1,0 +1,548 @@
+// The Coff object: names, checks, layout, size, writing and function line
+// pointers. The reader lives in coffread.cpp, the dump in coffprint.cpp.
+#include "coff.h"
+
+#include <cstring>
+#include <iostream>
+#include <sstream>
+#include <unordered_map>
+
+#include "outputfile.h"
+#include "timestamp.h"
+#include "toolmsg.h"
+#include "tqassert.h"
+
+// Where write() puts every part of the image, in the order it writes them.
+struct Coff::Layout {
+    struct Section {
+        std::string name;
+        bool udata = false;
+        std::uint64_t size = 0;  // bytes of raw data (those of a udata section are not written)
+        std::uint64_t scnptr = 0;
+        std::uint64_t relptr = 0;
+        std::uint64_t lnnoptr = 0;
+        std::uint64_t nreloc = 0;
+        std::uint64_t nlnno = 0;
+    };
+    std::vector<Section> sections;  // in section-number order
+    std::uint64_t symptr = 0;       // 0 when the symbol table is empty
+    std::uint64_t nsyms = 0;
+    std::uint64_t total = 0;        // bytes of the whole image
+};
+
+namespace {
+
+constexpr std::uint64_t kMaxCount16 = 0xFFFF;
+constexpr std::uint64_t kMaxImage = 0xFFFFFFFFu;
+
+const char *const kWhereWrite = "Coff::write()";
+const char *const kWhereVerify = "Coff::verify()";
+
+std::uint64_t stringTableSize(const StringTable &strings)
+{
+    std::uint64_t size = 4;
+    for (const auto &entry : strings)
+        size += entry.second.size() + 1;
+    return size;
+}
+
+template <class Map>
+std::size_t entriesOf(const Map &map, const std::string &name)
+{
+    const auto found = map.find(name);
+    return found == map.end() ? 0 : found->second.size();
+}
+
+bool writeBytes(std::ostream &out, const unsigned char *bytes, std::size_t n)
+{
+    out.write(reinterpret_cast<const char *>(bytes), static_cast<std::streamsize>(n));
+    return static_cast<bool>(out);
+}
+
+} // namespace
+
+// ---- names ----
+
+std::string Coff::getName(const scnhdr &hdr, const StringTable &strings)
+{
+    if (!isLongName(hdr))
+        return inlineName(hdr._s_name);
+    const auto found = strings.find(hdr._s_offset());
+    if (found == strings.end()) {
+        report(MSG_ERROR, "Coff::getName()", "Unable to find section name in string table.", true);
+        return std::string();
+    }
+    return found->second;
+}
+
+std::string Coff::getName(const syment &sym, const StringTable &strings)
+{
+    if (!isLongName(sym))
+        return inlineName(sym._n_name);
+    const auto found = strings.find(sym._n_offset());
+    if (found == strings.end()) {
+        report(MSG_ERROR, "Coff::getName()", "Unable to find symbol name in string table.", true);
+        return std::string();
+    }
+    return found->second;
+}
+
+std::string Coff::getName(const aux_file &aux, const StringTable &strings)
+{
+    const auto found = strings.find(aux.x_offset);
+    if (found == strings.end()) {
+        report(MSG_ERROR, "Coff::getName()", "Unable to find aux_file name in string table.", true);
+        return std::string();
+    }
+    return found->second;
+}
+
+namespace {
+
+// Stores name into an 8-byte name field; false when it is long and the table
+// lacks it.
+bool storeName(char field[8], const StringTable &strings, const std::string &name,
+               std::uint32_t &offset, bool &isLong)
+{
+    if (name.size() <= 8) {
+        std::memset(field, 0, 8);
+        std::memcpy(field, name.data(), name.size());
+        isLong = false;
+        return true;
+    }
+    isLong = true;
+    for (const auto &entry : strings) {
+        if (entry.second == name) {
+            offset = entry.first;
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+void Coff::setName(scnhdr &hdr, const StringTable &strings, const std::string &name)
+{
+    std::uint32_t offset = 0;
+    bool isLong = false;
+    if (!storeName(hdr._s_name, strings, name, offset, isLong)) {
+        report(MSG_ERROR, "Coff::setName()",
+               "Could not find section name '" + name + "' in string table.", true);
+        return;
+    }
+    if (isLong)
+        hdr.setLongName(offset);
+}
+
+void Coff::setName(syment &sym, const StringTable &strings, const std::string &name)
+{
+    std::uint32_t offset = 0;
+    bool isLong = false;
+    if (!storeName(sym._n_name, strings, name, offset, isLong)) {
+        report(MSG_ERROR, "Coff::setName()",
+               "Could not find symbol name '" + name + "' in string table.", true);
+        return;
+    }
+    if (isLong)
+        sym.setLongName(offset);
+}
+
+std::uint32_t Coff::nextStringOffset(const StringTable &strings)
+{
+    if (strings.empty())
+        return 4;
+    const auto &last = *strings.rbegin();
+    return static_cast<std::uint32_t>(last.first + last.second.size() + 1);
+}
+
+std::uint32_t Coff::addString(StringTable &strings, const std::string &text)
+{
+    TQ_ASSERT(!text.empty());
+    TQ_ASSERT(text.find('\0') == std::string::npos);
+    const std::uint32_t offset = nextStringOffset(strings);
+    strings[offset] = text;
+    return offset;
+}
+
+// ---- checking ----
+
+int Coff::verify() const
+{
+    const std::string head = "Coff file '" + cFileName;
+    const std::uint64_t n = cSymbolTbl.size();
+    bool ok = true;
+    auto fault = [&](const std::string &text) {
+        report(MSG_ERROR, kWhereVerify, text, false);
+        ok = false;
+    };
+    auto kindOf = [&](std::size_t i) { return i < cAuxType.size() ? cAuxType[i] : 0; };
+
+    for (std::size_t i = 0; i < cSymbolTbl.size(); ++i) {
+        if (kindOf(i) != 0)
+            continue;
+        const syment sym = cSymbolTbl[i].sym();
+        if (sym.n_scnum != N_UNDEF && sym.n_scnum != N_ABS && sym.n_scnum != N_DEBUG &&
+            cScnNum.find(sym.n_scnum) == cScnNum.end()) {
+            fault(head + "' symbol[" + std::to_string(i) + "] has an invalid n_scnum.");
+        }
+    }
+    for (std::size_t i = 0; i < cSymbolTbl.size(); ++i) {
+        if (kindOf(i) != 0)
+            continue;
+        const syment sym = cSymbolTbl[i].sym();
+        if (isLongName(sym) && cStringTbl.find(sym._n_offset()) == cStringTbl.end())
+            fault(head + "' symbol[" + std::to_string(i) + "] has an invalid n_offset.");
+    }
+    std::size_t j = 0;
+    for (const auto &entry : cScnHdr) {
+        if (isLongName(entry.second) && cStringTbl.find(entry.second._s_offset()) == cStringTbl.end())
+            fault(head + "' section[" + std::to_string(j) + "] has an invalid s_offset.");
+        ++j;
+    }
+    for (const auto &entry : cReloc) {
+        if (entry.second.empty())
+            continue;
+        if (n == 0) {
+            fault(head + "' has relocation entries but an empty symbol table.");
+            continue;
+        }
+        for (std::size_t k = 0; k < entry.second.size(); ++k) {
+            if (entry.second[k].r_symndx >= n) {
+                fault(head + "', section '" + entry.first + "' reloc[" + std::to_string(k) +
+                      "] has an invalid r_symndx.");
+            }
+        }
+    }
+    for (std::size_t i = 0; i < cSymbolTbl.size(); ++i) {
+        const int kind = kindOf(i);
+        bool bad = false;
+        switch (kind) {
+        case AUX_TAG:
+            bad = cSymbolTbl[i].get<aux_tag>().x_endndx >= n;
+            break;
+        case AUX_BOBF:
+            bad = cSymbolTbl[i].get<aux_bobf>().x_endndx >= n;
+            break;
+        case AUX_EOS:
+            bad = cSymbolTbl[i].get<aux_eos>().x_tagndx >= n;
+            break;
+        case AUX_ARR:
+            bad = cSymbolTbl[i].get<aux_arr>().x_tagndx >= n;
+            break;
+        case AUX_VAR:
+            bad = cSymbolTbl[i].get<aux_var>().x_tagndx >= n;
+            break;
+        case AUX_FCN: {
+            const aux_fcn aux = cSymbolTbl[i].get<aux_fcn>();
+            bad = aux.x_tagndx >= n || aux.x_endndx >= n;
+            break;
+        }
+        default:
+            break;
+        }
+        if (bad)
+            fault(head + "' symbol[" + std::to_string(i) + "] has an invalid x_tagndx or x_endndx.");
+    }
+    for (const auto &entry : cLineInfo) {
+        for (std::size_t k = 0; k < entry.second.size(); ++k) {
+            const coff_lineno &line = entry.second[k];
+            const std::string where = head + "', section '" + entry.first + "' line[" + std::to_string(k);
+            if (line.l_srcndx >= n)
+                fault(where + "] has an invalid l_srcndx.");
+            if (line.l_fcnndx >= n)
+                fault(where + "] has an invalid l_fcnndx.");
+        }
+    }
+    if (cScnHdr.size() != cScnNum.size())
+        fault(head + "', cScnHdr.size() != cScnNum.size() . ");
+    if (!reportLimits(layout(), kWhereVerify))
+        ok = false;
+    return ok ? 1 : 0;
+}
+
+// The counts the headers hold in 16 bits and the file pointers in 32.
+bool Coff::reportLimits(const Layout &plan, const char *where) const
+{
+    const std::string head = "Coff file '" + cFileName;
+    bool ok = true;
+    if (plan.sections.size() > kMaxCount16) {
+        report(MSG_ERROR, where, head + "' has more than 65535 sections.", false);
+        ok = false;
+    }
+    for (const Layout::Section &s : plan.sections) {
+        if (s.nreloc > kMaxCount16) {
+            report(MSG_ERROR, where,
+                   head + "', section '" + s.name + "' has more than 65535 relocation entries.", false);
+            ok = false;
+        }
+        if (s.nlnno > kMaxCount16) {
+            report(MSG_ERROR, where,
+                   head + "', section '" + s.name + "' has more than 65535 line numbers.", false);
+            ok = false;
+        }
+    }
+    if (plan.total > kMaxImage) {
+        report(MSG_ERROR, where, head + "' is larger than 4294967295 bytes.", false);
+        ok = false;
+    }
+    return ok;
+}
+
+// ---- layout ----
+
+Coff::Layout Coff::layout() const
+{
+    Layout plan;
+    plan.sections.reserve(cScnNum.size());
+    std::uint64_t rawTotal = 0;
+    std::uint64_t relocTotal = 0;
+    std::uint64_t lineTotal = 0;
+    for (const auto &number : cScnNum) {
+        Layout::Section s;
+        s.name = number.second;
+        const auto hdr = cScnHdr.find(s.name);
+        s.udata = hdr != cScnHdr.end() && isUdataScn(hdr->second);
+        const auto raw = cRawData.find(s.name);
+        s.size = raw == cRawData.end() ? 0 : raw->second.size();
+        s.nreloc = entriesOf(cReloc, s.name);
+        s.nlnno = entriesOf(cLineInfo, s.name);
+        if (!s.udata)
+            rawTotal += s.size;
+        relocTotal += s.nreloc;
+        lineTotal += s.nlnno;
+        plan.sections.push_back(std::move(s));
+    }
+    const std::uint64_t rawStart = FILHSZ + OPTHSZ + SCNHSZ * static_cast<std::uint64_t>(cScnNum.size());
+    std::uint64_t rawPtr = rawStart;
+    std::uint64_t relocPtr = rawStart + rawTotal;
+    std::uint64_t linePtr = relocPtr + RELSZ * relocTotal;
+    const std::uint64_t symStart = linePtr + LINESZ * lineTotal;
+    for (Layout::Section &s : plan.sections) {
+        if (s.size != 0 && !s.udata) {
+            s.scnptr = rawPtr;
+            rawPtr += s.size;
+        }
+        if (s.nreloc != 0) {
+            s.relptr = relocPtr;
+            relocPtr += RELSZ * s.nreloc;
+        }
+        if (s.nlnno != 0) {
+            s.lnnoptr = linePtr;
+            linePtr += LINESZ * s.nlnno;
+        }
+    }
+    plan.nsyms = cSymbolTbl.size();
+    plan.symptr = plan.nsyms != 0 ? symStart : 0;
+    plan.total = symStart + SYMESZ * plan.nsyms + stringTableSize(cStringTbl);
+    return plan;
+}
+
+bool Coff::matchesLayout(const Layout &plan) const
+{
+    if (cFileHdr.f_magic != COFF_MAGIC || cFileHdr.f_opthdr != OPTHSZ ||
+        cFileHdr.f_nscns != plan.sections.size() || cFileHdr.f_nsyms != plan.nsyms ||
+        cFileHdr.f_symptr != plan.symptr) {
+        return false;
+    }
+    for (const Layout::Section &s : plan.sections) {
+        const auto hdr = cScnHdr.find(s.name);
+        if (hdr == cScnHdr.end())
+            return false;
+        const scnhdr &h = hdr->second;
+        if (h.s_size != s.size || h.s_scnptr != s.scnptr || h.s_relptr != s.relptr ||
+            h.s_lnnoptr != s.lnnoptr || h.s_nreloc != s.nreloc || h.s_nlnno != s.nlnno) {
+            return false;
+        }
+    }
+    return true;
+}
+
+void Coff::applyLayout(const Layout &plan)
+{
+    cFileHdr.f_magic = COFF_MAGIC;
+    cFileHdr.f_opthdr = OPTHSZ;
+    cFileHdr.f_nscns = static_cast<std::uint16_t>(plan.sections.size());
+    cFileHdr.f_nsyms = static_cast<std::uint32_t>(plan.nsyms);
+    cFileHdr.f_symptr = static_cast<std::uint32_t>(plan.symptr);
+    for (const Layout::Section &s : plan.sections) {
+        const auto hdr = cScnHdr.find(s.name);
+        if (hdr == cScnHdr.end())
+            continue;
+        scnhdr &h = hdr->second;
+        h.s_size = static_cast<std::uint32_t>(s.size);
+        h.s_scnptr = static_cast<std::uint32_t>(s.scnptr);
+        h.s_relptr = static_cast<std::uint32_t>(s.relptr);
+        h.s_lnnoptr = static_cast<std::uint32_t>(s.lnnoptr);
+        h.s_nreloc = static_cast<std::uint16_t>(s.nreloc);
+        h.s_nlnno = static_cast<std::uint16_t>(s.nlnno);
+    }
+}
+
+void Coff::preWrite()
+{
+    const Layout plan = layout();
+    applyLayout(plan);
+    cFileHdr.f_timdat = static_cast<std::uint32_t>(currentTime());
+    fixupAuxFcns();
+    DebugSwitch trace("Coff::preWrite");
+    if (trace) {
+        std::cout << "Coff::preWrite(): '" << cFileName << "' sections=" << plan.sections.size()
+                  << " symptr=" << plan.symptr << " nsyms=" << plan.nsyms << " size=" << plan.total
+                  << std::endl;
+    }
+}
+
+std::uint32_t Coff::size() const
+{
+    const std::uint64_t total = layout().total;
+    DebugSwitch trace("Coff::size");
+    if (trace)
+        std::cout << "Coff::size(): '" << cFileName << "' " << total << std::endl;
+    return static_cast<std::uint32_t>(total);
+}
+
+void Coff::fixupAuxFcns()
+{
+    DebugSwitch trace("Coff::fixupAuxFcns");
+    // First line entry of each function, per section: (section name, function
+    // index) -> position in the section's list.
+    std::map<std::string, std::unordered_map<std::uint32_t, std::size_t>> firstLine;
+    auto firstLineOf = [&](const std::string &name) -> const std::unordered_map<std::uint32_t, std::size_t> & {
+        auto found = firstLine.find(name);
+        if (found != firstLine.end())
+            return found->second;
+        auto &positions = firstLine[name];
+        const auto lines = cLineInfo.find(name);
+        if (lines != cLineInfo.end()) {
+            for (std::size_t p = 0; p < lines->second.size(); ++p) {
+                const coff_lineno &line = lines->second[p];
+                if (hasFcnIndex(line))
+                    positions.emplace(line.l_fcnndx, p);
+            }
+        }
+        return positions;
+    };
+
+    std::size_t s = 0;
+    while (s < cSymbolTbl.size()) {
+        const syment sym = cSymbolTbl[s].sym();
+        if (auxKind(sym) == AUX_FCN && s + 1 < cSymbolTbl.size()) {
+            const auto number = cScnNum.find(sym.n_scnum);
+            if (number != cScnNum.end()) {
+                const auto &positions = firstLineOf(number->second);
+                const auto pos = positions.find(static_cast<std::uint32_t>(s));
+                const auto hdr = cScnHdr.find(number->second);
+                if (pos != positions.end() && hdr != cScnHdr.end()) {
+                    aux_fcn aux = cSymbolTbl[s + 1].get<aux_fcn>();
+                    aux.x_lnnoptr = static_cast<std::uint32_t>(hdr->second.s_lnnoptr + LINESZ * pos->second);
+                    cSymbolTbl[s + 1].set(aux);
+                    if (trace) {
+                        std::cout << "Coff::fixupAuxFcns(): symbol[" << s << "] x_lnnoptr="
+                                  << aux.x_lnnoptr << std::endl;
+                    }
+                }
+            }
+        }
+        // Step over the symbol and all of its aux entries, so that no aux
+        // entry is ever taken for a symbol.
+        s += 1 + static_cast<std::size_t>(sym.n_numaux);
+    }
+}
+
+// ---- writing ----
+
+int Coff::write()
+{
+    if (!reportLimits(layout(), kWhereWrite))
+        return 0;
+    OutputFile file(cFileName);
+    if (!file.open()) {
+        report(MSG_ERROR, kWhereWrite, "Could not open Coff file '" + cFileName + "' for writing.", false);
+        return 0;
+    }
+    if (!write(file.stream(), 0)) {
+        file.discard();
+        return 0;
+    }
+    if (!file.commit()) {
+        report(MSG_ERROR, kWhereWrite, "Coff file '" + cFileName + "' could not be written.", false);
+        return 0;
+    }
+    return 1;
+}
+
+int Coff::write(std::ostream &out, std::uint64_t base)
+{
+    const Layout plan = layout();
+    if (!reportLimits(plan, kWhereWrite))
+        return 0;
+    if (!matchesLayout(plan)) {
+        applyLayout(plan);
+        fixupAuxFcns();
+    }
+    const std::string head = "Coff file '" + cFileName;
+    auto failed = [&](const char *rest) {
+        report(MSG_ERROR, kWhereWrite, head + rest, false);
+        return 0;
+    };
+    unsigned char buffer[SCNHSZ];
+
+    out.seekp(static_cast<std::streamoff>(base));
+    encodeRecord(cFileHdr, buffer);
+    if (!out || !writeBytes(out, buffer, FILHSZ))
+        return failed("' could not write file header.");
+    encodeRecord(cOptHdr, buffer);
+    if (!writeBytes(out, buffer, OPTHSZ))
+        return failed("' could not write optional file header.");
+    for (const Layout::Section &s : plan.sections) {
+        const auto hdr = cScnHdr.find(s.name);
+        encodeRecord(hdr == cScnHdr.end() ? scnhdr() : hdr->second, buffer);
+        if (!writeBytes(out, buffer, SCNHSZ))
+            return failed("' could not write section header.");
+    }
+    for (const Layout::Section &s : plan.sections) {
+        if (s.udata || s.size == 0)
+            continue;
+        const Data &raw = cRawData.find(s.name)->second;
+        if (!writeBytes(out, raw.ptr(), raw.size()))
+            return failed("' could not write raw data.");
+    }
+    for (const Layout::Section &s : plan.sections) {
+        const auto relocs = cReloc.find(s.name);
+        if (relocs == cReloc.end())
+            continue;
+        for (const reloc &r : relocs->second) {
+            encodeRecord(r, buffer);
+            if (!writeBytes(out, buffer, RELSZ))
+                return failed("' could not write reloc.");
+        }
+    }
+    for (const Layout::Section &s : plan.sections) {
+        const auto lines = cLineInfo.find(s.name);
+        if (lines == cLineInfo.end())
+            continue;
+        for (const coff_lineno &line : lines->second) {
+            encodeRecord(line, buffer);
+            if (!writeBytes(out, buffer, LINESZ))
+                return failed("' could not write lineinfo.");
+        }
+    }
+    for (const SymEntry &entry : cSymbolTbl) {
+        if (!writeBytes(out, entry.bytes, SYMESZ))
+            return failed("' could not write symbol.");
+    }
+    putU32(buffer, static_cast<std::uint32_t>(stringTableSize(cStringTbl)));
+    if (!writeBytes(out, buffer, 4))
+        return failed("' could not write string table length.");
+    for (const auto &entry : cStringTbl) {
+        const std::string &text = entry.second;
+        out.write(text.c_str(), static_cast<std::streamsize>(text.size() + 1));
+        if (!out)
+            return failed("' could not write string.");
+    }
+    out.flush();
+    if (!out)
+        return failed("' could not write string.");
+    return 1;
+}

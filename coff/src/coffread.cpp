@@ -1,0 +1,296 @@
+// Reading a COFF image into a Coff object.
+//
+// The reader is the front door of every tool, so nothing in the file is
+// trusted: every position and size is computed in 64 bits and checked against
+// the length of the file before anything is allocated or read, and the parts
+// that a hostile file could make overlap (raw data, relocations, line
+// numbers) may together take no more bytes than the file holds.
+#include <algorithm>
+#include <cstring>
+#include <fstream>
+
+#include "coff.h"
+#include "toolmsg.h"
+
+namespace {
+
+// Sections whose bytes are not stored (udata) get zero bytes in memory. No
+// address of the format is wider than 24 bits, so no memory holds more than
+// 16 MiB; more zero bytes than that in one image are refused.
+constexpr std::uint64_t kMaxZeroFilled = 0x1000000;
+
+class ImageReader {
+public:
+    explicit ImageReader(std::istream &in) : cIn(in)
+    {
+        cIn.clear();
+        cIn.seekg(0, std::ios::end);
+        const std::streamoff end = cIn.tellg();
+        cSize = (!cIn || end < 0) ? 0 : static_cast<std::uint64_t>(end);
+        cIn.clear();
+    }
+
+    std::uint64_t fileSize() const { return cSize; }
+
+    bool fits(std::uint64_t pos, std::uint64_t n) const { return pos <= cSize && n <= cSize - pos; }
+
+    // One seek and one read of n bytes at pos; false when they are not all
+    // in the file.
+    bool readAt(std::uint64_t pos, void *buffer, std::uint64_t n)
+    {
+        if (!fits(pos, n))
+            return false;
+        if (n == 0)
+            return true;
+        cIn.clear();
+        cIn.seekg(static_cast<std::streamoff>(pos));
+        if (!cIn)
+            return false;
+        cIn.read(static_cast<char *>(buffer), static_cast<std::streamsize>(n));
+        return cIn.gcount() == static_cast<std::streamsize>(n);
+    }
+
+private:
+    std::istream &cIn;
+    std::uint64_t cSize = 0;
+};
+
+// Where a writer puts the string table of an image without a symbol table:
+// behind the last part that the section headers describe.
+bool endOfParts(ImageReader &file, std::uint64_t base, const filehdr &fh, bool legacy, std::uint64_t &end)
+{
+    const std::uint64_t headers = FILHSZ + static_cast<std::uint64_t>(fh.f_opthdr);
+    const std::uint64_t relSize = legacy ? GNU_RELSZ : RELSZ;
+    const std::uint64_t lineSize = legacy ? GNU_LINESZ : LINESZ;
+    end = headers + SCNHSZ * static_cast<std::uint64_t>(fh.f_nscns);
+    unsigned char bytes[SCNHSZ];
+    for (std::uint64_t n = 0; n < fh.f_nscns; ++n) {
+        if (!file.readAt(base + headers + SCNHSZ * n, bytes, SCNHSZ))
+            return false;
+        scnhdr h;
+        decodeRecord(bytes, h);
+        if (h.s_scnptr != 0 && !isUdataScn(h))
+            end = std::max<std::uint64_t>(end, std::uint64_t(h.s_scnptr) + h.s_size);
+        if (h.s_relptr != 0)
+            end = std::max<std::uint64_t>(end, h.s_relptr + relSize * h.s_nreloc);
+        if (h.s_lnnoptr != 0)
+            end = std::max<std::uint64_t>(end, h.s_lnnoptr + lineSize * h.s_nlnno);
+    }
+    return true;
+}
+
+} // namespace
+
+std::unique_ptr<Coff> Coff::make(const std::string &fileName)
+{
+    std::ifstream in(fileName, std::ios::binary);
+    if (!in.is_open()) {
+        report(MSG_ERROR, "Coff::make()", "Could not open Coff file '" + fileName + "' for reading.", false);
+        return nullptr;
+    }
+    return make(in, 0, fileName);
+}
+
+std::unique_ptr<Coff> Coff::make(std::istream &in, std::uint64_t base, const std::string &name)
+{
+    ImageReader file(in);
+    auto coff = std::make_unique<Coff>();
+    coff->cFileName = name;
+    const std::string head = "Coff file '" + name;
+    auto fail = [&](const char *rest) {
+        report(MSG_ERROR, "Coff::make()", head + rest, false);
+        return nullptr;
+    };
+
+    unsigned char bytes[SCNHSZ];
+    if (!file.readAt(base, bytes, FILHSZ))
+        return fail("' could not read file header.");
+    filehdr &fh = coff->cFileHdr;
+    decodeRecord(bytes, fh);
+    if (fh.f_magic != COFF_MAGIC)
+        return fail("' does not appear to be a valid COFF file.");
+    const bool legacy = fh.f_opthdr != OPTHSZ;
+    if (!legacy) {
+        if (!file.readAt(base + FILHSZ, bytes, OPTHSZ))
+            return fail("' could not read optional file header.");
+        decodeRecord(bytes, coff->cOptHdr);
+    } else {
+        report(MSG_ERROR, "Coff::make()", head + "' missing optional file header.", false);
+    }
+
+    // String table: behind the symbol table, or behind the other parts when
+    // there is no symbol table (a stripped image).
+    const std::uint64_t symStart = base + fh.f_symptr;
+    const std::uint64_t symBytes = SYMESZ * static_cast<std::uint64_t>(fh.f_nsyms);
+    std::uint64_t strStart = symStart + symBytes;
+    if (fh.f_nsyms == 0 && fh.f_symptr == 0) {
+        std::uint64_t end = 0;
+        if (!endOfParts(file, base, fh, legacy, end))
+            return fail("' could not read section header.");
+        strStart = base + end;
+    }
+    if (!file.readAt(strStart, bytes, 4))
+        return fail("' could not read string table length.");
+    const std::uint32_t strLength = getU32(bytes);
+    const std::uint64_t strData = strLength > 4 ? strLength - 4u : 0;
+    std::string strings;
+    if (!file.fits(strStart + 4, strData))
+        return fail("' could not read string table.");
+    strings.resize(strData);
+    if (!file.readAt(strStart + 4, &strings[0], strData))
+        return fail("' could not read string table.");
+    std::size_t at = 0;
+    while (at < strings.size() && strings[at] != '\0') {
+        const std::size_t nul = strings.find('\0', at);
+        if (nul == std::string::npos)
+            break;
+        coff->cStringTbl.emplace(static_cast<std::uint32_t>(4 + at), strings.substr(at, nul - at));
+        at = nul + 1;
+    }
+    std::uint64_t nextOffset = 4 + at;
+    strings = std::string();
+
+    // Symbol table.
+    if (!file.fits(symStart, symBytes))
+        return fail("' could not read symbol table.");
+    std::vector<unsigned char> symbols(symBytes);
+    if (!file.readAt(symStart, symbols.data(), symBytes))
+        return fail("' could not read symbol table.");
+    coff->cSymbolTbl.reserve(fh.f_nsyms);
+    coff->cAuxType.reserve(fh.f_nsyms);
+    auto entryAt = [&](std::uint64_t i) {
+        SymEntry e;
+        std::memcpy(e.bytes, &symbols[i * SYMESZ], SYMESZ);
+        return e;
+    };
+    for (std::uint64_t i = 0; i < fh.f_nsyms; ++i) {
+        const SymEntry entry = entryAt(i);
+        coff->cSymbolTbl.push_back(entry);
+        coff->cAuxType.push_back(0);
+        const int kind = auxKind(entry.sym());
+        if (kind == AUX_NONE)
+            continue;
+        ++i;
+        if (i >= fh.f_nsyms)
+            break;
+        SymEntry aux = entryAt(i);
+        if (legacy && kind == AUX_FILE) {
+            // The legacy aux entry holds the file name itself.
+            std::size_t length = 0;
+            while (length < SYMESZ && aux.bytes[length] != 0)
+                ++length;
+            aux_file file;
+            if (length != 0 && nextOffset <= 0xFFFFFFFFu) {
+                file.x_offset = static_cast<std::uint32_t>(nextOffset);
+                coff->cStringTbl.emplace(file.x_offset,
+                                         std::string(reinterpret_cast<const char *>(aux.bytes), length));
+                nextOffset += length + 1;
+            }
+            aux.set(file);
+        }
+        coff->cSymbolTbl.push_back(aux);
+        coff->cAuxType.push_back(kind);
+    }
+    symbols = std::vector<unsigned char>();
+
+    // Sections.
+    const std::uint64_t headers = base + FILHSZ + fh.f_opthdr;
+    const std::uint64_t relSize = legacy ? GNU_RELSZ : RELSZ;
+    const std::uint64_t lineSize = legacy ? GNU_LINESZ : LINESZ;
+    std::uint64_t storedBytes = 0;
+    std::uint64_t zeroBytes = 0;
+    std::uint64_t relocBytes = 0;
+    std::uint64_t lineBytes = 0;
+    const std::uint64_t budget = file.fileSize();
+    for (int n = 1; n <= fh.f_nscns; ++n) {
+        if (!file.readAt(headers + SCNHSZ * static_cast<std::uint64_t>(n - 1), bytes, SCNHSZ))
+            return fail("' could not read section header.");
+        scnhdr h;
+        decodeRecord(bytes, h);
+        const std::string scnName = getName(h, coff->cStringTbl);
+        coff->cScnHdr[scnName] = h;
+        coff->cScnNum[n] = scnName;
+        if (h.s_size == 0)
+            continue;
+
+        if (h.s_scnptr != 0 && !isUdataScn(h)) {
+            storedBytes += h.s_size;
+            if (storedBytes > budget || !file.fits(base + h.s_scnptr, h.s_size))
+                return fail("' could not read raw data.");
+            Data raw(h.s_size);
+            if (!file.readAt(base + h.s_scnptr, raw.ptr(), h.s_size))
+                return fail("' could not read raw data.");
+            coff->cRawData[scnName] = std::move(raw);
+        } else {
+            zeroBytes += h.s_size;
+            if (zeroBytes > kMaxZeroFilled) {
+                report(MSG_ERROR, "Coff::make()", head + "', section '" + scnName + "' is too large.", false);
+                return nullptr;
+            }
+            coff->cRawData[scnName] = Data(h.s_size);
+        }
+
+        if (h.s_nlnno != 0) {
+            const std::uint64_t count = h.s_nlnno;
+            lineBytes += lineSize * count;
+            if (lineBytes > budget || !file.fits(base + h.s_lnnoptr, lineSize * count))
+                return fail("' could not read line numbers.");
+            std::vector<unsigned char> block(lineSize * count);
+            if (!file.readAt(base + h.s_lnnoptr, block.data(), block.size()))
+                return fail("' could not read line numbers.");
+            std::vector<coff_lineno> &lines = coff->cLineInfo[scnName];
+            lines.reserve(count);
+            std::uint32_t function = 0;
+            for (std::uint64_t j = 0; j < count; ++j) {
+                const unsigned char *p = &block[j * lineSize];
+                if (!legacy) {
+                    coff_lineno line;
+                    decodeRecord(p, line);
+                    lines.push_back(line);
+                    continue;
+                }
+                gnu_lineno old;
+                decodeRecord(p, old);
+                if (old.l_lnno == 0) {
+                    function = old.l_addr;
+                    continue;
+                }
+                coff_lineno line;
+                line.l_lnno = old.l_lnno;
+                line.l_paddr = old.l_addr;
+                line.l_flags = LINENO_HASFCN;
+                line.l_fcnndx = function;
+                lines.push_back(line);
+            }
+            if (lines.empty())
+                coff->cLineInfo.erase(scnName);
+        }
+
+        if (h.s_nreloc != 0) {
+            const std::uint64_t count = h.s_nreloc;
+            relocBytes += relSize * count;
+            if (relocBytes > budget || !file.fits(base + h.s_relptr, relSize * count))
+                return fail("' could not read relocation info.");
+            std::vector<unsigned char> block(relSize * count);
+            if (!file.readAt(base + h.s_relptr, block.data(), block.size()))
+                return fail("' could not read relocation info.");
+            std::vector<reloc> &relocs = coff->cReloc[scnName];
+            relocs.reserve(count);
+            for (std::uint64_t j = 0; j < count; ++j) {
+                const unsigned char *p = &block[j * relSize];
+                reloc r;
+                if (!legacy) {
+                    decodeRecord(p, r);
+                } else {
+                    gnu_reloc old;
+                    decodeRecord(p, old);
+                    r.r_vaddr = old.r_vaddr;
+                    r.r_symndx = old.r_symndx;
+                    r.r_type = RELOCT_LOW;
+                }
+                relocs.push_back(r);
+            }
+        }
+    }
+    return coff;
+}

@@ -1,0 +1,92 @@
+// Complete-or-absent output files.
+#include "outputfile.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+OutputFile::OutputFile(const std::string &target) : cTarget(target), cFinal(target) {}
+
+OutputFile::~OutputFile()
+{
+    if (cOpen)
+        discard();
+}
+
+bool OutputFile::open()
+{
+    if (cOpen || cTarget.empty())
+        return false;
+    struct stat st;
+    mode_t mode;
+    if (lstat(cTarget.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
+        char *resolved = realpath(cTarget.c_str(), nullptr);
+        if (resolved != nullptr) {
+            cFinal = resolved;
+            std::free(resolved);
+        }
+    }
+    if (stat(cFinal.c_str(), &st) == 0) {
+        if (!S_ISREG(st.st_mode)) {
+            // A device or a pipe: there is nothing to replace, write in place.
+            cStream.open(cFinal, std::ios::binary | std::ios::out | std::ios::trunc);
+            cOpen = cStream.is_open();
+            return cOpen;
+        }
+        mode = st.st_mode & 07777;
+    } else {
+        const mode_t mask = umask(0);
+        umask(mask);
+        mode = 0666 & ~mask;
+    }
+    std::vector<char> name(cFinal.begin(), cFinal.end());
+    const std::string suffix = ".tmpXXXXXX";
+    name.insert(name.end(), suffix.begin(), suffix.end());
+    name.push_back('\0');
+    const int fd = mkstemp(name.data());
+    if (fd < 0)
+        return false;
+    fchmod(fd, mode);
+    close(fd);
+    cTemporary = name.data();
+    cStream.open(cTemporary, std::ios::binary | std::ios::out | std::ios::trunc);
+    if (!cStream.is_open()) {
+        std::remove(cTemporary.c_str());
+        cTemporary.clear();
+        return false;
+    }
+    cOpen = true;
+    return true;
+}
+
+bool OutputFile::commit()
+{
+    if (!cOpen)
+        return false;
+    cStream.flush();
+    const bool written = static_cast<bool>(cStream);
+    cStream.close();
+    cOpen = false;
+    if (cTemporary.empty())
+        return written && !cStream.fail();
+    if (!written || cStream.fail() || std::rename(cTemporary.c_str(), cFinal.c_str()) != 0) {
+        std::remove(cTemporary.c_str());
+        cTemporary.clear();
+        return false;
+    }
+    cTemporary.clear();
+    return true;
+}
+
+void OutputFile::discard()
+{
+    if (cStream.is_open())
+        cStream.close();
+    cOpen = false;
+    if (!cTemporary.empty()) {
+        std::remove(cTemporary.c_str());
+        cTemporary.clear();
+    }
+}

@@ -1,0 +1,84 @@
+// Messages, totals and debug switches of the tools.
+#include "toolmsg.h"
+
+#include <cstdlib>
+#include <iostream>
+#include <map>
+
+namespace {
+
+int sVerbose = 0;
+int sQuiet = 0;
+int sErrorCount = 0;
+int sWarningCount = 0;
+
+std::map<std::string, int> &debugSwitches()
+{
+    // The registry lives for the whole run and is released at program end.
+    static std::map<std::string, int> sDebugSwitches;
+    return sDebugSwitches;
+}
+
+} // namespace
+
+void setVerbose(int on) { sVerbose = on; }
+void setQuiet(int on) { sQuiet = on; }
+int getVerbose() { return sVerbose; }
+int getQuiet() { return sQuiet; }
+int errorCount() { return sErrorCount; }
+int warningCount() { return sWarningCount; }
+
+void report(int kind, const std::string &where, const std::string &message, bool fatal)
+{
+    (void)where;
+    if (kind == MSG_WARNING) {
+        ++sWarningCount;
+        if (!sQuiet && sVerbose)
+            std::cerr << "Warning - " << message << std::endl;
+    } else if (kind == MSG_ERROR) {
+        ++sErrorCount;
+        if (!sQuiet)
+            std::cerr << "Error - " << message << std::endl;
+    }
+    if (!sQuiet)
+        std::cout.flush();
+    if (fatal)
+        finish(255);
+}
+
+void report(int kind, const std::string &where, std::ostringstream &text, bool fatal)
+{
+    const std::string message = text.str();
+    text.str(std::string());
+    text.clear();
+    report(kind, where, message, fatal);
+}
+
+void finish(int status)
+{
+    if (!sQuiet) {
+        std::cout.flush();
+        std::cerr << "Errors    : " << sErrorCount << std::endl;
+        if (sVerbose)
+            std::cerr << "Warnings  : " << sWarningCount << std::endl;
+        std::cerr << std::endl;
+        std::cerr.flush();
+    }
+    std::cout.flush();
+    std::exit(status);
+}
+
+DebugSwitch::DebugSwitch(const std::string &name) : cName(name)
+{
+    debugSwitches().emplace(name, 0);
+}
+
+DebugSwitch::DebugSwitch(const std::string &name, int value) : cName(name)
+{
+    debugSwitches()[name] = value;
+}
+
+DebugSwitch::operator int() const
+{
+    return debugSwitches()[cName];
+}
