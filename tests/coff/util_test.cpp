@@ -1,0 +1,433 @@
+// Data, path helpers, file-name predicates, text helpers, messages, debug
+// switches, banners, the clock and complete-or-absent output files.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "banners.h"
+#include "data.h"
+#include "fileinfo.h"
+#include "outputfile.h"
+#include "textutil.h"
+#include "timestamp.h"
+#include "toolmsg.h"
+
+namespace {
+
+Data bytesOf(const std::string &text)
+{
+    return Data(static_cast<std::uint32_t>(text.size()), reinterpret_cast<const unsigned char *>(text.data()));
+}
+
+std::string hexDump(const Data &d)
+{
+    std::ostringstream out;
+    out << d;
+    return out.str();
+}
+
+// ---- Data ----
+
+TEST(DataBuffer, ConstructionCopyAndAppend)
+{
+    const unsigned char some[] = {1, 2, 3};
+    EXPECT_EQ(Data(0, some).size(), 0u);
+    EXPECT_EQ(Data(0, some).ptr(), nullptr);
+    EXPECT_EQ(Data().ptr(), nullptr);
+    EXPECT_EQ(Data(3), bytesOf(std::string(3, '\0')));
+
+    Data a = bytesOf("ab");
+    Data copy = a;
+    copy.ptr()[0] = 'x';
+    EXPECT_EQ(a, bytesOf("ab")) << "copies are deep";
+    copy = a;
+    copy = copy;
+    EXPECT_EQ(copy, bytesOf("ab"));
+
+    a.append(Data());
+    EXPECT_EQ(a, bytesOf("ab"));
+    Data empty;
+    empty.append(a);
+    EXPECT_EQ(empty, bytesOf("ab"));
+    a.append(bytesOf("cd"));
+    EXPECT_EQ(a, bytesOf("abcd"));
+    a.append(a);
+    EXPECT_EQ(a, bytesOf("abcdabcd"));
+}
+
+TEST(DataBuffer, HexDumpRows)
+{
+    struct Case {
+        std::size_t length;
+        const char *dump;
+    };
+    const Case cases[] = {
+        {0, "\n"},
+        {4, "00010203\n"},
+        {5, "00010203 04\n"},
+        {32, "00010203 04050607 08090a0b 0c0d0e0f 10111213 14151617 18191a1b 1c1d1e1f\n"},
+        {33, "00010203 04050607 08090a0b 0c0d0e0f 10111213 14151617 18191a1b 1c1d1e1f \n20\n"},
+    };
+    for (const Case &c : cases) {
+        Data d(static_cast<std::uint32_t>(c.length));
+        for (std::size_t i = 0; i < c.length; ++i)
+            d.ptr()[i] = static_cast<unsigned char>(i);
+        EXPECT_EQ(hexDump(d), c.dump) << c.length;
+    }
+    EXPECT_EQ(hexDump(bytesOf("\xff\xa0")), "ffa0\n");
+}
+
+// ---- paths ----
+
+TEST(Paths, SplitIntoParts)
+{
+    struct Case {
+        const char *path;
+        const char *dir;   // path()
+        const char *name;  // name()
+        const char *base;
+        const char *ext;
+        bool hasPath;
+        bool hasName;
+        const char *full;
+    };
+    const Case cases[] = {
+        {"file.o", "", "file.o", "file", ".o", false, true, "file.o"},
+        {"src/uart.o", "src/", "uart.o", "uart", ".o", true, true, "src//uart.o"},
+        {"/usr/lib/x.lib", "/usr/lib/", "x.lib", "x", ".lib", true, true, "/usr/lib//x.lib"},
+        {"a.b.c", "", "a.b.c", "a.b", ".c", false, true, "a.b.c"},
+        {"dir.x/file", "dir.x/", "file", "file", "", true, true, "dir.x//file"},
+        {"dir/", "dir/", "", "", "", true, false, "dir//"},
+        {"dir\\sub\\f.o", "dir\\sub\\", "f.o", "f", ".o", true, true, "dir\\sub\\/f.o"},
+        {".o", "", ".o", "", ".o", false, false, ".o"},
+        {"C:file.o", "C:", "file.o", "file", ".o", false, true, "C:file.o"},
+        {"C:/x/y.lkr", "C:/x/", "y.lkr", "y", ".lkr", true, true, "C:/x//y.lkr"},
+        {"", "", "", "", "", false, false, ""},
+    };
+    for (const Case &c : cases) {
+        const FileInfo info(c.path);
+        EXPECT_EQ(info.path(), c.dir) << c.path;
+        EXPECT_EQ(info.name(), c.name) << c.path;
+        EXPECT_EQ(info.baseName(), c.base) << c.path;
+        EXPECT_EQ(info.ext(), c.ext) << c.path;
+        EXPECT_EQ(info.hasPath(), c.hasPath) << c.path;
+        EXPECT_EQ(info.hasName(), c.hasName) << c.path;
+        EXPECT_EQ(info.fullName(), c.full) << c.path;
+    }
+    // Long parts are kept whole.
+    const std::string deep = std::string(300, 'd') + "/" + std::string(300, 'n') + ".o";
+    EXPECT_EQ(FileInfo(deep).path().size(), 301u);
+    EXPECT_EQ(FileInfo(deep).baseName().size(), 300u);
+}
+
+TEST(Paths, ExistenceTests)
+{
+    const std::string dir = testing::TempDir() + "paths_test_dir";
+    mkdir(dir.c_str(), 0755);
+    const std::string file = dir + "/here.o";
+    std::ofstream(file) << "x";
+
+    EXPECT_TRUE(DirInfo(dir).dirExists());
+    EXPECT_FALSE(DirInfo(file).dirExists());
+    EXPECT_FALSE(DirInfo(dir + "/none").dirExists());
+    EXPECT_TRUE(FileInfo(file).fileExists());
+    EXPECT_TRUE(FileInfo(file).pathExists());
+    EXPECT_FALSE(FileInfo(dir + "/none.o").fileExists());
+    EXPECT_FALSE(FileInfo(dir + "/none/x.o").pathExists());
+    EXPECT_TRUE(FileInfo(dir + "/").pathExists());
+    EXPECT_FALSE(FileInfo(dir + "/").fileExists()) << "no name";
+    EXPECT_FALSE(FileInfo("x.o").pathExists()) << "no directory";
+
+    // A name without a directory is the file in the current directory.
+    char cwd[4096];
+    ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
+    ASSERT_EQ(chdir(dir.c_str()), 0);
+    EXPECT_TRUE(FileInfo("here.o").fileExists());
+    EXPECT_FALSE(FileInfo("there.o").fileExists());
+    ASSERT_EQ(chdir(cwd), 0);
+
+    std::ostringstream out;
+    FileInfo(file).print(out);
+    EXPECT_EQ(out.str(), "path()='" + dir + "/' \nname()='here.o' \next()='.o' \nfullName()='" + dir +
+                             "//here.o' \nhasName()=1\nhasPath()=1\npathExists()=1\nfileExists()=1\n");
+    std::ostringstream dirOut;
+    DirInfo(dir).print(dirOut);
+    EXPECT_EQ(dirOut.str(), "name()='" + dir + "' \ndirExists()=1\n");
+    std::remove(file.c_str());
+    rmdir(dir.c_str());
+}
+
+TEST(Paths, CommandLinePredicates)
+{
+    struct Case {
+        const char *word;
+        bool object, library, command, fileName, number, dirName;
+    };
+    const Case cases[] = {
+        {"a.o", true, false, false, true, false, true},
+        {"X.O", true, false, false, true, false, true},
+        {".o", false, false, false, false, false, true},
+        {"_a.o", false, false, false, false, false, true},
+        {"a.obj", false, false, false, true, false, true},
+        {"dir/main.o", true, false, false, true, false, true},
+        {"a.lib", false, true, false, true, false, true},
+        {"A.LIB", false, true, false, true, false, true},
+        {".lib", false, false, false, false, false, true},
+        {"x.lkr", false, false, true, true, false, true},
+        {".lkr", false, false, false, false, false, true},
+        {"dir/", false, false, false, false, false, true},
+        {"-q", false, false, false, false, false, true},
+        {"007", false, false, false, true, true, true},
+        {"12a", false, false, false, true, false, true},
+        {"", false, false, false, false, false, false},
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(isObjectFile(c.word), c.object) << c.word;
+        EXPECT_EQ(isLibraryFile(c.word), c.library) << c.word;
+        EXPECT_EQ(isCommandFile(c.word), c.command) << c.word;
+        EXPECT_EQ(isFileName(c.word), c.fileName) << c.word;
+        EXPECT_EQ(isNumber(c.word), c.number) << c.word;
+        EXPECT_EQ(isDirName(c.word), c.dirName) << c.word;
+    }
+}
+
+// ---- text helpers ----
+
+TEST(TextHelpers, ParseNumber)
+{
+    struct Case {
+        const char *text;
+        std::uint32_t value;
+    };
+    const Case cases[] = {
+        {"0x1F", 31}, {"0X10", 16}, {"1x10", 16}, {"0x", 0}, {"12abc", 12}, {"-1", 4294967295u},
+        {"", 0}, {"abc", 0}, {"  42", 42}, {"+7", 7}, {"4294967295", 4294967295u},
+        {"4294967296", 4294967295u}, {"99999999999999999999", 4294967295u}, {"-4294967296", 4294967295u},
+        {"0x0x1f", 31}, {"0xg", 0}, {"0x-1", 4294967295u}, {"0xFFFFFFFFF", 4294967295u},
+        {"0x 12", 18}, {"08", 8}, {"-0", 0},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(parseNumber(c.text), c.value) << "'" << c.text << "'";
+}
+
+TEST(TextHelpers, QuoteSplitSwapHex)
+{
+    EXPECT_EQ(quote("a b"), "\"a b\"");
+    EXPECT_EQ(quote(""), "\"\"");
+    EXPECT_EQ(unquote("\"a\" \"b\"\""), "a b");
+    using Pieces = std::vector<std::string>;
+    EXPECT_EQ(split("a;;b;", ';'), (Pieces{"a", "", "b"}));
+    EXPECT_EQ(split(";", ';'), (Pieces{""}));
+    EXPECT_EQ(split("", ';'), (Pieces{}));
+    EXPECT_EQ(split("a;", ';'), (Pieces{"a"}));
+    EXPECT_EQ(split("a;b", ';'), (Pieces{"a", "b"}));
+    EXPECT_EQ(split(";;", ';'), (Pieces{"", ""}));
+    EXPECT_EQ(byteSwap32(0x04030201), 0x01020304u);
+    EXPECT_EQ(byteSwap32(0xFF000000), 0xFFu);
+    EXPECT_EQ(hexString(0x1234, 1), "0x34");
+    EXPECT_EQ(hexString(0x1234, 2), "0x1234");
+    EXPECT_EQ(hexString(0x1234, 3), "0x001234");
+    EXPECT_EQ(hexString(0x1234, 4), "0x00001234");
+    EXPECT_EQ(hexString(0xABCDEF01, 4), "0xabcdef01");
+    EXPECT_EQ(hexString(0x1234, 0), "<NaN>");
+    EXPECT_EQ(hexString(0x1234, 5), "<NaN>");
+    EXPECT_EQ(hexString(0x1234, -1), "<NaN>");
+}
+
+TEST(TextHelpers, ReadToken)
+{
+    std::istringstream in("ab\"c d\"e f");
+    std::string token;
+    EXPECT_TRUE(readToken(in, token));
+    EXPECT_EQ(token, "abc de");
+    EXPECT_EQ(in.peek(), 'f') << "the blank after the token was taken";
+    EXPECT_TRUE(readToken(in, token));
+    EXPECT_EQ(token, "f");
+    EXPECT_FALSE(readToken(in, token));
+    EXPECT_EQ(token, "");
+
+    struct Case {
+        const char *input;
+        bool result;
+        const char *token;
+    };
+    const Case cases[] = {
+        {"\"\"", false, ""},
+        {"\"abc", false, "abc"},
+        {"  \t\n  word  ", true, "word"},
+        {"\"two words\"", true, "two words"},
+        {"", false, ""},
+        {"   ", false, ""},
+        {"a\"\"b", true, "ab"},
+    };
+    for (const Case &c : cases) {
+        std::istringstream one(c.input);
+        EXPECT_EQ(readToken(one, token), c.result) << c.input;
+        EXPECT_EQ(token, c.token) << c.input;
+    }
+}
+
+// ---- messages ----
+
+class ToolMessages : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        cOld = std::cerr.rdbuf(cErr.rdbuf());
+        setQuiet(0);
+        setVerbose(0);
+    }
+    void TearDown() override
+    {
+        std::cerr.rdbuf(cOld);
+        setQuiet(0);
+        setVerbose(0);
+    }
+    std::ostringstream cErr;
+    std::streambuf *cOld = nullptr;
+};
+
+TEST_F(ToolMessages, ErrorsAndWarningsAreCountedAndShownByMode)
+{
+    const int errors = errorCount();
+    const int warnings = warningCount();
+    report(MSG_WARNING, "main()", "hidden warning", false);
+    report(MSG_ERROR, "main()", "an error", false);
+    setVerbose(1);
+    report(MSG_WARNING, "main()", "shown warning", false);
+    setQuiet(1);
+    report(MSG_ERROR, "main()", "quiet error", false);
+    report(MSG_WARNING, "main()", "quiet warning", false);
+    setQuiet(0);
+    report(2, "main()", "no kind", false);
+    std::ostringstream text;
+    text << "built " << 42 << " times";
+    report(MSG_ERROR, "Linker::link()", text, false);
+    EXPECT_EQ(text.str(), "") << "the stream is emptied";
+    EXPECT_EQ(errorCount(), errors + 3);
+    EXPECT_EQ(warningCount(), warnings + 3);
+    EXPECT_EQ(cErr.str(), "Error - an error\nWarning - shown warning\nError - built 42 times\n");
+}
+
+// Runs a statement in a child whose standard output goes to its standard
+// error, so the death-test regex sees everything it prints.
+#define EXPECT_EXIT_OUTPUT(statement, status, regex)                                   \
+    EXPECT_EXIT(                                                                       \
+        {                                                                              \
+            dup2(2, 1);                                                                \
+            std::cerr.rdbuf(std::cout.rdbuf());                                        \
+            statement;                                                                 \
+        },                                                                             \
+        testing::ExitedWithCode(status), regex)
+
+TEST_F(ToolMessages, FinishPrintsTotalsAndExits)
+{
+    std::cerr.rdbuf(cOld);
+    const std::string errors = std::to_string(errorCount() + 1);
+    const std::string warnings = std::to_string(warningCount() + 1);
+    EXPECT_EXIT_OUTPUT((report(MSG_ERROR, "main()", "bad", false),
+                        report(MSG_WARNING, "main()", "odd", false), finish(1)),
+                       1, "^Error - bad\nErrors    : " + errors + "\n\n$");
+    EXPECT_EXIT_OUTPUT((setVerbose(1), report(MSG_ERROR, "main()", "bad", false),
+                        report(MSG_WARNING, "main()", "odd", false), finish(0)),
+                       0, "^Error - bad\nWarning - odd\nErrors    : " + errors + "\nWarnings  : " + warnings +
+                              "\n\n$");
+    EXPECT_EXIT_OUTPUT(report(MSG_ERROR, "main()", "fatal", true), 255,
+                       "^Error - fatal\nErrors    : " + errors + "\n\n$");
+}
+
+TEST_F(ToolMessages, QuietFatalExitsSilently)
+{
+    std::cerr.rdbuf(cOld);
+    EXPECT_EXIT_OUTPUT((setQuiet(1), report(MSG_ERROR, "main()", "fatal", true)), 255, "^$");
+    EXPECT_EXIT_OUTPUT((setQuiet(1), finish(1)), 1, "^$");
+    EXPECT_EXIT_OUTPUT(report(7, "main()", "nothing", true), 255, "^Errors    : [0-9]+\n\n$");
+}
+
+TEST(DebugSwitches, RegistryKeepsValues)
+{
+    EXPECT_EQ(int(DebugSwitch("test.never.constructed")), 0);
+    DebugSwitch set("test.switch", 1);
+    EXPECT_EQ(int(DebugSwitch("test.switch")), 1) << "constructing by name keeps the value";
+    DebugSwitch("test.switch", 0);
+    EXPECT_EQ(int(set), 0);
+    EXPECT_EQ(int(DebugSwitch("Coff::preWrite")), 0) << "all switches start off";
+}
+
+TEST(Banners, Texts)
+{
+    EXPECT_STREQ(linkerBanner(), "TQLINK 2.60, Linker");
+    EXPECT_STREQ(librarianBanner(), "TQLIB 2.60, Librarian");
+    EXPECT_STREQ(codConverterBanner(), "TQ2COD 2.60, COFF to COD File Converter");
+    EXPECT_STREQ(codShortBanner(), "TQ2COD 2.60");
+    EXPECT_STREQ(hexConverterBanner(), "TQ2HEX 2.60, COFF to HEX File Converter");
+    EXPECT_STREQ(coffDumpBanner(), "TQCOFF 2.60, COFF Dump Utility");
+    EXPECT_STREQ(codDumpBanner(), "TQCOD 2.60, COD Dump Utility");
+    EXPECT_STREQ(disassemblerBanner(), "TQDIS 2.60, COFF Disassembler");
+    const std::size_t notice = std::strlen(copyrightBanner());
+    EXPECT_GT(notice, 0u);
+    EXPECT_LE(notice, 63u) << "the COD file holds at most 63 characters";
+}
+
+TEST(Clock, SourceDateEpochFixesTheStamp)
+{
+    EXPECT_EQ(currentTime(), 1021372200);
+    EXPECT_EQ(calendarText(1021372200), "Tue May 14 10:30:00 2002");
+    EXPECT_EQ(calendarText(0), "Thu Jan  1 00:00:00 1970");
+    setenv("SOURCE_DATE_EPOCH", "not a number", 1);
+    const std::time_t now = std::time(nullptr);
+    EXPECT_GE(currentTime(), now);
+    setenv("SOURCE_DATE_EPOCH", "1021372200", 1);
+}
+
+// ---- output files ----
+
+std::string contents(const std::string &path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+TEST(OutputFiles, CompleteOrAbsent)
+{
+    const std::string path = testing::TempDir() + "output_file_test.bin";
+    std::remove(path.c_str());
+    {
+        OutputFile out(path);
+        ASSERT_TRUE(out.open());
+        out.stream() << "abandoned";
+    }
+    struct stat st;
+    EXPECT_NE(stat(path.c_str(), &st), 0) << "an abandoned output leaves nothing";
+    {
+        OutputFile out(path);
+        ASSERT_TRUE(out.open());
+        out.stream() << "first";
+        EXPECT_TRUE(out.commit());
+    }
+    EXPECT_EQ(contents(path), "first");
+    {
+        OutputFile out(path);
+        ASSERT_TRUE(out.open());
+        out.stream() << "second, never finished";
+        out.discard();
+    }
+    EXPECT_EQ(contents(path), "first") << "a failed rewrite keeps the old file";
+    std::remove(path.c_str());
+
+    OutputFile nowhere("/nonexistent/dir/file");
+    EXPECT_FALSE(nowhere.open());
+    OutputFile device("/dev/null");
+    ASSERT_TRUE(device.open());
+    device.stream() << "x";
+    EXPECT_TRUE(device.commit());
+    EXPECT_EQ(stat("/dev/null", &st), 0);
+    EXPECT_TRUE(S_ISCHR(st.st_mode)) << "a device is written in place, never replaced";
+}
+
+} // namespace
