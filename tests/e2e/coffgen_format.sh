@@ -91,6 +91,25 @@ done
 # a symbol of class 107 has no aux kind).
 check_contains "$out" "Index[20]= Symbol: _n_name=$(printf '\001\002\003\004\005\006\007\010'), n_value=0x0c0b0a09" "all: raw aux"
 
+# --- Processor by device name ---
+printf 'processor 1d0332\n' > dev.desc
+run "$gen" dev.desc dev.o
+check_rc 0 "device: coffgen"
+run "$dump" dev.o
+check_contains "$out" "proc_type=0x0000dd98" "device: identifier"
+check_contains "$out" "rom_width_bits=8" "device: program width"
+check_contains "$out" "ram_width_bits=8" "device: data width"
+printf 'processor RB4010\nopthdr ram=9\n' > dev2.desc
+run "$gen" dev2.desc dev2.o
+run "$dump" dev2.o
+check_contains "$out" "proc_type=0x00006a14" "device 2: identifier"
+check_contains "$out" "rom_width_bits=14" "device 2: program width"
+check_contains "$out" "ram_width_bits=9" "device 2: opthdr overrides"
+printf 'processor NOPE\n' > dev3.desc
+run "$gen" dev3.desc dev3.o
+check_rc 1 "unknown device"
+check_contains "$err" "line 1: unknown processor 'NOPE'" "unknown device: message"
+
 # --- A stripped executable: no symbols, long section names still readable ---
 cat > exe.desc <<'DESC'
 processor 0x452a

@@ -447,15 +447,16 @@ Description parse(std::istream &in)
         };
         if (what == "processor") {
             need(2);
-            if (isNumberText(t[1])) {
-                d.oh.proc_type = static_cast<std::uint32_t>(number(t[1], 0, U32, lineNo));
-            } else {
-                DeviceInfo device;
-                if (!lookupDevice(t[1], device))
-                    fail(lineNo, "unknown processor '" + t[1] + "'");
+            // Device names begin with digits too: a name is looked up first.
+            DeviceInfo device;
+            if (lookupDevice(t[1], device)) {
                 d.oh.proc_type = device.id;
                 d.oh.rom_width_bits = device.romWidth;
                 d.oh.ram_width_bits = device.ramWidth;
+            } else if (isNumberText(t[1]) && t[1][0] != '-') {
+                d.oh.proc_type = static_cast<std::uint32_t>(number(t[1], 0, U32, lineNo));
+            } else {
+                fail(lineNo, "unknown processor '" + t[1] + "'");
             }
         } else if (what == "flags") {
             for (std::size_t i = 1; i < t.size(); ++i)

@@ -1,10 +1,15 @@
-// Device lookup for coffgen. The processor table is not part of the build
-// yet, so only identifiers can be given.
+// Device lookup for coffgen through the tools' processor table.
 #include "coffgen_device.h"
+
+#include "ltproc.h"
 
 bool lookupDevice(const std::string &name, DeviceInfo &device)
 {
-    (void)name;
-    (void)device;
-    return false;
+    std::uint8_t code = 0;
+    if (!ltprocLookup(name.c_str(), &code))
+        return false;
+    device.id = ltprocId(code);
+    device.romWidth = ltprocProgramWidth(code);
+    device.ramWidth = ltprocDataWidth(code);
+    return true;
 }
