@@ -201,24 +201,6 @@ TEST(CoffLayout, AuxEntriesAreNeverTakenForSymbols)
 
 // ---- reading bad input ----
 
-// A valid little image: one section ".code" of 4 bytes with one relocation
-// and one line entry, two symbols, one string.
-Bytes smallImage()
-{
-    Bytes b;
-    b.u16(0, 0x1234).u16(2, 1).u32(4, 0).u32(8, 116).u32(12, 2).u16(16, 16).u16(18, 0);
-    b.u16(20, 0).u16(22, 0).u32(24, 0x452A).u32(28, 8).u32(32, 8);
-    b.text(36, ".code").u32(44, 0).u32(48, 0).u32(52, 4).u32(56, 76).u32(60, 80).u32(64, 92)
-        .u16(68, 1).u16(70, 1).u32(72, STYP_TEXT);
-    b.u32(76, 0xdeadbeef);
-    b.u32(80, 0).u32(84, 1).u16(88, 0).u16(90, RELOCT_CALL);
-    b.u32(92, 0).u16(96, 3).u32(98, 0).u16(102, 1).u32(104, 1);
-    b.size(108);  // 8 bytes of padding before the symbols
-    b.text(116, ".file").u16(128, static_cast<std::uint16_t>(N_DEBUG)).u8(132, C_FILE);
-    b.u32(134, 0).u32(138, 4).u8(150, C_EXT).u16(146, 1);
-    b.u32(152, 4 + 7).text(156, "main.c").u8(162, 0);
-    return b;
-}
 
 TEST(CoffRead, SmallImageReads)
 {
@@ -400,29 +382,6 @@ TEST(CoffRead, DuplicateSectionNames)
               std::string::npos);
 }
 
-// A legacy image: no optional header, 6-byte line numbers, 10-byte
-// relocations, ".file" aux entries holding the name.
-std::string legacyImage()
-{
-    Bytes b;
-    const std::size_t scn = 20, raw = 60, rel = 64, lines = 74, syms = 92;
-    b.u16(0, 0x1234).u16(2, 1).u32(4, 99).u32(8, syms).u32(12, 6).u16(16, 0);
-    b.text(scn, ".text").u32(scn + 16, 4).u32(scn + 20, raw).u32(scn + 24, rel).u32(scn + 28, lines)
-        .u16(scn + 32, 1).u16(scn + 34, 3).u32(scn + 36, STYP_TEXT);
-    b.u32(raw, 0x04030201);
-    b.u32(rel, 2).u32(rel + 4, 4).u16(rel + 8, 77);
-    b.u32(lines, 4).u16(lines + 4, 0);       // function: symbol 4
-    b.u32(lines + 6, 0x10).u16(lines + 10, 12);
-    b.u32(lines + 12, 0x12).u16(lines + 16, 13);
-    b.text(syms, ".file").u16(syms + 12, static_cast<std::uint16_t>(N_DEBUG)).u8(syms + 16, C_FILE).u8(syms + 17, 1);
-    b.text(syms + 18, "first.c");
-    b.text(syms + 36, ".file").u16(syms + 48, static_cast<std::uint16_t>(N_DEBUG)).u8(syms + 52, C_FILE).u8(syms + 53, 1);
-    b.text(syms + 54, "second_long_name.c");  // all 18 bytes, no NUL
-    b.u32(syms + 72, 0).u32(syms + 76, 4).u16(syms + 80, 1).u16(syms + 82, 0x20).u8(syms + 84, C_EXT).u8(syms + 85, 1);
-    b.size(syms + 108);
-    b.u32(syms + 108, 4 + 4).text(syms + 112, "abc").u8(syms + 115, 0);
-    return b.str();
-}
 
 TEST(CoffRead, LegacyImagesAreConverted)
 {

@@ -65,6 +65,13 @@ inline std::string dump(const Coff &coff)
 // with every aux kind, and short, 8-character and long names.
 Coff sampleObject();
 
+// A valid little image: one section ".code" of 4 bytes with one relocation
+// and one line entry, two symbols, one string.
+Bytes smallImage();
+// A legacy image: no optional header, 6-byte line numbers, 10-byte
+// relocations, ".file" aux entries holding the name.
+std::string legacyImage();
+
 // Field-by-field comparison of two objects.
 void expectSameCoff(const Coff &a, const Coff &b);
 
