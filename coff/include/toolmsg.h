@@ -25,6 +25,7 @@ int warningCount();
 void report(int kind, const std::string &where, const std::string &message, bool fatal);
 // The same with the text collected in a string stream, which is emptied.
 void report(int kind, const std::string &where, std::ostringstream &text, bool fatal);
+void report(int kind, const std::string &where, std::stringstream &text, bool fatal);
 
 // Prints the totals (unless quiet) and ends the program with the status.
 [[noreturn]] void finish(int status);

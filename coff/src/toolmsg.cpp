@@ -54,6 +54,14 @@ void report(int kind, const std::string &where, std::ostringstream &text, bool f
     report(kind, where, message, fatal);
 }
 
+void report(int kind, const std::string &where, std::stringstream &text, bool fatal)
+{
+    const std::string message = text.str();
+    text.str(std::string());
+    text.clear();
+    report(kind, where, message, fatal);
+}
+
 void finish(int status)
 {
     if (!sQuiet) {

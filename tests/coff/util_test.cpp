@@ -309,9 +309,13 @@ TEST_F(ToolMessages, ErrorsAndWarningsAreCountedAndShownByMode)
     text << "built " << 42 << " times";
     report(MSG_ERROR, "Linker::link()", text, false);
     EXPECT_EQ(text.str(), "") << "the stream is emptied";
-    EXPECT_EQ(errorCount(), errors + 3);
+    std::stringstream both;
+    both << "second " << 'x';
+    report(MSG_ERROR, "Linker::link()", both, false);
+    EXPECT_EQ(both.str(), "");
+    EXPECT_EQ(errorCount(), errors + 4);
     EXPECT_EQ(warningCount(), warnings + 3);
-    EXPECT_EQ(cErr.str(), "Error - an error\nWarning - shown warning\nError - built 42 times\n");
+    EXPECT_EQ(cErr.str(), "Error - an error\nWarning - shown warning\nError - built 42 times\nError - second x\n");
 }
 
 // Runs a statement in a child whose standard output goes to its standard
