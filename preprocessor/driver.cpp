@@ -1,0 +1,244 @@
+// The preprocessor's run (see driver.h).
+#include "driver.h"
+
+#include "directives.h"
+#include "macro.h"
+#include "ppstate.h"
+#include "scanner.h"
+#include "file_input.h"
+
+#include <popt.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <new>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+// The output file is written under a temporary name beside it and renamed
+// when the run has read its whole input, so a run that stops early never
+// leaves a partial file under the requested name. Names that are no regular
+// file (a device, a pipe) are written directly.
+struct output_file {
+    std::string name;
+    std::string temp;
+    FILE *stream = nullptr;
+
+    bool open(const std::string &path)
+    {
+        name = path;
+        struct stat st;
+        if (stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+            stream = std::fopen(path.c_str(), "w");
+            return stream != nullptr;
+        }
+        std::string templ = path + ".XXXXXX";
+        int fd = mkstemp(&templ[0]);
+        if (fd < 0)
+            return false;
+        mode_t mask = umask(0);
+        umask(mask);
+        fchmod(fd, 0666 & ~mask);
+        stream = fdopen(fd, "w");
+        if (!stream) {
+            close(fd);
+            unlink(templ.c_str());
+            return false;
+        }
+        temp = templ;
+        return true;
+    }
+
+    // Closes the file; keeps it under its name when keep is set.
+    bool close_file(bool keep)
+    {
+        if (!stream)
+            return true;
+        bool ok = std::fclose(stream) == 0;
+        stream = nullptr;
+        if (temp.empty())
+            return ok;
+        if (keep && ok && std::rename(temp.c_str(), name.c_str()) == 0) {
+            temp.clear();
+            return true;
+        }
+        unlink(temp.c_str());
+        temp.clear();
+        return ok && !keep;
+    }
+};
+
+std::time_t run_time()
+{
+    const char *epoch = std::getenv("SOURCE_DATE_EPOCH");
+    if (epoch && *epoch) {
+        char *end = nullptr;
+        errno = 0;
+        long long v = std::strtoll(epoch, &end, 10);
+        if (errno == 0 && end && *end == '\0' && v >= 0)
+            return static_cast<std::time_t>(v);
+    }
+    return std::time(nullptr);
+}
+
+void define_predefined_macros()
+{
+    std::time_t now = run_time();
+    std::tm local{};
+    localtime_r(&now, &local);
+    char date[32];
+    char clock[32];
+    std::strftime(date, sizeof date, "\"%b %d %Y\"", &local);
+    std::strftime(clock, sizeof clock, "\"%H:%M:%S\"", &local);
+    macro_define_simple("__LINE__", nullptr, MACRO_LINE);
+    macro_define_simple("__FILE__", nullptr, MACRO_FILE);
+    macro_define_simple("__DATE__", date, MACRO_ORDINARY);
+    macro_define_simple("__TIME__", clock, MACRO_ORDINARY);
+    macro_define_simple("__STDC__", "1", MACRO_ORDINARY);
+}
+
+std::string directory_of(const std::string &name)
+{
+    size_t slash = name.rfind('/');
+    if (slash == std::string::npos)
+        slash = name.rfind('\\');
+    if (slash == std::string::npos)
+        return ".";
+    return name.substr(0, slash);
+}
+
+void reset_all()
+{
+    ppstate_reset();
+    directives_reset();
+    macro_table_clear();
+    set_current_line(0);
+}
+
+} // namespace
+
+int tqcpp_run(int argc, const char **argv, const tqcpp_streams &streams)
+{
+    reset_all();
+    set_error_streams(streams.err, nullptr);
+    out_open(streams.out);
+
+    struct poptOption options[] = {
+        {"include", 'i', POPT_ARG_STRING, nullptr, 'i', "add to system include path", "path"},
+        {"output", 'o', POPT_ARG_STRING, nullptr, 'o', "set output file name", "name"},
+        {"error", 'e', POPT_ARG_STRING, nullptr, 'e', "output error messages to file 'name'", "name"},
+        {"define", 'd', POPT_ARG_STRING, nullptr, 'd',
+         "define a macro. if no replacement text is given, the macro is defined with replacement text \"1\".",
+         "name[=text]"},
+        POPT_AUTOHELP POPT_TABLEEND};
+
+    poptContext ctx = poptGetContext(nullptr, argc, argv, options, 0);
+    std::string ofile, efile;
+    bool have_ofile = false, have_efile = false;
+    int status = 0;
+    FILE *input = nullptr;
+    FILE *error_file = nullptr;
+    output_file output;
+    bool scanner_started = false;
+    bool completed = false;
+
+    try {
+        int rc;
+        while ((rc = poptGetNextOpt(ctx)) > 0) {
+            char *arg = poptGetOptArg(ctx);
+            std::string value = arg ? arg : "";
+            std::free(arg);
+            switch (rc) {
+            case 'd': define_option_macro(value); break;
+            case 'e': efile = value; have_efile = true; break;
+            case 'o': ofile = value; have_ofile = true; break;
+            case 'i': add_sysinclude_list(value); break;
+            default: break;
+            }
+        }
+        if (rc < -1) {
+            std::fprintf(streams.err, "%s: %s", poptBadOption(ctx, POPT_BADOPTION_NOALIAS), poptStrerror(rc));
+            std::fflush(streams.err);
+            throw pp_exit{-1};
+        }
+
+        const char *name = poptGetArg(ctx);
+        if (name) {
+            yyfilename = name;
+            input = open_source_file(name);
+            if (!input) {
+                report_message("Unable to open '%s'", name);
+                throw pp_exit{-1};
+            }
+            source_file_dir = directory_of(name);
+            source_file_dir_set = true;
+        } else {
+            input = streams.in;
+            yyfilename.clear();
+        }
+
+        set_current_line(1);
+
+        if (have_ofile) {
+            if (!output.open(ofile)) {
+                report_message("Unable to open '%s'", ofile.c_str());
+                throw pp_exit{-1};
+            }
+            out_open(output.stream);
+        }
+        if (have_efile) {
+            error_file = std::fopen(efile.c_str(), "w");
+            if (!error_file) {
+                report_message("Unable to open '%s'", efile.c_str());
+                throw pp_exit{-1};
+            }
+            set_error_streams(streams.err, error_file);
+        }
+
+        define_predefined_macros();
+        write_line_marker();
+
+        scanner_started = true;
+        FILE *main_input = input;
+        input = nullptr; // the scanner owns it now
+        scanner_start(main_input);
+        scanner_run();
+
+        if (poptGetArg(ctx))
+            report_message("processor can only input one file at a time");
+        completed = true;
+        status = error_count != 0 ? 1 : 0;
+    } catch (const pp_exit &e) {
+        status = e.status;
+    } catch (const std::bad_alloc &) {
+        report_message("out of memory");
+        status = 1;
+    }
+
+    if (!out_flush() && status >= 0) {
+        report_message("error writing '%s'", have_ofile ? ofile.c_str() : "standard output");
+        completed = false;
+        status = 1;
+    }
+    if (scanner_started)
+        scanner_finish();
+    if (input && input != streams.in)
+        std::fclose(input);
+    if (!output.close_file(completed) && completed) {
+        report_message("error writing '%s'", ofile.c_str());
+        status = 1;
+    }
+    out_open(streams.out);
+    if (error_file)
+        std::fclose(error_file);
+    set_error_streams(streams.err, nullptr);
+    macro_table_clear();
+    directives_reset();
+    poptFreeContext(ctx);
+    return status;
+}

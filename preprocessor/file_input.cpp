@@ -1,0 +1,183 @@
+// Reading of one source file (see file_input.h).
+#include "file_input.h"
+
+#include <cerrno>
+#include <sys/stat.h>
+
+namespace {
+const size_t RAW_BLOCK = 1 << 16;
+}
+
+FILE *open_source_file(const std::string &path)
+{
+    FILE *f = std::fopen(path.c_str(), "r");
+    if (!f)
+        return nullptr;
+    struct stat st;
+    if (fstat(fileno(f), &st) == 0 && S_ISDIR(st.st_mode)) {
+        std::fclose(f);
+        errno = EISDIR;
+        return nullptr;
+    }
+    return f;
+}
+
+file_input::file_input(FILE *stream) : m_stream(stream), m_raw(RAW_BLOCK) {}
+
+file_input::~file_input()
+{
+    if (m_stream && m_stream != stdin)
+        std::fclose(m_stream);
+}
+
+int file_input::raw_byte()
+{
+    if (m_putback_count > 0)
+        return m_putback[--m_putback_count];
+    if (m_raw_pos == m_raw_len) {
+        if (m_eof)
+            return EOF;
+        m_raw_len = std::fread(m_raw.data(), 1, m_raw.size(), m_stream);
+        m_raw_pos = 0;
+        if (m_raw_len == 0) {
+            m_eof = true;
+            if (std::ferror(m_stream))
+                m_read_error = true;
+            return EOF;
+        }
+    }
+    return static_cast<unsigned char>(m_raw[m_raw_pos++]);
+}
+
+// A carriage return is skipped and the character after it taken instead.
+int file_input::raw_char()
+{
+    int c = raw_byte();
+    if (c == '\r')
+        c = raw_byte();
+    return c;
+}
+
+void file_input::deliver(char *buf, size_t &n, int c)
+{
+    buf[n++] = static_cast<char>(c);
+    ++m_delivered;
+    if (c == '\n')
+        note_line_start(m_delivered);
+}
+
+size_t file_input::fill(char *buf, size_t max)
+{
+    size_t n = 0;
+    while (n < max) {
+        if (m_pending_pos < m_pending_count) {
+            deliver(buf, n, m_pending[m_pending_pos++]);
+            continue;
+        }
+        m_pending_pos = m_pending_count = 0;
+        int c = raw_char();
+        if (c == EOF)
+            break;
+        if (c == '?') {
+            int c2 = raw_char();
+            if (c2 != '?') {
+                if (c2 != EOF)
+                    put_back(c2);
+                deliver(buf, n, '?');
+                continue;
+            }
+            int c3 = raw_char();
+            switch (c3) {
+            case '=': c = '#'; break;
+            case '(': c = '['; break;
+            case ')': c = ']'; break;
+            case '\'': c = '^'; break;
+            case '!': c = '|'; break;
+            case '<': c = '{'; break;
+            case '>': c = '}'; break;
+            case '-': c = '~'; break;
+            case '/': c = '\\'; break;
+            default:
+                // No trigraph: the three characters go out as they are.
+                deliver(buf, n, '?');
+                m_pending[m_pending_count++] = '?';
+                if (c3 != EOF)
+                    m_pending[m_pending_count++] = c3;
+                continue;
+            }
+            if (c != '\\') {
+                deliver(buf, n, c);
+                continue;
+            }
+        }
+        if (c == '\\') {
+            int c2 = raw_char();
+            if (c2 == '\n') {
+                // A splice: the next character starts a new line and is
+                // delivered as read, without further examination.
+                note_line_start(m_delivered);
+                m_splices.push_back(m_delivered);
+                int c3 = raw_char();
+                if (c3 == EOF)
+                    break;
+                deliver(buf, n, c3);
+                continue;
+            }
+            if (c2 != EOF)
+                put_back(c2);
+            deliver(buf, n, '\\');
+            continue;
+        }
+        if (c == '\r')
+            c = ' ';
+        deliver(buf, n, c);
+    }
+    prune();
+    return n;
+}
+
+void file_input::seek_events(std::vector<uint64_t> &events, size_t &cursor, uint64_t &dropped, uint64_t offset)
+{
+    (void)dropped;
+    while (cursor < events.size() && events[cursor] <= offset)
+        ++cursor;
+    while (cursor > 0 && events[cursor - 1] > offset)
+        --cursor;
+}
+
+// Forgets line starts well behind the scanner; the scanner never steps back
+// more than a character or two.
+void file_input::prune()
+{
+    const size_t keep = 64;
+    if (m_line_cursor > 4096 + keep) {
+        size_t drop = m_line_cursor - keep;
+        m_line_starts.erase(m_line_starts.begin(), m_line_starts.begin() + static_cast<long>(drop));
+        m_line_cursor -= drop;
+        m_line_dropped += drop;
+    }
+    if (m_splice_cursor > 4096 + keep) {
+        size_t drop = m_splice_cursor - keep;
+        m_splices.erase(m_splices.begin(), m_splices.begin() + static_cast<long>(drop));
+        m_splice_cursor -= drop;
+        m_splice_dropped += drop;
+    }
+}
+
+long file_input::line_at(uint64_t offset)
+{
+    seek_events(m_line_starts, m_line_cursor, m_line_dropped, offset);
+    return m_line_base + static_cast<long>(m_line_dropped + m_line_cursor);
+}
+
+void file_input::set_line_at(uint64_t offset, long line)
+{
+    seek_events(m_line_starts, m_line_cursor, m_line_dropped, offset);
+    m_line_base = line - static_cast<long>(m_line_dropped + m_line_cursor);
+}
+
+uint64_t file_input::splices_before(uint64_t offset)
+{
+    seek_events(m_splices, m_splice_cursor, m_splice_dropped, offset);
+    return m_splice_dropped + m_splice_cursor;
+}

@@ -1,0 +1,80 @@
+// Reading of one source file: carriage returns dropped, trigraphs replaced,
+// lines ended by a backslash joined. The scanner takes the characters in
+// blocks; the reader remembers where every line starts, so the line of any
+// position the scanner has reached can be told exactly even though the
+// scanner reads ahead.
+#ifndef TQCPP_FILE_INPUT_H
+#define TQCPP_FILE_INPUT_H
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+class file_input {
+public:
+    // Takes ownership of the stream (closed by the destructor) unless it is
+    // the standard input.
+    explicit file_input(FILE *stream);
+    ~file_input();
+    file_input(const file_input &) = delete;
+    file_input &operator=(const file_input &) = delete;
+
+    // Delivers up to max characters into buf; returns how many (0 at the end).
+    size_t fill(char *buf, size_t max);
+
+    // Total characters delivered so far.
+    uint64_t delivered() const { return m_delivered; }
+
+    // Line of the character at the given offset of the delivered text.
+    long line_at(uint64_t offset);
+    // Makes the character at the given offset lie on the given line.
+    void set_line_at(uint64_t offset, long line);
+    // Number of line splices before the given offset.
+    uint64_t splices_before(uint64_t offset);
+
+    // Whether reading failed with an error (not the end of the file).
+    bool read_error() const { return m_read_error; }
+
+private:
+    int raw_byte();
+    int raw_char();
+    void put_back(int c) { m_putback[m_putback_count++] = c; }
+    void deliver(char *buf, size_t &n, int c);
+    // Position of the next character to deliver; line starts recorded here.
+    void note_line_start(uint64_t offset) { m_line_starts.push_back(offset); }
+    void seek_events(std::vector<uint64_t> &events, size_t &cursor, uint64_t &dropped, uint64_t offset);
+    void prune();
+
+    FILE *m_stream;
+    std::vector<char> m_raw;
+    size_t m_raw_pos = 0;
+    size_t m_raw_len = 0;
+    bool m_eof = false;
+    bool m_read_error = false;
+    int m_putback[4];
+    int m_putback_count = 0;
+    // Characters already processed, delivered before anything else is read
+    // (the rest of a "??" that is no trigraph).
+    int m_pending[3];
+    int m_pending_count = 0;
+    int m_pending_pos = 0;
+
+    uint64_t m_delivered = 0;
+    // Offsets of the first character of every new line (after a newline and
+    // after a splice), in increasing order; entries before the cursor that
+    // were dropped are counted in m_line_dropped.
+    std::vector<uint64_t> m_line_starts;
+    size_t m_line_cursor = 0;
+    uint64_t m_line_dropped = 0;
+    std::vector<uint64_t> m_splices;
+    size_t m_splice_cursor = 0;
+    uint64_t m_splice_dropped = 0;
+    long m_line_base = 1;
+};
+
+// Opens a file for reading as a source; a directory or anything that cannot
+// be read counts as not opened.
+FILE *open_source_file(const std::string &path);
+
+#endif

@@ -1,0 +1,68 @@
+// The macro table: records, definition through "#define" and "-d", removal
+// through "#undef", and the building of expansion texts.
+#ifndef TQCPP_MACRO_H
+#define TQCPP_MACRO_H
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+enum macro_kind {
+    MACRO_ORDINARY = 0,
+    MACRO_LINE = 1, // expands to the current line number
+    MACRO_FILE = 2, // expands to the current file name as a string literal
+};
+
+// A parameter has at most MAX_PARAMS - 1 parameters and a body at most
+// MAX_REPLACEMENTS - 1 parameter uses.
+const uint32_t MAX_PARAMS = 4096;
+const uint32_t MAX_REPLACEMENTS = 4096;
+const size_t MACRO_ALLOC_ARG_BLOCK_SZ = 4096;
+
+// One use of a parameter in a body: the argument is inserted at offset; a
+// stringized use ("#x") is inserted as the body of a string literal.
+struct Replacement {
+    uint32_t offset;
+    uint32_t param;
+    bool stringize;
+};
+
+struct Macro {
+    struct {
+        std::string name;
+    } macro;
+    bool function_like = false;
+    uint32_t num_params = 0;
+    std::vector<std::string> params;
+    bool variadic = false;
+    bool has_body = false;
+    std::string body;
+    uint32_t num_replacements = 0;
+    std::vector<Replacement> replacements;
+    uint32_t kind = MACRO_ORDINARY;
+};
+
+Macro *macro_find(const std::string &name);
+Macro *macro_new(const std::string &name);
+// Defines a predefined or option macro; reports a disagreeing earlier
+// definition, which stays.
+Macro *macro_define_simple(const std::string &name, const char *text, uint32_t kind);
+void macro_delete(const std::string &name);
+void macro_table_clear();
+
+// Handles one "-d" option: name, or name=text (text "1" when absent or empty).
+void define_option_macro(const std::string &option);
+
+// Handlers of "#define" and "#undef", called in the state define.
+void do_define();
+void do_undef();
+
+// The expansion text of a macro call, with the arguments (or none) inserted.
+std::string build_expansion_text(const Macro &macro, const std::vector<std::string> *args);
+
+// An argument as the body of a string literal: quotes and backslashes inside
+// string and character literals escaped, a bare quote escaped, white space
+// runs made one blank, marker bytes removed.
+std::string stringize_argument(const std::string &arg);
+
+#endif

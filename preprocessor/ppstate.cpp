@@ -1,0 +1,199 @@
+// Program-wide state, diagnostics and the output writer.
+#include "ppstate.h"
+
+#include "scanner.h"
+
+#include <cstdarg>
+#include <cstring>
+#include <vector>
+
+std::string yyfilename;
+long error_count = 0;
+
+namespace {
+
+FILE *s_console = stderr;
+FILE *s_error_file = nullptr;
+bool s_directive_line_set = false;
+long s_directive_line = 0;
+
+FILE *s_out = stdout;
+std::vector<char> s_out_buf;
+bool s_out_failed = false;
+// Last character written (0 before anything was written).
+unsigned char s_out_last = 0;
+bool s_boundary = false;
+
+const size_t OUT_BUF_SIZE = 1 << 16;
+
+void vreport(long line, const char *fmt, va_list ap)
+{
+    ++error_count;
+    char prefix_line[32];
+    std::snprintf(prefix_line, sizeof prefix_line, "%ld", line);
+    FILE *streams[2] = {s_console, s_error_file};
+    for (FILE *f : streams) {
+        if (!f)
+            continue;
+        va_list copy;
+        va_copy(copy, ap);
+        std::fprintf(f, "%s:%s: ", yyfilename.c_str(), prefix_line);
+        std::vfprintf(f, fmt, copy);
+        std::fputc('\n', f);
+        std::fflush(f);
+        va_end(copy);
+    }
+}
+
+bool ident_char(unsigned char c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
+           c >= 0x80;
+}
+
+bool operator_char(unsigned char c)
+{
+    return c != 0 && std::strchr("+-*/%<>=!&|^.#:", c) != nullptr;
+}
+
+// Whether two characters written side by side could form one token where the
+// source had two.
+bool would_join(unsigned char prev, unsigned char next)
+{
+    if (prev == 0)
+        return false;
+    if (ident_char(prev) && (ident_char(next) || next == '.' || next == '\'' || next == '"'))
+        return true;
+    if (prev == '.' && ident_char(next))
+        return true;
+    return operator_char(prev) && operator_char(next);
+}
+
+void flush_buffer()
+{
+    if (s_out_buf.empty())
+        return;
+    if (std::fwrite(s_out_buf.data(), 1, s_out_buf.size(), s_out) != s_out_buf.size())
+        s_out_failed = true;
+    s_out_buf.clear();
+}
+
+} // namespace
+
+long current_line() { return scanner_current_line(); }
+void set_current_line(long line) { scanner_set_current_line(line); }
+
+void report_message(const char *fmt, ...)
+{
+    va_list ap;
+    va_start(ap, fmt);
+    vreport(s_directive_line_set ? s_directive_line : current_line(), fmt, ap);
+    va_end(ap);
+}
+
+void report_message_at(long line, const char *fmt, ...)
+{
+    va_list ap;
+    va_start(ap, fmt);
+    vreport(line, fmt, ap);
+    va_end(ap);
+}
+
+void set_directive_line(long line)
+{
+    s_directive_line_set = true;
+    s_directive_line = line;
+}
+
+void clear_directive_line() { s_directive_line_set = false; }
+
+void set_error_streams(FILE *console, FILE *error_file)
+{
+    s_console = console;
+    s_error_file = error_file;
+}
+
+FILE *console_stream() { return s_console; }
+
+void out_open(FILE *stream)
+{
+    s_out = stream;
+    s_out_buf.clear();
+    s_out_buf.reserve(OUT_BUF_SIZE);
+    s_out_failed = false;
+    s_out_last = 0;
+    s_boundary = false;
+}
+
+void out_write(const char *text, size_t length)
+{
+    if (length == 0)
+        return;
+    if (s_boundary) {
+        s_boundary = false;
+        if (would_join(s_out_last, static_cast<unsigned char>(text[0])))
+            s_out_buf.push_back(' ');
+    }
+    if (s_out_buf.size() + length > OUT_BUF_SIZE) {
+        flush_buffer();
+        if (length >= OUT_BUF_SIZE) {
+            if (std::fwrite(text, 1, length, s_out) != length)
+                s_out_failed = true;
+            s_out_last = static_cast<unsigned char>(text[length - 1]);
+            return;
+        }
+    }
+    s_out_buf.insert(s_out_buf.end(), text, text + length);
+    s_out_last = static_cast<unsigned char>(text[length - 1]);
+}
+
+void out_char(char c) { out_write(&c, 1); }
+
+void out_token_boundary() { s_boundary = true; }
+
+void write_line_marker()
+{
+    s_boundary = false;
+    if (s_out_last != 0 && s_out_last != '\n')
+        out_char('\n');
+    std::string marker = "#line " + std::to_string(current_line()) + " \"" + escape_file_name(yyfilename) + "\"\n";
+    out_write(marker);
+}
+
+bool out_flush()
+{
+    flush_buffer();
+    if (std::fflush(s_out) != 0)
+        s_out_failed = true;
+    return !s_out_failed && !std::ferror(s_out);
+}
+
+std::string escape_file_name(const std::string &name)
+{
+    std::string text;
+    text.reserve(name.size());
+    for (unsigned char c : name) {
+        if (c == '\\' || c == '"') {
+            text += '\\';
+            text += static_cast<char>(c);
+        } else if (c < 0x20 || c == 0x7F) {
+            char esc[8];
+            std::snprintf(esc, sizeof esc, "\\%03o", c);
+            text += esc;
+        } else {
+            text += static_cast<char>(c);
+        }
+    }
+    return text;
+}
+
+void ppstate_reset()
+{
+    yyfilename.clear();
+    error_count = 0;
+    s_console = stderr;
+    s_error_file = nullptr;
+    s_directive_line_set = false;
+    s_directive_line = 0;
+    out_open(stdout);
+}

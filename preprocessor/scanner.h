@@ -1,0 +1,97 @@
+// Interface of the scanner: token codes, start conditions, the input-source
+// stack and the calls the directive and macro handlers make back into it.
+#ifndef TQCPP_SCANNER_H
+#define TQCPP_SCANNER_H
+
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+struct Macro;
+
+// Token codes of yylex besides the single characters 1..255 and 0 (the end).
+enum {
+    TOK_IDENT = 256,
+    TOK_ELLIPSIS = 257,
+    TOK_CONSTANT = 258,
+    TOK_SHL = 259,
+    TOK_SHR = 260,
+    TOK_LE = 261,
+    TOK_GE = 262,
+    TOK_EQ = 263,
+    TOK_NE = 264,
+    TOK_ANDAND = 265,
+    TOK_OROR = 266,
+    TOK_STRING = 267,
+    TOK_PASTE = 268,
+    TOK_OTHER = 269,
+};
+
+// Start conditions (the scanner's states).
+enum scan_state {
+    ST_NORMAL = 0,
+    ST_DEFINE = 1,
+    ST_DEFINE_BODY = 2,
+    ST_IF_EXPR = 3,
+    ST_SKIP_BRANCH = 4,
+    ST_SKIP_TO_ENDIF = 5,
+    ST_DEFINED_ARG = 6,
+    ST_LINE_ARGS = 7,
+    ST_ERROR_TEXT = 8,
+    ST_MACRO_ARGS = 9,
+    ST_INCLUDE_NAME = 10,
+    ST_CALL_PAREN = 11,
+};
+
+// Marker bytes of macro expansion texts: the separator before an inserted
+// argument, and the mark of a name that must not be expanded again.
+const char MARK_SEPARATOR = '\xFD';
+const char MARK_NO_EXPAND = '\xFE';
+
+int yylex();
+// The result of yylex, except that once it returned 0 every later call
+// returns 0 without scanning.
+int next_token();
+// Text of the token next_token returned last.
+const std::string &token_text();
+// The next character of the current source, bypassing the rules; -1 at the
+// end of all input.
+int scan_input();
+// Puts one character back in front of the current source.
+void unscan_char(int c);
+
+void push_start_condition(int state);
+void pop_start_condition();
+int current_start_condition();
+void begin_start_condition(int state);
+// Switches from the state define to define_body.
+void end_define_state();
+
+// Makes an opened file the current source (line markers included).
+void push_file_source(FILE *stream, const std::string &name);
+// Makes the expansion text of a macro the current source.
+void push_macro_source(const Macro &macro, const std::vector<std::string> *args);
+// Whether an expansion of the named macro is still being read.
+bool macro_expansion_active(const std::string &name);
+// Number of included files open.
+int include_depth();
+
+// Consumes a block comment after its "/*".
+void skip_comment();
+
+// The splice note: a line was joined by a backslash since it was cleared.
+bool splice_note();
+void clear_splice_note();
+
+// Line accounting behind current_line (ppstate.h).
+long scanner_current_line();
+void scanner_set_current_line(long line);
+
+// Sets up the scanner on the main input (a stream already opened); runs it to
+// the end of the input; releases everything it holds.
+void scanner_start(FILE *main_input);
+void scanner_run();
+void scanner_finish();
+
+#endif
