@@ -1,0 +1,165 @@
+// Macro definition, redefinition checks and expansion: object-like and
+// function-like macros, stringizing, pasting, variadic arguments, argument
+// errors and recursion.
+#include "pp_harness.h"
+
+#include "macro.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct macro_case {
+    const char *name;
+    std::string input;
+    std::string output; // output without line markers
+    std::string err;    // whole standard error
+    int status;
+};
+
+class MacroExpansion : public testing::TestWithParam<macro_case> {};
+
+TEST_P(MacroExpansion, Expands)
+{
+    const macro_case &c = GetParam();
+    pp_result r = preprocess(c.input);
+    EXPECT_EQ(strip_markers(r.out), c.output);
+    EXPECT_EQ(r.err, c.err);
+    EXPECT_EQ(r.status, c.status);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, MacroExpansion,
+    testing::Values(
+        macro_case{"ObjectLike", "#define X 1\nX;\n", "1 ;\n", "", 0},
+        macro_case{"NoBodyVanishes", "#define X\n[X]\n", "[]\n", "", 0},
+        macro_case{"FunctionLike", "#define F(a) a+1\nF(2)\n", "2+1 \n", "", 0},
+        macro_case{"SeparatorDropped", "#define F(a,b) a b\nF(x, y)\n", "x y \n", "", 0},
+        macro_case{"SeparatorKeepsTokensApart", "#define N(x) -x\nN(-1)\n", "- -1 \n", "", 0},
+        macro_case{"ExpansionKeptApartFromNeighbour", "#define M -1\n-M\n", "- -1 \n", "", 0},
+        macro_case{"NotCalledKeepsFollowingText", "#define F(a) a\nF x\nF;\n", "F x\nF;\n", "", 0},
+        macro_case{"NotCalledBeforeDirective", "#define F(a) a\nF\n#define Y 2\nY\n", "F\n2 \n", "", 0},
+        macro_case{"CallOverLines", "#define F(a) <a>\nF\n(1)\n", "\n<1> \n", "", 0},
+        macro_case{"Stringize", "#define S(x) #x\nS(a  +  b)\n", "\"a + b\" \n", "", 0},
+        macro_case{"StringizeEscapes", "#define S(x) #x\nS(\"a\\n\" '\\'' \\)\n",
+                   "\"\\\"a\\\\n\\\" '\\\\'' \\\\\" \n", "", 0},
+        macro_case{"PasteParams", "#define P(a,b) a ## b\nP(x, y)\n", "xy \n", "", 0},
+        macro_case{"PasteInSimpleMacro", "#define Q a ## b\nQ\n", "ab \n", "", 0},
+        macro_case{"SelfReference", "#define R R+1\nR\n", "R+1 \n", "", 0},
+        macro_case{"IndirectRecursionEnds", "#define A B\n#define B A\nA B\n", "A   B  \n", "", 0},
+        macro_case{"IndirectRecursionThroughCalls", "#define f(x) g(x)\n#define g(x) f(x)\nf(1)\n", "f(1)  \n", "",
+                   0},
+        macro_case{"SurplusArgumentsJoinLast", "#define F(a) a\nF(1,2)\n", "1,2 \n", "", 0},
+        macro_case{"TooFewArguments", "#define G(a,b) a\nx G(1) y\n", "x  y\n",
+                   "t.c:2: macro 'G' expects 2 arguments, but only 1 found\n", 1},
+        macro_case{"StringCommaSplitsArguments", "#define F(a) [a]\n#define G(a,b) [a|b]\nF(\"a,b\") G(\"a,b\")\n",
+                   "[\"a,b\"]  [\"a|b\"] \n", "", 0},
+        macro_case{"NestedParentheses", "#define F(a,b) a|b\nF((1,2),3)\n", "(1,2)|3 \n", "", 0},
+        macro_case{"ArgumentsExpandedOnRescan", "#define X 7\n#define F(a) a\nF(X)\n", "7  \n", "", 0},
+        macro_case{"Variadic", "#define V(f, ...) f(__VA_ARGS__)\nV(g, 1, /* c */ 2)\n", "g( 1,   2) \n", "", 0},
+        macro_case{"VariadicOnly", "#define P(...) p(__VA_ARGS__)\nP(a,(b,c))\n", "p(a,(b,c)) \n", "", 0},
+        macro_case{"EmptyParameterList", "#define E() e\nE() E( ) E\n", "e  e  E\n", "", 0},
+        macro_case{"EmptyListNotClosed", "#define E() e\nE(x)\n",
+                   ")\n", "t.c:2: ')' expected in expansion of macro 'E'\n", 1},
+        macro_case{"EmptyArgument", "#define F(a) [a]\nF()\n", "[] \n", "", 0},
+        macro_case{"LineAndFile", "a __LINE__\n__FILE__ __LINE__\n", "a 1\n\"t.c\" 2\n", "", 0},
+        macro_case{"Undef", "#define X 1\n#undef X\nX\n#undef Y\n", "X\n", "", 0},
+        macro_case{"UndefExtra", "#define X 1\n#undef X junk\nX\n", "\nX\n",
+                   "t.c:2: extraneous input after #undef\n", 1},
+        macro_case{"UndefNoName", "#undef 3\n", "3\n", "t.c:1: missing identifier in #undef\n", 1},
+        macro_case{"SameRedefinitionAgrees", "#define X 1\n#define X 1\n#define F(a) a\n#define F(a) a\n", "", "",
+                   0},
+        macro_case{"ConflictingRedefinition", "#define X 1\n#define X 2\nX\n", "1 \n",
+                   "t.c:2: previous definition of macro 'X' does not agree\n", 1},
+        macro_case{"AbsentAndBlankBodiesDisagree", "#define X\n#define X \n", "",
+                   "t.c:2: previous definition of macro 'X' does not agree\n", 1},
+        macro_case{"DifferentParameterUseDisagrees", "#define F(a,b) a\n#define F(a,b) b\n", "",
+                   "t.c:2: previous definition of macro 'F' does not agree\n", 1},
+        macro_case{"PredefinedLineNotRedefined", "#define __LINE__ 5\n__LINE__\n", "2\n",
+                   "t.c:1: previous definition of macro '__LINE__' does not agree\n", 1},
+        macro_case{"NoMacroName", "#define\nx\n", "x\n", "t.c:1: expecting macro name, received '\n' instead\n", 1},
+        macro_case{"IllegalCharacterAfterName", "#define X-1\nX\n", "X\n",
+                   "t.c:1: illegal character in macro name '-'\n", 1},
+        macro_case{"DuplicateParameter", "#define F(a,a) a\n", "",
+                   "t.c:1: duplicate parameter name 'a' in macro 'F'\n", 1},
+        macro_case{"BadParameterSeparator", "#define F(a b) a\nF(1)\n", "F(1)\n",
+                   "t.c:1: syntax error in macro argument list\n", 1},
+        macro_case{"UnclosedParameterListKeepsNextLine", "#define F(a\nnext\n", "next\n",
+                   "t.c:1: syntax error in macro argument list\n", 1},
+        macro_case{"EllipsisNotLast", "#define V(..., a) x\n", "",
+                   "t.c:1: syntax error in macro argument list, expecting ')'\n"
+                   "t.c:1: syntax error in macro argument list\n",
+                   1},
+        macro_case{"HashInSimpleMacroKept", "#define H #\nH\n", "# \n",
+                   "t.c:1: # or ## operator found in simple macro H\n", 1},
+        macro_case{"HashWithoutParameter", "#define S(x) # x\nS(1)\n", "1 \n",
+                   "t.c:1: # operator requires a parameter name as operand\n", 1},
+        macro_case{"CommentsInBodyCollapse", "#define X a /* c */  /* d */ b\nX\n", "a b \n", "", 0},
+        macro_case{"MultiLineDefinition", "#define X a \\\n  b\nX\n", "a b \n", "", 0}),
+    [](const testing::TestParamInfo<macro_case> &i) { return std::string(i.param.name); });
+
+TEST(MacroCalls, EndOfFileInArgumentEndsRunWithMinusOne)
+{
+    pp_result r = preprocess("#define F(a) a\nF(1,\n2\n");
+    EXPECT_EQ(r.err, "t.c:2: end of file in argument 'a' for macro 'F'\n");
+    EXPECT_EQ(r.status, -1);
+}
+
+TEST(MacroCalls, EndOfFileInVariadicRestDropsCall)
+{
+    pp_result r = preprocess("#define V(...) v\nV(1,\n");
+    EXPECT_EQ(r.err, "t.c:2: end of file in valist argument for macro 'V'\n");
+    EXPECT_EQ(r.status, 1);
+}
+
+TEST(MacroCalls, SpliceInArgumentsGivesMarkerOnItsOwnLine)
+{
+    pp_result r = preprocess("#define F(a,b) a b\nx = F(1,\\\n2,\n3);\ny\n");
+    EXPECT_EQ(r.status, 0) << r.err;
+    // Every marker starts a line of its own.
+    size_t pos = 0;
+    while ((pos = r.out.find("#line", pos)) != std::string::npos) {
+        EXPECT_TRUE(pos == 0 || r.out[pos - 1] == '\n') << r.out;
+        ++pos;
+    }
+    EXPECT_NE(r.out.find("#line 4 \"t.c\"\n"), std::string::npos) << r.out;
+}
+
+TEST(MacroCalls, FileNameOfAnyPathIsAValidLiteral)
+{
+    pp_scratch s;
+    s.write("q\"x\\y.c", "__FILE__\n");
+    pp_result r = s.run({"q\"x\\y.c"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(strip_markers(r.out), "\"q\\\"x\\\\y.c\"\n");
+    EXPECT_EQ(r.out.substr(0, r.out.find('\n')), "#line 1 \"q\\\"x\\\\y.c\"");
+}
+
+TEST(MacroCalls, ManyParameterUsesRefused)
+{
+    std::string body;
+    for (int i = 0; i < 4100; ++i)
+        body += " a";
+    pp_result r = preprocess("#define F(a)" + body + "\nF(1)\n");
+    EXPECT_EQ(r.err, "t.c:1: too many parameter uses in macro 'F'\n");
+    EXPECT_EQ(r.status, 1);
+}
+
+TEST(MacroTable, StringizeArgument)
+{
+    struct {
+        std::string arg, text;
+    } cases[] = {
+        {"a", "a"},
+        {"a \n\t b", "a b"},
+        {"\"s\\n\"", "\\\"s\\\\n\\\""},
+        {"'\"'", "'\\\"'"},
+        {"x\\", "x\\\\"},
+        {"\"open", "\\\"open"},
+        {std::string("\xfe") + "R\xfd" + "1", "R1"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(stringize_argument(c.arg), c.text) << c.arg;
+}
+
+} // namespace
