@@ -1,0 +1,134 @@
+// The conditional-expression evaluator: constants, operators, conversions,
+// short circuits, defined, and its diagnostics.
+#include "pp_harness.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct expr_case {
+    const char *expr;
+    std::string out; // output without line markers: Y when taken, N when not
+    std::string err; // standard error, every line of it prefixed with "t.c:1: "
+};
+
+const std::string Y = "yes\n";
+const std::string N = "no\n";
+
+class IfExpression : public testing::TestWithParam<expr_case> {};
+
+TEST_P(IfExpression, Decides)
+{
+    const expr_case &c = GetParam();
+    pp_result r = preprocess(std::string("#if ") + c.expr + "\nyes\n#else\nno\n#endif\n");
+    EXPECT_EQ(strip_markers(r.out), c.out) << c.expr;
+    std::string err;
+    size_t pos = 0;
+    while (pos < c.err.size()) {
+        size_t nl = c.err.find('\n', pos);
+        err += "t.c:1: " + c.err.substr(pos, nl - pos + 1);
+        pos = nl + 1;
+    }
+    EXPECT_EQ(r.err, err) << c.expr;
+    EXPECT_EQ(r.status, c.err.empty() ? 0 : 1) << c.expr;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, IfExpression,
+    testing::Values(
+        expr_case{"1 ? 2 : 3", Y, ""},
+        expr_case{"0 ? 1/0 : 4", Y, ""},
+        expr_case{"(1 ? 0 : 4)", N, ""},
+        expr_case{"0 && 1/0", N, ""},
+        expr_case{"1 || 1/0", Y, ""},
+        expr_case{"1/0", Y, "divide by zero\n"},
+        expr_case{"1%0", Y, "divide by zero\n"},
+        expr_case{"1/0.0", Y, "divide by zero\n"},
+        expr_case{"(-2147483647-1) / -1 == -2147483647-1", Y, ""},
+        expr_case{"(-2147483647-1) % -1 == 0", Y, ""},
+        expr_case{"-7 / 2 == -3 && -7 % 2 == -1", Y, ""},
+        expr_case{"0xFFFFFFFF / 2 == 0x7FFFFFFF", Y, ""},
+        expr_case{"NOT_A_MACRO", N, ""},
+        expr_case{"NOT_A_MACRO + 2", Y, ""},
+        expr_case{"-1 > 0u", Y, ""},
+        expr_case{"0xFFFFFFFF == -1", Y, ""},
+        expr_case{"3000000000 == 2147483647", Y, ""},
+        expr_case{"3000000000u > 2147483647", Y, ""},
+        expr_case{"99999999999u == 4294967295u", Y, ""},
+        expr_case{"0x80000000 > 0", Y, ""},
+        expr_case{"0b101 == 5", Y, ""},
+        expr_case{"08 == 0", Y, ""},
+        expr_case{"010 == 8", Y, ""},
+        expr_case{"10UL == 10", Y, ""},
+        expr_case{"'A' == 65", Y, ""},
+        expr_case{"'\\x41' == 65", Y, ""},
+        expr_case{"'\\101' == 65 && '\\n' == 10 && '\\\\' == 92", Y, ""},
+        expr_case{"L'a' == 97", Y, ""},
+        expr_case{"'\\377' > 0 && '\\xff' == 255", Y, ""},
+        expr_case{"'\\q'", N, "unknown escape sequence\n"},
+        expr_case{"1 << 33 == 2", Y, ""},
+        expr_case{"-8 >> 1 == -4", Y, ""},
+        expr_case{"-8u >> 1 == 0x7FFFFFFC", Y, ""},
+        expr_case{"1 << 31 < 0", Y, ""},
+        expr_case{"2147483647 + 1 < 0", Y, ""},
+        expr_case{"-(-2147483647-1) < 0", Y, ""},
+        expr_case{"65536 * 65536 == 0", Y, ""},
+        expr_case{"1.5 > 1", Y, ""},
+        expr_case{".5e1 == 5 && 1e0f == 1", Y, ""},
+        expr_case{"-0.0", N, ""},
+        expr_case{"1.5 | 1", Y, "bitwise or requires integer operands\n"},
+        expr_case{"1.5 ^ 1", Y, "bitwise exclusive or requires integer operands\n"},
+        expr_case{"1.5 & 1", Y, "bitwise and requires integer operands\n"},
+        expr_case{"1.5 >> 1", Y, "'<<' requires integer operands\n"},
+        expr_case{"2.0 % 1", N, "'%' requires integer operands\n"},
+        expr_case{"~1.0", N, "integer operand required for '~' operator\n"},
+        expr_case{"~0 == -1 && ~0u == 0xFFFFFFFF", Y, ""},
+        expr_case{"!0 && !!5 && +3 == 3", Y, ""},
+        expr_case{"(6 & 3) == 2 && (6 | 3) == 7 && (6 ^ 3) == 5", Y, ""},
+        expr_case{"1 != 2 && 2 <= 2 && 3 >= 2", Y, ""},
+        expr_case{"1, 0", N, ""},
+        expr_case{"0, 1", Y, ""},
+        expr_case{"defined(X)", N, ""},
+        expr_case{"defined X || defined(__LINE__)", Y, ""},
+        expr_case{"!defined X", Y, ""},
+        expr_case{"defined )", N, "'(' expected in 'defined'\n"},
+        expr_case{"defined ( 1 )", "1\n" + N, "identifier expected in 'defined'\n"},
+        // Without ')' the operand search runs on into the next line.
+        expr_case{"defined ( __FILE__", "\n", "')' expected in 'defined ()'\n"},
+        expr_case{"(1", Y, "')' expected\n"},
+        expr_case{"1 2", "\n" + Y, "malformed expression\n"},
+        expr_case{"1 ? 2", Y, "missing ':' in conditional operator\n"},
+        expr_case{"", N, "constant expected\n"},
+        expr_case{"1 +", Y, "constant expected\n"},
+        // Characters that are no operator are copied out, the letters read as an
+        // identifier.
+        expr_case{"\"s\"", "\"\"\n" + N, ""}),
+    [](const testing::TestParamInfo<expr_case> &i) { return "Case" + std::to_string(i.index); });
+
+TEST(IfExpressionMacros, MacrosExpandInExpressions)
+{
+    pp_result r = preprocess("#define TWO (1+1)\n#define F(a) a*2\n#if F(TWO) == 4\nyes\n#endif\n");
+    EXPECT_EQ(strip_markers(r.out), "yes\n");
+    EXPECT_EQ(r.status, 0) << r.err;
+}
+
+TEST(IfExpressionMacros, FunctionLikeNameAtLineEndIsNoCall)
+{
+    pp_result r = preprocess("#define F(a) 1\n#if F\n(no)\n#else\nelse\n#endif\n");
+    EXPECT_EQ(strip_markers(r.out), "else\n");
+    EXPECT_EQ(r.status, 0) << r.err;
+}
+
+TEST(IfExpressionMacros, DeepNestingIsRefusedNotOverflowed)
+{
+    std::string deep(100000, '(');
+    pp_result r = preprocess("#if " + deep + "1\nyes\n#endif\nafter\n");
+    EXPECT_EQ(r.err, "t.c:1: expression too deeply nested\n");
+    EXPECT_EQ(strip_markers(r.out), "after\n");
+    EXPECT_EQ(r.status, 1);
+    std::string unary(100000, '-');
+    pp_result u = preprocess("#if " + unary + "1\n#endif\n");
+    EXPECT_EQ(u.err, "t.c:1: expression too deeply nested\n");
+}
+
+} // namespace
