@@ -206,7 +206,7 @@ int tqcpp_run(int argc, const char **argv, const tqcpp_streams &streams)
         scanner_started = true;
         FILE *main_input = input;
         input = nullptr; // the scanner owns it now
-        scanner_start(main_input);
+        scanner_start(main_input, main_input != streams.in);
         scanner_run();
 
         if (poptGetArg(ctx))

@@ -22,11 +22,11 @@ FILE *open_source_file(const std::string &path)
     return f;
 }
 
-file_input::file_input(FILE *stream) : m_stream(stream), m_raw(RAW_BLOCK) {}
+file_input::file_input(FILE *stream, bool owns) : m_stream(stream), m_owns(owns), m_raw(RAW_BLOCK) {}
 
 file_input::~file_input()
 {
-    if (m_stream && m_stream != stdin)
+    if (m_stream && m_owns)
         std::fclose(m_stream);
 }
 

@@ -13,9 +13,8 @@
 
 class file_input {
 public:
-    // Takes ownership of the stream (closed by the destructor) unless it is
-    // the standard input.
-    explicit file_input(FILE *stream);
+    // With owns set, the destructor closes the stream.
+    file_input(FILE *stream, bool owns);
     ~file_input();
     file_input(const file_input &) = delete;
     file_input &operator=(const file_input &) = delete;
@@ -47,6 +46,7 @@ private:
     void prune();
 
     FILE *m_stream;
+    bool m_owns;
     std::vector<char> m_raw;
     size_t m_raw_pos = 0;
     size_t m_raw_len = 0;

@@ -88,9 +88,10 @@ void clear_splice_note();
 long scanner_current_line();
 void scanner_set_current_line(long line);
 
-// Sets up the scanner on the main input (a stream already opened); runs it to
-// the end of the input; releases everything it holds.
-void scanner_start(FILE *main_input);
+// Sets up the scanner on the main input (a stream already opened, closed at
+// the end when owned); runs it to the end of the input; releases everything
+// it holds.
+void scanner_start(FILE *main_input, bool owned);
 void scanner_run();
 void scanner_finish();
 

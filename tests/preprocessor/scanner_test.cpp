@@ -106,7 +106,7 @@ TEST(FileInput, LineOfEachPosition)
     const char text[] = "ab\ncd\\\nef\ng";
     std::fwrite(text, 1, sizeof text - 1, f);
     std::rewind(f);
-    file_input in(f);
+    file_input in(f, true);
     char buf[64];
     size_t n = in.fill(buf, sizeof buf);
     ASSERT_EQ(std::string(buf, n), "ab\ncdef\ng");
@@ -128,7 +128,7 @@ TEST(FileInput, DeliversInSmallBlocks)
     const char text[] = "?\?=x\\\ny?\?/\nz?\?";
     std::fwrite(text, 1, sizeof text - 1, f);
     std::rewind(f);
-    file_input in(f);
+    file_input in(f, true);
     std::string all;
     char c;
     while (in.fill(&c, 1) == 1)

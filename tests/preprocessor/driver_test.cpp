@@ -1,0 +1,126 @@
+// The run: command line, files, predefined macros and exit status.
+#include "pp_harness.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(Driver, StandardInputToStandardOutput)
+{
+    pp_scratch s;
+    pp_result r = s.run({}, "#define X 1\nX\n#if 1/0\n#endif\n");
+    EXPECT_EQ(r.out, "#line 1 \"\"\n#line 2 \"\"\n1 \n#line 4 \"\"\n#line 5 \"\"\n");
+    EXPECT_EQ(r.err, ":3: divide by zero\n");
+    EXPECT_EQ(r.status, 1);
+}
+
+TEST(Driver, DefineOptionForms)
+{
+    struct {
+        std::vector<std::string> options;
+        std::string output;
+    } cases[] = {
+        {{"-dX"}, "1"},
+        {{"-dX="}, "1"},
+        {{"-dX=a=b"}, "a=b"},
+        {{"--define", "X=2"}, "2"},
+        {{"--define=X=3"}, "3"},
+        {{"-d", "X=4"}, "4"},
+        {{"-dX=5", "-dX=6"}, "6"},
+    };
+    for (const auto &c : cases) {
+        pp_result r = preprocess("X\n", c.options);
+        EXPECT_EQ(strip_markers(r.out), c.output + "\n") << c.options[0];
+        EXPECT_EQ(r.status, 0) << r.err;
+    }
+}
+
+TEST(Driver, OptionMacroAgainstDirectiveAndPredefined)
+{
+    pp_result same = preprocess("__STDC__\n", {"-d__STDC__"});
+    EXPECT_EQ(same.err, "");
+    EXPECT_EQ(same.status, 0);
+    pp_result line = preprocess("__LINE__\n", {"-d__LINE__"});
+    EXPECT_EQ(line.err, "t.c:1: previous definition of macro '__LINE__' does not agree\n");
+    EXPECT_EQ(strip_markers(line.out), "1\n");
+    EXPECT_EQ(line.status, 1);
+    pp_result directive = preprocess("#define X 1\n", {"-dX=1"});
+    EXPECT_EQ(directive.err, "t.c:1: previous definition of macro 'X' does not agree\n");
+}
+
+TEST(Driver, DateTimeAndStdc)
+{
+    pp_result r = preprocess("__DATE__ __TIME__ __STDC__\n");
+    EXPECT_EQ(strip_markers(r.out), "\"May 14 2002\" \"10:30:00\" 1\n");
+}
+
+TEST(Driver, OutputAndErrorFiles)
+{
+    pp_scratch s;
+    s.write("t.c", "#define X 1\nX\n#if 1/0\n#endif\n");
+    pp_result r = s.run({"t.c", "-o", "first.i", "-o", "t.i", "-e", "t.err"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "t.c:3: divide by zero\n");
+    EXPECT_EQ(s.read("t.err"), "t.c:3: divide by zero\n");
+    EXPECT_EQ(s.read("t.i"), "#line 1 \"t.c\"\n#line 2 \"t.c\"\n1 \n#line 4 \"t.c\"\n#line 5 \"t.c\"\n");
+    EXPECT_FALSE(s.exists("first.i"));
+}
+
+TEST(Driver, CompilerCommandLine)
+{
+    // The order the compiler uses: includes and defines first, options after
+    // the file name.
+    pp_scratch s;
+    s.write("my dir/m.c", "#include <h.h>\n__Dalvo __18F452 A\n");
+    s.write("inc one/h.h", "h\n");
+    s.write("env inc/e.h", "");
+    pp_result r = s.run({"--include", "inc one", "--define", "A=7", "my dir/m.c", "-o", "m.i", "-e", "m.err",
+                         "-d__Dalvo", "-d__18F452", "-i", "env inc"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(strip_markers(s.read("m.i")), "h\n\n1 1 7\n");
+    EXPECT_EQ(s.read("m.err"), "");
+}
+
+TEST(Driver, FailuresAndStatuses)
+{
+    struct {
+        std::vector<std::string> args;
+        std::string err;
+        int status;
+    } cases[] = {
+        {{"missing.c"}, "missing.c:0: Unable to open 'missing.c'\n", -1},
+        {{"dir"}, "dir:0: Unable to open 'dir'\n", -1},
+        {{"t.c", "-o", "no/such/dir/t.i"}, "t.c:1: Unable to open 'no/such/dir/t.i'\n", -1},
+        {{"t.c", "-e", "no/such/dir/t.err"}, "t.c:1: Unable to open 'no/such/dir/t.err'\n", -1},
+        {{"t.c", "--bogus"}, "--bogus: unknown option", -1},
+        {{"t.c", "-o"}, "-o: missing argument", -1},
+        {{"t.c", "u.c"}, "t.c:2: processor can only input one file at a time\n", 1},
+    };
+    for (const auto &c : cases) {
+        pp_scratch s;
+        s.write("t.c", "x\n");
+        s.write("u.c", "y\n");
+        s.write("dir/f", "");
+        pp_result r = s.run(c.args);
+        EXPECT_EQ(r.err, c.err) << c.args[0];
+        EXPECT_EQ(r.status, c.status) << c.args[0];
+    }
+}
+
+TEST(Driver, OutputFileCompleteOrAbsent)
+{
+    pp_scratch s;
+    s.write("t.c", "a\n#error stop\nb\n");
+    s.write("t.i", "old\n");
+    pp_result r = s.run({"t.c", "-o", "t.i"});
+    EXPECT_EQ(r.status, 1);
+    // The run stopped early: the existing file stays as it was.
+    EXPECT_EQ(s.read("t.i"), "old\n");
+    s.write("u.c", "ok\n");
+    pp_result ok = s.run({"u.c", "-o", "t.i"});
+    EXPECT_EQ(ok.status, 0);
+    EXPECT_EQ(s.read("t.i"), "#line 1 \"u.c\"\nok\n");
+}
+
+} // namespace
