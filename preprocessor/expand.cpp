@@ -17,9 +17,16 @@ bool is_white_token(int tok)
     return tok == ' ' || tok == '\t' || tok == '\n' || tok == '\v' || tok == '\f' || tok == '\r';
 }
 
+// A separator at the edge of an argument separates nothing there, and would
+// keep a pasted argument from joining its neighbour.
+bool is_edge_token(int tok)
+{
+    return is_white_token(tok) || tok == static_cast<unsigned char>(MARK_SEPARATOR);
+}
+
 void trim_trailing_white(std::string &s)
 {
-    while (!s.empty() && is_white_token(static_cast<unsigned char>(s.back())))
+    while (!s.empty() && is_edge_token(static_cast<unsigned char>(s.back())))
         s.pop_back();
 }
 
@@ -35,7 +42,7 @@ bool collect_arguments(const Macro &m, long line, std::vector<std::string> &args
         std::string arg;
         int depth = 0;
         int tok = next_token();
-        while (is_white_token(tok))
+        while (is_edge_token(tok))
             tok = next_token();
         for (;; tok = next_token()) {
             if (tok == 0) {
