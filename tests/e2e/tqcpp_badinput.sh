@@ -1,0 +1,80 @@
+#!/usr/bin/env bash
+# The preprocessor on bad input: every case ends in bounded time with a
+# message and the documented exit status, never a crash.
+. "$(dirname "$0")/lib.sh"
+
+CPP=$TQ_BIN/tqcpp
+LIMIT=60
+
+# case <name> <expected status> <expected text on stderr or ""> <file>
+case_run() {
+  run timeout "$LIMIT" "$CPP" "$4" -o out.i
+  check_rc "$2" "$1"
+  if [ -n "$3" ]; then
+    check_contains "$err" "$3" "$1"
+  fi
+}
+
+case_run "missing file" 255 "nope.c:0: Unable to open 'nope.c'" nope.c
+mkdir -p adir
+case_run "directory as input" 255 "Unable to open 'adir'" adir
+
+printf 'int a;\n/* never closed\nint b;\n' > comment.c
+case_run "unterminated comment" 1 "comment.c:2: unterminated comment" comment.c
+
+printf 'char *s = "never closed;\nint x;\n' > string.c
+case_run "unterminated string" 0 "" string.c
+check_contains "$(cat out.i)" '"never closed;' "unterminated string copied"
+
+printf 'char c = '"'"'x;\n' > char.c
+case_run "unterminated character constant" 0 "" char.c
+
+printf '#define\n#define 3 x\n#define F(a b) a\n#undef\n#include junk\n#include "never\n#line x\n#if (\n#endif junk\n#elif\n#foo bar\nx\n' > garbage.c
+case_run "directives with garbage" 1 "garbage.c:1: expecting macro name" garbage.c
+check_contains "$err" "garbage.c:3: syntax error in macro argument list" "garbage: bad parameter list"
+check_contains "$err" "garbage.c:4: missing identifier in #undef" "garbage: #undef"
+check_contains "$err" "garbage.c:5: malformed #include directive" "garbage: #include"
+check_contains "$err" "garbage.c:6: missing '\"' in header name" "garbage: header name"
+check_contains "$err" "garbage.c:7: expecting integer constant in #lineno" "garbage: #line"
+check_contains "$err" "')' expected" "garbage: #if"
+
+printf '#define F(a) a\nF(1,\n' > eofarg.c
+case_run "end of input in a macro argument" 255 "eofarg.c:2: end of file in argument 'a' for macro 'F'" eofarg.c
+
+printf '#error\n' > error.c
+case_run "bare #error" 1 "error.c:1: error: " error.c
+
+# A line of a million characters: plain words, one long identifier, a long
+# definition, a long string.
+perl -e 'print "int x = ", "a + " x 250000, "1;\n"' > longline.c
+case_run "1 MB line of tokens" 0 "" longline.c
+perl -e 'print "a" x 1000000, "\n"' > longident.c
+case_run "1 MB identifier" 1 "token too large, exceeds YYLMAX" longident.c
+perl -e 'print "#define BIG ", "x " x 500000, "\nBIG\n"' > longdef.c
+case_run "1 MB definition" 0 "" longdef.c
+perl -e 'print "\"", "s" x 1000000, "\"\n"' > longstr.c
+case_run "1 MB string" 1 "token too large, exceeds YYLMAX" longstr.c
+
+# Binary bytes, and quotes that never close (each would search to the end).
+perl -e 'srand(7); print map chr(int rand 256), 1 .. 1000000' > binary.c
+run timeout "$LIMIT" "$CPP" binary.c -o out.i
+[ "$rc" -le 1 ] || [ "$rc" -eq 255 ] || fail "binary bytes: status $rc ($err)"
+perl -e 'print "\"\\" x 500000' > quotes.c
+case_run "unclosed quotes" 0 "" quotes.c
+perl -e 'print "'"'"'\\" x 500000' > apostrophes.c
+case_run "unclosed apostrophes" 0 "" apostrophes.c
+perl -e 'print "#if '"'"'\\\n#endif\n" x 50000' > ifquotes.c
+case_run "unclosed apostrophes in #if" 1 "" ifquotes.c
+perl -e 'print "#define S \"\n", "#define T \\\"\n" x 50000' > defquotes.c
+case_run "unclosed quotes in definitions" 0 "" defquotes.c
+
+# Deep nesting: parentheses in #if, a chain of macros, a recursive include.
+perl -e 'print "#if ", "(" x 200000, "1\n#endif\n"' > parens.c
+case_run "deeply nested expression" 1 "expression too deeply nested" parens.c
+perl -e 'print "#define M0 0\n"; for $i (1 .. 20000) { print "#define M$i M", $i - 1, "\n" } print "M20000\n"' > chain.c
+case_run "long macro chain" 0 "" chain.c
+check_contains "$(tail -1 out.i)" "0" "long macro chain expands"
+printf '#include "rec.c"\n' > rec.c
+case_run "self inclusion" 1 "#include nested more than 200 levels deep" rec.c
+
+finish
