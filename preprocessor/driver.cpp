@@ -39,8 +39,12 @@ struct output_file {
         }
         std::string templ = path + ".XXXXXX";
         int fd = mkstemp(&templ[0]);
-        if (fd < 0)
-            return false;
+        if (fd < 0) {
+            // No file can be made beside it (a directory without write
+            // permission): the file itself is written.
+            stream = std::fopen(path.c_str(), "w");
+            return stream != nullptr;
+        }
         mode_t mask = umask(0);
         umask(mask);
         fchmod(fd, 0666 & ~mask);

@@ -132,13 +132,11 @@ size_t file_input::fill(char *buf, size_t max)
             c = ' ';
         deliver(buf, n, c);
     }
-    prune();
     return n;
 }
 
-void file_input::seek_events(std::vector<uint64_t> &events, size_t &cursor, uint64_t &dropped, uint64_t offset)
+void file_input::seek_events(const std::vector<uint64_t> &events, size_t &cursor, uint64_t offset)
 {
-    (void)dropped;
     while (cursor < events.size() && events[cursor] <= offset)
         ++cursor;
     while (cursor > 0 && events[cursor - 1] > offset)
@@ -164,20 +162,34 @@ void file_input::prune()
     }
 }
 
+void file_input::consumed_up_to(uint64_t offset)
+{
+    size_t line_cursor = m_line_cursor;
+    size_t splice_cursor = m_splice_cursor;
+    seek_events(m_line_starts, line_cursor, offset);
+    seek_events(m_splices, splice_cursor, offset);
+    // Only forward: the cursors may stand further on already.
+    if (line_cursor > m_line_cursor)
+        m_line_cursor = line_cursor;
+    if (splice_cursor > m_splice_cursor)
+        m_splice_cursor = splice_cursor;
+    prune();
+}
+
 long file_input::line_at(uint64_t offset)
 {
-    seek_events(m_line_starts, m_line_cursor, m_line_dropped, offset);
+    seek_events(m_line_starts, m_line_cursor, offset);
     return m_line_base + static_cast<long>(m_line_dropped + m_line_cursor);
 }
 
 void file_input::set_line_at(uint64_t offset, long line)
 {
-    seek_events(m_line_starts, m_line_cursor, m_line_dropped, offset);
+    seek_events(m_line_starts, m_line_cursor, offset);
     m_line_base = line - static_cast<long>(m_line_dropped + m_line_cursor);
 }
 
 uint64_t file_input::splices_before(uint64_t offset)
 {
-    seek_events(m_splices, m_splice_cursor, m_splice_dropped, offset);
+    seek_events(m_splices, m_splice_cursor, offset);
     return m_splice_dropped + m_splice_cursor;
 }

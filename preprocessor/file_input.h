@@ -31,6 +31,9 @@ public:
     void set_line_at(uint64_t offset, long line);
     // Number of line splices before the given offset.
     uint64_t splices_before(uint64_t offset);
+    // The scanner will not ask about offsets before this one again (but for
+    // a character or two put back).
+    void consumed_up_to(uint64_t offset);
 
     // Whether reading failed with an error (not the end of the file).
     bool read_error() const { return m_read_error; }
@@ -42,7 +45,7 @@ private:
     void deliver(char *buf, size_t &n, int c);
     // Position of the next character to deliver; line starts recorded here.
     void note_line_start(uint64_t offset) { m_line_starts.push_back(offset); }
-    void seek_events(std::vector<uint64_t> &events, size_t &cursor, uint64_t &dropped, uint64_t offset);
+    static void seek_events(const std::vector<uint64_t> &events, size_t &cursor, uint64_t offset);
     void prune();
 
     FILE *m_stream;

@@ -117,6 +117,10 @@ TEST(Driver, OutputFileCompleteOrAbsent)
     EXPECT_EQ(r.status, 1);
     // The run stopped early: the existing file stays as it was.
     EXPECT_EQ(s.read("t.i"), "old\n");
+    // A name that is no regular file is written directly.
+    pp_result dev = s.run({"t.c", "-o", "/dev/null"});
+    EXPECT_EQ(dev.status, 1);
+    EXPECT_EQ(dev.err, "t.c:2: error: \nstop\n");
     s.write("u.c", "ok\n");
     pp_result ok = s.run({"u.c", "-o", "t.i"});
     EXPECT_EQ(ok.status, 0);

@@ -102,6 +102,18 @@ TEST(ScannerTokens, BinaryBytesPassThrough)
     EXPECT_EQ(strip_markers(r.out), bytes);
 }
 
+TEST(ScannerLines, ExactAfterManyLinesAndSplices)
+{
+    std::string text;
+    for (int i = 0; i < 30000; ++i)
+        text += i % 7 == 0 ? "a\\\nb\n" : "x\n";
+    pp_result r = preprocess(text + "__LINE__\n#define A\n/*\n*/__LINE__\n");
+    ASSERT_EQ(r.status, 0) << r.err;
+    // 30000 text lines, of which 4286 hold a splice and so take two lines.
+    std::string tail = r.out.substr(r.out.size() - 60);
+    EXPECT_NE(tail.find("\n34287\n#line 34289 \"t.c\"\n\n#line 34290 \"t.c\"\n 34290\n"), std::string::npos) << tail;
+}
+
 // The reader's line accounting: the line of any delivered position, splices
 // included, and a line set at a position.
 TEST(FileInput, LineOfEachPosition)
