@@ -87,6 +87,12 @@ TEST(ScannerTokens, TokenOf8192CharactersIsReported)
     EXPECT_EQ(big.status, 1);
     // The text still reaches the output whole.
     EXPECT_EQ(strip_markers(big.out), std::string(8192, 'a') + "\n");
+    // Long runs of blanks, of operators and of skipped text are no tokens.
+    std::string runs = std::string(9000, ' ') + std::string(9000, '+') + "\n#if 0\n" + std::string(9000, 'x') +
+                       "\n#endif\n";
+    pp_result ok = preprocess(runs);
+    EXPECT_EQ(ok.err, "");
+    EXPECT_EQ(ok.status, 0);
 }
 
 TEST(ScannerTokens, BinaryBytesPassThrough)
