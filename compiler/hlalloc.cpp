@@ -1,0 +1,131 @@
+// The front end's arena: chunks of memory handed out front to back.
+#include "hlalloc.h"
+
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <unordered_map>
+
+#include "cerror.h"
+
+namespace {
+
+constexpr std::size_t kChunkSize = 256 * 1024;
+constexpr std::size_t kAlign = alignof(std::max_align_t);
+
+struct Chunk {
+    Chunk *next;
+    std::size_t size;
+    std::size_t used;
+    // the storage follows the header
+};
+
+constexpr std::size_t kHeader = (sizeof(Chunk) + kAlign - 1) / kAlign * kAlign;
+
+struct Arena {
+    Chunk *chunks = nullptr;
+    std::size_t handedOut = 0;
+    std::unordered_map<std::string, const char *> interned;
+    const char *lastInterned = nullptr;  // most positions share one file name
+
+    ~Arena() { release(); }
+
+    void release()
+    {
+        interned.clear();
+        lastInterned = nullptr;
+        while (chunks) {
+            Chunk *next = chunks->next;
+            std::free(chunks);
+            chunks = next;
+        }
+        handedOut = 0;
+    }
+};
+
+Arena &arena()
+{
+    static Arena sArena;
+    return sArena;
+}
+
+[[noreturn]] void outOfMemory()
+{
+    cerror(101);
+    // cerror does not return from a fatal diagnostic.
+    std::abort();
+}
+
+} // namespace
+
+void *hlAlloc(std::size_t size)
+{
+    Arena &a = arena();
+    size = (size + kAlign - 1) / kAlign * kAlign;
+    if (size == 0)
+        size = kAlign;
+    Chunk *c = a.chunks;
+    if (!c || c->size - c->used < size) {
+        std::size_t room = size > kChunkSize / 4 ? size : kChunkSize;
+        Chunk *fresh = static_cast<Chunk *>(std::malloc(kHeader + room));
+        if (!fresh)
+            outOfMemory();
+        fresh->size = room;
+        fresh->used = 0;
+        if (c && room != kChunkSize) {
+            // A large block gets a chunk of its own behind the current one,
+            // so the room left in the current chunk is not lost.
+            fresh->next = c->next;
+            c->next = fresh;
+        } else {
+            fresh->next = c;
+            a.chunks = fresh;
+        }
+        c = fresh;
+    }
+    void *p = reinterpret_cast<char *>(c) + kHeader + c->used;
+    c->used += size;
+    a.handedOut += size;
+    std::memset(p, 0, size);
+    return p;
+}
+
+char *hlStrndup(const char *text, std::size_t length)
+{
+    std::size_t n = strnlen(text, length);
+    char *copy = static_cast<char *>(hlAlloc(n + 1));
+    std::memcpy(copy, text, n);
+    copy[n] = '\0';
+    return copy;
+}
+
+char *hlStrdup(const char *text)
+{
+    return hlStrndup(text, SIZE_MAX);
+}
+
+const char *hlInternText(const char *text)
+{
+    if (!text)
+        return nullptr;
+    Arena &a = arena();
+    if (a.lastInterned && std::strcmp(a.lastInterned, text) == 0)
+        return a.lastInterned;
+    auto found = a.interned.find(text);
+    if (found != a.interned.end())
+        return a.lastInterned = found->second;
+    const char *copy = hlStrdup(text);
+    a.interned.emplace(copy, copy);
+    return a.lastInterned = copy;
+}
+
+std::size_t hlAllocatedBytes()
+{
+    return arena().handedOut;
+}
+
+void hlReleaseAll()
+{
+    arena().release();
+}

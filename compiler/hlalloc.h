@@ -1,0 +1,34 @@
+// The front end's arena: the memory of the high-level tree.
+//
+// Nodes, specifier lists, parameters, enumerators, assembly operands, pragma
+// texts and the texts of names all come from here. The records are shared in
+// many ways (a specifier copy shares its expressions and lists, a typedef name
+// shares its list's data, the p-code of a pragma or an assembly block shares
+// its texts), so they are not released one by one: the arena is released as a
+// whole at the end of the run. This also keeps a parse that ends by a syntax
+// error or a fatal diagnostic free of leaks.
+#ifndef HLALLOC_H
+#define HLALLOC_H
+
+#include <cstddef>
+
+// Zero-filled storage of the given size, aligned for any record. Exhausted
+// memory raises the fatal diagnostic 101.
+void *hlAlloc(std::size_t size);
+// A copy of the text (of at most length characters for hlStrndup).
+char *hlStrdup(const char *text);
+char *hlStrndup(const char *text, std::size_t length);
+// A copy of the text that lives as long as the arena; equal texts share one
+// copy (file names of source positions).
+const char *hlInternText(const char *text);
+// Total bytes handed out so far (for the benchmarks).
+std::size_t hlAllocatedBytes();
+// Releases everything; every pointer handed out becomes invalid.
+void hlReleaseAll();
+
+template <typename T> T *hlNew()
+{
+    return static_cast<T *>(hlAlloc(sizeof(T)));
+}
+
+#endif

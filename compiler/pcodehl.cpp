@@ -1,0 +1,110 @@
+// Constructors of high-level nodes and specifier lists, and the opcode names.
+#include <cstring>
+
+#include "hlalloc.h"
+#include "interhl.h"
+#include "tqassert.h"
+
+namespace {
+
+const char *const sHlOpcodeNames[] = {
+    "H_NOP", "H_ADD", "H_SUB", "H_MUL", "H_DIV", "H_MOD", "H_PREINC", "H_PSTINC", "H_MINUS",
+    "H_PLUS", "H_PREDEC", "H_PSTDEC", "H_INDIR", "H_REF", "H_INDEX", "H_EQ", "H_NE", "H_LT",
+    "H_GT", "H_LTE", "H_GTE", "H_LNOT", "H_LAND", "H_LOR", "H_BNOT", "H_BAND", "H_BOR",
+    "H_BXOR", "H_SHR", "H_SHL", "H_IF", "H_IFE", "H_JMP", "H_CALL", "H_SWITCH", "H_CASE",
+    "H_WHILE", "H_DO", "H_FORPRE", "H_FORCOND", "H_FORPOST", "H_BREAK", "H_CONTINUE",
+    "H_ELSE", "H_RETURN", "H_DEFAULT", "H_ASSIGN", "H_MULA", "H_DIVA", "H_MODA", "H_ADDA",
+    "H_SUBA", "H_SHLA", "H_SHRA", "H_ANDA", "H_ORA", "H_XORA", "H_COMMA", "H_MEMBER",
+    "H_COND", "H_CONDSEP", "H_IDENT", "H_CNST", "H_STRING", "H_ASM", "H_SIZEOFEXPR",
+    "H_SIZEOFTYPE", "H_CAST", "H_STMTLST", "H_LABEL", "H_CSTMT", "H_DECL", "H_DECLLST",
+    "H_FUNCT", "H_DEF", "H_DEFLST", "H_ARG", "H_ARGLST", "H_ILIST", "H_PRAGMA",
+};
+
+static_assert(sizeof sHlOpcodeNames / sizeof sHlOpcodeNames[0] == H_PRAGMA - H_NOP + 1,
+              "one name per high-level opcode");
+
+} // namespace
+
+HlNode *newHlNode(int opcode, HlNode *left, HlNode *right, SourcePos pos)
+{
+    HlNode *node = hlNew<HlNode>();
+    node->opcode = static_cast<uint16_t>(opcode);
+    node->left = left;
+    node->right = right;
+    node->pos.line = pos.line;
+    node->pos.file = hlInternText(pos.file);
+    return node;
+}
+
+TypehlSpec *newTypehlSpec(int code)
+{
+    TypehlSpec *spec = hlNew<TypehlSpec>();
+    spec->code = static_cast<uint8_t>(code);
+    return spec;
+}
+
+typehl *newTypehl()
+{
+    return hlNew<typehl>();
+}
+
+typehl *copyTypehl(const typehl *list)
+{
+    if (!list)
+        return nullptr;
+    typehl *copy = newTypehl();
+    for (const TypehlSpec *s = list->head; s; s = s->next) {
+        TypehlSpec *c = hlNew<TypehlSpec>();
+        c->code = s->code;
+        c->data = s->data;
+        c->prev = copy->tail;
+        if (copy->tail)
+            copy->tail->next = c;
+        else
+            copy->head = c;
+        copy->tail = c;
+    }
+    return copy;
+}
+
+TypehlSpec *appendTypehl(typehl *list, TypehlSpec *chain)
+{
+    if (!chain)
+        return nullptr;
+    TypehlSpec *last = chain;
+    while (last->next)
+        last = last->next;
+    if (!list->head) {
+        TQ_ASSERT(list->tail == nullptr);
+        list->head = chain;
+        chain->prev = nullptr;
+    } else {
+        list->tail->next = chain;
+        chain->prev = list->tail;
+    }
+    list->tail = last;
+    return chain;
+}
+
+TypehlSpec *prependTypehl(typehl *list, TypehlSpec *chain)
+{
+    if (!chain)
+        return nullptr;
+    if (!list->head)
+        return appendTypehl(list, chain);
+    TypehlSpec *last = chain;
+    while (last->next)
+        last = last->next;
+    last->next = list->head;
+    list->head->prev = last;
+    chain->prev = nullptr;
+    list->head = chain;
+    return chain;
+}
+
+const char *hlOpcodeName(int opcode)
+{
+    if (opcode < H_NOP || opcode > H_PRAGMA)
+        return nullptr;
+    return sHlOpcodeNames[opcode - H_NOP];
+}

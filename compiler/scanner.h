@@ -1,0 +1,56 @@
+// The C scanner: tokens of the preprocessed text for the C grammar.
+//
+// yylex returns the token codes of ctokens.h and leaves the token's value in
+// yylval (cparse.y declares its members). Identifiers, strings, typedef names,
+// mnemonics and labels get texts from the front end's arena. The scanner's
+// input routine counts currentLine and records every complete line for the
+// source listing (sourcelines.h).
+#ifndef SCANNER_H
+#define SCANNER_H
+
+#include <cstdint>
+
+#include "const.h"
+
+int yylex();
+int yywrap();
+// The matched text of the last token (flex).
+extern char *yytext;
+
+// Start and end of the scanner's work; the start hook puts the scanner in its
+// first state (normal condition, outside inline assembly, start of a line,
+// empty line buffer) and returns 0.
+int scannerStart();
+void scannerEnd();
+
+// One character of the input (the driver's scannerInput), or EOF.
+int readInputChar();
+
+// Token actions over the current token text.
+int classifyIdentifier();
+void scanIntegerConstant();
+void scanFloatConstant();
+void scanCharConstant();
+
+// The same conversions over a given text. integerConstantValue upper-cases
+// the text in place.
+ConstValue integerConstantValue(char *text);
+ConstValue floatConstantValue(const char *text);
+// The text between the quotes of a character constant (after any "L"). An
+// unknown escape raises 1103 with the text and gives 0.
+ConstValue charConstantValue(const char *text);
+
+// Copies the text, replacing each escape sequence by its character.
+void unescapeString(char *destination, const char *text);
+// The character of the escape sequence or plain character at *text; advances
+// *text past it.
+int unescapeChar(const char **text);
+int hexDigitValue(int c);
+int octalDigitValue(int c);
+// Removes all leading and all trailing blanks in place.
+void trimBlanks(char *text);
+
+// 1 while inside an "_asm" ... "_endasm" block.
+int isAsmMode();
+
+#endif
