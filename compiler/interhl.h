@@ -223,6 +223,8 @@ void pushTypedefScope();
 void popTypedefScope();
 void addTypedefName(char *name, typehl *list);
 TypedefEntry *findTypedefName(const char *name);
+// The number of scopes on the stack.
+int typedefScopeDepth();
 
 // Inline-assembly operands.
 void asmOperandFromExpr(AsmOperand *operand, HlNode *expression);

@@ -13,7 +13,7 @@
 #include "const.h"
 
 int yylex();
-int yywrap();
+extern "C" int yywrap();
 // The matched text of the last token (flex).
 extern char *yytext;
 
