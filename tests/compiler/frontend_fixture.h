@@ -18,6 +18,7 @@
 #include "hlalloc.h"
 #include "interhl.h"
 #include "optvarlocate.h"
+#include "pcodell.h"
 #include "scanner.h"
 #include "sourcelines.h"
 

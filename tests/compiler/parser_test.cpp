@@ -3,7 +3,30 @@
 
 namespace {
 
-class ParserTest : public FrontEndTest {};
+class ParserTest : public FrontEndTest {
+protected:
+    // The tree of the only statement of "void t(void) { <body> }".
+    const HlNode *statementTree(const std::string &body)
+    {
+        EXPECT_EQ(parse("void t(void) {\n" + body + "\n}\n"), 0) << body << "\n" << output;
+        const HlNode *root = getParseTree();
+        if (!root || root->opcode != H_DEFLST)
+            return nullptr;
+        return root->right->right->right;  // H_FUNCT -> H_CSTMT -> statements
+    }
+
+    // The specifier list of the declaration of the last declared object.
+    std::string declaredList(const std::string &text)
+    {
+        EXPECT_EQ(parse(text), 0) << text << "\n" << output;
+        const HlNode *n = getParseTree();
+        while (n && n->opcode == H_DEFLST)
+            n = n->right;
+        while (n && n->opcode == H_DECLLST)
+            n = n->right;
+        return n && n->opcode == H_DECL ? renderSpecs(n->data.decl.list) : "no declaration";
+    }
+};
 
 TEST_F(ParserTest, FunctionDefinitionTree)
 {
@@ -18,8 +41,492 @@ TEST_F(ParserTest, FunctionDefinitionTree)
     ASSERT_NE(param, nullptr);
     EXPECT_EQ(renderSpecs(param->typehl), "D_INT");
     EXPECT_STREQ(param->decl->data.ident.name, "a");
+    EXPECT_EQ(param->next, nullptr);
     EXPECT_EQ(decl->data.decl.list->head->data.function.prototype, 1);
     EXPECT_EQ(renderSpecs(root->right->left->data.decl.list), "D_INT");
+    EXPECT_EQ(output, "");
+}
+
+TEST_F(ParserTest, PrintedTreeOfAFunction)
+{
+    ASSERT_EQ(parse("int f(int a) { return a + 1; }\n"), 0) << output;
+    StdoutCapture capture;
+    printHlTree(getParseTree());
+    EXPECT_EQ(capture.finish(),
+              "H_DEFLST\n"
+              "    H_DECL\n"
+              "        H_IDENT\n"
+              "        H_NOP\n"
+              "    H_FUNCT\n"
+              "        H_DECL\n"
+              "            H_IDENT\n"
+              "            H_NOP\n"
+              "        H_CSTMT\n"
+              "            H_NOP\n"
+              "            H_RETURN\n"
+              "                H_ADD\n"
+              "                    H_IDENT\n"
+              "                    H_CNST\n");
+}
+
+TEST_F(ParserTest, FileLevelListsAreLeftDeep)
+{
+    ASSERT_EQ(parse("int a; int b; int c;"), 0) << output;
+    EXPECT_EQ(renderTree(getParseTree()),
+              "H_DEFLST(H_DEFLST(H_DECL(H_IDENT a,H_NOP),H_DECL(H_IDENT b,H_NOP)),"
+              "H_DECL(H_IDENT c,H_NOP))");
+    ASSERT_EQ(parse("int a, b = 2;"), 0) << output;
+    EXPECT_EQ(renderTree(getParseTree()),
+              "H_DECLLST(H_DECL(H_IDENT a,H_NOP),H_DECL(H_IDENT b,H_CNST 2))");
+}
+
+struct StatementCase {
+    const char *body;
+    const char *tree;
+};
+
+TEST_F(ParserTest, StatementTrees)
+{
+    const StatementCase cases[] = {
+        {"if (a) if (b) x(); else y();",
+         "H_IF(H_IDENT a,H_IFE(H_IDENT b,H_ELSE(H_CALL(H_IDENT x,H_NOP),H_CALL(H_IDENT y,H_NOP))))"},
+        {"while (a) a--;", "H_WHILE(H_IDENT a,H_PSTDEC(H_IDENT a,null))"},
+        {"do ++a; while (a < 3);", "H_DO(H_LT(H_IDENT a,H_CNST 3),H_PREINC(H_IDENT a,null))"},
+        {"for (;;) ;", "H_FORPRE(H_NOP,H_FORCOND(H_NOP,H_FORPOST(H_NOP,H_NOP)))"},
+        {"for (i = 0; i < 2; i += 1) break;",
+         "H_FORPRE(H_ASSIGN(H_IDENT i,H_CNST 0),H_FORCOND(H_LT(H_IDENT i,H_CNST 2),"
+         "H_FORPOST(H_ADDA(H_IDENT i,H_CNST 1),H_BREAK)))"},
+        {"switch (c) { case 1: default: continue; }",
+         "H_SWITCH(H_IDENT c,H_CSTMT(H_NOP,H_CASE(H_CNST 1,H_DEFAULT(H_CONTINUE,null))))"},
+        {"lbl: goto lbl;", "H_LABEL lbl(H_JMP(H_IDENT lbl,null),null)"},
+        {"return;", "H_RETURN(H_NOP,null)"},
+        {"f(a, b, c);",
+         "H_CALL(H_IDENT f,H_ARG(H_IDENT a,H_ARG(H_IDENT b,H_ARG(H_IDENT c,H_NOP))))"},
+        {"(*p)();", "H_CALL(H_INDIR(H_IDENT p,null),H_NOP)"},
+        {"s = \"ab\" \"cd\";", "H_ASSIGN(H_IDENT s,H_STRING \"abcd\")"},
+        {"a = b ? c : d, e;",
+         "H_COMMA(H_ASSIGN(H_IDENT a,H_COND(H_IDENT b,H_CONDSEP(H_IDENT c,H_IDENT d))),H_IDENT e)"},
+        {"x = s.m + p->n[2];",
+         "H_ASSIGN(H_IDENT x,H_ADD(H_MEMBER m(H_IDENT s,null),H_INDEX(H_MEMBER n(H_IDENT p,null),H_CNST 2)))"},
+        {"x = sizeof a + sizeof(int) + (char)-y;",
+         "H_ASSIGN(H_IDENT x,H_ADD(H_ADD(H_SIZEOFEXPR(H_IDENT a,null),H_SIZEOFTYPE),"
+         "H_CAST(H_MINUS(H_IDENT y,null),null)))"},
+        {"x = !a && ~b || &c == *d;",
+         "H_ASSIGN(H_IDENT x,H_LOR(H_LAND(H_LNOT(H_IDENT a,null),H_BNOT(H_IDENT b,null)),"
+         "H_EQ(H_REF(H_IDENT c,null),H_INDIR(H_IDENT d,null))))"},
+        {"x = a << 1 >> 2 | b & c ^ d;",
+         "H_ASSIGN(H_IDENT x,H_BOR(H_SHR(H_SHL(H_IDENT a,H_CNST 1),H_CNST 2),"
+         "H_BXOR(H_BAND(H_IDENT b,H_IDENT c),H_IDENT d)))"},
+        {"a *= b /= c %= d -= e <<= f >>= g &= h ^= i |= j;",
+         "H_MULA(H_IDENT a,H_DIVA(H_IDENT b,H_MODA(H_IDENT c,H_SUBA(H_IDENT d,H_SHLA(H_IDENT e,"
+         "H_SHRA(H_IDENT f,H_ANDA(H_IDENT g,H_XORA(H_IDENT h,H_ORA(H_IDENT i,H_IDENT j)))))))))"},
+        {"x = a <= b != c >= d > e % f / g * +h;",
+         "H_ASSIGN(H_IDENT x,H_NE(H_LTE(H_IDENT a,H_IDENT b),H_GT(H_GTE(H_IDENT c,H_IDENT d),"
+         "H_MUL(H_DIV(H_MOD(H_IDENT e,H_IDENT f),H_IDENT g),H_PLUS(H_IDENT h,null)))))"},
+        {"{ a; b; c; }",
+         "H_CSTMT(H_NOP,H_STMTLST(H_STMTLST(H_IDENT a,H_IDENT b),H_IDENT c))"},
+        {"_asm _endasm", "H_NOP"},
+        {"x = y = 1.5;", "H_ASSIGN(H_IDENT x,H_ASSIGN(H_IDENT y,H_CNST 1))"},
+    };
+    for (const StatementCase &c : cases) {
+        const HlNode *n = statementTree(c.body);
+        EXPECT_EQ(renderTree(n), c.tree) << c.body;
+    }
+}
+
+TEST_F(ParserTest, CallMarksTheCalledIdentifier)
+{
+    const HlNode *call = statementTree("f();");
+    ASSERT_NE(call, nullptr);
+    EXPECT_EQ(call->left->data.ident.isCalled, 1);
+    const HlNode *other = statementTree("g = f;");
+    EXPECT_EQ(other->right->data.ident.isCalled, 0);
+    const HlNode *member = statementTree("s.m = 1;");
+    EXPECT_EQ(member->left->data.member.isDot, 1);
+    const HlNode *arrow = statementTree("p->m = 1;");
+    EXPECT_EQ(arrow->left->data.member.isDot, 0);
+}
+
+TEST_F(ParserTest, StatementPositions)
+{
+    const HlNode *n = statementTree("if (a)\n  x();\nelse\n\n  y();");
+    ASSERT_NE(n, nullptr);
+    ASSERT_EQ(n->opcode, H_IFE);
+    EXPECT_EQ(n->pos.line, 2);          // the condition's position
+    EXPECT_EQ(n->right->pos.line, 5);   // after 'else' and the newline read behind it
+    EXPECT_STREQ(n->pos.file, "f.c");
+
+    ASSERT_EQ(parse("void t(void)\n{\n  x;\n}\n"), 0) << output;
+    const HlNode *body = getParseTree()->right->right;
+    ASSERT_EQ(body->opcode, H_CSTMT);
+    EXPECT_EQ(body->data.block.line, 3);  // '{' and the newline read behind it
+    EXPECT_STREQ(body->data.block.file, "f.c");
+}
+
+TEST_F(ParserTest, InitializerLists)
+{
+    ASSERT_EQ(parse("int x[] = {1, {2, 3}};"), 0) << output;
+    const HlNode *decl = getParseTree();
+    const HlNode *init = decl->right;
+    EXPECT_EQ(renderTree(init),
+              "H_ILIST(H_ILIST(H_CNST 1,H_NOP),H_ILIST(H_ILIST(H_CNST 2,H_NOP),H_CNST 3))");
+    EXPECT_EQ(init->data.ilist & 1, 1);
+    EXPECT_EQ(init->left->data.ilist & 1, 0);
+    EXPECT_EQ(init->right->data.ilist & 1, 1);
+    EXPECT_EQ(init->right->left->data.ilist & 1, 0);
+    EXPECT_EQ(renderSpecs(decl->data.decl.list), "D_ARRAY D_INT");
+
+    ASSERT_EQ(parse("int y = 4; int z[] = {5,};"), 0) << output;
+    EXPECT_EQ(renderTree(getParseTree()),
+              "H_DEFLST(H_DECL(H_IDENT y,H_CNST 4),H_DECL(H_IDENT z,H_ILIST(H_CNST 5,H_NOP)))");
+}
+
+struct ListCase {
+    const char *text;
+    const char *list;
+};
+
+TEST_F(ParserTest, DeclaratorSpecifierLists)
+{
+    const ListCase cases[] = {
+        {"int rom * near p;", "D_NEAR D_POINTER D_INT D_ROM"},
+        {"static int * const p[4];", "D_ARRAY D_CONST D_POINTER D_STATIC D_INT"},
+        {"int *a[3];", "D_ARRAY D_POINTER D_INT"},
+        {"int (*a)[3];", "D_POINTER D_ARRAY D_INT"},
+        {"int *f(void);", "D_FUNCTION D_POINTER D_INT"},
+        {"int (*f)(void);", "D_POINTER D_FUNCTION D_INT"},
+        {"char a[2][3];", "D_ARRAY D_ARRAY D_CHAR"},
+        {"static x = 3;", "D_STATIC"},
+        {"const volatile unsigned long far *ram q;",
+         "D_RAM D_POINTER D_CONST D_VOLATILE D_UNSIGNED D_LONG D_FAR"},
+        {"extern int ((a));", "D_EXTERN D_INT"},
+        {"typedef int T; T y;", "D_INT"},
+        {"typedef int *P; const P y[2];", "D_ARRAY D_CONST D_POINTER D_INT"},
+        {"struct s { int a; } v;", "D_STRUCT"},
+        {"enum e { A } w;", "D_ENUM"},
+        {"int (*fp(int))(char);", "D_FUNCTION D_POINTER D_FUNCTION D_INT"},
+    };
+    for (const ListCase &c : cases)
+        EXPECT_EQ(declaredList(c.text), c.list) << c.text;
+
+    // Array sizes keep source order.
+    ASSERT_EQ(parse("char a[2][3];"), 0);
+    const TypehlSpec *first = getParseTree()->data.decl.list->head;
+    EXPECT_EQ(const_int_value(first->data.array.size->data.cnst), 2);
+    EXPECT_EQ(const_int_value(first->next->data.array.size->data.cnst), 3);
+}
+
+TEST_F(ParserTest, AcceptedWithoutATypeWritten)
+{
+    for (const char *text : {"static x = 3;", "f() { }", "const y;", "register r(void) { return 0; }"}) {
+        EXPECT_EQ(parse(text), 0) << text << "\n" << output;
+        EXPECT_EQ(output, "") << text;
+    }
+}
+
+TEST_F(ParserTest, FunctionParameters)
+{
+    ASSERT_EQ(parse("int f(char *p, int (*g)(void), ...);"), 0) << output;
+    const TypehlSpec *fn = getParseTree()->data.decl.list->head;
+    ASSERT_EQ(fn->code, D_FUNCTION);
+    const HlParam *p = fn->data.function.params;
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(renderSpecs(p->typehl), "D_POINTER D_CHAR");
+    EXPECT_STREQ(p->decl->data.ident.name, "p");
+    p = p->next;
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(renderSpecs(p->typehl), "D_POINTER D_FUNCTION D_INT");
+    EXPECT_EQ(p->typehl->head->next->data.function.params, nullptr);  // (void)
+    EXPECT_EQ(p->typehl->head->next->data.function.prototype, 1);
+    p = p->next;
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(p->isEllipsis, 1);
+    EXPECT_EQ(p->decl, nullptr);
+    EXPECT_EQ(p->typehl, nullptr);
+
+    ASSERT_EQ(parse("int g(); int h(void x); int k(unsigned, char[]);"), 0) << output;
+    const HlNode *root = getParseTree();
+    const TypehlSpec *g = root->left->left->data.decl.list->head;
+    EXPECT_EQ(g->data.function.prototype, 0);
+    EXPECT_EQ(g->data.function.params, nullptr);
+    const TypehlSpec *h = root->left->right->data.decl.list->head;
+    EXPECT_EQ(h->data.function.params, nullptr);  // a lone void, whatever its name
+    const TypehlSpec *k = root->right->data.decl.list->head;
+    ASSERT_NE(k->data.function.params, nullptr);
+    EXPECT_EQ(renderSpecs(k->data.function.params->typehl), "D_UNSIGNED");
+    EXPECT_EQ(renderSpecs(k->data.function.params->next->typehl), "D_ARRAY D_CHAR");
+}
+
+TEST_F(ParserTest, StructUnionAndEnumSpecifiers)
+{
+    ASSERT_EQ(parse("struct s;"), 0) << output;
+    const HlNode *d = getParseTree();
+    EXPECT_EQ(renderTree(d), "H_DECL(H_NOP,null)");
+    EXPECT_EQ(renderSpecs(d->data.decl.list), "D_STRUCT");
+    const TypehlSpec *s = d->data.decl.list->head;
+    EXPECT_STREQ(s->data.sue.tag, "s");
+    EXPECT_EQ(s->data.sue.base, nullptr);
+    EXPECT_EQ(s->data.sue.mlist, nullptr);
+
+    ASSERT_EQ(parse("static struct s { int a; } ;"), 0) << output;
+    EXPECT_EQ(renderSpecs(getParseTree()->data.decl.list), "D_STRUCT");
+
+    ASSERT_EQ(parse("union u { int a : 3, : 2; char *b[2]; struct t { char c; }; const d; };"), 0)
+        << output;
+    const TypehlSpec *u = getParseTree()->data.decl.list->head;
+    ASSERT_EQ(u->code, D_UNION);
+    std::vector<std::string> members;
+    for (const TypehlSpec *m = u->data.sue.mlist->head; m; m = m->next) {
+        ASSERT_EQ(m->code, D_MEMBER);
+        members.push_back(std::string(m->data.member.name ? m->data.member.name : "-") + ":" +
+                          renderSpecs(m->data.member.list) +
+                          (m->data.member.width ? ":w" : ""));
+    }
+    EXPECT_EQ(members, (std::vector<std::string>{"a:D_INT:w", "-:D_INT:w", "b:D_ARRAY D_POINTER D_CHAR",
+                                                 "-:D_STRUCT", "d:D_CONST"}));
+
+    ASSERT_EQ(parse("enum e { A, B = 4, C } x;"), 0) << output;
+    const TypehlSpec *e = getParseTree()->data.decl.list->tail;
+    ASSERT_EQ(e->code, D_ENUM);
+    EXPECT_STREQ(e->data.enumeration.tag, "e");
+    const HlEnumerator *en = e->data.enumeration.list;
+    ASSERT_NE(en, nullptr);
+    EXPECT_STREQ(en->name, "A");
+    EXPECT_EQ(en->value, nullptr);
+    EXPECT_STREQ(en->next->name, "B");
+    EXPECT_EQ(const_int_value(en->next->value->data.cnst), 4);
+    EXPECT_STREQ(en->next->next->name, "C");
+}
+
+TEST_F(ParserTest, EnumeratorListEndingInAComma)
+{
+    EXPECT_EQ(parse("enum e {A,B,};"), 0) << output;
+    EXPECT_EQ(parse("enum {A,B,};"), 1);
+    EXPECT_EQ(output, "f.c:1:Error: syntax error\n");
+}
+
+TEST_F(ParserTest, StructBase)
+{
+    ASSERT_EQ(parse("struct b { int x; }; struct d : (struct b) { int y; };"), 0) << output;
+    const TypehlSpec *d = getParseTree()->right->data.decl.list->head;
+    ASSERT_NE(d->data.sue.base, nullptr);
+    EXPECT_EQ(renderSpecs(d->data.sue.base), "D_STRUCT");
+    ASSERT_EQ(parse("typedef struct b B; struct d : B { int y; };"), 0) << output;
+    EXPECT_NE(getParseTree()->right->data.decl.list->head->data.sue.base, nullptr);
+}
+
+TEST_F(ParserTest, TypedefNames)
+{
+    ASSERT_EQ(parse("typedef int T, *PT; PT p; T t;"), 0) << output;
+    ASSERT_NE(findTypedefName("T"), nullptr);
+    ASSERT_NE(findTypedefName("PT"), nullptr);
+    EXPECT_EQ(renderSpecs(findTypedefName("PT")->typehl), "D_POINTER D_INT");
+    // The typedef declarations themselves are H_DECL(NOP, null).
+    EXPECT_EQ(renderTree(getParseTree()->left->left),
+              "H_DECLLST(H_DECL(H_NOP,null),H_DECL(H_NOP,null))");
+
+    ASSERT_EQ(parse("typedef x;"), 0) << output;
+    EXPECT_EQ(renderSpecs(findTypedefName("x")->typehl), "D_INT");
+
+    ASSERT_EQ(parse("typedef int T; typedef char T; T c;"), 0) << output;
+    EXPECT_EQ(renderSpecs(findTypedefName("T")->typehl), "D_CHAR");
+
+    // A typedef of a block ends with the block.
+    EXPECT_EQ(parse("void f(void) { typedef int L; L a; } L b;"), 1);
+    EXPECT_EQ(output, "f.c:1:Error: syntax error\n");
+
+    // Labels, goto targets, members and tags may be typedef names.
+    EXPECT_EQ(parse("typedef int T;\nstruct T { int T; } s;\n"
+                    "void f(void) { T: goto T; s.T = 1; }"),
+              0)
+        << output;
+}
+
+TEST_F(ParserTest, TypedefRedeclaredAsAnObjectIsNoExpression)
+{
+    EXPECT_EQ(parse("typedef int T; void f(void) { int T; }"), 0) << output;
+    EXPECT_EQ(parse("typedef int T; void f(void) { int T; T = 1; }"), 1);
+    EXPECT_NE(output.find("syntax error"), std::string::npos);
+}
+
+TEST_F(ParserTest, InitializerOnATypedef)
+{
+    ASSERT_EQ(parse("typedef int T = 5;"), 0) << output;
+    EXPECT_EQ(output, "f.c:1:Error [1220] initializer detected in typedef declaration of 'T'\n");
+    EXPECT_NE(findTypedefName("T"), nullptr);
+    EXPECT_EQ(renderTree(getParseTree()), "H_DECL(H_NOP,null)");
+}
+
+TEST_F(ParserTest, SyntaxErrors)
+{
+    const char *const cases[] = {
+        "",
+        "\n\n",
+        "void f(void) { int a; a = 1; int b; }",
+        "void f(void) {\n#pragma list\nint b; }",
+        "int ::a;",
+        "int;",
+        "void f(void) { int x = $; }",
+        "_asm nop _endasm",
+        "int f(a, b);",
+    };
+    for (const char *text : cases) {
+        EXPECT_EQ(parse(text), 1) << text;
+        EXPECT_NE(output.find(":Error: syntax error\n"), std::string::npos) << text << output;
+        EXPECT_EQ(getErrorCount(), 1u) << text;
+        resetDiagnostics();
+    }
+    EXPECT_EQ(parse(""), 1);
+    EXPECT_EQ(getParseTree(), nullptr);
+}
+
+TEST_F(ParserTest, EmptyInitializerList)
+{
+    EXPECT_EQ(parse("int x = {};"), 0);
+    EXPECT_EQ(output, "f.c:1:Error [1221] empty initializer list detected\n");
+    EXPECT_EQ(getErrorCount(), 1u);
+}
+
+TEST_F(ParserTest, OldStyleDefinitionsAreRefused)
+{
+    EXPECT_EQ(parse("int f(a, b) int a; int b; { return a; }"), 0);
+    EXPECT_EQ(output, "f.c:1:Error [1302] old style function declarations not supported\n");
+    EXPECT_EQ(parse("g(a) { }"), 0);
+    EXPECT_EQ(output, "f.c:1:Error [1302] old style function declarations not supported\n");
+}
+
+TEST_F(ParserTest, DefinitionThatIsNoFunction)
+{
+    EXPECT_EQ(parse("int x { }"), 0);
+    EXPECT_EQ(output, "f.c:1:Error [1100] syntax error\n");
+    EXPECT_EQ(renderTree(getParseTree()), "H_NOP");
+}
+
+TEST_F(ParserTest, UnnamedParameterInADefinitionIsReported)
+{
+    EXPECT_EQ(parse("int f(int) {}"), 0);
+    EXPECT_EQ(output, "f.c:1:Error [1000] parameter 1 of 'f' has no name\n");
+    EXPECT_EQ(getErrorCount(), 1u);
+    EXPECT_EQ(parse("int g(int a, char *, ...) { return a; }"), 0);
+    EXPECT_EQ(output, "f.c:1:Error [1000] parameter 2 of 'g' has no name\n");
+}
+
+TEST_F(ParserTest, PragmaLines)
+{
+    ASSERT_EQ(parse("#pragma code\nint a;\nvoid f(void) {\n#pragma nolist\n}\n"), 0) << output;
+    const HlNode *root = getParseTree();
+    EXPECT_EQ(renderTree(root),
+              "H_DEFLST(H_DEFLST(H_PRAGMA,H_DECL(H_IDENT a,H_NOP)),"
+              "H_DEFLST(H_DECL(H_IDENT f,H_NOP),H_FUNCT f(H_NOP,H_CSTMT(H_NOP,H_PRAGMA))))");
+    EXPECT_EQ(root->left->left->data.pragma.kind, PRAGMA_SECTION);
+    EXPECT_EQ(root->right->right->right->right->data.pragma.kind, PRAGMA_NOLIST);
+}
+
+TEST_F(ParserTest, InlineAssembly)
+{
+    const HlNode *n = statementTree("_asm\n MOVLW 5\n lbl:\n MOVWF x + 2, 0\n _endasm");
+    ASSERT_NE(n, nullptr);
+    ASSERT_EQ(n->opcode, H_ASM);
+    const HInst *i = n->data.asmList;
+    ASSERT_NE(i, nullptr);
+    EXPECT_EQ(i->type, INST_HINST);
+    EXPECT_STREQ(i->name, "MOVLW");
+    EXPECT_EQ(i->pos.line, 3);
+    ASSERT_NE(i->operands, nullptr);
+    EXPECT_EQ(i->operands->name, nullptr);
+    EXPECT_EQ(i->operands->value, 5);
+    EXPECT_EQ(i->operands->next, nullptr);
+    i = i->next;
+    ASSERT_NE(i, nullptr);
+    EXPECT_EQ(i->type, LABEL_HINST);
+    EXPECT_STREQ(i->name, "lbl");
+    i = i->next;
+    ASSERT_NE(i, nullptr);
+    EXPECT_STREQ(i->name, "MOVWF");
+    ASSERT_NE(i->operands, nullptr);
+    EXPECT_STREQ(i->operands->name, "x");
+    EXPECT_EQ(i->operands->value, 2);
+    ASSERT_NE(i->operands->next, nullptr);
+    EXPECT_EQ(i->operands->next->value, 0);
+    EXPECT_EQ(i->next, nullptr);
+}
+
+struct OperandCase {
+    const char *text;
+    const char *name;
+    int32_t value;
+    const char *output;
+};
+
+TEST_F(ParserTest, InlineAssemblyOperands)
+{
+    const OperandCase cases[] = {
+        {"sym + 2", "sym", 2, ""},
+        {"sym - 2", "sym", -2, ""},
+        {"(char)5", nullptr, 5, ""},
+        {"(int)sym", "sym", 0, ""},
+        {"3 + sym", nullptr, 4, "f.c:5:Error [1253] constant operand expected\n"},
+        {"-0x80000000 / -1", nullptr, INT32_MIN, ""},
+        {"-0x80000000 % -1", nullptr, 0, ""},
+        {"7 / 0", nullptr, 0, "f.c:5:Error [1104] division by zero in constant expression\n"},
+        {"7 % (3 - 3)", nullptr, 0, "f.c:5:Error [1104] division by zero in constant expression\n"},
+        {"1 << 33", nullptr, 2, ""},
+        {"-16 >> 2", nullptr, -4, ""},
+        {"0 && sym", nullptr, 0, ""},
+        {"1 || sym", nullptr, 1, ""},
+        {"2 && 3", nullptr, 1, ""},
+        {"!0 + ~0 + (1 < 2) + (2 <= 1) + (3 > 2) + (3 >= 4) + (5 == 5) + (5 != 5)", nullptr, 3, ""},
+        {"0x7fffffff + 1", nullptr, INT32_MIN, ""},
+        {"sym + 0x7fffffff * 2", "sym", -2, ""},
+        {"(1 ? 2 : 3)", nullptr, 1, "f.c:5:Error [1253] constant operand expected\n"},
+    };
+    for (const OperandCase &c : cases) {
+        resetDiagnostics();
+        const HlNode *n = statementTree(std::string("_asm\n MOVLW ") + c.text + "\n_endasm");
+        ASSERT_NE(n, nullptr) << c.text;
+        ASSERT_EQ(n->opcode, H_ASM) << c.text;
+        const AsmOperand *op = n->data.asmList->operands;
+        ASSERT_NE(op, nullptr) << c.text;
+        if (c.name)
+            EXPECT_STREQ(op->name, c.name) << c.text;
+        else
+            EXPECT_EQ(op->name, nullptr) << c.text;
+        EXPECT_EQ(op->value, c.value) << c.text;
+        EXPECT_EQ(output, c.output) << c.text;
+    }
+}
+
+TEST_F(ParserTest, StackOverflowIsReportedNotACrash)
+{
+    std::string deep = "int x = " + std::string(12000, '(') + "1" + std::string(12000, ')') + ";";
+    EXPECT_EQ(parse(deep), 1);
+    EXPECT_EQ(output, "f.c:1:Error: yacc stack overflow\n");
+
+    // Below the limit the parse succeeds (the stacks grow past their first 4096 entries).
+    std::string fine = "int x = " + std::string(3000, '(') + "1" + std::string(3000, ')') + ";";
+    EXPECT_EQ(parse(fine), 0) << output;
+    EXPECT_EQ(renderTree(getParseTree()), "H_DECL(H_IDENT x,H_CNST 1)");
+}
+
+TEST_F(ParserTest, ErrorLimitEndsTheParse)
+{
+    std::string text;
+    for (int i = 0; i < 30; ++i)
+        text += "int x" + std::to_string(i) + " = {};\n";
+    EXPECT_EQ(parse(text), -1);  // the 25th error jumps back to the driver
+    EXPECT_EQ(getErrorCount(), 25u);
+}
+
+TEST_F(ParserTest, LongOperandChainsEvaluateWithoutExhaustingTheStack)
+{
+    // A left-deep chain of 100000 additions in one inline-assembly operand.
+    std::string sum = "1";
+    for (int i = 1; i < 100000; ++i)
+        sum += "+1";
+    const HlNode *n = statementTree("_asm\n MOVLW " + sum + "\n_endasm");
+    ASSERT_NE(n, nullptr);
+    ASSERT_EQ(n->opcode, H_ASM);
+    EXPECT_EQ(n->data.asmList->operands->value, 100000);
     EXPECT_EQ(output, "");
 }
 
