@@ -6,6 +6,10 @@
 
 #include <cstdio>
 
+#include "cparse.h"
+#include "interhl.h"
+#include "ptrans.h"
+
 namespace {
 
 void reportMissingPhase(const char *what)
@@ -19,21 +23,27 @@ void reportMissingPhase(const char *what)
 
 int runParserInit()
 {
-    return 0;
+    return parserInit();
 }
 
 void runParserFinish()
 {
+    parserFinish();
 }
 
 bool runParsePhase()
 {
-    reportMissingPhase("C parser");
-    return false;
+    // A syntax error is counted by yyerror; the driver then stops here.
+    yyparse();
+    return true;
 }
 
 bool runTranslatePhase()
 {
+    // "-l": the high-level tree as the translation receives it. The
+    // translation prints it itself once it is part of this build.
+    if (isParseTreeDump())
+        printHlTree(getParseTree());
     reportMissingPhase("tree translation");
     return false;
 }
@@ -46,4 +56,5 @@ bool runCodePhases()
 
 void releasePhaseProducts()
 {
+    freeHlTree(getParseTree());
 }
