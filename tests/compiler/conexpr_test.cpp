@@ -1,7 +1,9 @@
 // Folding of constant products.
 #include <gtest/gtest.h>
 
+#include "cerror.h"
 #include "const.h"
+#include "driver.h"
 
 namespace {
 
@@ -42,6 +44,27 @@ TEST(ConstValueTest, ProductsAtTheCommonWidth)
     const_multiplicative_expr(l, r, '*');
     EXPECT_EQ(l.type, FLOAT_TYPE);
     EXPECT_FLOAT_EQ(l.value.flt, 450.0f);
+}
+
+TEST(ConstProductTest, NonArithmeticCodeIsAnInternalError)
+{
+    resetDiagnostics();
+    ConstValue l = cv(9, 2), r = cv(INT_TYPE, 3);
+    testing::internal::CaptureStdout();
+    bool jumped = false;
+    try {
+        const_multiplicative_expr(l, r, '*');
+    } catch (const ErrorJump &) {
+        jumped = true;
+    }
+    std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_TRUE(jumped);
+    EXPECT_NE(out.find("Fatal [100] -internal- Arithmetic type required in const_multiplicative_expr()"),
+              std::string::npos)
+        << out;
+    EXPECT_EQ(l.type, 9);  // no product stored
+    EXPECT_EQ(const_int_value(r), 3);
+    resetDiagnostics();
 }
 
 }  // namespace
