@@ -1,0 +1,124 @@
+#!/usr/bin/env bash
+# The compiler's front end through the real preprocessor: the tree printed by
+# -l, the diagnostics of the C grammar on the console and in the error file,
+# the parser's limits, and every C file of the project's tests that is valid
+# ANSI C parsing without a diagnostic.
+. "$(dirname "$0")/lib.sh"
+
+TQCC=$TQ_BIN/tqcc
+[ -x "$TQCC" ] && [ -x "$TQ_BIN/tqcpp" ] || { fail "tqcc and tqcpp must be built"; finish; }
+unset TQCC_INCLUDE
+
+# The diagnostics of a run: the lines that name a file, a line and a severity.
+diagnostics() { printf '%s\n' "$1" | grep -E '^[^ ]*:[0-9]+:(Error|Warning|Message|Fatal)' ; }
+
+# -l prints the high-level tree of the translation unit.
+printf 'int f(int a) { return a + 1; }\n' > f.c
+run "$TQCC" -q -l f.c
+check_out "H_DEFLST
+    H_DECL
+        H_IDENT
+        H_NOP
+    H_FUNCT
+        H_DECL
+            H_IDENT
+            H_NOP
+        H_CSTMT
+            H_NOP
+            H_RETURN
+                H_ADD
+                    H_IDENT
+                    H_CNST
+This build of tqcc has no tree translation yet: compilation stopped here and no object file was written." "tqcc -l"
+check_no_file f.err "no diagnostic, no error file"
+check_no_file f.i "the preprocessed file is removed"
+
+# Without -l nothing of the tree is printed.
+run "$TQCC" -q f.c
+check_out "This build of tqcc has no tree translation yet: compilation stopped here and no object file was written." "tqcc without -l"
+
+# A numbered diagnostic of the grammar, on the console and in the error file.
+printf 'int x = {};\n' > f.c
+run "$TQCC" -q -l f.c
+check_rc 1 "one error"
+check_out "f.c:1:Error [1221] empty initializer list detected" "empty initializer on the console"
+check_file f.err "the error file stays after an error"
+check_contains "$(cat f.err)" "Error[1221] f.c 1 : empty initializer list detected" "empty initializer in the error file"
+check_no_file f.o "no object file after an error"
+
+# A syntax error is a free-text error: no number, counted, the phase ends.
+printf 'int a;\nint b\nint c;\n' > s.c
+run "$TQCC" -q s.c
+check_rc 1 "syntax error status"
+check_out "s.c:3:Error: syntax error" "syntax error on the console"
+check_contains "$(cat s.err)" "Error[yy] s.c 3 : syntax error" "syntax error in the error file"
+
+# Positions follow the preprocessor's line markers into included files.
+mkdir -p inc
+printf '/* header */\n\nextern int ok;\nint x = {};\n' > inc/h.h
+printf '#include "h.h"\n#define N 3\nint y[N] = {1, 2, 3};\nint z = {};\n' > p.c
+run "$TQCC" -q -iinc p.c
+check_rc 2 "two errors"
+check_out "inc/h.h:4:Error [1221] empty initializer list detected
+p.c:4:Error [1221] empty initializer list detected" "positions in the header and after it"
+
+# Nesting deeper than the parser's stack is reported, not a crash.
+awk 'BEGIN { print "int x ="; for (i = 0; i < 120; i++) { s = ""; for (j = 0; j < 100; j++) s = s "("; print s };
+            print "1"; for (i = 0; i < 120; i++) { s = ""; for (j = 0; j < 100; j++) s = s ")"; print s }; print ";" }' > deep.c
+run "$TQCC" -q deep.c
+check_rc 1 "stack overflow status"
+check_contains "$out" "Error: yacc stack overflow" "stack overflow message"
+[ "$(printf '%s\n' "$out" | wc -l)" -eq 1 ] || fail "stack overflow: one message expected: $out"
+
+# The 25th error ends the compilation.
+for i in $(seq 1 30); do printf 'int x%d = {};\n' "$i"; done > many.c
+run "$TQCC" -q many.c
+check_rc 25 "error limit"
+count=$(diagnostics "$out" | wc -l)
+[ "$count" -eq 25 ] || fail "error limit: $count diagnostics shown, expected 25"
+
+# Pragmas reach the parser with their macros expanded; an unknown one warns.
+printf '#define SEC mydata\n#pragma udata overlay SEC = 0x10\n#pragma frobnicate now\nint v;\n' > pr.c
+run "$TQCC" -q pr.c
+check_contains "$out" "pr.c:3:Warning [2002] unknown pragma 'frobnicate'" "unknown pragma"
+[ "$(diagnostics "$out" | wc -l)" -eq 1 ] || fail "pragmas: unexpected diagnostics: $out"
+check_contains "$(cat pr.err)" "Warning[2002] pr.c 3 : unknown pragma 'frobnicate'" "warning kept in the error file"
+
+# A parameter without a name in a definition is reported, not an assertion.
+printf 'int f(int) { return 0; }\n' > u.c
+run "$TQCC" -q u.c
+check_rc 1 "unnamed parameter status"
+check_out "u.c:2:Error [1000] parameter 1 of 'f' has no name" "unnamed parameter"
+
+# Inline assembly: the mnemonics of the device's family, labels and operands.
+printf 'void f(void)\n{\n_asm\n  MOVLW 5\nagain:\n  BRA again\n_endasm\n}\n' > a.c
+run "$TQCC" -q -l a.c
+check_contains "$out" "            H_ASM" "an inline-assembly block in the tree"
+[ -z "$(diagnostics "$out")" ] || fail "inline assembly: $out"
+
+# The compiler's own test programs and every C file of the project's tests
+# that the host compiler accepts as ANSI C parse without a diagnostic.
+command -v gcc >/dev/null || { fail "the host C compiler gcc is missing"; finish; }
+checked=0
+while IFS= read -r -d '' src; do
+  dir=$(dirname "$src")
+  name=$(basename "$src")
+  case "$src" in
+    */data/tqcc/*) ;;  # written for this compiler: extensions included
+    *) gcc -E -P -std=gnu99 -w -I"$dir" -I"$dir/include" "$src" 2>/dev/null |
+         gcc -std=c89 -pedantic-errors -fsyntax-only -x c - 2>/dev/null || continue ;;
+  esac
+  rm -rf work && mkdir work && cp -r "$dir"/. work/
+  (cd work && "$TQCC" -q -i. -iinclude "$name" > out.txt 2>&1)
+  result=$(cat work/out.txt)
+  [ -z "$(diagnostics "$result")" ] || fail "$src: $result"
+  case "$result" in
+    *"no tree translation yet"*) ;;
+    *) fail "$src: the parse did not complete: $result" ;;
+  esac
+  checked=$((checked + 1))
+done < <(find "$TQ_SOURCE/tests" -name '*.c' -print0)
+[ "$checked" -ge 6 ] || fail "only $checked C files checked"
+echo "C files parsed: $checked"
+
+finish
