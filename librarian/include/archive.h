@@ -1,0 +1,105 @@
+// Archive: a library file in memory. A library is the signature "!<arch>\n"
+// followed, for every member, by a 280-byte text header and the member's COFF
+// image (its file pointers counting from the image's first byte), with no
+// padding, no symbol directory and no long-name table.
+//
+// The librarian reads, changes and writes libraries through this class; the
+// linker only reads them (make) and asks them for members (hasSymbol,
+// memberFor).
+#ifndef ARCHIVE_H
+#define ARCHIVE_H
+
+#include <cstddef>
+#include <cstdint>
+#include <list>
+#include <map>
+#include <memory>
+#include <ostream>
+#include <string>
+
+#include "coff.h"
+
+// Layout of a member header.
+constexpr std::size_t AR_SIGNATURE_SIZE = 8;
+constexpr std::size_t AR_HEADER_SIZE = 280;
+constexpr std::size_t AR_NAME_OFFSET = 0;
+constexpr std::size_t AR_NAME_SIZE = 256;
+constexpr std::size_t AR_DATE_OFFSET = 256;
+constexpr std::size_t AR_DATE_SIZE = 12;
+constexpr std::size_t AR_SIZE_OFFSET = 268;
+constexpr std::size_t AR_SIZE_SIZE = 10;
+constexpr std::size_t AR_END_OFFSET = 278;
+// The longest member name a header holds.
+constexpr std::size_t AR_MAX_NAME = 255;
+
+extern const char AR_SIGNATURE[AR_SIGNATURE_SIZE + 1];  // "!<arch>\n"
+
+class Archive {
+public:
+    // The library file's path: what make() read and write() writes.
+    std::string cPath;
+    // The members in file order, owned. Every member's cFileName is its
+    // member name (see memberName), which is what a header stores.
+    std::list<std::unique_ptr<Coff>> cMemberList;
+    // Each external symbol that a member defines, with that member (not
+    // owned). Rebuilt by makeSymbols; stale once cMemberList changes.
+    std::map<std::string, Coff *> cSymbolMap;
+
+    Archive() = default;
+    explicit Archive(const std::string &path) : cPath(path) {}
+    // Copies are deep: new members, and a map that points into them.
+    Archive(const Archive &other);
+    Archive &operator=(const Archive &other);
+    ~Archive() = default;
+
+    // Reads a library file; nothing (after an error report) when the file
+    // cannot be read or is damaged. Duplicate definitions are reported, yet
+    // the archive is returned with the first definition of each symbol.
+    static std::unique_ptr<Archive> make(const std::string &path);
+
+    // Writes the library to cPath; 1, or 0 after a report. The file is
+    // complete or not changed. A library whose members cannot all be named
+    // back as they are (two members of one name, a name holding '/') is
+    // refused and nothing is written.
+    int write();
+
+    // Rebuilds cSymbolMap; 1, or 0 when some external symbol is defined
+    // more than once (each duplicate reported; the first one is kept).
+    int makeSymbols();
+
+    // True when some member defines the external symbol.
+    bool hasSymbol(const std::string &name) const;
+    // A deep copy of the member that defines the external symbol, owned by
+    // the caller; nothing when no member defines it.
+    std::unique_ptr<Coff> memberFor(const std::string &name) const;
+
+    // The member name that an object file gets: its base name (directory
+    // and extension removed), cut to 255 characters.
+    static std::string memberName(const std::string &objectPath);
+
+    // The first member, in file order, of that name; end() when none is.
+    std::list<std::unique_ptr<Coff>>::iterator findMember(const std::string &name);
+
+    // Header fields; header points to the 280 bytes of a member header.
+    static void encodeMemberName(unsigned char *header, const std::string &name);
+    static void encodeDate(unsigned char *header, std::uint32_t timeStamp);
+    static void encodeSize(unsigned char *header, std::uint32_t size);
+    static void encodeHeaderEnd(unsigned char *header);
+    static std::string decodeMemberName(const unsigned char *header);
+    static std::uint32_t decodeDate(const unsigned char *header);
+    static std::uint32_t decodeSize(const unsigned char *header);
+
+    // Text dump: the symbol map and every member's COFF dump.
+    void print(std::ostream &out) const;
+
+private:
+    // Fills cSymbolMap; reports duplicates only when asked.
+    int indexSymbols(bool reportDuplicates);
+    // True when every member name can be stored and read back as it is and
+    // no two members share one; reports each name that cannot.
+    bool checkMemberNames() const;
+};
+
+std::ostream &operator<<(std::ostream &out, const Archive &archive);
+
+#endif
