@@ -1,0 +1,99 @@
+// The command line of tq2hex.
+#include "hexcmdline.h"
+
+#include <cctype>
+
+#include "textutil.h"
+
+namespace {
+
+// A switch starts with '-' or '/'; an argument that starts with '/' and
+// holds a second '/' is an absolute path.
+bool isSwitch(const std::string &arg)
+{
+    if (arg.empty())
+        return false;
+    if (arg[0] == '-')
+        return true;
+    return arg[0] == '/' && arg.find('/', 1) == std::string::npos;
+}
+
+bool parseRange(const std::string &text, AddrRange &range)
+{
+    const std::vector<std::string> fields = split(text, '-');
+    if (fields.size() != 2)
+        return false;
+    const std::uint32_t start = parseNumber(fields[0]);
+    const std::uint32_t end = parseNumber(fields[1]);
+    if (end < start)
+        return false;
+    range = AddrRange(start, end);
+    return true;
+}
+
+} // namespace
+
+bool isQuietSwitch(const std::string &arg)
+{
+    return arg == "-q" || arg == "/q" || arg == "-Q" || arg == "/Q";
+}
+
+int parseHexCommandLine(const std::vector<std::string> &args, HexOptions &options)
+{
+    bool haveFile = false;
+    for (std::size_t k = 1; k < args.size(); ++k) {
+        const std::string &arg = args[k];
+        std::string word = arg;
+        if (isSwitch(word) && word.size() > 1)
+            word[1] = static_cast<char>(std::tolower(static_cast<unsigned char>(word[1])));
+
+        if (word == "-r" || word == "/r") {
+            if (k + 1 >= args.size())
+                return HEX_CMD_USAGE;
+            AddrRange range;
+            if (!parseRange(args[++k], range))
+                return HEX_CMD_BAD_RANGE;
+            options.ranges.push_back(range);
+        } else if (word == "-q" || word == "/q") {
+            // Quiet mode is set before anything is printed.
+        } else if (word == "-v" || word == "/v") {
+            options.verbose = true;
+        } else if (word == "-a" || word == "/a") {
+            const std::string name = k + 1 < args.size() ? args[++k] : std::string();
+            if (name == "INHX8M")
+                options.format = HEX_INHX8M;
+            else if (name == "INHX8S")
+                options.format = HEX_INHX8S;
+            else if (name == "INHX32")
+                options.format = HEX_INHX32;
+            else
+                return HEX_CMD_BAD_FORMAT;
+        } else if (!haveFile) {
+            // Any other argument names the file, as the user wrote it.
+            options.coffFile = arg;
+            haveFile = true;
+        } else {
+            return HEX_CMD_USAGE;
+        }
+    }
+    return haveFile ? HEX_CMD_OK : HEX_CMD_USAGE;
+}
+
+std::string hexCommandLineMessage(int outcome)
+{
+    switch (outcome) {
+    case HEX_CMD_OK:
+        return std::string();
+    case HEX_CMD_BAD_RANGE:
+        return "/r requires 0xBBBB-0xEEEE where 0xEEEE >= 0xBBBB\n";
+    case HEX_CMD_BAD_FORMAT:
+        return "-a switch requires {INHX32, INHX8S, INHX8M}\n";
+    default:
+        return "Usage: tq2hex [/a <hexformat>] [/r 0xBBBB-0xEEEE]... [/q] <coffFile>\n"
+               "   where, <hexformat> is {INHX32, INHX8S, INHX8M} \n"
+               "          0xBBBB is the beginning program memory address of a range to include\n"
+               "          0xEEEE is the ending program memory address of a range to include\n"
+               "   If no /r option is present, all rom sections will be included.\n"
+               "\n";
+    }
+}

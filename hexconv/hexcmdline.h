@@ -1,0 +1,38 @@
+// The command line of tq2hex:
+//   tq2hex [/a format] [/r range]... [/q] [/v] COFF-file
+#ifndef HEXCMDLINE_H
+#define HEXCMDLINE_H
+
+#include <string>
+#include <vector>
+
+#include "addrrange.h"
+#include "hex.h"
+
+struct HexOptions {
+    int format = HEX_INHX32;
+    std::vector<AddrRange> ranges;  // in command-line order
+    std::string coffFile;
+    bool verbose = false;
+};
+
+// Outcomes of parseHexCommandLine.
+enum {
+    HEX_CMD_OK = 0,
+    HEX_CMD_USAGE,       // /r without a value, no COFF file, a second COFF file
+    HEX_CMD_BAD_RANGE,   // /r value not two numbers joined by '-', or end below start
+    HEX_CMD_BAD_FORMAT   // /a without a value or with an unknown one
+};
+
+// "-q", "/q", "-Q" or "/Q" exactly.
+bool isQuietSwitch(const std::string &arg);
+
+// Reads the arguments after the program name (args[0]). The first failure
+// stops the walk.
+int parseHexCommandLine(const std::vector<std::string> &args, HexOptions &options);
+
+// The text printed for a failed command line, line breaks included: the usage
+// text followed by an empty line, or the message of a bad /r or /a value.
+std::string hexCommandLineMessage(int outcome);
+
+#endif

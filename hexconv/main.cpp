@@ -1,0 +1,63 @@
+// tq2hex: writes the program memory of a linked COFF executable as Intel HEX.
+#include <iostream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "banners.h"
+#include "coff.h"
+#include "coff2hex.h"
+#include "hexcmdline.h"
+#include "toolmsg.h"
+
+namespace {
+
+// The conversion after a valid command line; the exit status.
+int convert(const HexOptions &options)
+{
+    std::unique_ptr<Coff> coff = Coff::make(options.coffFile);
+    if (!coff)
+        return 1;
+    if (!isExecutable(coff->cFileHdr)) {
+        // An object that was never linked has no addresses to program.
+        report(MSG_ERROR, "main()", "Coff file '" + options.coffFile + "' is not an executable.",
+               false);
+        return 1;
+    }
+    coff2hex image;
+    if (image.make(*coff, options.ranges) == nullptr)
+        return 1;
+    coff.reset();
+    if (!image.write(options.format))
+        return 1;
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    // Messages and totals share the standard output, in the order written.
+    std::cerr.rdbuf(std::cout.rdbuf());
+
+    const std::vector<std::string> args(argv, argv + argc);
+    for (const std::string &arg : args) {
+        if (isQuietSwitch(arg))
+            setQuiet(1);
+    }
+    if (!getQuiet())
+        std::cout << hexConverterBanner() << "\n" << copyrightBanner() << "\n";
+
+    HexOptions options;
+    const int outcome = parseHexCommandLine(args, options);
+    if (outcome != HEX_CMD_OK) {
+        if (!getQuiet())
+            std::cout << hexCommandLineMessage(outcome);
+        std::cout.flush();
+        return 1;
+    }
+    if (options.verbose)
+        setVerbose(1);
+
+    finish(convert(options));
+}
