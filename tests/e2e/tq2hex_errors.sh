@@ -1,0 +1,144 @@
+#!/usr/bin/env bash
+# tq2hex: command-line failures, unreadable and unsuitable input, unwritable
+# output, quiet and verbose modes. Every failure has its message and exit
+# status and leaves no output file.
+source "$(dirname "$0")/lib.sh"
+gen="$TQ_TESTBIN/coffgen"
+hex="$TQ_BIN/tq2hex"
+
+banner="TQ2HEX 2.60, COFF to HEX File Converter
+tq 8-bit toolchain. Provided as is, without warranty."
+usage="Usage: tq2hex [/a <hexformat>] [/r 0xBBBB-0xEEEE]... [/q] <coffFile>
+   where, <hexformat> is {INHX32, INHX8S, INHX8M} 
+          0xBBBB is the beginning program memory address of a range to include
+          0xEEEE is the ending program memory address of a range to include
+   If no /r option is present, all rom sections will be included."
+range_msg="/r requires 0xBBBB-0xEEEE where 0xEEEE >= 0xBBBB"
+format_msg="-a switch requires {INHX32, INHX8S, INHX8M}"
+
+# no_output <what>: no HEX file of any name was left in the directory.
+no_output() {
+  local left
+  left=$(ls -A | grep -E '\.(hex|hxl|hxh)$|\.tmp' || true)
+  [ -z "$left" ] || fail "$1: files left: $left"
+}
+
+printf '%s\n' "processor RB4010" "flags F_EXEC" "section .code code paddr=0x100" "data 01020304" > app.desc
+run "$gen" app.desc app.cof
+check_rc 0 "app: coffgen"
+
+# --- Command lines refused before any file is read (no totals) ---
+while IFS='|' read -r what args expected; do
+  # shellcheck disable=SC2086
+  run "$hex" $args
+  check_rc 1 "$what"
+  case $expected in
+    usage) check_out "$banner
+$usage" "$what" ;;
+    range) check_out "$banner
+$range_msg" "$what" ;;
+    format) check_out "$banner
+$format_msg" "$what" ;;
+  esac
+  no_output "$what"
+done <<'CASES'
+no file|||usage
+two files|app.cof app.cof|usage
+/r without a value|app.cof /r|usage
+end below start|/r 0x200-0x100 app.cof|range
+one field|/r 5 app.cof|range
+empty last field|/r 0x100- app.cof|range
+three fields|/r 1-2-3 app.cof|range
+format in lower case|/a inhx32 app.cof|format
+unknown format|/a INHX16 app.cof|format
+/a without a value|app.cof /a|format
+CASES
+
+# Quiet mode hides the banner and the messages; the status stays.
+for args in "/q" "-Q app.cof /r 9-1" "/Q /a bad app.cof" "app.cof app.cof -q"; do
+  # shellcheck disable=SC2086
+  run "$hex" $args
+  check_rc 1 "quiet $args"
+  check_out "" "quiet $args"
+done
+
+# --- Input that is no executable to convert ---
+echo "this is a text file, not an object" > notcoff.cof
+printf '%s\n' "processor RB4010" "section .code code" "data 0102" > obj.desc
+run "$gen" obj.desc obj.o
+check_rc 0 "obj: coffgen"
+printf '%s\n' "processor RB4010" "flags F_EXEC" "section .code code paddr=0x100" "data 01020304" \
+  "truncate 60" > cut.desc
+run "$gen" cut.desc cut.cof
+check_rc 0 "cut: coffgen"
+printf '%s\n' "opthdr rom=0" "flags F_EXEC" "section .code code" "data 0102" > nowidth.desc
+run "$gen" nowidth.desc nowidth.cof
+check_rc 0 "nowidth: coffgen"
+printf '%s\n' "processor RB4010" "flags F_EXEC" "section .code code paddr=0x80000000" \
+  "data 0102" > far.desc
+run "$gen" far.desc far.cof
+check_rc 0 "far: coffgen"
+
+while IFS='|' read -r what file message; do
+  run "$hex" "$file"
+  check_rc 1 "$what"
+  check_out "$banner
+Error - $message
+Errors    : 1" "$what"
+  no_output "$what"
+  run "$hex" -q "$file"
+  check_rc 1 "$what (quiet)"
+  check_out "" "$what (quiet)"
+done <<'CASES'
+missing file|nothere.cof|Could not open Coff file 'nothere.cof' for reading.
+a switch taken as the file name|/x|Could not open Coff file '/x' for reading.
+not COFF|notcoff.cof|Coff file 'notcoff.cof' does not appear to be a valid COFF file.
+cut short|cut.cof|Coff file 'cut.cof' could not read section header.
+an object, not an executable|obj.o|Coff file 'obj.o' is not an executable.
+no program memory width|nowidth.cof|Coff file 'nowidth.cof' does not give a program memory width.
+beyond 32-bit addresses|far.cof|Section '.code' lies beyond the 32-bit hex address space.
+CASES
+
+# --- Output that cannot be written ---
+mkdir app.hex
+run "$hex" app.cof
+check_rc 1 "output is a directory"
+check_out "$banner
+Error - Could not open hex file 'app.hex' for writing.
+Errors    : 1" "output is a directory"
+rmdir app.hex
+mkdir app.hxh
+run "$hex" /a INHX8S app.cof
+check_rc 1 "second INHX8S file"
+check_contains "$out" "Error - Could not open hex file 'app.hxh' for writing." "second INHX8S file"
+check_no_file app.hxl "second INHX8S file: first file not left"
+rmdir app.hxh
+
+# A failed run leaves an earlier output as it was.
+printf '%s\n' "processor 1D0332" "flags F_EXEC" "section .code code paddr=0xfff0" "fill 32 0x55" > big.desc
+run "$gen" big.desc big.cof
+check_rc 0 "big: coffgen"
+echo "earlier image" > big.hex
+run "$hex" /a INHX8M big.cof
+check_rc 255 "64 KB"
+check_contains "$out" "Error - Selected hex format does not support byte addresses above 64kb; use INHX32 format!" "64 KB"
+[ "$(cat big.hex)" == "earlier image" ] || fail "64 KB: earlier file changed: $(cat big.hex)"
+[ -z "$(ls -A | grep '\.tmp')" ] || fail "64 KB: temporary file left"
+rm big.hex
+
+# --- Success, plain and verbose ---
+run "$hex" app.cof
+check_rc 0 "plain"
+check_out "$banner
+Errors    : 0" "plain"
+run "$hex" /V app.cof
+check_rc 0 "verbose"
+check_out "$banner
+Errors    : 0
+Warnings  : 0" "verbose"
+run "$hex" -q app.cof
+check_rc 0 "quiet"
+check_out "" "quiet"
+check_file app.hex "quiet: file written"
+
+finish
