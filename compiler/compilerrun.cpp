@@ -117,7 +117,11 @@ int compilePreprocessed(bool quiet)
 
     bool complete = parserReady ? runPhases() : false;
 
-    finishCompile();
+    // The parser's end hook only follows a successful start hook.
+    if (parserReady)
+        finishCompile();
+    else
+        closeErrorFile();
     std::fclose(scannerInput);
     scannerInput = nullptr;
     std::remove(getPreprocessedFileName());
