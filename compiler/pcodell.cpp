@@ -1,5 +1,6 @@
 #include "pcodell.h"
 
+#include <cstdlib>
 #include <cstring>
 #include <new>
 #include <string>
@@ -356,12 +357,34 @@ TextPool sAsmTexts;
 std::unordered_set<std::string> sKeptNames;
 const char *sLastKeptName;
 
+// Every node and list item not yet freed. A phase ended by a fatal
+// diagnostic leaves its unfinished trees behind; releaseLivePcodell frees them.
+std::unordered_set<PcodellNode *> sLiveNodes;
+std::unordered_set<PcodellList *> sLiveItems;
+
 PcodellNode *allocNode()
 {
     PcodellNode *node = new (std::nothrow) PcodellNode();
     if (node == nullptr)
         raiseOutOfMemory();
+    try {
+        sLiveNodes.insert(node);
+    } catch (const std::bad_alloc &) {
+        delete node;
+        raiseOutOfMemory();
+    }
     return node;
+}
+
+void releaseNode(PcodellNode *node)
+{
+    sLiveNodes.erase(node);
+    if (sPcodellVtbl.freeNode != nullptr) {
+        sPcodellVtbl.freeNode(node);
+    } else {
+        std::free(node->state);
+        delete node;
+    }
 }
 
 } // namespace
@@ -447,7 +470,7 @@ void freePcodellTree(PcodellNode *node)
             PcodellNode *current = top.node;
             if (top.expanded) {
                 stack.pop_back();
-                sPcodellVtbl.freeNode(current);
+                releaseNode(current);
                 continue;
             }
             top.expanded = true;
@@ -480,6 +503,12 @@ PcodellList *newPcodellListItem(PcodellNode *tree)
     PcodellList *item = new (std::nothrow) PcodellList();
     if (item == nullptr)
         raiseOutOfMemory();
+    try {
+        sLiveItems.insert(item);
+    } catch (const std::bad_alloc &) {
+        delete item;
+        raiseOutOfMemory();
+    }
     item->tree = tree;
     return item;
 }
@@ -500,6 +529,7 @@ void freePcodellList(PcodellList *list)
     while (list != nullptr) {
         PcodellList *next = list->next;
         freePcodellTree(list->tree);
+        sLiveItems.erase(list);
         delete list;
         list = next;
     }
@@ -522,6 +552,27 @@ HInst *newAsmLabel(const char *name, SourcePos)
     item->type = LABEL_HINST;
     item->name = sAsmTexts.copy(name);
     return item;
+}
+
+void releaseLivePcodell()
+{
+    for (PcodellNode *node : sLiveNodes) {
+        if (sPcodellVtbl.freeNode != nullptr) {
+            sPcodellVtbl.freeNode(node);
+        } else {
+            std::free(node->state);
+            delete node;
+        }
+    }
+    sLiveNodes.clear();
+    for (PcodellList *item : sLiveItems)
+        delete item;
+    sLiveItems.clear();
+}
+
+size_t countLivePcodellNodes()
+{
+    return sLiveNodes.size();
 }
 
 void releasePcodellRecords()

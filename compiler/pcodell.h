@@ -11,6 +11,7 @@
 #ifndef PCODELL_H
 #define PCODELL_H
 
+#include <cstddef>
 #include <cstdint>
 
 #include "const.h"
@@ -509,6 +510,13 @@ PcodellList *newPcodellListItem(PcodellNode *tree);
 PcodellList *appendPcodellList(PcodellList *list, PcodellList *item);
 // Frees every item's tree and then the item, front to back. Null is allowed.
 void freePcodellList(PcodellList *list);
+
+// Frees every node and list item that has not been freed yet: what a phase
+// ended by a fatal diagnostic or a syntax error leaves behind. Nothing may
+// use them afterwards.
+void releaseLivePcodell();
+// The number of nodes not freed yet.
+size_t countLivePcodellNodes();
 
 // Inline-assembly items.
 enum : uint8_t {

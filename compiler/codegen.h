@@ -1,0 +1,10 @@
+// The code generator's entry points that the tree translation calls.
+#ifndef CODEGEN_H
+#define CODEGEN_H
+
+// Selects the code generator of the selected device's core family; the tree
+// translation calls it once, after the translation table and the predefined
+// types are set up and before the tree is translated.
+void initCodeGenerator();
+
+#endif

@@ -1,0 +1,140 @@
+// The translation driver: prepares the translation, threads the high-level
+// tree into prefix order, runs the tree grammar and dumps the result.
+#include "ptrans.h"
+
+#include <cstdio>
+#include <new>
+#include <vector>
+
+#include "codegen.h"
+#include "driver.h"
+#include "gensettings.h"
+#include "interhl.h"
+#include "lifepool.h"
+#include "pcodell.h"
+#include "pcodellvtbl.h"
+#include "ptrans_grammar.hpp"
+#include "ptransinternal.h"
+#include "symtbl.h"
+#include "trndalvo.h"
+#include "trntypes.h"
+
+namespace {
+
+PcodellList *sUnitList = nullptr;
+
+// The token cursor: the next node to hand out, the end flag and the last node
+// linked into the prefix chain.
+HlNode *sCursor = nullptr;
+bool sCursorEnd = false;
+bool sCursorStarted = false;
+HlNode *sRoot = nullptr;
+HlNode *sLastLinked = nullptr;
+
+void setCurrentPosition(const SourcePos &pos)
+{
+    currentLine = pos.line;
+    if (pos.file != nullptr && pos.file != currentFileName)
+        std::snprintf(currentFileName, sizeof currentFileName, "%s", pos.file);
+}
+
+} // namespace
+
+void setUnitList(PcodellList *list)
+{
+    sUnitList = list;
+}
+
+void linkPrefixOrder(HlNode *node)
+{
+    if (node == nullptr)
+        return;
+    // Depth first without recursion: lists of statements and declarations are
+    // left-deep, as deep as the source is long.
+    std::vector<HlNode *> pending;
+    try {
+        pending.push_back(node);
+        while (!pending.empty()) {
+            HlNode *current = pending.back();
+            pending.pop_back();
+            current->prefixNext = nullptr;
+            if (sLastLinked == nullptr)
+                sRoot = current;
+            else
+                sLastLinked->prefixNext = current;
+            sLastLinked = current;
+            if (current->right != nullptr)
+                pending.push_back(current->right);
+            if (current->left != nullptr)
+                pending.push_back(current->left);
+        }
+    } catch (const std::bad_alloc &) {
+        raiseOutOfMemory();
+    }
+}
+
+int zzlex()
+{
+    if (!sCursorStarted) {
+        sCursorStarted = true;
+        sCursor = sRoot;
+        sCursorEnd = sCursor == nullptr;
+    }
+    if (sCursorEnd)
+        return -1;
+    HlNode *node = sCursor;
+    setCurrentPosition(node->pos);
+    zzlval.node = node;
+    sCursor = node->prefixNext;
+    if (sCursor == nullptr)
+        sCursorEnd = true;
+    return node->opcode;
+}
+
+void resetTranslationDriver()
+{
+    sUnitList = nullptr;
+    sCursor = nullptr;
+    sCursorEnd = false;
+    sCursorStarted = false;
+    sRoot = nullptr;
+    sLastLinked = nullptr;
+}
+
+PcodellList *translateProgram(HlNode *root)
+{
+    resetTranslationDriver();
+    initSymbolTable();
+    selectTranslationTable();
+    makePredefinedTypes();
+    initCodeGenerator();
+    if (isParseTreeDump())
+        printHlTree(root);
+    linkPrefixOrder(root);
+    if (root == nullptr)
+        return sUnitList;
+
+    int result;
+    try {
+        result = zzparse();
+    } catch (...) {
+        // A fatal diagnostic abandons the unit: its unfinished trees go.
+        releaseParserStacks();
+        resetTranslationDriver();
+        releaseLivePcodell();
+        throw;
+    }
+    releaseParserStacks();
+    if (result != 0 && sUnitList == nullptr) {
+        // The parser gave up with the unit's trees still on its stack.
+        releaseLivePcodell();
+    }
+
+    if (getTreeTrace()) {
+        for (PcodellList *item = sUnitList; item != nullptr; item = item->next)
+            dumpPcodellTree(item->tree);
+    }
+    PcodellList *list = sUnitList;
+    resetTranslationDriver();
+    return list;
+}

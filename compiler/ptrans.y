@@ -1,0 +1,457 @@
+/* The tree grammar: walks the high-level tree of a translation unit in
+ * prefix order (its tokens are the high-level operation codes, handed out by
+ * zzlex) and calls the translation layer for every declaration, statement and
+ * expression. Every production is in prefix form, so each reduction is made
+ * without reading the next token; the empty nonterminals exist only to run an
+ * action between the symbols of a longer production, and read the entries
+ * already on the stack ($0, $-1, ...). */
+
+%code requires {
+#include "ptransvalue.h"
+}
+
+%code top {
+#include <cstddef>
+#include <cstring>
+
+#include "cerror.h"
+#include "interhl.h"
+#include "pcodell.h"
+#include "pcodellvtbl.h"
+#include "ptrans.h"
+#include "ptransinternal.h"
+#include "symtbl.h"
+#include "trncall.h"
+#include "trndecl.h"
+#include "trnentry.h"
+#include "trnexpr.h"
+#include "trninit.h"
+#include "trnmisc.h"
+#include "trnstmt.h"
+#include "trntypes.h"
+#include "type.h"
+}
+
+%code {
+void zzerror(const char *message);
+
+namespace {
+
+// A one-item list holding the tree.
+PcodellList *single(PcodellNode *tree)
+{
+    return newPcodellListItem(tree);
+}
+
+// Both lists in order; either may be null.
+PcodellList *join(PcodellList *first, PcodellList *second)
+{
+    if (first == nullptr)
+        return second;
+    if (second != nullptr)
+        appendPcodellList(first, second);
+    return first;
+}
+
+ZzValue cleared()
+{
+    ZzValue value;
+    std::memset(&value, 0, sizeof value);
+    return value;
+}
+
+SourcePos posOf(const ZzValue &token)
+{
+    return token.node->pos;
+}
+
+// The call context of a called expression.
+ZzValue callContext(PcodellNode *called)
+{
+    ZzValue value = cleared();
+    const Type *type = called != nullptr ? called->type : nullptr;
+    if (isTypePointer(type) && isTypeFunction(type->next)) {
+        const Type *function = type->next;
+        value.params = function->data.func.params;
+        if (function->data.func.flags & FF_PROTOTYPE)
+            value.flags |= ZZ_PROTOTYPE;
+        if (function->data.func.flags & FF_VARIADIC)
+            value.flags |= ZZ_VARIADIC;
+        value.callee = called;
+    }
+    return value;
+}
+
+// One argument, translated against the parameter that the preceding entry
+// (the call context or the previous argument) leaves to be matched.
+ZzValue argument(const ZzValue &preceding, PcodellNode *value, SourcePos pos)
+{
+    ZzValue entry = cleared();
+    entry.argNo = preceding.argNo + 1;
+    const int unchecked =
+        !(preceding.flags & ZZ_PROTOTYPE) || (preceding.flags & ZZ_VARIADIC) ? 1 : 0;
+    entry.label = translateArgument(value, preceding.params, preceding.callee, entry.argNo,
+                                    unchecked, pos);
+    entry.params = preceding.params != nullptr ? preceding.params->next : nullptr;
+    entry.flags = preceding.flags;
+    entry.callee = preceding.callee;
+    return entry;
+}
+
+ZzValue loop(const char *prefix)
+{
+    ZzValue value = cleared();
+    LoopLabels labels = beginLoop(prefix);
+    value.continueLabel = labels.continueLabel;
+    value.breakLabel = labels.breakLabel;
+    return value;
+}
+
+// Production 15: the declaration's trees, with its initial values when the
+// declaration made one (its first tree is not an I_NOP).
+PcodellList *declarationWithInit(PcodellList *declared, InitItem *items)
+{
+    if (declared == nullptr || declared->tree == nullptr || isPcodellNop(declared->tree))
+        return declared;
+    PcodellList *rest = declared->next;
+    PcodellNode *first = declared->tree;
+    if (rest != nullptr)
+        rest->prev = nullptr;
+    declared->tree = nullptr;
+    declared->next = nullptr;
+    freePcodellList(declared);
+    return join(translateDeclarationInit(first, items), rest);
+}
+
+// The operator's value when its operand must be modifiable and is not: the
+// constant operand goes away and the other value stands.
+PcodellNode *unmodified(PcodellNode *dropped, PcodellNode *kept)
+{
+    freePcodellTree(dropped);
+    return kept;
+}
+
+} // namespace
+
+// The parser's stacks grow by half their size, up to 10000 entries.
+#define YYINITDEPTH 4096
+#define YYMAXDEPTH 10000
+#define yyoverflow(message, states, stateBytes, values, valueBytes, size) \
+    growParserStacks(states, stateBytes, values, valueBytes, size)
+}
+
+%define api.prefix {zz}
+%define api.value.type {ZzValue}
+%expect 0
+
+%token T_NOP 1000 T_ADD 1001 T_SUB 1002 T_MUL 1003 T_DIV 1004 T_MOD 1005
+%token T_PREINC 1006 T_PSTINC 1007 T_MINUS 1008 T_PLUS 1009 T_PREDEC 1010
+%token T_PSTDEC 1011 T_INDIR 1012 T_REF 1013 T_INDEX 1014 T_EQ 1015 T_NE 1016
+%token T_LT 1017 T_GT 1018 T_LTE 1019 T_GTE 1020 T_LNOT 1021 T_LAND 1022
+%token T_LOR 1023 T_BNOT 1024 T_BAND 1025 T_BOR 1026 T_BXOR 1027 T_SHR 1028
+%token T_SHL 1029 T_IF 1030 T_IFE 1031 T_JMP 1032 T_CALL 1033 T_SWITCH 1034
+%token T_CASE 1035 T_WHILE 1036 T_DO 1037 T_FORPRE 1038 T_FORCOND 1039
+%token T_FORPOST 1040 T_BREAK 1041 T_CONTINUE 1042 T_ELSE 1043 T_RETURN 1044
+%token T_DEFAULT 1045 T_ASSIGN 1046 T_MULA 1047 T_DIVA 1048 T_MODA 1049
+%token T_ADDA 1050 T_SUBA 1051 T_SHLA 1052 T_SHRA 1053 T_ANDA 1054 T_ORA 1055
+%token T_XORA 1056 T_COMMA 1057 T_MEMBER 1058 T_COND 1059 T_CONDSEP 1060
+%token T_IDENT 1061 T_CNST 1062 T_STRING 1063 T_ASM 1064 T_SIZEOFEXPR 1065
+%token T_SIZEOFTYPE 1066 T_CAST 1067 T_STMTLST 1068 T_LABEL 1069 T_CSTMT 1070
+%token T_DECL 1071 T_DECLLST 1072 T_FUNCT 1073 T_DEF 1074 T_DEFLST 1075
+%token T_ARG 1076 T_ARGLST 1077 T_ILIST 1078 T_PRAGMA 1079
+
+%start hl_program
+
+%%
+
+hl_program
+    : hl_external                   { setUnitList(translateUnitEnd($1.list)); }
+    ;
+
+hl_external
+    : hl_external_list
+    | hl_decl_list
+    | hl_function
+    | T_PRAGMA                      { $$ = cleared();
+                                      $$.list = single(translatePragma($1.node->data.pragma, posOf($1))); }
+    ;
+
+hl_external_list
+    : T_DEFLST hl_external hl_external
+                                    { $$ = cleared(); $$.list = join($2.list, $3.list); }
+    ;
+
+hl_function_begin
+    : %empty                        { $$ = cleared();
+                                      const char *name = $0.node->data.funct;
+                                      enterFunctionScope();
+                                      translateFunctionBegin(name, $0.node->pos);
+                                      $$.sym = lookupSymbol(name, LOOKUP_ALL); }
+    ;
+
+hl_params_end
+    : %empty                        { $$ = cleared(); translateParamsEnd(); }
+    ;
+
+hl_function
+    : T_FUNCT hl_function_begin hl_params hl_params_end hl_compound
+                                    { leaveFunctionScope();
+                                      $$ = cleared();
+                                      $$.list = translateFunctionEnd($2.sym, $3.list, $5.list,
+                                                                     posOf($1), $5.blockPos); }
+    ;
+
+hl_params
+    : T_NOP                         { $$ = cleared(); $$.list = single(makeNop(posOf($1))); }
+    | hl_decl_list
+    ;
+
+hl_decl_list
+    : T_DECLLST hl_decl_list hl_decl_list
+                                    { $$ = cleared(); $$.list = join($2.list, $3.list); }
+    | hl_decl
+    ;
+
+hl_decl_begin
+    : %empty                        { $$ = cleared();
+                                      $$.list = declareName($-1.node, $0.node); }
+    ;
+
+hl_decl
+    : T_DECL T_IDENT hl_decl_begin hl_init
+                                    { $$ = cleared(); $$.list = declarationWithInit($3.list, $4.init); }
+    | T_DECL T_NOP                  { $$ = cleared(); $$.list = declareTagsOnly($1.node); }
+    ;
+
+hl_init
+    : T_NOP                         { $$ = cleared(); }
+    | hl_expr                       { $$ = cleared(); $$.init = newExprInitItem($1.tree); }
+    | T_ILIST hl_init hl_init       { $$ = cleared();
+                                      $$.init = joinInitItems($2.init, $3.init, $1.node->data.ilist & 1); }
+    ;
+
+hl_expr
+    : T_ADD hl_expr hl_expr         { $$ = cleared(); $$.tree = translateAdd($2.tree, $3.tree, 1, posOf($1)); }
+    | T_SUB hl_expr hl_expr         { $$ = cleared(); $$.tree = translateSubtract($2.tree, $3.tree, posOf($1)); }
+    | T_MUL hl_expr hl_expr         { $$ = cleared(); $$.tree = translateMultiply($2.tree, $3.tree, posOf($1)); }
+    | T_DIV hl_expr hl_expr         { $$ = cleared(); $$.tree = translateDivide($2.tree, $3.tree, posOf($1)); }
+    | T_MOD hl_expr hl_expr         { $$ = cleared(); $$.tree = translateModulus($2.tree, $3.tree, posOf($1)); }
+    | T_BAND hl_expr hl_expr        { $$ = cleared(); $$.tree = translateBitAnd($2.tree, $3.tree, posOf($1)); }
+    | T_BOR hl_expr hl_expr         { $$ = cleared(); $$.tree = translateBitOr($2.tree, $3.tree, posOf($1)); }
+    | T_BXOR hl_expr hl_expr        { $$ = cleared(); $$.tree = translateBitXor($2.tree, $3.tree, posOf($1)); }
+    | T_SHL hl_expr hl_expr         { $$ = cleared(); $$.tree = translateShiftLeft($2.tree, $3.tree, posOf($1)); }
+    | T_SHR hl_expr hl_expr         { $$ = cleared(); $$.tree = translateShiftRight($2.tree, $3.tree, posOf($1)); }
+    | T_BNOT hl_expr                { $$ = cleared(); $$.tree = translateComplement($2.tree, posOf($1)); }
+    | T_ASSIGN hl_lvalue hl_expr    { $$ = cleared();
+                                      $$.tree = checkModifiable($2.tree)
+                                          ? translateAssign($2.tree, $3.tree, 1, posOf($1))
+                                          : unmodified($2.tree, $3.tree); }
+    | T_ADDA hl_lvalue hl_expr      { $$ = cleared();
+                                      $$.tree = checkModifiable($2.tree)
+                                          ? translateAddAssign($2.tree, $3.tree, posOf($1))
+                                          : unmodified($2.tree, $3.tree); }
+    | T_SUBA hl_lvalue hl_expr      { $$ = cleared();
+                                      $$.tree = checkModifiable($2.tree)
+                                          ? translateSubAssign($2.tree, $3.tree, posOf($1))
+                                          : unmodified($2.tree, $3.tree); }
+    | T_MULA hl_lvalue hl_expr      { $$ = cleared();
+                                      $$.tree = checkModifiable($2.tree)
+                                          ? translateMulAssign($2.tree, $3.tree, posOf($1))
+                                          : unmodified($2.tree, $3.tree); }
+    | T_DIVA hl_lvalue hl_expr      { $$ = cleared();
+                                      $$.tree = checkModifiable($2.tree)
+                                          ? translateDivAssign($2.tree, $3.tree, posOf($1))
+                                          : unmodified($2.tree, $3.tree); }
+    | T_MODA hl_lvalue hl_expr      { $$ = cleared();
+                                      $$.tree = checkModifiable($2.tree)
+                                          ? translateModAssign($2.tree, $3.tree, posOf($1))
+                                          : unmodified($2.tree, $3.tree); }
+    | T_SHLA hl_lvalue hl_expr      { $$ = cleared();
+                                      $$.tree = checkModifiable($2.tree)
+                                          ? translateShiftLeftAssign($2.tree, $3.tree, posOf($1))
+                                          : unmodified($2.tree, $3.tree); }
+    | T_SHRA hl_lvalue hl_expr      { $$ = cleared();
+                                      $$.tree = checkModifiable($2.tree)
+                                          ? translateShiftRightAssign($2.tree, $3.tree, posOf($1))
+                                          : unmodified($2.tree, $3.tree); }
+    | T_ANDA hl_lvalue hl_expr      { $$ = cleared();
+                                      $$.tree = checkModifiable($2.tree)
+                                          ? translateBitAndAssign($2.tree, $3.tree, posOf($1))
+                                          : unmodified($2.tree, $3.tree); }
+    | T_ORA hl_lvalue hl_expr       { $$ = cleared();
+                                      $$.tree = checkModifiable($2.tree)
+                                          ? translateBitOrAssign($2.tree, $3.tree, posOf($1))
+                                          : unmodified($2.tree, $3.tree); }
+    | T_XORA hl_lvalue hl_expr      { $$ = cleared();
+                                      $$.tree = checkModifiable($2.tree)
+                                          ? translateBitXorAssign($2.tree, $3.tree, posOf($1))
+                                          : unmodified($2.tree, $3.tree); }
+    | T_EQ hl_expr hl_expr          { $$ = cleared(); $$.tree = translateEqual($2.tree, $3.tree, posOf($1)); }
+    | T_NE hl_expr hl_expr          { $$ = cleared(); $$.tree = translateNotEqual($2.tree, $3.tree, posOf($1)); }
+    | T_LT hl_expr hl_expr          { $$ = cleared(); $$.tree = translateLess($2.tree, $3.tree, posOf($1)); }
+    | T_LTE hl_expr hl_expr         { $$ = cleared(); $$.tree = translateLessEqual($2.tree, $3.tree, posOf($1)); }
+    | T_GT hl_expr hl_expr          { $$ = cleared(); $$.tree = translateGreater($2.tree, $3.tree, posOf($1)); }
+    | T_GTE hl_expr hl_expr         { $$ = cleared(); $$.tree = translateGreaterEqual($2.tree, $3.tree, posOf($1)); }
+    | T_LOR hl_expr hl_expr         { $$ = cleared(); $$.tree = translateLogicalOr($2.tree, $3.tree, posOf($1)); }
+    | T_LAND hl_expr hl_expr        { $$ = cleared(); $$.tree = translateLogicalAnd($2.tree, $3.tree, posOf($1)); }
+    | T_COND hl_expr T_CONDSEP hl_expr hl_expr
+                                    { $$ = cleared();
+                                      $$.tree = translateConditional($2.tree, $4.tree, $5.tree, posOf($1)); }
+    | T_COMMA hl_expr hl_expr       { $$ = cleared(); $$.tree = translateComma($2.tree, $3.tree, posOf($1)); }
+    | hl_lvalue                     { $$ = cleared(); $$.tree = translateRvalue($1.tree, $1.tree->pos); }
+    | T_REF hl_lvalue               { $$ = cleared();
+                                      $$.tree = checkModifiable($2.tree)
+                                          ? translateAddressOf($2.tree, posOf($1)) : $2.tree; }
+    | T_LNOT hl_expr                { $$ = cleared(); $$.tree = translateLogicalNot($2.tree, posOf($1)); }
+    | T_PLUS hl_expr                { $$ = cleared(); $$.tree = translateUnaryPlus($2.tree, posOf($1)); }
+    | T_MINUS hl_expr               { $$ = cleared(); $$.tree = translateUnaryMinus($2.tree, posOf($1)); }
+    | T_PREINC hl_lvalue            { $$ = cleared();
+                                      $$.tree = checkModifiable($2.tree)
+                                          ? translatePreIncrement($2.tree, posOf($1)) : $2.tree; }
+    | T_PSTINC hl_lvalue            { $$ = cleared();
+                                      $$.tree = checkModifiable($2.tree)
+                                          ? translatePostIncrement($2.tree, posOf($1)) : $2.tree; }
+    | T_PREDEC hl_lvalue            { $$ = cleared();
+                                      $$.tree = checkModifiable($2.tree)
+                                          ? translatePreDecrement($2.tree, posOf($1)) : $2.tree; }
+    | T_PSTDEC hl_lvalue            { $$ = cleared();
+                                      $$.tree = checkModifiable($2.tree)
+                                          ? translatePostDecrement($2.tree, posOf($1)) : $2.tree; }
+    | T_CAST hl_expr                { $$ = cleared();
+                                      $$.tree = translateCast($2.tree, typeFromSpecifiers($1.node->data.typeName),
+                                                              posOf($1)); }
+    | T_CNST                        { $$ = cleared(); $$.tree = makeConstant($1.node->data.cnst, posOf($1)); }
+    | T_SIZEOFEXPR hl_expr          { $$ = cleared(); $$.tree = translateSizeofExpr($2.tree, posOf($1)); }
+    | T_SIZEOFTYPE                  { $$ = cleared();
+                                      $$.tree = translateSizeofType($1.node->data.typeName, posOf($1)); }
+    | T_CALL hl_expr hl_call_begin hl_args
+                                    { $$ = cleared(); $$.tree = translateCall($2.tree, $4.label, posOf($1)); }
+    ;
+
+hl_lvalue
+    : T_IDENT                       { $$ = cleared();
+                                      $$.tree = translateIdentifier($1.node->data.ident.name,
+                                                                    $1.node->data.ident.isCalled, posOf($1)); }
+    | T_INDIR hl_expr               { $$ = cleared(); $$.tree = translateIndirection($2.tree, posOf($1)); }
+    | T_INDEX hl_expr hl_expr       { $$ = cleared(); $$.tree = translateSubscript($2.tree, $3.tree, posOf($1)); }
+    | T_MEMBER hl_expr              { $$ = cleared();
+                                      $$.tree = translateMember($2.tree, $1.node->data.member.name,
+                                                                $1.node->data.member.isDot, posOf($1)); }
+    | T_STRING                      { $$ = cleared(); $$.tree = translateStringLiteral($1.node->data.string, posOf($1)); }
+    ;
+
+hl_call_begin
+    : %empty                        { $$ = callContext($0.tree); }
+    ;
+
+hl_arg_begin
+    : %empty                        { $$ = argument($-2, $0.tree, $-1.node->pos); }
+    ;
+
+hl_args
+    : T_ARG hl_expr hl_arg_begin hl_args
+                                    { $$ = $3; $$.label->left = $4.label; }
+    | T_NOP                         { $$ = cleared();
+                                      if ($0.params != nullptr)
+                                          cerror(1203);
+                                      $$.label = makeNop(posOf($1)); }
+    ;
+
+hl_compound
+    : hl_block_begin hl_decl_list hl_stmt_list
+                                    { leaveBlockScope();
+                                      $$ = cleared();
+                                      $$.list = translateCompound($3.list, $2.list, $1.node->pos,
+                                                                  $1.node->data.block);
+                                      $$.blockPos = $1.node->data.block; }
+    | hl_block_begin T_NOP hl_stmt_list
+                                    { leaveBlockScope();
+                                      $$ = cleared();
+                                      $$.list = translateCompound($3.list, nullptr, $1.node->pos,
+                                                                  $1.node->data.block);
+                                      $$.blockPos = $1.node->data.block; }
+    ;
+
+hl_block_begin
+    : T_CSTMT                       { enterBlockScope(); $$ = $1; }
+    ;
+
+hl_stmt_list
+    : T_STMTLST hl_stmt_list hl_stmt
+                                    { $$ = cleared(); $$.list = join($2.list, $3.list); }
+    | hl_stmt
+    ;
+
+hl_stmt
+    : hl_compound
+    | T_ASM                         { $$ = cleared(); $$.list = translateInlineAsm($1.node->data.asmList); }
+    | hl_expr                       { $$ = cleared(); $$.list = single($1.tree); }
+    | T_NOP                         { $$ = cleared(); $$.list = single(makeNop(posOf($1))); }
+    | T_PRAGMA                      { $$ = cleared();
+                                      $$.list = single(translatePragma($1.node->data.pragma, posOf($1))); }
+    | T_IF hl_expr hl_stmt          { $$ = cleared(); $$.list = translateIf($2.tree, $3.list, posOf($1)); }
+    | T_IFE hl_expr T_ELSE hl_stmt hl_stmt
+                                    { $$ = cleared();
+                                      $$.list = translateIfElse($2.tree, $4.list, $5.list, posOf($1), posOf($3)); }
+    | T_JMP T_IDENT                 { $$ = cleared();
+                                      $$.list = translateGoto($2.node->data.ident.name, posOf($1)); }
+    | T_SWITCH hl_expr hl_switch_begin hl_stmt
+                                    { $$ = cleared(); $$.list = translateSwitch($2.tree, $4.list, posOf($1)); }
+    | T_WHILE hl_while_begin hl_expr hl_stmt
+                                    { $$ = cleared();
+                                      $$.list = translateWhile($3.tree, $4.list, $2.continueLabel,
+                                                               $2.breakLabel, posOf($1)); }
+    | T_DO hl_do_begin hl_expr hl_stmt
+                                    { $$ = cleared();
+                                      $$.list = translateDoWhile($3.tree, $4.list, $2.continueLabel,
+                                                                 $2.breakLabel, $3.tree->pos); }
+    | T_FORPRE hl_opt_expr hl_for_begin T_FORCOND hl_opt_expr T_FORPOST hl_opt_expr hl_stmt
+                                    { $$ = cleared();
+                                      $$.list = translateFor($2.tree, $5.tree, $7.tree, $8.list,
+                                                             $3.continueLabel, $3.breakLabel, posOf($1)); }
+    | T_RETURN T_NOP                { $$ = cleared(); $$.list = translateReturn(nullptr, posOf($1)); }
+    | T_RETURN hl_expr              { $$ = cleared(); $$.list = translateReturn($2.tree, posOf($1)); }
+    | T_BREAK                       { $$ = cleared(); $$.list = translateBreak(posOf($1)); }
+    | T_CONTINUE                    { $$ = cleared(); $$.list = translateContinue(posOf($1)); }
+    | T_LABEL hl_stmt               { $$ = cleared();
+                                      $$.list = translateLabelStatement($1.node->data.label, $2.list, posOf($1)); }
+    | T_CASE hl_expr hl_stmt        { $$ = cleared(); $$.list = translateCase($2.tree, $3.list, posOf($1)); }
+    | T_DEFAULT hl_stmt             { $$ = cleared(); $$.list = translateDefault($2.list, posOf($1)); }
+    ;
+
+hl_switch_begin
+    : %empty                        { $0.tree = translateSwitchBegin($0.tree); $$ = cleared(); }
+    ;
+
+hl_while_begin
+    : %empty                        { $$ = loop("while"); }
+    ;
+
+hl_do_begin
+    : %empty                        { $$ = loop("do"); }
+    ;
+
+hl_for_begin
+    : %empty                        { $$ = loop("for"); }
+    ;
+
+hl_opt_expr
+    : hl_expr
+    | T_NOP                         { $$ = cleared(); }
+    ;
+
+%%
+
+void zzerror(const char *message)
+{
+    reportTreeGrammarError(message);
+}
+
+// The token codes are the high-level operation codes.
+static_assert(int(T_NOP) == int(H_NOP) && int(T_ADD) == int(H_ADD) && int(T_IF) == int(H_IF) &&
+                  int(T_ASSIGN) == int(H_ASSIGN) && int(T_IDENT) == int(H_IDENT) &&
+                  int(T_CSTMT) == int(H_CSTMT) && int(T_DECL) == int(H_DECL) &&
+                  int(T_FUNCT) == int(H_FUNCT) && int(T_DEFLST) == int(H_DEFLST) &&
+                  int(T_ARG) == int(H_ARG) && int(T_ILIST) == int(H_ILIST) &&
+                  int(T_PRAGMA) == int(H_PRAGMA),
+              "tree-grammar tokens are the high-level operation codes");

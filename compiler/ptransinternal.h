@@ -1,0 +1,59 @@
+// What the tree grammar's actions share with the translation driver.
+#ifndef PTRANSINTERNAL_H
+#define PTRANSINTERNAL_H
+
+#include <cstddef>
+#include <cstring>
+
+struct HlNode;
+struct PcodellList;
+
+// The unit's list, set by the grammar's last reduction.
+void setUnitList(PcodellList *list);
+
+// Production 14: declares the name of an H_DECL node; the declaration's
+// trees, or an I_NOP when no symbol results.
+PcodellList *declareName(HlNode *decl, HlNode *name);
+// Production 16: a declaration without a name (tags and enumerators).
+PcodellList *declareTagsOnly(HlNode *decl);
+
+// The parser's stacks: 4096 entries at first, then larger by half, at most
+// 10000. The next size of a full stack of `size` entries, or 0 when it may
+// not grow.
+long nextParserStackSize(long size);
+// Moves both stacks into new storage of the given sizes (the old contents
+// copied); false, with nothing changed, after reporting "yacc stack
+// overflow" (first "zzparse: memory exhausted") when memory runs out.
+bool moveParserStacks(void **states, std::size_t stateBytes, std::size_t newStateBytes,
+                      void **values, std::size_t valueBytes, std::size_t newValueBytes);
+// Reports a message of the generated parser ("syntax error") as a
+// free-text error at the current position.
+void reportTreeGrammarError(const char *message);
+// Reports that the stacks are full and may not grow.
+void reportParserStackOverflow();
+// Releases the grown stacks after a parse.
+void releaseParserStacks();
+
+// The yyoverflow hook of the generated parser. When the stacks cannot grow
+// the size stays as it is and the parser gives up.
+template <class State, class Value, class Size>
+void growParserStacks(State **states, Size stateBytes, Value **values, Size valueBytes, Size *size)
+{
+    long next = nextParserStackSize(static_cast<long>(*size));
+    if (next == 0) {
+        reportParserStackOverflow();
+        return;
+    }
+    void *newStates = *states;
+    void *newValues = *values;
+    if (!moveParserStacks(&newStates, static_cast<std::size_t>(stateBytes),
+                          static_cast<std::size_t>(next) * sizeof(State), &newValues,
+                          static_cast<std::size_t>(valueBytes),
+                          static_cast<std::size_t>(next) * sizeof(Value)))
+        return;
+    *states = static_cast<State *>(newStates);
+    *values = static_cast<Value *>(newValues);
+    *size = static_cast<Size>(next);
+}
+
+#endif

@@ -1,0 +1,60 @@
+// The tree grammar's stacks beyond their first 4096 entries.
+#include <cstring>
+#include <memory>
+#include <new>
+
+#include "cerror.h"
+#include "ptransinternal.h"
+
+namespace {
+
+constexpr long kStackLimit = 10000;
+
+std::unique_ptr<unsigned char[]> sStates;
+std::unique_ptr<unsigned char[]> sValues;
+
+} // namespace
+
+long nextParserStackSize(long size)
+{
+    if (size >= kStackLimit)
+        return 0;
+    long next = size + size / 2;
+    return next > kStackLimit ? kStackLimit : next;
+}
+
+void reportTreeGrammarError(const char *message)
+{
+    yyerror("%s", message);
+}
+
+void reportParserStackOverflow()
+{
+    yyerror("yacc stack overflow");
+}
+
+bool moveParserStacks(void **states, std::size_t stateBytes, std::size_t newStateBytes,
+                      void **values, std::size_t valueBytes, std::size_t newValueBytes)
+{
+    std::unique_ptr<unsigned char[]> newStates(new (std::nothrow) unsigned char[newStateBytes]);
+    std::unique_ptr<unsigned char[]> newValues(new (std::nothrow) unsigned char[newValueBytes]);
+    if (!newStates || !newValues) {
+        yyerror("zzparse: memory exhausted");
+        reportParserStackOverflow();
+        return false;
+    }
+    std::memcpy(newStates.get(), *states, stateBytes);
+    std::memcpy(newValues.get(), *values, valueBytes);
+    *states = newStates.get();
+    *values = newValues.get();
+    // The previous storage, when it was grown here before, goes now.
+    sStates = std::move(newStates);
+    sValues = std::move(newValues);
+    return true;
+}
+
+void releaseParserStacks()
+{
+    sStates.reset();
+    sValues.reset();
+}

@@ -1,0 +1,43 @@
+// The semantic value of the tree grammar (ptrans.y).
+#ifndef PTRANSVALUE_H
+#define PTRANSVALUE_H
+
+#include <cstdint>
+
+#include "sourcepos.h"
+
+struct HlNode;
+struct InitItem;
+struct PcodellList;
+struct PcodellNode;
+struct SymtblEntry;
+struct TypeParam;
+
+// Flags of a call context.
+enum : uint32_t {
+    ZZ_PROTOTYPE = 0x1,     // the called function's type has a prototype
+    ZZ_VARIADIC = 0x2,      // it takes a variable argument list
+};
+
+// One entry of the value stack. Each production uses the members of its
+// kind; the others stay zero.
+struct ZzValue {
+    HlNode *node;               // a token: its high-level node
+    PcodellList *list;          // declarations, statements, external items
+    PcodellNode *tree;          // an expression (null for a missing one)
+    SymtblEntry *sym;           // the function being defined
+    InitItem *init;             // an initializer's items
+    // A call context and its arguments.
+    PcodellNode *label;         // the argument node, or the first argument of a call
+    TypeParam *params;          // the parameters still to be matched
+    int32_t argNo;              // the number of the argument being translated
+    PcodellNode *callee;        // the called expression
+    uint32_t flags;             // ZZ_PROTOTYPE, ZZ_VARIADIC
+    // A loop's targets.
+    SymtblEntry *continueLabel;
+    SymtblEntry *breakLabel;
+    // A compound statement's recorded position, carried up to its function.
+    SourcePos blockPos;
+};
+
+#endif

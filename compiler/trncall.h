@@ -1,0 +1,53 @@
+// Assignments, conditionals, subscripts, member access, calls and the items
+// of initializer lists in the translation layer.
+#ifndef TRNCALL_H
+#define TRNCALL_H
+
+#include <cstdint>
+
+#include "sourcepos.h"
+
+struct PcodellNode;
+struct TypeParam;
+
+// One item of a declaration's initializer as the tree grammar collects it.
+enum : uint8_t {
+    INIT_OPEN_BRACE = 0,
+    INIT_CLOSE_BRACE = 1,
+    INIT_EXPRESSION = 2,
+};
+
+struct InitItem {
+    uint8_t type;       // INIT_OPEN_BRACE, INIT_CLOSE_BRACE or INIT_EXPRESSION
+    PcodellNode *tree;  // the expression's tree
+    SourcePos pos;      // its position
+    InitItem *next;
+};
+
+PcodellNode *translateAssign(PcodellNode *target, PcodellNode *value, int checkConst, SourcePos pos);
+PcodellNode *translateAddAssign(PcodellNode *target, PcodellNode *value, SourcePos pos);
+PcodellNode *translateSubAssign(PcodellNode *target, PcodellNode *value, SourcePos pos);
+PcodellNode *translateMulAssign(PcodellNode *target, PcodellNode *value, SourcePos pos);
+PcodellNode *translateDivAssign(PcodellNode *target, PcodellNode *value, SourcePos pos);
+PcodellNode *translateModAssign(PcodellNode *target, PcodellNode *value, SourcePos pos);
+PcodellNode *translateShiftLeftAssign(PcodellNode *target, PcodellNode *value, SourcePos pos);
+PcodellNode *translateShiftRightAssign(PcodellNode *target, PcodellNode *value, SourcePos pos);
+PcodellNode *translateBitAndAssign(PcodellNode *target, PcodellNode *value, SourcePos pos);
+PcodellNode *translateBitOrAssign(PcodellNode *target, PcodellNode *value, SourcePos pos);
+PcodellNode *translateBitXorAssign(PcodellNode *target, PcodellNode *value, SourcePos pos);
+
+PcodellNode *translateConditional(PcodellNode *condition, PcodellNode *whenTrue,
+                                  PcodellNode *whenFalse, SourcePos pos);
+PcodellNode *translateSubscript(PcodellNode *array, PcodellNode *index, SourcePos pos);
+PcodellNode *translateMember(PcodellNode *aggregate, const char *memberName, int isDot,
+                             SourcePos pos);
+PcodellNode *translateCall(PcodellNode *function, PcodellNode *firstArgument, SourcePos pos);
+// The argument node of one argument; `parameter` is the parameter it meets
+// (null when there is none left), `number` counts from 1.
+PcodellNode *translateArgument(PcodellNode *value, TypeParam *parameter, PcodellNode *callee,
+                               int32_t number, int unchecked, SourcePos pos);
+
+InitItem *newExprInitItem(PcodellNode *tree);
+InitItem *joinInitItems(InitItem *first, InitItem *rest, int braced);
+
+#endif

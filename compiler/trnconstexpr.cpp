@@ -1,0 +1,123 @@
+// The constant expressions of declarations: array lengths, bit-field widths
+// and enumerator values, translated through the expression translation and
+// folded by the translation table's builders.
+#include "cerror.h"
+#include "interhl.h"
+#include "pcodell.h"
+#include "pcodellvtbl.h"
+#include "tqassert.h"
+#include "trnentry.h"
+#include "trnexpr.h"
+#include "trntypes.h"
+
+namespace {
+
+PcodellNode *charConstant(int32_t value, SourcePos pos)
+{
+    ConstValue constant = makeConstValue(CHAR_TYPE, static_cast<uint32_t>(value));
+    PcodellNode *node = trnConstant(constant, pos);
+    node->type = typeFromConstCode(constant);
+    return node;
+}
+
+PcodellNode *translateConstNode(const HlNode *node, bool inSizeof)
+{
+    const SourcePos pos = node->pos;
+    if (node->opcode == H_COND) {
+        // Only the branch that the condition selects is translated.
+        PcodellNode *condition = translateConstNode(node->left, inSizeof);
+        const HlNode *branches = node->right;
+        TQ_ASSERT(branches != NULL && branches->opcode == H_CONDSEP);
+        const bool zero = isPcodellConstantZero(condition) != 0;
+        freePcodellTree(condition);
+        return translateConstNode(zero ? branches->right : branches->left, inSizeof);
+    }
+    const bool sizeofOperand = inSizeof || node->opcode == H_SIZEOFEXPR;
+    PcodellNode *left = node->left != nullptr ? translateConstNode(node->left, sizeofOperand) : nullptr;
+    PcodellNode *right =
+        node->right != nullptr ? translateConstNode(node->right, sizeofOperand) : nullptr;
+    switch (node->opcode) {
+    case H_ADD:
+        return translateAdd(left, right, 0, pos);
+    case H_SUB:
+        return translateSubtract(left, right, pos);
+    case H_MUL:
+        return translateMultiply(left, right, pos);
+    case H_DIV:
+        return translateDivide(left, right, pos);
+    case H_MOD:
+        return translateModulus(left, right, pos);
+    case H_MINUS:
+        return translateUnaryMinus(left, pos);
+    case H_PLUS:
+        return left;
+    case H_EQ:
+        return translateEqual(left, right, pos);
+    case H_NE:
+        return translateNotEqual(left, right, pos);
+    case H_LT:
+        return translateLess(left, right, pos);
+    case H_GT:
+        return translateGreater(left, right, pos);
+    case H_LTE:
+        return translateLessEqual(left, right, pos);
+    case H_GTE:
+        return translateGreaterEqual(left, right, pos);
+    case H_LNOT:
+        return translateLogicalNot(left, pos);
+    case H_BNOT:
+        return translateComplement(left, pos);
+    case H_BAND:
+        return translateBitAnd(left, right, pos);
+    case H_BOR:
+        return translateBitOr(left, right, pos);
+    case H_BXOR:
+        return translateBitXor(left, right, pos);
+    case H_SHR:
+        return translateShiftRight(left, right, pos);
+    case H_SHL:
+        return translateShiftLeft(left, right, pos);
+    case H_COMMA:
+        freePcodellTree(left);
+        return right;
+    case H_IDENT: {
+        PcodellNode *value =
+            translateIdentifier(node->data.ident.name, node->data.ident.isCalled, pos);
+        // Only a constant, such as an enumeration constant, may stand here;
+        // the operand of sizeof is not evaluated.
+        if (!inSizeof && !isPcodellConstant(value))
+            cerror(1219);
+        return value;
+    }
+    case H_CNST: {
+        PcodellNode *constant = trnConstant(node->data.cnst, pos);
+        constant->type = typeFromConstCode(node->data.cnst);
+        return constant;
+    }
+    case H_SIZEOFEXPR:
+        return translateSizeofExpr(left, pos);
+    case H_SIZEOFTYPE:
+        return translateSizeofType(node->data.typeName, pos);
+    default:
+        freePcodellTree(left);
+        freePcodellTree(right);
+        cerror(100, "unhandled opcode in constant expression");
+        return nullptr;
+    }
+}
+
+} // namespace
+
+PcodellNode *translateConstExpr(const HlNode *expression)
+{
+    if (expression == nullptr)
+        return nullptr;
+    PcodellNode *result = translateConstNode(expression, false);
+    if (result == nullptr || !isPcodellConstant(result)) {
+        cerror(1219);
+        SourcePos pos = result != nullptr ? result->pos : expression->pos;
+        freePcodellTree(result);
+        return charConstant(1, pos);
+    }
+    return result;
+}

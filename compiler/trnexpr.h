@@ -1,0 +1,55 @@
+// Expressions of the translation layer.
+#ifndef TRNEXPR_H
+#define TRNEXPR_H
+
+#include "const.h"
+#include "sourcepos.h"
+
+struct PcodellNode;
+struct Type;
+struct typehl;
+
+PcodellNode *translateIdentifier(const char *name, int isCalled, SourcePos pos);
+PcodellNode *translateRvalue(PcodellNode *x, SourcePos pos);
+PcodellNode *makeConstant(ConstValue value, SourcePos pos);
+PcodellNode *translateCast(PcodellNode *x, Type *type, SourcePos pos);
+PcodellNode *translateSizeofExpr(PcodellNode *x, SourcePos pos);
+PcodellNode *translateSizeofType(const typehl *specifiers, SourcePos pos);
+
+PcodellNode *translateAddressOf(PcodellNode *x, SourcePos pos);
+PcodellNode *translateIndirection(PcodellNode *p, SourcePos pos);
+PcodellNode *translateLogicalNot(PcodellNode *x, SourcePos pos);
+PcodellNode *translateComplement(PcodellNode *x, SourcePos pos);
+PcodellNode *translateUnaryPlus(PcodellNode *x, SourcePos pos);
+PcodellNode *translateUnaryMinus(PcodellNode *x, SourcePos pos);
+PcodellNode *translatePreIncrement(PcodellNode *x, SourcePos pos);
+PcodellNode *translatePreDecrement(PcodellNode *x, SourcePos pos);
+PcodellNode *translatePostIncrement(PcodellNode *x, SourcePos pos);
+PcodellNode *translatePostDecrement(PcodellNode *x, SourcePos pos);
+
+// `scale` is 1 from the grammar and from subscripts, 0 from the constant
+// expressions of declarations.
+PcodellNode *translateAdd(PcodellNode *a, PcodellNode *b, int scale, SourcePos pos);
+PcodellNode *translateSubtract(PcodellNode *a, PcodellNode *b, SourcePos pos);
+PcodellNode *translateMultiply(PcodellNode *a, PcodellNode *b, SourcePos pos);
+PcodellNode *translateDivide(PcodellNode *a, PcodellNode *b, SourcePos pos);
+PcodellNode *translateModulus(PcodellNode *a, PcodellNode *b, SourcePos pos);
+PcodellNode *translateShiftLeft(PcodellNode *a, PcodellNode *b, SourcePos pos);
+PcodellNode *translateShiftRight(PcodellNode *a, PcodellNode *b, SourcePos pos);
+PcodellNode *translateBitAnd(PcodellNode *a, PcodellNode *b, SourcePos pos);
+PcodellNode *translateBitOr(PcodellNode *a, PcodellNode *b, SourcePos pos);
+PcodellNode *translateBitXor(PcodellNode *a, PcodellNode *b, SourcePos pos);
+PcodellNode *translateLess(PcodellNode *a, PcodellNode *b, SourcePos pos);
+PcodellNode *translateLessEqual(PcodellNode *a, PcodellNode *b, SourcePos pos);
+PcodellNode *translateGreater(PcodellNode *a, PcodellNode *b, SourcePos pos);
+PcodellNode *translateGreaterEqual(PcodellNode *a, PcodellNode *b, SourcePos pos);
+PcodellNode *translateEqual(PcodellNode *a, PcodellNode *b, SourcePos pos);
+PcodellNode *translateNotEqual(PcodellNode *a, PcodellNode *b, SourcePos pos);
+PcodellNode *translateLogicalOr(PcodellNode *a, PcodellNode *b, SourcePos pos);
+PcodellNode *translateLogicalAnd(PcodellNode *a, PcodellNode *b, SourcePos pos);
+PcodellNode *translateComma(PcodellNode *a, PcodellNode *b, SourcePos pos);
+
+// 1, or 0 after error 1102 when x is a constant node.
+int checkModifiable(PcodellNode *x);
+
+#endif

@@ -1,0 +1,304 @@
+// Layout of structures, unions and enumerations.
+//
+// Aggregates have no alignment and no padding: members follow each other
+// byte by byte. Bit-fields are at most 8 bits wide and never cross a byte: a
+// bit-field that does not fit in the rest of the current byte starts the next
+// one, and a member that is not a bit-field closes a partly used byte.
+#include "cerror.h"
+#include "interhl.h"
+#include "pcodell.h"
+#include "pcodellvtbl.h"
+#include "symtbl.h"
+#include "tqassert.h"
+#include "trnentry.h"
+#include "trntypes.h"
+#include "type.h"
+
+namespace {
+
+// The named tag of a structure or union type that has no layout yet.
+const SymtblEntry *incompleteTag(const Type *type)
+{
+    if (type == nullptr || type->type != SUE_TYPE || type->data.sue.type != nullptr)
+        return nullptr;
+    const SymtblEntry *tag = type->data.sue.tag;
+    if (tag == nullptr || tag->data.tag.kind == ENUM_TAG || tag->data.tag.layout != nullptr)
+        return nullptr;
+    return tag;
+}
+
+// The type of a member, or null (after error 1165) when it is an incomplete
+// structure or union.
+Type *memberType(const TypehlSpec *member)
+{
+    TQ_ASSERT(member->code == D_MEMBER);
+    TQ_ASSERT(member->data.member.list != NULL);
+    Type *type = typeFromSpecifiers(member->data.member.list);
+    TQ_ASSERT(type != NULL);
+    if (const SymtblEntry *tag = incompleteTag(type)) {
+        cerror(1165, tag->name != nullptr ? tag->name : "");
+        return nullptr;
+    }
+    return type;
+}
+
+bool isIntegralBasic(const Type *type)
+{
+    return type != nullptr && type->type == BASIC_TYPE &&
+           (type->data.basic.base == BT_CHAR || type->data.basic.base == BT_INT);
+}
+
+// The width of a bit-field, or -1 when the member is to be left out.
+long bitFieldWidth(const HlNode *expression)
+{
+    uint32_t width;
+    if (expression->opcode == H_CNST) {
+        width = const_uint_value(expression->data.cnst);
+    } else {
+        PcodellNode *value = translateConstExpr(expression);
+        if (value == nullptr || !isPcodellConstant(value)) {
+            cerror(1219);
+            freePcodellTree(value);
+            return -1;
+        }
+        if (!isIntegralBasic(value->type)) {
+            cerror(1170);
+            freePcodellTree(value);
+            return -1;
+        }
+        width = const_uint_value(value->data.expr.cnst.value);
+        freePcodellTree(value);
+    }
+    if (width > 8) {
+        cerror(1171);
+        width = 8;
+    }
+    return static_cast<long>(width);
+}
+
+class MemberList {
+public:
+    void add(TagMember *member)
+    {
+        if (last_ == nullptr)
+            first_ = member;
+        else
+            last_->next = member;
+        last_ = member;
+    }
+    TagMember *first() const { return first_; }
+
+private:
+    TagMember *first_ = nullptr;
+    TagMember *last_ = nullptr;
+};
+
+TagLayout *layoutStruct(const typehl *members)
+{
+    TagLayout *layout = newTagLayout();
+    layout->type = STRUCT_TAG;
+    MemberList list;
+    int32_t offset = 0;
+    int32_t bitPosition = 0;
+    for (const TypehlSpec *spec = members != nullptr ? members->head : nullptr; spec != nullptr;
+         spec = spec->next) {
+        Type *type = memberType(spec);
+        if (type == nullptr)
+            continue;
+        const char *name = spec->data.member.name;
+        const HlNode *widthExpression = spec->data.member.width;
+        if (name == nullptr && widthExpression == nullptr) {
+            cerror(1169);
+            continue;
+        }
+        if (widthExpression == nullptr) {
+            // A partly used byte is closed before an ordinary member.
+            if (bitPosition != 0) {
+                ++offset;
+                bitPosition = 0;
+            }
+            TagMember *member = newTagMember(name);
+            member->type = type;
+            member->offset = offset;
+            list.add(member);
+            offset += static_cast<int32_t>(sizeofType(type));
+            continue;
+        }
+        if (!isIntegralBasic(type)) {
+            cerror(1170);
+            continue;
+        }
+        long width = bitFieldWidth(widthExpression);
+        if (width < 0)
+            continue;
+        TagMember *member = newTagMember(name);
+        member->type = type;
+        member->offset = offset;
+        member->isBitfield = 1;
+        member->bitWidth = static_cast<int32_t>(width);
+        if (bitPosition + width > 8) {
+            // The bit-field does not fit in this byte: it starts the next one.
+            ++offset;
+            member->offset = offset;
+            member->bitOffset = 0;
+            bitPosition = static_cast<int32_t>(width);
+        } else {
+            member->bitOffset = bitPosition;
+            bitPosition += static_cast<int32_t>(width);
+        }
+        type->data.basic.isBitfield = 1;
+        type->data.basic.bitOffset = static_cast<uint32_t>(member->bitOffset);
+        type->data.basic.bitWidth = static_cast<uint32_t>(width);
+        type->data.basic.base = BT_CHAR;
+        type->data.basic.flags &= ~BF_LONG;
+        list.add(member);
+    }
+    layout->size = static_cast<uint32_t>(offset + (bitPosition != 0 ? 1 : 0));
+    layout->data.su.members = list.first();
+    return layout;
+}
+
+// The members of a union all start at offset 0 and stay in declaration
+// order: the first declared member is the one an initializer sets.
+TagLayout *layoutUnion(const typehl *members)
+{
+    TagLayout *layout = newTagLayout();
+    layout->type = UNION_TAG;
+    MemberList list;
+    uint32_t size = 0;
+    for (const TypehlSpec *spec = members != nullptr ? members->head : nullptr; spec != nullptr;
+         spec = spec->next) {
+        Type *type = memberType(spec);
+        if (type == nullptr)
+            continue;
+        TagMember *member = newTagMember(spec->data.member.name);
+        member->type = type;
+        member->offset = 0;
+        list.add(member);
+        uint32_t memberSize = sizeofType(type);
+        if (memberSize > size)
+            size = memberSize;
+    }
+    layout->size = size;
+    layout->data.su.members = list.first();
+    return layout;
+}
+
+bool isSignedCode(uint8_t code)
+{
+    return code == CHAR_TYPE || code == INT_TYPE || code == SHORTLONG_TYPE || code == LONG_TYPE;
+}
+
+// The integer type of an enumeration from its values.
+uint8_t enumerationCode(const TagEnumerator *list)
+{
+    bool negative = false;
+    int32_t minimum = 0;
+    uint32_t maximum = 0;
+    for (const TagEnumerator *item = list; item != nullptr; item = item->next) {
+        const ConstValue value = item->sym->enumValue;
+        if (isSignedCode(value.type) && const_int_value(value) < 0) {
+            negative = true;
+            if (const_int_value(value) < minimum)
+                minimum = const_int_value(value);
+        } else if (const_uint_value(value) > maximum) {
+            maximum = const_uint_value(value);
+        }
+    }
+    uint8_t maxCode;
+    if (maximum > 0x7FFFFFFFu)
+        maxCode = ULONG_TYPE;
+    else if (maximum > 0xFFFFFFu)
+        maxCode = LONG_TYPE;
+    else if (maximum > 0x7FFFFFu)
+        maxCode = USHORTLONG_TYPE;
+    else if (maximum > 0xFFFFu)
+        maxCode = SHORTLONG_TYPE;
+    else if (maximum > 0x7FFFu)
+        maxCode = UINT_TYPE;
+    else if (maximum > 0xFFu)
+        maxCode = INT_TYPE;
+    else if (maximum > 0x7Fu)
+        maxCode = UCHAR_TYPE;
+    else
+        maxCode = CHAR_TYPE;
+    if (!negative)
+        return maxCode;
+    if (maxCode == ULONG_TYPE) {
+        cerror(2069);
+        return ULONG_TYPE;
+    }
+    uint8_t minCode;
+    if (minimum < -0x800000)
+        minCode = LONG_TYPE;
+    else if (minimum < -0x8000)
+        minCode = SHORTLONG_TYPE;
+    else if (minimum < -0x80)
+        minCode = INT_TYPE;
+    else
+        minCode = CHAR_TYPE;
+    uint8_t code = maxCode > minCode ? maxCode : minCode;
+    // A negative value needs a signed type: the next wider one.
+    if (code == UCHAR_TYPE || code == UINT_TYPE || code == USHORTLONG_TYPE)
+        ++code;
+    return code;
+}
+
+} // namespace
+
+TagLayout *layoutAggregate(int kind, const typehl *members)
+{
+    if (kind == STRUCT_TAG)
+        return layoutStruct(members);
+    TQ_ASSERT(kind == UNION_TAG);
+    return layoutUnion(members);
+}
+
+TagLayout *layoutEnum(const HlEnumerator *list)
+{
+    TagLayout *layout = newTagLayout();
+    layout->type = ENUM_TAG;
+    TagEnumerator *first = nullptr;
+    TagEnumerator **last = &first;
+    ConstValue running = makeConstValue(CHAR_TYPE, 0);
+    for (const HlEnumerator *item = list; item != nullptr; item = item->next) {
+        ConstValue value = running;
+        if (item->value != nullptr) {
+            PcodellNode *node = translateConstExpr(item->value);
+            value = node->data.expr.cnst.value;
+            freePcodellTree(node);
+        }
+        SymtblEntry *sym = lookupSymbol(item->name, LOOKUP_CURRENT);
+        if (sym != nullptr && (sym->isEnumConst & 1)) {
+            if (const_int_value(value) != const_int_value(sym->enumValue))
+                cerror(1172, item->name);
+            running = sym->enumValue;
+        } else if (sym != nullptr) {
+            cerror(1109, item->name);
+            sym = nullptr;
+        } else {
+            sym = insertVariable(item->name, nullptr, INTERNAL, STORAGE_STATIC, 0);
+            sym->isEnumConst = 1;
+            sym->enumValue = value;
+            running = value;
+        }
+        if (sym != nullptr) {
+            TagEnumerator *entry = newTagEnumerator();
+            entry->sym = sym;
+            *last = entry;
+            last = &entry->next;
+        }
+        const_increment(running);
+    }
+
+    const uint8_t code = enumerationCode(first);
+    for (TagEnumerator *item = first; item != nullptr; item = item->next) {
+        const_convert(item->sym->enumValue, code);
+        item->sym->data.var.type = typeFromConstCode(item->sym->enumValue);
+    }
+    layout->data.en.list = first;
+    layout->data.en.intType = first != nullptr ? typeFromConstCode(first->sym->enumValue)
+                                               : getPredefinedType(PREDEF_INT);
+    layout->size = sizeofType(layout->data.en.intType);
+    return layout;
+}

@@ -1,0 +1,45 @@
+// Declarations, types and aggregate layout in the translation layer.
+//
+// Turns the declaration specifiers of the high-level tree (typehl lists) into
+// Type chains, lays out structures, unions and enumerations, evaluates the
+// constant expressions of declarations and reads a list's storage class.
+#ifndef TRNTYPES_H
+#define TRNTYPES_H
+
+#include <cstdint>
+
+struct HlEnumerator;
+struct HlNode;
+struct PcodellNode;
+struct TagLayout;
+struct Type;
+struct typehl;
+
+// Selects the classification table, makes the predefined types (long double,
+// double, float, long, short long, short, int, plain char, unsigned char,
+// void, the implicit function and the interrupt function) and enters
+// "__VoidSym" in the file scope. Called once per compilation.
+void makePredefinedTypes();
+// A new copy of the predefined signed integer of the size: plain char (1),
+// int (2), short long (3), else long; its signed flag set.
+Type *signedTypeOfSize(uint32_t size);
+
+// The head of a new Type chain for a specifier list; declares the tags and
+// enumerators it defines.
+Type *typeFromSpecifiers(const typehl *specifiers);
+// The storage class of a specifier list: extern 100, static 101, register and
+// auto 102, none 0. A second storage class is error 1160 (the later one
+// counts); typedef is internal error 100.
+uint8_t specifierStorage(const typehl *specifiers);
+
+// The layout of a struct (kind 0) or union (kind 1) member list, and of an
+// enumerator list.
+TagLayout *layoutAggregate(int kind, const typehl *members);
+TagLayout *layoutEnum(const HlEnumerator *list);
+
+// A constant node for a constant expression of a declaration (array length,
+// bit-field width, enumerator value); null for no expression. A result that
+// is not a constant is error 1219 and the char constant 1.
+PcodellNode *translateConstExpr(const HlNode *expression);
+
+#endif
