@@ -8,9 +8,13 @@
 
 #include "cparse.h"
 #include "interhl.h"
+#include "pcodell.h"
 #include "ptrans.h"
 
 namespace {
+
+// The unit's p-code trees, from the translation to code generation.
+PcodellList *sUnitList = nullptr;
 
 void reportMissingPhase(const char *what)
 {
@@ -40,12 +44,10 @@ bool runParsePhase()
 
 bool runTranslatePhase()
 {
-    // "-l": the high-level tree as the translation receives it. The
-    // translation prints it itself once it is part of this build.
-    if (isParseTreeDump())
-        printHlTree(getParseTree());
-    reportMissingPhase("tree translation");
-    return false;
+    // With "-l" the translation prints the tree it receives, and with "-x"
+    // the trees it made.
+    sUnitList = translateProgram(getParseTree());
+    return true;
 }
 
 bool runCodePhases()
@@ -57,4 +59,6 @@ bool runCodePhases()
 void releasePhaseProducts()
 {
     freeHlTree(getParseTree());
+    freePcodellList(sUnitList);
+    sUnitList = nullptr;
 }

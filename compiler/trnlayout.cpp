@@ -4,7 +4,11 @@
 // byte by byte. Bit-fields are at most 8 bits wide and never cross a byte: a
 // bit-field that does not fit in the rest of the current byte starts the next
 // one, and a member that is not a bit-field closes a partly used byte.
+#include <cstdio>
+#include <cstring>
+
 #include "cerror.h"
+#include "driver.h"
 #include "interhl.h"
 #include "pcodell.h"
 #include "pcodellvtbl.h"
@@ -48,9 +52,35 @@ bool isIntegralBasic(const Type *type)
            (type->data.basic.base == BT_CHAR || type->data.basic.base == BT_INT);
 }
 
+// While it lives, diagnostics name the position of a bit-field's width
+// expression: the member's own line rather than the end of the declaration.
+class WidthPosition {
+public:
+    explicit WidthPosition(const HlNode *expression) : line_(currentLine)
+    {
+        std::memcpy(file_, currentFileName, sizeof file_);
+        if (expression->pos.file != nullptr) {
+            currentLine = expression->pos.line;
+            std::snprintf(currentFileName, sizeof currentFileName, "%s", expression->pos.file);
+        }
+    }
+    ~WidthPosition()
+    {
+        currentLine = line_;
+        std::memcpy(currentFileName, file_, sizeof file_);
+    }
+    WidthPosition(const WidthPosition &) = delete;
+    WidthPosition &operator=(const WidthPosition &) = delete;
+
+private:
+    int32_t line_;
+    char file_[kFileNameSize];
+};
+
 // The width of a bit-field, or -1 when the member is to be left out.
 long bitFieldWidth(const HlNode *expression)
 {
+    WidthPosition position(expression);
     uint32_t width;
     if (expression->opcode == H_CNST) {
         width = const_uint_value(expression->data.cnst);
@@ -125,6 +155,7 @@ TagLayout *layoutStruct(const typehl *members)
             continue;
         }
         if (!isIntegralBasic(type)) {
+            WidthPosition position(widthExpression);
             cerror(1170);
             continue;
         }

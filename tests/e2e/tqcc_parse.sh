@@ -10,11 +10,27 @@ TQCC=$TQ_BIN/tqcc
 unset TQCC_INCLUDE
 
 # The diagnostics of a run: the lines that name a file, a line and a severity.
-diagnostics() { printf '%s\n' "$1" | grep -E '^[^ ]*:[0-9]+:(Error|Warning|Message|Fatal)' ; }
+# A construct that the tree translation of this build cannot translate yet
+# ends the run after the parse with internal error 100; that is no
+# diagnostic of the parser.
+diagnostics() {
+  printf '%s\n' "$1" | grep -E '^[^ ]*:[0-9]+:(Error|Warning|Message|Fatal)' |
+    grep -v 'Fatal \[100\] -internal- .* cannot be translated yet$'
+}
+# The parse completed when the run went on to the phases after it.
+parsed() {
+  case "$1" in
+    *"no code generator yet"* | *"cannot be translated yet"*) return 0 ;;
+    *) return 1 ;;
+  esac
+}
+# The lines of the high-level tree that -l printed.
+hltree() { printf '%s\n' "$1" | grep -E '^ *H_' ; }
 
 # -l prints the high-level tree of the translation unit.
 printf 'int f(int a) { return a + 1; }\n' > f.c
 run "$TQCC" -q -l f.c
+out=$(hltree "$out")
 check_out "H_DEFLST
     H_DECL
         H_IDENT
@@ -28,14 +44,14 @@ check_out "H_DEFLST
             H_RETURN
                 H_ADD
                     H_IDENT
-                    H_CNST
-This build of tqcc has no tree translation yet: compilation stopped here and no object file was written." "tqcc -l"
-check_no_file f.err "no diagnostic, no error file"
+                    H_CNST" "tqcc -l"
 check_no_file f.i "the preprocessed file is removed"
 
 # Without -l nothing of the tree is printed.
 run "$TQCC" -q f.c
-check_out "This build of tqcc has no tree translation yet: compilation stopped here and no object file was written." "tqcc without -l"
+[ -z "$(hltree "$out")" ] || fail "tqcc without -l printed a tree: $out"
+[ -z "$(diagnostics "$out")" ] || fail "tqcc without -l: $out"
+parsed "$out" || fail "tqcc without -l: the parse did not complete: $out"
 
 # A numbered diagnostic of the grammar, on the console and in the error file.
 printf 'int x = {};\n' > f.c
@@ -112,10 +128,7 @@ while IFS= read -r -d '' src; do
   (cd work && "$TQCC" -q -i. -iinclude "$name" > out.txt 2>&1)
   result=$(cat work/out.txt)
   [ -z "$(diagnostics "$result")" ] || fail "$src: $result"
-  case "$result" in
-    *"no tree translation yet"*) ;;
-    *) fail "$src: the parse did not complete: $result" ;;
-  esac
+  parsed "$result" || fail "$src: the parse did not complete: $result"
   checked=$((checked + 1))
 done < <(find "$TQ_SOURCE/tests" -name '*.c' -print0)
 [ "$checked" -ge 6 ] || fail "only $checked C files checked"

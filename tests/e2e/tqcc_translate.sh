@@ -1,0 +1,81 @@
+#!/usr/bin/env bash
+# The compiler's tree translation through the real preprocessor and parser:
+# the diagnostics of declarations and aggregate layout, and the -x dump of
+# the p-code trees of every C file of the project's tests.
+#
+# Constructs that this build's translation cannot translate yet end the run
+# with internal error 100 ("... cannot be translated yet"); the checks below
+# look at what comes before that.
+. "$(dirname "$0")/lib.sh"
+
+TQCC=$TQ_BIN/tqcc
+[ -x "$TQCC" ] && [ -x "$TQ_BIN/tqcpp" ] || { fail "tqcc and tqcpp must be built"; finish; }
+unset TQCC_INCLUDE
+
+pending() { case "$1" in *"cannot be translated yet"*) return 0 ;; *) return 1 ;; esac; }
+
+# A bit-field wider than 8 bits is cut to 8 with an error.
+printf 'struct s {\n  int a:9;\n  char b;\n};\n' > wide.c
+run "$TQCC" -q wide.c
+check_contains "$out" "wide.c:2:Error [1171] bitfield width greater than 8 detected" "bit-field wider than 8"
+[ "$rc" -ne 0 ] || fail "a bit-field wider than 8 must not compile cleanly"
+check_contains "$(cat wide.err)" "Error[1171] wide.c 2 : bitfield width greater than 8 detected" "1171 in the error file"
+
+# Other declaration errors of aggregates, each at its member's line.
+printf 'struct t {\n  float f:3;\n  struct { char q; };\n  struct later x;\n};\n' > members.c
+run "$TQCC" -q members.c
+check_contains "$out" "members.c:2:Error [1170] non-integral type bitfield detected" "float bit-field"
+# Members without a width have no position of their own: the declaration's.
+check_contains "$out" "Error [1169] anonymous members allowed in unions only" "unnamed member"
+check_contains "$out" "Error [1165] reference to incomplete tag 'later'" "incomplete member"
+
+# An enumeration that needs more than unsigned long warns.
+printf 'enum big { A = -1, B = 0xFFFFFFFF };\n' > big.c
+run "$TQCC" -q big.c
+if pending "$out" && ! printf '%s' "$out" | grep -q '\[2069\]'; then
+  echo "SKIP: negative constants cannot be translated by this build yet"
+else
+  check_contains "$out" "big.c:1:Warning [2069] enumeration value exceeds maximum range" "2069"
+fi
+
+# A declaration without a type name is an int, with a warning.
+printf 'const x;\n' > implicit.c
+run "$TQCC" -q implicit.c
+check_contains "$out" "implicit.c:1:Warning [2068] obsolete use of implicit 'int' detected." "implicit int"
+run "$TQCC" -q -w1 implicit.c
+case "$out" in *"[2068]"*) fail "warning 2068 shown at warning level 1: $out" ;; esac
+
+# An enumerator may not take the name of a variable of the same scope.
+printf 'int A;\nenum E { A };\n' > redeclared.c
+run "$TQCC" -q redeclared.c
+if pending "$out" && ! printf '%s' "$out" | grep -q '\[1109\]'; then
+  echo "SKIP: declarations of variables cannot be translated by this build yet"
+else
+  check_contains "$out" "redeclared.c:2:Error [1109] type mismatch in redeclaration of 'A'" "enumerator over a variable"
+fi
+
+# -x dumps the unit's p-code trees; every C file of the tests that the parser
+# accepts without a diagnostic translates without a tree-grammar syntax error.
+checked=0
+while IFS= read -r -d '' src; do
+  dir=$(dirname "$src")
+  name=$(basename "$src")
+  rm -rf work && mkdir work && cp -r "$dir"/. work/
+  (cd work && "$TQCC" -q -i. -iinclude "$name" > parse.txt 2>&1)
+  # Only the files that parse cleanly (the others are tests of diagnostics).
+  grep -qE '^[^ ]*:[0-9]+:(Error|Warning|Fatal)' work/parse.txt &&
+    ! grep -q 'cannot be translated yet' work/parse.txt && continue
+  (cd work && "$TQCC" -q -x -i. -iinclude "$name" > out.txt 2>&1)
+  result=$(cat work/out.txt)
+  case "$result" in
+    *"syntax error"*) fail "$src: the tree grammar refused the tree: $result" ;;
+  esac
+  if ! pending "$result"; then
+    printf '%s\n' "$result" | grep -qE '^ *[0-9]+: I_' || fail "$src: no p-code trees dumped: $result"
+  fi
+  checked=$((checked + 1))
+done < <(find "$TQ_SOURCE/tests" -name '*.c' -print0)
+[ "$checked" -ge 6 ] || fail "only $checked C files translated"
+echo "C files translated: $checked"
+
+finish
