@@ -76,15 +76,23 @@ printf 'int counter;\nint main(void)\n{\n    return counter;\n}\n' > ok.c
 echo stale > ok.o
 run "$TQCC" ok.c
 check_no_file ok.i "preprocessed file removed at the end"
-check_no_file ok.err "nothing shown: no error file"
-if [ "$rc" -eq 0 ]; then
-  check_file ok.o "a run that ends with 0 wrote its object"
-else
-  check_rc 1 "a compilation this build cannot finish"
-  check_contains "$out" "no object file was written" "the missing phase is said plainly"
+if tq_pending "$out"; then
+  check_rc 1 "a compilation this build's translation cannot finish"
   check_no_file ok.o "no stale object after an unfinished compilation"
+  check_file ok.err "the internal error is kept in the error file"
+  check_contains "$out" "Errors:    1" "totals"
+  rm -f ok.err
+else
+  check_no_file ok.err "nothing shown: no error file"
+  if [ "$rc" -eq 0 ]; then
+    check_file ok.o "a run that ends with 0 wrote its object"
+  else
+    check_rc 1 "a compilation this build cannot finish"
+    check_contains "$out" "no object file was written" "the missing phase is said plainly"
+    check_no_file ok.o "no stale object after an unfinished compilation"
+  fi
+  check_contains "$out" "Errors:    0" "totals"
 fi
-check_contains "$out" "Errors:    0" "totals"
 
 # A syntax error, once this build parses C: console and error-file formats.
 printf 'int a;\nint b = ;\n' > syntax.c
@@ -128,11 +136,13 @@ case "$(printf 'int x;\n' > probe.c; "$TQCC" -q probe.c)" in
     rm -f warn.err
     run "$TQCC" -w1 warn.c
     case "$out" in *2002*) fail "-w1 shows the warning" ;; esac
-    check_no_file warn.err "-w1: a counted but hidden warning keeps no error file"
+    tq_pending "$out" || check_no_file warn.err "-w1: a counted but hidden warning keeps no error file"
+    rm -f warn.err
     run "$TQCC" -nw2002 warn.c
     case "$out" in *2002*) fail "-nw2002 shows the warning" ;; esac
     check_contains "$out" "Warnings:  0" "-nw2002: the warning is not counted"
-    check_no_file warn.err "-nw2002: no error file"
+    tq_pending "$out" || check_no_file warn.err "-nw2002: no error file"
+    rm -f warn.err
     run "$TQCC" -q -nw1018 limit.c
     check_contains "$out" "error messages cannot be suppressed" "-nw below 1200"
     check_contains "$out" "Error [1018]" "errors still shown"

@@ -12,8 +12,6 @@ TQCC=$TQ_BIN/tqcc
 [ -x "$TQCC" ] && [ -x "$TQ_BIN/tqcpp" ] || { fail "tqcc and tqcpp must be built"; finish; }
 unset TQCC_INCLUDE
 
-pending() { case "$1" in *"cannot be translated yet"*) return 0 ;; *) return 1 ;; esac; }
-
 # A bit-field wider than 8 bits is cut to 8 with an error.
 printf 'struct s {\n  int a:9;\n  char b;\n};\n' > wide.c
 run "$TQCC" -q wide.c
@@ -32,7 +30,7 @@ check_contains "$out" "Error [1165] reference to incomplete tag 'later'" "incomp
 # An enumeration that needs more than unsigned long warns.
 printf 'enum big { A = -1, B = 0xFFFFFFFF };\n' > big.c
 run "$TQCC" -q big.c
-if pending "$out" && ! printf '%s' "$out" | grep -q '\[2069\]'; then
+if tq_pending "$out" && ! printf '%s' "$out" | grep -q '\[2069\]'; then
   echo "SKIP: negative constants cannot be translated by this build yet"
 else
   check_contains "$out" "big.c:1:Warning [2069] enumeration value exceeds maximum range" "2069"
@@ -48,7 +46,7 @@ case "$out" in *"[2068]"*) fail "warning 2068 shown at warning level 1: $out" ;;
 # An enumerator may not take the name of a variable of the same scope.
 printf 'int A;\nenum E { A };\n' > redeclared.c
 run "$TQCC" -q redeclared.c
-if pending "$out" && ! printf '%s' "$out" | grep -q '\[1109\]'; then
+if tq_pending "$out" && ! printf '%s' "$out" | grep -q '\[1109\]'; then
   echo "SKIP: declarations of variables cannot be translated by this build yet"
 else
   check_contains "$out" "redeclared.c:2:Error [1109] type mismatch in redeclaration of 'A'" "enumerator over a variable"
@@ -70,7 +68,7 @@ while IFS= read -r -d '' src; do
   case "$result" in
     *"syntax error"*) fail "$src: the tree grammar refused the tree: $result" ;;
   esac
-  if ! pending "$result"; then
+  if ! tq_pending "$result"; then
     printf '%s\n' "$result" | grep -qE '^ *[0-9]+: I_' || fail "$src: no p-code trees dumped: $result"
   fi
   checked=$((checked + 1))
