@@ -1,0 +1,243 @@
+// The librarian's commands: create, list, delete, replace and extract.
+#include "archiver.h"
+
+#include <iostream>
+#include <map>
+#include <memory>
+#include <set>
+
+#include "archive.h"
+#include "coff.h"
+#include "timestamp.h"
+#include "toolmsg.h"
+
+namespace {
+
+using MemberIter = std::list<std::unique_ptr<Coff>>::iterator;
+
+// The member that a member argument (an object file name) designates: the
+// first one stored under the argument's base name.
+MemberIter designated(Archive &archive, const std::string &argument)
+{
+    return archive.findMember(Archive::memberName(argument));
+}
+
+void reportNotAMember(const char *where, const std::string &argument, const std::string &library)
+{
+    report(MSG_ERROR, where, "'" + argument + "' is not a member of library '" + library + "'.", false);
+}
+
+// Reads an object file as a new member named after it.
+std::unique_ptr<Coff> readObject(const std::string &path)
+{
+    std::unique_ptr<Coff> object = Coff::make(path);
+    if (object)
+        object->cFileName = Archive::memberName(path);
+    return object;
+}
+
+// A stored name comes from the library file: it becomes a file name only
+// when it names a file in the current directory and nothing else.
+bool isPlainFileName(const std::string &name)
+{
+    return !name.empty() && name != "." && name.find("..") == std::string::npos &&
+           name.find('/') == std::string::npos && name.find('\\') == std::string::npos;
+}
+
+// Every member can be written under its own name without touching another
+// file or another member's output (one member named twice is written twice,
+// two members of one name would overwrite each other); reports each name
+// that cannot be written.
+bool checkExtractNames(const std::list<Coff *> &members, const std::string &library)
+{
+    std::map<std::string, const Coff *> owner;
+    std::set<std::string> refused;
+    for (const Coff *member : members) {
+        const std::string &name = member->cFileName;
+        if (refused.count(name) != 0)
+            continue;
+        if (!isPlainFileName(name)) {
+            report(MSG_ERROR, "Archiver::cmdExtract()",
+                   "Member '" + name + "' of library '" + library +
+                       "' has no plain file name and cannot be extracted.",
+                   false);
+            refused.insert(name);
+        } else if (owner.emplace(name, member).first->second != member) {
+            report(MSG_ERROR, "Archiver::cmdExtract()",
+                   "Library '" + library + "' holds more than one member named '" + name +
+                       "'; they cannot be extracted.",
+                   false);
+            refused.insert(name);
+        }
+    }
+    return refused.empty();
+}
+
+int extract(const std::list<Coff *> &members)
+{
+    for (Coff *member : members) {
+        if (!getQuiet())
+            std::cout << "Extracting member '" << member->cFileName << "'.\n";
+        if (!member->write())
+            return 0;
+    }
+    return 1;
+}
+
+std::string padRight(const std::string &text, std::size_t width)
+{
+    return text.size() >= width ? text : text + std::string(width - text.size(), ' ');
+}
+
+} // namespace
+
+int Archiver::setCommand(ArCommand cmd, const std::string &archive, const std::list<std::string> &members)
+{
+    if (cHasCmd)
+        return 0;
+    cCmd = cmd;
+    cArchive = archive;
+    cMembers = members;
+    cHasCmd = 1;
+    return 1;
+}
+
+int Archiver::run()
+{
+    if (!cHasCmd)
+        return 0;
+    switch (cCmd) {
+    case ArCommand::cmdCreate:
+        return cmdCreate();
+    case ArCommand::cmdList:
+        return cmdList();
+    case ArCommand::cmdDelete:
+        return cmdDelete();
+    case ArCommand::cmdReplace:
+        return cmdReplace();
+    case ArCommand::cmdExtract:
+        return cmdExtract();
+    }
+    return 0;
+}
+
+int Archiver::cmdCreate()
+{
+    Archive archive(cArchive);
+    for (const std::string &argument : cMembers) {
+        std::unique_ptr<Coff> object = readObject(argument);
+        if (!object)
+            return 0;
+        archive.cMemberList.push_back(std::move(object));
+    }
+    DebugSwitch trace("Archiver::cmdCreate");
+    if (trace)
+        std::cout << archive;
+    if (!archive.makeSymbols())
+        return 0;
+    return archive.write();
+}
+
+int Archiver::cmdList()
+{
+    std::unique_ptr<Archive> archive = Archive::make(cArchive);
+    if (!archive)
+        return 0;
+    if (getQuiet())
+        return 1;
+    for (const auto &member : archive->cMemberList) {
+        std::cout << "Member: " << padRight("'" + member->cFileName + "'", 25)
+                  << "  Size: " << padRight(std::to_string(member->size()), 6)
+                  << " Date: " << calendarText(static_cast<std::time_t>(member->cFileHdr.f_timdat)) << " \n";
+    }
+    return 1;
+}
+
+int Archiver::cmdDelete()
+{
+    std::unique_ptr<Archive> archive = Archive::make(cArchive);
+    if (!archive)
+        return 0;
+    bool failed = false;
+    for (const std::string &argument : cMembers) {
+        const MemberIter found = designated(*archive, argument);
+        if (found == archive->cMemberList.end()) {
+            reportNotAMember("Archiver::cmdDelete()", argument, cArchive);
+            failed = true;
+            continue;
+        }
+        archive->cMemberList.erase(found);
+    }
+    if (failed)
+        return 0;
+    if (!archive->makeSymbols())
+        return 0;
+    return archive->write();
+}
+
+int Archiver::cmdReplace()
+{
+    std::unique_ptr<Archive> archive = Archive::make(cArchive);
+    if (!archive)
+        return 0;
+    for (const std::string &argument : cMembers) {
+        std::unique_ptr<Coff> object = readObject(argument);
+        if (!object)
+            return 0;
+        const MemberIter found = designated(*archive, argument);
+        if (found != archive->cMemberList.end())
+            *found = std::move(object);  // the member keeps its place
+        else
+            archive->cMemberList.push_back(std::move(object));
+    }
+    if (!archive->makeSymbols())
+        return 0;
+    return archive->write();
+}
+
+int Archiver::cmdExtract()
+{
+    std::unique_ptr<Archive> archive = Archive::make(cArchive);
+    if (!archive)
+        return 0;
+    std::list<Coff *> members;
+    if (cMembers.empty()) {
+        for (const auto &member : archive->cMemberList)
+            members.push_back(member.get());
+    } else {
+        bool failed = false;
+        for (const std::string &argument : cMembers) {
+            const MemberIter found = designated(*archive, argument);
+            if (found == archive->cMemberList.end()) {
+                reportNotAMember("Archiver::cmdExtract()", argument, cArchive);
+                failed = true;
+            } else {
+                members.push_back(found->get());
+            }
+        }
+        if (failed)
+            return 0;
+    }
+    if (!checkExtractNames(members, cArchive))
+        return 0;
+    return extract(members);
+}
+
+void Archiver::print(std::ostream &out) const
+{
+    static const char *const names[] = {"cmdCreate", "cmdList", "cmdDelete", "cmdReplace", "cmdExtract"};
+    const unsigned code = static_cast<unsigned>(cCmd);
+    out << "Archiver:" << std::endl;
+    out << "  cCmd=" << (code < 5 ? names[code] : "undefined") << std::endl;
+    out << "  cArchive=" << cArchive << std::endl;
+    out << "  cMembers=" << std::endl;
+    for (const std::string &member : cMembers)
+        out << "    " << member << std::endl;
+    out << "  cHasCmd=" << cHasCmd << std::endl;
+}
+
+std::ostream &operator<<(std::ostream &out, const Archiver &archiver)
+{
+    archiver.print(out);
+    return out;
+}

@@ -1,0 +1,44 @@
+// Archiver: the librarian's one command and its execution on an Archive.
+#ifndef ARCHIVER_H
+#define ARCHIVER_H
+
+#include <cstdint>
+#include <list>
+#include <ostream>
+#include <string>
+
+// The librarian's commands.
+enum class ArCommand : std::uint8_t {
+    cmdCreate = 0,
+    cmdList = 1,
+    cmdDelete = 2,
+    cmdReplace = 3,
+    cmdExtract = 4
+};
+
+class Archiver {
+public:
+    ArCommand cCmd = ArCommand::cmdCreate;
+    std::string cArchive;              // the library file
+    std::list<std::string> cMembers;   // the member arguments, in order
+    std::int32_t cHasCmd = 0;          // 1 once a command has been set
+
+    virtual ~Archiver() = default;
+
+    // Stores the command; 1, or 0 (nothing changed) when one is already set.
+    virtual int setCommand(ArCommand cmd, const std::string &archive, const std::list<std::string> &members);
+    // Runs the stored command: its result, or 0 without a command.
+    int run();
+
+    int cmdCreate();
+    int cmdList();
+    int cmdDelete();
+    int cmdReplace();
+    int cmdExtract();
+
+    void print(std::ostream &out) const;
+};
+
+std::ostream &operator<<(std::ostream &out, const Archiver &archiver);
+
+#endif

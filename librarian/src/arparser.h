@@ -1,0 +1,21 @@
+// ArParser: the librarian's command line.
+#ifndef ARPARSER_H
+#define ARPARSER_H
+
+#include <string>
+
+class Archiver;
+
+class ArParser {
+public:
+    // Reads the arguments and hands the one command to the client. Ends the
+    // program on a usage error (status 1) and for the help screen (255).
+    static void parse(int argc, const char *const *argv, Archiver &client);
+    // Reports the message (the usage line when it is empty) as an error and
+    // ends the program with the totals and status 1.
+    [[noreturn]] static void usage(const std::string &message);
+    // Prints the help screen and ends the program with status 255.
+    [[noreturn]] static void syntax();
+};
+
+#endif

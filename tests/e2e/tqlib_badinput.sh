@@ -1,0 +1,183 @@
+#!/usr/bin/env bash
+# tqlib on bad input: files that are no library, damaged libraries, missing
+# files, objects that are no COFF, outputs that cannot be written, and member
+# names that must not become file names. Each gives its message and status,
+# and no file is changed.
+source "$(dirname "$0")/lib.sh"
+tqlib="$TQ_BIN/tqlib"
+gen="$TQ_TESTBIN/coffgen"
+
+banner=$'TQLIB 2.60, Librarian\ntq 8-bit toolchain. Provided as is, without warranty.\n'
+
+obj() {
+  local file=$1 code=$2
+  shift 2
+  {
+    echo "processor 0x452a"
+    echo "section .code code"
+    echo "data $code"
+    for sym in "$@"; do echo "symbol $sym section=.code class=C_EXT"; done
+  } > "$file.desc"
+  "$gen" "$file.desc" "$file" || fail "coffgen $file"
+}
+
+# expect_error <rc> <messages> <what> <command...>: the run ends with rc and
+# prints the banner, the messages and the totals.
+expect_error() {
+  local status=$1 messages=$2 what=$3
+  shift 3
+  run "$@"
+  check_rc "$status" "$what"
+  local count
+  count=$(printf '%s\n' "$messages" | grep -c '^Error - ')
+  check_out "${banner}
+${messages}
+Errors    : ${count}" "$what: output"
+}
+
+# patch_name <library> <offset> <text>: overwrites the start of a header's
+# name field.
+patch_name() { printf '%s' "$3" | dd of="$1" bs=1 seek="$2" conv=notrunc 2>/dev/null; }
+
+obj a.o 0102 main
+obj b.o 03040506 helper
+obj n.o 00
+"$tqlib" /q /c lib.lib a.o b.o || fail "fixture library"
+cp lib.lib lib.orig
+
+# --- files that are not (whole) libraries; every command refuses them ---
+printf 'this is a text file, not a library\n' > text.lib
+printf '!<a' > short.lib
+cp a.o object.lib
+head -c $(($(stat -c %s lib.lib) - 10)) lib.lib > trunc.lib
+head -c 100 lib.lib > cuthead.lib
+{ cat lib.lib; printf 'x'; } > stray1.lib
+{ cat lib.lib; head -c 279 /dev/zero; } > stray279.lib
+{ cat lib.lib; head -c 280 /dev/zero; } > stray280.lib
+{ cat lib.lib; tail -c +9 lib.lib | head -c 300; } > tail300.lib
+while IFS='|' read -r file messages; do
+  messages=${messages//\\n/$'\n'}
+  cp "$file" "$file.orig"
+  for cmd in /t /d /r /x; do
+    members=
+    [ "$cmd" == /r ] && members=n.o
+    dir=out_${cmd#/}
+    mkdir -p "$dir"
+    cd "$dir"
+    expect_error 1 "$messages" "$cmd $file" "$tqlib" "$cmd" "../$file" $members
+    cd ..
+    cmp -s "$file" "$file.orig" || fail "$cmd $file: file changed"
+    [ -z "$(ls -A "$dir")" ] || fail "$cmd $file: wrote $(ls -A "$dir")"
+  done
+done <<'CASES'
+text.lib|Error - File '../text.lib' is not a valid library file.
+short.lib|Error - Could not read archive magic string in library file '../short.lib'.
+object.lib|Error - File '../object.lib' is not a valid library file.
+trunc.lib|Error - Coff file 'b' could not read string table length.\nError - Could not build member 'b' in library file '../trunc.lib'. \nError - File '../trunc.lib' is not a valid library file.
+cuthead.lib|Error - File '../cuthead.lib' is not a valid library file.
+stray1.lib|Error - File '../stray1.lib' is not a valid library file.
+stray279.lib|Error - File '../stray279.lib' is not a valid library file.
+stray280.lib|Error - Library file '../stray280.lib' has a missing member object file.\nError - File '../stray280.lib' is not a valid library file.
+tail300.lib|Error - Coff file 'a' could not read optional file header.\nError - Could not build member 'a' in library file '../tail300.lib'. \nError - File '../tail300.lib' is not a valid library file.
+CASES
+
+# --- a missing library: every command but create fails, nothing appears ---
+for cmd in /t /d /r /x; do
+  expect_error 1 "Error - Could not open library file 'none.lib' for reading." "$cmd none.lib" \
+    "$tqlib" "$cmd" none.lib
+  check_no_file none.lib "$cmd none.lib"
+done
+
+# --- objects that cannot be read: create and replace write nothing ---
+printf 'not a COFF object, just some words of text\n' > junk.o
+printf 'tiny' > tiny.o
+cp a.o cut.o && truncate -s 30 cut.o
+while IFS='|' read -r object message; do
+  expect_error 1 "$message" "create from $object" "$tqlib" /c new.lib a.o "$object"
+  check_no_file new.lib "create from $object"
+  expect_error 1 "$message" "create over a library from $object" "$tqlib" /c lib.lib "$object" b.o
+  expect_error 1 "$message" "replace from $object" "$tqlib" /r lib.lib a.o "$object"
+  cmp -s lib.lib lib.orig || fail "$object: library changed"
+done <<'CASES'
+junk.o|Error - Coff file 'junk.o' does not appear to be a valid COFF file.
+tiny.o|Error - Coff file 'tiny.o' could not read file header.
+cut.o|Error - Coff file 'cut.o' could not read optional file header.
+nope.o|Error - Could not open Coff file 'nope.o' for reading.
+CASES
+
+# --- outputs that cannot be written ---
+mkdir dir.lib
+expect_error 1 "Error - Could not open library file 'dir.lib' for writing." "create onto a directory" \
+  "$tqlib" /c dir.lib a.o
+expect_error 1 "Error - Could not open library file 'no/such/dir/x.lib' for writing." "create in a missing directory" \
+  "$tqlib" /c no/such/dir/x.lib a.o
+if [ -w /dev/full ]; then
+  ln -s /dev/full full.lib
+  run "$tqlib" /c full.lib a.o
+  check_rc 1 "create onto a full device"
+  check_contains "$out" "Error - " "create onto a full device: message"
+fi
+# Extraction stops at the first member it cannot write; what it wrote stays.
+mkdir -p xa/a
+cd xa
+expect_error 1 "Extracting member 'a'.
+Error - Could not open Coff file 'a' for writing." "extract onto a directory" "$tqlib" /x ../lib.lib
+check_no_file b "extract stops at the first failure"
+cd ..
+
+# --- stored member names that are no plain file names ---
+# The name field is outside input: a member is written only under a plain
+# name in the current directory, and otherwise nothing is extracted at all.
+"$tqlib" /q /c safe.lib n.o a.o || fail "fixture safe.lib"
+second=$((8 + 280 + $(stat -c %s n.o)))
+while IFS='|' read -r name shown; do
+  cp safe.lib evil.lib
+  patch_name evil.lib "$second" "$name"
+  mkdir -p xe
+  cd xe
+  expect_error 1 "Error - Member '$shown' of library '../evil.lib' has no plain file name and cannot be extracted." \
+    "extract member named '$shown'" "$tqlib" /x ../evil.lib
+  cd ..
+  [ -z "$(ls -A xe)" ] || fail "extract member named '$shown': wrote $(ls -A xe)"
+  run "$tqlib" /t evil.lib
+  check_rc 0 "list member named '$shown'"
+  check_contains "$out" "Member: '$shown'" "list member named '$shown'"
+done <<'CASES'
+../|..
+./|.
+/|
+..\evil/|..\evil
+sub\x/|sub\x
+x..y/|x..y
+CASES
+# Only the members asked for are checked.
+cp safe.lib evil.lib
+patch_name evil.lib "$second" "../"
+mkdir -p xn
+cd xn
+run "$tqlib" /x ../evil.lib n.o
+check_rc 0 "extract a plain member of a library with a bad name"
+cd ..
+cmp -s xn/n n.o || fail "extract a plain member: n written"
+
+# Two members of one name would overwrite each other.
+"$tqlib" /q /c one.lib n.o
+{ cat one.lib; tail -c +9 one.lib; } > twice.lib
+mkdir -p xt
+cd xt
+expect_error 1 "Error - Library '../twice.lib' holds more than one member named 'n'; they cannot be extracted." \
+  "extract two members of one name" "$tqlib" /x ../twice.lib
+[ -z "$(ls -A)" ] || fail "extract two members of one name: wrote $(ls -A)"
+run "$tqlib" /x ../twice.lib n.o n.o
+check_rc 0 "extract the first of two members of one name"
+cmp -s n ../n.o || fail "extract the first of two: n written"
+cd ..
+# Rewriting such a library is refused rather than kept as it is.
+cp twice.lib twice.orig
+expect_error 1 "Error - Library file 'twice.lib' cannot hold two members named 'n'." "rewrite two members of one name" \
+  "$tqlib" /d twice.lib
+cmp -s twice.lib twice.orig || fail "rewrite two members of one name: library changed"
+run "$tqlib" /d twice.lib n.o
+check_rc 0 "delete one of two members of one name"
+
+finish
