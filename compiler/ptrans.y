@@ -111,8 +111,14 @@ ZzValue loop(const char *prefix)
 // declaration made one (its first tree is not an I_NOP).
 PcodellList *declarationWithInit(PcodellList *declared, InitItem *items)
 {
-    if (declared == nullptr || declared->tree == nullptr || isPcodellNop(declared->tree))
+    if (declared == nullptr || declared->tree == nullptr || isPcodellNop(declared->tree)) {
+        // A refused declaration drops its initial values.
+        for (InitItem *item = items; item != nullptr; item = item->next) {
+            freePcodellTree(item->tree);
+            item->tree = nullptr;
+        }
         return declared;
+    }
     PcodellList *rest = declared->next;
     PcodellNode *first = declared->tree;
     if (rest != nullptr)

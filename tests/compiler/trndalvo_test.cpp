@@ -580,6 +580,42 @@ TEST_F(BuilderTest, AccessesByStorageMemoryAndRange)
     }
 }
 
+TEST_F(BuilderTest, AddressesOfArraysAndObjects)
+{
+    // rom far long a[3]: its address points to its first element.
+    Type *element = basic(BT_INT, BF_SIGNED | BF_LONG, ROM_LOC, FAR_RANGE);
+    Type *array = newType();
+    array->type = ARRAY_TYPE;
+    array->data.array.count = 3;
+    array->location = ROM_LOC;
+    array->range = FAR_RANGE;
+    array->next = element;
+    PcodellNode *pointerToArray = value(pointerTo(array));
+    PcodellNode *read = trnIndirect(pointerToArray, 12, ROM_LOC, FAR_RANGE, here());
+    read->type = array;
+    PcodellNode *first = addressOfArray(read);
+    EXPECT_EQ(first, pointerToArray);  // the indirection goes
+    ASSERT_EQ(first->type->type, POINTER_TYPE);
+    EXPECT_NE(first->type->next, element);  // a copy of the element type
+    EXPECT_TRUE(typesCompatible(first->type->next, element, 1));
+    EXPECT_EQ(first->type->location, ROM_LOC);
+    EXPECT_EQ(first->type->range, FAR_RANGE);
+    EXPECT_EQ(sizeofType(first->type), 3u);
+    freePcodellTree(first);
+
+    Type *object = basic(BT_CHAR, 0, RAM_LOC, NEAR_RANGE);
+    PcodellNode *identifier = value(pointerTo(object));
+    PcodellNode *lvalue = trnIndirect(identifier, 1, RAM_LOC, NEAR_RANGE, here());
+    lvalue->type = object;
+    PcodellNode *address = addressOfObject(lvalue);
+    EXPECT_EQ(address, identifier);
+    ASSERT_EQ(address->type->type, POINTER_TYPE);
+    EXPECT_EQ(address->type->next, object);  // the type itself
+    EXPECT_EQ(sizeofType(address->type), 2u);
+    freePcodellTree(address);
+    EXPECT_EQ(countLivePcodellNodes(), 0u);
+}
+
 TEST_F(BuilderTest, CallsCountTheBytesOfTheirArguments)
 {
     Type *function = newType();
