@@ -133,6 +133,7 @@ PcodellList *translateInlineAsm(HInst * /*list*/)
     notYetTranslatable("inline assembly cannot be translated yet");
 }
 
+// Not a stub: the grammar's empty statement. It moves with the statements.
 PcodellNode *makeNop(SourcePos pos)
 {
     return trnNop(pos);
