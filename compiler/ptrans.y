@@ -356,7 +356,11 @@ hl_arg_begin
 
 hl_args
     : T_ARG hl_expr hl_arg_begin hl_args
-                                    { $$ = $3; $$.label->left = $4.label; }
+                                    { $$ = $3;
+                                      if ($$.label != nullptr)
+                                          $$.label->left = $4.label;
+                                      else
+                                          $$.label = $4.label; }
     | T_NOP                         { $$ = cleared();
                                       if ($0.params != nullptr)
                                           cerror(1203);
