@@ -1,0 +1,264 @@
+// Coff2Cod: the conversion steps that fill the COD tables from a COFF
+// executable (line map, first directory, code blocks and memory maps, source
+// names, symbols).
+#include <algorithm>
+#include <iostream>
+
+#include "banners.h"
+#include "coff2cod.h"
+#include "fileinfo.h"
+#include "ltproc.h"
+#include "scnaddr.h"
+#include "textutil.h"
+#include "toolmsg.h"
+
+namespace {
+
+constexpr std::uint64_t kPageBytes = 65536;
+// Directories take blocks 0 to D-1 and at least one more block follows.
+constexpr std::uint64_t kMaxPages = COD_MAX_BLOCKS - 1;
+constexpr std::size_t kMaxSourceName = SourceName::MAX_LENGTH - 1;
+const char kCodExtension[] = ".cod";
+
+} // namespace
+
+bool operator==(const LstLine &a, const LstLine &b)
+{
+    return a.cScnName == b.cScnName && a.cLineNo.l_paddr == b.cLineNo.l_paddr;
+}
+
+std::string Coff2Cod::codFileName(const std::string &coffName)
+{
+    const std::size_t room = Directory::SOURCE_WIDTH - (sizeof kCodExtension - 1);
+    return FileInfo(coffName).baseName().substr(0, room) + kCodExtension;
+}
+
+std::string Coff2Cod::listFileName(const std::string &coffName)
+{
+    const FileInfo info(coffName);
+    return info.path() + info.baseName() + ".lst";
+}
+
+Coff2Cod *Coff2Cod::convert(const Coff &coff, int pageLength, bool noListing)
+{
+    cPageLength = pageLength;
+    cLineCount = 0;
+    if (!selectProcessor(coff))
+        return nullptr;
+    if (!buildLineMap(coff))
+        return nullptr;
+    createDirectory(coff);
+    if (!createRawDataAndMemoryMap(coff))
+        return nullptr;
+    if (!createSourceFileInfo(coff))
+        return nullptr;
+    createSymbolTables(coff);
+    if (!noListing && !createListFile(coff))
+        return nullptr;
+    return this;
+}
+
+int Coff2Cod::selectProcessor(const Coff &coff)
+{
+    // The processor decides the address unit and the instruction set; an
+    // identifier the processor table lacks cannot be converted.
+    const std::uint16_t id = static_cast<std::uint16_t>(coff.cOptHdr.proc_type & 0xFFFF);
+    if (!ltprocIdKnown(id)) {
+        report(MSG_ERROR, "Coff2Cod::selectProcessor()",
+               "Coff file '" + coff.cFileName + "' names an unknown processor (identifier " + hexString(id, 2) +
+                   ").",
+               false);
+        return 0;
+    }
+    cDevice = ltprocCodeFromId(id);
+    cFamily = ltprocFamily(cDevice);
+    cBytesPerAddr = (ltprocProgramWidth(cDevice) + 7) / 8;
+    return 1;
+}
+
+int Coff2Cod::buildLineMap(const Coff &coff)
+{
+    for (const auto &scn : coff.cScnHdr) {
+        if (scnKind(scn.second) != SCN_CODE)
+            continue;
+        const auto lines = coff.cLineInfo.find(scn.first);
+        if (lines == coff.cLineInfo.end())
+            continue;
+        const auto raw = coff.cRawData.find(scn.first);
+        const std::uint64_t size = raw == coff.cRawData.end() ? 0 : raw->second.size();
+        for (const coff_lineno &line : lines->second) {
+            // The listing shows the instruction word at the entry's address:
+            // the whole word must lie in the section's raw data.
+            const bool inside = line.l_paddr >= scn.second.s_paddr &&
+                                (std::uint64_t(line.l_paddr) - scn.second.s_paddr) * cBytesPerAddr + 2 <= size;
+            if (!inside) {
+                report(MSG_ERROR, "Coff2Cod::buildLineMap()",
+                       "Coff file '" + coff.cFileName + "' has a line number entry for address " +
+                           hexString(line.l_paddr, 4) + " outside section '" + scn.first + "'.",
+                       false);
+                return 0;
+            }
+            cLine[static_cast<int>(line.l_srcndx)][line.l_lnno].emplace_back(scn.first, line);
+        }
+    }
+
+    if (DebugSwitch("Coff2Cod::buildLineMap")) {
+        std::cout << "Coff2Cod::buildLineMap() - Dumping contents of cLine: " << std::endl;
+        for (const auto &file : cLine) {
+            for (const auto &line : file.second) {
+                for (const LstLine &entry : line.second)
+                    std::cout << "   srcndx=" << file.first << ",  linenum=" << line.first
+                              << ",  paddr=" << entry.cLineNo.l_paddr << ",  secName=" << entry.cScnName
+                              << std::endl;
+            }
+        }
+    }
+    return 1;
+}
+
+void Coff2Cod::createDirectory(const Coff &coff)
+{
+    Directory dir;
+    const std::string codName = codFileName(coff.cFileName);
+    if (codName.size() - (sizeof kCodExtension - 1) < FileInfo(coff.cFileName).baseName().size())
+        report(MSG_WARNING, "Coff2Cod::createDirectory()",
+               "Cod file name '" + codName + "' is the base name of '" + coff.cFileName +
+                   "' cut to fit the file format.",
+               false);
+    dir.setSource(codName);
+    dir.setVersion(codShortBanner());
+    dir.setNotice(copyrightBanner());
+    const char *device = ltprocName(cDevice);
+    dir.setProcessor(device != nullptr ? device : "");
+    cDirectory.push_back(dir);
+}
+
+int Coff2Cod::createRawDataAndMemoryMap(const Coff &coff)
+{
+    const std::uint64_t bpa = cBytesPerAddr;
+    if (cDirectory.empty())
+        cDirectory.emplace_back();
+    cMemoryMapList.assign(1, {});
+    cRawDataMap.assign(1, {});
+    cLineInfoTable.assign(1, {});
+    cDirectory.resize(1);
+
+    std::vector<ScnAddr> sections;
+    for (const auto &scn : coff.cScnHdr) {
+        const int kind = scnKind(scn.second);
+        if (kind != SCN_CODE && kind != SCN_ROMDATA)
+            continue;
+        const auto raw = coff.cRawData.find(scn.first);
+        if (raw != coff.cRawData.end() && raw->second.size() != 0)
+            sections.emplace_back(scn.first, scn.second.s_paddr);
+    }
+    std::stable_sort(sections.begin(), sections.end());
+
+    if (DebugSwitch("Coff2Cod::createRawDataAndMemoryMap")) {
+        std::cout << "Coff2Cod::createRawDataAndMemoryMap: " << std::endl;
+        for (const ScnAddr &scn : sections)
+            std::cout << "  scnName=" << scn.cName << ", addr=" << hexString(scn.cAddr, 4) << std::endl;
+    }
+
+    if (sections.empty()) {
+        report(MSG_ERROR, "Coff2Cod::createRawDataAndMemoryMap()",
+               "Coff file '" + coff.cFileName + "' must contain at least one 'code' or 'romdata' section.", false);
+        return 0;
+    }
+
+    for (const ScnAddr &scn : sections) {
+        const Data &raw = coff.cRawData.at(scn.cName);
+        const std::uint64_t start = bpa * scn.cAddr;
+        const std::uint64_t last = start + raw.size() - 1;
+        const std::uint64_t firstPage = start / kPageBytes;
+        const std::uint64_t lastPage = last / kPageBytes;
+        if (lastPage >= kMaxPages) {
+            report(MSG_ERROR, "Coff2Cod::createRawDataAndMemoryMap()",
+                   "Coff file '" + coff.cFileName + "' section '" + scn.cName +
+                       "' lies beyond the program memory a Cod file can describe.",
+                   false);
+            return 0;
+        }
+        while (lastPage >= cDirectory.size()) {
+            Directory dir;
+            dir.HighAddr = static_cast<std::uint16_t>(cDirectory.size());
+            cDirectory.push_back(dir);
+            cMemoryMapList.emplace_back();
+            cRawDataMap.emplace_back();
+            cLineInfoTable.emplace_back();
+        }
+        for (std::uint64_t page = firstPage; page <= lastPage; ++page) {
+            const std::uint64_t from = page == firstPage ? start % kPageBytes : 0;
+            const std::uint64_t to = page == lastPage ? last % kPageBytes : kPageBytes - 1;
+            // With 2-byte locations a range that would end on an even byte
+            // takes the rest of its last location.
+            cMemoryMapList[page].emplace_back(static_cast<std::uint16_t>(from),
+                                              static_cast<std::uint16_t>(to + ((to + 1) % bpa)));
+            for (std::uint64_t slot = from / COD_BLOCK_SIZE; slot <= to / COD_BLOCK_SIZE; ++slot) {
+                const std::uint64_t lo = slot == from / COD_BLOCK_SIZE ? from % COD_BLOCK_SIZE : 0;
+                const std::uint64_t hi = slot == to / COD_BLOCK_SIZE ? to % COD_BLOCK_SIZE : COD_BLOCK_SIZE - 1;
+                Block &block = cRawDataMap[page][static_cast<int>(slot)];
+                const std::uint64_t address = page * kPageBytes + slot * COD_BLOCK_SIZE + lo;
+                std::copy_n(raw.ptr() + (address - start), hi - lo + 1, block.bytes.data() + lo);
+            }
+        }
+    }
+    return 1;
+}
+
+int Coff2Cod::createSourceFileInfo(const Coff &coff)
+{
+    const std::size_t count = coff.cSymbolTbl.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        if (coff.cAuxType[i] != AUX_NONE)
+            continue;
+        const syment sym = coff.cSymbolTbl[i].sym();
+        if (sym.n_sclass != C_FILE)
+            continue;
+        if (i + 1 >= count || coff.cAuxType[i + 1] != AUX_FILE) {
+            report(MSG_ERROR, "Coff2Cod::createSourceFileInfo()",
+                   "Coff file '" + coff.cFileName + "' has a '.file' symbol without its aux entry (index " +
+                       std::to_string(i) + ").",
+                   false);
+            return 0;
+        }
+        const std::string name = Coff::getName(coff.cSymbolTbl[i + 1].get<aux_file>(), coff.cStringTbl);
+        if (name.size() > kMaxSourceName) {
+            report(MSG_ERROR, "Coff2Cod::createSourceFileInfo()",
+                   "Source file '" + name + "' name exceeds file format maximum of " +
+                       std::to_string(kMaxSourceName) + " characters.",
+                   false);
+            return 0;
+        }
+        cFileNumber[static_cast<int>(i)] = static_cast<int>(cSourceName.size());
+        cSourceName.emplace_back(name);
+    }
+    return 1;
+}
+
+void Coff2Cod::createSymbolTables(const Coff &coff)
+{
+    const std::size_t count = coff.cSymbolTbl.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        if (coff.cAuxType[i] != AUX_NONE)
+            continue;
+        const syment sym = coff.cSymbolTbl[i].sym();
+        if (sym.n_sclass != C_EXT && sym.n_sclass != C_STAT && sym.n_sclass != C_LABEL)
+            continue;
+        if (sym.n_scnum <= 0)
+            continue;
+        int kind = SCN_UNKNOWN;
+        const auto number = coff.cScnNum.find(sym.n_scnum);
+        if (number != coff.cScnNum.end()) {
+            const auto hdr = coff.cScnHdr.find(number->second);
+            if (hdr != coff.cScnHdr.end())
+                kind = scnKind(hdr->second);
+        }
+        const std::uint8_t type =
+            (kind == SCN_CODE || kind == SCN_ROMDATA) ? COD_TYPE_ADDRESS : COD_TYPE_CONSTANT;
+        const std::string name = Coff::getName(sym, coff.cStringTbl);
+        cSymbol.emplace_back(name.substr(0, Symbol::MAX_LENGTH), type,
+                             static_cast<std::uint16_t>(sym.n_value & 0xFFFF));
+        cLongSymbol.emplace_back(name, type, sym.n_value);
+    }
+}

@@ -1,0 +1,119 @@
+// tq2cod: converts a COFF executable into a COD debug file (in the current
+// directory) and a listing (beside the executable).
+#include <climits>
+#include <cstring>
+#include <iostream>
+#include <memory>
+#include <string>
+
+#include "banners.h"
+#include "coff.h"
+#include "coff2cod.h"
+#include "toolmsg.h"
+
+namespace {
+
+const char kUsage[] = "Usage: tq2cod [-n, /n <listingPageLength>] [-d, /d] [-q, /q] <coffFile>";
+
+bool isQuietSwitch(const char *arg)
+{
+    return std::strcmp(arg, "-q") == 0 || std::strcmp(arg, "/q") == 0 || std::strcmp(arg, "-Q") == 0 ||
+           std::strcmp(arg, "/Q") == 0;
+}
+
+// An argument that starts with '-', or with '/' and has no second '/' (an
+// absolute path is a file name), is a switch; its letter is compared without
+// regard to case.
+std::string switchText(const std::string &arg)
+{
+    if (arg.size() < 2)
+        return std::string();
+    if (arg[0] != '-' && !(arg[0] == '/' && arg.find('/', 1) == std::string::npos))
+        return std::string();
+    std::string text = arg;
+    if (text[1] >= 'A' && text[1] <= 'Z')
+        text[1] = static_cast<char>(text[1] - 'A' + 'a');
+    return text;
+}
+
+// The leading decimal digits of the text; none give 0.
+int pageLength(const std::string &text)
+{
+    long long value = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9')
+            break;
+        value = value * 10 + (c - '0');
+        if (value > INT_MAX)
+            value = INT_MAX;
+    }
+    return static_cast<int>(value);
+}
+
+[[noreturn]] void usage()
+{
+    if (!getQuiet())
+        std::cout << kUsage << std::endl;
+    std::exit(1);
+}
+
+int run(int argc, char **argv)
+{
+    for (int i = 1; i < argc; ++i) {
+        if (isQuietSwitch(argv[i]))
+            setQuiet(1);
+    }
+    if (!getQuiet())
+        std::cout << codConverterBanner() << std::endl << copyrightBanner() << std::endl;
+
+    std::string coffName;
+    bool haveName = false;
+    bool noListing = false;
+    bool havePageLength = false;
+    int length = 0;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        const std::string option = switchText(arg);
+        if (option == "-n" || option == "/n") {
+            if (i + 1 >= argc)
+                usage();
+            length = pageLength(argv[++i]);
+            havePageLength = true;
+        } else if (option == "-q" || option == "/q") {
+            // Taken before anything was printed.
+        } else if (option == "-v" || option == "/v") {
+            setVerbose(1);
+        } else if (option == "-d" || option == "/d") {
+            noListing = true;
+        } else {
+            if (haveName)
+                usage();
+            coffName = arg;
+            haveName = true;
+        }
+    }
+    if (!haveName)
+        usage();
+    if (noListing && havePageLength)
+        report(MSG_WARNING, "main()", "no listing file generated: /n switch ignored", false);
+
+    std::unique_ptr<Coff> coff = Coff::make(coffName);
+    if (!coff)
+        return 1;
+    Coff2Cod converter;
+    if (converter.convert(*coff, length, noListing) == nullptr)
+        return 1;
+    if (!converter.preWrite() || !converter.write() || !converter.commitListFile())
+        return 1;
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    // Messages reach the standard output in the order they were written.
+    std::cerr.rdbuf(std::cout.rdbuf());
+    const int status = run(argc, argv);
+    finish(status);
+}
