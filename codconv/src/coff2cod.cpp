@@ -3,6 +3,7 @@
 // names, symbols).
 #include <algorithm>
 #include <iostream>
+#include <sys/stat.h>
 
 #include "banners.h"
 #include "coff2cod.h"
@@ -45,6 +46,8 @@ Coff2Cod *Coff2Cod::convert(const Coff &coff, int pageLength, bool noListing)
     cLineCount = 0;
     if (!selectProcessor(coff))
         return nullptr;
+    if (!checkOutputNames(coff, noListing))
+        return nullptr;
     if (!buildLineMap(coff))
         return nullptr;
     createDirectory(coff);
@@ -56,6 +59,32 @@ Coff2Cod *Coff2Cod::convert(const Coff &coff, int pageLength, bool noListing)
     if (!noListing && !createListFile(coff))
         return nullptr;
     return this;
+}
+
+int Coff2Cod::checkOutputNames(const Coff &coff, bool noListing)
+{
+    // An output written under the executable's own name would replace the
+    // executable it was made from.
+    struct stat input;
+    if (stat(coff.cFileName.c_str(), &input) != 0)
+        return 1;
+    auto isInput = [&input](const std::string &name) {
+        struct stat output;
+        return stat(name.c_str(), &output) == 0 && output.st_dev == input.st_dev && output.st_ino == input.st_ino;
+    };
+    const std::string codName = codFileName(coff.cFileName);
+    if (isInput(codName)) {
+        report(MSG_ERROR, "Coff2Cod::checkOutputNames()",
+               "Cod file '" + codName + "' would replace the Coff file it is made from.", false);
+        return 0;
+    }
+    const std::string listName = listFileName(coff.cFileName);
+    if (!noListing && isInput(listName)) {
+        report(MSG_ERROR, "Coff2Cod::checkOutputNames()",
+               "List file '" + listName + "' would replace the Coff file it is made from.", false);
+        return 0;
+    }
+    return 1;
 }
 
 int Coff2Cod::selectProcessor(const Coff &coff)

@@ -59,6 +59,9 @@ public:
     // the optional header (1, or 0 after a report when the processor table
     // lacks it); the other steps use its address unit and core family.
     int selectProcessor(const Coff &coff);
+    // 1 unless the COD file or the listing would be the executable itself
+    // (0 after a report).
+    int checkOutputNames(const Coff &coff, bool noListing);
     int buildLineMap(const Coff &coff);
     void createDirectory(const Coff &coff);
     int createRawDataAndMemoryMap(const Coff &coff);

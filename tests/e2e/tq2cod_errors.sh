@@ -153,6 +153,23 @@ check_no_file good.lst "COD file not creatable: no listing"
 rmdir good.cod
 no_leftovers "not creatable"
 
+# --- An output may not replace the executable it is made from ---
+cp good.cof same.cod
+run "$tq2cod" same.cod
+check_rc 1 "COD file is the input"
+check_contains "$out" "Error - Cod file 'same.cod' would replace the Coff file it is made from." "COD file is the input"
+cmp -s good.cof same.cod || fail "COD file is the input: input changed"
+mkdir -p sub
+cp good.cof sub/same.lst
+run "$tq2cod" sub/same.lst
+check_rc 1 "listing is the input"
+check_contains "$out" "Error - List file 'sub/same.lst' would replace the Coff file it is made from." \
+  "listing is the input"
+cmp -s good.cof sub/same.lst || fail "listing is the input: input changed"
+run "$tq2cod" -d sub/same.lst
+check_rc 0 "listing is the input, no listing"
+check_file same.cod "listing is the input, no listing: COD file"
+
 # --- The same input converts once everything is in order ---
 run "$tq2cod" good.cof
 check_rc 0 "good"
