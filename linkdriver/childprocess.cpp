@@ -1,0 +1,108 @@
+// Child programs of the link driver.
+#include "childprocess.h"
+
+#include <spawn.h>
+#include <sys/types.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+
+extern char **environ;
+
+std::string ownDirectory()
+{
+    std::vector<char> buffer(4096);
+    for (;;) {
+        const ssize_t length = readlink("/proc/self/exe", buffer.data(), buffer.size());
+        if (length < 0)
+            return std::string();
+        if (static_cast<std::size_t>(length) < buffer.size()) {
+            const std::string self(buffer.data(), static_cast<std::size_t>(length));
+            const std::size_t slash = self.rfind('/');
+            return slash == std::string::npos ? std::string() : self.substr(0, slash + 1);
+        }
+        if (buffer.size() >= (1u << 20))
+            return std::string();
+        buffer.resize(buffer.size() * 2);
+    }
+}
+
+std::vector<std::string> programSearchDirs()
+{
+    std::vector<std::string> dirs;
+    const std::string own = ownDirectory();
+    if (!own.empty())
+        dirs.push_back(own);
+    const char *path = std::getenv("PATH");
+    if (!path)
+        return dirs;
+    const std::string entries = path;
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t end = entries.find(':', start);
+        std::string dir = entries.substr(start, end == std::string::npos ? std::string::npos : end - start);
+        if (dir.empty())
+            dir = ".";
+        if (dir.back() != '/')
+            dir += '/';
+        dirs.push_back(dir);
+        if (end == std::string::npos)
+            return dirs;
+        start = end + 1;
+    }
+}
+
+namespace {
+
+// Waits for the child; its exit status, or 128 plus the signal number.
+int waitForChild(pid_t pid)
+{
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0) {
+        if (errno != EINTR)
+            return 1; // the child is gone without a status: never success
+    }
+    if (WIFEXITED(status))
+        return WEXITSTATUS(status);
+    if (WIFSIGNALED(status))
+        return 128 + WTERMSIG(status);
+    return 1;
+}
+
+} // namespace
+
+ChildRun runProgram(const std::string &name, const std::vector<std::string> &args,
+                    const std::vector<std::string> &dirs)
+{
+    std::vector<char *> argv;
+    for (const std::string &arg : args)
+        argv.push_back(const_cast<char *>(arg.c_str()));
+    argv.push_back(nullptr);
+
+    // Whatever the driver wrote comes before the child's output.
+    std::fflush(stdout);
+    std::fflush(stderr);
+
+    ChildRun run;
+    run.error = ENOENT;
+    bool telling = false;
+    for (const std::string &dir : dirs) {
+        const std::string path = dir + name;
+        pid_t pid = 0;
+        const int failure = posix_spawn(&pid, path.c_str(), nullptr, nullptr, argv.data(), environ);
+        if (failure == 0) {
+            run.started = true;
+            run.error = 0;
+            run.status = waitForChild(pid);
+            return run;
+        }
+        if (!telling && failure != ENOENT && failure != ENOTDIR) {
+            run.error = failure;
+            telling = true;
+        }
+    }
+    return run;
+}

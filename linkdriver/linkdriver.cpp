@@ -1,0 +1,61 @@
+// The link driver's sequence of programs.
+#include "linkdriver.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "childprocess.h"
+#include "linkoptions.h"
+
+const char *const kLinkerEngine = "_tqlink";
+const char *const kCodConverter = "tq2cod";
+const char *const kHexConverter = "tq2hex";
+
+namespace {
+
+// Runs one program; true when it started. `status` gets its exit status, or
+// 1 after the failed-start message.
+bool runStep(const char *name, const std::vector<std::string> &args, const std::vector<std::string> &dirs,
+             int &status)
+{
+    const ChildRun run = runProgram(name, args, dirs);
+    if (!run.started) {
+        std::fprintf(stderr, "exec error for %s: %s\n", name, std::strerror(run.error));
+        std::fflush(stderr);
+        status = 1;
+        return false;
+    }
+    status = run.status;
+    return true;
+}
+
+std::vector<std::string> withProgramName(const char *name, const std::vector<std::string> &args)
+{
+    std::vector<std::string> all;
+    all.reserve(args.size() + 1);
+    all.push_back(name);
+    all.insert(all.end(), args.begin(), args.end());
+    return all;
+}
+
+} // namespace
+
+int runLinkDriver(const std::vector<std::string> &argv, const std::vector<std::string> &dirs)
+{
+    // The engine gets the whole command line as it stands, the driver's own
+    // program name included; every argument reaches it unchanged.
+    std::vector<std::string> engineArgs = argv;
+    if (engineArgs.empty())
+        engineArgs.push_back(kLinkerEngine);
+    const std::vector<std::string> rest(engineArgs.begin() + 1, engineArgs.end());
+    const LinkOptions options = scanLinkOptions(rest);
+
+    int status = 0;
+    if (!runStep(kLinkerEngine, engineArgs, dirs, status) || status != 0)
+        return status;
+    if (!runStep(kCodConverter, withProgramName(kCodConverter, codConverterArgs(options)), dirs, status) ||
+        status != 0)
+        return status;
+    runStep(kHexConverter, withProgramName(kHexConverter, hexConverterArgs(options)), dirs, status);
+    return status;
+}

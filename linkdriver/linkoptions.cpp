@@ -1,0 +1,86 @@
+// The link driver's option scan and the converters' argument vectors.
+#include "linkoptions.h"
+
+bool isLinkSwitch(const std::string &arg)
+{
+    if (arg.empty())
+        return false;
+    if (arg[0] == '-')
+        return true;
+    return arg[0] == '/' && arg.find('/', 1) == std::string::npos;
+}
+
+LinkOptions scanLinkOptions(const std::vector<std::string> &args)
+{
+    LinkOptions options;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string &arg = args[i];
+        if (!isLinkSwitch(arg) || arg.size() < 2)
+            continue;
+        char letter = arg[1];
+        if (letter >= 'A' && letter <= 'Z')
+            letter = static_cast<char>(letter - 'A' + 'a');
+        if (letter == 'a' || letter == 'n' || letter == 'o') {
+            std::string value = arg.substr(2);
+            if (value.empty() && i + 1 < args.size())
+                value = args[++i];
+            if (letter == 'a') {
+                options.hasHexFormat = true;
+                options.hexFormat = value;
+            } else if (letter == 'n') {
+                options.hasPageLength = true;
+                options.pageLength = value;
+            } else {
+                options.outputFile = value;
+            }
+        } else if (letter == 'd') {
+            options.noListing = true;
+        } else if (letter == 'q') {
+            options.quiet = true;
+        } else if (letter == 'v') {
+            options.verbose = true;
+        }
+    }
+    return options;
+}
+
+namespace {
+
+// A switch and its value. The value is one argument as it stands; an empty
+// value is left out rather than handed on as an empty argument.
+void addWithValue(std::vector<std::string> &args, const char *option, const std::string &value)
+{
+    args.push_back(option);
+    if (!value.empty())
+        args.push_back(value);
+}
+
+} // namespace
+
+std::vector<std::string> codConverterArgs(const LinkOptions &options)
+{
+    std::vector<std::string> args;
+    if (options.verbose)
+        args.push_back("/v");
+    if (options.quiet)
+        args.push_back("/q");
+    if (options.noListing)
+        args.push_back("/d");
+    if (options.hasPageLength)
+        addWithValue(args, "/n", options.pageLength);
+    args.push_back(options.outputFile);
+    return args;
+}
+
+std::vector<std::string> hexConverterArgs(const LinkOptions &options)
+{
+    std::vector<std::string> args;
+    if (options.verbose)
+        args.push_back("/v");
+    if (options.quiet)
+        args.push_back("/q");
+    if (options.hasHexFormat)
+        addWithValue(args, "/a", options.hexFormat);
+    args.push_back(options.outputFile);
+    return args;
+}

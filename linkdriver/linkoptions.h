@@ -1,0 +1,40 @@
+// What the link driver reads of the linker's command line, and the argument
+// vectors it gives the three programs it starts.
+#ifndef LINKOPTIONS_H
+#define LINKOPTIONS_H
+
+#include <string>
+#include <vector>
+
+// The options meant for the converters. Everything else on the command line
+// is only the linker engine's business.
+struct LinkOptions {
+    std::string outputFile = "a.out"; // o: the executable both converters read
+    bool hasPageLength = false;       // n given
+    std::string pageLength;           // n: the listing's page length
+    bool noListing = false;           // d
+    bool hasHexFormat = false;        // a given
+    std::string hexFormat;            // a: the HEX variant
+    bool quiet = false;               // q
+    bool verbose = false;             // v
+};
+
+// True when the argument is a switch: it starts with '-', or with '/' and
+// holds no second '/' (an absolute path such as /usr/src/app.o is a file).
+bool isLinkSwitch(const std::string &arg);
+
+// Scans the arguments after the program name. The switch letter is the
+// second character, case-insensitive; a, n and o take the rest of the
+// argument or, when that is empty, the next argument; d, q and v are flags;
+// later options override earlier ones; anything else is skipped.
+LinkOptions scanLinkOptions(const std::vector<std::string> &args);
+
+// The COD converter's arguments after its program name: /v, /q, /d, /n with
+// the page length (each when given), then the output file.
+std::vector<std::string> codConverterArgs(const LinkOptions &options);
+
+// The HEX converter's arguments after its program name: /v, /q, /a with the
+// format (each when given), then the output file.
+std::vector<std::string> hexConverterArgs(const LinkOptions &options);
+
+#endif

@@ -1,0 +1,86 @@
+// The link driver's option scan and the converters' argument vectors.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "linkoptions.h"
+
+namespace {
+
+using Args = std::vector<std::string>;
+
+struct ScanCase {
+    const char *what;
+    Args args; // after the program name
+    Args cod;  // the COD converter's arguments after its name
+    Args hex;  // the HEX converter's arguments after its name
+};
+
+const ScanCase kScanCases[] = {
+    {"no arguments", {}, {"a.out"}, {"a.out"}},
+    {"inputs only", {"app.lkr", "app.o", "c.lib"}, {"a.out"}, {"a.out"}},
+    {"the usual link with every converter option",
+     {"/o", "out.cof", "/n", "60", "/a", "INHX8M", "/q", "app.lkr", "app.o"},
+     {"/q", "/n", "60", "out.cof"},
+     {"/q", "/a", "INHX8M", "out.cof"}},
+    {"all options, converters' order",
+     {"/n", "60", "/d", "/a", "INHX32", "/v", "/q", "/o", "x.cof"},
+     {"/v", "/q", "/d", "/n", "60", "x.cof"},
+     {"/v", "/q", "/a", "INHX32", "x.cof"}},
+    {"value in the same argument", {"/oout.cof", "/n55", "/aINHX8S"}, {"/n", "55", "out.cof"},
+     {"/a", "INHX8S", "out.cof"}},
+    {"letters in upper case, '-' switches", {"-O", "out.cof", "-N", "10", "-AINHX32", "-D", "-Q", "-V"},
+     {"/v", "/q", "/d", "/n", "10", "out.cof"},
+     {"/v", "/q", "/a", "INHX32", "out.cof"}},
+    {"only the second character counts", {"-quiet", "/verbose", "/dump", "-output.cof"},
+     {"/v", "/q", "/d", "utput.cof"},
+     {"/v", "/q", "utput.cof"}},
+    {"a repeated option overrides", {"/o", "a.cof", "/n", "10", "/o", "b.cof", "/n", "20", "/aINHX8M", "/a", "INHX32"},
+     {"/n", "20", "b.cof"},
+     {"/a", "INHX32", "b.cof"}},
+    {"the value is the next argument whatever it is", {"/o", "/q", "/a", "-d"}, {"/q"}, {"/a", "-d", "/q"}},
+    {"other letters are skipped with their own argument only",
+     {"/m", "app.map", "/l", "lib", "/k", "lkr", "/s", "/h", "/x"},
+     {"a.out"},
+     {"a.out"}},
+    {"a value missing at the end", {"/q", "/o"}, {"/q", ""}, {"/q", ""}},
+    {"a missing format is left out", {"/q", "/a"}, {"/q", "a.out"}, {"/q", "/a", "a.out"}},
+    {"a missing page length is left out", {"/n"}, {"/n", "a.out"}, {"a.out"}},
+    {"absolute paths are files, not switches",
+     {"/usr/src/app/app.lkr", "/abs/dir/x.o", "/data/n.lib", "/q"},
+     {"/q", "a.out"},
+     {"/q", "a.out"}},
+    {"an absolute output path", {"/o", "/tmp/build dir/out.cof"}, {"/tmp/build dir/out.cof"},
+     {"/tmp/build dir/out.cof"}},
+    {"blanks and quotes in the output name stay", {"-o", "my \"out\" 'x'.cof"}, {"my \"out\" 'x'.cof"},
+     {"my \"out\" 'x'.cof"}},
+    {"bare '/' and '-' and empty arguments are skipped", {"/", "-", "", "app.lkr"}, {"a.out"}, {"a.out"}},
+    {"a letter outside A-Z is not lowered", {"/\xc3\x84", "x"}, {"a.out"}, {"a.out"}},
+};
+
+TEST(LinkOptionsTest, ScanAndConverterArguments)
+{
+    for (const ScanCase &c : kScanCases) {
+        SCOPED_TRACE(c.what);
+        const LinkOptions options = scanLinkOptions(c.args);
+        EXPECT_EQ(codConverterArgs(options), c.cod);
+        EXPECT_EQ(hexConverterArgs(options), c.hex);
+    }
+}
+
+TEST(LinkOptionsTest, SwitchOrPath)
+{
+    const struct {
+        const char *arg;
+        bool isSwitch;
+    } cases[] = {
+        {"/q", true},          {"-q", true},          {"/oout.cof", true}, {"-o/abs/out.cof", true},
+        {"/usr/x.o", false},   {"/a/", false},        {"app.o", false},    {"", false},
+        {"/", true},           {"-", true},           {"q", false},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(isLinkSwitch(c.arg), c.isSwitch) << c.arg;
+}
+
+} // namespace
