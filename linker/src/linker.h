@@ -1,0 +1,201 @@
+// The Linker: every definition and every intermediate table of one link, the
+// handlers through which the command-line and command-file parser hands it
+// the definitions, and the link phases in their fixed order.
+//
+// Each phase takes an error text and returns 1, or 0 with the text set (left
+// empty when the failure was already reported through report()).
+#ifndef LINKER_H
+#define LINKER_H
+
+#include <cstdint>
+#include <list>
+#include <map>
+#include <memory>
+#include <ostream>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "coff.h"
+#include "data.h"
+#include "linkdefs.h"
+#include "memtarg.h"
+
+class Archive;
+
+// Deletes a library read for the link (defined beside the library phases).
+struct ArchiveDelete {
+    void operator()(Archive *archive) const;
+};
+
+class Linker {
+public:
+    Linker();
+    virtual ~Linker();
+    Linker(const Linker &) = delete;
+    Linker &operator=(const Linker &) = delete;
+
+    // ---- handlers of the parser, in slot order ----
+    virtual int setMinHeapSize(std::uint32_t size, std::string &error);
+    virtual int setMapFile(const std::string &name, std::string &error);
+    virtual int setOutputFile(const std::string &name, std::string &error);
+    virtual int addObjectFile(const std::string &name, std::string &error);
+    virtual int addLibraryFile(const std::string &name, std::string &error);
+    virtual int addCodePage(const Memory &memory, std::string &error);
+    virtual int addDataBank(const Memory &memory, std::string &error);
+    virtual int addShareBank(const Memory &memory, std::string &error);
+    virtual int addAccessBank(const Memory &memory, std::string &error);
+    virtual int addSectionDesc(const SectionDesc &desc, std::string &error);
+    virtual int setStackDesc(const StackDesc &desc, std::string &error);
+    virtual int addLibPath(const std::string &dir, std::string &error);
+    virtual int setStrip(int value, std::string &error);
+
+    // Runs the phases in order; 1 when the output (and the map file, when one
+    // is named) was written.
+    int link(std::string &error);
+    // The state dump.
+    void print(std::ostream &out) const;
+
+    // Checks of the memory handlers.
+    int checkDuplicateMemory(const Memory &memory, int sharebank, std::string &error) const;
+    int checkCodePageOverlap(const Memory &memory, std::string &error) const;
+    int checkBankOverlap(const Memory &memory, std::string &error) const;
+
+    // ---- inputs and section table ----
+    int loadObjectFiles(std::string &error);
+    int loadLibraryFiles(std::string &error);
+    int importLibraryMembers(std::string &error);
+    int checkProcessor(std::string &error);
+    int buildSectionTable(std::string &error);
+    int checkMemoryAttributes(std::string &error);
+
+    // ---- placement ----
+    int mapSections(std::string &error);
+    void writeErrorMapFile();
+    int loadSections(std::string &error);
+    int allocateRelAssigned(std::list<Memory> &memories, const std::string &memName,
+                            const std::string &scnName, std::uint32_t length, bool isOverlay,
+                            std::string &error);
+    int allocateRelUnassigned(std::list<Memory> &memories, const std::string &scnName,
+                              std::uint32_t length, bool isOverlay, std::string &error);
+    int allocateAbsAssigned(std::list<Memory> &memories, const std::string &memName,
+                            const std::string &scnName, std::uint32_t start, std::uint32_t length,
+                            bool isOverlay, std::string &error);
+    int allocateAbsUnassigned(std::list<Memory> &memories, const std::string &scnName,
+                              std::uint32_t start, std::uint32_t length, bool isOverlay,
+                              std::string &error);
+    int allocateRomInitSection(const std::string &imageName, std::string &error);
+    bool stackHasRunMemory() const;
+    int allocateStack(std::string &error);
+    bool hasCinitSectionDesc() const;
+    std::uint32_t cinitSize() const;
+    int allocateCinit(std::string &error);
+
+    // Program-memory sizes and names of the linker's own sections.
+    std::uint32_t romDataSize(std::uint32_t n) const;
+    static std::string romInitSectionName(const std::string &scnName);
+    static std::string initDataSectionName(const std::string &imageName);
+    std::uint32_t bytesPerLoc(std::uint8_t memType) const;
+    std::uint64_t totalProgramLocations() const;
+
+    // ---- initialised data, symbols, resolution ----
+    int buildCinitTable(std::string &error);
+    int relocateSymbols(std::string &error);
+    int relocateLineInfo(std::string &error);
+    void mergeStringTbls();
+    void replaceStringTbl(Coff &input, const StringTable &table,
+                          const std::map<std::string, std::uint32_t> &offsetOf);
+    int buildExtSymDef(std::string &error);
+    int resolveExternals(std::string &error);
+
+    // ---- relocation patching ----
+    int verifyRelocations(std::string &error);
+    int patchSections(std::string &error);
+    int doPatch(std::uint32_t loadStart, Data &data, const reloc &rel, const std::vector<SymEntry> &symbols,
+                const StringTable &strings, std::string &error);
+    int doPatchDalvo(std::uint32_t loadStart, Data &data, const reloc &rel,
+                     const std::vector<SymEntry> &symbols, const StringTable &strings, std::string &error);
+    int doPatchCorra(Data &data, const reloc &rel, const std::vector<SymEntry> &symbols, std::string &error);
+    int doPatchAvrel(Data &data, const reloc &rel, const std::vector<SymEntry> &symbols, std::string &error);
+    int doPatchBexa(Data &data, const reloc &rel, const std::vector<SymEntry> &symbols, std::string &error);
+
+    // ---- output executable ----
+    int buildOutputScnNum(std::string &error);
+    int buildOutputSymbolTbl(std::string &error);
+    int buildOutputRawData(std::string &error);
+    int buildOutputLineInfo(std::string &error);
+    int addRomInitSectionNames(std::string &error);
+    int buildOutputScnHdrs(std::string &error);
+    int buildOutputHeaders(std::string &error);
+    void buildOutputHoles();
+    // The map file of a complete link (MapFile::write); 0 when it could not
+    // be written.
+    int writeMapFile(std::string &error);
+    void buildOutputHole(const Memory &memory, std::uint32_t first, std::uint32_t last,
+                         const std::string &fill);
+
+    // Appends an input and gives it its unique key.
+    void addInput(std::unique_ptr<Coff> input);
+
+    // The key that names an input inside the memories and the symbol-index
+    // bases: its file name, made unique when two inputs share one.
+    const std::string &inputKey(std::size_t index) const { return cInputKey[index]; }
+
+    // ---- members, in declaration order ----
+    std::uint32_t cHasMinHeapSize;
+    std::uint32_t cHasStackDesc;
+    std::uint32_t cMinHeapSize;
+    StackDesc cStackDesc;
+    std::string cStackScnName;
+    std::string cMapFile;
+    std::string cOutputFile;
+    std::vector<std::string> cObjectFile;
+    std::vector<std::string> cLibraryFile;
+    std::list<Memory> cCodePage;
+    std::list<Memory> cDataBanks;
+    std::list<Memory> cShareBanks;
+    std::list<Memory> cAccessBanks;
+    std::vector<SectionDesc> cSectionDesc;
+    std::vector<std::string> cLibPath;
+    std::uint32_t cStrip;
+    std::vector<std::unique_ptr<Archive, ArchiveDelete>> cArchives;
+    std::vector<std::unique_ptr<Coff>> cCoff;
+    Coff cOutput;
+    std::uint16_t cRomWidthBits;
+    std::uint16_t cRamWidthBits;
+    std::uint8_t cProcessor;
+    std::uint8_t cFamily;
+    std::map<std::string, std::uint32_t> cScnSize;
+    std::map<std::string, std::uint8_t> cScnType;
+    std::map<std::string, std::uint32_t> cScnAbs;
+    std::map<std::string, std::uint32_t> cScnShare;
+    std::map<std::string, std::uint32_t> cScnOverlay;
+    std::map<std::string, std::uint32_t> cScnAccess;
+    std::map<std::string, std::uint32_t> cScnAbsStart;
+    std::map<std::string, std::uint32_t> cScnAbsSize;
+    std::map<std::string, Memory *> cScnMem;
+    std::map<std::string, const SymEntry *> cExtSymDef;
+    std::map<std::string, std::uint32_t> cSymIndexBase;
+    std::string cCinitScnName;
+    Data cCinitData;
+    SymEntry cCinitSym;
+    SymEntry cStackSym;
+    SymEntry cStkSizeSym;
+    std::uint32_t cFillCount;
+
+private:
+    // Finds a file as the load phases do; the found path, or "" when none.
+    static std::string findFile(const std::string &name, const std::vector<std::string> &dirs);
+    // The data-memory list of an idata or udata section.
+    std::list<Memory> &dataMemoryList(const std::string &scnName);
+    std::uint16_t alignmentOf(const std::string &scnName) const;
+
+    std::vector<std::string> cInputKey;
+    std::set<std::string> cUsedInputKeys;
+    // The names given to addObjectFile and addLibraryFile, for their
+    // duplicate checks.
+    std::set<std::string> cObjectNames;
+    std::set<std::string> cLibraryNames;
+};
+
+#endif

@@ -1,0 +1,201 @@
+// The first phases of a link: the object files, the processor check, the
+// section table and the memory attributes of the SECTION directives.
+#include "linker.h"
+
+#include "fileinfo.h"
+#include "ltproc.h"
+
+namespace {
+
+int fail(std::string &error, const std::string &text)
+{
+    error = text;
+    return 0;
+}
+
+} // namespace
+
+std::string Linker::findFile(const std::string &name, const std::vector<std::string> &dirs)
+{
+    if (FileInfo(name).hasPath())
+        return FileInfo(name).fileExists() ? name : std::string();
+    for (const std::string &dir : dirs) {
+        std::string candidate = dir;
+        if (!dir.empty() && dir.back() != '/')
+            candidate += "/";
+        candidate += name;
+        if (FileInfo(candidate).fileExists())
+            return candidate;
+    }
+    return std::string();
+}
+
+int Linker::loadObjectFiles(std::string &error)
+{
+    if (cObjectFile.empty())
+        return fail(error, "no input object files specified.");
+    std::vector<std::string> dirs;
+    dirs.push_back(".");
+    dirs.insert(dirs.end(), cLibPath.begin(), cLibPath.end());
+    for (std::string &name : cObjectFile) {
+        const std::string found = findFile(name, dirs);
+        if (found.empty())
+            return fail(error, "could not find file '" + name + "'.");
+        name = found;
+    }
+    for (const std::string &name : cObjectFile) {
+        std::unique_ptr<Coff> input = Coff::make(name);
+        if (!input || !input->verify()) {
+            error.clear();
+            return 0;
+        }
+        addInput(std::move(input));
+    }
+    return 1;
+}
+
+int Linker::checkProcessor(std::string &error)
+{
+    auto unsupported = [&](const Coff &input) {
+        return fail(error, "Unsupported processor type in file '" + input.cFileName + "'");
+    };
+    auto take = [&](const Coff &input) {
+        cProcessor = ltprocCodeFromId(static_cast<std::uint16_t>(input.cOptHdr.proc_type));
+        cFamily = ltprocFamily(cProcessor);
+        cRomWidthBits = static_cast<std::uint16_t>(ltprocProgramWidth(cProcessor));
+        cRamWidthBits = static_cast<std::uint16_t>(ltprocDataWidth(cProcessor));
+    };
+    auto generic = [](const Coff &input) { return (input.cFileHdr.f_flags & F_GENERIC) != 0; };
+    auto known = [](const Coff &input) {
+        return ltprocIdKnown(static_cast<std::uint16_t>(input.cOptHdr.proc_type)) != 0;
+    };
+
+    for (std::size_t i = 0; i < cCoff.size(); ++i) {
+        const Coff &input = *cCoff[i];
+        if (!known(input))
+            return unsupported(input);
+        if (i == 0 || !generic(input))
+            take(input);
+        if (!generic(input))
+            break;
+    }
+    for (const auto &pointer : cCoff) {
+        const Coff &input = *pointer;
+        if (!known(input))
+            return unsupported(input);
+        const std::uint8_t code = ltprocCodeFromId(static_cast<std::uint16_t>(input.cOptHdr.proc_type));
+        const bool agrees = generic(input) ? ltprocFamily(code) == cFamily : code == cProcessor;
+        if (!agrees)
+            return fail(error, "processor types do not agree across all input files.");
+    }
+    for (Memory &m : cCodePage)
+        m.setWidthBits(cRomWidthBits);
+    for (std::list<Memory> *list : {&cDataBanks, &cShareBanks, &cAccessBanks}) {
+        for (Memory &m : *list)
+            m.setWidthBits(cRamWidthBits);
+    }
+    return 1;
+}
+
+int Linker::buildSectionTable(std::string &error)
+{
+    for (const auto &pointer : cCoff) {
+        const Coff &input = *pointer;
+        for (const auto &number : input.cScnNum) {
+            const std::string &name = number.second;
+            const auto header = input.cScnHdr.find(name);
+            if (header == input.cScnHdr.end())
+                continue;
+            const scnhdr &h = header->second;
+            const auto size = cScnSize.find(name);
+            if (size == cScnSize.end()) {
+                const int type = scnKind(h);
+                if (type == SCN_UNKNOWN)
+                    return fail(error, "unknown section type for '" + name + "' in file '" + input.cFileName + "'.");
+                cScnSize[name] = h.s_size;
+                cScnType[name] = static_cast<std::uint8_t>(type);
+                cScnAbs[name] = isAbsScn(h) ? 1 : 0;
+                cScnShare[name] = isSharedScn(h) ? 1 : 0;
+                cScnAccess[name] = isAccessScn(h) ? 1 : 0;
+                if (isAbsScn(h)) {
+                    cScnAbsStart[name] = h.s_paddr;
+                    cScnAbsSize[name] = h.s_size;
+                }
+                cScnOverlay[name] = isOverlayScn(h) ? 1 : 0;
+                continue;
+            }
+
+            const std::uint32_t overlay = isOverlayScn(h) ? 1 : 0;
+            if (overlay != cScnOverlay[name])
+                return fail(error, "section overlay types for '" + name + "' do not match across input files.");
+            if (overlay) {
+                if (h.s_size > size->second)
+                    size->second = h.s_size;
+                if ((isAbsScn(h) ? 1u : 0u) != cScnAbs[name])
+                    return fail(error,
+                                "section absolute types for '" + name + "' do not match across input files.");
+                if (cScnAbs[name]) {
+                    if (h.s_paddr != cScnAbsStart[name])
+                        return fail(error, "starting addresses for absolute overlay section '" + name +
+                                               "' do not match across all input files.");
+                    cScnAbsSize[name] = size->second;
+                }
+            } else {
+                // The parts of all inputs lie one after the other, each
+                // starting at a whole location: where a location holds two
+                // bytes, a part of odd length leaves one byte unused, and the
+                // section counts it.
+                const std::uint32_t perLoc =
+                    (cScnType[name] == SCN_CODE || cScnType[name] == SCN_ROMDATA) ? bytesPerLoc(rom) : 1;
+                const std::uint64_t before = size->second;
+                const std::uint64_t rounded = (before + perLoc - 1) / perLoc * perLoc;
+                const std::uint64_t total = rounded + h.s_size;
+                if (total > 0xFFFFFFFFu)
+                    return fail(error, "section '" + name + "' is larger than 4294967295 bytes.");
+                size->second = static_cast<std::uint32_t>(total);
+            }
+            if (scnKind(h) != cScnType[name])
+                return fail(error, "section types for '" + name + "' do not match across input files.");
+            if ((isSharedScn(h) ? 1u : 0u) != cScnShare[name])
+                return fail(error, "section share types for '" + name + "' do not match across input files.");
+            if ((isAccessScn(h) ? 1u : 0u) != cScnAccess[name])
+                return fail(error, "section access types for '" + name + "' do not match across input files.");
+            if (!overlay && (isAbsScn(h) || cScnAbs[name]))
+                return fail(error, "section '" + name +
+                                       "' type is non-overlay and absolute but occurs in more than one input file.");
+        }
+    }
+    return 1;
+}
+
+int Linker::checkMemoryAttributes(std::string &error)
+{
+    for (const SectionDesc &desc : cSectionDesc) {
+        const auto type = cScnType.find(desc.name());
+        if (type == cScnType.end())
+            continue;
+        const std::string head = "section '" + desc.name() + "' contains ";
+        const std::string tail = " memory attribute specified in the linker command file.";
+        switch (type->second) {
+        case SCN_CODE:
+            if (!desc.runMemory().empty())
+                return fail(error, head + "code and can not have a 'RAM'" + tail);
+            break;
+        case SCN_IDATA:
+            if (!desc.loadMemory().empty())
+                return fail(error, head + "initialized data and can not have a 'ROM'" + tail);
+            break;
+        case SCN_UDATA:
+            if (!desc.loadMemory().empty())
+                return fail(error, head + "uninitialized data and can not have a 'ROM'" + tail);
+            break;
+        case SCN_ROMDATA:
+            if (!desc.runMemory().empty())
+                return fail(error, head + "initialized rom data and can not have a 'RAM'" + tail);
+            break;
+        default:
+            break;
+        }
+    }
+    return 1;
+}

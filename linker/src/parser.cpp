@@ -1,0 +1,459 @@
+// The linker's command line and linker command files.
+#include "parser.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+#include <map>
+#include <set>
+#include <sstream>
+
+#include <sys/stat.h>
+
+#include "fileinfo.h"
+#include "linker.h"
+#include "textutil.h"
+#include "toolmsg.h"
+
+namespace {
+
+// Characters of a line that a command file may hold; the reading buffer of a
+// line has room for 1023 of them.
+constexpr std::size_t kMaxLine = 1023;
+
+std::string where(const std::string &file, int line)
+{
+    return "'" + file + ":" + std::to_string(line) + "'";
+}
+
+char lowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool isRegularFile(const std::string &path)
+{
+    struct stat st;
+    return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+// The attributes of one directive line: each NAME=value at most once, the
+// word PROTECTED where allowed. False on any violation.
+bool readAttributes(std::istream &in, const std::set<std::string> &allowed, bool protectedAllowed,
+                    std::map<std::string, std::string> &values, bool &isProtected)
+{
+    isProtected = false;
+    std::string token;
+    while (in >> token) {
+        if (token == "PROTECTED" && protectedAllowed) {
+            if (isProtected)
+                return false;
+            isProtected = true;
+            continue;
+        }
+        const std::size_t eq = token.find('=');
+        if (eq == std::string::npos || eq + 1 == token.size())
+            return false;
+        const std::string name = token.substr(0, eq);
+        if (allowed.count(name) == 0 || values.count(name) != 0)
+            return false;
+        values[name] = token.substr(eq + 1);
+    }
+    return true;
+}
+
+// Skips white space; true when something is left on the line.
+bool moreOnLine(std::istream &in)
+{
+    in >> std::ws;
+    return in.peek() != std::char_traits<char>::eof();
+}
+
+} // namespace
+
+bool Parser::isSwitch(const std::string &arg)
+{
+    if (arg.empty())
+        return false;
+    if (arg[0] == '-')
+        return true;
+    return arg[0] == '/' && arg.find('/', 1) == std::string::npos;
+}
+
+std::string Parser::stripComment(const std::string &line)
+{
+    const std::size_t pos = line.find("//");
+    return pos == std::string::npos ? line : line.substr(0, pos);
+}
+
+void Parser::usage(const std::string &message)
+{
+    report(MSG_ERROR, "Parser::usage()", message, false);
+    finish(1);
+}
+
+void Parser::syntax()
+{
+    static const char *const lines[] = {
+        "Syntax:   tqlink { cmdfile | [objfile] | [libfile] | [option] } ...  ",
+        "  'cmdfile' is the name of a linker command file.              ",
+        "       All linker command files must have the extension '.lkr' ",
+        "  'objfile' is the name of an assembler or compiler generated object file. ",
+        "       All object files must have the extension '.o'.          ",
+        "  'libfile' is the name of a librarian created library file.   ",
+        "       All library files must have the extension '.lib'.       ",
+        "  'option'  is a linker command line option described below.   ",
+        "",
+        "Linker command line options:                                   ",
+        "   /o <filename>   : specify output file 'filename', default is 'a.out'  ",
+        "   /m <filename>   : create map file 'filename'                          ",
+        "   /l <pathlist>   : list of directories to search for library/object files",
+        "   /k <pathlist>   : list of directories to search for linker command files",
+        "   /n <length>     : number of lines per listing page (0 = no pagination)",
+        "   /h, /?          : show this help screen                   ",
+        "   /a <hexformat>  : specify format of hex programming file  ",
+        "                     valid formats are INHX8M, INHX8S, INHX32",
+        "   /d              : don't create listing file               ",
+        "   /q              : quiet mode operation (display no warnings or errors)",
+        "   /v              : verbose mode operation (display all warnings and errors)",
+    };
+    for (const char *line : lines)
+        std::cerr << line << '\n';
+    std::cerr.flush();
+    std::cout.flush();
+    std::exit(255);
+}
+
+void Parser::parse(int argc, const char *const argv[], Linker &linker)
+{
+    if (argc <= 1)
+        syntax();
+    bool sawCommandFile = false;
+    std::string error;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i] ? argv[i] : "";
+        if (isSwitch(arg)) {
+            parseSwitch(arg, argc, argv, i, linker);
+        } else if (isObjectFile(arg)) {
+            if (!linker.addObjectFile(arg, error))
+                usage(error);
+        } else if (isLibraryFile(arg)) {
+            if (!linker.addLibraryFile(arg, error))
+                usage(error);
+        } else if (isCommandFile(arg)) {
+            sawCommandFile = true;
+            parseCommandFile(arg, linker);
+        } else {
+            usage("unrecognized input: " + arg);
+        }
+    }
+    if (!sawCommandFile)
+        usage("linker command file required.");
+}
+
+void Parser::parseSwitch(std::string arg, int argc, const char *const argv[], int &i, Linker &linker)
+{
+    if (arg.size() >= 2)
+        arg[1] = lowerAscii(arg[1]);
+    const char letter = arg.size() >= 2 ? arg[1] : '\0';
+    auto value = [&]() -> std::string {
+        if (arg.size() > 2)
+            return arg.substr(2);
+        if (i + 1 < argc) {
+            ++i;
+            return argv[i] ? argv[i] : "";
+        }
+        return "";
+    };
+    std::string error;
+    switch (letter) {
+    case 'h':
+    case '?':
+        syntax();
+    case 'a': {
+        const std::string format = value();
+        if (format != "INHX8M" && format != "INHX8S" && format != "INHX32")
+            usage("-a switch requires <hexformat>");
+        break;
+    }
+    case 'd':
+        break;
+    case 'k': {
+        const std::vector<std::string> dirs = split(value(), ';');
+        if (dirs.empty())
+            usage("-k switch requires <pathlist>");
+        for (const std::string &dir : dirs) {
+            if (!isDirName(dir))
+                usage("-k switch requires <pathlist>");
+        }
+        for (const std::string &dir : dirs)
+            cLkrPath.push_back(dir);
+        break;
+    }
+    case 'l': {
+        const std::vector<std::string> dirs = split(value(), ';');
+        if (dirs.empty())
+            usage("-l switch requires <pathlist>");
+        for (const std::string &dir : dirs) {
+            if (!isDirName(dir))
+                usage("-l switch requires <pathlist>");
+        }
+        for (const std::string &dir : dirs) {
+            if (!linker.addLibPath(dir, error))
+                usage(error);
+        }
+        break;
+    }
+    case 'm': {
+        const std::string name = value();
+        if (name.empty() || !isFileName(name))
+            usage("-m switch requires <filename>");
+        if (!linker.setMapFile(name, error))
+            usage(error);
+        break;
+    }
+    case 'n': {
+        const std::string length = value();
+        if (length.empty() || !isNumber(length))
+            usage("-n switch requires <length>");
+        break;
+    }
+    case 'o': {
+        const std::string name = value();
+        if (name.empty() || !isFileName(name))
+            usage("-o switch requires <filename>");
+        if (!linker.setOutputFile(name, error))
+            usage(error);
+        break;
+    }
+    case 'q':
+        setQuiet(1);
+        break;
+    case 's':
+        if (!linker.setStrip(1, error))
+            usage(error);
+        break;
+    case 'v':
+        setVerbose(1);
+        break;
+    default:
+        usage("unknown switch: " + arg);
+    }
+}
+
+void Parser::parseCommandFile(const std::string &name, Linker &linker)
+{
+    std::string found;
+    if (FileInfo(name).hasPath()) {
+        if (FileInfo(name).fileExists())
+            found = name;
+    } else {
+        std::vector<std::string> dirs;
+        dirs.push_back(".");
+        dirs.insert(dirs.end(), cLkrPath.begin(), cLkrPath.end());
+        for (const std::string &dir : dirs) {
+            std::string candidate = dir;
+            if (!dir.empty() && dir.back() != '/')
+                candidate += "/";
+            candidate += name;
+            if (FileInfo(candidate).fileExists()) {
+                found = candidate;
+                break;
+            }
+        }
+    }
+    if (found.empty())
+        usage("Could not find linker command file '" + name + "'.");
+
+    // A directory or a device is not a command file.
+    std::ifstream in;
+    if (isRegularFile(found))
+        in.open(found, std::ios::in);
+    if (!in.is_open())
+        usage("Could not open '" + found + "'");
+
+    for (const std::string &seen : cCmdFiles) {
+        if (seen == found)
+            usage("Multliple inclusion of linker command file '" + found + "' ");
+    }
+    cCmdFiles.push_back(found);
+
+    // Line by line; a line may hold at most kMaxLine characters, so a
+    // damaged file can never make the reader take unbounded memory.
+    int lineNumber = 0;
+    std::string text;
+    std::istreambuf_iterator<char> it(in), end;
+    while (it != end) {
+        ++lineNumber;
+        text.clear();
+        bool tooLong = false;
+        while (it != end && *it != '\n') {
+            if (text.size() < kMaxLine)
+                text += *it;
+            else
+                tooLong = true;
+            if (tooLong)
+                break;
+            ++it;
+        }
+        if (tooLong)
+            usage("Line too long in linker command file " + where(found, lineNumber));
+        if (it != end)
+            ++it;  // the line's new-line character
+        parseLine(text, found, lineNumber, linker);
+    }
+    if (in.bad())
+        usage("Could not read '" + found + "'");
+}
+
+void Parser::parseLine(const std::string &text, const std::string &file, int line, Linker &linker)
+{
+    std::istringstream in(stripComment(text) + " ");
+    std::string keyword;
+    std::string error;
+    while (in >> keyword) {
+        if (keyword == "LIBPATH" || keyword == "LKRPATH") {
+            const bool lib = keyword == "LIBPATH";
+            const std::string message = std::string("Illegal <") + (lib ? "libpath" : "lkrpath") + "> for " +
+                                        keyword + " in " + where(file, line);
+            std::string operand;
+            if (!moreOnLine(in) || !readToken(in, operand))
+                usage(message);
+            const std::vector<std::string> dirs = split(operand, ';');
+            if (dirs.empty())
+                usage(message);
+            for (const std::string &dir : dirs) {
+                if (!isDirName(dir))
+                    usage(message);
+            }
+            for (const std::string &dir : dirs) {
+                if (lib) {
+                    if (!linker.addLibPath(dir, error))
+                        usage(error);
+                } else {
+                    cLkrPath.push_back(dir);
+                }
+            }
+            continue;
+        }
+        if (keyword == "FILES" || keyword == "INCLUDE") {
+            const bool files = keyword == "FILES";
+            const std::string message = "Illegal <filename> for " + keyword + " in " + where(file, line);
+            int count = 0;
+            std::string operand;
+            while (moreOnLine(in)) {
+                // Something is left on the line, so a failed read is an
+                // operand whose quote never closes (or an empty one).
+                if (!readToken(in, operand))
+                    usage(message);
+                if (files) {
+                    if (isObjectFile(operand)) {
+                        if (!linker.addObjectFile(operand, error))
+                            usage(error);
+                    } else if (isLibraryFile(operand)) {
+                        if (!linker.addLibraryFile(operand, error))
+                            usage(error);
+                    } else {
+                        usage(message);
+                    }
+                } else {
+                    if (!isCommandFile(operand))
+                        usage(message);
+                    parseCommandFile(operand, linker);
+                }
+                ++count;
+            }
+            if (count == 0)
+                usage(message);
+            return;
+        }
+        if (keyword == "CODEPAGE" || keyword == "DATABANK" || keyword == "SHAREBANK" ||
+            keyword == "ACCESSBANK") {
+            const Memory memory = parseMemory(in, keyword, file, line, keyword != "CODEPAGE");
+            int ok = 0;
+            if (keyword == "CODEPAGE")
+                ok = linker.addCodePage(memory, error);
+            else if (keyword == "DATABANK")
+                ok = linker.addDataBank(memory, error);
+            else if (keyword == "SHAREBANK")
+                ok = linker.addShareBank(memory, error);
+            else
+                ok = linker.addAccessBank(memory, error);
+            if (!ok)
+                usage(error);
+            return;
+        }
+        if (keyword == "SECTION") {
+            if (!linker.addSectionDesc(parseSection(in, file, line), error))
+                usage(error);
+            return;
+        }
+        if (keyword == "STACK") {
+            if (!linker.setStackDesc(parseStack(in, file, line), error))
+                usage(error);
+            return;
+        }
+        if (keyword == "HEAP") {
+            if (!linker.setMinHeapSize(parseHeap(in, file, line), error))
+                usage(error);
+            return;
+        }
+        usage("Unrecognized input in " + where(file, line) + ": " + keyword);
+    }
+}
+
+Memory Parser::parseMemory(std::istream &in, const std::string &keyword, const std::string &file, int line,
+                           bool isData)
+{
+    const std::string message = "Invalid attributes for " + keyword + " in " + where(file, line);
+    std::set<std::string> allowed = {"NAME", "START", "END"};
+    if (keyword == "CODEPAGE")
+        allowed.insert("FILL");
+    std::map<std::string, std::string> values;
+    bool isProtected = false;
+    if (!readAttributes(in, allowed, true, values, isProtected) || values.count("NAME") == 0 ||
+        values.count("START") == 0 || values.count("END") == 0)
+        usage(message);
+
+    const std::string &name = values["NAME"];
+    const std::uint32_t start = parseNumber(values["START"]);
+    const std::uint32_t end = parseNumber(values["END"]);
+    if (end < start)
+        usage("memory '" + name + "' ends below its start in " + where(file, line));
+    if (start == 0 && end == 0xFFFFFFFFu)
+        usage("memory '" + name + "' has more than 4294967295 locations in " + where(file, line));
+
+    const bool hasFill = values.count("FILL") != 0;
+    std::string fill = hasFill ? values["FILL"] : std::string();
+    if (fill.size() > 2 && (fill[1] == 'x' || fill[1] == 'X')) {
+        while ((fill.size() - 2) % 4 != 0)
+            fill = "0x0" + fill.substr(2);
+    }
+    return Memory(name, start, end, isData ? ram : rom, isProtected, hasFill, fill);
+}
+
+StackDesc Parser::parseStack(std::istream &in, const std::string &file, int line)
+{
+    std::map<std::string, std::string> values;
+    bool isProtected = false;
+    if (!readAttributes(in, {"SIZE", "RAM"}, false, values, isProtected) || values.count("SIZE") == 0)
+        usage("Invalid attributes for STACK in " + where(file, line));
+    return StackDesc(parseNumber(values["SIZE"]), values.count("RAM") ? values["RAM"] : std::string());
+}
+
+std::uint32_t Parser::parseHeap(std::istream &in, const std::string &file, int line)
+{
+    std::map<std::string, std::string> values;
+    bool isProtected = false;
+    if (!readAttributes(in, {"MINSIZE"}, false, values, isProtected) || values.count("MINSIZE") == 0)
+        usage("Invalid attributes for HEAP in " + where(file, line));
+    return parseNumber(values["MINSIZE"]);
+}
+
+SectionDesc Parser::parseSection(std::istream &in, const std::string &file, int line)
+{
+    std::map<std::string, std::string> values;
+    bool isProtected = false;
+    if (!readAttributes(in, {"NAME", "ROM", "RAM"}, false, values, isProtected) ||
+        values.count("NAME") == 0 || (values.count("ROM") == 0 && values.count("RAM") == 0))
+        usage("Invalid attributes for SECTION in " + where(file, line));
+    return SectionDesc(values["NAME"], values.count("ROM") ? values["ROM"] : std::string(),
+                       values.count("RAM") ? values["RAM"] : std::string());
+}

@@ -1,0 +1,55 @@
+// The reader of the linker's command line and linker command files. It hands
+// every definition to the Linker through the Linker's handlers; any error
+// ends the program with exit status 1, the help screen with 255.
+#ifndef PARSER_H
+#define PARSER_H
+
+#include <cstdint>
+#include <istream>
+#include <string>
+#include <vector>
+
+#include "linkdefs.h"
+#include "memtarg.h"
+
+class Linker;
+
+class Parser {
+public:
+    // Reads every argument after the program name; returns only when all of
+    // them and every command file were accepted.
+    void parse(int argc, const char *const argv[], Linker &linker);
+    // Finds, opens and reads one command file (recursive for INCLUDE).
+    void parseCommandFile(const std::string &name, Linker &linker);
+
+    // Attribute lists of one directive line; the stream holds the rest of
+    // the line.
+    Memory parseMemory(std::istream &in, const std::string &keyword, const std::string &file, int line,
+                       bool isData);
+    StackDesc parseStack(std::istream &in, const std::string &file, int line);
+    std::uint32_t parseHeap(std::istream &in, const std::string &file, int line);
+    SectionDesc parseSection(std::istream &in, const std::string &file, int line);
+
+    // Removes everything from the first "//" on.
+    static std::string stripComment(const std::string &line);
+    // Reports the message as an error and ends the program with status 1.
+    [[noreturn]] static void usage(const std::string &message);
+    // Prints the help screen and ends the program with status 255.
+    [[noreturn]] static void syntax();
+
+    // True when a command-line argument is a switch: it starts with '-', or
+    // with '/' and holds no second '/' (an absolute path is a file).
+    static bool isSwitch(const std::string &arg);
+
+    const std::vector<std::string> &cmdFiles() const { return cCmdFiles; }
+    const std::vector<std::string> &lkrPath() const { return cLkrPath; }
+
+private:
+    void parseSwitch(std::string arg, int argc, const char *const argv[], int &i, Linker &linker);
+    void parseLine(const std::string &text, const std::string &file, int line, Linker &linker);
+
+    std::vector<std::string> cCmdFiles;
+    std::vector<std::string> cLkrPath;
+};
+
+#endif

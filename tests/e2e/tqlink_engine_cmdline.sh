@@ -1,0 +1,194 @@
+#!/usr/bin/env bash
+# _tqlink: the command line and the linker command files. Every refusal is one
+# "Error - " line, the totals and exit status 1; the help screen exits 255.
+source "$(dirname "$0")/lib.sh"
+link="$TQ_BIN/_tqlink"
+gen="$TQ_TESTBIN/coffgen"
+
+banner="TQLINK 2.60, Linker"
+
+cat > a.desc <<'DESC'
+processor 1D0332
+section .code code
+data 0ef0 6e00
+symbol main section=.code class=C_EXT type=0x20
+DESC
+run "$gen" a.desc a.o
+check_rc 0 "fixture a.o"
+cp a.o b.o
+
+cat > app.lkr <<'LKR'
+// a small device
+CODEPAGE NAME=page START=0 END=0x7FFF
+DATABANK NAME=gpr0 START=0 END=0xff
+LKR
+
+# accepted <what> args...: the command line and every command file pass the
+# parser; the link itself goes on (it may still fail in a later phase, never
+# with a usage message).
+accepted() {
+  local what=$1
+  shift
+  run "$link" "$@"
+  case "$out" in
+    *"switch requires"* | *"unknown switch"* | *"unrecognized input"* | *"Unrecognized input"* | \
+    *"Illegal <"* | *"Invalid attributes"* | *"linker command file required"* | *"Could not find linker"* | \
+    *"Multliple inclusion"*)
+      fail "$what: refused: $out" ;;
+  esac
+  check_contains "$out" "$banner" "$what: banner"
+}
+
+# refused <message> args...: exactly that message, exit status 1.
+refused() {
+  local message=$1
+  shift
+  run "$link" "$@"
+  check_rc 1 "$message"
+  check_contains "$out" "Error - $message
+Errors    : 1" "$message"
+}
+
+# --- Help and the bare command line ---
+run "$link"
+check_rc 255 "no arguments: help"
+check_contains "$out" "Syntax:   tqlink { cmdfile | [objfile] | [libfile] | [option] } ...  " "help: syntax line"
+check_contains "$out" "   /v              : verbose mode operation (display all warnings and errors)" "help: last line"
+case "$out" in *"Errors    :"*) fail "help prints no totals" ;; esac
+for sw in -h /H /? -?; do
+  run "$link" a.o "$sw"
+  check_rc 255 "help by $sw"
+done
+run "$link" -q /h
+check_rc 255 "help in quiet mode"
+check_contains "$out" "Syntax:" "help shows in quiet mode"
+case "$out" in *"$banner"*) fail "quiet: no banner before the help" ;; esac
+
+# --- Switches ---
+refused "unknown switch: -x" -X app.lkr
+refused "unknown switch: /z" /Z app.lkr
+refused "-a switch requires <hexformat>" /a inhx32 app.lkr
+refused "-a switch requires <hexformat>" app.lkr /a
+accepted "/a INHX32" /a INHX32 app.lkr a.o
+accepted "-aINHX8M" -aINHX8M app.lkr a.o
+refused "-l switch requires <pathlist>" -l "a;;b" app.lkr
+refused "-l switch requires <pathlist>" -l ";" app.lkr
+refused "-k switch requires <pathlist>" -k "" app.lkr
+accepted "-l a;b;" -l "a;b;" app.lkr a.o
+refused "-o switch requires <filename>" app.lkr -o
+refused "-o switch requires <filename>" -o .hidden app.lkr
+refused "-m switch requires <filename>" app.lkr /m
+refused "-n switch requires <length>" /n 12k app.lkr
+accepted "/n 60" /n 60 /d app.lkr a.o
+refused "multiple output files declared: 'x.cof', 'y.cof'" /o x.cof -oy.cof app.lkr
+refused "multiple map files declared: 'x.map', 'y.map'" /m x.map /M y.map app.lkr
+refused "unrecognized input: notes.txt" notes.txt app.lkr
+refused "linker command file required." a.o
+refused "mutliple inclusion of object file 'a.o' " a.o a.o app.lkr
+
+# Quiet: "-q" anywhere hides the banner and the totals; "-quiet" is the
+# switch q, but only once the banner is out.
+run "$link" /o x.cof -X -q
+check_rc 1 "-q: exit status"
+check_out "" "-q: nothing printed"
+run "$link" -quiet -X
+check_rc 1 "-quiet: exit status"
+check_contains "$out" "$banner" "-quiet: banner still printed"
+case "$out" in *"Error -"*) fail "-quiet: the error is hidden" ;; esac
+
+# --- Absolute paths are files, not switches ---
+mkdir -p w
+cp app.lkr w/app.lkr
+cp a.o w/a.o
+accepted "absolute command file and object" "$PWD/w/app.lkr" "$PWD/w/a.o"
+refused "could not find file '$PWD/w/none.o'." "$PWD/w/app.lkr" "$PWD/w/none.o"
+
+# --- Command files ---
+refused "Could not find linker command file 'none.lkr'." none.lkr
+refused "Could not find linker command file 'sub/none.lkr'." sub/none.lkr
+mkdir -p d.lkr
+refused "Could not open './d.lkr'" d.lkr
+
+echo "codepage NAME=x START=0 END=0xff" > lower.lkr
+refused "Unrecognized input in './lower.lkr:1': codepage" lower.lkr
+
+printf '// first\n\nLIBPATH a b\n' > libpath.lkr
+refused "Unrecognized input in './libpath.lkr:3': b" libpath.lkr
+
+printf 'DATABANK NAME=b START=0x20 END=0x7f FILL=0\n' > fillbank.lkr
+refused "Invalid attributes for DATABANK in './fillbank.lkr:1'" fillbank.lkr
+printf 'CODEPAGE NAME=page START=0 END=0x7FF FILL=0x3FFF PROTECTED\nFILES a.o\n' > fillpage.lkr
+accepted "FILL and PROTECTED on a code page" fillpage.lkr
+
+printf 'CODEPAGE NAME=p START=0 END=0xff\nSECTION NAME=.code\n' > sec.lkr
+refused "Invalid attributes for SECTION in './sec.lkr:2'" sec.lkr
+printf 'CODEPAGE NAME=p START=0 END=0xff\nDATABANK NAME=g START=0 END=0xff\nSECTION NAME=.code ROM=p RAM=g\nFILES a.o\n' > secboth.lkr
+accepted "SECTION with ROM and RAM" secboth.lkr
+
+printf 'HEAP MINSIZE=16 MINSIZE=32\n' > heap.lkr
+refused "Invalid attributes for HEAP in './heap.lkr:1'" heap.lkr
+printf 'HEAP MINSIZE=16\nHEAP MINSIZE=32\n' > heap2.lkr
+refused "multiple min heap sizes declared: '16', '32'" heap2.lkr
+
+printf 'CODEPAGE NAME=p START=0 END=0xff\nCODEPAGE NAME=q START=0xff END=0x1ff\n' > overlap.lkr
+refused "memory 'q' overlaps memory 'p' " overlap.lkr
+printf 'STACK SIZE=0x40 RAM=gpr1\nDATABANK NAME=gpr1 START=0 END=0xff\n' > stack.lkr
+refused "undefined DATABANK/SHAREBANK 'gpr1' for STACK. " stack.lkr
+
+# Broken lines: a missing value, an END below START, an open quote, a
+# huge line and binary garbage all end with a message.
+printf 'CODEPAGE NAME=p START= END=0xff\n' > novalue.lkr
+refused "Invalid attributes for CODEPAGE in './novalue.lkr:1'" novalue.lkr
+printf 'CODEPAGE NAME=p START END=0xff\n' > noequal.lkr
+refused "Invalid attributes for CODEPAGE in './noequal.lkr:1'" noequal.lkr
+printf 'CODEPAGE NAME=p START=0x800 END=0x7ff\n' > backwards.lkr
+refused "memory 'p' ends below its start in './backwards.lkr:1'" backwards.lkr
+printf 'FILES a.o "b.o\n' > quote.lkr
+refused "Illegal <filename> for FILES in './quote.lkr:1'" quote.lkr
+printf 'INCLUDE "x.lkr\n' > quote2.lkr
+refused "Illegal <filename> for INCLUDE in './quote2.lkr:1'" quote2.lkr
+printf 'FILES\n' > nofiles.lkr
+refused "Illegal <filename> for FILES in './nofiles.lkr:1'" nofiles.lkr
+printf 'LIBPATH\n' > nolibpath.lkr
+refused "Illegal <libpath> for LIBPATH in './nolibpath.lkr:1'" nolibpath.lkr
+printf 'LKRPATH a;;b\n' > badlkrpath.lkr
+refused "Illegal <lkrpath> for LKRPATH in './badlkrpath.lkr:1'" badlkrpath.lkr
+{ printf 'FILES a.o\n'; head -c 5000 /dev/zero | tr '\0' 'x'; printf '\n'; } > huge.lkr
+refused "Line too long in linker command file './huge.lkr:2'" huge.lkr
+head -c 3000 /dev/urandom | tr -d '\000' > garbage.lkr
+run "$link" garbage.lkr
+check_rc 1 "binary garbage: exit status"
+check_contains "$out" "Error - " "binary garbage: a message"
+# NUL bytes are read like any other character (tr keeps them out of the
+# shell's variables).
+head -c 300 /dev/zero > zeros.lkr
+out=$("$link" zeros.lkr a.o | tr -d '\000')
+check_contains "$out" "Error - Unrecognized input in './zeros.lkr:1': " "NUL bytes: a message"
+
+# A comment ends the line, even inside quotes.
+printf 'CODEPAGE NAME=p START=0 END=0xff\nFILES a.o // b.o\n' > comment.lkr
+accepted "a comment hides the rest of the line" comment.lkr b.o
+
+# --- INCLUDE, the search path and multiple inclusion ---
+mkdir -p inc deeper
+printf 'CODEPAGE NAME=p START=0 END=0xff\nINCLUDE inner.lkr\n' > inc/outer.lkr
+printf 'FILES a.o\n' > deeper/inner.lkr
+refused "Could not find linker command file 'outer.lkr'." outer.lkr
+accepted "INCLUDE along /k" /k "inc;deeper" outer.lkr
+printf 'LKRPATH deeper\nINCLUDE inc/outer.lkr\n' > top.lkr
+accepted "INCLUDE along LKRPATH" top.lkr
+# /k after the command file does not serve it.
+refused "Could not find linker command file 'inner.lkr'." inc/outer.lkr /k deeper
+printf 'INCLUDE self.lkr\n' > self.lkr
+refused "Multliple inclusion of linker command file './self.lkr' " self.lkr
+refused "Multliple inclusion of linker command file './app.lkr' " app.lkr a.o app.lkr
+printf 'INCLUDE app.lkr\n' > again.lkr
+refused "Multliple inclusion of linker command file './app.lkr' " app.lkr again.lkr
+printf 'INCLUDE notacmd.txt\n' > badinc.lkr
+refused "Illegal <filename> for INCLUDE in './badinc.lkr:1'" badinc.lkr
+
+# The command file is read at its place: definitions after it follow its own.
+printf 'FILES a.o\n' > files.lkr
+refused "mutliple inclusion of object file 'a.o' " files.lkr app.lkr a.o
+
+finish

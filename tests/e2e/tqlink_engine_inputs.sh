@@ -1,0 +1,127 @@
+#!/usr/bin/env bash
+# _tqlink: input files, the processor check, the section table and the
+# memory attributes of SECTION directives, on objects built by coffgen.
+source "$(dirname "$0")/lib.sh"
+link="$TQ_BIN/_tqlink"
+gen="$TQ_TESTBIN/coffgen"
+
+# obj <name> <description lines...>: builds name.o from the lines.
+obj() {
+  local name=$1
+  shift
+  printf '%s\n' "$@" > "$name.desc"
+  run "$gen" "$name.desc" "$name.o"
+  check_rc 0 "fixture $name.o"
+}
+
+# refused <message> args...: the link ends with that one error, status 1.
+refused() {
+  local message=$1
+  shift
+  run "$link" "$@"
+  check_rc 1 "$message"
+  check_contains "$out" "Error - $message
+Errors    : 1" "$message"
+}
+
+cat > app.lkr <<'LKR'
+CODEPAGE NAME=page START=0 END=0x1FFF
+DATABANK NAME=gpr0 START=0x20 END=0x7F
+DATABANK NAME=gpr1 START=0xA0 END=0xEF
+LKR
+
+# --- Processors ---
+obj d1 "processor 1D0332" "section .code code" "data 0000"
+obj d2 "processor 1D0316" "section .code2 code" "data 0000"
+obj g_dalvo "processor 1D0316" "flags F_GENERIC" "section .gen code" "data 0000"
+obj g_bexa "processor 1B209" "flags F_GENERIC" "section .gen code" "data 0000"
+obj unknown "processor 0x7a35" "section .code code" "data 0000"
+
+refused "processor types do not agree across all input files." app.lkr d1.o d2.o
+refused "processor types do not agree across all input files." app.lkr d1.o g_bexa.o
+refused "Unsupported processor type in file './unknown.o'" app.lkr unknown.o d1.o
+refused "Unsupported processor type in file './unknown.o'" app.lkr d1.o unknown.o
+run "$link" app.lkr g_dalvo.o d1.o
+case "$out" in *"processor"*) fail "generic of the link's family is accepted: $out" ;; esac
+
+# --- Finding and reading inputs ---
+refused "no input object files specified." app.lkr
+refused "could not find file 'nothere.o'." app.lkr d1.o nothere.o
+echo "not an object" > broken.o
+run "$link" app.lkr broken.o
+check_rc 1 "unreadable object"
+check_contains "$out" "Error - Coff file './broken.o' " "unreadable object: the reader's message"
+check_contains "$out" "Errors    : 1" "unreadable object: one error only"
+mkdir -p objs
+cp d1.o objs/found.o
+run "$link" app.lkr found.o /l objs
+case "$out" in *"could not find"*) fail "object found along /l: $out" ;; esac
+
+# --- Section table ---
+obj ov_a "processor 1D0332" "section .ov code overlay" "data 0000"
+obj rel_b "processor 1D0332" "section .ov code" "data 0000"
+refused "section overlay types for '.ov' do not match across input files." app.lkr ov_a.o rel_b.o
+obj absov_a "processor 1D0332" "section .ao code overlay abs paddr=0x100" "data 0000"
+obj absov_b "processor 1D0332" "section .ao code overlay abs paddr=0x102" "data 0000"
+obj relov_c "processor 1D0332" "section .ao code overlay" "data 0000"
+refused "starting addresses for absolute overlay section '.ao' do not match across all input files." \
+  app.lkr absov_a.o absov_b.o
+refused "section absolute types for '.ao' do not match across input files." app.lkr absov_a.o relov_c.o
+obj type_a "processor 1D0332" "section .t code" "data 0000"
+obj type_b "processor 1D0332" "section .t romdata" "data 0000"
+refused "section types for '.t' do not match across input files." app.lkr type_a.o type_b.o
+obj sh_a "processor 1D0332" "section .u udata shared" "size 2"
+obj sh_b "processor 1D0332" "section .u udata" "size 2"
+refused "section share types for '.u' do not match across input files." app.lkr sh_a.o sh_b.o
+obj acc_a "processor 1D0332" "section .u udata access" "size 2"
+refused "section access types for '.u' do not match across input files." app.lkr sh_b.o acc_a.o
+obj abs_a "processor 1D0332" "section .x code abs paddr=0x100" "data 0000"
+cp abs_a.o abs_b.o
+refused "section '.x' type is non-overlay and absolute but occurs in more than one input file." \
+  app.lkr abs_a.o abs_b.o
+obj untyped "processor 1D0332" "section .what" "data 0000"
+refused "unknown section type for '.what' in file './untyped.o'." app.lkr untyped.o
+
+# --- Memory attributes of SECTION directives ---
+obj kinds "processor 1D0332" \
+  "section .code code" "data 0000" \
+  "section .idata_x idata" "data 01" \
+  "section .udata udata" "size 4" \
+  "section .rom romdata" "data 02"
+attr() {
+  printf 'CODEPAGE NAME=page START=0 END=0x1FFF\nDATABANK NAME=gpr START=0x20 END=0x7F\n%s\n' "$1" > attr.lkr
+}
+attr "SECTION NAME=.code RAM=gpr"
+refused "section '.code' contains code and can not have a 'RAM' memory attribute specified in the linker command file." attr.lkr kinds.o
+attr "SECTION NAME=.idata_x RAM=gpr ROM=page"
+refused "section '.idata_x' contains initialized data and can not have a 'ROM' memory attribute specified in the linker command file." attr.lkr kinds.o
+attr "SECTION NAME=.udata ROM=page"
+refused "section '.udata' contains uninitialized data and can not have a 'ROM' memory attribute specified in the linker command file." attr.lkr kinds.o
+attr "SECTION NAME=.rom RAM=gpr"
+refused "section '.rom' contains initialized rom data and can not have a 'RAM' memory attribute specified in the linker command file." attr.lkr kinds.o
+attr "SECTION NAME=.absent RAM=gpr ROM=page"
+run "$link" attr.lkr kinds.o
+case "$out" in *"memory attribute"*) fail "a section no input has is not checked: $out" ;; esac
+
+# --- Libraries: members come in only for undefined symbols ---
+# An unknown section type names the input it comes from, so the message shows
+# which member was imported.
+tqlib="$TQ_BIN/tqlib"
+obj wants "processor 1D0332" "section .code code" "data 0000" "symbol helper class=C_EXT"
+obj unused "processor 1D0332" "section .bad1" "data 00" "symbol other section=.bad1 class=C_EXT"
+obj helper "processor 1D0332" "section .bad2" "data 00" "symbol helper section=.bad2 class=C_EXT"
+mkdir -p libdir
+run "$tqlib" /c libdir/rt.lib unused.o helper.o
+check_rc 0 "tqlib builds rt.lib"
+refused "could not find file 'rt.lib'." app.lkr wants.o rt.lib
+refused "unknown section type for '.bad2' in file 'helper'." app.lkr wants.o rt.lib /l libdir
+printf 'LIBPATH libdir\nFILES rt.lib\n' > libs.lkr
+refused "unknown section type for '.bad2' in file 'helper'." app.lkr libs.lkr wants.o
+# A library that is not one fails with the reader's message only.
+echo "garbage" > bad.lib
+run "$link" app.lkr wants.o ./bad.lib
+check_rc 1 "damaged library"
+check_contains "$out" "Error - File './bad.lib' is not a valid library file.
+Errors    : 1" "damaged library: the reader's message"
+
+finish

@@ -1,0 +1,406 @@
+// Input files, libraries, the processor check, the section table and the
+// memory attributes of SECTION directives.
+#include <gtest/gtest.h>
+
+#include "archive.h"
+#include "linktestutil.h"
+#include "ltproc.h"
+#include "toolmsg.h"
+
+namespace {
+
+// Runs the phases up to and including the memory-attribute check; the
+// result of the last phase that ran.
+int loadAll(Linker &linker, std::string &error)
+{
+    return linker.loadObjectFiles(error) && linker.loadLibraryFiles(error) &&
+           linker.importLibraryMembers(error) && linker.checkProcessor(error) &&
+           linker.buildSectionTable(error) && linker.checkMemoryAttributes(error);
+}
+
+void addObjects(Linker &linker, std::initializer_list<const char *> names)
+{
+    std::string error;
+    for (const char *name : names)
+        ASSERT_TRUE(linker.addObjectFile(name, error)) << error;
+}
+
+void writeLibrary(const std::string &path, std::vector<ObjectBuilder> members)
+{
+    Archive archive(path);
+    for (ObjectBuilder &member : members)
+        archive.cMemberList.push_back(member.take());
+    ASSERT_EQ(archive.makeSymbols(), 1);
+    ASSERT_EQ(archive.write(), 1);
+}
+
+std::vector<std::string> inputNames(const Linker &linker)
+{
+    std::vector<std::string> names;
+    for (const auto &input : linker.cCoff)
+        names.push_back(input->cFileName);
+    return names;
+}
+
+TEST(LinkInputs, ObjectFilesAreFoundInTheCurrentDirectoryThenTheLibraryPath)
+{
+    ScratchDir dir;
+    ASSERT_EQ(system("mkdir -p objs"), 0);
+    ObjectBuilder("a.o").section(".code", SCN_CODE, 2).write();
+    ObjectBuilder("objs/b.o").section(".code", SCN_CODE, 2).write();
+
+    Linker linker;
+    std::string error;
+    addObjects(linker, {"a.o", "b.o"});
+    ASSERT_TRUE(linker.addLibPath("objs", error));
+    ASSERT_TRUE(linker.loadObjectFiles(error)) << error;
+    EXPECT_EQ(linker.cObjectFile, (std::vector<std::string>{"./a.o", "objs/b.o"}));
+    EXPECT_EQ(inputNames(linker), (std::vector<std::string>{"./a.o", "objs/b.o"}));
+}
+
+TEST(LinkInputs, MissingFilesEndTheLoad)
+{
+    ScratchDir dir;
+    ObjectBuilder("a.o").section(".code", SCN_CODE, 2).write();
+    struct Case {
+        std::vector<const char *> objects, libraries;
+        const char *message;
+    };
+    const std::vector<Case> cases = {
+        {{}, {}, "no input object files specified."},
+        {{"a.o", "missing.o"}, {}, "could not find file 'missing.o'."},
+        {{"a.o", "sub/a.o"}, {}, "could not find file 'sub/a.o'."},
+        // A library in the current directory needs a path or "." on the
+        // library path.
+        {{"a.o"}, {"rt.lib"}, "could not find file 'rt.lib'."},
+    };
+    writeLibrary("rt.lib", {});
+    for (const Case &c : cases) {
+        Linker linker;
+        std::string error;
+        for (const char *name : c.objects)
+            ASSERT_TRUE(linker.addObjectFile(name, error));
+        for (const char *name : c.libraries)
+            ASSERT_TRUE(linker.addLibraryFile(name, error));
+        EXPECT_FALSE(linker.loadObjectFiles(error) && linker.loadLibraryFiles(error));
+        EXPECT_EQ(error, c.message);
+    }
+}
+
+TEST(LinkInputs, UnreadableObjectReportsItsOwnMessage)
+{
+    ScratchDir dir;
+    dir.writeFile("bad.o", "not a coff file at all, but long enough to hold a header");
+    Linker linker;
+    std::string error = "unchanged";
+    addObjects(linker, {"bad.o"});
+    CaptureErr err;
+    EXPECT_FALSE(linker.loadObjectFiles(error));
+    EXPECT_EQ(error, "");
+    EXPECT_NE(err.text().find("Error - Coff file './bad.o' does not appear to be a valid COFF file."),
+              std::string::npos)
+        << err.text();
+}
+
+struct ProcessorCase {
+    const char *what;
+    std::vector<ObjectBuilder> inputs;
+    const char *message;      // "" when the check passes
+    const char *linkDevice;   // the link's processor when it passes
+};
+
+TEST(LinkInputs, ProcessorCheck)
+{
+    const std::vector<ProcessorCase> cases = {
+        {"one device", {ObjectBuilder("a.o", kBexaDevice)}, "", kBexaDevice},
+        {"device and generic of its family",
+         {ObjectBuilder("a.o", kDalvoDevice), ObjectBuilder("g.o", "1D0316").generic()},
+         "",
+         kDalvoDevice},
+        {"generic first: the first device decides",
+         {ObjectBuilder("g.o", "1D0316").generic(), ObjectBuilder("a.o", kDalvoDevice)},
+         "",
+         kDalvoDevice},
+        {"all generic: the first input decides",
+         {ObjectBuilder("g1.o", "1D0316").generic(), ObjectBuilder("g2.o", kDalvoDevice).generic()},
+         "",
+         "1D0316"},
+        {"generic of another family",
+         {ObjectBuilder("a.o", kDalvoDevice), ObjectBuilder("g.o", kBexaDevice).generic()},
+         "processor types do not agree across all input files.",
+         ""},
+        {"two devices of one family",
+         {ObjectBuilder("a.o", kDalvoDevice), ObjectBuilder("b.o", "1D0316")},
+         "processor types do not agree across all input files.",
+         ""},
+        {"unknown first",
+         {ObjectBuilder("a.o").processorId(0x7A35), ObjectBuilder("b.o")},
+         "Unsupported processor type in file './a.o'",
+         ""},
+        {"unknown after the first device",
+         {ObjectBuilder("a.o"), ObjectBuilder("b.o"), ObjectBuilder("c.o").processorId(0)},
+         "Unsupported processor type in file './c.o'",
+         ""},
+    };
+    for (const ProcessorCase &c : cases) {
+        ScratchDir dir;
+        Linker linker;
+        std::string error;
+        for (ObjectBuilder input : c.inputs) {
+            input.section(".code", SCN_CODE, 2);
+            input.write();
+            ASSERT_TRUE(linker.addObjectFile(input.coff().cFileName, error));
+        }
+        ASSERT_TRUE(linker.addCodePage(Memory("page", 0, 0xFF, rom, false, false, ""), error));
+        ASSERT_TRUE(linker.addDataBank(Memory("gpr", 0, 0xFF, ram, false, false, ""), error));
+        ASSERT_TRUE(linker.loadObjectFiles(error)) << c.what << ": " << error;
+        const int ok = linker.checkProcessor(error);
+        if (*c.message) {
+            EXPECT_EQ(ok, 0) << c.what;
+            EXPECT_EQ(error, c.message) << c.what;
+            continue;
+        }
+        ASSERT_EQ(ok, 1) << c.what << ": " << error;
+        EXPECT_EQ(ltprocId(linker.cProcessor), deviceId(c.linkDevice)) << c.what;
+        EXPECT_EQ(linker.cRomWidthBits, ltprocProgramWidth(linker.cProcessor));
+        EXPECT_EQ(linker.cRamWidthBits, 8u);
+        // The memories know their width now.
+        EXPECT_EQ(linker.cCodePage.front().freeRanges().front().getWidthBits(), linker.cRomWidthBits);
+        EXPECT_EQ(linker.cDataBanks.front().freeRanges().front().getWidthBits(), 8u);
+    }
+}
+
+struct TableCase {
+    const char *what;
+    std::vector<ObjectBuilder> inputs;
+    const char *message;
+    std::uint32_t size;  // of ".s" when the table is built
+};
+
+TEST(LinkInputs, SectionTableMergesSectionsByName)
+{
+    const std::uint32_t abs = STYP_ABS, ov = STYP_OVERLAY;
+    const std::vector<TableCase> cases = {
+        {"relocatable parts add up",
+         {ObjectBuilder("a.o").section(".s", SCN_CODE, 10), ObjectBuilder("b.o").section(".s", SCN_CODE, 6)},
+         "",
+         16},
+        {"overlay parts take the largest",
+         {ObjectBuilder("a.o").section(".s", SCN_CODE, 10, ov), ObjectBuilder("b.o").section(".s", SCN_CODE, 6, ov)},
+         "",
+         10},
+        {"odd parts on two-byte locations start at whole locations",
+         {ObjectBuilder("a.o", kBexaDevice).section(".s", SCN_CODE, 3),
+          ObjectBuilder("b.o", kBexaDevice).section(".s", SCN_CODE, 3),
+          ObjectBuilder("c.o", kBexaDevice).section(".s", SCN_CODE, 1)},
+         "",
+         9},
+        {"odd data parts stay byte-exact",
+         {ObjectBuilder("a.o", kBexaDevice).section(".s", SCN_UDATA, 3),
+          ObjectBuilder("b.o", kBexaDevice).section(".s", SCN_UDATA, 3)},
+         "",
+         6},
+        {"overlay flags differ",
+         {ObjectBuilder("a.o").section(".s", SCN_CODE, 2, ov), ObjectBuilder("b.o").section(".s", SCN_CODE, 2)},
+         "section overlay types for '.s' do not match across input files.",
+         0},
+        {"absolute flags of an overlay differ",
+         {ObjectBuilder("a.o").section(".s", SCN_CODE, 2, ov | abs, 0x10),
+          ObjectBuilder("b.o").section(".s", SCN_CODE, 2, ov)},
+         "section absolute types for '.s' do not match across input files.",
+         0},
+        {"absolute overlay starts differ",
+         {ObjectBuilder("a.o").section(".s", SCN_CODE, 2, ov | abs, 0x10),
+          ObjectBuilder("b.o").section(".s", SCN_CODE, 4, ov | abs, 0x12)},
+         "starting addresses for absolute overlay section '.s' do not match across all input files.",
+         0},
+        {"types differ",
+         {ObjectBuilder("a.o").section(".s", SCN_CODE, 2), ObjectBuilder("b.o").section(".s", SCN_ROMDATA, 2)},
+         "section types for '.s' do not match across input files.",
+         0},
+        {"share flags differ",
+         {ObjectBuilder("a.o").section(".s", SCN_UDATA, 2, STYP_SHARED), ObjectBuilder("b.o").section(".s", SCN_UDATA, 2)},
+         "section share types for '.s' do not match across input files.",
+         0},
+        {"access flags differ",
+         {ObjectBuilder("a.o").section(".s", SCN_UDATA, 2), ObjectBuilder("b.o").section(".s", SCN_UDATA, 2, STYP_ACCESS)},
+         "section access types for '.s' do not match across input files.",
+         0},
+        {"absolute non-overlay in two inputs",
+         {ObjectBuilder("a.o").section(".s", SCN_CODE, 2, abs, 0x10), ObjectBuilder("b.o").section(".s", SCN_CODE, 2, abs, 0x10)},
+         "section '.s' type is non-overlay and absolute but occurs in more than one input file.",
+         0},
+        {"unknown type",
+         {ObjectBuilder("a.o").section(".s", SCN_UNKNOWN, 2)},
+         "unknown section type for '.s' in file './a.o'.",
+         0},
+    };
+    for (const TableCase &c : cases) {
+        ScratchDir dir;
+        Linker linker;
+        std::string error;
+        for (ObjectBuilder input : c.inputs) {
+            input.write();
+            ASSERT_TRUE(linker.addObjectFile(input.coff().cFileName, error));
+        }
+        ASSERT_TRUE(linker.loadObjectFiles(error) && linker.checkProcessor(error)) << c.what << ": " << error;
+        const int ok = linker.buildSectionTable(error);
+        if (*c.message) {
+            EXPECT_EQ(ok, 0) << c.what;
+            EXPECT_EQ(error, c.message) << c.what;
+        } else {
+            ASSERT_EQ(ok, 1) << c.what << ": " << error;
+            EXPECT_EQ(linker.cScnSize[".s"], c.size) << c.what;
+        }
+    }
+}
+
+TEST(LinkInputs, SectionTableRecordsAttributes)
+{
+    ScratchDir dir;
+    ObjectBuilder("a.o")
+        .section(".code", SCN_CODE, 4)
+        .section(".abs", SCN_ROMDATA, 6, STYP_ABS | STYP_OVERLAY, 0x200)
+        .section(".sh", SCN_UDATA, 2, STYP_SHARED)
+        .section(".acc", SCN_IDATA, 1, STYP_ACCESS)
+        .write();
+    ObjectBuilder("b.o").section(".abs", SCN_ROMDATA, 8, STYP_ABS | STYP_OVERLAY, 0x200).write();
+    Linker linker;
+    std::string error;
+    addObjects(linker, {"a.o", "b.o"});
+    ASSERT_TRUE(loadAll(linker, error)) << error;
+    EXPECT_EQ(linker.cScnType[".code"], SCN_CODE);
+    EXPECT_EQ(linker.cScnType[".abs"], SCN_ROMDATA);
+    EXPECT_EQ(linker.cScnAbs[".abs"], 1u);
+    EXPECT_EQ(linker.cScnOverlay[".abs"], 1u);
+    EXPECT_EQ(linker.cScnAbsStart[".abs"], 0x200u);
+    EXPECT_EQ(linker.cScnAbsSize[".abs"], 8u);
+    EXPECT_EQ(linker.cScnSize[".abs"], 8u);
+    EXPECT_EQ(linker.cScnShare[".sh"], 1u);
+    EXPECT_EQ(linker.cScnAccess[".acc"], 1u);
+    EXPECT_EQ(linker.cScnAbsStart.count(".code"), 0u);
+}
+
+TEST(LinkInputs, MemoryAttributesMustSuitTheSectionType)
+{
+    struct Case {
+        const char *section;
+        const char *rom;
+        const char *ram;
+        const char *message;
+    };
+    const std::vector<Case> cases = {
+        {".code", "", "gpr", "section '.code' contains code and can not have a 'RAM' memory attribute specified in the linker command file."},
+        {".idata_x", "page", "gpr", "section '.idata_x' contains initialized data and can not have a 'ROM' memory attribute specified in the linker command file."},
+        {".udata", "page", "", "section '.udata' contains uninitialized data and can not have a 'ROM' memory attribute specified in the linker command file."},
+        {".rom", "", "gpr", "section '.rom' contains initialized rom data and can not have a 'RAM' memory attribute specified in the linker command file."},
+        {".nosuch", "page", "gpr", ""},
+        {".code", "page", "", ""},
+        {".idata_x", "", "gpr", ""},
+    };
+    ScratchDir dir;
+    ObjectBuilder("a.o")
+        .section(".code", SCN_CODE, 2)
+        .section(".idata_x", SCN_IDATA, 2)
+        .section(".udata", SCN_UDATA, 2)
+        .section(".rom", SCN_ROMDATA, 2)
+        .write();
+    for (const Case &c : cases) {
+        Linker linker;
+        std::string error;
+        addObjects(linker, {"a.o"});
+        ASSERT_TRUE(linker.addCodePage(Memory("page", 0, 0xFF, rom, false, false, ""), error));
+        ASSERT_TRUE(linker.addDataBank(Memory("gpr", 0, 0xFF, ram, false, false, ""), error));
+        ASSERT_TRUE(linker.addSectionDesc(SectionDesc(c.section, c.rom, c.ram), error));
+        EXPECT_EQ(loadAll(linker, error), *c.message ? 0 : 1) << c.section;
+        EXPECT_EQ(error, c.message);
+    }
+}
+
+TEST(LinkLibraries, MembersAreImportedForUndefinedSymbols)
+{
+    ScratchDir dir;
+    ASSERT_EQ(system("mkdir -p libs"), 0);
+    // main needs f; f (in first.lib) needs g; g is in both libraries, and
+    // the library named first wins; h is defined nowhere.
+    ObjectBuilder("main.o").section(".code", SCN_CODE, 2).symbol("f", 0, 0).symbol("h", 0, 0).write();
+    writeLibrary("libs/first.lib",
+                 {ObjectBuilder("fmod").section(".code", SCN_CODE, 2).symbol("f", 0, 1).symbol("g", 0, 0),
+                  ObjectBuilder("unused").section(".code", SCN_CODE, 2).symbol("u", 0, 1)});
+    writeLibrary("libs/second.lib",
+                 {ObjectBuilder("gmod").section(".code", SCN_CODE, 2).symbol("g", 0, 1)});
+    writeLibrary("libs/third.lib",
+                 {ObjectBuilder("gmod3").section(".code", SCN_CODE, 2).symbol("g", 0, 1)});
+
+    Linker linker;
+    std::string error;
+    addObjects(linker, {"main.o"});
+    ASSERT_TRUE(linker.addLibraryFile("second.lib", error));
+    ASSERT_TRUE(linker.addLibraryFile("first.lib", error));
+    ASSERT_TRUE(linker.addLibraryFile("third.lib", error));
+    ASSERT_TRUE(linker.addLibPath("libs", error));
+    ASSERT_TRUE(loadAll(linker, error)) << error;
+    EXPECT_EQ(inputNames(linker), (std::vector<std::string>{"./main.o", "fmod", "gmod"}));
+    EXPECT_EQ(linker.cLibraryFile,
+              (std::vector<std::string>{"libs/second.lib", "libs/first.lib", "libs/third.lib"}));
+}
+
+TEST(LinkLibraries, UndefinedNamesAreImportedInNameOrder)
+{
+    ScratchDir dir;
+    ObjectBuilder("main.o").section(".code", SCN_CODE, 2).symbol("zeta", 0, 0).symbol("alpha", 0, 0).write();
+    writeLibrary("rt.lib", {ObjectBuilder("z").section(".code", SCN_CODE, 2).symbol("zeta", 0, 1),
+                            ObjectBuilder("a").section(".code", SCN_CODE, 2).symbol("alpha", 0, 1)});
+    Linker linker;
+    std::string error;
+    addObjects(linker, {"main.o"});
+    ASSERT_TRUE(linker.addLibraryFile("./rt.lib", error));
+    ASSERT_TRUE(loadAll(linker, error)) << error;
+    EXPECT_EQ(inputNames(linker), (std::vector<std::string>{"./main.o", "a", "z"}));
+}
+
+TEST(LinkLibraries, ALibraryWithADuplicateDefinitionFailsTheLink)
+{
+    ScratchDir dir;
+    ObjectBuilder("main.o").section(".code", SCN_CODE, 2).symbol("f", 0, 0).write();
+    {
+        // Written member by member: the librarian itself would refuse it.
+        Archive archive("dup.lib");
+        archive.cMemberList.push_back(ObjectBuilder("one").section(".code", SCN_CODE, 2).symbol("f", 0, 1).take());
+        archive.cMemberList.push_back(ObjectBuilder("two").section(".code", SCN_CODE, 2).symbol("f", 0, 1).take());
+        CaptureErr quiet;
+        archive.makeSymbols();
+        ASSERT_EQ(archive.write(), 1);
+    }
+    Linker linker;
+    std::string error = "unchanged";
+    addObjects(linker, {"main.o"});
+    ASSERT_TRUE(linker.addLibraryFile("./dup.lib", error));
+    ASSERT_TRUE(linker.loadObjectFiles(error));
+    CaptureErr err;
+    EXPECT_EQ(linker.loadLibraryFiles(error), 0);
+    EXPECT_EQ(error, "");
+    EXPECT_NE(err.text().find("Error - Symbol 'f' has multiple external definitions."), std::string::npos)
+        << err.text();
+}
+
+TEST(LinkLibraries, InputsOfOneNameGetKeysOfTheirOwn)
+{
+    ScratchDir dir;
+    ObjectBuilder("main.o").section(".code", SCN_CODE, 2).symbol("f", 0, 0).symbol("g", 0, 0).write();
+    writeLibrary("a.lib", {ObjectBuilder("util").section(".code", SCN_CODE, 3).symbol("f", 0, 1)});
+    writeLibrary("b.lib", {ObjectBuilder("util").section(".code", SCN_CODE, 5).symbol("g", 0, 1)});
+    Linker linker;
+    std::string error;
+    addObjects(linker, {"main.o"});
+    ASSERT_TRUE(linker.addLibraryFile("./a.lib", error));
+    ASSERT_TRUE(linker.addLibraryFile("./b.lib", error));
+    ASSERT_TRUE(loadAll(linker, error)) << error;
+    ASSERT_EQ(inputNames(linker), (std::vector<std::string>{"./main.o", "util", "util"}));
+    EXPECT_EQ(linker.inputKey(1), "util");
+    EXPECT_NE(linker.inputKey(2), "util");
+    EXPECT_NE(linker.inputKey(2), linker.inputKey(0));
+    EXPECT_EQ(linker.cScnSize[".code"], 10u);
+}
+
+} // namespace
