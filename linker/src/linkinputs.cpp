@@ -165,6 +165,27 @@ int Linker::buildSectionTable(std::string &error)
                                        "' type is non-overlay and absolute but occurs in more than one input file.");
         }
     }
+
+    // The linker makes sections of its own: ".cinit", ".stack" with a STACK
+    // directive, and an image "X_i" of every idata section X. An input
+    // section of such a name would be taken both ways.
+    for (const auto &entry : cScnType) {
+        const std::string &name = entry.first;
+        const std::string data = initDataSectionName(name);
+        const auto dataType = cScnType.find(data);
+        const bool isImage = data != name && dataType != cScnType.end() && dataType->second == SCN_IDATA;
+        if (name != cCinitScnName && !(cHasStackDesc && name == cStackScnName) && !isImage)
+            continue;
+        std::string file;
+        for (const auto &input : cCoff) {
+            if (input->cScnHdr.count(name) != 0) {
+                file = input->cFileName;
+                break;
+            }
+        }
+        return fail(error, "section '" + name + "' in file '" + file +
+                               "' has the name of a section that the linker makes itself.");
+    }
     return 1;
 }
 

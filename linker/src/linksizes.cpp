@@ -6,8 +6,10 @@
 std::uint32_t Linker::romDataSize(std::uint32_t n) const
 {
     // 12- and 14-bit program words hold one data byte each (a RETLW).
+    // The size saturates instead of wrapping, so that a section too large
+    // for any memory is never taken for a small one.
     if (cRomWidthBits % 8 != 0)
-        return 2 * n;
+        return n > 0x7FFFFFFFu ? 0xFFFFFFFFu : 2 * n;
     return n;
 }
 

@@ -6,6 +6,8 @@
 #include <iostream>
 #include <sstream>
 
+#include <functional>
+
 #include <unistd.h>
 
 #include "ltproc.h"
@@ -191,3 +193,89 @@ CaptureErr::CaptureErr() : cOld(std::cerr.rdbuf(cText.rdbuf())) {}
 CaptureErr::~CaptureErr() { std::cerr.rdbuf(cOld); }
 
 std::string CaptureErr::text() const { return cText.str(); }
+
+void setProcessor(Linker &linker, const std::string &device)
+{
+    std::uint8_t code = 0;
+    ASSERT_EQ(ltprocLookup(device.c_str(), &code), 1) << device;
+    linker.cProcessor = code;
+    linker.cFamily = ltprocFamily(code);
+    linker.cRomWidthBits = static_cast<std::uint16_t>(ltprocProgramWidth(code));
+    linker.cRamWidthBits = static_cast<std::uint16_t>(ltprocDataWidth(code));
+    for (Memory &m : linker.cCodePage)
+        m.setWidthBits(linker.cRomWidthBits);
+    for (std::list<Memory> *list : {&linker.cDataBanks, &linker.cShareBanks, &linker.cAccessBanks}) {
+        for (Memory &m : *list)
+            m.setWidthBits(linker.cRamWidthBits);
+    }
+}
+
+void addTableSection(Linker &linker, const std::string &name, int kind, std::uint32_t size, std::uint32_t flags,
+                     std::uint32_t start)
+{
+    linker.cScnSize[name] = size;
+    linker.cScnType[name] = static_cast<std::uint8_t>(kind);
+    linker.cScnAbs[name] = (flags & STYP_ABS) ? 1 : 0;
+    linker.cScnShare[name] = (flags & STYP_SHARED) ? 1 : 0;
+    linker.cScnOverlay[name] = (flags & STYP_OVERLAY) ? 1 : 0;
+    linker.cScnAccess[name] = (flags & STYP_ACCESS) ? 1 : 0;
+    if (flags & STYP_ABS) {
+        linker.cScnAbsStart[name] = start;
+        linker.cScnAbsSize[name] = size;
+    }
+}
+
+void addMemory(Linker &linker, const std::string &kind, const std::string &name, std::uint32_t start,
+               std::uint32_t end, bool isProtected)
+{
+    std::string error;
+    const Memory m(name, start, end, kind == "CODEPAGE" ? rom : ram, isProtected, false, "");
+    int ok = 0;
+    if (kind == "CODEPAGE")
+        ok = linker.addCodePage(m, error);
+    else if (kind == "DATABANK")
+        ok = linker.addDataBank(m, error);
+    else if (kind == "SHAREBANK")
+        ok = linker.addShareBank(m, error);
+    else
+        ok = linker.addAccessBank(m, error);
+    EXPECT_EQ(ok, 1) << kind << " " << name << ": " << error;
+}
+
+int runPhases(Linker &linker, std::string &error, const std::string &last)
+{
+    using Phase = std::pair<const char *, std::function<int()>>;
+    const std::vector<Phase> phases = {
+        {"loadObjectFiles", [&] { return linker.loadObjectFiles(error); }},
+        {"loadLibraryFiles", [&] { return linker.loadLibraryFiles(error); }},
+        {"importLibraryMembers", [&] { return linker.importLibraryMembers(error); }},
+        {"checkProcessor", [&] { return linker.checkProcessor(error); }},
+        {"buildSectionTable", [&] { return linker.buildSectionTable(error); }},
+        {"checkMemoryAttributes", [&] { return linker.checkMemoryAttributes(error); }},
+        {"mapSections", [&] { return linker.mapSections(error); }},
+        {"loadSections", [&] { return linker.loadSections(error); }},
+        {"buildCinitTable", [&] { return linker.buildCinitTable(error); }},
+        {"relocateSymbols", [&] { return linker.relocateSymbols(error); }},
+        {"relocateLineInfo", [&] { return linker.relocateLineInfo(error); }},
+        {"mergeStringTbls", [&] { linker.mergeStringTbls(); return 1; }},
+        {"buildExtSymDef", [&] { return linker.buildExtSymDef(error); }},
+        {"resolveExternals", [&] { return linker.resolveExternals(error); }},
+        {"verifyRelocations", [&] { return linker.verifyRelocations(error); }},
+        {"patchSections", [&] { return linker.patchSections(error); }},
+        {"buildOutputScnNum", [&] { return linker.buildOutputScnNum(error); }},
+        {"buildOutputSymbolTbl", [&] { return linker.buildOutputSymbolTbl(error); }},
+        {"buildOutputRawData", [&] { return linker.buildOutputRawData(error); }},
+        {"buildOutputLineInfo", [&] { return linker.buildOutputLineInfo(error); }},
+        {"addRomInitSectionNames", [&] { return linker.addRomInitSectionNames(error); }},
+        {"buildOutputScnHdrs", [&] { return linker.buildOutputScnHdrs(error); }},
+        {"buildOutputHeaders", [&] { return linker.buildOutputHeaders(error); }},
+    };
+    for (const Phase &phase : phases) {
+        if (!phase.second())
+            return 0;
+        if (last == phase.first)
+            return 1;
+    }
+    ADD_FAILURE() << "no phase named " << last;
+    return 0;
+}

@@ -84,4 +84,20 @@ private:
     std::streambuf *cOld;
 };
 
+
+
+// The link's processor, as the processor check would set it, and the memory
+// widths that go with it.
+void setProcessor(Linker &linker, const std::string &device);
+// A section of the section table, as the inputs would give it.
+void addTableSection(Linker &linker, const std::string &name, int kind, std::uint32_t size,
+                     std::uint32_t flags = 0, std::uint32_t start = 0);
+// A memory by its handler; the test fails when it is refused.
+void addMemory(Linker &linker, const std::string &kind, const std::string &name, std::uint32_t start,
+               std::uint32_t end, bool isProtected = false);
+// Runs the phases of a link from loading the objects up to and including
+// the named one ("checkMemoryAttributes", "mapSections", "loadSections",
+// "buildCinitTable", "relocateSymbols", "relocateLineInfo", "mergeStringTbls",
+// "buildExtSymDef", "resolveExternals", ...); 1 when all of them passed.
+int runPhases(Linker &linker, std::string &error, const std::string &last);
 #endif
