@@ -18,6 +18,7 @@
 #include "symtbl.h"
 #include "trndalvo.h"
 #include "tqassert.h"
+#include "trnstmt.h"
 #include "trntypes.h"
 #include "type.h"
 
@@ -106,6 +107,7 @@ void resetTranslationDriver()
 PcodellList *translateProgram(HlNode *root)
 {
     resetTranslationDriver();
+    resetStatementTranslation();
     initSymbolTable();
     selectTranslationTable();
     makePredefinedTypes();

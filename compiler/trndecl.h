@@ -3,6 +3,7 @@
 #define TRNDECL_H
 
 #include <cstdint>
+#include <vector>
 
 #include "sourcepos.h"
 
@@ -18,5 +19,11 @@ SymtblEntry *translateDeclaration(const char *name, Type *type, uint8_t linkage,
 PcodellList *translateDeclarationNode(SymtblEntry *sym, SourcePos pos);
 // The declaration tree with its initial values (items may be null).
 PcodellList *translateDeclarationInit(PcodellNode *declTree, InitItem *items);
+
+// The functions declared in the unit, each once, in the order of their first
+// declaration: those with static linkage, and all others. The end-of-unit
+// checks walk them.
+const std::vector<SymtblEntry *> &staticFunctions();
+const std::vector<SymtblEntry *> &otherFunctions();
 
 #endif

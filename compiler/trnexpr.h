@@ -9,8 +9,17 @@ struct PcodellNode;
 struct Type;
 struct typehl;
 
+// Every function below takes its operands' trees over: an operand that is
+// not part of the result is freed.
+
 PcodellNode *translateIdentifier(const char *name, int isCalled, SourcePos pos);
 PcodellNode *translateRvalue(PcodellNode *x, SourcePos pos);
+// A basic char converted to int while integer promotion is on; anything else unchanged.
+PcodellNode *promoteChar(PcodellNode *x, SourcePos pos);
+// Converts both operands to their common arithmetic type (replacing them).
+void usualArithmeticConversions(PcodellNode **a, PcodellNode **b, SourcePos pos);
+// The truth value of a scalar (compared with zero), in the truth type.
+PcodellNode *translateTruthValue(PcodellNode *x, SourcePos pos);
 PcodellNode *makeConstant(ConstValue value, SourcePos pos);
 PcodellNode *translateCast(PcodellNode *x, Type *type, SourcePos pos);
 PcodellNode *translateSizeofExpr(PcodellNode *x, SourcePos pos);
@@ -51,5 +60,7 @@ PcodellNode *translateComma(PcodellNode *a, PcodellNode *b, SourcePos pos);
 
 // 1, or 0 after error 1102 when x is a constant node.
 int checkModifiable(PcodellNode *x);
+// Both evaluated, the value b's: an I_RIGHT typed as a copy of b's type.
+PcodellNode *makeRightPair(PcodellNode *a, PcodellNode *b, SourcePos pos);
 
 #endif

@@ -1,12 +1,60 @@
-// Labels, pragmas and the end-of-unit checks of the translation layer.
+// Labels, parameter aliases, pragmas and the end-of-unit checks of the
+// translation layer.
 #ifndef TRNMISC_H
 #define TRNMISC_H
+
+#include <cstdint>
 
 #include "cpp.h"
 #include "sourcepos.h"
 
+struct InterruptInfo;
 struct PcodellNode;
+struct SymtblEntry;
+struct Type;
 
+// A new label name "#<base>_lbl<nnnnn>" from the compilation's one counter;
+// the caller owns the text (free it with std::free).
+char *makeLabelName(const char *base);
+// A new label of the current function's label scope named by makeLabelName.
+SymtblEntry *makeLabel(const char *base);
+
+// The targets of 'break' and 'continue', innermost on top. Loops and switch
+// statements push and pop them in pairs; popping an empty stack is an
+// internal error.
+void pushBreakLabel(SymtblEntry *label);
+void popBreakLabel();
+void pushContinueLabel(SymtblEntry *label);
+void popContinueLabel();
+// The innermost target, or null when there is none.
+SymtblEntry *topBreakLabel();
+SymtblEntry *topContinueLabel();
+
+// The file-scope alias "#<function>:<number>" through which a static
+// parameter is passed; made on first use, the same symbol afterwards. A new
+// alias has the type, the function's linkage, and the storage static when the
+// function is static, else none.
+SymtblEntry *makeAliasSymbol(SymtblEntry *function, Type *type, int number);
+
+// A pragma of the tree: an I_PRAGMA node, or for an interrupt pragma (which
+// records an InterruptInfo for its function) an I_NOP.
 PcodellNode *translatePragma(Pragma pragma, SourcePos pos);
+// The interrupt record of a function: its save section (the pragma's, or
+// "<function>_tmp"), its priority and its save list in the order of the
+// pragma line. Unknown variables in the list are error 1210.
+InterruptInfo *addInterruptSaveList(SymtblEntry *function, const char *section,
+                                    const PragmaSaveItem *saveList, int32_t highPriority);
+
+// The end-of-unit checks, in the order the translation runs them, over the
+// functions that the declarations of the unit entered (trndecl.h).
+// Each interrupt record goes to its function when the function was defined,
+// else error 1211.
+void attachInterruptInfo();
+// Static functions referenced but not defined (error 1212), defined but never
+// referenced (warning 2065), or neither (warning 2064).
+void checkStaticFunctions();
+// A function that this unit does not define owns no storage for its static
+// parameters: their aliases become extern.
+void externStaticParamAliases();
 
 #endif

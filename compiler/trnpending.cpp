@@ -10,10 +10,7 @@
 #include "trncall.h"
 #include "trndecl.h"
 #include "trnentry.h"
-#include "trnexpr.h"
 #include "trninit.h"
-#include "trnmisc.h"
-#include "trnstmt.h"
 
 namespace {
 
@@ -24,303 +21,6 @@ namespace {
 }
 
 } // namespace
-
-// ---------------------------------------------------------------------------
-// Functions and statements (trnstmt.h).
-
-void translateFunctionBegin(const char * /*name*/, SourcePos /*pos*/)
-{
-    notYetTranslatable("a function definition cannot be translated yet");
-}
-
-void translateParamsEnd()
-{
-    notYetTranslatable("a function definition cannot be translated yet");
-}
-
-PcodellList *translateFunctionEnd(SymtblEntry * /*function*/, PcodellList * /*params*/, PcodellList * /*body*/, SourcePos /*pos*/, SourcePos /*endPos*/)
-{
-    notYetTranslatable("a function definition cannot be translated yet");
-}
-
-PcodellList *translateUnitEnd(PcodellList * /*list*/)
-{
-    notYetTranslatable("the end of the translation unit cannot be translated yet");
-}
-
-PcodellList *translateCompound(PcodellList * /*stmts*/, PcodellList * /*decls*/, SourcePos /*pos*/, SourcePos /*endPos*/)
-{
-    notYetTranslatable("a compound statement cannot be translated yet");
-}
-
-PcodellList *translateIf(PcodellNode * /*condition*/, PcodellList * /*stmt*/, SourcePos /*pos*/)
-{
-    notYetTranslatable("an 'if' statement cannot be translated yet");
-}
-
-PcodellList *translateIfElse(PcodellNode * /*condition*/, PcodellList * /*thenPart*/, PcodellList * /*elsePart*/, SourcePos /*pos*/, SourcePos /*elsePos*/)
-{
-    notYetTranslatable("an 'if' statement cannot be translated yet");
-}
-
-LoopLabels beginLoop(const char * /*prefix*/)
-{
-    notYetTranslatable("a loop cannot be translated yet");
-}
-
-PcodellList *translateWhile(PcodellNode * /*condition*/, PcodellList * /*body*/, SymtblEntry * /*continueLabel*/, SymtblEntry * /*breakLabel*/, SourcePos /*pos*/)
-{
-    notYetTranslatable("a 'while' loop cannot be translated yet");
-}
-
-PcodellList *translateDoWhile(PcodellNode * /*condition*/, PcodellList * /*body*/, SymtblEntry * /*continueLabel*/, SymtblEntry * /*breakLabel*/, SourcePos /*pos*/)
-{
-    notYetTranslatable("a 'do' loop cannot be translated yet");
-}
-
-PcodellList *translateFor(PcodellNode * /*init*/, PcodellNode * /*condition*/, PcodellNode * /*step*/, PcodellList * /*body*/, SymtblEntry * /*continueLabel*/, SymtblEntry * /*breakLabel*/, SourcePos /*pos*/)
-{
-    notYetTranslatable("a 'for' loop cannot be translated yet");
-}
-
-PcodellNode *translateSwitchBegin(PcodellNode * /*expression*/)
-{
-    notYetTranslatable("a 'switch' statement cannot be translated yet");
-}
-
-PcodellList *translateCase(PcodellNode * /*value*/, PcodellList * /*stmt*/, SourcePos /*pos*/)
-{
-    notYetTranslatable("a 'case' label cannot be translated yet");
-}
-
-PcodellList *translateDefault(PcodellList * /*stmt*/, SourcePos /*pos*/)
-{
-    notYetTranslatable("a 'default' label cannot be translated yet");
-}
-
-PcodellList *translateSwitch(PcodellNode * /*expression*/, PcodellList * /*body*/, SourcePos /*pos*/)
-{
-    notYetTranslatable("a 'switch' statement cannot be translated yet");
-}
-
-PcodellList *translateBreak(SourcePos /*pos*/)
-{
-    notYetTranslatable("a 'break' statement cannot be translated yet");
-}
-
-PcodellList *translateContinue(SourcePos /*pos*/)
-{
-    notYetTranslatable("a 'continue' statement cannot be translated yet");
-}
-
-PcodellList *translateGoto(const char * /*name*/, SourcePos /*pos*/)
-{
-    notYetTranslatable("a 'goto' statement cannot be translated yet");
-}
-
-PcodellList *translateLabelStatement(const char * /*name*/, PcodellList * /*stmt*/, SourcePos /*pos*/)
-{
-    notYetTranslatable("a labelled statement cannot be translated yet");
-}
-
-PcodellList *translateReturn(PcodellNode * /*value*/, SourcePos /*pos*/)
-{
-    notYetTranslatable("a 'return' statement cannot be translated yet");
-}
-
-PcodellList *translateInlineAsm(HInst * /*list*/)
-{
-    notYetTranslatable("inline assembly cannot be translated yet");
-}
-
-// Not a stub: the grammar's empty statement. It moves with the statements.
-PcodellNode *makeNop(SourcePos pos)
-{
-    return trnNop(pos);
-}
-
-// ---------------------------------------------------------------------------
-// Expressions (trnexpr.h).
-
-PcodellNode *translateIdentifier(const char * /*name*/, int /*isCalled*/, SourcePos /*pos*/)
-{
-    notYetTranslatable("an identifier cannot be translated yet");
-}
-
-PcodellNode *translateRvalue(PcodellNode * /*x*/, SourcePos /*pos*/)
-{
-    notYetTranslatable("the value of an object cannot be translated yet");
-}
-
-PcodellNode *makeConstant(ConstValue /*value*/, SourcePos /*pos*/)
-{
-    notYetTranslatable("a constant cannot be translated yet");
-}
-
-PcodellNode *translateCast(PcodellNode * /*x*/, Type * /*type*/, SourcePos /*pos*/)
-{
-    notYetTranslatable("a cast cannot be translated yet");
-}
-
-PcodellNode *translateSizeofExpr(PcodellNode * /*x*/, SourcePos /*pos*/)
-{
-    notYetTranslatable("'sizeof' cannot be translated yet");
-}
-
-PcodellNode *translateSizeofType(const typehl * /*specifiers*/, SourcePos /*pos*/)
-{
-    notYetTranslatable("'sizeof' cannot be translated yet");
-}
-
-PcodellNode *translateAddressOf(PcodellNode * /*x*/, SourcePos /*pos*/)
-{
-    notYetTranslatable("the '&' operator cannot be translated yet");
-}
-
-PcodellNode *translateIndirection(PcodellNode * /*p*/, SourcePos /*pos*/)
-{
-    notYetTranslatable("the '*' operator cannot be translated yet");
-}
-
-PcodellNode *translateLogicalNot(PcodellNode * /*x*/, SourcePos /*pos*/)
-{
-    notYetTranslatable("the '!' operator cannot be translated yet");
-}
-
-PcodellNode *translateComplement(PcodellNode * /*x*/, SourcePos /*pos*/)
-{
-    notYetTranslatable("the '~' operator cannot be translated yet");
-}
-
-PcodellNode *translateUnaryPlus(PcodellNode * /*x*/, SourcePos /*pos*/)
-{
-    notYetTranslatable("the unary '+' operator cannot be translated yet");
-}
-
-PcodellNode *translateUnaryMinus(PcodellNode * /*x*/, SourcePos /*pos*/)
-{
-    notYetTranslatable("the unary '-' operator cannot be translated yet");
-}
-
-PcodellNode *translatePreIncrement(PcodellNode * /*x*/, SourcePos /*pos*/)
-{
-    notYetTranslatable("the '++' operator cannot be translated yet");
-}
-
-PcodellNode *translatePreDecrement(PcodellNode * /*x*/, SourcePos /*pos*/)
-{
-    notYetTranslatable("the '--' operator cannot be translated yet");
-}
-
-PcodellNode *translatePostIncrement(PcodellNode * /*x*/, SourcePos /*pos*/)
-{
-    notYetTranslatable("the '++' operator cannot be translated yet");
-}
-
-PcodellNode *translatePostDecrement(PcodellNode * /*x*/, SourcePos /*pos*/)
-{
-    notYetTranslatable("the '--' operator cannot be translated yet");
-}
-
-PcodellNode *translateAdd(PcodellNode * /*a*/, PcodellNode * /*b*/, int /*scale*/, SourcePos /*pos*/)
-{
-    notYetTranslatable("the '+' operator cannot be translated yet");
-}
-
-PcodellNode *translateSubtract(PcodellNode * /*a*/, PcodellNode * /*b*/, SourcePos /*pos*/)
-{
-    notYetTranslatable("the '-' operator cannot be translated yet");
-}
-
-PcodellNode *translateMultiply(PcodellNode * /*a*/, PcodellNode * /*b*/, SourcePos /*pos*/)
-{
-    notYetTranslatable("the '*' operator cannot be translated yet");
-}
-
-PcodellNode *translateDivide(PcodellNode * /*a*/, PcodellNode * /*b*/, SourcePos /*pos*/)
-{
-    notYetTranslatable("the '/' operator cannot be translated yet");
-}
-
-PcodellNode *translateModulus(PcodellNode * /*a*/, PcodellNode * /*b*/, SourcePos /*pos*/)
-{
-    notYetTranslatable("the '%' operator cannot be translated yet");
-}
-
-PcodellNode *translateShiftLeft(PcodellNode * /*a*/, PcodellNode * /*b*/, SourcePos /*pos*/)
-{
-    notYetTranslatable("the '<<' operator cannot be translated yet");
-}
-
-PcodellNode *translateShiftRight(PcodellNode * /*a*/, PcodellNode * /*b*/, SourcePos /*pos*/)
-{
-    notYetTranslatable("the '>>' operator cannot be translated yet");
-}
-
-PcodellNode *translateBitAnd(PcodellNode * /*a*/, PcodellNode * /*b*/, SourcePos /*pos*/)
-{
-    notYetTranslatable("the '&' operator cannot be translated yet");
-}
-
-PcodellNode *translateBitOr(PcodellNode * /*a*/, PcodellNode * /*b*/, SourcePos /*pos*/)
-{
-    notYetTranslatable("the '|' operator cannot be translated yet");
-}
-
-PcodellNode *translateBitXor(PcodellNode * /*a*/, PcodellNode * /*b*/, SourcePos /*pos*/)
-{
-    notYetTranslatable("the '^' operator cannot be translated yet");
-}
-
-PcodellNode *translateLess(PcodellNode * /*a*/, PcodellNode * /*b*/, SourcePos /*pos*/)
-{
-    notYetTranslatable("the '<' operator cannot be translated yet");
-}
-
-PcodellNode *translateLessEqual(PcodellNode * /*a*/, PcodellNode * /*b*/, SourcePos /*pos*/)
-{
-    notYetTranslatable("the '<=' operator cannot be translated yet");
-}
-
-PcodellNode *translateGreater(PcodellNode * /*a*/, PcodellNode * /*b*/, SourcePos /*pos*/)
-{
-    notYetTranslatable("the '>' operator cannot be translated yet");
-}
-
-PcodellNode *translateGreaterEqual(PcodellNode * /*a*/, PcodellNode * /*b*/, SourcePos /*pos*/)
-{
-    notYetTranslatable("the '>=' operator cannot be translated yet");
-}
-
-PcodellNode *translateEqual(PcodellNode * /*a*/, PcodellNode * /*b*/, SourcePos /*pos*/)
-{
-    notYetTranslatable("the '==' operator cannot be translated yet");
-}
-
-PcodellNode *translateNotEqual(PcodellNode * /*a*/, PcodellNode * /*b*/, SourcePos /*pos*/)
-{
-    notYetTranslatable("the '!=' operator cannot be translated yet");
-}
-
-PcodellNode *translateLogicalOr(PcodellNode * /*a*/, PcodellNode * /*b*/, SourcePos /*pos*/)
-{
-    notYetTranslatable("the '||' operator cannot be translated yet");
-}
-
-PcodellNode *translateLogicalAnd(PcodellNode * /*a*/, PcodellNode * /*b*/, SourcePos /*pos*/)
-{
-    notYetTranslatable("the '&&' operator cannot be translated yet");
-}
-
-PcodellNode *translateComma(PcodellNode * /*a*/, PcodellNode * /*b*/, SourcePos /*pos*/)
-{
-    notYetTranslatable("the ',' operator cannot be translated yet");
-}
-
-int checkModifiable(PcodellNode * /*x*/)
-{
-    notYetTranslatable("an assignment cannot be translated yet");
-}
 
 // ---------------------------------------------------------------------------
 // Assignments, conditionals, member access, calls and initializer items (trncall.h).
@@ -428,9 +128,11 @@ PcodellNode *translateStringLiteral(const char * /*text*/, SourcePos /*pos*/)
     notYetTranslatable("a string literal cannot be translated yet");
 }
 
+// Every string literal stops the compilation above, so a unit that reaches
+// its end has none and no string table.
 PcodellList *makeStringTable()
 {
-    notYetTranslatable("a string literal cannot be translated yet");
+    return nullptr;
 }
 
 // ---------------------------------------------------------------------------
@@ -451,10 +153,16 @@ PcodellList *translateDeclarationInit(PcodellNode * /*declTree*/, InitItem * /*i
     notYetTranslatable("a declaration cannot be translated yet");
 }
 
-// ---------------------------------------------------------------------------
-// Pragmas (trnmisc.h).
-
-PcodellNode *translatePragma(Pragma /*pragma*/, SourcePos /*pos*/)
+// Every declaration stops the compilation above, so no function has been
+// declared when the end of a unit walks these lists.
+const std::vector<SymtblEntry *> &staticFunctions()
 {
-    notYetTranslatable("a pragma cannot be translated yet");
+    static const std::vector<SymtblEntry *> none;
+    return none;
+}
+
+const std::vector<SymtblEntry *> &otherFunctions()
+{
+    static const std::vector<SymtblEntry *> none;
+    return none;
 }

@@ -50,4 +50,10 @@ PcodellList *translateInlineAsm(HInst *list);
 // An I_NOP node.
 PcodellNode *makeNop(SourcePos pos);
 
+// Puts the translation of functions and statements (function state, forward
+// references of labels, open switch statements, the label counter, the
+// break and continue targets and the interrupt records) back to its state at
+// start, for a new compilation.
+void resetStatementTranslation();
+
 #endif

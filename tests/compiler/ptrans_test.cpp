@@ -148,9 +148,13 @@ TEST_F(TreeGrammarTest, TheStacksGrowToTenThousandEntries)
 
 TEST_F(TreeGrammarTest, AnAbandonedTranslationLeavesNoTrees)
 {
-    // Whatever ends the translation early, no node stays behind.
-    HlNode *root = hl(H_DEFLST, emptyDeclarations(20), hl(H_PRAGMA));
+    // Whatever ends the translation early, no node stays behind: here a
+    // typedef reaching the translation, a fatal diagnostic.
+    HlNode *typedefDecl = hl(H_DECL, hlIdent("t"), hl(H_NOP));
+    typedefDecl->data.decl.list = codes({D_TYPEDEF, D_INT});
+    HlNode *root = hl(H_DEFLST, emptyDeclarations(20), typedefDecl);
     translate(root);
+    EXPECT_TRUE(abandoned);
     EXPECT_EQ(countLivePcodellNodes(), 0u);
 }
 

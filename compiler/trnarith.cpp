@@ -1,0 +1,278 @@
+// Binary arithmetic operators: '+', '-', '*', '/', '%', the shifts and the
+// bitwise operators, with the scaling of pointer arithmetic and the
+// simplifications of neutral and absorbing constants.
+#include <cstdint>
+
+#include "cerror.h"
+#include "pcodell.h"
+#include "pcodellvtbl.h"
+#include "symtbl.h"
+#include "trnentry.h"
+#include "trnexpr.h"
+#include "trnexprtypes.h"
+#include "trntypes.h"
+#include "type.h"
+
+namespace {
+
+// The operator's value is its left operand; the right one goes.
+PcodellNode *keepLeft(PcodellNode *a, PcodellNode *b)
+{
+    freePcodellTree(b);
+    return a;
+}
+
+PcodellNode *typed(PcodellNode *node, Type *type)
+{
+    node->type = type;
+    return node;
+}
+
+bool bothArithmetic(const PcodellNode *a, const PcodellNode *b)
+{
+    return isArithmeticType(a->type) && isArithmeticType(b->type);
+}
+
+bool bothInteger(const PcodellNode *a, const PcodellNode *b)
+{
+    return isIntegerType(a->type) && isIntegerType(b->type);
+}
+
+// The size of what a pointer points to (0 for void and incomplete types).
+uint32_t pointedToSize(const Type *pointer)
+{
+    const Type *target = pointer->next;
+    if (target == nullptr || incompleteTagOf(target) != nullptr)
+        return 0;
+    return sizeofType(target);
+}
+
+// An integer offset added to or subtracted from a pointer: converted to the
+// signed integer of the pointer's size and scaled by the pointed-to size.
+PcodellNode *pointerOffset(PcodellNode *offset, const Type *pointer, bool scale, bool cast,
+                           SourcePos pos)
+{
+    const uint32_t size = sizeofType(pointer);
+    if (cast)
+        offset = translateCast(offset, signedTypeOfSize(size), pos);
+    else if (sizeofType(offset->type) != size)
+        offset = trnConvert(offset, signedTypeOfSize(size), pos);
+    const uint32_t step = pointedToSize(pointer);
+    if (scale && step > 1)
+        offset = translateMultiply(offset, trnUnsignedConstant(step, pos), pos);
+    return offset;
+}
+
+// A read of a variable, or of an object through a pointer variable.
+bool isPlainRead(const PcodellNode *x)
+{
+    const PcodellNode *left = x->left;
+    if (left == nullptr)
+        return false;
+    if (isPcodellIdentifier(left))
+        return true;
+    return isPcodellIndirection(left) && left->left != nullptr && isPcodellIdentifier(left->left);
+}
+
+// A plain read whose object or pointer is volatile must still happen.
+bool isDroppableRead(const PcodellNode *x)
+{
+    if (!isPlainRead(x) || isVolatileValue(x))
+        return false;
+    const PcodellNode *left = x->left;
+    return !(isPcodellIndirection(left) && isVolatileValue(left));
+}
+
+// The value with all bits of the size set: 0xFF, 0xFFFF, 0xFFFFFF or 0xFFFFFFFF.
+bool isAllOnes(const PcodellNode *node, uint32_t size)
+{
+    if (!isPcodellConstant(node) || node->data.expr.cnst.value.type == FLOAT_TYPE)
+        return false;
+    uint32_t mask = size >= 4 ? 0xFFFFFFFFu : (1u << (8 * size)) - 1u;
+    return size >= 1 && const_uint_value(node->data.expr.cnst.value) == mask;
+}
+
+enum ShiftKind { SHIFT_LEFT, SHIFT_RIGHT };
+
+PcodellNode *translateShift(ShiftKind kind, PcodellNode *a, PcodellNode *b, SourcePos pos)
+{
+    if (!bothInteger(a, b)) {
+        cerror(1136);
+        return keepLeft(a, b);
+    }
+    a = promoteChar(a, pos);
+    b = promoteChar(b, pos);
+    if (isPcodellConstantZero(b) && !isVolatileValue(a)) {
+        cerror(2060);
+        return withoutMarks(keepLeft(a, b));
+    }
+    Type *type = copyType(a->type);
+    b = translateCast(b, copyType(getPredefinedType(PREDEF_UNSIGNED_CHAR)), pos);
+    PcodellNode *node = kind == SHIFT_LEFT ? trnShiftLeft(a, b, pos) : trnShiftRight(a, b, pos);
+    return typed(node, type);
+}
+
+enum BitwiseKind { BITWISE_OR, BITWISE_XOR };
+
+PcodellNode *translateBitwise(BitwiseKind kind, PcodellNode *a, PcodellNode *b, SourcePos pos)
+{
+    if (!bothInteger(a, b)) {
+        cerror(kind == BITWISE_OR ? 1138 : 1139);
+        return keepLeft(a, b);
+    }
+    usualArithmeticConversions(&a, &b, pos);
+    Type *type = copyType(a->type);
+    PcodellNode *node = kind == BITWISE_OR ? trnBitOr(a, b, pos) : trnBitXor(a, b, pos);
+    return typed(node, type);
+}
+
+} // namespace
+
+PcodellNode *translateAdd(PcodellNode *a, PcodellNode *b, int scale, SourcePos pos)
+{
+    const bool pointerA = isPointerType(a->type);
+    const bool pointerB = isPointerType(b->type);
+    Type *type;
+    if (bothArithmetic(a, b)) {
+        usualArithmeticConversions(&a, &b, pos);
+        type = copyType(a->type);
+    } else if (pointerA && isIntegerType(b->type)) {
+        type = copyType(a->type);
+        b = pointerOffset(b, a->type, scale != 0, false, pos);
+    } else if (pointerB && isIntegerType(a->type)) {
+        type = copyType(b->type);
+        a = pointerOffset(a, b->type, scale != 0, false, pos);
+    } else {
+        cerror(pointerA || pointerB ? 1141 : 1142);
+        return keepLeft(a, b);
+    }
+    if (isPcodellConstantZero(b))
+        return withoutMarks(keepLeft(a, b));
+    if (isPcodellConstantZero(a))
+        return withoutMarks(keepLeft(b, a));
+    return typed(trnAdd(a, b, pos), type);
+}
+
+PcodellNode *translateSubtract(PcodellNode *a, PcodellNode *b, SourcePos pos)
+{
+    const bool pointerA = isPointerType(a->type);
+    const bool pointerB = isPointerType(b->type);
+    bool difference = false;
+    Type *type;
+    if (bothArithmetic(a, b)) {
+        usualArithmeticConversions(&a, &b, pos);
+        type = copyType(a->type);
+    } else if (pointerA && pointerB && typesCompatible(a->type->next, b->type->next, 0) &&
+               a->type->next->location == b->type->next->location &&
+               a->type->next->range == b->type->next->range) {
+        difference = true;
+        type = signedTypeOfSize(sizeofType(a->type));
+    } else if (pointerA && isIntegerType(b->type)) {
+        type = copyType(a->type);
+        b = pointerOffset(b, a->type, true, true, pos);
+    } else {
+        if (pointerA && pointerB) {
+            cerror(1143);
+            cerror(1144);
+        } else if (pointerA) {
+            cerror(1144);
+        } else {
+            cerror(1145);
+        }
+        return keepLeft(a, b);
+    }
+    if (isPcodellConstantZero(b))
+        return withoutMarks(keepLeft(a, b));
+    if (isPcodellConstantZero(a)) {
+        freePcodellTree(a);
+        return translateMultiply(b, trnSignedConstant(-1, pos), pos);
+    }
+    const uint32_t step = difference ? pointedToSize(a->type) : 0;
+    PcodellNode *node = typed(trnSub(a, b, pos), type);
+    if (step > 1)
+        node = translateDivide(node, trnUnsignedConstant(step, pos), pos);
+    return node;
+}
+
+PcodellNode *translateMultiply(PcodellNode *a, PcodellNode *b, SourcePos pos)
+{
+    if (!bothArithmetic(a, b)) {
+        cerror(1134);
+        return keepLeft(a, b);
+    }
+    usualArithmeticConversions(&a, &b, pos);
+    if (isIntegerConstantOne(b) || isFloatConstantOne(b) ||
+        (isPcodellConstantZero(a) && isPcodellConstantZero(b)))
+        return withoutMarks(keepLeft(a, b));
+    if ((isIntegerConstantOne(a) && isIntegerType(b->type)) || isFloatConstantOne(a))
+        return withoutMarks(keepLeft(b, a));
+    // A product with zero is zero; a read of a volatile object still happens.
+    if (isPcodellConstantZero(a) && isDroppableRead(b))
+        return keepLeft(a, b);
+    if (isPcodellConstantZero(b) && isDroppableRead(a))
+        return keepLeft(b, a);
+    Type *type = copyType(a->type);
+    return typed(trnMul(a, b, pos), type);
+}
+
+PcodellNode *translateDivide(PcodellNode *a, PcodellNode *b, SourcePos pos)
+{
+    if (!bothArithmetic(a, b)) {
+        cerror(MSG_DIVISION_OPERANDS);
+        return keepLeft(a, b);
+    }
+    usualArithmeticConversions(&a, &b, pos);
+    if (isPcodellConstantZero(b))
+        cerror(2071);
+    if (isIntegerConstantOne(b) || isFloatConstantOne(b))
+        return withoutMarks(keepLeft(a, b));
+    Type *type = copyType(a->type);
+    return typed(trnDiv(a, b, pos), type);
+}
+
+PcodellNode *translateModulus(PcodellNode *a, PcodellNode *b, SourcePos pos)
+{
+    if (!bothInteger(a, b)) {
+        cerror(1135);
+        return keepLeft(a, b);
+    }
+    usualArithmeticConversions(&a, &b, pos);
+    Type *type = copyType(a->type);
+    return typed(trnMod(a, b, pos), type);
+}
+
+PcodellNode *translateShiftLeft(PcodellNode *a, PcodellNode *b, SourcePos pos)
+{
+    return translateShift(SHIFT_LEFT, a, b, pos);
+}
+
+PcodellNode *translateShiftRight(PcodellNode *a, PcodellNode *b, SourcePos pos)
+{
+    return translateShift(SHIFT_RIGHT, a, b, pos);
+}
+
+PcodellNode *translateBitAnd(PcodellNode *a, PcodellNode *b, SourcePos pos)
+{
+    if (!bothInteger(a, b)) {
+        cerror(1137);
+        return keepLeft(a, b);
+    }
+    usualArithmeticConversions(&a, &b, pos);
+    const uint32_t size = sizeofType(a->type);
+    if (isAllOnes(b, size))
+        return withoutMarks(keepLeft(a, b));
+    if (isAllOnes(a, size))
+        return withoutMarks(keepLeft(b, a));
+    Type *type = copyType(a->type);
+    return typed(trnBitAnd(a, b, pos), type);
+}
+
+PcodellNode *translateBitOr(PcodellNode *a, PcodellNode *b, SourcePos pos)
+{
+    return translateBitwise(BITWISE_OR, a, b, pos);
+}
+
+PcodellNode *translateBitXor(PcodellNode *a, PcodellNode *b, SourcePos pos)
+{
+    return translateBitwise(BITWISE_XOR, a, b, pos);
+}

@@ -1,0 +1,228 @@
+// Comparisons, the logical operators '||' and '&&', and the comma operator.
+// Their results have the truth type.
+#include "cerror.h"
+#include "const.h"
+#include "pcodell.h"
+#include "pcodellvtbl.h"
+#include "symtbl.h"
+#include "trnentry.h"
+#include "trnexpr.h"
+#include "trnexprtypes.h"
+#include "trnmisc.h"
+#include "trntypes.h"
+#include "type.h"
+
+namespace {
+
+PcodellNode *keepLeft(PcodellNode *a, PcodellNode *b)
+{
+    freePcodellTree(b);
+    return a;
+}
+
+// A constant result is converted to the truth type; any other result gets a
+// copy of it.
+PcodellNode *ofTruthType(PcodellNode *node, SourcePos pos)
+{
+    if (isPcodellConstant(node))
+        return translateCast(node, newTruthType(), pos);
+    node->type = newTruthType();
+    return node;
+}
+
+// Two pointers to compatible types that live in the same memory.
+bool comparablePointers(const Type *a, const Type *b)
+{
+    if (!isPointerType(a) || !isPointerType(b) || a->next == nullptr || b->next == nullptr)
+        return false;
+    return typesCompatible(a->next, b->next, 0) && a->next->location == b->next->location &&
+           a->next->range == b->next->range;
+}
+
+// Two pointers of which one points to void, in the same memory.
+bool voidPointerPair(const Type *a, const Type *b)
+{
+    if (!isPointerType(a) || !isPointerType(b) || a->next == nullptr || b->next == nullptr)
+        return false;
+    return (isVoidType(a->next) || isVoidType(b->next)) &&
+           a->next->location == b->next->location && a->next->range == b->next->range;
+}
+
+// Message 3002 for a signed and an unsigned integer operand, unless the
+// signed one is a constant that is not negative (it reads the same both ways).
+void checkSignedness(const PcodellNode *a, const PcodellNode *b)
+{
+    if (!isIntegerType(a->type) || !isIntegerType(b->type))
+        return;
+    const bool unsignedA = isUnsignedIntegerType(a->type);
+    const bool unsignedB = isUnsignedIntegerType(b->type);
+    if (unsignedA == unsignedB)
+        return;
+    const PcodellNode *signedOperand = unsignedA ? b : a;
+    if (isPcodellConstant(signedOperand) &&
+        const_int_value(signedOperand->data.expr.cnst.value) >= 0)
+        return;
+    cerror(3002);
+}
+
+enum Relation { LESS, GREATER };
+
+// a < b or a > b; null after error 1128 (the operands are then left alone).
+PcodellNode *relation(Relation kind, PcodellNode *&a, PcodellNode *&b, SourcePos pos)
+{
+    if (isArithmeticType(a->type) && isArithmeticType(b->type)) {
+        checkSignedness(a, b);
+        usualArithmeticConversions(&a, &b, pos);
+    } else if (!comparablePointers(a->type, b->type)) {
+        cerror(1128);
+        return nullptr;
+    }
+    PcodellNode *node = kind == LESS ? trnLess(a, b, pos) : trnGreater(a, b, pos);
+    return ofTruthType(node, pos);
+}
+
+// A one-bit unsigned bit-field read.
+bool isOneBitUnsignedBitfield(const PcodellNode *x)
+{
+    const Type *type = x->type;
+    return type != nullptr && type->type == BASIC_TYPE && type->data.basic.isBitfield &&
+           type->data.basic.bitWidth == 1 && !(type->data.basic.flags & BF_SIGNED);
+}
+
+// a == b; null after error 1128.
+PcodellNode *equality(PcodellNode *&a, PcodellNode *&b, SourcePos pos)
+{
+    const bool pointerA = isPointerType(a->type);
+    const bool pointerB = isPointerType(b->type);
+    if (isArithmeticType(a->type) && isArithmeticType(b->type)) {
+        checkSignedness(a, b);
+        usualArithmeticConversions(&a, &b, pos);
+    } else if (comparablePointers(a->type, b->type) || voidPointerPair(a->type, b->type) ||
+               (pointerA && isPcodellConstantZero(b)) || (pointerB && isPcodellConstantZero(a))) {
+        // The pointer is the reference; the other operand becomes an integer
+        // of its size.
+        if (pointerA)
+            b = trnConvert(b, signedTypeOfSize(sizeofType(a->type)), pos);
+        else
+            a = trnConvert(a, signedTypeOfSize(sizeofType(b->type)), pos);
+    } else {
+        cerror(1128);
+        return nullptr;
+    }
+    if (isPcodellConstantZero(a)) {
+        freePcodellTree(a);
+        return translateLogicalNot(b, pos);
+    }
+    if (isPcodellConstantZero(b)) {
+        freePcodellTree(b);
+        return translateLogicalNot(a, pos);
+    }
+    if (isIntegerConstantOne(a) && isOneBitUnsignedBitfield(b)) {
+        freePcodellTree(a);
+        return ofTruthType(b, pos);
+    }
+    if (isIntegerConstantOne(b) && isOneBitUnsignedBitfield(a)) {
+        freePcodellTree(b);
+        return ofTruthType(a, pos);
+    }
+    return ofTruthType(trnEqual(a, b, pos), pos);
+}
+
+enum Logic { LOGICAL_OR, LOGICAL_AND };
+
+PcodellNode *logical(Logic kind, PcodellNode *a, PcodellNode *b, SourcePos pos)
+{
+    const bool isOr = kind == LOGICAL_OR;
+    if (!isTypeScalar(a->type) || !isTypeScalar(b->type)) {
+        cerror(isOr ? 1123 : 1124);
+        return keepLeft(a, b);
+    }
+    // The value that decides the result by itself: true for '||', false for '&&'.
+    const int deciding = isOr ? 1 : 0;
+    if (isPcodellConstant(a)) {
+        const int value = isZeroValuedConstant(a) ? 0 : 1;
+        freePcodellTree(a);
+        if (value == deciding) {
+            freePcodellTree(b);
+            return truthConstant(deciding, pos);
+        }
+        return translateTruthValue(b, pos);
+    }
+    if (isPcodellConstant(b)) {
+        const int value = isZeroValuedConstant(b) ? 0 : 1;
+        freePcodellTree(b);
+        if (value != deciding)
+            return translateTruthValue(a, pos);
+        // The first operand is still evaluated.
+        PcodellNode *pair = trnRight(a, truthConstant(deciding, pos), pos);
+        pair->type = newTruthType();
+        return pair;
+    }
+    SymtblEntry *label = makeLabel(isOr ? "||" : "&&");
+    PcodellNode *left = translateTruthValue(a, pos);
+    PcodellNode *right = translateTruthValue(b, pos);
+    PcodellNode *node = isOr ? trnLogicalOr(left, right, label, pos)
+                             : trnLogicalAnd(left, right, label, pos);
+    node->type = newTruthType();
+    return node;
+}
+
+} // namespace
+
+PcodellNode *translateLess(PcodellNode *a, PcodellNode *b, SourcePos pos)
+{
+    PcodellNode *result = relation(LESS, a, b, pos);
+    return result != nullptr ? result : keepLeft(a, b);
+}
+
+PcodellNode *translateGreater(PcodellNode *a, PcodellNode *b, SourcePos pos)
+{
+    PcodellNode *result = relation(GREATER, a, b, pos);
+    return result != nullptr ? result : keepLeft(a, b);
+}
+
+PcodellNode *translateLessEqual(PcodellNode *a, PcodellNode *b, SourcePos pos)
+{
+    PcodellNode *result = relation(GREATER, a, b, pos);
+    return result != nullptr ? translateLogicalNot(result, pos) : keepLeft(a, b);
+}
+
+PcodellNode *translateGreaterEqual(PcodellNode *a, PcodellNode *b, SourcePos pos)
+{
+    PcodellNode *result = relation(LESS, a, b, pos);
+    return result != nullptr ? translateLogicalNot(result, pos) : keepLeft(a, b);
+}
+
+PcodellNode *translateEqual(PcodellNode *a, PcodellNode *b, SourcePos pos)
+{
+    PcodellNode *result = equality(a, b, pos);
+    return result != nullptr ? result : keepLeft(a, b);
+}
+
+PcodellNode *translateNotEqual(PcodellNode *a, PcodellNode *b, SourcePos pos)
+{
+    PcodellNode *result = equality(a, b, pos);
+    return result != nullptr ? translateLogicalNot(result, pos) : keepLeft(a, b);
+}
+
+PcodellNode *translateLogicalOr(PcodellNode *a, PcodellNode *b, SourcePos pos)
+{
+    return logical(LOGICAL_OR, a, b, pos);
+}
+
+PcodellNode *translateLogicalAnd(PcodellNode *a, PcodellNode *b, SourcePos pos)
+{
+    return logical(LOGICAL_AND, a, b, pos);
+}
+
+PcodellNode *translateComma(PcodellNode *a, PcodellNode *b, SourcePos pos)
+{
+    // sizeof (a, array) measures a pointer: the array has decayed.
+    if (b->fromLvalue && isArrayType(b->lvalueType))
+        b->fromLvalue = 0;
+    if (isPcodellConstant(a)) {
+        freePcodellTree(a);
+        return b;
+    }
+    return makeRightPair(a, b, pos);
+}

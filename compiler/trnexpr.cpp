@@ -1,0 +1,233 @@
+// Operands of expressions: identifiers, values of lvalues, promotions and the
+// usual arithmetic conversions, constants, casts and sizeof.
+#include "trnexpr.h"
+
+#include "cerror.h"
+#include "pcodell.h"
+#include "pcodellvtbl.h"
+#include "symtbl.h"
+#include "tqassert.h"
+#include "trnentry.h"
+#include "trnexprtypes.h"
+#include "trnlayer.h"
+#include "trntypes.h"
+#include "type.h"
+
+namespace {
+
+// The identifier of "__VoidSym", which stands for an undefined name.
+PcodellNode *voidSymIdentifier(SourcePos pos)
+{
+    SymtblEntry *voidSym = lookupSymbol("__VoidSym", LOOKUP_ALL);
+    TQ_ASSERT(voidSym != NULL);
+    PcodellNode *node = trnIdentifier(voidSym, pos);
+    node->type = copyType(voidSym->data.var.type);
+    return node;
+}
+
+// A copy of a variable's type as its reads see it: an enumeration is its
+// integer type, kept where the variable lives.
+Type *objectType(const Type *declared)
+{
+    const Type *underlying = underlyingType(declared);
+    Type *type = copyType(underlying);
+    if (underlying != declared) {
+        type->location = declared->location;
+        type->range = declared->range;
+        type->qualifiers = declared->qualifiers;
+    }
+    return type;
+}
+
+uint32_t sizeOfOperand(const Type *type)
+{
+    if (const SymtblEntry *tag = incompleteTagOf(type)) {
+        cerror(1165, tag->name != nullptr ? tag->name : "");
+        return 1;
+    }
+    return sizeofType(type);
+}
+
+PcodellNode *sizeConstant(uint32_t size, uint8_t code, SourcePos pos)
+{
+    return makeConstant(makeConstValue(code, size), pos);
+}
+
+} // namespace
+
+PcodellNode *translateIdentifier(const char *name, int isCalled, SourcePos pos)
+{
+    SymtblEntry *sym = lookupSymbol(name, LOOKUP_ALL);
+    if (sym == nullptr) {
+        if (isCalled) {
+            // A function called before any declaration returns int.
+            Type *implicit = getPredefinedType(PREDEF_IMPLICIT_FUNCTION);
+            sym = insertVariable(name, implicit, EXTERNAL, STORAGE_EXTERN, 1);
+            PcodellNode *node = trnIdentifier(sym, pos);
+            node->type = copyType(implicit);
+            return node;
+        }
+        cerror(1105, name);
+        return voidSymIdentifier(pos);
+    }
+    if (sym->type == VARIABLE && sym->isEnumConst) {
+        // An enumeration constant is its value.
+        PcodellNode *constant = makeConstant(sym->enumValue, pos);
+        const Type *declared = sym->data.var.type;
+        if (declared != nullptr && declared->type == BASIC_TYPE)
+            constant->type->data.basic.base = declared->data.basic.base;
+        return constant;
+    }
+    if (sym->type != VARIABLE || sym->data.var.type == nullptr) {
+        yywarning("-internal- non-variable identifier");
+        return voidSymIdentifier(pos);
+    }
+
+    // A variable or function: read (or written) through its address.
+    ++sym->refCount;
+    Type *type = objectType(sym->data.var.type);
+    PcodellNode *address = trnIdentifier(sym, pos);
+    address->type = newPointerType(type);
+    PcodellNode *object = trnIndirect(address, static_cast<int32_t>(sizeofType(type)),
+                                      type->location, type->range, pos);
+    object->type = copyType(type);
+    return object;
+}
+
+PcodellNode *translateRvalue(PcodellNode *x, SourcePos pos)
+{
+    if (x == nullptr || x->type == nullptr || isPcodellConstant(x))
+        return x;
+    Type *before = x->type;
+    if (isTypeFunction(before))
+        x = addressOfObject(x);
+    else if (isArrayType(before))
+        x = addressOfArray(x);
+    else
+        x = promoteChar(x, pos);
+    x->fromLvalue = 1;
+    x->lvalueType = copyType(before);
+    return x;
+}
+
+PcodellNode *promoteChar(PcodellNode *x, SourcePos pos)
+{
+    if (isNoIntegerPromotion() || x == nullptr)
+        return x;
+    const Type *type = x->type;
+    if (type == nullptr || type->type != BASIC_TYPE || type->data.basic.base != BT_CHAR)
+        return x;
+    return trnConvert(x, getPredefinedType(PREDEF_INT), pos);
+}
+
+void usualArithmeticConversions(PcodellNode **a, PcodellNode **b, SourcePos pos)
+{
+    const Type *ta = underlyingType((*a)->type);
+    const Type *tb = underlyingType((*b)->type);
+    const bool longDouble = (ta->data.basic.base == BT_DOUBLE && (ta->data.basic.flags & BF_LONG)) ||
+                            (tb->data.basic.base == BT_DOUBLE && (tb->data.basic.flags & BF_LONG));
+    const bool isDouble = ta->data.basic.base == BT_DOUBLE || tb->data.basic.base == BT_DOUBLE;
+    const bool isFloat = ta->data.basic.base == BT_FLOAT || tb->data.basic.base == BT_FLOAT;
+    if (longDouble || isDouble || isFloat) {
+        const Type *target = getPredefinedType(longDouble ? PREDEF_LONG_DOUBLE
+                                               : isDouble ? PREDEF_DOUBLE : PREDEF_FLOAT);
+        *a = trnConvert(*a, target, pos);
+        *b = trnConvert(*b, target, pos);
+        return;
+    }
+
+    *a = promoteChar(*a, pos);
+    *b = promoteChar(*b, pos);
+    ta = underlyingType((*a)->type);
+    tb = underlyingType((*b)->type);
+    if (typesCompatible(ta, tb, 0))
+        return;
+    const uint32_t sa = sizeofType(ta);
+    const uint32_t sb = sizeofType(tb);
+    const bool signedA = (ta->data.basic.flags & BF_SIGNED) != 0;
+    const bool signedB = (tb->data.basic.flags & BF_SIGNED) != 0;
+    if (signedA == signedB) {
+        if (sa < sb || sa == sb)
+            *a = trnConvert(*a, tb, pos);
+        else
+            *b = trnConvert(*b, ta, pos);
+        return;
+    }
+    // Mixed signedness: a smaller unsigned operand fits the signed type;
+    // otherwise the signed operand becomes unsigned.
+    PcodellNode **unsignedOperand = signedA ? b : a;
+    PcodellNode **signedOperand = signedA ? a : b;
+    const Type *unsignedType = signedA ? tb : ta;
+    const Type *signedType = signedA ? ta : tb;
+    if (sizeofType(unsignedType) < sizeofType(signedType))
+        *unsignedOperand = trnConvert(*unsignedOperand, signedType, pos);
+    else
+        *signedOperand = trnConvert(*signedOperand, unsignedType, pos);
+}
+
+PcodellNode *makeConstant(ConstValue value, SourcePos pos)
+{
+    PcodellNode *node = trnConstant(value, pos);
+    node->type = typeFromConstCode(value);
+    return node;
+}
+
+PcodellNode *translateCast(PcodellNode *x, Type *type, SourcePos pos)
+{
+    const Type *target = underlyingType(type);
+    if (x == nullptr || x->type == nullptr || target == nullptr)
+        return x;
+    if (isVoidType(target)) {
+        x->type = copyType(target);
+        return x;
+    }
+    const Type *source = underlyingType(x->type);
+    // A pointer and a floating value have no conversion between them.
+    const bool pointerAndFloat = (isPointerType(source) && isFloatType(target)) ||
+                                 (isFloatType(source) && isPointerType(target));
+    if (!isTypeScalar(source) || !isTypeScalar(target) || pointerAndFloat) {
+        cerror(1152);
+        return x;
+    }
+    if (source != x->type)
+        x->type = copyType(source);
+    x = trnConvert(x, target, pos);
+    x->type = copyType(target);
+    return x;
+}
+
+PcodellNode *translateSizeofExpr(PcodellNode *x, SourcePos pos)
+{
+    uint32_t size = 0;
+    if (x != nullptr) {
+        const Type *measured = x->fromLvalue && x->lvalueType != nullptr ? x->lvalueType : x->type;
+        size = measured != nullptr ? sizeOfOperand(measured) : 0;
+    }
+    // The operand is not evaluated.
+    freePcodellTree(x);
+    return sizeConstant(size, size <= 255 ? UCHAR_TYPE : UINT_TYPE, pos);
+}
+
+PcodellNode *translateSizeofType(const typehl *specifiers, SourcePos pos)
+{
+    Type *type = typeFromSpecifiers(specifiers);
+    uint32_t size = type != nullptr ? sizeOfOperand(type) : 0;
+    return sizeConstant(size, UINT_TYPE, pos);
+}
+
+int checkModifiable(PcodellNode *x)
+{
+    if (x != nullptr && isPcodellConstant(x)) {
+        cerror(1102);
+        return 0;
+    }
+    return 1;
+}
+
+PcodellNode *makeRightPair(PcodellNode *a, PcodellNode *b, SourcePos pos)
+{
+    Type *type = copyType(b->type);
+    PcodellNode *pair = trnRight(a, b, pos);
+    pair->type = type;
+    return pair;
+}

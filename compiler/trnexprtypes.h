@@ -1,0 +1,47 @@
+// Small tests on types and translated operands that the translation of
+// expressions and statements shares, beside the type categories of
+// trncategory.h.
+#ifndef TRNEXPRTYPES_H
+#define TRNEXPRTYPES_H
+
+#include <cstdint>
+
+#include "sourcepos.h"
+#include "trncategory.h"
+
+struct PcodellNode;
+struct SymtblEntry;
+struct Type;
+
+// An enumeration type stands for its underlying integer type; any other type
+// for itself. Null stays null.
+const Type *underlyingType(const Type *type);
+
+// An integer type without the signed flag.
+bool isUnsignedIntegerType(const Type *type);
+// The tag of a struct or union that has no member list yet, else null.
+const SymtblEntry *incompleteTagOf(const Type *type);
+
+// The type of the results of '!', '&&', '||', comparisons and truth values: a
+// new copy of plain char while integer promotion is off, else of int.
+Type *newTruthType();
+
+// A constant node whose value is zero at its size (any type, pointers
+// included), or a float constant 0.0.
+bool isZeroValuedConstant(const PcodellNode *node);
+// An integer constant whose value is 1.
+bool isIntegerConstantOne(const PcodellNode *node);
+// A float constant whose value is 1.0.
+bool isFloatConstantOne(const PcodellNode *node);
+// The value of x is read from a volatile object (its type, or the lvalue it
+// was read from, is volatile).
+bool isVolatileValue(const PcodellNode *node);
+
+// Clears the lvalue marks (fromLvalue, lvalueType) of an operand that an
+// operator returns unchanged as its value.
+PcodellNode *withoutMarks(PcodellNode *node);
+
+// A constant of the truth type with the value 0 or 1 at the position.
+PcodellNode *truthConstant(int value, SourcePos pos);
+
+#endif

@@ -1,0 +1,267 @@
+// Function definitions, returns, inline assembly and the end of the unit,
+// with the translation state of the function being translated and the
+// forward references of its labels.
+#include <string>
+#include <vector>
+
+#include "cerror.h"
+#include "driver.h"
+#include "interhl.h"
+#include "pcodell.h"
+#include "pcodellvtbl.h"
+#include "symtbl.h"
+#include "tqassert.h"
+#include "trnentry.h"
+#include "trnexpr.h"
+#include "trnexprtypes.h"
+#include "trninit.h"
+#include "trninternal.h"
+#include "trnmisc.h"
+#include "trnfuncstate.h"
+#include "trnstmt.h"
+#include "type.h"
+
+namespace {
+
+// The function being translated, beside the state that the declarations of
+// its parameters and locals share (trnfuncstate.h).
+SymtblEntry *sReturnLabel = nullptr;
+Type *sReturnType = nullptr;
+
+// Labels used (by goto or inline assembly) before their definition, oldest
+// first; the list order of the checks is newest first.
+std::vector<SymtblEntry *> sLabelForwardReferences;
+
+PcodellList *single(PcodellNode *tree)
+{
+    return newPcodellListItem(tree);
+}
+
+PcodellList *join(PcodellList *first, PcodellList *second)
+{
+    if (first == nullptr)
+        return second;
+    if (second != nullptr)
+        appendPcodellList(first, second);
+    return first;
+}
+
+SourcePos currentPosition()
+{
+    return makeSourcePos(currentLine, currentFileName);
+}
+
+// Whether a returned value of type `value` may stand for the return type;
+// `suspicious` when only with warning 2054.
+bool acceptedReturn(const Type *result, const Type *value, bool *suspicious)
+{
+    *suspicious = false;
+    if (isArithmeticType(result) && isArithmeticType(value))
+        return true;
+    if (isStructOrUnion(result) && isStructOrUnion(value))
+        return typesCompatible(result, value, 0) != 0;
+    if (isPointerType(result) && isPointerType(value)) {
+        const Type *r = result->next;
+        const Type *v = value->next;
+        if (typesCompatible(r, v, 0))
+            return true;
+        if ((isVoidType(r) || isVoidType(v)) &&
+            (r->qualifiers & (Q_CONST | Q_VOLATILE)) == (v->qualifiers & (Q_CONST | Q_VOLATILE)) &&
+            r->location == v->location && r->range == v->range)
+            return true;
+    }
+    // Any other pair of scalars but a pointer and a floating value, which
+    // have no conversion between them.
+    const bool pointerAndFloat = (isPointerType(result) && isFloatType(value)) ||
+                                 (isFloatType(result) && isPointerType(value));
+    if (isTypeScalar(result) && isTypeScalar(value) && !pointerAndFloat) {
+        *suspicious = true;
+        return true;
+    }
+    return false;
+}
+
+} // namespace
+
+SymtblEntry *functionLabel(const char *name)
+{
+    if (SymtblEntry *label = findLabel(name))
+        return label;
+    return insertLabel(name);
+}
+
+void addLabelForwardReference(SymtblEntry *label)
+{
+    sLabelForwardReferences.push_back(label);
+}
+
+void removeLabelForwardReference(const char *name)
+{
+    for (auto it = sLabelForwardReferences.rbegin(); it != sLabelForwardReferences.rend(); ++it) {
+        if (std::string((*it)->name) == name) {
+            sLabelForwardReferences.erase(std::next(it).base());
+            return;
+        }
+    }
+}
+
+void defineLabel(SymtblEntry *label)
+{
+    if (label->defFlags & SYM_DEFINED) {
+        const SymtblEntry *function = sCurrentFunctionSym;
+        std::string text = "label '";
+        text += label->name;
+        text += "' defined more than once in '";
+        text += function != nullptr && function->name != nullptr ? function->name : "";
+        text += "'";
+        cerror(1000, text.c_str());
+    }
+    label->defFlags |= SYM_DEFINED;
+    removeLabelForwardReference(label->name);
+}
+
+void translateFunctionBegin(const char *name, SourcePos pos)
+{
+    (void)pos;
+    TQ_ASSERT(!sInFunction);
+    TQ_ASSERT(sLabelForwardReferences.empty());
+    sParamIndex = 0;
+    sLocalBytes = 0;
+    sParamBytes = 0;
+    sInFunction = 1;
+    sInBody = 0;
+    sReturnLabel = makeLabel("return");
+    SymtblEntry *function = lookupSymbol(name, LOOKUP_ALL);
+    TQ_ASSERT(function != NULL);
+    sCurrentFunctionSym = function;
+    function->defFlags |= SYM_DEFINED;
+    const Type *type = function->type == VARIABLE ? function->data.var.type : nullptr;
+    if (isTypeFunction(type) && type->next != nullptr) {
+        sReturnType = functionReturnType(type);
+    } else {
+        // A name whose declaration as a function was refused (error 1109).
+        sReturnType = copyType(getPredefinedType(PREDEF_INT));
+    }
+}
+
+void translateParamsEnd()
+{
+    const Type *returnType = sReturnType;
+    if (returnType != nullptr && !isVoidType(returnType)) {
+        // The parameter area also holds a return value larger than 2 bytes.
+        const int32_t size = static_cast<int32_t>(sizeofType(returnType));
+        if (size > sParamBytes && size > 2)
+            sParamBytes = size;
+    }
+    sInBody = 1;
+    sLocalBytes = 0;
+}
+
+PcodellList *translateFunctionEnd(SymtblEntry *function, PcodellList *params, PcodellList *body,
+                                  SourcePos pos, SourcePos endPos)
+{
+    PcodellList *list =
+        single(trnBeginFunction(function, sParamBytes, sLocalBytes, pos));
+    list = join(list, params);
+    list = join(list, body);
+    list = join(list, single(trnLabel(sReturnLabel, endPos)));
+    list = join(list, single(trnEndFunction(function, sParamBytes, sLocalBytes,
+                                            endPos)));
+    sInFunction = 0;
+    sInBody = 0;
+    const char *functionName =
+        function != nullptr && function->name != nullptr ? function->name : "";
+    for (auto it = sLabelForwardReferences.rbegin(); it != sLabelForwardReferences.rend(); ++it)
+        cerror(1111, (*it)->name, functionName);
+    sLabelForwardReferences.clear();
+    sCurrentFunctionSym = nullptr;
+    return list;
+}
+
+PcodellList *translateUnitEnd(PcodellList *list)
+{
+    attachInterruptInfo();
+    checkStaticFunctions();
+    externStaticParamAliases();
+    if (PcodellList *strings = makeStringTable())
+        list = join(list, strings);
+    return list;
+}
+
+PcodellList *translateReturn(PcodellNode *value, SourcePos pos)
+{
+    const Type *result = sReturnType;
+    SymtblEntry *exit = sReturnLabel;
+    if (value == nullptr) {
+        if (result != nullptr && !isVoidType(result))
+            cerror(2053);
+        return single(trnJump(exit, pos));
+    }
+    if (result == nullptr || isVoidType(result)) {
+        cerror(2052);
+        freePcodellTree(value);
+        return single(trnJump(exit, pos));
+    }
+    bool suspicious = false;
+    const bool nullPointer = isPointerType(result) && isPcodellConstantZero(value);
+    if (!nullPointer && !acceptedReturn(result, value->type, &suspicious)) {
+        cerror(1116);
+        freePcodellTree(value);
+        return single(trnJump(exit, pos));
+    }
+    if (suspicious)
+        cerror(2054);
+    if (isTypeScalar(result))
+        value = translateCast(value, copyType(result), pos);
+    return single(trnReturn(value, exit, pos));
+}
+
+PcodellList *translateInlineAsm(HInst *list)
+{
+    if (sCurrentFunctionSym != nullptr)
+        sCurrentFunctionSym->defFlags |= SYM_HAS_INLINE_ASM;
+    for (HInst *item = list; item != nullptr; item = item->next) {
+        if (item->type == LABEL_HINST) {
+            item->label = functionLabel(item->name);
+            defineLabel(item->label);
+            continue;
+        }
+        TQ_ASSERT(item->type == INST_HINST);
+        for (AsmOperand *operand = item->operands; operand != nullptr; operand = operand->next) {
+            if (operand->name == nullptr)
+                continue;
+            SymtblEntry *sym = lookupSymbol(operand->name, LOOKUP_ALL);
+            if (sym != nullptr && sym->type == VARIABLE) {
+                ++sym->refCount;
+                operand->symbol = sym;
+                continue;
+            }
+            if (SymtblEntry *label = findLabel(operand->name)) {
+                operand->symbol = label;
+                continue;
+            }
+            SymtblEntry *label = insertLabel(operand->name);
+            addLabelForwardReference(label);
+            operand->symbol = label;
+        }
+    }
+    if (list == nullptr)
+        return single(trnNop(currentPosition()));
+    return single(trnAsm(list));
+}
+
+PcodellNode *makeNop(SourcePos pos)
+{
+    return trnNop(pos);
+}
+
+void resetStatementTranslation()
+{
+    resetFunctionState();
+    sReturnLabel = nullptr;
+    sReturnType = nullptr;
+    sLabelForwardReferences.clear();
+    resetLabelsAndTargets();
+    resetPragmaRecords();
+    resetSwitchRecords();
+}

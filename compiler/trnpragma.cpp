@@ -1,0 +1,193 @@
+// Pragmas of the tree, the records of interrupt functions, and the checks run
+// once the whole unit has been translated.
+#include <string>
+#include <vector>
+
+#include "cerror.h"
+#include "lifepool.h"
+#include "pcodell.h"
+#include "symtbl.h"
+#include "tqassert.h"
+#include "trndecl.h"
+#include "trnentry.h"
+#include "trninterrupt.h"
+#include "trninternal.h"
+#include "trnmisc.h"
+#include "trnfuncstate.h"
+#include "type.h"
+
+namespace {
+
+// Interrupt records stay attached to their function symbols until the code
+// generator has read them; they go when the next compilation starts.
+LifePool<InterruptInfo> sInterruptPool;
+LifePool<InterruptSaveItem> sSaveItemPool;
+TextPool sSectionNames;
+
+std::vector<InterruptInfo *> sInterrupts;     // oldest first
+
+bool isVoid(const Type *type)
+{
+    return type != nullptr && type->type == BASIC_TYPE && type->data.basic.base == BT_VOID;
+}
+
+// The symbol that stands for a saved section: ".<name>" in the file scope,
+// in data memory, of type void.
+SymtblEntry *sectionSymbol(const char *section)
+{
+    std::string name = ".";
+    name += section;
+    // A section saved by several interrupt functions is one symbol.
+    if (SymtblEntry *existing = lookupSymbol(name.c_str(), LOOKUP_ALL)) {
+        if (existing->type == VARIABLE && existing->storage == STORAGE_EXTERN)
+            return existing;
+    }
+    Type *type = copyType(getPredefinedType(PREDEF_VOID));
+    type->location = RAM_LOC;
+    type->range = FAR_RANGE;
+    return insertVariable(name.c_str(), type, EXTERNAL, STORAGE_EXTERN, 1);
+}
+
+void pushFront(InterruptInfo *record, InterruptSaveItem *item)
+{
+    item->next = record->saved;
+    if (record->saved != nullptr)
+        record->saved->prev = item;
+    record->saved = item;
+}
+
+} // namespace
+
+PcodellNode *translatePragma(Pragma pragma, SourcePos pos)
+{
+    if (pragma.kind != PRAGMA_INTERRUPT)
+        return trnPragma(pragma, pos);
+
+    const char *name = pragma.interrupt.function != nullptr ? pragma.interrupt.function : "";
+    if (sInFunction) {
+        cerror(1208);
+        return trnNop(pos);
+    }
+    SymtblEntry *function = lookupSymbol(name, LOOKUP_ALL);
+    if (function == nullptr) {
+        // An interrupt function not declared yet: a void function without
+        // parameters in program memory.
+        function = insertVariable(name, getPredefinedType(PREDEF_INTERRUPT_FUNCTION), EXTERNAL,
+                                  STORAGE_EXTERN, 1);
+    }
+    const Type *type = function->type == VARIABLE ? function->data.var.type : nullptr;
+    if (!isTypeFunction(type)) {
+        cerror(1106, name);
+        return trnNop(pos);
+    }
+    bool accepted = true;
+    if (!isVoid(type->next)) {
+        cerror(1108);
+        accepted = false;
+    }
+    if (type->data.func.params != nullptr) {
+        cerror(1107);
+        accepted = false;
+    }
+    if (accepted) {
+        addInterruptSaveList(function, pragma.interrupt.section, pragma.interrupt.saveList,
+                             pragma.interrupt.highPriority);
+    }
+    return trnNop(pos);
+}
+
+InterruptInfo *addInterruptSaveList(SymtblEntry *function, const char *section,
+                                    const PragmaSaveItem *saveList, int32_t highPriority)
+{
+    TQ_ASSERT(function != NULL);
+    InterruptInfo *record = sInterruptPool.make();
+    record->function = function;
+    if (section != nullptr) {
+        record->sectionName = sSectionNames.copy(section);
+    } else {
+        std::string name = function->name != nullptr ? function->name : "";
+        name += "_tmp";
+        record->sectionName = sSectionNames.copy(name.c_str());
+    }
+    record->highPriority = highPriority;
+
+    // The pragma's list holds the items in the reverse order of the line;
+    // putting each at the front restores the order of the line.
+    for (const PragmaSaveItem *item = saveList; item != nullptr; item = item->next) {
+        const char *itemName = item->name != nullptr ? item->name : "";
+        if (item->kind == SAVE_SECTION) {
+            InterruptSaveItem *saved = sSaveItemPool.make();
+            saved->kind = SAVED_SECTION;
+            saved->sym = sectionSymbol(itemName);
+            saved->size = 0;
+            pushFront(record, saved);
+            continue;
+        }
+        SymtblEntry *variable = lookupSymbol(itemName, LOOKUP_ALL);
+        if (variable == nullptr || variable->type != VARIABLE) {
+            cerror(1210, itemName);
+            continue;
+        }
+        InterruptSaveItem *saved = sSaveItemPool.make();
+        saved->kind = SAVED_VARIABLE;
+        saved->sym = variable;
+        saved->size = variable->data.var.type != nullptr ? sizeofType(variable->data.var.type) : 0;
+        pushFront(record, saved);
+    }
+    sInterrupts.push_back(record);
+    return record;
+}
+
+void attachInterruptInfo()
+{
+    // Newest first, so that of two pragmas for one function the older record
+    // is attached last and stays.
+    for (auto it = sInterrupts.rbegin(); it != sInterrupts.rend(); ++it) {
+        InterruptInfo *record = *it;
+        SymtblEntry *function = record->function;
+        if (function->defFlags & SYM_DEFINED)
+            function->interrupt = record;
+        else
+            cerror(1211, function->name);
+    }
+}
+
+void checkStaticFunctions()
+{
+    for (SymtblEntry *function : staticFunctions()) {
+        const bool referenced = function->refCount != 0;
+        const bool defined = (function->defFlags & SYM_DEFINED) != 0;
+        if (referenced && !defined)
+            cerror(1212, function->name);
+        else if (defined && !referenced)
+            cerror(2065, function->name);
+        else if (!defined && !referenced)
+            cerror(2064, function->name);
+    }
+}
+
+void externStaticParamAliases()
+{
+    for (SymtblEntry *function : otherFunctions()) {
+        if (function->defFlags & SYM_DEFINED)
+            continue;
+        const Type *type = function->data.var.type;
+        if (!isTypeFunction(type))
+            continue;
+        for (const TypeParam *param = type->data.func.params; param != nullptr;
+             param = param->next) {
+            if (param->storage != STORAGE_STATIC)
+                continue;
+            TQ_ASSERT(param->alias != NULL);
+            param->alias->storage = STORAGE_EXTERN;
+        }
+    }
+}
+
+void resetPragmaRecords()
+{
+    sInterrupts.clear();
+    sInterruptPool.clear();
+    sSaveItemPool.clear();
+    sSectionNames.clear();
+}

@@ -1,0 +1,246 @@
+// Statements: compound statements, if and if-else, the three loops, break,
+// continue, goto and labelled statements. Control flow becomes labels,
+// jumps and conditional branches; a constant condition makes no test.
+#include <string>
+
+#include "cerror.h"
+#include "pcodell.h"
+#include "pcodellvtbl.h"
+#include "symtbl.h"
+#include "trnentry.h"
+#include "trnexpr.h"
+#include "trnexprtypes.h"
+#include "trninternal.h"
+#include "trnmisc.h"
+#include "trnstmt.h"
+#include "type.h"
+
+namespace {
+
+PcodellList *single(PcodellNode *tree)
+{
+    return newPcodellListItem(tree);
+}
+
+PcodellList *join(PcodellList *first, PcodellList *second)
+{
+    if (first == nullptr)
+        return second;
+    if (second != nullptr)
+        appendPcodellList(first, second);
+    return first;
+}
+
+PcodellList *join(PcodellList *first, PcodellNode *tree)
+{
+    return join(first, single(tree));
+}
+
+// The exit test of a condition: the branch that leaves the statement is
+// taken when the condition does not hold.
+PcodellNode *exitTest(PcodellNode *condition, SourcePos pos)
+{
+    return translateTruthValue(translateLogicalNot(condition, pos), pos);
+}
+
+// A statement refused for its condition stands for its body alone.
+PcodellList *refused(int number, PcodellNode *condition, PcodellList *body)
+{
+    cerror(number);
+    freePcodellTree(condition);
+    return body;
+}
+
+// A constant test: true when it is not zero. The node goes.
+bool constantTruth(PcodellNode *test)
+{
+    const bool truth = !isZeroValuedConstant(test);
+    freePcodellTree(test);
+    return truth;
+}
+
+void popTargets()
+{
+    popBreakLabel();
+    popContinueLabel();
+}
+
+} // namespace
+
+PcodellList *translateCompound(PcodellList *stmts, PcodellList *decls, SourcePos pos,
+                               SourcePos endPos)
+{
+    PcodellList *list = single(trnBeginBlock(pos));
+    list = join(list, decls);
+    list = join(list, stmts);
+    return join(list, trnEndBlock(endPos));
+}
+
+PcodellList *translateIf(PcodellNode *condition, PcodellList *stmt, SourcePos pos)
+{
+    if (!isTypeScalar(condition->type))
+        return refused(1117, condition, stmt);
+    PcodellNode *test = exitTest(condition, pos);
+    if (isPcodellConstant(test)) {
+        if (!constantTruth(test))
+            return stmt;        // always true: the statement alone
+        test = nullptr;         // always false: jump over the statement
+    }
+    SymtblEntry *label = makeLabel("if");
+    PcodellList *list = single(test != nullptr ? trnIf(test, label, pos) : trnJump(label, pos));
+    list = join(list, stmt);
+    return join(list, translateLabelStatement(label->name, single(trnNop(pos)), pos));
+}
+
+PcodellList *translateIfElse(PcodellNode *condition, PcodellList *thenPart, PcodellList *elsePart,
+                             SourcePos pos, SourcePos elsePos)
+{
+    if (!isTypeScalar(condition->type)) {
+        freePcodellList(elsePart);
+        return refused(1117, condition, thenPart);
+    }
+    SymtblEntry *endLabel = makeLabel("if");
+    SymtblEntry *elseLabel = makeLabel("else");
+    PcodellNode *test = exitTest(condition, pos);
+    if (isPcodellConstant(test)) {
+        if (constantTruth(test)) {
+            cerror(2055);
+            PcodellList *list = single(trnJump(elseLabel, pos));
+            list = join(list, thenPart);
+            list = join(list, trnJump(endLabel, pos));
+            list = join(list, trnLabel(elseLabel, pos));
+            list = join(list, elsePart);
+            return join(list, trnLabel(endLabel, pos));
+        }
+        cerror(2056);
+        PcodellList *list = join(thenPart, trnJump(endLabel, pos));
+        list = join(list, elsePart);
+        return join(list, trnLabel(endLabel, pos));
+    }
+    // The jump over the else part belongs to the end of the then part: the
+    // line before the 'else' when that stands on a later line.
+    SourcePos jumpPos = elsePos;
+    if (elsePos.line > pos.line && elsePos.file != nullptr && pos.file != nullptr &&
+        std::string(elsePos.file) == pos.file)
+        jumpPos.line = elsePos.line - 1;
+    PcodellList *list = single(trnIf(test, elseLabel, pos));
+    list = join(list, thenPart);
+    list = join(list, trnJump(endLabel, jumpPos));
+    list = join(list, trnLabel(elseLabel, elsePos));
+    list = join(list, elsePart);
+    return join(list, trnLabel(endLabel, elsePos));
+}
+
+LoopLabels beginLoop(const char *prefix)
+{
+    LoopLabels labels;
+    labels.continueLabel = makeLabel(prefix);
+    labels.breakLabel = makeLabel(prefix);
+    pushBreakLabel(labels.breakLabel);
+    pushContinueLabel(labels.continueLabel);
+    return labels;
+}
+
+PcodellList *translateWhile(PcodellNode *condition, PcodellList *body, SymtblEntry *continueLabel,
+                            SymtblEntry *breakLabel, SourcePos pos)
+{
+    popTargets();
+    if (!isTypeScalar(condition->type))
+        return refused(1118, condition, body);
+    PcodellNode *test = exitTest(condition, pos);
+    if (isPcodellConstant(test))
+        test = constantTruth(test) ? trnJump(breakLabel, pos) : trnNop(pos);
+    else
+        test = trnIf(test, breakLabel, pos);
+    PcodellList *list = single(trnLabel(continueLabel, pos));
+    list = join(list, test);
+    list = join(list, body);
+    list = join(list, trnJump(continueLabel, pos));
+    return join(list, trnLabel(breakLabel, pos));
+}
+
+PcodellList *translateDoWhile(PcodellNode *condition, PcodellList *body, SymtblEntry *continueLabel,
+                              SymtblEntry *breakLabel, SourcePos pos)
+{
+    popTargets();
+    if (!isTypeScalar(condition->type))
+        return refused(1119, condition, body);
+    SymtblEntry *topLabel = makeLabel("do");
+    PcodellNode *test = translateTruthValue(condition, pos);
+    if (isPcodellConstant(test))
+        test = constantTruth(test) ? trnJump(topLabel, pos) : trnNop(pos);
+    else
+        test = trnIf(test, topLabel, pos);
+    PcodellList *list = single(trnLabel(topLabel, pos));
+    list = join(list, body);
+    list = join(list, trnLabel(continueLabel, pos));
+    list = join(list, test);
+    return join(list, trnLabel(breakLabel, pos));
+}
+
+PcodellList *translateFor(PcodellNode *init, PcodellNode *condition, PcodellNode *step,
+                          PcodellList *body, SymtblEntry *continueLabel, SymtblEntry *breakLabel,
+                          SourcePos pos)
+{
+    popTargets();
+    SymtblEntry *topLabel = makeLabel("for");
+    if (condition == nullptr)
+        condition = makeConstant(makeConstValue(CHAR_TYPE, 1), pos);
+    if (!isTypeScalar(condition->type)) {
+        freePcodellTree(init);
+        freePcodellTree(step);
+        return refused(1120, condition, body);
+    }
+    PcodellList *list = single(init != nullptr ? init : trnNop(pos));
+    list = join(list, trnLabel(topLabel, pos));
+    PcodellNode *test = exitTest(condition, pos);
+    if (isPcodellConstant(test)) {
+        if (constantTruth(test))
+            list = join(list, trnJump(breakLabel, pos));
+    } else {
+        list = join(list, trnIf(test, breakLabel, pos));
+    }
+    list = join(list, body);
+    list = join(list, trnLabel(continueLabel, pos));
+    if (step != nullptr)
+        list = join(list, step);
+    list = join(list, trnJump(topLabel, pos));
+    return join(list, trnLabel(breakLabel, pos));
+}
+
+PcodellList *translateBreak(SourcePos pos)
+{
+    SymtblEntry *target = topBreakLabel();
+    if (target == nullptr) {
+        cerror(1125);
+        return single(makeNop(pos));
+    }
+    return single(trnJump(target, pos));
+}
+
+PcodellList *translateContinue(SourcePos pos)
+{
+    SymtblEntry *target = topContinueLabel();
+    if (target == nullptr) {
+        cerror(1126);
+        return single(makeNop(pos));
+    }
+    return single(trnJump(target, pos));
+}
+
+PcodellList *translateGoto(const char *name, SourcePos pos)
+{
+    SymtblEntry *label = findLabel(name);
+    if (label == nullptr) {
+        label = insertLabel(name);
+        addLabelForwardReference(label);
+    }
+    return single(trnJump(label, pos));
+}
+
+PcodellList *translateLabelStatement(const char *name, PcodellList *stmt, SourcePos pos)
+{
+    SymtblEntry *label = functionLabel(name);
+    defineLabel(label);
+    return join(single(trnLabel(label, pos)), stmt);
+}
