@@ -24,8 +24,12 @@ PcodellNode *keepLeft(PcodellNode *a, PcodellNode *b)
 // copy of it.
 PcodellNode *ofTruthType(PcodellNode *node, SourcePos pos)
 {
-    if (isPcodellConstant(node))
+    if (isPcodellConstant(node)) {
+        // A folded comparison is an unsigned char 0 or 1.
+        if (node->type == nullptr)
+            node->type = typeFromConstCode(node->data.expr.cnst.value);
         return translateCast(node, newTruthType(), pos);
+    }
     node->type = newTruthType();
     return node;
 }
