@@ -3,6 +3,7 @@
 
 #include <iostream>
 
+#include "mapfile.h"
 #include "textutil.h"
 #include "toolmsg.h"
 
@@ -52,6 +53,10 @@ int Linker::link(std::string &error)
         !buildOutputScnHdrs(error) || !buildOutputHeaders(error))
         return 0;
     buildOutputHoles();
+    if (cFillFailed) {
+        error.clear();
+        return 0;
+    }
 
     cOutput.preWrite();
     if (!cOutput.verify()) {
@@ -63,6 +68,12 @@ int Linker::link(std::string &error)
     if (!cMapFile.empty() && !writeMapFile(error))
         return 0;
     return 1;
+}
+
+int Linker::writeMapFile(std::string &error)
+{
+    error.clear();
+    return MapFile::write(cMapFile, cOutput, totalProgramLocations());
 }
 
 void Linker::print(std::ostream &out) const

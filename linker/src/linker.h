@@ -14,6 +14,7 @@
 #include <ostream>
 #include <set>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "coff.h"
@@ -27,6 +28,14 @@ class Archive;
 struct ArchiveDelete {
     void operator()(Archive *archive) const;
 };
+
+// Sets bit bitPos of the data (counted from bit 0 of byte 0) when value is
+// not 0, clears it otherwise.
+void setBit(Data &d, std::uint32_t bitPos, std::uint32_t value);
+// Writes bits srcBegin.. of value into bits dstBegin.. of the 16-bit word at
+// byte rawOffset of the data: width bits, no other bit changes.
+void insertBits(Data &d, std::uint32_t rawOffset, std::uint32_t value, std::uint16_t srcBegin,
+                std::uint16_t dstBegin, std::uint16_t width);
 
 class Linker {
 public:
@@ -182,8 +191,17 @@ public:
     SymEntry cStackSym;
     SymEntry cStkSizeSym;
     std::uint32_t cFillCount;
+    // A fill section could not be made (reported); the link fails.
+    std::uint32_t cFillFailed = 0;
 
 private:
+    // Names a section header of the output: inline when short, else by the
+    // first offset of the name in the output's string table (as
+    // Coff::setName does, without searching the table for every name).
+    void setOutputName(scnhdr &header, const std::string &name);
+    // Appends a string to the output's string table and remembers it.
+    void addOutputString(const std::string &text);
+
     // Finds a file as the load phases do; the found path, or "" when none.
     static std::string findFile(const std::string &name, const std::vector<std::string> &dirs);
     // The data-memory list of an idata or udata section.
@@ -196,6 +214,9 @@ private:
     // duplicate checks.
     std::set<std::string> cObjectNames;
     std::set<std::string> cLibraryNames;
+    // First offset of each string of the output's string table, once built.
+    std::unordered_map<std::string, std::uint32_t> cOutputNameOffset;
+    bool cOutputNamesKnown = false;
 };
 
 #endif
