@@ -422,13 +422,13 @@ void Memory::writeErrorMap(std::ostream &out, bool withHeader) const
     } else {
         bool first = true;
         for (const ScnAddr &s : sections) {
-            const Range &r = allocatedRange(s.name);
+            const Range &r = allocatedRange(s.cName);
             const std::string size = hexString(static_cast<std::uint32_t>(r.byteSize()), bytes);
             if (first)
-                errorMapRow(out, cName, hexString(cStart, bytes), hexString(cEnd, bytes), s.name,
-                            hexString(s.address, bytes), size);
+                errorMapRow(out, cName, hexString(cStart, bytes), hexString(cEnd, bytes), s.cName,
+                            hexString(s.cAddr, bytes), size);
             else
-                errorMapRow(out, "", "", "", s.name, hexString(s.address, bytes), size);
+                errorMapRow(out, "", "", "", s.cName, hexString(s.cAddr, bytes), size);
             first = false;
         }
     }

@@ -15,6 +15,7 @@
 #ifndef MEMTARG_H
 #define MEMTARG_H
 
+#include "scnaddr.h"
 #include <cstdint>
 #include <list>
 #include <map>
@@ -177,15 +178,5 @@ struct MemSize {
     bool operator>(const MemSize &other) const { return size > other.size; }
 };
 
-// A section name with an address, ordered by address alone.
-struct ScnAddr {
-    std::string name;
-    std::uint32_t address;
-
-    ScnAddr() : address(0) {}
-    ScnAddr(const std::string &n, std::uint32_t a) : name(n), address(a) {}
-    bool operator<(const ScnAddr &other) const { return address < other.address; }
-    bool operator>(const ScnAddr &other) const { return address > other.address; }
-};
 
 #endif

@@ -1,4 +1,6 @@
-// ScnAddr: a section name with a 32-bit address, ordered by address.
+// ScnAddr: a section name with a 32-bit address, ordered by address alone.
+// The linker's error map and the COD converter's memory map both sort
+// sections with it.
 #ifndef SCNADDR_H
 #define SCNADDR_H
 
