@@ -6,6 +6,7 @@
 #include "cerror.h"
 #include "lifepool.h"
 #include "pcodell.h"
+#include "ptrans.h"
 #include "symtbl.h"
 #include "tqassert.h"
 #include "trndecl.h"
@@ -71,9 +72,13 @@ PcodellNode *translatePragma(Pragma pragma, SourcePos pos)
     SymtblEntry *function = lookupSymbol(name, LOOKUP_ALL);
     if (function == nullptr) {
         // An interrupt function not declared yet: a void function without
-        // parameters in program memory.
-        function = insertVariable(name, getPredefinedType(PREDEF_INTERRUPT_FUNCTION), EXTERNAL,
-                                  STORAGE_EXTERN, 1);
+        // parameters in program memory. Its return type is placed as a
+        // declaration places it, so that the definition that follows
+        // ("void isr(void)") declares the same function.
+        Type *type = copyType(getPredefinedType(PREDEF_INTERRUPT_FUNCTION));
+        type->next->location = RAM_LOC;
+        type->next->range = getDefaultRange(RAM_LOC);
+        function = insertVariable(name, type, EXTERNAL, STORAGE_EXTERN, 1);
     }
     const Type *type = function->type == VARIABLE ? function->data.var.type : nullptr;
     if (!isTypeFunction(type)) {

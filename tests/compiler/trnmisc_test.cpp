@@ -138,6 +138,11 @@ TEST_F(InterruptPragmaTest, AnUndeclaredFunctionMustBeDefinedLater)
     ASSERT_TRUE(isTypeFunction(ghost->data.var.type));
     EXPECT_EQ(ghost->data.var.type->location, ROM_LOC);
     EXPECT_EQ(kind(ghost->data.var.type->next), "void");
+    // The definition that follows, void ghost(void), declares the same function.
+    TypehlSpec *prototype = spec(D_FUNCTION);
+    prototype->data.function.prototype = 1;
+    Type *defined = typeFromSpecifiers(list({prototype, spec(D_VOID)}));
+    EXPECT_TRUE(typesCompatible(ghost->data.var.type, defined, 1));
     std::string out = captured([] { attachInterruptInfo(); });
     EXPECT_EQ(out, "unit.c:7:Error [1211] missing definition for interrupt function 'ghost'\n");
     EXPECT_EQ(ghost->interrupt, nullptr);
