@@ -291,7 +291,7 @@ void cppLine()
     resetToken();
     if (tokenIs(TK_CONSTANT)) {
         // The newline that ends this line brings the count to the number given.
-        currentLine = static_cast<int32_t>(numberFromText(yytext, 10) - 1);
+        setScannerLine(static_cast<int32_t>(numberFromText(yytext, 10) - 1));
         nextToken();
         if (tokenIs(TK_STRING_LITERAL)) {
             std::strncpy(currentFileName, yylval.text, kFileNameSize - 1);

@@ -3,8 +3,8 @@
 // yylex returns the token codes of ctokens.h and leaves the token's value in
 // yylval (cparse.y declares its members). Identifiers, strings, typedef names,
 // mnemonics and labels get texts from the front end's arena. The scanner's
-// input routine counts currentLine and records every complete line for the
-// source listing (sourcelines.h).
+// input routine records every complete line for the source listing
+// (sourcelines.h); currentLine is the line of the last token matched.
 #ifndef SCANNER_H
 #define SCANNER_H
 
@@ -25,6 +25,13 @@ void scannerEnd();
 
 // One character of the input (the driver's scannerInput), or EOF.
 int readInputChar();
+// Sets currentLine to the line the last matched token starts on, and counts
+// the newlines it holds.
+void noteTokenLine();
+// A "#line" directive: the current line becomes `line`, and so do the line
+// of the next token and the line that the listing records next (the
+// directive's own newline then moves both on).
+void setScannerLine(int32_t line);
 
 // Token actions over the current token text.
 int classifyIdentifier();

@@ -153,14 +153,21 @@ TEST_F(ParserTest, StatementPositions)
     ASSERT_NE(n, nullptr);
     ASSERT_EQ(n->opcode, H_IFE);
     EXPECT_EQ(n->pos.line, 2);          // the condition's position
-    EXPECT_EQ(n->right->pos.line, 5);   // after 'else' and the newline read behind it
+    EXPECT_EQ(n->right->pos.line, 4);   // the line of 'else'
     EXPECT_STREQ(n->pos.file, "f.c");
 
     ASSERT_EQ(parse("void t(void)\n{\n  x;\n}\n"), 0) << output;
     const HlNode *body = getParseTree()->right->right;
     ASSERT_EQ(body->opcode, H_CSTMT);
-    EXPECT_EQ(body->data.block.line, 3);  // '{' and the newline read behind it
+    EXPECT_EQ(body->data.block.line, 2);  // the line of '{'
     EXPECT_STREQ(body->data.block.file, "f.c");
+
+    // An expression ending a line is on that line, though the scanner has
+    // read the newline behind its ';' and the next line may be blank.
+    const HlNode *assign = statementTree("y = x;\n\n");
+    ASSERT_NE(assign, nullptr);
+    ASSERT_EQ(assign->opcode, H_ASSIGN);
+    EXPECT_EQ(assign->pos.line, 2);
 }
 
 TEST_F(ParserTest, InitializerLists)
@@ -465,11 +472,11 @@ TEST_F(ParserTest, InlineAssemblyOperands)
         {"sym - 2", "sym", -2, ""},
         {"(char)5", nullptr, 5, ""},
         {"(int)sym", "sym", 0, ""},
-        {"3 + sym", nullptr, 4, "f.c:5:Error [1253] constant operand expected\n"},
+        {"3 + sym", nullptr, 4, "f.c:4:Error [1253] constant operand expected\n"},
         {"-0x80000000 / -1", nullptr, INT32_MIN, ""},
         {"-0x80000000 % -1", nullptr, 0, ""},
-        {"7 / 0", nullptr, 0, "f.c:5:Error [1104] division by zero in constant expression\n"},
-        {"7 % (3 - 3)", nullptr, 0, "f.c:5:Error [1104] division by zero in constant expression\n"},
+        {"7 / 0", nullptr, 0, "f.c:4:Error [1104] division by zero in constant expression\n"},
+        {"7 % (3 - 3)", nullptr, 0, "f.c:4:Error [1104] division by zero in constant expression\n"},
         {"1 << 33", nullptr, 2, ""},
         {"-16 >> 2", nullptr, -4, ""},
         {"0 && sym", nullptr, 0, ""},
@@ -478,7 +485,7 @@ TEST_F(ParserTest, InlineAssemblyOperands)
         {"!0 + ~0 + (1 < 2) + (2 <= 1) + (3 > 2) + (3 >= 4) + (5 == 5) + (5 != 5)", nullptr, 3, ""},
         {"0x7fffffff + 1", nullptr, INT32_MIN, ""},
         {"sym + 0x7fffffff * 2", "sym", -2, ""},
-        {"(1 ? 2 : 3)", nullptr, 1, "f.c:5:Error [1253] constant operand expected\n"},
+        {"(1 ? 2 : 3)", nullptr, 1, "f.c:4:Error [1253] constant operand expected\n"},
     };
     for (const OperandCase &c : cases) {
         resetDiagnostics();

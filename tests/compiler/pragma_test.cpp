@@ -111,11 +111,11 @@ TEST_F(PragmaTest, MalformedSectionPragmas)
         // An address that is not an integer constant: the pragma vanishes quietly.
         {"#pragma udata d = x\n", "", {}},
         {"#pragma udata d = \"s\"\n", "", {}},
-        {"#pragma udata overlay\n", "f.c:2:Error [1013] error in pragma directive\n", {}},
-        {"#pragma code 5\n", "f.c:2:Error [1013] error in pragma directive\n", {}},
-        {"#pragma code a b\n", "f.c:2:Error [1013] error in pragma directive\n", {}},
-        {"#pragma code a = 5 6\n", "f.c:2:Error [1013] error in pragma directive\n", {}},
-        {"#pragma list now\n", "f.c:2:Error [1013] error in pragma directive\n", {}},
+        {"#pragma udata overlay\n", "f.c:1:Error [1013] error in pragma directive\n", {}},
+        {"#pragma code 5\n", "f.c:1:Error [1013] error in pragma directive\n", {}},
+        {"#pragma code a b\n", "f.c:1:Error [1013] error in pragma directive\n", {}},
+        {"#pragma code a = 5 6\n", "f.c:1:Error [1013] error in pragma directive\n", {}},
+        {"#pragma list now\n", "f.c:1:Error [1013] error in pragma directive\n", {}},
         // Not dropped: what follows reaches the parser.
         {"#pragma list 1 2\n", "f.c:1:Error [1013] error in pragma directive\n", {TK_CONSTANT}},
     };
@@ -173,21 +173,21 @@ TEST_F(PragmaTest, MalformedInterruptPragmas)
         bool complete;
         const char *output;
     } cases[] = {
-        {"#pragma interrupt\n", false, "f.c:2:Error [1018] function name expected in 'interrupt' pragma\n"},
-        {"#pragma interrupt 5\n", false, "f.c:2:Error [1018] function name expected in 'interrupt' pragma\n"},
-        {"#pragma interrupt isr sec x\n", false, "f.c:2:Error [1020] unexpected input following 'interrupt'\n"},
-        {"#pragma interrupt isr 5\n", false, "f.c:2:Error [1020] unexpected input following 'interrupt'\n"},
-        {"#pragma interrupt isr save x\n", false, "f.c:2:Error [1002] syntax error, '=' expected\n"},
+        {"#pragma interrupt\n", false, "f.c:1:Error [1018] function name expected in 'interrupt' pragma\n"},
+        {"#pragma interrupt 5\n", false, "f.c:1:Error [1018] function name expected in 'interrupt' pragma\n"},
+        {"#pragma interrupt isr sec x\n", false, "f.c:1:Error [1020] unexpected input following 'interrupt'\n"},
+        {"#pragma interrupt isr 5\n", false, "f.c:1:Error [1020] unexpected input following 'interrupt'\n"},
+        {"#pragma interrupt isr save x\n", false, "f.c:1:Error [1002] syntax error, '=' expected\n"},
         // The list stops at the fault; the items read so far are kept.
-        {"#pragma interrupt isr save=a, 5\n", true, "f.c:2:Error [1017] symbol name expected in 'interrupt' pragma\n"},
+        {"#pragma interrupt isr save=a, 5\n", true, "f.c:1:Error [1017] symbol name expected in 'interrupt' pragma\n"},
         {"#pragma interrupt isr save=section(x)\n",
          false,
          "f.c:1:Error [1002] syntax error, 'string constant' expected\n"
          "f.c:1:Error [1020] unexpected input following 'interrupt'\n"},
         {"#pragma interrupt isr save=section(\"s\" x\n",
          false,
-         "f.c:2:Error [1002] syntax error, ')' expected\n"
-         "f.c:2:Error [1020] unexpected input following 'interrupt'\n"},
+         "f.c:1:Error [1002] syntax error, ')' expected\n"
+         "f.c:1:Error [1020] unexpected input following 'interrupt'\n"},
     };
     for (const auto &c : cases) {
         resetDiagnostics();

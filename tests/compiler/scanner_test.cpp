@@ -248,10 +248,11 @@ TEST_F(ScannerTest, LineAndFileWords)
     ASSERT_EQ(yylex(), TK_STRING_LITERAL);
     EXPECT_STREQ(yylval.text, "f.c");
 
-    // At the very end of a line the newline has been read to end the word.
+    // At the very end of a line the newline read to end the word does not
+    // count: the word is on line 1.
     feed("__LINE__\n");
     ASSERT_EQ(yylex(), TK_CONSTANT);
-    EXPECT_EQ(const_int_value(yylval.cnst), 2);
+    EXPECT_EQ(const_int_value(yylval.cnst), 1);
 }
 
 TEST_F(ScannerTest, SourceLinesForTheListing)
@@ -298,8 +299,8 @@ TEST_F(ScannerTest, LineDirectiveErrors)
     EXPECT_EQ(t, (std::vector<int>{TK_CONSTANT}));  // the rest of the line reaches the parser
 
     t = tokens("#line 4 \"a.c\" z\n");
-    // Reading z has already read the newline behind it.
-    EXPECT_EQ(output, "a.c:4:Error [1020] unexpected input following '#line'\n");
+    // The directive stands just before line 4 of a.c.
+    EXPECT_EQ(output, "a.c:3:Error [1020] unexpected input following '#line'\n");
     EXPECT_EQ(t, (std::vector<int>{}));
 }
 

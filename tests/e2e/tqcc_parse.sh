@@ -104,7 +104,7 @@ check_contains "$(cat pr.err)" "Warning[2002] pr.c 3 : unknown pragma 'frobnicat
 printf 'int f(int) { return 0; }\n' > u.c
 run "$TQCC" -q u.c
 check_rc 1 "unnamed parameter status"
-check_out "u.c:2:Error [1000] parameter 1 of 'f' has no name" "unnamed parameter"
+check_out "u.c:1:Error [1000] parameter 1 of 'f' has no name" "unnamed parameter"
 
 # Inline assembly: the mnemonics of the device's family, labels and operands.
 printf 'void f(void)\n{\n_asm\n  MOVLW 5\nagain:\n  BRA again\n_endasm\n}\n' > a.c
