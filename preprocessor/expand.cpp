@@ -95,23 +95,27 @@ bool collect_arguments(const Macro &m, long line, std::vector<std::string> &args
 
 } // namespace
 
-bool expand_macro_call(const std::string &name, std::string &text)
+bool expand_macro_call(const std::string &name, const name_place &place, std::string &text)
 {
     Macro *m = macro_find(name);
-    // A name whose expansion is still being read is not expanded again, so
-    // mutually recursive macros end.
-    if (!m || macro_expansion_active(name)) {
+    if (!m || names_contain(place.hidden, name)) {
         text = name;
         return false;
     }
     long line = current_line();
     if (!m->function_like) {
-        push_macro_source(*m, nullptr);
+        push_macro_source(*m, nullptr, place.hidden);
         return true;
     }
 
     g_call_paren = call_paren_scan();
     g_call_paren.outer_state = current_start_condition();
+    if (place.arg_source != 0) {
+        g_call_paren.arg_source = place.arg_source;
+        g_call_paren.arg_begin = place.arg_begin;
+        g_call_paren.arg_end = place.arg_end;
+        g_call_paren.outside_hidden = names_contain(place.body_hidden, name);
+    }
     push_start_condition(ST_CALL_PAREN);
     int tok = next_token();
     pop_start_condition();
@@ -127,6 +131,10 @@ bool expand_macro_call(const std::string &name, std::string &text)
     // Lines passed over before the '(' stay in the output.
     if (!newlines.empty())
         out_write(newlines);
+    // A call that reaches beyond the argument it starts in belongs to the
+    // expansion's body text.
+    hidden_names name_hidden =
+        place.arg_source != 0 && !g_call_paren.paren_in_arg ? place.body_hidden : place.hidden;
 
     // No directive can run while a call is read, so the record stays valid.
     const Macro &def = *m;
@@ -139,11 +147,11 @@ bool expand_macro_call(const std::string &name, std::string &text)
             report_message_at(line, "')' expected in expansion of macro '%s'", name.c_str());
             return true;
         }
-        push_macro_source(def, nullptr);
+        push_macro_source(def, nullptr, common_names(name_hidden, last_char_hidden()));
         return true;
     }
     std::vector<std::string> args;
     if (collect_arguments(def, line, args))
-        push_macro_source(def, &args);
+        push_macro_source(def, &args, common_names(name_hidden, last_char_hidden()));
     return true;
 }

@@ -346,7 +346,8 @@ std::string stringize_argument(const std::string &arg)
     return text;
 }
 
-std::string build_expansion_text(const Macro &macro, const std::vector<std::string> *args)
+std::string build_expansion_text(const Macro &macro, const std::vector<std::string> *args,
+                                 std::vector<std::pair<size_t, size_t>> *arg_spans)
 {
     switch (macro.kind) {
     case MACRO_LINE:
@@ -363,10 +364,13 @@ std::string build_expansion_text(const Macro &macro, const std::vector<std::stri
         from = r.offset;
         if (args && r.param < args->size()) {
             const std::string &arg = (*args)[r.param];
-            if (r.stringize)
+            if (r.stringize) {
                 text += stringize_argument(arg);
-            else
+            } else {
+                if (arg_spans && !arg.empty())
+                    arg_spans->emplace_back(text.size(), text.size() + arg.size());
                 text += arg;
+            }
         }
     }
     if (from < macro.body.size())

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 enum macro_kind {
@@ -57,8 +58,11 @@ void define_option_macro(const std::string &option);
 void do_define();
 void do_undef();
 
-// The expansion text of a macro call, with the arguments (or none) inserted.
-std::string build_expansion_text(const Macro &macro, const std::vector<std::string> *args);
+// The expansion text of a macro call, with the arguments (or none) inserted;
+// arg_spans, when given, receives where each inserted argument (other than a
+// stringized one) stands in the text.
+std::string build_expansion_text(const Macro &macro, const std::vector<std::string> *args,
+                                 std::vector<std::pair<size_t, size_t>> *arg_spans = nullptr);
 
 // An argument as the body of a string literal: quotes and backslashes inside
 // string and character literals escaped, a bare quote escaped, white space

@@ -3,6 +3,8 @@
 #ifndef TQCPP_SCANNER_H
 #define TQCPP_SCANNER_H
 
+#include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -70,10 +72,39 @@ void end_define_state();
 
 // Makes an opened file the current source (line markers included).
 void push_file_source(FILE *stream, const std::string &name);
-// Makes the expansion text of a macro the current source.
-void push_macro_source(const Macro &macro, const std::vector<std::string> *args);
-// Whether an expansion of the named macro is still being read.
-bool macro_expansion_active(const std::string &name);
+// The names that must not be expanded at a place of the input, sorted. A
+// name is not expanded again inside its own expansion: the body text of an
+// expansion hides the names hidden at its call and the macro's own name; the
+// argument text inserted into it hides only the names hidden at the call, so
+// a call of the same macro written in an argument is still expanded.
+using hidden_names = std::shared_ptr<const std::vector<std::string>>;
+bool names_contain(const hidden_names &names, const std::string &name);
+// The names hidden in both sets: a call hides what is hidden both at its
+// name and at its closing parenthesis.
+hidden_names common_names(const hidden_names &a, const hidden_names &b);
+
+// Where an identifier was read.
+struct name_place {
+    hidden_names hidden;
+    // When it comes from the argument text of an expansion: that expansion
+    // (0 when not), the span of the argument in its text, and the names hidden
+    // in the expansion's body. A call that reaches beyond the argument (its
+    // '(' lies outside it) is a call of the body text and hides those.
+    uint64_t arg_source = 0;
+    size_t arg_begin = 0;
+    size_t arg_end = 0;
+    hidden_names body_hidden;
+};
+// The place of an identifier the current rule has just matched; text points
+// at its first character in the scanner's buffer.
+name_place identifier_place(const char *text);
+// The names hidden at the character read last.
+hidden_names last_char_hidden();
+
+// Makes the expansion text of a macro the current source; call_hidden are
+// the names hidden at the call.
+void push_macro_source(const Macro &macro, const std::vector<std::string> *args,
+                       const hidden_names &call_hidden);
 // Number of included files open.
 int include_depth();
 
