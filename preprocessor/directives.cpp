@@ -57,19 +57,6 @@ void find_system_header(const std::string &name)
     report_message("unable to locate '%s'", name.c_str());
 }
 
-std::string unescape_line_name(const std::string &quoted)
-{
-    // Between the quotes; an escaped backslash or quote stands for itself.
-    std::string name;
-    for (size_t i = 1; i + 1 < quoted.size(); ++i) {
-        char c = quoted[i];
-        if (c == '\\' && i + 2 < quoted.size() && (quoted[i + 1] == '\\' || quoted[i + 1] == '"'))
-            c = quoted[++i];
-        name += c;
-    }
-    return name;
-}
-
 cond_result evaluate_condition()
 {
     ExprValue v = eval_expression(true);
@@ -157,7 +144,8 @@ void do_line()
     long line = v.type == SINT ? static_cast<long>(v.i) : static_cast<long>(v.u);
     advance_token();
     if (token_is(TOK_STRING)) {
-        yyfilename = unescape_line_name(token_text());
+        // The characters between the quotes, escapes left as they stand.
+        yyfilename = token_text().substr(1, token_text().size() - 2);
         advance_token();
     }
     if (!token_is('\n') && !token_is(0))

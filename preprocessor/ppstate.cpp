@@ -156,7 +156,7 @@ void write_line_marker()
     s_boundary = false;
     if (s_out_last != 0 && s_out_last != '\n')
         out_char('\n');
-    std::string marker = "#line " + std::to_string(current_line()) + " \"" + escape_file_name(yyfilename) + "\"\n";
+    std::string marker = "#line " + std::to_string(current_line()) + " \"" + marker_file_name(yyfilename) + "\"\n";
     out_write(marker);
 }
 
@@ -166,6 +166,24 @@ bool out_flush()
     if (std::fflush(s_out) != 0)
         s_out_failed = true;
     return !s_out_failed && !std::ferror(s_out);
+}
+
+std::string marker_file_name(const std::string &name)
+{
+    // The compiler takes the text between the quotes as it stands, so the
+    // name goes out unchanged whenever it reads back as one literal on one
+    // line: every quote paired with a backslash before it, no backslash left
+    // unpaired at the end, no line break.
+    for (size_t i = 0; i < name.size(); ++i) {
+        char c = name[i];
+        if (c == '\\') {
+            if (++i == name.size() || name[i] == '\n' || name[i] == '\r')
+                return escape_file_name(name);
+        } else if (c == '"' || c == '\n' || c == '\r') {
+            return escape_file_name(name);
+        }
+    }
+    return name;
 }
 
 std::string escape_file_name(const std::string &name)

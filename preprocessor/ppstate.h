@@ -60,6 +60,9 @@ bool out_flush();
 // A file name as the body of a C string literal: backslashes and double quotes
 // escaped, control characters as octal escapes.
 std::string escape_file_name(const std::string &name);
+// A file name as a line marker carries it: unchanged, unless it would not read
+// back as one string literal on one line (then escaped as above).
+std::string marker_file_name(const std::string &name);
 
 // Resets every piece of program-wide state for a new run.
 void ppstate_reset();

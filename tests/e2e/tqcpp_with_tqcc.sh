@@ -38,4 +38,10 @@ check_contains "$out" "error 1 spawning" "tqcc reports the preprocessor's status
 check_file bad.err "the error file holds the preprocessor's message"
 check_contains "$(cat bad.err)" "bad.c:1: unable to locate 'none.h'" "the error file holds the preprocessor's message"
 
+# The compiler takes a line marker's file name as it stands: a source whose
+# name holds a backslash is named so in the compiler's diagnostics.
+printf 'int x = 1 +;\n' > 'back\slash.c'
+run "$TQCC" -q 'back\slash.c'
+check_contains "$out" 'back\slash.c:' "a backslash in the source name reaches the diagnostics unchanged"
+
 finish

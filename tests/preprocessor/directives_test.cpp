@@ -70,10 +70,34 @@ TEST(LineDirective, DiagnosticsFollowIt)
     pp_result r = preprocess("#line 50 \"x.c\"\n#if 1/0\n#endif\n#line 9 \"a\\\\b.c\"\n#line x\n#line 3 \"y\" z\n");
     EXPECT_EQ(r.err,
               "x.c:50: divide by zero\n"
-              "a\\b.c:9: expecting integer constant in #lineno\n"
+              "a\\\\b.c:9: expecting integer constant in #lineno\n"
               "y:10: extraneous input in #line\n");
     EXPECT_NE(r.out.find("#line 9 \"a\\\\b.c\"\n"), std::string::npos) << r.out;
     EXPECT_EQ(r.status, 1);
+}
+
+// The compiler takes a marker's name as it stands between the quotes, so a
+// name goes out unchanged unless it cannot be read back as one literal.
+TEST(LineMarker, CarriesFileNamesAsTheyAre)
+{
+    struct {
+        std::string file, text, first_marker, later_marker;
+    } cases[] = {
+        {"we\\ird.c", "x\n", "#line 1 \"we\\ird.c\"", ""},
+        {"t.c", "#line 3 \"a\\\\b.c\"\n", "#line 1 \"t.c\"", "#line 3 \"a\\\\b.c\""},
+        {"t.c", "#line 3 \"a\\q\\\"b\"\n", "#line 1 \"t.c\"", "#line 3 \"a\\q\\\"b\""},
+        {"end\\", "x\n", "#line 1 \"end\\\\\"", ""},
+        {"q\"x.c", "x\n", "#line 1 \"q\\\"x.c\"", ""},
+    };
+    for (const auto &c : cases) {
+        pp_scratch s;
+        s.write(c.file, c.text);
+        pp_result r = s.run({c.file});
+        EXPECT_EQ(r.status, 0) << c.file << r.err;
+        EXPECT_EQ(r.out.substr(0, r.out.find('\n')), c.first_marker) << c.file;
+        if (!c.later_marker.empty())
+            EXPECT_NE(r.out.find("\n" + c.later_marker + "\n"), std::string::npos) << r.out;
+    }
 }
 
 TEST(ErrorDirective, StopsWithStatusOne)
