@@ -297,8 +297,10 @@ OptionOutcome readOptions(int argc, char **argv, DriverOptions &options)
             }
             if (std::strcmp(rest, "-help-message") == 0) {
                 if (i + 1 < argc) {
+                    // A negative number names no row (it is not 0, which
+                    // asks for every row).
                     long number = leadingNumber(argv[i + 1]);
-                    explainMessages(static_cast<uint32_t>(number < 0 ? 0 : number));
+                    explainMessages(static_cast<uint32_t>(number));
                 }
                 return OptionOutcome::ExitDone;
             }

@@ -200,6 +200,8 @@ TEST_F(OptionsTest, FormsThatEndTheRun)
         {{"--HELP"}, OptionOutcome::ExitDone, nullptr},
         {{"--help-message"}, OptionOutcome::ExitDone, ""},
         {{"--help-message", "99999"}, OptionOutcome::ExitDone, ""},
+        {{"--help-message", "-5"}, OptionOutcome::ExitDone, ""},
+        {{"--help-message", "-1134"}, OptionOutcome::ExitDone, ""},
         {{"--help-message", "1502"}, OptionOutcome::ExitDone, nullptr},
         {{"--help-message-list"}, OptionOutcome::ExitDone, nullptr},
     };
