@@ -95,8 +95,9 @@ TEST(LineMarker, CarriesFileNamesAsTheyAre)
         pp_result r = s.run({c.file});
         EXPECT_EQ(r.status, 0) << c.file << r.err;
         EXPECT_EQ(r.out.substr(0, r.out.find('\n')), c.first_marker) << c.file;
-        if (!c.later_marker.empty())
+        if (!c.later_marker.empty()) {
             EXPECT_NE(r.out.find("\n" + c.later_marker + "\n"), std::string::npos) << r.out;
+        }
     }
 }
 
