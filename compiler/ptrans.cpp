@@ -18,6 +18,9 @@
 #include "symtbl.h"
 #include "trndalvo.h"
 #include "tqassert.h"
+#include "trndecl.h"
+#include "trnfuncstate.h"
+#include "trninit.h"
 #include "trnstmt.h"
 #include "trntypes.h"
 #include "type.h"
@@ -96,6 +99,9 @@ int zzlex()
 
 void resetTranslationDriver()
 {
+    resetFunctionState();
+    resetNameDeclarations();
+    resetStringLiterals();
     sUnitList = nullptr;
     sCursor = nullptr;
     sCursorEnd = false;

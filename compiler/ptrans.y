@@ -112,11 +112,8 @@ ZzValue loop(const char *prefix)
 PcodellList *declarationWithInit(PcodellList *declared, InitItem *items)
 {
     if (declared == nullptr || declared->tree == nullptr || isPcodellNop(declared->tree)) {
-        // A refused declaration drops its initial values.
-        for (InitItem *item = items; item != nullptr; item = item->next) {
-            freePcodellTree(item->tree);
-            item->tree = nullptr;
-        }
+        // A refused declaration: its initial values go unused.
+        dropInitItems(items);
         return declared;
     }
     PcodellList *rest = declared->next;

@@ -296,6 +296,8 @@ SymtblEntry *lookupSymbol(const char *name, int mode)
         if (SymtblEntry *entry = find(sScopes, name))
             return entry;
         return sScopes == sFileScope ? nullptr : find(sFileScope, name);
+    case LOOKUP_FILE:
+        return find(sFileScope, name);
     default:
         TQ_ASSERT(0);
         return nullptr;

@@ -125,7 +125,8 @@ SymtblEntry *findLabel(const char *name);
 enum : int {
     LOOKUP_ALL = 0,         // the current scope, then every outer scope
     LOOKUP_CURRENT = 1,     // the current scope only
-    LOOKUP_CURRENT_FILE = 2 // the current scope, then the file scope
+    LOOKUP_CURRENT_FILE = 2,    // the current scope, then the file scope
+    LOOKUP_FILE = 3             // the file scope only
 };
 SymtblEntry *lookupSymbol(const char *name, int mode);
 SymtblEntry *lookupTag(const char *name, int currentOnly);

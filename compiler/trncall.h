@@ -8,6 +8,7 @@
 #include "sourcepos.h"
 
 struct PcodellNode;
+struct TagMember;
 struct TypeParam;
 
 // One item of a declaration's initializer as the tree grammar collects it.
@@ -22,6 +23,7 @@ struct InitItem {
     PcodellNode *tree;  // the expression's tree
     SourcePos pos;      // its position
     InitItem *next;
+    InitItem *last;     // on the first item of a chain built by joinInitItems: its last item
 };
 
 PcodellNode *translateAssign(PcodellNode *target, PcodellNode *value, int checkConst, SourcePos pos);
@@ -41,13 +43,23 @@ PcodellNode *translateConditional(PcodellNode *condition, PcodellNode *whenTrue,
 PcodellNode *translateSubscript(PcodellNode *array, PcodellNode *index, SourcePos pos);
 PcodellNode *translateMember(PcodellNode *aggregate, const char *memberName, int isDot,
                              SourcePos pos);
+// The member of a structure or union object (an lvalue tree, taken): the
+// member's address read through an indirection, typed as the member placed
+// where the object is.
+PcodellNode *memberAccess(PcodellNode *aggregate, const TagMember *member, SourcePos pos);
 PcodellNode *translateCall(PcodellNode *function, PcodellNode *firstArgument, SourcePos pos);
 // The argument node of one argument; `parameter` is the parameter it meets
 // (null when there is none left), `number` counts from 1.
 PcodellNode *translateArgument(PcodellNode *value, TypeParam *parameter, PcodellNode *callee,
                                int32_t number, int unchecked, SourcePos pos);
 
+// Initializer items live until the end of the compilation; the trees of
+// value items are owned by the items until an initializer takes them.
 InitItem *newExprInitItem(PcodellNode *tree);
+// `rest` after `first` (either may be null), between an opening and a closing
+// brace when `braced` is set.
 InitItem *joinInitItems(InitItem *first, InitItem *rest, int braced);
+// Frees the trees that the items still hold (an initializer that is not used).
+void dropInitItems(InitItem *items);
 
 #endif

@@ -25,5 +25,7 @@ PcodellList *translateDeclarationInit(PcodellNode *declTree, InitItem *items);
 // checks walk them.
 const std::vector<SymtblEntry *> &staticFunctions();
 const std::vector<SymtblEntry *> &otherFunctions();
+// Forgets both lists for another compilation.
+void resetNameDeclarations();
 
 #endif

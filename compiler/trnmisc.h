@@ -57,4 +57,11 @@ void checkStaticFunctions();
 // parameters: their aliases become extern.
 void externStaticParamAliases();
 
+// A new label name "#<base>_lbl<nnnnn>" from the compilation's one counter;
+// the caller owns the text (free it with std::free).
+char *makeLabelName(const char *base);
+// The file-scope alias "#<function>:<number>" through which a static
+// parameter is passed; made on first use, the same symbol afterwards.
+SymtblEntry *makeAliasSymbol(SymtblEntry *function, Type *type, int number);
+
 #endif

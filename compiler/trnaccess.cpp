@@ -1,0 +1,191 @@
+// The conditional operator, subscripts and member access.
+#include <cstdlib>
+
+#include "cerror.h"
+#include "pcodell.h"
+#include "pcodellvtbl.h"
+#include "symtbl.h"
+#include "trncall.h"
+#include "trncategory.h"
+#include "trnentry.h"
+#include "trnexpr.h"
+#include "trnmisc.h"
+#include "type.h"
+
+namespace {
+
+// A new internal label of the function (or of the unit outside functions).
+SymtblEntry *newLabel(const char *prefix)
+{
+    char *name = makeLabelName(prefix);
+    SymtblEntry *label = insertLabel(name);
+    std::free(name);
+    return label;
+}
+
+// Whether a constant node's value is zero, whatever its type.
+bool constantIsZero(const PcodellNode *node)
+{
+    if (isFloatType(node->type))
+        return const_float_value(node->data.expr.cnst.value) == 0.0f;
+    return const_uint_value(node->data.expr.cnst.value) == 0;
+}
+
+// The result type of `c ? x : y` for two pointers, or a pointer and a
+// constant zero; null when the pair is refused.
+Type *pointerResult(const PcodellNode *x, const PcodellNode *y)
+{
+    const Type *xt = x->type;
+    const Type *yt = y->type;
+    bool accepted = false;
+    if (isPointerType(xt) && isPointerType(yt)) {
+        const Type *xTarget = xt->next;
+        const Type *yTarget = yt->next;
+        accepted = (typesCompatible(xTarget, yTarget, 0) && xTarget->location == yTarget->location &&
+                    xTarget->range == yTarget->range) ||
+                   isVoidType(xTarget) || isVoidType(yTarget);
+    } else if (isPointerType(xt)) {
+        accepted = isPcodellConstantZero(y);
+    } else if (isPointerType(yt)) {
+        accepted = isPcodellConstantZero(x);
+    }
+    if (!accepted)
+        return nullptr;
+    Type *result = copyType(isPointerType(xt) ? xt : yt);
+    result->qualifiers |= (xt->qualifiers | yt->qualifiers) & (Q_CONST | Q_VOLATILE);
+    return result;
+}
+
+// Sets the location and range of a member's type, and of its array element
+// types level by level, to those of the object that holds it.
+void placeLike(Type *type, const Type *holder)
+{
+    for (Type *level = type; level != nullptr; level = level->next) {
+        level->location = holder->location;
+        level->range = holder->range;
+        if (level->type != ARRAY_TYPE)
+            break;
+    }
+}
+
+// *p for a pointer to a complete object.
+PcodellNode *dereference(PcodellNode *pointer, SourcePos pos)
+{
+    const Type *target = pointer->type->next;
+    PcodellNode *node = trnIndirect(pointer, static_cast<int32_t>(sizeofType(target)), target->location,
+                                    target->range, pos);
+    node->type = copyType(target);
+    return node;
+}
+
+} // namespace
+
+PcodellNode *translateConditional(PcodellNode *condition, PcodellNode *whenTrue,
+                                  PcodellNode *whenFalse, SourcePos pos)
+{
+    plainEnumValue(condition);
+    plainEnumValue(whenTrue);
+    plainEnumValue(whenFalse);
+    if (!isTypeScalar(condition->type)) {
+        cerror(1121);
+        freePcodellTree(condition);
+        freePcodellTree(whenFalse);
+        return whenTrue;
+    }
+    Type *type = nullptr;
+    const Type *xt = whenTrue->type;
+    const Type *yt = whenFalse->type;
+    if (isArithmeticType(xt) && isArithmeticType(yt)) {
+        usualArithmeticConversions(&whenTrue, &whenFalse, pos);
+        type = copyType(whenTrue->type);
+    } else if ((isStructOrUnion(xt) && isStructOrUnion(yt) && typesCompatible(xt, yt, 0)) ||
+               (isVoidType(xt) && isVoidType(yt))) {
+        type = copyType(xt);
+    } else if ((type = pointerResult(whenTrue, whenFalse)) != nullptr) {
+        // Both values in the result's pointer form (a zero becomes a null
+        // pointer of the result's size).
+        whenTrue = trnConvert(whenTrue, type, pos);
+        whenFalse = trnConvert(whenFalse, type, pos);
+    } else {
+        cerror(1127);
+        freePcodellTree(condition);
+        freePcodellTree(whenFalse);
+        return whenTrue;
+    }
+
+    if (isPcodellConstant(condition)) {
+        const bool chooseTrue = !constantIsZero(condition);
+        freePcodellTree(condition);
+        PcodellNode *chosen = chooseTrue ? whenTrue : whenFalse;
+        freePcodellTree(chooseTrue ? whenFalse : whenTrue);
+        chosen->type = type;
+        return chosen;
+    }
+    SymtblEntry *endLabel = newLabel("?:");
+    SymtblEntry *falseLabel = newLabel("?:");
+    PcodellNode *node = trnCond(translateTruthValue(condition, pos), whenTrue, whenFalse, falseLabel,
+                                endLabel, pos);
+    node->type = type;
+    return node;
+}
+
+PcodellNode *translateSubscript(PcodellNode *array, PcodellNode *index, SourcePos pos)
+{
+    plainEnumValue(array);
+    plainEnumValue(index);
+    if (isArrayType(array->type))
+        array = addressOfArray(array);
+    if (isArrayType(index->type))
+        index = addressOfArray(index);
+    if ((isPointerType(array->type) && isIntegerType(index->type)) ||
+        (isIntegerType(array->type) && isPointerType(index->type)))
+        return translateIndirection(translateAdd(array, index, 1, pos), pos);
+    cerror(1129);
+    freePcodellTree(index);
+    return array;
+}
+
+PcodellNode *memberAccess(PcodellNode *aggregate, const TagMember *member, SourcePos pos)
+{
+    Type *type = copyType(member->type);
+    placeLike(type, aggregate->type);
+    PcodellNode *address = trnMember(aggregate, member, pos);
+    address->type = newPointerType(type);
+    PcodellNode *node =
+        trnIndirect(address, static_cast<int32_t>(sizeofType(type)), type->location, type->range, pos);
+    node->type = copyType(type);
+    return node;
+}
+
+PcodellNode *translateMember(PcodellNode *aggregate, const char *memberName, int isDot,
+                             SourcePos pos)
+{
+    const Type *type = aggregate->type;
+    const bool pointer = isPointerType(type);
+    const Type *object = pointer ? type->next : type;
+    if (!isStructOrUnion(object)) {
+        cerror(1151);
+        return aggregate;
+    }
+    const TagLayout *layout = layoutOf(object);
+    if (layout == nullptr) {
+        cerror(1207, tagNameOf(object));
+        return aggregate;
+    }
+    const TagMember *member = findMember(layout, memberName);
+    if (member == nullptr) {
+        if (object->data.sue.tag != nullptr)
+            cerror(1205, memberName, tagNameOf(object));
+        else
+            cerror(1206, memberName);
+        return aggregate;
+    }
+    if (pointer) {
+        if (isDot)
+            cerror(2062);
+        aggregate = dereference(aggregate, pos);
+    } else if (!isDot) {
+        cerror(2063);
+    }
+    return memberAccess(aggregate, member, pos);
+}

@@ -1,0 +1,330 @@
+// Assignment and the ten compound assignments.
+//
+// Each function takes the target (an lvalue tree) and the value, both
+// translated and owned by the call: what it does not build into its result
+// it frees. After an error the named operand stands for the whole
+// expression, so that the translation goes on.
+#include "cerror.h"
+#include "pcodell.h"
+#include "pcodellvtbl.h"
+#include "trncall.h"
+#include "trncategory.h"
+#include "trnentry.h"
+#include "trnexpr.h"
+#include "trntypes.h"
+#include "type.h"
+
+namespace {
+
+bool isConstQualified(const Type *type)
+{
+    return type != nullptr && (type->qualifiers & Q_CONST) != 0;
+}
+
+bool isVolatileQualified(const Type *type)
+{
+    return type != nullptr && (type->qualifiers & Q_VOLATILE) != 0;
+}
+
+bool isIntegerConstantOne(const PcodellNode *node)
+{
+    return isPcodellConstant(node) && isIntegerType(node->type) &&
+           const_uint_value(node->data.expr.cnst.value) == 1;
+}
+
+bool isFloatConstantOf(const PcodellNode *node, float value)
+{
+    return isPcodellConstant(node) && isFloatType(node->type) &&
+           const_float_value(node->data.expr.cnst.value) == value;
+}
+
+void clearMarks(PcodellNode *node)
+{
+    node->fromLvalue = 0;
+    node->lvalueType = nullptr;
+}
+
+// The operand that stands for the operator after an error, the other freed.
+PcodellNode *keep(PcodellNode *kept, PcodellNode *dropped)
+{
+    freePcodellTree(dropped);
+    return kept;
+}
+
+PcodellNode *typedAs(PcodellNode *node, const Type *type)
+{
+    node->type = copyType(type);
+    return node;
+}
+
+// Two pointed-to types that agree in const, volatile, location and range.
+bool samePlaceAndQualifiers(const Type *a, const Type *b)
+{
+    return (a->qualifiers & (Q_CONST | Q_VOLATILE)) == (b->qualifiers & (Q_CONST | Q_VOLATILE)) &&
+           a->location == b->location && a->range == b->range;
+}
+
+// The offset added to or subtracted from a pointer: converted to the signed
+// integer of the pointer's size and scaled by the pointed-to size.
+PcodellNode *pointerOffset(PcodellNode *value, const Type *pointer, SourcePos pos)
+{
+    value = trnConvert(value, signedTypeOfSize(sizeofType(pointer)), pos);
+    uint32_t step = sizeofType(pointer->next);
+    if (step > 1)
+        value = translateMultiply(value, trnUnsignedConstant(step, pos), pos);
+    return value;
+}
+
+// Error 1102 for a const target of a compound assignment; the translation
+// goes on.
+void checkNotConst(const PcodellNode *target)
+{
+    if (isConstQualified(target->type))
+        cerror(1102);
+}
+
+bool bothIntegers(const PcodellNode *a, const PcodellNode *b)
+{
+    return isIntegerType(a->type) && isIntegerType(b->type);
+}
+
+bool bothArithmetic(const PcodellNode *a, const PcodellNode *b)
+{
+    return isArithmeticType(a->type) && isArithmeticType(b->type);
+}
+
+} // namespace
+
+int assignability(const Type *to, const Type *from, const PcodellNode *value, bool argument)
+{
+    if (isArithmeticType(to) && isArithmeticType(from))
+        return 1;
+    if (isStructOrUnion(to) && isStructOrUnion(from))
+        return typesCompatible(to, from, 0) ? 1 : 0;
+    if (isPointerType(to) && isPointerType(from)) {
+        const Type *toTarget = to->next;
+        const Type *fromTarget = from->next;
+        if (typesCompatible(toTarget, fromTarget, 1))
+            return 1;
+        if (typesCompatible(toTarget, fromTarget, 0)) {
+            bool warn = argument ? (toTarget->qualifiers & Q_CONST) == 0 ||
+                                       (fromTarget->qualifiers & Q_CONST) != 0
+                                 : (fromTarget->qualifiers & (Q_CONST | Q_VOLATILE)) == 0;
+            return warn ? 2 : 1;
+        }
+        if ((isVoidType(toTarget) || isVoidType(fromTarget)) &&
+            samePlaceAndQualifiers(toTarget, fromTarget))
+            return 1;
+        return 0;
+    }
+    if (isPointerType(to) && isPcodellConstantZero(value))
+        return 1;
+    return 0;
+}
+
+PcodellNode *translateAssign(PcodellNode *target, PcodellNode *value, int checkConst, SourcePos pos)
+{
+    plainEnumValue(target);
+    plainEnumValue(value);
+    const Type *type = target->type;
+    if (isArrayType(type))
+        cerror(1153);
+    if (checkConst && isConstQualified(type))
+        cerror(1102);
+    switch (assignability(type, value->type, value, false)) {
+    case 0:
+        cerror(1131);
+        return keep(value, target);
+    case 2:
+        cerror(2066);
+        break;
+    default:
+        break;
+    }
+    if (!isStructOrUnion(type))
+        value = trnConvert(value, type, pos);
+    return typedAs(trnMove(target, value, static_cast<int32_t>(sizeofType(type)), pos), type);
+}
+
+PcodellNode *translateAddAssign(PcodellNode *target, PcodellNode *value, SourcePos pos)
+{
+    plainEnumValue(target);
+    plainEnumValue(value);
+    checkNotConst(target);
+    const Type *type = target->type;
+    if (bothArithmetic(target, value)) {
+        value = trnConvert(value, type, pos);
+    } else if (isPointerType(type) && isIntegerType(value->type)) {
+        value = pointerOffset(value, type, pos);
+    } else {
+        cerror(1131);
+        return keep(target, value);
+    }
+    if (isPcodellConstantZero(value) && !isVolatileQualified(type))
+        return keep(target, value);
+    return typedAs(trnAddAssign(target, value, pos), type);
+}
+
+PcodellNode *translateSubAssign(PcodellNode *target, PcodellNode *value, SourcePos pos)
+{
+    plainEnumValue(target);
+    plainEnumValue(value);
+    checkNotConst(target);
+    const Type *type = target->type;
+    if (bothArithmetic(target, value)) {
+        value = trnConvert(value, type, pos);
+    } else if (isPointerType(type) && isIntegerType(value->type)) {
+        value = pointerOffset(value, type, pos);
+    } else {
+        cerror(isPointerType(type) ? 1132 : 1133);
+        return keep(target, value);
+    }
+    // A volatile object is still written back.
+    if (isPcodellConstantZero(value) && !isVolatileQualified(type))
+        return keep(target, value);
+    return typedAs(trnSubAssign(target, value, pos), type);
+}
+
+PcodellNode *translateMulAssign(PcodellNode *target, PcodellNode *value, SourcePos pos)
+{
+    plainEnumValue(target);
+    plainEnumValue(value);
+    checkNotConst(target);
+    const Type *type = target->type;
+    if (!bothArithmetic(target, value)) {
+        cerror(1134);
+        return keep(target, value);
+    }
+    value = trnConvert(value, type, pos);
+    // A volatile object is read and written as the source says.
+    if (!isVolatileQualified(type)) {
+        if (isIntegerConstantOne(value) || isFloatConstantOf(value, 1.0f)) {
+            clearMarks(target);
+            return keep(target, value);
+        }
+        if (target->left != nullptr && isPcodellIdentifier(target->left) &&
+            isPcodellConstantZero(value)) {
+            const int32_t size = static_cast<int32_t>(sizeofType(value->type));
+            return typedAs(trnMove(target, value, size, pos), type);
+        }
+    }
+    return typedAs(trnMulAssign(target, value, pos), type);
+}
+
+PcodellNode *translateDivAssign(PcodellNode *target, PcodellNode *value, SourcePos pos)
+{
+    plainEnumValue(target);
+    plainEnumValue(value);
+    checkNotConst(target);
+    const Type *type = target->type;
+    if (!bothArithmetic(target, value)) {
+        cerror(MSG_DIVISION_OPERANDS);
+        return keep(target, value);
+    }
+    value = trnConvert(value, type, pos);
+    const bool keepsAccess = isVolatileQualified(type);
+    if (isIntegerType(value->type)) {
+        if (isPcodellConstantZero(value))
+            cerror(2071);
+        else if (isIntegerConstantOne(value) && !keepsAccess)
+            return keep(target, value);
+    } else {
+        if (isFloatConstantOf(value, 1.0f) && !keepsAccess) {
+            clearMarks(target);
+            return keep(target, value);
+        }
+        if (isPcodellConstantZero(value))
+            cerror(2071);
+    }
+    return typedAs(trnDivAssign(target, value, pos), type);
+}
+
+PcodellNode *translateModAssign(PcodellNode *target, PcodellNode *value, SourcePos pos)
+{
+    plainEnumValue(target);
+    plainEnumValue(value);
+    checkNotConst(target);
+    if (!bothIntegers(target, value)) {
+        cerror(1135);
+        return keep(target, value);
+    }
+    const Type *type = target->type;
+    // Both are integers, so the cast is the conversion.
+    value = trnConvert(value, type, pos);
+    return typedAs(trnModAssign(target, value, pos), type);
+}
+
+namespace {
+
+PcodellNode *shiftAssign(PcodellNode *target, PcodellNode *value, bool left, SourcePos pos)
+{
+    plainEnumValue(target);
+    plainEnumValue(value);
+    checkNotConst(target);
+    if (!bothIntegers(target, value)) {
+        cerror(1136);
+        return keep(target, value);
+    }
+    const Type *type = target->type;
+    if (isPcodellConstantZero(value) && !isVolatileQualified(type)) {
+        cerror(2060);
+        return keep(target, value);
+    }
+    value = trnConvert(value, getPredefinedType(PREDEF_UNSIGNED_CHAR), pos);
+    PcodellNode *node = left ? trnShiftLeftAssign(target, value, pos)
+                             : trnShiftRightAssign(target, value, pos);
+    return typedAs(node, type);
+}
+
+} // namespace
+
+PcodellNode *translateShiftLeftAssign(PcodellNode *target, PcodellNode *value, SourcePos pos)
+{
+    return shiftAssign(target, value, true, pos);
+}
+
+PcodellNode *translateShiftRightAssign(PcodellNode *target, PcodellNode *value, SourcePos pos)
+{
+    return shiftAssign(target, value, false, pos);
+}
+
+PcodellNode *translateBitAndAssign(PcodellNode *target, PcodellNode *value, SourcePos pos)
+{
+    plainEnumValue(target);
+    plainEnumValue(value);
+    checkNotConst(target);
+    if (!bothIntegers(target, value)) {
+        cerror(1137);
+        return keep(target, value);
+    }
+    const Type *type = target->type;
+    return typedAs(trnBitAndAssign(target, trnConvert(value, type, pos), pos), type);
+}
+
+PcodellNode *translateBitOrAssign(PcodellNode *target, PcodellNode *value, SourcePos pos)
+{
+    plainEnumValue(target);
+    plainEnumValue(value);
+    checkNotConst(target);
+    if (!bothIntegers(target, value)) {
+        cerror(1138);
+        return keep(target, value);
+    }
+    const Type *type = target->type;
+    return typedAs(trnBitOrAssign(target, trnConvert(value, type, pos), pos), type);
+}
+
+PcodellNode *translateBitXorAssign(PcodellNode *target, PcodellNode *value, SourcePos pos)
+{
+    plainEnumValue(target);
+    plainEnumValue(value);
+    checkNotConst(target);
+    if (!bothIntegers(target, value)) {
+        cerror(1139);
+        return keep(target, value);
+    }
+    const Type *type = target->type;
+    if (isPcodellConstantZero(value) && !isVolatileQualified(type))
+        return keep(target, value);
+    return typedAs(trnBitXorAssign(target, trnConvert(value, type, pos), pos), type);
+}

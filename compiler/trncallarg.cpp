@@ -1,0 +1,104 @@
+// Function calls and their arguments.
+#include "cerror.h"
+#include "pcodell.h"
+#include "pcodellvtbl.h"
+#include "ptrans.h"
+#include "symtbl.h"
+#include "tqassert.h"
+#include "trncall.h"
+#include "trncategory.h"
+#include "trnentry.h"
+#include "trnexpr.h"
+#include "trnlayer.h"
+#include "trnmisc.h"
+#include "type.h"
+
+namespace {
+
+// The argument that a static parameter receives: assigned to the
+// parameter's alias, pushing nothing.
+PcodellNode *staticArgument(SymtblEntry *alias, PcodellNode *value, SourcePos pos)
+{
+    PcodellNode *target = translateIdentifier(alias->name, 0, pos);
+    return trnArgument(translateAssign(target, value, 0, pos), 1, pos);
+}
+
+// A pointer and a float: scalars that no conversion joins.
+bool pointerAndFloat(const Type *a, const Type *b)
+{
+    return (isPointerType(a) && isFloatType(b)) || (isFloatType(a) && isPointerType(b));
+}
+
+} // namespace
+
+PcodellNode *translateCall(PcodellNode *function, PcodellNode *firstArgument, SourcePos pos)
+{
+    const Type *type = function->type;
+    if (!isPointerType(type) || !isTypeFunction(type->next)) {
+        cerror(1202);
+        freePcodellTree(firstArgument);
+        return function;
+    }
+    const Type *called = type->next;
+    if (!(called->data.func.flags & FF_PROTOTYPE))
+        cerror(2058);
+    Type *returned = functionReturnType(called);
+    PcodellNode *node = trnCall(function, firstArgument, pos);
+    node->type = returned;
+    return node;
+}
+
+PcodellNode *translateArgument(PcodellNode *value, TypeParam *parameter, PcodellNode *callee,
+                               int32_t number, int unchecked, SourcePos pos)
+{
+    plainEnumValue(value);
+    bool refused = false;
+    if (parameter != nullptr) {
+        const Type *type = parameter->type;
+        switch (assignability(type, value->type, value, true)) {
+        case 2:
+            cerror(2066);
+            break;
+        case 1:
+            break;
+        default:
+            if (isTypeScalar(type) && isTypeScalar(value->type) && !pointerAndFloat(type, value->type)) {
+                cerror(2054);
+            } else {
+                cerror(1146, number);
+                refused = true;
+            }
+            break;
+        }
+        if (!refused && isTypeScalar(type))
+            value = trnConvert(value, type, pos);
+    } else if (unchecked) {
+        value = promoteChar(value, pos);
+    } else {
+        cerror(1204);
+        freePcodellTree(value);
+        return trnNop(pos);
+    }
+    // Nothing of no size can be passed.
+    if (isVoidType(value->type)) {
+        if (!refused)
+            cerror(1146, number);
+        freePcodellTree(value);
+        return trnNop(pos);
+    }
+
+    if (parameter != nullptr && parameter->storage == STORAGE_STATIC) {
+        TQ_ASSERT(parameter->alias != NULL);
+        return staticArgument(parameter->alias, value, pos);
+    }
+    if (parameter == nullptr && getDefaultLocalStorage() == STORAGE_STATIC) {
+        SymtblEntry *calleeSym = callee != nullptr ? trnCalleeSymbol(callee) : nullptr;
+        if (calleeSym != nullptr) {
+            Type *type = copyType(value->type);
+            type->location = RAM_LOC;
+            type->range = getDefaultRange(RAM_LOC);
+            return staticArgument(makeAliasSymbol(calleeSym, type, number - 1), value, pos);
+        }
+    }
+    return trnArgument(value, 0, pos);
+}

@@ -1,0 +1,249 @@
+// Declarations of names: entering a declared name into the symbol table,
+// reconciling it with an earlier declaration, its declaration node, and the
+// frame offsets of parameters and automatic locals.
+#include <vector>
+
+#include "cerror.h"
+#include "pcodell.h"
+#include "ptrans.h"
+#include "symtbl.h"
+#include "trndecl.h"
+#include "trnentry.h"
+#include "trnfuncstate.h"
+#include "trnlayer.h"
+#include "trnmisc.h"
+#include "type.h"
+
+namespace {
+
+// Both frames are addressed with small offsets.
+const int32_t kMaxFrameBytes = 120;
+
+std::vector<SymtblEntry *> sStaticFunctions;
+std::vector<SymtblEntry *> sOtherFunctions;
+
+bool inParameterList()
+{
+    return sInFunction && !sInBody;
+}
+
+// A parameter declared as an array is a pointer to a copy of its element
+// type. The pointer keeps the element's location and range when the element
+// lies in data memory; a pointer to an array in program memory is itself a
+// data-memory object (a parameter cannot live in program memory).
+Type *decayedArrayParameter(const Type *array)
+{
+    Type *element = copyType(array->next);
+    Type *pointer = newPointerType(element);
+    if (element->location == ROM_LOC) {
+        pointer->location = RAM_LOC;
+        pointer->range = getDefaultRange(RAM_LOC);
+    } else {
+        pointer->location = element->location;
+        pointer->range = element->range;
+    }
+    pointer->qualifiers &= ~Q_CONST;
+    return pointer;
+}
+
+// A parameter declared as a function is a pointer to it in data memory.
+Type *decayedFunctionParameter(Type *function)
+{
+    Type *pointer = newPointerType(function);
+    pointer->location = RAM_LOC;
+    pointer->range = FAR_RANGE;
+    pointer->qualifiers &= ~Q_CONST;
+    return pointer;
+}
+
+bool isFunction(const Type *type)
+{
+    return type != nullptr && type->type == FUNCTION_TYPE;
+}
+
+bool isArray(const Type *type)
+{
+    return type != nullptr && type->type == ARRAY_TYPE;
+}
+
+// Gives every static parameter of a function symbol its alias symbol.
+void makeParameterAliases(SymtblEntry *function)
+{
+    const Type *type = function->data.var.type;
+    if (!isFunction(type))
+        return;
+    int number = 0;
+    for (TypeParam *param = type->data.func.params; param != nullptr; param = param->next) {
+        param->alias = param->storage == STORAGE_STATIC ? makeAliasSymbol(function, param->type, number)
+                                                        : nullptr;
+        ++number;
+    }
+}
+
+// Reconciles an existing symbol with a new declaration of the same name.
+SymtblEntry *redeclare(SymtblEntry *sym, Type *type, uint8_t storage)
+{
+    Type *old = sym->data.var.type;
+    if (sym->type != VARIABLE || old == nullptr || (sym->isEnumConst & 1) ||
+        !typesCompatible(old, type, 1)) {
+        cerror(1109, sym->name);
+        return sym;
+    }
+    const bool function = isFunction(old);
+    switch (storage) {
+    case STORAGE_EXTERN:
+        if (sym->data.var.linkage == 0) {
+            sym->data.var.linkage = EXTERNAL;
+            sym->storage = STORAGE_EXTERN;
+        }
+        break;
+    case STORAGE_STATIC:
+        if (sym->storage != STORAGE_STATIC) {
+            cerror(2051, sym->name);
+            sym->data.var.linkage = INTERNAL;
+            sym->storage = STORAGE_STATIC;
+        }
+        break;
+    case STORAGE_NONE:
+        if (function) {
+            if (sym->storage == STORAGE_STATIC) {
+                cerror(2051, sym->name);
+            } else {
+                sym->data.var.linkage = EXTERNAL;
+                sym->storage = STORAGE_EXTERN;
+            }
+        } else if (!sInFunction) {
+            if (sym->storage == STORAGE_STATIC) {
+                cerror(2051, sym->name);
+            } else {
+                sym->data.var.linkage = EXTERNAL;
+                sym->storage = STORAGE_NONE;
+            }
+        }
+        break;
+    default:
+        break;
+    }
+    if (isArray(old) && isArray(type) && old->data.array.count == 0)
+        old->data.array.count = type->data.array.count;
+    // A declaration without a prototype learns the parameters of a later one
+    // that has them (a later one without them teaches nothing).
+    if (function && isFunction(type) && !(old->data.func.flags & FF_PROTOTYPE) &&
+        (type->data.func.flags & FF_PROTOTYPE)) {
+        old->data.func.params = type->data.func.params;
+        old->data.func.flags |= FF_PROTOTYPE;
+        old->data.func.flags = (old->data.func.flags & ~FF_VARIADIC) | (type->data.func.flags & FF_VARIADIC);
+    }
+    return sym;
+}
+
+PcodellList *append(PcodellList *list, PcodellNode *tree)
+{
+    PcodellList *item = newPcodellListItem(tree);
+    return list == nullptr ? item : appendPcodellList(list, item);
+}
+
+} // namespace
+
+SymtblEntry *translateDeclaration(const char *name, Type *type, uint8_t linkage, uint8_t storage,
+                                  SourcePos pos)
+{
+    (void)pos;
+    if (inParameterList()) {
+        if (isArray(type))
+            type = decayedArrayParameter(type);
+        else if (isFunction(type))
+            type = decayedFunctionParameter(type);
+    }
+    if (isFunction(type) && (storage == STORAGE_AUTO || storage == STORAGE_NONE)) {
+        linkage = EXTERNAL;
+        storage = STORAGE_EXTERN;
+    }
+
+    SymtblEntry *sym = lookupSymbol(name, storage == STORAGE_EXTERN ? LOOKUP_FILE : LOOKUP_CURRENT);
+    if (sym != nullptr) {
+        redeclare(sym, type, storage);
+        if (isFunction(sym->data.var.type))
+            makeParameterAliases(sym);
+        return sym;
+    }
+
+    if (sInFunction && storage == STORAGE_NONE)
+        storage = getDefaultLocalStorage();
+    const bool object = !isFunction(type);
+    if (object && type != nullptr && type->location == ROM_LOC) {
+        if (inParameterList()) {
+            cerror(1173, name);
+            return nullptr;
+        }
+        // An automatic object lives on the stack; static and external ones
+        // may be placed in program memory.
+        if (sInFunction && storage == STORAGE_AUTO) {
+            cerror(1174, name);
+            return nullptr;
+        }
+    }
+    if (!object)
+        linkage = storage == STORAGE_STATIC ? INTERNAL : EXTERNAL;
+    sym = insertVariable(name, type, linkage, storage, 0);
+    if (!object) {
+        if (sym->data.var.linkage == INTERNAL)
+            sStaticFunctions.push_back(sym);
+        else
+            sOtherFunctions.push_back(sym);
+        makeParameterAliases(sym);
+    }
+    return sym;
+}
+
+PcodellList *translateDeclarationNode(SymtblEntry *sym, SourcePos pos)
+{
+    PcodellList *list = nullptr;
+    if (inParameterList()) {
+        Type *type = sym->data.var.type;
+        if (isArray(type))
+            sym->data.var.type = type = decayedArrayParameter(type);
+        if (sym->storage == STORAGE_AUTO) {
+            sParamBytes += static_cast<int32_t>(sizeofType(type));
+            sym->frameOffset = -sParamBytes - trnFrameLinkSize();
+            if (sParamBytes > kMaxFrameBytes)
+                cerror(1301);
+        } else if (sym->storage == STORAGE_STATIC && sym->alias == nullptr) {
+            sym->alias = makeAliasSymbol(sCurrentFunctionSym, type, sParamIndex);
+            list = append(list, trnDecl(sym->alias, pos));
+        }
+        ++sParamIndex;
+    } else if (!sInFunction && sym->storage == STORAGE_AUTO) {
+        cerror(1110, sym->name);
+    }
+    return append(list, trnDecl(sym, pos));
+}
+
+PcodellList *translateDeclarationInit(PcodellNode *declTree, InitItem *items)
+{
+    SymtblEntry *sym = trnDeclSymbol(declTree);
+    PcodellList *list = trnInitializer(declTree, items);
+    if (sInBody && sym->storage == STORAGE_AUTO) {
+        sym->frameOffset = sLocalBytes;
+        sLocalBytes += static_cast<int32_t>(sizeofType(sym->data.var.type));
+        if (sLocalBytes > kMaxFrameBytes)
+            cerror(1300);
+    }
+    return list;
+}
+
+const std::vector<SymtblEntry *> &staticFunctions()
+{
+    return sStaticFunctions;
+}
+
+const std::vector<SymtblEntry *> &otherFunctions()
+{
+    return sOtherFunctions;
+}
+
+void resetNameDeclarations()
+{
+    sStaticFunctions.clear();
+    sOtherFunctions.clear();
+}
