@@ -248,7 +248,7 @@ void initScalar(Type *type, Walk &walk, PcodellNode *target, Bytes &out)
     if (at(walk, INIT_OPEN_BRACE)) {
         // A second brace around a scalar: braces with no object to open.
         cerror(1218);
-        skipPastClose(walk);
+        skipOne(walk);
     } else if (at(walk, INIT_EXPRESSION)) {
         PcodellNode *value = takeValue(walk);
         scalarValue(type, value, walk, target, out);
