@@ -80,12 +80,40 @@ void makeParameterAliases(SymtblEntry *function)
     }
 }
 
+// Two declarations of one function. Functions declared by the compiler
+// itself (called before any declaration, or named by an interrupt pragma)
+// have no const bit and an unplaced return type; neither tells a function
+// apart, so only the function's memory, its return type and its parameters
+// count.
+bool sameFunction(const Type *a, const Type *b)
+{
+    if (a->location != b->location || a->range != b->range || !typesCompatible(a->next, b->next, 0))
+        return false;
+    if (!(a->data.func.flags & FF_PROTOTYPE) || !(b->data.func.flags & FF_PROTOTYPE))
+        return true;
+    const TypeParam *pa = a->data.func.params;
+    const TypeParam *pb = b->data.func.params;
+    for (; pa != nullptr && pb != nullptr; pa = pa->next, pb = pb->next) {
+        if (!typesCompatible(pa->type, pb->type, 1) || pa->storage != pb->storage)
+            return false;
+    }
+    return pa == nullptr && pb == nullptr &&
+           (a->data.func.flags & FF_VARIADIC) == (b->data.func.flags & FF_VARIADIC);
+}
+
+bool sameDeclaredType(const Type *a, const Type *b)
+{
+    if (isFunction(a) && isFunction(b))
+        return sameFunction(a, b);
+    return typesCompatible(a, b, 1) != 0;
+}
+
 // Reconciles an existing symbol with a new declaration of the same name.
 SymtblEntry *redeclare(SymtblEntry *sym, Type *type, uint8_t storage)
 {
     Type *old = sym->data.var.type;
     if (sym->type != VARIABLE || old == nullptr || (sym->isEnumConst & 1) ||
-        !typesCompatible(old, type, 1)) {
+        !sameDeclaredType(old, type)) {
         cerror(1109, sym->name);
         return sym;
     }

@@ -461,7 +461,7 @@ void initEnum(Type *type, Walk &walk, PcodellNode *target, Bytes &out)
 void initFromString(Type *type, uint64_t length, bool unsized, Walk &walk, PcodellNode *target,
                     Bytes &out)
 {
-    const SourcePos pos = walk.cursor->pos;
+    const SourcePos pos = positionOf(walk, target);
     PcodellNode *literal = takeValue(walk);
     SymtblEntry *sym = literal->data.expr.sym;
     freePcodellTree(literal);

@@ -209,6 +209,31 @@ TEST_F(DeclTest, FunctionsLearnTheirPrototypeFromALaterDeclaration)
     EXPECT_EQ(getErrorCount() + getWarningCount(), 0u) << output;
 }
 
+TEST_F(DeclTest, FunctionsTheCompilerDeclaredMatchTheirDefinitions)
+{
+    // An interrupt pragma declares its function before the definition, and a
+    // call declares an unknown function; both types are the compiler's own.
+    SymtblEntry *isr = insertVariable("isr", getPredefinedType(PREDEF_INTERRUPT_FUNCTION), EXTERNAL,
+                                      STORAGE_EXTERN, 1);
+    SymtblEntry *g = insertVariable("g", getPredefinedType(PREDEF_IMPLICIT_FUNCTION), EXTERNAL,
+                                    STORAGE_EXTERN, 1);
+    TypehlSpec *voidList = spec(D_FUNCTION);
+    voidList->data.function.prototype = 1;
+    Type *definition = run([&] { return typeFromSpecifiers(list({voidList, spec(D_VOID)})); });
+    EXPECT_EQ(declare("isr", definition, nullptr), isr);
+    TypehlSpec *intList = spec(D_FUNCTION);
+    intList->data.function.prototype = 1;
+    Type *returnsInt = run([&] { return typeFromSpecifiers(list({intList, spec(D_INT)})); });
+    EXPECT_EQ(declare("g", returnsInt, nullptr), g);
+    EXPECT_EQ(getErrorCount(), 0u) << output;
+    EXPECT_EQ(isr->data.var.type->data.func.flags & FF_PROTOTYPE, FF_PROTOTYPE);
+    // A different return type is still a different function.
+    TypehlSpec *other = spec(D_FUNCTION);
+    other->data.function.prototype = 1;
+    declare("g", run([&] { return typeFromSpecifiers(list({other, spec(D_LONG)})); }), nullptr);
+    EXPECT_TRUE(printed("Error [1109] type mismatch in redeclaration of 'g'")) << output;
+}
+
 TEST_F(DeclTest, DeclaredFunctionsAreListedOnceByLinkage)
 {
     SymtblEntry *s = declare("s", functionType(intType(), true), nullptr, STORAGE_STATIC);
