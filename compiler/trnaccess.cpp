@@ -1,6 +1,4 @@
 // The conditional operator, subscripts and member access.
-#include <cstdlib>
-
 #include "cerror.h"
 #include "pcodell.h"
 #include "pcodellvtbl.h"
@@ -13,15 +11,6 @@
 #include "type.h"
 
 namespace {
-
-// A new internal label of the function (or of the unit outside functions).
-SymtblEntry *newLabel(const char *prefix)
-{
-    char *name = makeLabelName(prefix);
-    SymtblEntry *label = insertLabel(name);
-    std::free(name);
-    return label;
-}
 
 // Whether a constant node's value is zero, whatever its type.
 bool constantIsZero(const PcodellNode *node)
@@ -121,8 +110,8 @@ PcodellNode *translateConditional(PcodellNode *condition, PcodellNode *whenTrue,
         chosen->type = type;
         return chosen;
     }
-    SymtblEntry *endLabel = newLabel("?:");
-    SymtblEntry *falseLabel = newLabel("?:");
+    SymtblEntry *endLabel = makeLabel("?:");
+    SymtblEntry *falseLabel = makeLabel("?:");
     PcodellNode *node = trnCond(translateTruthValue(condition, pos), whenTrue, whenFalse, falseLabel,
                                 endLabel, pos);
     node->type = type;

@@ -267,3 +267,90 @@ TEST_F(AccessTest, ArgumentsThatCannotBePassed)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(AccessTest, ConditionalsBranchAroundTheirValues)
+{
+    SymtblEntry *c = fileVariable("c", intType());
+    // c ? 1 : 2.0 has the float type.
+    PcodellNode *node = run([&] { return translateConditional(rvalue(c), intConstant(1), floatConstant(2.0f), here()); });
+    ASSERT_EQ(node->opcode, I_COND32);
+    EXPECT_EQ(node->type->data.basic.base, BT_FLOAT);
+    EXPECT_EQ(node->left->opcode, I_TST16);
+    // COND(c, LEFT(CONDSEP(x, RIGHT(LABEL false, y)), LABEL end)); the end
+    // label is made first.
+    const PcodellNode *pair = node->right;
+    ASSERT_EQ(pair->opcode, I_LEFT);
+    const PcodellNode *separator = pair->left;
+    ASSERT_EQ(separator->opcode, I_CONDSEP);
+    EXPECT_EQ(separator->left->opcode, I_CNSTF);
+    EXPECT_EQ(separator->right->right->opcode, I_CNSTF);
+    EXPECT_EQ(pair->right->data.label.sym, separator->data.expr.cond.endLabel);
+    EXPECT_EQ(separator->right->left->data.label.sym, separator->data.expr.cond.falseLabel);
+    const std::string end = separator->data.expr.cond.endLabel->name;
+    const std::string otherwise = separator->data.expr.cond.falseLabel->name;
+    EXPECT_EQ(end.substr(0, 8), "#?:_lbl0");
+    EXPECT_LT(end, otherwise);
+
+    // c ? p : 0 has p's pointer type, and the zero is a pointer of its size.
+    SymtblEntry *p = fileVariable("p", ptr(placed(charType(), ROM_LOC, FAR_RANGE)));
+    node = run([&] { return translateConditional(rvalue(c), rvalue(p), intConstant(0), here()); });
+    ASSERT_EQ(node->opcode, I_COND24);
+    EXPECT_EQ(node->type->type, POINTER_TYPE);
+    EXPECT_EQ(node->right->left->right->right->opcode, I_CNST24);
+    EXPECT_EQ(getErrorCount() + getWarningCount(), 0u) << output;
+}
+
+TEST_F(AccessTest, SubscriptsAreIndirectionsOfSums)
+{
+    SymtblEntry *a = fileVariable("a", arrayOf(intType(), 4));
+    SymtblEntry *i = fileVariable("i", charType());
+    // a[i] and i[a] read the same element.
+    const std::string forward = dumpOf(run([&] { return translateSubscript(lvalue(a), rvalue(i), here()); }));
+    const std::string backward = dumpOf(run([&] { return translateSubscript(rvalue(i), lvalue(a), here()); }));
+    EXPECT_NE(forward.find("I_IND16RAM16"), std::string::npos) << forward;
+    EXPECT_NE(forward.find("I_ADD16"), std::string::npos) << forward;
+    EXPECT_NE(backward.find("I_IND16RAM16"), std::string::npos) << backward;
+    EXPECT_EQ(getErrorCount(), 0u) << output;
+}
+
+TEST_F(AccessTest, StaticParametersArePassedThroughTheirAlias)
+{
+    // void g(char a, int b) with static parameters: the second is "#g:1".
+    TypeParam *second = param(intType());
+    TypeParam *first = param(charType(), second);
+    first->storage = second->storage = STORAGE_STATIC;
+    SymtblEntry *g = run([&] {
+        return translateDeclaration("g", functionType(basic(BT_VOID, 0), true, first), 0, 0, here());
+    });
+    ASSERT_NE(second->alias, nullptr);
+    EXPECT_STREQ(second->alias->name, "#g:1");
+    EXPECT_STREQ(first->alias->name, "#g:0");
+    EXPECT_EQ(second->alias->isAlias & 1, 1u);
+    PcodellNode *node = run([&] { return translateArgument(intConstant(300), second, functionAddress(g), 2, 0, here()); });
+    ASSERT_EQ(node->opcode, I_ARGNOP);
+    ASSERT_EQ(node->right->opcode, I_MOV16);
+    EXPECT_EQ(node->right->left->left->data.expr.sym, second->alias);
+    // Nothing is pushed for it.
+    node->left = trnNop(here());
+    PcodellNode *call = run([&] { return translateCall(functionAddress(g), node, here()); });
+    EXPECT_EQ(call->data.expr.call.argBytes, 0);
+    EXPECT_EQ(getErrorCount() + getWarningCount(), 0u) << output;
+}
+
+TEST_F(AccessTest, WithStaticLocalsUncheckedArgumentsUseAliasesToo)
+{
+    setDefaultLocalStorage(STORAGE_STATIC);
+    SymtblEntry *old = fileVariable("old", functionType(intType(), false), STORAGE_EXTERN);
+    PcodellNode *node = run([&] { return translateArgument(intConstant(5), nullptr, functionAddress(old), 1, 1, here()); });
+    ASSERT_EQ(node->opcode, I_ARGNOP);
+    SymtblEntry *alias = lookupSymbol("#old:0", LOOKUP_ALL);
+    ASSERT_NE(alias, nullptr);
+    EXPECT_EQ(alias->data.var.type->location, RAM_LOC);
+    // Without a callee that names a function, the value is pushed.
+    node = run([&] { return translateArgument(intConstant(5), nullptr, nullptr, 1, 1, here()); });
+    EXPECT_EQ(node->opcode, I_ARG8);
+}
+
+} // namespace

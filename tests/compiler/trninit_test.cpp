@@ -293,3 +293,135 @@ TEST_F(InitTest, InitializerItemsNestAsTheBracesDo)
 }
 
 } // namespace
+
+namespace {
+
+// Initial values of automatic objects: assignments and I_INITX copies that
+// run where the object is declared.
+class AutoInitTest : public InitTest {
+protected:
+    void SetUp() override
+    {
+        InitTest::SetUp();
+        enterFunctionScope();
+        sInFunction = 1;
+        sInBody = 1;
+    }
+
+    // The operation codes of the trees after the declaration, with the byte
+    // count of each I_INITX as "INITX:n".
+    std::vector<std::string> runs() const
+    {
+        std::vector<std::string> result;
+        EXPECT_NE(trees, nullptr);
+        if (trees == nullptr)
+            return result;
+        EXPECT_EQ(trees->tree->opcode, I_DECL);
+        for (const PcodellList *i = trees->next; i != nullptr; i = i->next) {
+            const PcodellNode *tree = i->tree;
+            if (tree->opcode == I_INITX) {
+                int n = 0;
+                for (const IData *d = tree->data.expr.init; d != nullptr; d = d->next)
+                    ++n;
+                result.push_back("INITX:" + std::to_string(n));
+            } else {
+                result.push_back(lookupOpcodeName(tree->opcode));
+            }
+        }
+        return result;
+    }
+    typedef std::vector<std::string> Runs;
+};
+
+TEST_F(AutoInitTest, ArraysAssignTheirValuesAndZeroTheRest)
+{
+    // int a[3] = {1}: one assignment, then four zero bytes from a[1].
+    SymtblEntry *a = declare("a", arrayOf(intType(), 3), ints({1}));
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(runs(), (Runs{"I_MOV16", "INITX:4"}));
+    const PcodellNode *initx = trees->next->next->tree;
+    ASSERT_NE(initx->left, nullptr);
+    EXPECT_EQ(initx->left->opcode, I_ADD16);  // the address of a[1]
+    EXPECT_EQ(initx->left->right->opcode, I_CNST16);
+    EXPECT_EQ(const_uint_value(initx->left->right->data.expr.cnst.value), 2u);
+    // The automatic object takes its place in the frame after its values.
+    EXPECT_EQ(a->frameOffset, 0);
+    EXPECT_EQ(sLocalBytes, 6);
+
+    // All values given: no copy. An unsized array counts its values.
+    SymtblEntry *b = declare("b", arrayOf(charType(), 0), ints({1, 2, 3}));
+    EXPECT_EQ(runs(), (Runs{"I_MOV8", "I_MOV8", "I_MOV8"}));
+    EXPECT_EQ(b->data.var.type->data.array.count, 3u);
+    EXPECT_EQ(b->frameOffset, 6);
+    EXPECT_EQ(getErrorCount() + getWarningCount(), 0u) << output;
+}
+
+TEST_F(AutoInitTest, StringsAreCopied)
+{
+    PcodellNode *literal = translateStringLiteral("hi", here());
+    SymtblEntry *string = literal->data.expr.sym;
+    declare("s", arrayOf(charType(), 6), item(literal));
+    EXPECT_EQ(runs(), (Runs{"INITX:6"}));
+    EXPECT_EQ(bytesOf(trees->next->tree->data.expr.init), "68 69 00 00 00 00");
+    EXPECT_EQ(string->refCount, 0u);
+    EXPECT_EQ(getErrorCount() + getWarningCount(), 0u) << output;
+}
+
+TEST_F(AutoInitTest, StructuresAssignEachMember)
+{
+    Type *pair = aggregateType(D_STRUCT, "P", {{"a", {D_CHAR}, -1}, {"b", {D_INT}, -1}, {"c", {D_LONG}, -1}});
+    declare("p", pair, ints({1, 2, 3}));
+    EXPECT_EQ(runs(), (Runs{"I_MOV8", "I_MOV16", "I_MOV32"}));
+    // Members left out are zeroed from the first of them on.
+    declare("q", copyType(pair), ints({1}));
+    EXPECT_EQ(runs(), (Runs{"I_MOV8", "INITX:6"}));
+    EXPECT_EQ(getErrorCount() + getWarningCount(), 0u) << output;
+}
+
+TEST_F(AutoInitTest, BitfieldsAreAssignedOneByOne)
+{
+    // struct S { unsigned a:3; unsigned b:5; char c; } s = {1, 2, 3};
+    declare("s", bitfieldStruct(), ints({1, 2, 3}));
+    EXPECT_EQ(runs(), (Runs{"I_MOV8", "I_MOV8", "I_MOV8"}));
+    const PcodellNode *b = trees->next->next->tree;
+    ASSERT_TRUE(isPcodellIndirection(b->left));
+    EXPECT_EQ(b->left->left->opcode, I_BITFRAM16);
+    EXPECT_EQ(b->left->left->data.expr.member.bitOffset, 3);
+
+    // {1}: b shares a's byte and is zeroed on its own; c's byte is copied.
+    declare("t", bitfieldStruct(), ints({1}));
+    EXPECT_EQ(runs(), (Runs{"I_MOV8", "I_MOV8", "INITX:1"}));
+    // {}-less leftovers that start a byte are copied whole.
+    Type *flags = aggregateType(D_STRUCT, "F", {{"x", {D_CHAR}, -1}, {"y", {D_UNSIGNED}, 2}, {"z", {D_UNSIGNED}, 2}});
+    declare("f", flags, ints({7}));
+    EXPECT_EQ(runs(), (Runs{"I_MOV8", "INITX:1"}));
+    EXPECT_EQ(getErrorCount() + getWarningCount(), 0u) << output;
+}
+
+TEST_F(AutoInitTest, ConstObjectsAndMismatchedValues)
+{
+    declare("k", qualified(intType(), Q_CONST), item(intConstant(5)));
+    EXPECT_EQ(runs(), (Runs{"I_MOV16"}));
+    EXPECT_EQ(getErrorCount(), 0u) << output;
+
+    // A pointer value for a float: the assignment reports it.
+    SymtblEntry *p = fileVariable("p", ptr(intType()));
+    declare("f", floatType(), item(rvalue(p)));
+    EXPECT_TRUE(printed("Error [1131] type mismatch in assignment")) << output;
+    // int i = {{1}}: a diagnostic, no assignment.
+    resetDiagnostics();
+    output.clear();
+    declare("i", intType(), items({ints({1})}));
+    EXPECT_EQ(runs(), Runs{});
+    EXPECT_EQ(count("[1218]"), 1) << output;
+}
+
+TEST_F(AutoInitTest, StaticLocalsKeepTheirBytes)
+{
+    SymtblEntry *s = declare("s", arrayOf(intType(), 2), ints({1}), STORAGE_STATIC);
+    EXPECT_EQ(runs(), Runs{});
+    EXPECT_EQ(bytesOf(s->idata), "01 00 00 00");
+    EXPECT_EQ(sLocalBytes, 0);
+}
+
+} // namespace
