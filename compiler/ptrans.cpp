@@ -3,6 +3,7 @@
 #include "ptrans.h"
 
 #include <cstdio>
+#include <cstring>
 #include <new>
 #include <vector>
 
@@ -40,7 +41,9 @@ HlNode *sLastLinked = nullptr;
 void setCurrentPosition(const SourcePos &pos)
 {
     currentLine = pos.line;
-    if (pos.file != nullptr && pos.file != currentFileName)
+    // The name changes rarely (at included files); copy it only then.
+    if (pos.file != nullptr && pos.file != currentFileName &&
+        std::strncmp(pos.file, currentFileName, sizeof currentFileName - 1) != 0)
         std::snprintf(currentFileName, sizeof currentFileName, "%s", pos.file);
 }
 

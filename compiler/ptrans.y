@@ -60,6 +60,39 @@ ZzValue cleared()
     return value;
 }
 
+// The last item of a list value: the one its production recorded, else
+// found by walking the list (null for an empty list).
+PcodellList *lastOf(const ZzValue &value)
+{
+    PcodellList *last = value.last != nullptr ? value.last : value.list;
+    while (last != nullptr && last->next != nullptr)
+        last = last->next;
+    return last;
+}
+
+// The lists of a list production (declarations, statements, external
+// items) in order. The lists grow on the left, so the value keeps its last
+// item: joining a long list to the next item costs no walk over it.
+ZzValue joinValues(const ZzValue &first, const ZzValue &second)
+{
+    ZzValue value = cleared();
+    PcodellList *firstLast = lastOf(first);
+    PcodellList *secondLast = lastOf(second);
+    if (firstLast == nullptr) {
+        value.list = second.list;
+        value.last = secondLast;
+        return value;
+    }
+    value.list = first.list;
+    value.last = firstLast;
+    if (second.list != nullptr) {
+        firstLast->next = second.list;
+        second.list->prev = firstLast;
+        value.last = secondLast;
+    }
+    return value;
+}
+
 SourcePos posOf(const ZzValue &token)
 {
     return token.node->pos;
@@ -181,7 +214,7 @@ hl_external
 
 hl_external_list
     : T_DEFLST hl_external hl_external
-                                    { $$ = cleared(); $$.list = join($2.list, $3.list); }
+                                    { $$ = joinValues($2, $3); }
     ;
 
 hl_function_begin
@@ -211,7 +244,7 @@ hl_params
 
 hl_decl_list
     : T_DECLLST hl_decl_list hl_decl_list
-                                    { $$ = cleared(); $$.list = join($2.list, $3.list); }
+                                    { $$ = joinValues($2, $3); }
     | hl_decl
     ;
 
@@ -385,7 +418,7 @@ hl_block_begin
 
 hl_stmt_list
     : T_STMTLST hl_stmt_list hl_stmt
-                                    { $$ = cleared(); $$.list = join($2.list, $3.list); }
+                                    { $$ = joinValues($2, $3); }
     | hl_stmt
     ;
 

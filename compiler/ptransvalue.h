@@ -24,6 +24,7 @@ enum : uint32_t {
 struct ZzValue {
     HlNode *node;               // a token: its high-level node
     PcodellList *list;          // declarations, statements, external items
+    PcodellList *last;          // the last item of `list` when a list production knows it, else null
     PcodellNode *tree;          // an expression (null for a missing one)
     SymtblEntry *sym;           // the function being defined
     InitItem *init;             // an initializer's items
