@@ -136,6 +136,42 @@ expect statics.c "I_DECL(#g:1)" 1
 expect statics.c "I_IDRAM16(#g:1)" 1
 expect statics.c "I_ARGNOP" 2
 
+# Refused operands: each error once, and nothing of the refused trees is
+# left behind (the sanitizer build reports any leak).
+cat > refused.c <<'EOF'
+struct pair { int a; int b; } pair, *pp;
+struct later;
+extern struct later *lp;
+int x, *ip, table[4];
+float f;
+void v(void);
+int two(int a, int b);
+void refused(void)
+{
+    int y = pair;
+    struct pair q = 5;
+    int z[2] = "ab";
+    static int s = x;
+    ip = f;
+    x = x ? pair : 3;
+    x = pair[1];
+    x = x.a;
+    x = pair.c;
+    x = lp->a;
+    x = x(1);
+    x = two(pair, 2);
+    x = two(1, v());
+    ip *= 2;
+    f %= 2;
+    x <<= f;
+}
+EOF
+compile refused.c
+for n in 1131 1213 1216 1214 1127 1129 1151 1205 1207 1202 1146 1134 1135 1136; do
+  printf '%s\n' "$out" | grep -qF "Error [$n]" || fail "refused.c: no error $n: $out"
+done
+[ "$rc" -ge 16 ] || fail "refused.c: only $rc errors: $out"
+
 # Equal string literals share one copy unless -Om- asks for one each.
 cat > strings.c <<'EOF'
 rom const char *first = "same";
