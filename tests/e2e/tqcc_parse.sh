@@ -124,8 +124,15 @@ while IFS= read -r -d '' src; do
     *) gcc -E -P -std=gnu99 -w -I"$dir" -I"$dir/include" "$src" 2>/dev/null |
          gcc -std=c89 -pedantic-errors -fsyntax-only -x c - 2>/dev/null || continue ;;
   esac
+  # Programs written for other targets pass string literals (which live in
+  # program memory here) for data-memory pointers such as printf's format;
+  # the translation warns of that (2066), which is no matter of the parse.
+  case "$src" in
+    */data/tqcc/* | */data/corpus/*) nowarn= ;;
+    *) nowarn=-nw2066 ;;
+  esac
   rm -rf work && mkdir work && cp -r "$dir"/. work/
-  (cd work && "$TQCC" -q -i. -iinclude "$name" > out.txt 2>&1)
+  (cd work && "$TQCC" -q $nowarn -i. -iinclude "$name" > out.txt 2>&1)
   result=$(cat work/out.txt)
   [ -z "$(diagnostics "$result")" ] || fail "$src: $result"
   parsed "$result" || fail "$src: the parse did not complete: $result"
