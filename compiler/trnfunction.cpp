@@ -1,6 +1,7 @@
 // Function definitions, returns, inline assembly and the end of the unit,
 // with the translation state of the function being translated and the
 // forward references of its labels.
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -82,6 +83,20 @@ bool acceptedReturn(const Type *result, const Type *value, bool *suspicious)
 }
 
 } // namespace
+
+DiagnosticPosition::DiagnosticPosition(SourcePos pos) : line_(currentLine), file_(currentFileName)
+{
+    if (pos.file == nullptr)
+        return;
+    currentLine = pos.line;
+    std::snprintf(currentFileName, kFileNameSize, "%s", pos.file);
+}
+
+DiagnosticPosition::~DiagnosticPosition()
+{
+    currentLine = line_;
+    std::snprintf(currentFileName, kFileNameSize, "%s", file_.c_str());
+}
 
 SymtblEntry *functionLabel(const char *name)
 {
@@ -190,6 +205,7 @@ PcodellList *translateUnitEnd(PcodellList *list)
 
 PcodellList *translateReturn(PcodellNode *value, SourcePos pos)
 {
+    DiagnosticPosition at(pos);
     const Type *result = sReturnType;
     SymtblEntry *exit = sReturnLabel;
     if (value == nullptr) {

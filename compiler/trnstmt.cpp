@@ -78,6 +78,7 @@ PcodellList *translateCompound(PcodellList *stmts, PcodellList *decls, SourcePos
 
 PcodellList *translateIf(PcodellNode *condition, PcodellList *stmt, SourcePos pos)
 {
+    DiagnosticPosition at(pos);
     if (!isTypeScalar(condition->type))
         return refused(1117, condition, stmt);
     PcodellNode *test = exitTest(condition, pos);
@@ -95,6 +96,7 @@ PcodellList *translateIf(PcodellNode *condition, PcodellList *stmt, SourcePos po
 PcodellList *translateIfElse(PcodellNode *condition, PcodellList *thenPart, PcodellList *elsePart,
                              SourcePos pos, SourcePos elsePos)
 {
+    DiagnosticPosition at(pos);
     if (!isTypeScalar(condition->type)) {
         freePcodellList(elsePart);
         return refused(1117, condition, thenPart);
@@ -144,6 +146,7 @@ LoopLabels beginLoop(const char *prefix)
 PcodellList *translateWhile(PcodellNode *condition, PcodellList *body, SymtblEntry *continueLabel,
                             SymtblEntry *breakLabel, SourcePos pos)
 {
+    DiagnosticPosition at(pos);
     popTargets();
     if (!isTypeScalar(condition->type))
         return refused(1118, condition, body);
@@ -162,6 +165,7 @@ PcodellList *translateWhile(PcodellNode *condition, PcodellList *body, SymtblEnt
 PcodellList *translateDoWhile(PcodellNode *condition, PcodellList *body, SymtblEntry *continueLabel,
                               SymtblEntry *breakLabel, SourcePos pos)
 {
+    DiagnosticPosition at(pos);
     popTargets();
     if (!isTypeScalar(condition->type))
         return refused(1119, condition, body);
@@ -182,6 +186,7 @@ PcodellList *translateFor(PcodellNode *init, PcodellNode *condition, PcodellNode
                           PcodellList *body, SymtblEntry *continueLabel, SymtblEntry *breakLabel,
                           SourcePos pos)
 {
+    DiagnosticPosition at(pos);
     popTargets();
     SymtblEntry *topLabel = makeLabel("for");
     if (condition == nullptr)
@@ -210,6 +215,7 @@ PcodellList *translateFor(PcodellNode *init, PcodellNode *condition, PcodellNode
 
 PcodellList *translateBreak(SourcePos pos)
 {
+    DiagnosticPosition at(pos);
     SymtblEntry *target = topBreakLabel();
     if (target == nullptr) {
         cerror(1125);
@@ -220,6 +226,7 @@ PcodellList *translateBreak(SourcePos pos)
 
 PcodellList *translateContinue(SourcePos pos)
 {
+    DiagnosticPosition at(pos);
     SymtblEntry *target = topContinueLabel();
     if (target == nullptr) {
         cerror(1126);
@@ -240,6 +247,7 @@ PcodellList *translateGoto(const char *name, SourcePos pos)
 
 PcodellList *translateLabelStatement(const char *name, PcodellList *stmt, SourcePos pos)
 {
+    DiagnosticPosition at(pos);
     SymtblEntry *label = functionLabel(name);
     defineLabel(label);
     return join(single(trnLabel(label, pos)), stmt);

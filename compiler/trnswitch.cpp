@@ -56,6 +56,7 @@ bool isCharOrInt(const Type *type)
 
 PcodellNode *translateSwitchBegin(PcodellNode *expression)
 {
+    DiagnosticPosition at(expression->pos);
     SwitchRecord *record = sSwitchPool.make();
     record->next = sSwitchStack.empty() ? nullptr : sSwitchStack.back().record;
     bool refused = false;
@@ -76,6 +77,7 @@ PcodellNode *translateSwitchBegin(PcodellNode *expression)
 
 PcodellList *translateCase(PcodellNode *value, PcodellList *stmt, SourcePos pos)
 {
+    DiagnosticPosition at(pos);
     if (!isPcodellConstant(value) || !isCharOrInt(value->type)) {
         cerror(1113);
         freePcodellTree(value);
@@ -119,6 +121,7 @@ PcodellList *translateCase(PcodellNode *value, PcodellList *stmt, SourcePos pos)
 
 PcodellList *translateDefault(PcodellList *stmt, SourcePos pos)
 {
+    DiagnosticPosition at(pos);
     if (sSwitchStack.empty()) {
         cerror(1114);
         return stmt;
