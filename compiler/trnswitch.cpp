@@ -1,6 +1,7 @@
 // Switch statements with their case and default labels and case tables.
 #include <cstdio>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "cerror.h"
@@ -25,10 +26,11 @@ LifePool<SwitchRecord> sSwitchPool;
 LifePool<CaseEntry> sCasePool;
 
 // The open switch statements, innermost last, with whether the control
-// expression was refused (error 1112).
+// expression was refused (error 1112) and the case values seen so far.
 struct OpenSwitch {
     SwitchRecord *record;
     bool refused;
+    std::unordered_set<uint32_t> values;
 };
 std::vector<OpenSwitch> sSwitchStack;
 
@@ -71,7 +73,7 @@ PcodellNode *translateSwitchBegin(PcodellNode *expression)
     }
     record->exitLabel = makeLabel("switchexit");
     pushBreakLabel(record->exitLabel);
-    sSwitchStack.push_back(OpenSwitch{record, refused});
+    sSwitchStack.push_back(OpenSwitch{record, refused, {}});
     return expression;
 }
 
@@ -88,7 +90,8 @@ PcodellList *translateCase(PcodellNode *value, PcodellList *stmt, SourcePos pos)
         freePcodellTree(value);
         return stmt;
     }
-    SwitchRecord *record = sSwitchStack.back().record;
+    OpenSwitch &open = sSwitchStack.back();
+    SwitchRecord *record = open.record;
     value = promoteChar(value, pos);
     value = translateCast(value, copyType(record->controlType), pos);
     const uint32_t n = const_uint_value(value->data.expr.cnst.value);
@@ -102,10 +105,7 @@ PcodellList *translateCase(PcodellNode *value, PcodellList *stmt, SourcePos pos)
     std::snprintf(base, sizeof base, "case_%ld", static_cast<long>(static_cast<int32_t>(n)));
     SymtblEntry *label = makeLabel(base);
 
-    bool duplicate = false;
-    for (const CaseEntry *entry = record->cases; entry != nullptr; entry = entry->next)
-        duplicate = duplicate || entry->value == n;
-    if (duplicate) {
+    if (!open.values.insert(n).second) {
         char text[64];
         std::snprintf(text, sizeof text, "duplicate case value %ld in switch statement", shown);
         cerror(1000, text);
@@ -138,7 +138,7 @@ PcodellList *translateDefault(PcodellList *stmt, SourcePos pos)
 PcodellList *translateSwitch(PcodellNode *expression, PcodellList *body, SourcePos pos)
 {
     TQ_ASSERT(!sSwitchStack.empty());
-    const OpenSwitch open = sSwitchStack.back();
+    const OpenSwitch &open = sSwitchStack.back();
     PcodellList *list;
     if (open.refused) {
         // No code follows an error: the refused control value goes.
