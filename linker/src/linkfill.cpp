@@ -68,6 +68,8 @@ void Linker::buildOutputHoles()
 void Linker::buildOutputHole(const Memory &memory, std::uint32_t first, std::uint32_t last,
                              const std::string &fill)
 {
+    if (cFillFailed)
+        return;
     const std::uint64_t perLoc = bytesPerLoc(rom);
     const std::uint64_t size = (static_cast<std::uint64_t>(last) - first + 1) * perLoc;
     if (size > 0xFFFFFFFFu) {
@@ -79,6 +81,22 @@ void Linker::buildOutputHole(const Memory &memory, std::uint32_t first, std::uin
 
     ++cFillCount;
     const std::string name = ".fill_" + std::to_string(cFillCount);
+    // An input section of that name would be taken both ways.
+    if (cOutput.cScnHdr.count(name) != 0) {
+        std::string file;
+        for (const auto &input : cCoff) {
+            if (input->cScnHdr.count(name) != 0) {
+                file = input->cFileName;
+                break;
+            }
+        }
+        report(MSG_ERROR, "Linker::buildOutputHole()",
+               "section '" + name + "' in file '" + file +
+                   "' has the name of a section that the linker makes itself.",
+               false);
+        cFillFailed = 1;
+        return;
+    }
     cOutput.cScnNum[static_cast<int>(cOutput.cScnNum.size()) + 1] = name;
 
     // The pattern runs from a word boundary: where a location holds one byte,

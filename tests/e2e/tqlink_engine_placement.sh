@@ -110,5 +110,15 @@ obj wantscn "processor 1D0332" "section .c1 code" "data 0000" "symbol .xyz class
 refused "could not resolve section reference 'xyz' in file './wantscn.o'." p.lkr wantscn.o
 obj clash "processor 1D0332" "section .cinit romdata" "data 00"
 refused "section '.cinit' in file './clash.o' has the name of a section that the linker makes itself." p.lkr clash.o
+# Fill sections are the linker's too, once a filled page has a hole for them.
+obj fillclash "processor 1D0332" "section .fill_1 code" "data 0000" "section .fill_5 code" "data 0000"
+printf 'CODEPAGE NAME=p START=0 END=0xFF FILL=0xFFFF\n' > fillp.lkr
+rm -f a.out
+refused "section '.fill_1' in file './fillclash.o' has the name of a section that the linker makes itself." \
+  fillp.lkr fillclash.o
+check_no_file a.out "no executable after a fill-section clash"
+printf 'CODEPAGE NAME=p START=0 END=0xFF\n' > nofill.lkr
+run "$link" nofill.lkr fillclash.o
+check_rc 0 "a section named like a fill section links where no page is filled"
 
 finish
