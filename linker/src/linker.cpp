@@ -34,7 +34,8 @@ int Linker::link(std::string &error)
 {
     if (cOutputFile.empty())
         cOutputFile = "a.out";
-    if (!loadObjectFiles(error) || !loadLibraryFiles(error) || !importLibraryMembers(error) ||
+    if (!loadObjectFiles(error) || !loadLibraryFiles(error) || !checkOutputNames(error) ||
+        !importLibraryMembers(error) ||
         !checkProcessor(error) || !buildSectionTable(error) || !checkMemoryAttributes(error))
         return 0;
 

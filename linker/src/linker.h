@@ -74,6 +74,9 @@ public:
     int loadObjectFiles(std::string &error);
     int loadLibraryFiles(std::string &error);
     int importLibraryMembers(std::string &error);
+    // Refuses an executable or map file name that names an input (object,
+    // library or command file) or both the same file.
+    int checkOutputNames(std::string &error);
     int checkProcessor(std::string &error);
     int buildSectionTable(std::string &error);
     int checkMemoryAttributes(std::string &error);
@@ -160,6 +163,8 @@ public:
     std::string cOutputFile;
     std::vector<std::string> cObjectFile;
     std::vector<std::string> cLibraryFile;
+    // The command files read, as found (set by the command-line parser).
+    std::vector<std::string> cCommandFile;
     std::list<Memory> cCodePage;
     std::list<Memory> cDataBanks;
     std::list<Memory> cShareBanks;

@@ -73,6 +73,7 @@ int main(int argc, char *argv[])
     }
 
     parser.parse(argc, argv, linker);
+    linker.cCommandFile = parser.cmdFiles();
 
     std::string error;
     if (linker.link(error)) {

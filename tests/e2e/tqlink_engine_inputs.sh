@@ -124,4 +124,23 @@ check_rc 1 "damaged library"
 check_contains "$out" "Error - File './bad.lib' is not a valid library file.
 Errors    : 1" "damaged library: the reader's message"
 
+
+# --- Output names that name inputs ---
+# The executable and the map file replace what they name: naming an input, or
+# both one file, would destroy a file the link reads or leave a map in place
+# of the executable. Each is refused before anything is written.
+cp d1.o keep.o
+cp keep.o keep.orig
+refused "output file 'keep.o' would overwrite input file './keep.o'." app.lkr keep.o /o keep.o
+refused "map file 'keep.o' would overwrite input file './keep.o'." app.lkr keep.o /m keep.o
+refused "map file 'app.lkr' would overwrite input file './app.lkr'." app.lkr keep.o /m app.lkr
+refused "map file 'x.cof' and output file 'x.cof' name the same file." app.lkr keep.o /m x.cof /o x.cof
+refused "output file 'libdir/rt.lib' would overwrite input file 'libdir/rt.lib'." app.lkr wants.o rt.lib /l libdir /o libdir/rt.lib
+cmp -s keep.o keep.orig || fail "a refused output name changed the input object"
+check_no_file x.cof "no executable after a refused map name"
+grep -q '^CODEPAGE' app.lkr || fail "the command file was replaced"
+run "$link" app.lkr keep.o /m keep.map /o keep.cof
+check_rc 0 "distinct output names link"
+check_file keep.map "map file"
+
 finish

@@ -1,0 +1,53 @@
+// The link's output names against its inputs: the executable and the map
+// file are written over whatever file they name, so neither may name a file
+// the link reads, nor both the same file.
+#include "linker.h"
+
+#include <sys/stat.h>
+
+namespace {
+
+// Two names of one file: the same device and inode when both exist, else the
+// same text.
+bool sameFile(const std::string &a, const std::string &b)
+{
+    struct stat first;
+    struct stat second;
+    const bool firstExists = stat(a.c_str(), &first) == 0;
+    const bool secondExists = stat(b.c_str(), &second) == 0;
+    if (firstExists && secondExists)
+        return first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+    if (firstExists != secondExists)
+        return false;
+    return a == b;
+}
+
+} // namespace
+
+int Linker::checkOutputNames(std::string &error)
+{
+    struct Output {
+        const char *what;
+        const std::string &name;
+    };
+    const Output outputs[] = {{"output file", cOutputFile}, {"map file", cMapFile}};
+
+    if (!cMapFile.empty() && sameFile(cMapFile, cOutputFile)) {
+        error = "map file '" + cMapFile + "' and output file '" + cOutputFile + "' name the same file.";
+        return 0;
+    }
+    for (const Output &output : outputs) {
+        if (output.name.empty())
+            continue;
+        for (const std::vector<std::string> *inputs : {&cObjectFile, &cLibraryFile, &cCommandFile}) {
+            for (const std::string &input : *inputs) {
+                if (sameFile(output.name, input)) {
+                    error = std::string(output.what) + " '" + output.name + "' would overwrite input file '" +
+                            input + "'.";
+                    return 0;
+                }
+            }
+        }
+    }
+    return 1;
+}
