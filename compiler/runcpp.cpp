@@ -131,6 +131,12 @@ int runPreprocessor(const std::vector<std::string> &args)
         argv.push_back(const_cast<char *>(arg.c_str()));
     argv.push_back(nullptr);
 
+    // A name without a directory would be started from the current
+    // directory, which is never searched unless PATH names it: such a name
+    // means the preprocessor was found nowhere.
+    if (args.empty() || args[0].find('/') == std::string::npos)
+        return ENOENT;
+
     std::fflush(stdout);
     std::fflush(stderr);
     pid_t pid;

@@ -23,8 +23,9 @@ std::vector<std::string> buildPreprocessorArgs(const std::string &program, const
 void showPreprocessorArgs(const std::vector<std::string> &args);
 
 // Starts args[0] with the arguments (no shell) and waits for it. Returns its
-// exit status; the error number when it cannot be started; 128 plus the
-// signal number when a signal ended it.
+// exit status; the error number when it cannot be started (ENOENT for a
+// name without a directory, which is never looked up in the current
+// directory); 128 plus the signal number when a signal ended it.
 int runPreprocessor(const std::vector<std::string> &args);
 
 #endif
