@@ -33,25 +33,14 @@
 }
 
 %code {
+#include "trnlist.h"
+
 void zzerror(const char *message);
 
 namespace {
 
-// A one-item list holding the tree.
-PcodellList *single(PcodellNode *tree)
-{
-    return newPcodellListItem(tree);
-}
-
-// Both lists in order; either may be null.
-PcodellList *join(PcodellList *first, PcodellList *second)
-{
-    if (first == nullptr)
-        return second;
-    if (second != nullptr)
-        appendPcodellList(first, second);
-    return first;
-}
+using trn::join;
+using trn::single;
 
 ZzValue cleared()
 {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "cerror.h"
+#include "trnlist.h"
 #include "driver.h"
 #include "interhl.h"
 #include "pcodell.h"
@@ -33,19 +34,8 @@ Type *sReturnType = nullptr;
 // first; the list order of the checks is newest first.
 std::vector<SymtblEntry *> sLabelForwardReferences;
 
-PcodellList *single(PcodellNode *tree)
-{
-    return newPcodellListItem(tree);
-}
-
-PcodellList *join(PcodellList *first, PcodellList *second)
-{
-    if (first == nullptr)
-        return second;
-    if (second != nullptr)
-        appendPcodellList(first, second);
-    return first;
-}
+using trn::join;
+using trn::single;
 
 SourcePos currentPosition()
 {

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "cerror.h"
+#include "trnlist.h"
 #include "pcodell.h"
 #include "pcodellvtbl.h"
 #include "symtbl.h"
@@ -17,24 +18,9 @@
 
 namespace {
 
-PcodellList *single(PcodellNode *tree)
-{
-    return newPcodellListItem(tree);
-}
+using trn::join;
+using trn::single;
 
-PcodellList *join(PcodellList *first, PcodellList *second)
-{
-    if (first == nullptr)
-        return second;
-    if (second != nullptr)
-        appendPcodellList(first, second);
-    return first;
-}
-
-PcodellList *join(PcodellList *first, PcodellNode *tree)
-{
-    return join(first, single(tree));
-}
 
 // The exit test of a condition: the branch that leaves the statement is
 // taken when the condition does not hold.

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "cerror.h"
+#include "trnlist.h"
 #include "lifepool.h"
 #include "pcodell.h"
 #include "pcodellvtbl.h"
@@ -34,19 +35,8 @@ struct OpenSwitch {
 };
 std::vector<OpenSwitch> sSwitchStack;
 
-PcodellList *single(PcodellNode *tree)
-{
-    return newPcodellListItem(tree);
-}
-
-PcodellList *join(PcodellList *first, PcodellList *second)
-{
-    if (first == nullptr)
-        return second;
-    if (second != nullptr)
-        appendPcodellList(first, second);
-    return first;
-}
+using trn::join;
+using trn::single;
 
 bool isCharOrInt(const Type *type)
 {
