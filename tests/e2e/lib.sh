@@ -55,15 +55,6 @@ $1" ;;
 check_file() { [ -f "$1" ] || fail "$2: file $1 missing"; }
 check_no_file() { [ ! -e "$1" ] || fail "$2: file $1 should not exist"; }
 
-# tq_pending <output>: true when tqcc stopped at a construct that this build's
-# tree translation cannot translate yet (internal error 100 says so).
-tq_pending() {
-  case "$1" in
-    *"cannot be translated yet"*) return 0 ;;
-    *) return 1 ;;
-  esac
-}
-
 # finish: the script's exit status.
 finish() {
   if [ "$tq_failures" -ne 0 ]; then

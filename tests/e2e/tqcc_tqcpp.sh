@@ -76,79 +76,60 @@ printf 'int counter;\nint main(void)\n{\n    return counter;\n}\n' > ok.c
 echo stale > ok.o
 run "$TQCC" ok.c
 check_no_file ok.i "preprocessed file removed at the end"
-if tq_pending "$out"; then
-  check_rc 1 "a compilation this build's translation cannot finish"
-  check_no_file ok.o "no stale object after an unfinished compilation"
-  check_file ok.err "the internal error is kept in the error file"
-  check_contains "$out" "Errors:    1" "totals"
-  rm -f ok.err
+check_no_file ok.err "nothing shown: no error file"
+if [ "$rc" -eq 0 ]; then
+  check_file ok.o "a run that ends with 0 wrote its object"
 else
-  check_no_file ok.err "nothing shown: no error file"
-  if [ "$rc" -eq 0 ]; then
-    check_file ok.o "a run that ends with 0 wrote its object"
-  else
-    check_rc 1 "a compilation this build cannot finish"
-    check_contains "$out" "no object file was written" "the missing phase is said plainly"
-    check_no_file ok.o "no stale object after an unfinished compilation"
-  fi
-  check_contains "$out" "Errors:    0" "totals"
+  check_rc 1 "a compilation this build cannot finish"
+  check_contains "$out" "no object file was written" "the missing phase is said plainly"
+  check_no_file ok.o "no stale object after an unfinished compilation"
 fi
+check_contains "$out" "Errors:    0" "totals"
 
-# A syntax error, once this build parses C: console and error-file formats.
+# A syntax error: console and error-file formats.
 printf 'int a;\nint b = ;\n' > syntax.c
 run "$TQCC" -q syntax.c
-case "$out" in
-  *"has no C parser"*) ;;
-  *)
-    [ "$rc" -ne 0 ] || fail "syntax error: exit status 0"
-    # The line is the scanner's (it reads slightly ahead); the formats are the driver's.
-    printf '%s\n' "$out" | grep -Eq '^syntax\.c:[0-9]+:Error(:| \[[0-9]+\]) ' ||
-      fail "syntax error: no 'syntax.c:N:Error' line in: $out"
-    check_file syntax.err "syntax error: the error file stays"
-    grep -Eq '^Error(\[yy\]|\[[0-9]+\]) syntax\.c [0-9]+ : ' syntax.err ||
-      fail "error file format: $(cat syntax.err)"
-    ;;
-esac
+[ "$rc" -ne 0 ] || fail "syntax error: exit status 0"
+# The line of the token where the parser stops; the formats are the driver's.
+printf '%s\n' "$out" | grep -Eq '^syntax\.c:2:Error(:| \[[0-9]+\]) ' ||
+  fail "syntax error: no 'syntax.c:2:Error' line in: $out"
+check_file syntax.err "syntax error: the error file stays"
+grep -Eq '^Error(\[yy\]|\[[0-9]+\]) syntax\.c 2 : ' syntax.err ||
+  fail "error file format: $(cat syntax.err)"
 rm -f syntax.err syntax.o
 
 # Numbered diagnostics of the parse phase: the 25th error ends it, the warning
 # level decides what shows and what keeps the error file, -nw from 1200 up.
-case "$(printf 'int x;\n' > probe.c; "$TQCC" -q probe.c)" in
-  *"has no C parser"*) ;;
-  *)
-    for i in $(seq 1 30); do echo '#pragma interrupt 5'; done > limit.c
-    echo 'int x;' >> limit.c
-    run "$TQCC" -q limit.c
-    check_rc 25 "25 errors in the parse phase"
-    shown=$(printf '%s\n' "$out" | grep -Ec "^limit\.c:[0-9]+:Error \[1018\] function name expected in 'interrupt' pragma$")
-    [ "$shown" -eq 25 ] || fail "error limit: $shown errors shown, expected 25"
-    filed=$(grep -Ec "^Error\[1018\] limit\.c [0-9]+ : function name expected in 'interrupt' pragma$" limit.err)
-    [ "$filed" -eq 25 ] || fail "error limit: $filed errors in the error file, expected 25"
-    rm -f limit.err
+for i in $(seq 1 30); do echo '#pragma interrupt 5'; done > limit.c
+echo 'int x;' >> limit.c
+run "$TQCC" -q limit.c
+check_rc 25 "25 errors in the parse phase"
+shown=$(printf '%s\n' "$out" | grep -Ec "^limit\.c:[0-9]+:Error \[1018\] function name expected in 'interrupt' pragma$")
+[ "$shown" -eq 25 ] || fail "error limit: $shown errors shown, expected 25"
+filed=$(grep -Ec "^Error\[1018\] limit\.c [0-9]+ : function name expected in 'interrupt' pragma$" limit.err)
+[ "$filed" -eq 25 ] || fail "error limit: $filed errors in the error file, expected 25"
+rm -f limit.err
 
-    printf '#pragma nosuch\nint x;\n' > warn.c
-    run "$TQCC" warn.c
-    printf '%s\n' "$out" | grep -Eq "^warn\.c:[0-9]+:Warning \[2002\] unknown pragma 'nosuch'$" ||
-      fail "warning at level 2: $out"
-    check_contains "$out" "Warnings:  1" "warning counted"
-    grep -Eq "^Warning\[2002\] warn\.c [0-9]+ : unknown pragma 'nosuch'$" warn.err ||
-      fail "warning in the error file"
-    rm -f warn.err
-    run "$TQCC" -w1 warn.c
-    case "$out" in *2002*) fail "-w1 shows the warning" ;; esac
-    tq_pending "$out" || check_no_file warn.err "-w1: a counted but hidden warning keeps no error file"
-    rm -f warn.err
-    run "$TQCC" -nw2002 warn.c
-    case "$out" in *2002*) fail "-nw2002 shows the warning" ;; esac
-    check_contains "$out" "Warnings:  0" "-nw2002: the warning is not counted"
-    tq_pending "$out" || check_no_file warn.err "-nw2002: no error file"
-    rm -f warn.err
-    run "$TQCC" -q -nw1018 limit.c
-    check_contains "$out" "error messages cannot be suppressed" "-nw below 1200"
-    check_contains "$out" "Error [1018]" "errors still shown"
-    rm -f limit.err
-    ;;
-esac
-rm -f probe.c probe.err
+printf '#pragma nosuch\nint x;\n' > warn.c
+run "$TQCC" warn.c
+printf '%s\n' "$out" | grep -Eq "^warn\.c:[0-9]+:Warning \[2002\] unknown pragma 'nosuch'$" ||
+  fail "warning at level 2: $out"
+check_contains "$out" "Warnings:  1" "warning counted"
+grep -Eq "^Warning\[2002\] warn\.c [0-9]+ : unknown pragma 'nosuch'$" warn.err ||
+  fail "warning in the error file"
+rm -f warn.err
+run "$TQCC" -w1 warn.c
+case "$out" in *2002*) fail "-w1 shows the warning" ;; esac
+check_no_file warn.err "-w1: a counted but hidden warning keeps no error file"
+rm -f warn.err
+run "$TQCC" -nw2002 warn.c
+case "$out" in *2002*) fail "-nw2002 shows the warning" ;; esac
+check_contains "$out" "Warnings:  0" "-nw2002: the warning is not counted"
+check_no_file warn.err "-nw2002: no error file"
+rm -f warn.err
+run "$TQCC" -q -nw1018 limit.c
+check_contains "$out" "error messages cannot be suppressed" "-nw below 1200"
+check_contains "$out" "Error [1018]" "errors still shown"
+rm -f limit.err
 
 finish

@@ -30,13 +30,9 @@ check_contains "$out" "Error [1165] reference to incomplete tag 'later'" "incomp
 # An enumeration that needs more than unsigned long warns.
 printf 'enum big { A = -1, B = 0xFFFFFFFF };\n' > big.c
 run "$TQCC" -q big.c
-if tq_pending "$out" && ! printf '%s' "$out" | grep -q '\[2069\]'; then
-  echo "SKIP: negative constants cannot be translated by this build yet"
-else
-  # Reported where the parser stands when the declaration ends (the line
-  # after its semicolon once the next token has been read).
-  check_contains "$out" "Warning [2069] enumeration value exceeds maximum range" "2069"
-fi
+# Reported where the parser stands when the declaration ends (the line after
+# its semicolon once the next token has been read).
+check_contains "$out" "Warning [2069] enumeration value exceeds maximum range" "2069"
 
 # A declaration without a type name is an int, with a warning.
 printf 'const x;\n' > implicit.c
@@ -48,11 +44,7 @@ case "$out" in *"[2068]"*) fail "warning 2068 shown at warning level 1: $out" ;;
 # An enumerator may not take the name of a variable of the same scope.
 printf 'int A;\nenum E { A };\n' > redeclared.c
 run "$TQCC" -q redeclared.c
-if tq_pending "$out" && ! printf '%s' "$out" | grep -q '\[1109\]'; then
-  echo "SKIP: declarations of variables cannot be translated by this build yet"
-else
-  check_contains "$out" "redeclared.c:2:Error [1109] type mismatch in redeclaration of 'A'" "enumerator over a variable"
-fi
+check_contains "$out" "redeclared.c:2:Error [1109] type mismatch in redeclaration of 'A'" "enumerator over a variable"
 
 # -x dumps the unit's p-code trees; every C file of the tests that the parser
 # accepts without a diagnostic translates without a tree-grammar syntax error.
@@ -63,16 +55,13 @@ while IFS= read -r -d '' src; do
   rm -rf work && mkdir work && cp -r "$dir"/. work/
   (cd work && "$TQCC" -q -i. -iinclude "$name" > parse.txt 2>&1)
   # Only the files that parse cleanly (the others are tests of diagnostics).
-  grep -qE '^[^ ]*:[0-9]+:(Error|Warning|Fatal)' work/parse.txt &&
-    ! grep -q 'cannot be translated yet' work/parse.txt && continue
+  grep -qE '^[^ ]*:[0-9]+:(Error|Warning|Fatal)' work/parse.txt && continue
   (cd work && "$TQCC" -q -x -i. -iinclude "$name" > out.txt 2>&1)
   result=$(cat work/out.txt)
   case "$result" in
     *"syntax error"*) fail "$src: the tree grammar refused the tree: $result" ;;
   esac
-  if ! tq_pending "$result"; then
-    printf '%s\n' "$result" | grep -qE '^ *[0-9]+: I_' || fail "$src: no p-code trees dumped: $result"
-  fi
+  printf '%s\n' "$result" | grep -qE '^ *[0-9]+: I_' || fail "$src: no p-code trees dumped: $result"
   checked=$((checked + 1))
 done < <(find "$TQ_SOURCE/tests" -name '*.c' -print0)
 [ "$checked" -ge 6 ] || fail "only $checked C files translated"
