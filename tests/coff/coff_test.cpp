@@ -590,7 +590,7 @@ TEST(CoffWrite, NamedFileIsCompleteOrUntouched)
               std::string::npos);
 }
 
-TEST(CoffWrite, FailedStreamReportsThePart)
+TEST(CoffWrite, FailedStreamNamesTheRecordNotWritten)
 {
     Coff coff = sampleObject();
     coff.preWrite();

@@ -20,7 +20,7 @@ diagnostics() {
   printf '%s\n' "$1" | grep -E '^[^ ]*:[0-9]+:(Error|Warning|Message|Fatal)' || true
 }
 
-# --- y = x; on line 7 with near chars: five lines, the tree of the Part ---
+# --- y = x; on line 7 with near chars: the five-line tree of the move ---
 cat > assign.c <<'EOF'
 near char x;
 near char y;
