@@ -253,9 +253,10 @@ PcodellNode *buildCond(PcodellNode *condition, PcodellNode *whenTrue, PcodellNod
     if (type->type == BASIC_TYPE && type->data.basic.base == BT_VOID) {
         opcode = I_COND;
     } else {
+        // Sizes without an 8- to 32-bit form (an aggregate whose members were
+        // all refused has none) take the X form.
         int form = formBySize(dalvoSizeofType(type));
-        TQ_ASSERT(form != 0);
-        opcode = form == 5 ? I_CONDX : I_COND8 + form - 1;
+        opcode = form == 0 || form == 5 ? I_CONDX : I_COND8 + form - 1;
     }
     return newPcodellNode(opcode, condition, pair, pos);
 }
@@ -363,12 +364,24 @@ PcodellNode *buildCall(PcodellNode *callee, PcodellNode *arguments, SourcePos po
 
 PcodellNode *buildArgument(PcodellNode *value, int noArgument, SourcePos pos)
 {
-    if (noArgument)
-        return newPcodellNode(I_ARGNOP, nullptr, value, pos);
-    uint32_t size = dalvoSizeClass(value);
-    TQ_ASSERT(size != 0);
-    int index = dalvoSizeIndex(size);
-    PcodellNode *node = newPcodellNode(index < 0 ? I_ARGX : I_ARG8 + index, nullptr, value, pos);
+    TQ_ASSERT(value != NULL);
+    uint32_t size;
+    int opcode;
+    if (noArgument) {
+        // Passed through a static parameter: nothing is pushed, but the node
+        // still tells the size of the value.
+        size = value->type != nullptr ? dalvoSizeofType(value->type) : 0;
+        opcode = I_ARGNOP;
+    } else {
+        size = dalvoSizeClass(value);
+        // A value without a size (void) cannot be passed. A structure whose
+        // members were all refused has size 0 too; it goes like any other
+        // aggregate, after the errors that emptied it.
+        TQ_ASSERT(size != 0 || value->type->type == SUE_TYPE);
+        int index = dalvoSizeIndex(size);
+        opcode = index < 0 ? I_ARGX : I_ARG8 + index;
+    }
+    PcodellNode *node = newPcodellNode(opcode, nullptr, value, pos);
     node->size = static_cast<int32_t>(size);
     return node;
 }

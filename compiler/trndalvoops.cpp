@@ -200,7 +200,9 @@ PcodellNode *dalvoDiv(PcodellNode *left, PcodellNode *right, SourcePos pos)
         if (!dalvoIsSigned(left->type) && !dalvoIsSigned(right->type)) {
             result = unsignedAtSize(a, size) / unsignedAtSize(b, size);
         } else {
-            bool minusOne = size == 3 ? b == 0x00FFFFFFu : signedAtSize(b, size) == -1;
+            // A divisor of -1 negates; a short long -1 may also be held as its
+            // 24-bit pattern. Negating keeps the lowest value from overflowing.
+            bool minusOne = signedAtSize(b, size) == -1 || (size == 3 && b == 0x00FFFFFFu);
             if (minusOne) {
                 result = 0u - static_cast<uint32_t>(signedAtSize(a, size));
             } else {

@@ -1,4 +1,5 @@
 // Dalvo builders of sizes, constants and conversions.
+#include <cstdint>
 #include <cstring>
 
 #include "cerror.h"
@@ -17,10 +18,14 @@
 uint32_t dalvoSizeofType(const Type *type)
 {
     TQ_ASSERT(type != NULL);
-    // Arrays multiply along their element types.
-    uint32_t factor = 1;
+    // Arrays multiply along their element types. A size beyond 32 bits stays
+    // at the largest one: it must never wrap round to a small size.
+    const uint64_t kLargest = UINT32_MAX;
+    uint64_t factor = 1;
     while (type->type == ARRAY_TYPE) {
         factor *= type->data.array.count == 0 ? 1 : type->data.array.count;
+        if (factor > kLargest)
+            factor = kLargest;
         type = type->next;
         TQ_ASSERT(type != NULL);
     }
@@ -70,7 +75,8 @@ uint32_t dalvoSizeofType(const Type *type)
     default:
         TQ_ASSERT(0);
     }
-    return factor * size;
+    const uint64_t total = factor * size;
+    return static_cast<uint32_t>(total > kLargest ? kLargest : total);
 }
 
 // ---------------------------------------------------------------------------

@@ -4,6 +4,7 @@
 // byte by byte. Bit-fields are at most 8 bits wide and never cross a byte: a
 // bit-field that does not fit in the rest of the current byte starts the next
 // one, and a member that is not a bit-field closes a partly used byte.
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 
@@ -123,12 +124,20 @@ private:
     TagMember *last_ = nullptr;
 };
 
+// A byte offset as a member records it. Offsets are counted in 64 bits and
+// stay at the largest 32-bit one beyond it: an oversized structure must not
+// wrap round to small offsets.
+int32_t memberOffset(int64_t offset)
+{
+    return static_cast<int32_t>(offset > INT32_MAX ? INT32_MAX : offset);
+}
+
 TagLayout *layoutStruct(const typehl *members)
 {
     TagLayout *layout = newTagLayout();
     layout->type = STRUCT_TAG;
     MemberList list;
-    int32_t offset = 0;
+    int64_t offset = 0;
     int32_t bitPosition = 0;
     for (const TypehlSpec *spec = members != nullptr ? members->head : nullptr; spec != nullptr;
          spec = spec->next) {
@@ -149,9 +158,9 @@ TagLayout *layoutStruct(const typehl *members)
             }
             TagMember *member = newTagMember(name);
             member->type = type;
-            member->offset = offset;
+            member->offset = memberOffset(offset);
             list.add(member);
-            offset += static_cast<int32_t>(sizeofType(type));
+            offset += sizeofType(type);
             continue;
         }
         if (!isIntegralBasic(type)) {
@@ -162,15 +171,16 @@ TagLayout *layoutStruct(const typehl *members)
         long width = bitFieldWidth(widthExpression);
         if (width < 0)
             continue;
-        TagMember *member = newTagMember(name);
+        // An unnamed bit-field's name is the empty text.
+        TagMember *member = newTagMember(name != nullptr ? name : "");
         member->type = type;
-        member->offset = offset;
+        member->offset = memberOffset(offset);
         member->isBitfield = 1;
         member->bitWidth = static_cast<int32_t>(width);
         if (bitPosition + width > 8) {
             // The bit-field does not fit in this byte: it starts the next one.
             ++offset;
-            member->offset = offset;
+            member->offset = memberOffset(offset);
             member->bitOffset = 0;
             bitPosition = static_cast<int32_t>(width);
         } else {
@@ -184,7 +194,8 @@ TagLayout *layoutStruct(const typehl *members)
         type->data.basic.flags &= ~BF_LONG;
         list.add(member);
     }
-    layout->size = static_cast<uint32_t>(offset + (bitPosition != 0 ? 1 : 0));
+    const int64_t size = offset + (bitPosition != 0 ? 1 : 0);
+    layout->size = static_cast<uint32_t>(size > UINT32_MAX ? UINT32_MAX : size);
     layout->data.su.members = list.first();
     return layout;
 }

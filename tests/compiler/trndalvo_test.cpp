@@ -123,6 +123,14 @@ TEST_F(BuilderTest, ArithmeticOnConstantsFoldsAtTheLeftOperandsSize)
         {"-32768 / -1", trnDiv, INT_TYPE, 0x8000, INT_TYPE, 0xFFFF, 0x8000, 0xFFFF},
         {"INT32_MIN / -1", trnDiv, LONG_TYPE, 0x80000000, LONG_TYPE, 0xFFFFFFFF, 0x80000000,
          0xFFFFFFFF},
+        // A short long shifted into the fourth byte, divided by a -1 held as a
+        // whole word or as its 24-bit pattern.
+        {"short long 1 << 31 / -1", trnDiv, SHORTLONG_TYPE, 0x80000000, SHORTLONG_TYPE, 0xFFFFFFFF,
+         0x80000000, 0xFFFFFFFF},
+        {"short long -6 / -1 as 24 bits", trnDiv, SHORTLONG_TYPE, 0xFFFFFFFA, SHORTLONG_TYPE,
+         0x00FFFFFF, 6, 0xFFFFFFFF},
+        {"short long -6 / 2", trnDiv, SHORTLONG_TYPE, 0xFFFFFFFA, SHORTLONG_TYPE, 2, 0xFFFFFFFD,
+         0xFFFFFFFF},
         {"-7 % 2", trnMod, CHAR_TYPE, 0xF9, CHAR_TYPE, 2, 0xFF, 0xFF},
         {"7 % -2", trnMod, CHAR_TYPE, 7, CHAR_TYPE, 0xFE, 1, 0xFF},
         {"-7 % -2", trnMod, INT_TYPE, 0xFFF9, INT_TYPE, 0xFFFE, 0xFFFF, 0xFFFF},
@@ -469,6 +477,19 @@ TEST_F(BuilderTest, SizesOfTypes)
     matrix->type = ARRAY_TYPE;
     matrix->data.array.count = 2;
     matrix->next = array;
+    // Sizes beyond 32 bits stay at the largest one instead of wrapping round.
+    Type *rows = newType();
+    rows->type = ARRAY_TYPE;
+    rows->data.array.count = 0x10000;
+    rows->next = basic(BT_CHAR, 0);
+    Type *huge = newType();
+    huge->type = ARRAY_TYPE;
+    huge->data.array.count = 0x10000;
+    huge->next = rows;
+    Type *hugeInts = newType();
+    hugeInts->type = ARRAY_TYPE;
+    hugeInts->data.array.count = 0x80000000u;
+    hugeInts->next = intOfSize(2, true);
     const Case cases[] = {
         {"char", intOfSize(1, true), 1},
         {"int", intOfSize(2, true), 2},
@@ -487,6 +508,8 @@ TEST_F(BuilderTest, SizesOfTypes)
         {"int[3]", array, 6},
         {"long[] counts one element", unsized, 4},
         {"int[2][3]", matrix, 12},
+        {"char[65536][65536]", huge, 0xFFFFFFFFu},
+        {"int[0x80000000]", hugeInts, 0xFFFFFFFFu},
     };
     for (const Case &c : cases)
         EXPECT_EQ(sizeofType(c.type), c.size) << c.what;
@@ -630,6 +653,7 @@ TEST_F(BuilderTest, CallsCountTheBytesOfTheirArguments)
     EXPECT_EQ(first->opcode, I_ARG8);
     EXPECT_EQ(first->size, 1);
     EXPECT_EQ(second->opcode, I_ARGNOP);
+    EXPECT_EQ(second->size, 2);  // pushes nothing, but tells its value's size
     EXPECT_EQ(third->opcode, I_ARG24);
     first->left = second;
     second->left = third;
@@ -650,6 +674,33 @@ TEST_F(BuilderTest, CallsCountTheBytesOfTheirArguments)
     PcodellNode *big = trnArgument(value(pointerTo(basic(BT_CHAR, 0, ROM_LOC, FAR_RANGE))), 0, here());
     EXPECT_EQ(big->opcode, I_ARG24);
     freePcodellTree(big);
+}
+
+TEST_F(BuilderTest, AnAggregateEmptiedByErrorsTakesTheOtherSizeForms)
+{
+    // A structure whose every member was refused (after error 1165) has size 0;
+    // passing it or choosing it in ?: builds the X forms, not an internal error.
+    TagLayout *layout = newTagLayout();
+    layout->type = STRUCT_TAG;
+    Type *empty = newType();
+    empty->type = SUE_TYPE;
+    empty->location = RAM_LOC;
+    empty->range = FAR_RANGE;
+    empty->data.sue.type = layout;
+    ASSERT_EQ(sizeofType(empty), 0u);
+
+    PcodellNode *argument = trnArgument(value(empty), 0, here());
+    EXPECT_EQ(argument->opcode, I_ARGX);
+    EXPECT_EQ(argument->size, 0);
+    freePcodellTree(argument);
+
+    SymtblEntry *falseLabel = insertLabel("f");
+    SymtblEntry *endLabel = insertLabel("e");
+    PcodellNode *cond = trnCond(value(intOfSize(1, true)), value(empty), value(empty), falseLabel,
+                                endLabel, here());
+    EXPECT_EQ(cond->opcode, I_CONDX);
+    freePcodellTree(cond);
+    EXPECT_EQ(countLivePcodellNodes(), 0u);
 }
 
 TEST_F(BuilderTest, ReturnsConditionalsAndStatements)

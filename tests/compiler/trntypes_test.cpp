@@ -1,5 +1,6 @@
 // Declarations: types from specifier lists, storage classes, the predefined
 // types, and the layout of structures, bit-fields, unions and enumerations.
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -276,6 +277,8 @@ TEST_F(TypesTest, StructuresWithBitFieldsNeverCrossAByte)
             EXPECT_EQ(m->bitWidth, e.bitWidth) << c.what << " " << e.name;
             EXPECT_EQ(m->isBitfield, e.bitWidth != 0 ? 1u : 0u) << c.what << " " << e.name;
             if (m->isBitfield) {
+                // An unnamed bit-field is named by the empty text.
+                EXPECT_NE(m->name, nullptr) << c.what << " " << e.name;
                 // The member's type is a char bit-field that keeps its signedness.
                 EXPECT_EQ(m->type->data.basic.base, BT_CHAR);
                 EXPECT_EQ(m->type->data.basic.isBitfield, 1u);
@@ -286,6 +289,24 @@ TEST_F(TypesTest, StructuresWithBitFieldsNeverCrossAByte)
         EXPECT_EQ(i, c.expected.size()) << c.what;
     }
     EXPECT_EQ(getErrorCount() + getWarningCount(), 0u);
+}
+
+TEST_F(TypesTest, OversizedStructuresKeepTheLargestOffsetsInsteadOfWrapping)
+{
+    auto hugeChars = [this] {
+        TypehlSpec *array = spec(D_ARRAY);
+        array->data.array.size = hlConst(ULONG_TYPE, 0x80000000u);
+        return list({array, spec(D_CHAR)});
+    };
+    TagLayout *layout = layoutAggregate(
+        STRUCT_TAG, list({member("a", hugeChars()), member("b", hugeChars()), member("c", codes({D_CHAR})),
+                          member("d", codes({D_INT}), 3)}));
+    std::vector<int32_t> offsets;
+    for (const TagMember *m = layout->data.su.members; m != nullptr; m = m->next)
+        offsets.push_back(m->offset);
+    EXPECT_EQ(offsets, (std::vector<int32_t>{0, INT32_MAX, INT32_MAX, INT32_MAX}));
+    EXPECT_EQ(layout->size, 0xFFFFFFFFu);
+    EXPECT_EQ(getErrorCount(), 0u);
 }
 
 TEST_F(TypesTest, MembersThatAreLeftOut)
