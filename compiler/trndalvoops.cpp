@@ -250,7 +250,10 @@ PcodellNode *dalvoMod(PcodellNode *left, PcodellNode *right, SourcePos pos)
                 freePcodellTree(right);
                 return left;
             }
-            result = sb == -1 ? 0u : static_cast<uint32_t>(sa % sb);
+            // A divisor of -1 (a short long's also as its 24-bit pattern, which
+            // the division negates by) leaves no remainder.
+            const bool minusOne = sb == -1 || (size == 3 && b == 0x00FFFFFFu);
+            result = minusOne ? 0u : static_cast<uint32_t>(sa % sb);
         }
         return folded(left, right, storeAtSize(left, size, result), pos);
     }

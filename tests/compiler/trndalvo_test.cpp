@@ -138,6 +138,8 @@ TEST_F(BuilderTest, ArithmeticOnConstantsFoldsAtTheLeftOperandsSize)
          0xFFFFFFFA, 0xFFFFFFFF},
         {"250 % 7 unsigned", trnMod, UCHAR_TYPE, 250, UCHAR_TYPE, 7, 5, 0xFF},
         {"INT32_MIN % -1", trnMod, LONG_TYPE, 0x80000000, LONG_TYPE, 0xFFFFFFFF, 0, 0xFFFFFFFF},
+        {"short long -5 % -1 as 24 bits", trnMod, SHORTLONG_TYPE, 0xFFFFFFFB, SHORTLONG_TYPE,
+         0x00FFFFFF, 0, 0xFFFFFFFF},
         {"-8 >> 1 keeps the sign", trnShiftRight, CHAR_TYPE, 0xF8, UCHAR_TYPE, 1, 0xFC, 0xFF},
         {"248 >> 1 unsigned", trnShiftRight, UCHAR_TYPE, 0xF8, UCHAR_TYPE, 1, 0x7C, 0xFF},
         {"-256 >> 4 int", trnShiftRight, INT_TYPE, 0xFF00, UCHAR_TYPE, 4, 0xFFF0, 0xFFFF},
