@@ -28,9 +28,10 @@ int readInputChar();
 // Sets currentLine to the line the last matched token starts on, and counts
 // the newlines it holds.
 void noteTokenLine();
-// A "#line" directive: the current line becomes `line`, and so do the line
-// of the next token and the line that the listing records next (the
-// directive's own newline then moves both on).
+// A "#line" directive: the current line becomes `line`, and so does the line
+// of the next token; the directive's own newline then moves it on, and the
+// listing numbers the lines after that newline alike, whether or not the
+// scanner has already read it.
 void setScannerLine(int32_t line);
 
 // Token actions over the current token text.

@@ -290,6 +290,22 @@ TEST_F(ScannerTest, LineDirectiveSetsThePosition)
     tokens("#  line 7\nx\n#line 3 \"dir\\\\b.c\"\n");
     EXPECT_EQ(output, "");
     EXPECT_STREQ(currentFileName, "dir\\\\b.c");
+
+    // The number ends the directive: the scanner reads the newline behind it
+    // to see that, and the lines after it still start at the number given,
+    // for the listing as for the tokens.
+    freeSourceLines();
+    feed("#line 10\nx\ny\n");
+    ASSERT_EQ(yylex(), TK_IDENTIFIER);
+    EXPECT_EQ(currentLine, 10);
+    ASSERT_EQ(yylex(), TK_IDENTIFIER);
+    EXPECT_EQ(currentLine, 11);
+    std::vector<std::string> listed;
+    for (SourceLine *s = getSourceLines(); s; s = s->next)
+        listed.push_back(std::to_string(s->line) + ":" + s->text);
+    ASSERT_EQ(listed.size(), 3u);
+    EXPECT_EQ(listed[1], "10:x");
+    EXPECT_EQ(listed[2], "11:y");
 }
 
 TEST_F(ScannerTest, LineDirectiveErrors)
