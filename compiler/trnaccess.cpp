@@ -20,6 +20,12 @@ bool constantIsZero(const PcodellNode *node)
     return const_uint_value(node->data.expr.cnst.value) == 0;
 }
 
+// An integer constant zero: a floating zero has no conversion to a pointer.
+bool isNullPointerConstant(const PcodellNode *node)
+{
+    return isPcodellConstantZero(node) && !isFloatType(node->type);
+}
+
 // The result type of `c ? x : y` for two pointers, or a pointer and a
 // constant zero; null when the pair is refused.
 Type *pointerResult(const PcodellNode *x, const PcodellNode *y)
@@ -34,9 +40,9 @@ Type *pointerResult(const PcodellNode *x, const PcodellNode *y)
                     xTarget->range == yTarget->range) ||
                    isVoidType(xTarget) || isVoidType(yTarget);
     } else if (isPointerType(xt)) {
-        accepted = isPcodellConstantZero(y);
+        accepted = isNullPointerConstant(y);
     } else if (isPointerType(yt)) {
-        accepted = isPcodellConstantZero(x);
+        accepted = isNullPointerConstant(x);
     }
     if (!accepted)
         return nullptr;

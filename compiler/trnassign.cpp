@@ -117,7 +117,9 @@ int assignability(const Type *to, const Type *from, const PcodellNode *value, bo
             return 1;
         return 0;
     }
-    if (isPointerType(to) && isPcodellConstantZero(value))
+    // A null pointer is an integer zero: a floating zero has no conversion
+    // to a pointer.
+    if (isPointerType(to) && isPcodellConstantZero(value) && !isFloatType(value->type))
         return 1;
     return 0;
 }

@@ -1,0 +1,51 @@
+// Whole C texts through the front end and the tree translation: the trees,
+// labels, case tables, frame offsets, initial bytes and diagnostics that the
+// translation of statements, expressions and declarations gives them.
+#include <string>
+#include <vector>
+
+#include "source_fixture.h"
+
+namespace {
+
+using Lines = std::vector<std::string>;
+
+class TranslateSourceTest : public SourceTest {};
+
+// A floating zero is not a null pointer: it has no conversion to a pointer,
+// so it is refused where a pointer is expected instead of reaching the
+// conversion of a float to a pointer.
+TEST_F(TranslateSourceTest, AFloatingZeroIsNoNullPointer)
+{
+    struct Case {
+        const char *text;
+        const char *diagnostic;  // null: none
+    };
+    const Case cases[] = {
+        {"char *p; void t(void) { p = 0.0; }", "f.c:1:Error [1131] type mismatch in assignment"},
+        {"void t(void) { char *p = 0.0; }", "f.c:1:Error [1131] type mismatch in assignment"},
+        {"char *p; int c; void t(void) { c ? 0.0 : p; }",
+         "f.c:1:Error [1127] operand type mismatch in '?:' operator"},
+        {"char *p; int c; void t(void) { c ? p : 0.0; }",
+         "f.c:1:Error [1127] operand type mismatch in '?:' operator"},
+        {"int c; void t(void) { c ? 0.0 : (void *)0; }",
+         "f.c:1:Error [1127] operand type mismatch in '?:' operator"},
+        {"void g(char *); void t(void) { g(0.0); }", "f.c:1:Error [1146] type mismatch in argument 1"},
+        // An integer zero of any size is a null pointer.
+        {"char *p; int c; void t(void) { p = 0; p = c ? p : 0L; p = c ? 0 : p; }", nullptr},
+        {"void g(char *); void t(void) { g(0); }", nullptr},
+    };
+    for (const Case &c : cases) {
+        resetDiagnostics();
+        translate(c.text);
+        EXPECT_NE(unit, nullptr) << c.text;
+        if (c.diagnostic != nullptr) {
+            EXPECT_TRUE(printed(c.diagnostic)) << c.text << "\n" << output;
+            EXPECT_EQ(getErrorCount(), 1u) << c.text << "\n" << output;
+        } else {
+            EXPECT_EQ(getErrorCount() + getWarningCount(), 0u) << c.text << "\n" << output;
+        }
+    }
+}
+
+} // namespace
