@@ -155,22 +155,36 @@ TagEnumerator *newTagEnumerator()
     return sEnumerators.make();
 }
 
+namespace {
+
+// The member of that name in the layout or, recursively, in its anonymous
+// struct and union members. The parents are not searched here: an anonymous
+// member's parent is the layout that holds it, which its caller is walking
+// already (following it would go round that pair for ever).
+TagMember *findOwnMember(const TagLayout *layout, const char *name)
+{
+    for (TagMember *member = layout->data.su.members; member != nullptr;
+         member = member->next) {
+        if (hasName(member->name)) {
+            if (std::strcmp(member->name, name) == 0)
+                return member;
+        } else if (isStructOrUnion(member->type) && member->type->data.sue.type != nullptr) {
+            TagMember *found = findOwnMember(member->type->data.sue.type, name);
+            if (found != nullptr)
+                return found;
+        }
+    }
+    return nullptr;
+}
+
+} // namespace
+
 TagMember *findMember(const TagLayout *layout, const char *name)
 {
-    // The parent chain is walked in a loop; anonymous members recurse, as
-    // deep as the source nests them.
+    // The layout with its anonymous members first, then each parent in turn.
     while (layout != nullptr && name != nullptr) {
-        for (TagMember *member = layout->data.su.members; member != nullptr;
-             member = member->next) {
-            if (hasName(member->name)) {
-                if (std::strcmp(member->name, name) == 0)
-                    return member;
-            } else if (isStructOrUnion(member->type) && member->type->data.sue.type != nullptr) {
-                TagMember *found = findMember(member->type->data.sue.type, name);
-                if (found != nullptr)
-                    return found;
-            }
-        }
+        if (TagMember *found = findOwnMember(layout, name))
+            return found;
         const Type *parent = layout->data.su.parent;
         if (!isStructOrUnion(parent))
             return nullptr;

@@ -374,6 +374,17 @@ TEST_F(TypeTest, FindMemberLooksThroughAnonymousMembersAndParents)
     derived->data.su.parent = sue(nullptr, base);
     EXPECT_EQ(findMember(derived, "inherited"), base->data.su.members);
     EXPECT_EQ(findMember(derived, "nowhere"), nullptr);
+
+    // An anonymous member's layout names the struct that holds it as its
+    // parent: a search that starts in the member's layout goes on in the
+    // holder (whose members lead back to the anonymous one) and ends.
+    TagLayout *anon = layout(UNION_TAG, {{"v1", c}});
+    TagLayout *holderOfAnon = layout(STRUCT_TAG, {{nullptr, sue(nullptr, anon)}, {"after", c}});
+    anon->data.su.parent = sue(nullptr, holderOfAnon);
+    EXPECT_EQ(findMember(anon, "after"), holderOfAnon->data.su.members->next);
+    EXPECT_EQ(findMember(anon, "v1"), anon->data.su.members);
+    EXPECT_EQ(findMember(holderOfAnon, "v1"), anon->data.su.members);
+    EXPECT_EQ(findMember(anon, "missing"), nullptr);
 }
 
 TEST_F(TypeTest, ScalarTypes)
