@@ -251,8 +251,11 @@ PcodellNode *translateModAssign(PcodellNode *target, PcodellNode *value, SourceP
         return keep(target, value);
     }
     const Type *type = target->type;
-    // Both are integers, so the cast is the conversion.
+    // Both are integers, so the cast is the conversion. A remainder by zero
+    // is reported as the binary '%' reports it.
     value = trnConvert(value, type, pos);
+    if (isPcodellConstantZero(value))
+        cerror(2071);
     return typedAs(trnModAssign(target, value, pos), type);
 }
 

@@ -48,4 +48,29 @@ TEST_F(TranslateSourceTest, AFloatingZeroIsNoNullPointer)
     }
 }
 
+// A division or remainder by a constant zero says so once, whether written
+// as the operator or as its compound assignment; a divisor that only
+// becomes zero in the target's type counts as zero.
+TEST_F(TranslateSourceTest, DivisionByConstantZeroWarnsInEveryForm)
+{
+    const char *const texts[] = {
+        "int i; void t(void) { i / 0; }",
+        "int i; void t(void) { i % 0; }",
+        "int i; void t(void) { i /= 0; }",
+        "int i; void t(void) { i %= 0; }",
+        "unsigned long u; void t(void) { u %= 0L; }",
+        "char c; void t(void) { c %= 256; }",
+        "float f; void t(void) { f /= 0.0; }",
+    };
+    for (const char *text : texts) {
+        resetDiagnostics();
+        translate(text);
+        EXPECT_NE(unit, nullptr) << text;
+        EXPECT_TRUE(printed("f.c:1:Warning [2071] possible division by zero in a constant expression"))
+            << text << "\n" << output;
+        EXPECT_EQ(getWarningCount(), 1u) << text << "\n" << output;
+        EXPECT_EQ(getErrorCount(), 0u) << text << "\n" << output;
+    }
+}
+
 } // namespace
