@@ -209,7 +209,10 @@ PcodellList *translateReturn(PcodellNode *value, SourcePos pos)
         return single(trnJump(exit, pos));
     }
     bool suspicious = false;
-    const bool nullPointer = isPointerType(result) && isPcodellConstantZero(value);
+    // A null pointer is an integer zero: a floating zero has no conversion
+    // to a pointer.
+    const bool nullPointer = isPointerType(result) && isPcodellConstantZero(value) &&
+                             !isFloatType(value->type);
     if (!nullPointer && !acceptedReturn(result, value->type, &suspicious)) {
         cerror(1116);
         freePcodellTree(value);
