@@ -5,6 +5,7 @@
 #include "pcodell.h"
 #include "pcodellvtbl.h"
 #include "symtbl.h"
+#include "trncategory.h"
 #include "trnentry.h"
 #include "trnexpr.h"
 #include "trnexprtypes.h"
@@ -85,6 +86,12 @@ PcodellNode *relation(Relation kind, PcodellNode *&a, PcodellNode *&b, SourcePos
     return ofTruthType(node, pos);
 }
 
+// An integer constant zero: a floating zero has no conversion to a pointer.
+bool isNullPointerConstant(const PcodellNode *x)
+{
+    return isPcodellConstantZero(x) && !isFloatType(x->type);
+}
+
 // A one-bit unsigned bit-field read.
 bool isOneBitUnsignedBitfield(const PcodellNode *x)
 {
@@ -102,7 +109,7 @@ PcodellNode *equality(PcodellNode *&a, PcodellNode *&b, SourcePos pos)
         checkSignedness(a, b);
         usualArithmeticConversions(&a, &b, pos);
     } else if (comparablePointers(a->type, b->type) || voidPointerPair(a->type, b->type) ||
-               (pointerA && isPcodellConstantZero(b)) || (pointerB && isPcodellConstantZero(a))) {
+               (pointerA && isNullPointerConstant(b)) || (pointerB && isNullPointerConstant(a))) {
         // The pointer is the reference; the other operand becomes an integer
         // of its size.
         if (pointerA)

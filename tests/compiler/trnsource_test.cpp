@@ -13,8 +13,9 @@ using Lines = std::vector<std::string>;
 class TranslateSourceTest : public SourceTest {};
 
 // A floating zero is not a null pointer: it has no conversion to a pointer,
-// so it is refused where a pointer is expected (assigned, passed, chosen or
-// returned) instead of reaching the conversion of a float to a pointer.
+// so it is refused where a pointer is expected (assigned, passed, chosen,
+// returned or compared) instead of reaching the conversion of a float to a
+// pointer.
 TEST_F(TranslateSourceTest, AFloatingZeroIsNoNullPointer)
 {
     struct Case {
@@ -32,10 +33,15 @@ TEST_F(TranslateSourceTest, AFloatingZeroIsNoNullPointer)
          "f.c:1:Error [1127] operand type mismatch in '?:' operator"},
         {"void g(char *); void t(void) { g(0.0); }", "f.c:1:Error [1146] type mismatch in argument 1"},
         {"char *t(void) { return 0.0; }", "f.c:1:Error [1116] type mismatch in return statement"},
+        {"char *p; void t(void) { p == 0.0; }",
+         "f.c:1:Error [1128] compatible scalar operands required for comparison"},
+        {"char *p; void t(void) { 0.0 != p; }",
+         "f.c:1:Error [1128] compatible scalar operands required for comparison"},
         // An integer zero of any size is a null pointer.
         {"char *p; int c; void t(void) { p = 0; p = c ? p : 0L; p = c ? 0 : p; }", nullptr},
         {"void g(char *); void t(void) { g(0); }", nullptr},
         {"char *t(void) { return 0; } char *u(void) { return 0L; }", nullptr},
+        {"char *p; void t(void) { p == 0; 0L != p; }", nullptr},
     };
     for (const Case &c : cases) {
         resetDiagnostics();
