@@ -1,5 +1,7 @@
 // Address constants: the trees of a static initializer that name an address
 // known at link time.
+#include <cstdint>
+
 #include "cerror.h"
 #include "pcodell.h"
 #include "pcodellvtbl.h"
@@ -18,6 +20,13 @@ bool isMemberNode(const PcodellNode *node)
 bool isStaticIdentifier(const PcodellNode *node)
 {
     return node != nullptr && isPcodellIdentifier(node) && node->opcode != I_IDSTK;
+}
+
+// Moves an address offset by `delta`, wrapping around as addresses do: a
+// long chain of additions must not overflow the 32-bit offset.
+void moveOffset(int32_t *offset, int64_t delta)
+{
+    *offset = static_cast<int32_t>(static_cast<uint32_t>(*offset) + static_cast<uint32_t>(delta));
 }
 
 } // namespace
@@ -64,14 +73,14 @@ void evalAddressConstant(const PcodellNode *node, SymtblEntry **sym, int32_t *of
         const bool constantLeft = isPcodellConstant(node->left);
         const PcodellNode *constant = constantLeft ? node->left : node->right;
         evalAddressConstant(constantLeft ? node->right : node->left, sym, offset);
-        *offset += const_int_value(constant->data.expr.cnst.value);
+        moveOffset(offset, const_int_value(constant->data.expr.cnst.value));
         return;
     }
     case I_SUB16:
     case I_SUB24:
         TQ_ASSERT(isPcodellConstant(node->right));
         evalAddressConstant(node->left, sym, offset);
-        *offset -= const_int_value(node->right->data.expr.cnst.value);
+        moveOffset(offset, -static_cast<int64_t>(const_int_value(node->right->data.expr.cnst.value)));
         return;
     default:
         break;
@@ -81,7 +90,7 @@ void evalAddressConstant(const PcodellNode *node, SymtblEntry **sym, int32_t *of
     if (operand != nullptr && operand->left != nullptr &&
         (isPcodellIndirection(operand) || isPcodellIdentifier(operand->left))) {
         evalAddressConstant(operand->left, sym, offset);
-        *offset += node->data.expr.member.offset;
+        moveOffset(offset, node->data.expr.member.offset);
         return;
     }
     cerror(1219);

@@ -81,4 +81,22 @@ TEST_F(TranslateSourceTest, DivisionByConstantZeroWarnsInEveryForm)
     }
 }
 
+// An address constant's offset is summed as addresses wrap: a long chain of
+// far additions or subtractions goes past the 32-bit offset without
+// overflowing it.
+TEST_F(TranslateSourceTest, AddressConstantOffsetsWrap)
+{
+    std::string added = "far rom char tbl[10]; far rom char *p = tbl";
+    std::string subtracted = "far rom char *q = tbl";
+    for (int i = 0; i < 300; ++i) {
+        added += " + 8000000";
+        subtracted += " - 8000000";
+    }
+    translate(added + "; " + subtracted + ";");
+    EXPECT_EQ(getErrorCount(), 0u) << output;
+    // 300 * 8000000 is 2400000000, that is -1894967296 in 32 bits.
+    EXPECT_EQ(initialBytes("p"), "tbl+-1894967296/0 tbl+-1894967296/1 tbl+-1894967296/2");
+    EXPECT_EQ(initialBytes("q"), "tbl+1894967296/0 tbl+1894967296/1 tbl+1894967296/2");
+}
+
 } // namespace
