@@ -1,6 +1,7 @@
 // Declarations of names: entering a declared name into the symbol table,
 // reconciling it with an earlier declaration, its declaration node, and the
 // frame offsets of parameters and automatic locals.
+#include <cstdint>
 #include <vector>
 
 #include "cerror.h"
@@ -21,6 +22,15 @@ const int32_t kMaxFrameBytes = 120;
 
 std::vector<SymtblEntry *> sStaticFunctions;
 std::vector<SymtblEntry *> sOtherFunctions;
+
+// A frame grown by an object: the sizes add up to the largest 32-bit size at
+// most. A frame that large has long been reported as too large; it must not
+// wrap round to a small or negative size.
+int32_t grownFrame(int32_t bytes, uint32_t size)
+{
+    const int64_t grown = static_cast<int64_t>(bytes) + size;
+    return static_cast<int32_t>(grown > INT32_MAX ? INT32_MAX : grown);
+}
 
 bool inParameterList()
 {
@@ -232,8 +242,9 @@ PcodellList *translateDeclarationNode(SymtblEntry *sym, SourcePos pos)
         if (isArray(type))
             sym->data.var.type = type = decayedArrayParameter(type);
         if (sym->storage == STORAGE_AUTO) {
-            sParamBytes += static_cast<int32_t>(sizeofType(type));
-            sym->frameOffset = -sParamBytes - trnFrameLinkSize();
+            sParamBytes = grownFrame(sParamBytes, sizeofType(type));
+            const int64_t offset = -static_cast<int64_t>(sParamBytes) - trnFrameLinkSize();
+            sym->frameOffset = static_cast<int32_t>(offset < INT32_MIN ? INT32_MIN : offset);
             if (sParamBytes > kMaxFrameBytes)
                 cerror(1301);
         } else if (sym->storage == STORAGE_STATIC && sym->alias == nullptr) {
@@ -253,7 +264,7 @@ PcodellList *translateDeclarationInit(PcodellNode *declTree, InitItem *items)
     PcodellList *list = trnInitializer(declTree, items);
     if (sInBody && sym->storage == STORAGE_AUTO) {
         sym->frameOffset = sLocalBytes;
-        sLocalBytes += static_cast<int32_t>(sizeofType(sym->data.var.type));
+        sLocalBytes = grownFrame(sLocalBytes, sizeofType(sym->data.var.type));
         if (sLocalBytes > kMaxFrameBytes)
             cerror(1300);
     }

@@ -1,6 +1,7 @@
 // Function definitions, returns, inline assembly and the end of the unit,
 // with the translation state of the function being translated and the
 // forward references of its labels.
+#include <cstdint>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -154,9 +155,9 @@ void translateParamsEnd()
     const Type *returnType = sReturnType;
     if (returnType != nullptr && !isVoidType(returnType)) {
         // The parameter area also holds a return value larger than 2 bytes.
-        const int32_t size = static_cast<int32_t>(sizeofType(returnType));
+        const int64_t size = sizeofType(returnType);
         if (size > sParamBytes && size > 2)
-            sParamBytes = size;
+            sParamBytes = static_cast<int32_t>(size > INT32_MAX ? INT32_MAX : size);
     }
     sInBody = 1;
     sLocalBytes = 0;

@@ -99,4 +99,35 @@ TEST_F(TranslateSourceTest, AddressConstantOffsetsWrap)
     EXPECT_EQ(initialBytes("q"), "tbl+1894967296/0 tbl+1894967296/1 tbl+1894967296/2");
 }
 
+// Frames too large for their small offsets are reported for every
+// declaration that ends beyond the limit, however large the objects: sizes
+// of 2 GiB and more neither wrap the frame round to a small or negative size
+// nor overflow it.
+TEST_F(TranslateSourceTest, HugeObjectsOverflowNoFrame)
+{
+    struct Case {
+        const char *text;
+        const char *diagnostic;
+        size_t count;
+    };
+    const Case cases[] = {
+        {"void t(void) { char a[0xFFFFFFFF]; char b; }", "Error [1300] stack frame too large", 2},
+        {"void t(void) { char a[0x80000000]; }", "Error [1300] stack frame too large", 1},
+        {"void t(void) { char a[0x7FFFFFFF]; char b[0x7FFFFFFF]; }",
+         "Error [1300] stack frame too large", 2},
+        {"struct B { char x[0x80000000]; }; void t(struct B b, struct B c) { }",
+         "Error [1301] parameter frame too large", 2},
+    };
+    for (const Case &c : cases) {
+        resetDiagnostics();
+        translate(c.text);
+        size_t count = 0;
+        for (size_t at = output.find(c.diagnostic); at != std::string::npos;
+             at = output.find(c.diagnostic, at + 1))
+            ++count;
+        EXPECT_EQ(count, c.count) << c.text << "\n" << output;
+        EXPECT_EQ(getErrorCount(), c.count) << c.text << "\n" << output;
+    }
+}
+
 } // namespace
