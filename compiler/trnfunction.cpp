@@ -128,7 +128,6 @@ void defineLabel(SymtblEntry *label)
 
 void translateFunctionBegin(const char *name, SourcePos pos)
 {
-    (void)pos;
     TQ_ASSERT(!sInFunction);
     TQ_ASSERT(sLabelForwardReferences.empty());
     sParamIndex = 0;
@@ -138,7 +137,17 @@ void translateFunctionBegin(const char *name, SourcePos pos)
     sInBody = 0;
     sReturnLabel = makeLabel("return");
     SymtblEntry *function = lookupSymbol(name, LOOKUP_ALL);
-    TQ_ASSERT(function != NULL);
+    if (function == nullptr) {
+        // A definition declared 'typedef' named a type, not the function:
+        // refused, the body is translated for a function returning int.
+        std::string text = "function '";
+        text += name;
+        text += "' defined with storage class 'typedef'";
+        DiagnosticPosition at(pos);
+        cerror(1000, text.c_str());
+        function = insertVariable(name, getPredefinedType(PREDEF_IMPLICIT_FUNCTION), EXTERNAL,
+                                  STORAGE_EXTERN, 1);
+    }
     sCurrentFunctionSym = function;
     function->defFlags |= SYM_DEFINED;
     const Type *type = function->type == VARIABLE ? function->data.var.type : nullptr;

@@ -226,11 +226,19 @@ void TypeBuilder::function(const TypehlSpec *spec)
         }
         TypeParam *entry = newTypeParam();
         Type *type = typeFromSpecifiers(param->typehl);
-        uint8_t storage = specifierStorage(param->typehl);
-        if (storage == STORAGE_EXTERN)
+        uint8_t storage;
+        if (isTypedefSpecifier(param->typehl)) {
+            // 'typedef' is no storage class of a parameter: refused as
+            // 'extern' is, and the parameter keeps the default storage.
             cerror(1164);
-        else if (storage == STORAGE_NONE)
             storage = getDefaultLocalStorage();
+        } else {
+            storage = specifierStorage(param->typehl);
+            if (storage == STORAGE_EXTERN)
+                cerror(1164);
+            else if (storage == STORAGE_NONE)
+                storage = getDefaultLocalStorage();
+        }
         if (pointedTo && storage != STORAGE_AUTO) {
             cerror(1175);
             storage = STORAGE_AUTO;

@@ -130,4 +130,34 @@ TEST_F(TranslateSourceTest, HugeObjectsOverflowNoFrame)
     }
 }
 
+// 'typedef' is no storage class of a parameter or of a function definition:
+// both are refused with a diagnostic, where the parameter's ended the
+// compilation as an internal failure and the definition's in an assertion.
+TEST_F(TranslateSourceTest, TypedefParametersAndDefinitionsAreRefused)
+{
+    struct Case {
+        const char *text;
+        const char *diagnostic;
+    };
+    const Case cases[] = {
+        {"int f(typedef int v);", "f.c:1:Error [1164] parameter storage class must be 'auto'"},
+        {"int f(char c, typedef int);", "f.c:1:Error [1164] parameter storage class must be 'auto'"},
+        {"int (*fp)(typedef int);", "f.c:1:Error [1164] parameter storage class must be 'auto'"},
+        {"void t(void) { int g(typedef int); }",
+         "f.c:1:Error [1164] parameter storage class must be 'auto'"},
+        {"typedef int f(int a) { return a; }",
+         "f.c:1:Error [1000] function 'f' defined with storage class 'typedef'"},
+        {"int g;\ntypedef char f(void) { return g; }\nint h(void) { return g; }",
+         "f.c:2:Error [1000] function 'f' defined with storage class 'typedef'"},
+    };
+    for (const Case &c : cases) {
+        resetDiagnostics();
+        translate(c.text);
+        EXPECT_NE(unit, nullptr) << c.text << "\n" << output;
+        EXPECT_TRUE(printed(c.diagnostic)) << c.text << "\n" << output;
+        EXPECT_EQ(getErrorCount(), 1u) << c.text << "\n" << output;
+        EXPECT_EQ(getWarningCount(), 0u) << c.text << "\n" << output;
+    }
+}
+
 } // namespace
