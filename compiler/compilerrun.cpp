@@ -69,6 +69,34 @@ bool outputsSpareTheSource(bool compiling)
     return true;
 }
 
+// Two names of one file: the same file on disk, or, for files not made yet,
+// the same absolute name.
+bool nameOneFile(const char *a, const char *b)
+{
+    return sameFile(a, b) || absoluteFileName(a) == absoluteFileName(b);
+}
+
+// The outputs must be distinct files: the error file is removed before it is
+// opened (which would drop the preprocessed text), the object is removed
+// after the error file is opened (which would lose the diagnostics), and the
+// preprocessed file is removed at the end (which would lose the object).
+bool outputsAreDistinct(bool compiling)
+{
+    struct Pair {
+        const char *first, *second;
+        bool checked;
+    } pairs[] = {{getErrorFileName(), getPreprocessedFileName(), true},
+                 {getObjectFileName(), getPreprocessedFileName(), compiling},
+                 {getErrorFileName(), getObjectFileName(), compiling}};
+    for (const Pair &pair : pairs) {
+        if (pair.checked && nameOneFile(pair.first, pair.second)) {
+            std::printf("Error: output files '%s' and '%s' name the same file\n", pair.first, pair.second);
+            return false;
+        }
+    }
+    return true;
+}
+
 // A diagnostic raised on the way out: the run ends anyway, so reaching the
 // error limit changes nothing.
 void raiseBeforeExit(uint32_t number, const char *name)
@@ -173,7 +201,7 @@ int compile(int argc, char **argv, bool quiet)
             removeObjectFile();
         return -1;
     }
-    if (!outputsSpareTheSource(compiling))
+    if (!outputsSpareTheSource(compiling) || !outputsAreDistinct(compiling))
         return 1;
     if (compiling)
         removeObjectFile();

@@ -16,6 +16,7 @@ struct HInst;
 %code {
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "cerror.h"
 #include "cparse.h"
@@ -94,15 +95,6 @@ HlParam *newParam(HlNode *name, typehl *declarator, typehl *specifiers)
     return param;
 }
 
-HlParam *appendParam(HlParam *list, HlParam *param)
-{
-    HlParam *last = list;
-    while (last->next)
-        last = last->next;
-    last->next = param;
-    return list;
-}
-
 // A function definition with a declarator that names the function.
 HlNode *functionDefinition(typehl *specifiers, HlNode *name, typehl *declarator, HlNode *body)
 {
@@ -129,14 +121,10 @@ typehl *enumSpecifier(char *tag, HlEnumerator *list)
     return specs;
 }
 
-char *joinStrings(char *first, const char *second)
-{
-    std::size_t a = std::strlen(first), b = std::strlen(second);
-    char *text = static_cast<char *>(hlAlloc(a + b + 1));
-    std::memcpy(text, first, a);
-    std::memcpy(text + a, second, b + 1);
-    return text;
-}
+// The text of a run of adjacent string literals, joined outside the arena:
+// copying the text joined so far at each literal would take time and arena
+// memory quadratic in the length of the run.
+std::string sJoinedLiterals;
 
 // The parser's stacks beyond their first 4096 entries: grown by half up to
 // the limit and kept for later parses.
@@ -225,7 +213,18 @@ void growParserStacks(void **states, std::size_t stateSize, void **values,
         typehl *specs;
     } members;
     HlParam *param;
-    HlEnumerator *enumr;
+    struct {
+        HlParam *first;
+        HlParam *last;
+    } params;
+    struct {
+        HlEnumerator *first;
+        HlEnumerator *last;
+    } enums;
+    struct {
+        HlNode *first;
+        HlNode *last;
+    } args;
     AsmOperand *operand;
     struct {
         AsmOperand *first;
@@ -260,7 +259,8 @@ void growParserStacks(void **states, std::size_t stateSize, void **values,
 %token <pragma> PRAGMA 1000
 
 %type <node> external_declaration function_definition declaration pragma_line
-%type <node> primary_expr postfix_expr argument_expr_list unary_expr cast_expr
+%type <node> primary_expr postfix_expr unary_expr cast_expr
+%type <args> argument_expr_list
 %type <node> multiplicative_expr additive_expr shift_expr relational_expr equality_expr
 %type <node> AND_expr exclusive_OR_expr inclusive_OR_expr logical_AND_expr logical_OR_expr
 %type <node> conditional_expr assignment_expr expr constant_expr expr_opt
@@ -287,8 +287,9 @@ void growParserStacks(void **states, std::size_t stateSize, void **values,
 %type <mdeclr> member_declarator untyped_member_declarator
 %type <decls> init_declarator_list untyped_declarator_list
 %type <members> member_declarators untyped_member_declarators
-%type <param> parameter_type_list parameter_list parameter_declaration
-%type <enumr> enumerator_list
+%type <param> parameter_type_list parameter_declaration
+%type <params> parameter_list
+%type <enums> enumerator_list
 %type <operands> asm_operands
 %type <operand> asm_operand
 %type <insts> asm_items asm_items_opt
@@ -368,8 +369,15 @@ constant
     ;
 
 string_list
-    : STRING_LITERAL
-    | string_list STRING_LITERAL            { $$ = joinStrings($1, $2); }
+    : STRING_LITERAL                        { $$ = $1; sJoinedLiterals.clear(); }
+    | string_list STRING_LITERAL
+        {
+            /* A null value stands for the text in sJoinedLiterals. */
+            if ($1)
+                sJoinedLiterals = $1;
+            sJoinedLiterals += $2;
+            $$ = nullptr;
+        }
     ;
 
 name
@@ -380,7 +388,8 @@ name
 primary_expr
     : IDENTIFIER                            { $$ = newHlIdent($1, here()); }
     | constant                              { $$ = newHlConst($1, here()); }
-    | string_list                           { $$ = newHlString($1, here()); }
+    | string_list
+        { $$ = newHlString($1 ? $1 : hlStrdup(sJoinedLiterals.c_str()), here()); }
     | '(' expr ')'                          { $$ = $2; }
     ;
 
@@ -388,7 +397,7 @@ postfix_expr
     : primary_expr
     | postfix_expr '[' expr ']'             { $$ = newHlIndex($1, $3, here()); }
     | postfix_expr '(' ')'                  { $$ = newHlCall($1, nop(), here()); }
-    | postfix_expr '(' argument_expr_list ')' { $$ = newHlCall($1, $3, here()); }
+    | postfix_expr '(' argument_expr_list ')' { $$ = newHlCall($1, $3.first, here()); }
     | postfix_expr '.' member_name          { $$ = newHlMember($1, $3, 1, here()); }
     | postfix_expr PTR_OP member_name       { $$ = newHlMember($1, $3, 0, here()); }
     | postfix_expr INC_OP                   { $$ = newHlPostInc($1, here()); }
@@ -400,9 +409,13 @@ member_name
     | TYPEDEF_NAME                          { $$ = $1.text; }
     ;
 
+/* The chain is extended at its last H_ARG, so that a long argument list is
+   built in linear time. */
 argument_expr_list
-    : assignment_expr                       { $$ = appendHlArg(nullptr, $1, here()); }
-    | argument_expr_list ',' assignment_expr { $$ = appendHlArg($1, $3, here()); }
+    : assignment_expr
+        { $$.first = $$.last = appendHlArg(nullptr, $1, here()); }
+    | argument_expr_list ',' assignment_expr
+        { $$ = $1; appendHlArg($1.last, $3, here()); $$.last = $1.last->right; }
     ;
 
 unary_expr
@@ -898,29 +911,27 @@ bit_width
     ;
 
 enum_specifier
-    : KW_ENUM '{' enumerator_list '}'       { $$ = enumSpecifier(nullptr, $3); }
-    | KW_ENUM name '{' enumerator_list '}'  { $$ = enumSpecifier($2, $4); }
-    | KW_ENUM name '{' enumerator_list ',' '}' { $$ = enumSpecifier($2, $4); }
+    : KW_ENUM '{' enumerator_list '}'       { $$ = enumSpecifier(nullptr, $3.first); }
+    | KW_ENUM name '{' enumerator_list '}'  { $$ = enumSpecifier($2, $4.first); }
+    | KW_ENUM name '{' enumerator_list ',' '}' { $$ = enumSpecifier($2, $4.first); }
     | KW_ENUM name                          { $$ = enumSpecifier($2, nullptr); }
     ;
 
 enumerator_list
     : name enumerator_value_opt
         {
-            $$ = hlNew<HlEnumerator>();
-            $$->name = $1;
-            $$->value = $2;
+            $$.first = $$.last = hlNew<HlEnumerator>();
+            $$.first->name = $1;
+            $$.first->value = $2;
         }
     | enumerator_list ',' name enumerator_value_opt
         {
             HlEnumerator *e = hlNew<HlEnumerator>();
             e->name = $3;
             e->value = $4;
-            HlEnumerator *last = $1;
-            while (last->next)
-                last = last->next;
-            last->next = e;
             $$ = $1;
+            $$.last->next = e;
+            $$.last = e;
         }
     ;
 
@@ -1073,22 +1084,26 @@ parameter_type_list
     : parameter_list
         {
             /* '(void)': a prototype without parameters. */
-            $$ = $1;
-            if (!$1->next && $1->typehl && $1->typehl->head &&
-                $1->typehl->head == $1->typehl->tail && $1->typehl->head->code == D_VOID)
+            HlParam *first = $1.first;
+            $$ = first;
+            if (!first->next && first->typehl && first->typehl->head &&
+                first->typehl->head == first->typehl->tail && first->typehl->head->code == D_VOID)
                 $$ = nullptr;
         }
     | parameter_list ',' ELLIPSIS
         {
             HlParam *ellipsis = hlNew<HlParam>();
             ellipsis->isEllipsis = 1;
-            $$ = appendParam($1, ellipsis);
+            $1.last->next = ellipsis;
+            $$ = $1.first;
         }
     ;
 
+/* The list keeps its last record, so that a long list is built in linear time. */
 parameter_list
-    : parameter_declaration
-    | parameter_list ',' parameter_declaration { $$ = appendParam($1, $3); }
+    : parameter_declaration                 { $$.first = $$.last = $1; }
+    | parameter_list ',' parameter_declaration
+        { $$ = $1; $$.last->next = $3; $$.last = $3; }
     ;
 
 parameter_declaration

@@ -197,6 +197,11 @@ int setupFileNames(const char *sourceName, const char *errorFileName, const char
     return 0;
 }
 
+std::string absoluteFileName(const std::string &path)
+{
+    return absolutePath(path, currentDirectory());
+}
+
 void finishCompile()
 {
     runParserFinish();

@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <string>
 
 // Size of the driver's file-name buffers (at most 511 characters and a NUL).
 constexpr std::size_t kFileNameSize = 512;
@@ -74,6 +75,10 @@ int setupFileNames(const char *sourceName, const char *errorFileName, const char
 // The parser's end hook, then the error file is closed (and removed when
 // nothing was shown).
 void finishCompile();
+
+// The path made absolute against the current directory, with '/' separators
+// and without "." and ".." steps (resolved by name, not through the file system).
+std::string absoluteFileName(const std::string &path);
 
 // Puts every driver setting and file name back to its state at start.
 void resetDriverState();

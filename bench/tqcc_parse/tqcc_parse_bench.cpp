@@ -1,7 +1,10 @@
 // Parses generated preprocessed C files of 25,000, 50,000 and 100,000 lines
 // and reports the time and the memory of each parse. Fails (exit 1) when the
 // 100,000-line parse takes a second or more, or when its memory is not about
-// twice that of the 50,000-line one.
+// twice that of the 50,000-line one. Then parses single long lists (an
+// enumerator list, a parameter list, an argument list, a run of adjacent
+// string literals) of 20,000 and 40,000 items and fails when doubling a list
+// more than triples its time or its memory.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -54,6 +57,36 @@ std::string makeUnit(int lines)
     return s;
 }
 
+// One declaration or statement holding a list of `items` items, one per line.
+std::string makeLongList(const char *shape, int items)
+{
+    std::string s = "#line 1 \"list.c\"\n";
+    const bool call = std::strcmp(shape, "arguments") == 0;
+    const bool strings = std::strcmp(shape, "strings") == 0;
+    if (std::strcmp(shape, "enumerators") == 0)
+        s += "enum e {\n";
+    else if (std::strcmp(shape, "parameters") == 0)
+        s += "int f(\n";
+    else if (call)
+        s += "void g(void) { f(\n";
+    else
+        s += "char *s =\n";
+    for (int i = 0; i < items; ++i) {
+        char buf[64];
+        if (std::strcmp(shape, "enumerators") == 0)
+            std::snprintf(buf, sizeof buf, "%sE%d\n", i ? ", " : "", i);
+        else if (std::strcmp(shape, "parameters") == 0)
+            std::snprintf(buf, sizeof buf, "%sint p%d\n", i ? ", " : "", i);
+        else if (call)
+            std::snprintf(buf, sizeof buf, "%s%d\n", i ? ", " : "", i);
+        else
+            std::snprintf(buf, sizeof buf, "\"item %d\"\n", i);
+        s += buf;
+    }
+    s += call ? "); }\n" : strings ? ";\n" : std::strcmp(shape, "enumerators") == 0 ? "};\n" : ");\n";
+    return s;
+}
+
 long maxRssKilobytes()
 {
     std::FILE *f = std::fopen("/proc/self/status", "r");
@@ -102,6 +135,7 @@ Result parseUnit(const std::string &text)
 
 int main()
 {
+    bool ok = true;
     const int sizes[] = {25000, 50000, 100000};
     Result results[3];
     for (int i = 0; i < 3; ++i) {
@@ -116,9 +150,20 @@ int main()
         std::printf("%7d lines: %.3f s, tree %zu KiB\n", sizes[i], best.seconds,
                     best.treeBytes / 1024);
     }
+    const char *shapes[] = {"enumerators", "parameters", "arguments", "strings"};
+    for (const char *shape : shapes) {
+        Result list[2];
+        for (int i = 0; i < 2; ++i)
+            list[i] = parseUnit(makeLongList(shape, 20000 << i));
+        std::printf("%-11s 20,000: %.3f s, %zu KiB; 40,000: %.3f s, %zu KiB\n", shape, list[0].seconds,
+                    list[0].treeBytes / 1024, list[1].seconds, list[1].treeBytes / 1024);
+        if (list[1].seconds > 3 * list[0].seconds + 0.01 || list[1].treeBytes > 3 * list[0].treeBytes) {
+            std::printf("FAIL: a list of %s grows faster than linearly\n", shape);
+            ok = false;
+        }
+    }
     std::printf("peak resident memory: %ld KiB\n", maxRssKilobytes());
     double ratio = static_cast<double>(results[2].treeBytes) / results[1].treeBytes;
-    bool ok = true;
     if (results[2].seconds >= 1.0) {
         std::printf("FAIL: 100,000 lines took %.3f s\n", results[2].seconds);
         ok = false;

@@ -503,6 +503,28 @@ TEST_F(ParserTest, InlineAssemblyOperands)
     }
 }
 
+TEST_F(ParserTest, LongRunsOfAdjacentLiteralsJoinInLinearMemory)
+{
+    // Each run is joined on its own; a single literal after a run keeps its text.
+    const HlNode *n = statementTree("f(\"1\" \"2\", \"3\", \"4\" \"5\" \"6\");");
+    EXPECT_EQ(renderTree(n), "H_CALL(H_IDENT f,H_ARG(H_STRING \"12\",H_ARG(H_STRING \"3\","
+                             "H_ARG(H_STRING \"456\",H_NOP))))");
+
+    // 20000 literals of 10 characters: copying the text joined so far at each
+    // literal took about 2 GB of tree memory.
+    std::string run;
+    for (int i = 0; i < 20000; ++i)
+        run += "\"abcdefghij\" ";
+    const std::size_t before = hlAllocatedBytes();
+    n = statementTree("s = " + run + ";");
+    ASSERT_NE(n, nullptr);
+    ASSERT_EQ(n->opcode, H_ASSIGN);
+    ASSERT_EQ(n->right->opcode, H_STRING);
+    EXPECT_EQ(std::strlen(n->right->data.string), 200000u);
+    EXPECT_EQ(std::string(n->right->data.string, 20), "abcdefghijabcdefghij");
+    EXPECT_LT(hlAllocatedBytes() - before, 8u << 20);
+}
+
 TEST_F(ParserTest, StackOverflowIsReportedNotACrash)
 {
     std::string deep = "int x = " + std::string(12000, '(') + "1" + std::string(12000, ')') + ";";

@@ -342,6 +342,28 @@ for flag in -fo=x.c -fe=x.c -fo=./x.c; do
   check_contains "$out" "is the source file" "$flag refused"
   cmp -s x.c x.keep || fail "$flag: source destroyed"
 done
+# --- faults: the outputs must be distinct files --------------------------------
+# The error file is removed before it is opened, the object after it, and the
+# preprocessed file at the end: a shared name lost the preprocessed text (a
+# false syntax error), the diagnostics or the object.
+echo 'int x = {};' > e.c
+while IFS='|' read -r flags names; do
+  rm -f e.i e.o e.err
+  run "$TQCC" -q $flags e.c
+  check_rc 1 "$flags"
+  check_out "Error: output files $names name the same file" "$flags refused"
+  [ -e e.i ] && fail "$flags: a preprocessed file was made"
+done <<'CASES'
+-fe=e.i|'e.i' and 'e.i'
+-e -fe=./e.i|'./e.i' and 'e.i'
+-fo=e.i|'e.i' and 'e.i'
+-fe=e.o -fo=./e.o|'e.o' and './e.o'
+CASES
+# With -e no object is written, so only the error file must differ.
+run "$TQCC" -q -e -fe=e.o -fo=e.o e.c
+check_rc 0 "-e with one name for the error and object file"
+rm -f e.c e.i e.o e.err
+
 run "$TQCC" -q -fo=x.c -lx x.c
 check_rc 1 "stale-object cleanup spares the source"
 cmp -s x.c x.keep || fail "cleanup after an option error removed the source"
