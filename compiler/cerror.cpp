@@ -224,7 +224,7 @@ void closeErrorFile()
     const bool keep = sErrorCount != 0 || (sWarningCount != 0 && sWarningLevel >= SEV_WARNING) ||
                       (sMessageCount != 0 && sWarningLevel >= SEV_MESSAGE);
     if (!keep && !sErrorFileName.empty())
-        std::remove(sErrorFileName.c_str());
+        removeOutputFile(sErrorFileName.c_str());
 }
 
 uint32_t getErrorCount() { return sErrorCount; }

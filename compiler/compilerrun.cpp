@@ -37,7 +37,7 @@ void removeObjectFile()
 {
     const char *object = getObjectFileName();
     if (object[0] != '\0' && !sameFile(object, currentFileName))
-        std::remove(object);
+        removeOutputFile(object);
 }
 
 // After a run that stops before its file names were set up: when the command
@@ -129,7 +129,7 @@ bool runPhases()
 // From the preprocessed file to the totals.
 int compilePreprocessed(bool quiet)
 {
-    std::remove(getErrorFileName());
+    removeOutputFile(getErrorFileName());
     if (openErrorFile(getErrorFileName()) != 0) {
         raiseBeforeExit(1500, getErrorFileName());
         return 1;
@@ -152,7 +152,7 @@ int compilePreprocessed(bool quiet)
         closeErrorFile();
     std::fclose(scannerInput);
     scannerInput = nullptr;
-    std::remove(getPreprocessedFileName());
+    removeOutputFile(getPreprocessedFileName());
     if (!quiet)
         printTotals();
     int status = statusOf(getErrorCount());

@@ -202,6 +202,12 @@ std::string absoluteFileName(const std::string &path)
     return absolutePath(path, currentDirectory());
 }
 
+void removeOutputFile(const char *name)
+{
+    if (name && name[0] != '\0')
+        unlink(name);
+}
+
 void finishCompile()
 {
     runParserFinish();

@@ -80,6 +80,11 @@ void finishCompile();
 // and without "." and ".." steps (resolved by name, not through the file system).
 std::string absoluteFileName(const std::string &path);
 
+// Removes a file the compiler writes (object, error or preprocessed file).
+// Only files go: a directory of that name is left alone, which a plain
+// remove() would delete when empty.
+void removeOutputFile(const char *name);
+
 // Puts every driver setting and file name back to its state at start.
 void resetDriverState();
 

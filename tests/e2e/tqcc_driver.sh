@@ -364,6 +364,17 @@ run "$TQCC" -q -e -fe=e.o -fo=e.o e.c
 check_rc 0 "-e with one name for the error and object file"
 rm -f e.c e.i e.o e.err
 
+# --- faults: removing an output never removes a directory ---------------------
+# An empty directory named as the object or error file was deleted by the
+# removal of stale outputs (and the error file then made in its place).
+for flag in -fo=d.out -fe=d.out; do
+  rm -rf d.out && mkdir d.out
+  run "$TQCC" -q "$flag" x.c
+  [ -d d.out ] || fail "$flag: the directory d.out was removed"
+done
+check_contains "$out" "unable to open file" "-fe= naming a directory"
+rm -rf d.out
+
 run "$TQCC" -q -fo=x.c -lx x.c
 check_rc 1 "stale-object cleanup spares the source"
 cmp -s x.c x.keep || fail "cleanup after an option error removed the source"
