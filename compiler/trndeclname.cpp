@@ -220,6 +220,12 @@ SymtblEntry *translateDeclaration(const char *name, Type *type, uint8_t linkage,
             cerror(1174, name);
             return nullptr;
         }
+        // Outside functions an automatic object has no stack to live on,
+        // let alone one in program memory.
+        if (!sInFunction && storage == STORAGE_AUTO) {
+            cerror(1110, name);
+            return nullptr;
+        }
     }
     if (!object)
         linkage = storage == STORAGE_STATIC ? INTERNAL : EXTERNAL;

@@ -160,4 +160,26 @@ TEST_F(TranslateSourceTest, TypedefParametersAndDefinitionsAreRefused)
     }
 }
 
+// An automatic object outside functions is refused with 1110, also when it
+// is placed in program memory (that one ended in an assertion); the
+// translation goes on with the next declaration.
+TEST_F(TranslateSourceTest, AutomaticObjectsOutsideFunctionsAreRefused)
+{
+    const char *const texts[] = {
+        "auto int g; int h = 2;",
+        "auto rom int g; int h = 2;",
+        "register rom char g; int h = 2;",
+        "rom auto int g = 1; int h = 2;",
+    };
+    for (const char *text : texts) {
+        resetDiagnostics();
+        translate(text);
+        EXPECT_NE(unit, nullptr) << text;
+        EXPECT_TRUE(printed("f.c:1:Error [1110] 'auto' symbol 'g' not in function scope"))
+            << text << "\n" << output;
+        EXPECT_EQ(getErrorCount(), 1u) << text << "\n" << output;
+        EXPECT_EQ(initialBytes("h"), "02 00") << text;
+    }
+}
+
 } // namespace
