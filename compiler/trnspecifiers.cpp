@@ -379,7 +379,14 @@ Type *TypeBuilder::build(const typehl *specifiers)
         for (const TypehlSpec *spec = specifiers->head; spec != nullptr; spec = spec->next) {
             const uint8_t code = spec->code;
             if (!accepts(code)) {
+                // The chain built so far stands, completed as the end of a
+                // list completes it: a function still open gets its range
+                // and a return type, so that no later use of the type meets
+                // a record without a place. A missing base is no implicit
+                // int to warn about after this error.
                 cerror(1166);
+                namesBase_ = true;
+                finish();
                 return head_;
             }
             if (code <= D_LONG) {

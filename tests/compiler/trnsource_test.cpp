@@ -182,4 +182,35 @@ TEST_F(TranslateSourceTest, AutomaticObjectsOutsideFunctionsAreRefused)
     }
 }
 
+// A function returning a function or an array is refused with 1166; the
+// type built so far is completed, so that declaring, calling or reading
+// such a function, or a parameter of that kind, goes on without meeting a
+// type with no place in memory (that ended in assertions).
+TEST_F(TranslateSourceTest, FunctionsReturningFunctionsOrArraysAreRefusedOnce)
+{
+    const char *const texts[] = {
+        "typedef int TF(); TF f(); void t(void) { f(); }",
+        "typedef int TF(); TF f() { } void t(void) { f; }",
+        "typedef char TA[3]; TA f(void) { } void t(void) { f(); }",
+        "typedef char TA[3]; TA f(void); int i = sizeof f();",
+    };
+    for (const char *text : texts) {
+        resetDiagnostics();
+        translate(text);
+        EXPECT_NE(unit, nullptr) << text;
+        EXPECT_TRUE(printed("f.c:1:Error [1166] invalid type specification")) << text << "\n" << output;
+        EXPECT_EQ(getErrorCount(), 1u) << text << "\n" << output;
+    }
+    // A parameter of that kind: once for the function's type, once for the
+    // parameter's declaration.
+    for (const char *text : {"typedef int TF(); void t(TF c()) { }",
+                             "typedef char TA[3]; void t(TA a()) { }"}) {
+        resetDiagnostics();
+        translate(text);
+        EXPECT_NE(unit, nullptr) << text;
+        EXPECT_EQ(getErrorCount(), 2u) << text << "\n" << output;
+        EXPECT_FALSE(printed("[2068]")) << text << "\n" << output;
+    }
+}
+
 } // namespace
