@@ -107,6 +107,10 @@ int Linker::buildSectionTable(std::string &error)
             if (header == input.cScnHdr.end())
                 continue;
             const scnhdr &h = header->second;
+            // Sections are known by their names; an empty one would stand
+            // for no section at all.
+            if (name.empty())
+                return fail(error, "a section in file '" + input.cFileName + "' has no name.");
             const auto size = cScnSize.find(name);
             if (size == cScnSize.end()) {
                 const int type = scnKind(h);

@@ -110,6 +110,9 @@ obj wantscn "processor 1D0332" "section .c1 code" "data 0000" "symbol .xyz class
 refused "could not resolve section reference 'xyz' in file './wantscn.o'." p.lkr wantscn.o
 obj clash "processor 1D0332" "section .cinit romdata" "data 00"
 refused "section '.cinit' in file './clash.o' has the name of a section that the linker makes itself." p.lkr clash.o
+# A section whose name starts with a zero byte has no name to be known by.
+obj noname "processor 1D0332" "section .c code" "data 0000" "patch 36 u8 0"
+refused "a section in file './noname.o' has no name." p.lkr noname.o
 # Fill sections are the linker's too, once a filled page has a hole for them.
 obj fillclash "processor 1D0332" "section .fill_1 code" "data 0000" "section .fill_5 code" "data 0000"
 printf 'CODEPAGE NAME=p START=0 END=0xFF FILL=0xFFFF\n' > fillp.lkr
