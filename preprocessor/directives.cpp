@@ -8,6 +8,7 @@
 #include "scanner.h"
 
 #include <cstring>
+#include <sys/stat.h>
 
 std::string source_file_dir;
 bool source_file_dir_set = false;
@@ -42,6 +43,11 @@ bool read_header_name(char closing, std::string &name)
 
 bool push_if_opens(const std::string &open_path, const std::string &recorded_name)
 {
+    // Only regular files are included: a device never ends (/dev/zero) and
+    // opening a pipe waits for a writer.
+    struct stat st;
+    if (stat(open_path.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
+        return false;
     FILE *f = open_source_file(open_path);
     if (!f)
         return false;

@@ -74,6 +74,13 @@ case_run "deeply nested expression" 1 "expression too deeply nested" parens.c
 perl -e 'print "#define M0 0\n"; for $i (1 .. 20000) { print "#define M$i M", $i - 1, "\n" } print "M20000\n"' > chain.c
 case_run "long macro chain" 0 "" chain.c
 check_contains "$(tail -1 out.i)" "0" "long macro chain expands"
+# Only regular files are included: a device or a pipe is not found.
+mkfifo pipe.h
+printf '#include "/dev/zero"\n#include "pipe.h"\n#include "adir"\nint x;\n' > device.c
+case_run "device, pipe and directory as includes" 1 "device.c:1: unable to locate '/dev/zero'" device.c
+check_contains "$err" "device.c:2: unable to locate 'pipe.h'" "pipe as include"
+check_contains "$err" "device.c:3: unable to locate 'adir'" "directory as include"
+check_contains "$(cat out.i)" "int x;" "text after unreadable includes"
 printf '#include "rec.c"\n' > rec.c
 case_run "self inclusion" 1 "#include nested more than 200 levels deep" rec.c
 
