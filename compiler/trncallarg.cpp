@@ -4,7 +4,6 @@
 #include "pcodellvtbl.h"
 #include "ptrans.h"
 #include "symtbl.h"
-#include "tqassert.h"
 #include "trncall.h"
 #include "trncategory.h"
 #include "trnentry.h"
@@ -88,7 +87,15 @@ PcodellNode *translateArgument(PcodellNode *value, TypeParam *parameter, Pcodell
     }
 
     if (parameter != nullptr && parameter->storage == STORAGE_STATIC) {
-        TQ_ASSERT(parameter->alias != NULL);
+        if (parameter->alias == nullptr) {
+            // Only a function symbol has the aliases of its static
+            // parameters. A function reached through a pointer that did not
+            // say so (a parameter or an array element of function type)
+            // has none: refused as such a pointer's declaration is, and
+            // passed as an automatic parameter.
+            cerror(1175);
+            return trnArgument(value, 0, pos);
+        }
         return staticArgument(parameter->alias, value, pos);
     }
     if (parameter == nullptr && getDefaultLocalStorage() == STORAGE_STATIC) {
