@@ -106,6 +106,14 @@ void define_predefined_macros()
     macro_define_simple("__STDC__", "1", MACRO_ORDINARY);
 }
 
+// True when both names lead to one existing file (the same device and inode).
+bool same_file(const std::string &a, const std::string &b)
+{
+    struct stat sa, sb;
+    return stat(a.c_str(), &sa) == 0 && stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
+           sa.st_ino == sb.st_ino;
+}
+
 std::string directory_of(const std::string &name)
 {
     size_t slash = name.rfind('/');
@@ -181,6 +189,16 @@ int tqcpp_run(int argc, const char **argv, const tqcpp_streams &streams)
             }
             source_file_dir = directory_of(name);
             source_file_dir_set = true;
+            // Writing the output or the error file over the source would
+            // destroy it (the error file even before it is read).
+            if (have_ofile && same_file(ofile, name)) {
+                report_message("output file '%s' is the source file", ofile.c_str());
+                throw pp_exit{-1};
+            }
+            if (have_efile && same_file(efile, name)) {
+                report_message("error file '%s' is the source file", efile.c_str());
+                throw pp_exit{-1};
+            }
         } else {
             input = streams.in;
             yyfilename.clear();

@@ -41,6 +41,18 @@ check_contains "$err" "')' expected" "garbage: #if"
 printf '#define F(a) a\nF(1,\n' > eofarg.c
 case_run "end of input in a macro argument" 255 "eofarg.c:2: end of file in argument 'a' for macro 'F'" eofarg.c
 
+# An output or error file that is the source file itself (also under another
+# name) is refused before anything is written: the source stays as it was.
+printf '#define A 1\nint x = A;\n' > self.c
+cp self.c self.orig
+ln -s self.c alias.c
+for opts in "-o self.c" "-o ./alias.c" "-e self.c" "-e alias.c"; do
+  run timeout "$LIMIT" "$CPP" self.c $opts
+  check_rc 255 "$opts on the source file"
+  check_contains "$err" "file '${opts#-? }' is the source file" "$opts on the source file"
+  cmp -s self.c self.orig || fail "$opts on the source file: the source changed"
+done
+
 printf '#error\n' > error.c
 case_run "bare #error" 1 "error.c:1: error: " error.c
 
