@@ -308,6 +308,25 @@ TEST_F(ScannerTest, LineDirectiveSetsThePosition)
     EXPECT_EQ(listed[2], "11:y");
 }
 
+TEST_F(ScannerTest, LineNumbersStopAtTheLargestPosition)
+{
+    // "#line" may name any number; counting on from the largest line (or
+    // from a number beyond it) stays there instead of overflowing.
+    for (const char *directive : {"#line 2147483647\n", "#line 4294967295\n", "#line 99999999999999999999\n"}) {
+        freeSourceLines();
+        feed(std::string(directive) + "x\ny\n\nz\n");
+        ASSERT_EQ(yylex(), TK_IDENTIFIER) << directive;
+        EXPECT_EQ(currentLine, 2147483647) << directive;
+        ASSERT_EQ(yylex(), TK_IDENTIFIER) << directive;
+        EXPECT_EQ(currentLine, 2147483647) << directive;
+        ASSERT_EQ(yylex(), TK_IDENTIFIER) << directive;
+        EXPECT_EQ(currentLine, 2147483647) << directive;
+        for (SourceLine *s = getSourceLines(); s; s = s->next)
+            EXPECT_LE(s->line, 2147483647u) << directive;
+    }
+    EXPECT_EQ(output, "");
+}
+
 TEST_F(ScannerTest, LineDirectiveErrors)
 {
     std::vector<int> t = tokens("#line x 5\n");
