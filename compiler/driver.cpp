@@ -1,6 +1,7 @@
 // The driver's globals, settings, file names, banner and totals.
 #include "driver.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstring>
@@ -204,7 +205,12 @@ std::string absoluteFileName(const std::string &path)
 
 void removeOutputFile(const char *name)
 {
-    if (name && name[0] != '\0')
+    struct stat st;
+    if (!name || name[0] == '\0' || lstat(name, &st) != 0)
+        return;
+    // Only files and links go: a device such as /dev/null named as an output
+    // is written to, never removed.
+    if (S_ISREG(st.st_mode) || S_ISLNK(st.st_mode))
         unlink(name);
 }
 

@@ -81,8 +81,9 @@ void finishCompile();
 std::string absoluteFileName(const std::string &path);
 
 // Removes a file the compiler writes (object, error or preprocessed file).
-// Only files go: a directory of that name is left alone, which a plain
-// remove() would delete when empty.
+// Only files and symbolic links go: a directory, device or pipe of that name
+// is left alone (a plain remove() would delete an empty directory or, run by
+// root, a device node).
 void removeOutputFile(const char *name);
 
 // Puts every driver setting and file name back to its state at start.

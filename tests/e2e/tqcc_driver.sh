@@ -374,6 +374,11 @@ for flag in -fo=d.out -fe=d.out; do
 done
 check_contains "$out" "unable to open file" "-fe= naming a directory"
 rm -rf d.out
+# Nor a pipe or device named as the object: it is not a file to clean up.
+mkfifo p.out
+run "$TQCC" -q -fo=p.out x.c
+[ -p p.out ] || fail "-fo= naming a pipe: the pipe was removed"
+rm -f p.out
 
 run "$TQCC" -q -fo=x.c -lx x.c
 check_rc 1 "stale-object cleanup spares the source"
