@@ -140,5 +140,6 @@ coff2hex *coff2hex::make(const Coff &coff, const std::vector<AddrRange> &ranges)
         return nullptr;
     }
     cFileBaseName = FileInfo(coff.cFileName).baseName();
+    cCoffFile = coff.cFileName;
     return this;
 }

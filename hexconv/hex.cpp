@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <sys/stat.h>
 
 #include "hexrecord.h"
 #include "outputfile.h"
@@ -141,6 +142,21 @@ int Hex::write(int format)
         names.push_back(cFileBaseName + ".hxh");
     } else {
         return 0;
+    }
+
+    // An input named like an output (app.hex, converted in its own
+    // directory) would be replaced by what is made from it.
+    struct stat input;
+    if (!cCoffFile.empty() && stat(cCoffFile.c_str(), &input) == 0) {
+        for (const std::string &name : names) {
+            struct stat output;
+            if (stat(name.c_str(), &output) == 0 && output.st_dev == input.st_dev &&
+                output.st_ino == input.st_ino) {
+                report(MSG_ERROR, "Hex::write()",
+                       "Hex file '" + name + "' would replace the Coff file it is made from.", false);
+                return 0;
+            }
+        }
     }
 
     // Each file is written under a temporary name and put in place only when

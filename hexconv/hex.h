@@ -48,6 +48,7 @@ std::ostream &operator<<(std::ostream &out, const HexRange &range);
 class Hex {
 public:
     std::string cFileBaseName;       // output name without directory or extension
+    std::string cCoffFile;           // the file converted: no output may replace it
     std::vector<HexRange> cRanges;   // in the order made until written
 
     // Writes cFileBaseName + ".hex" (INHX8M, INHX32) or + ".hxl" and ".hxh"

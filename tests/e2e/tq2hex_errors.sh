@@ -114,6 +114,18 @@ check_contains "$out" "Error - Could not open hex file 'app.hxh' for writing." "
 check_no_file app.hxl "second INHX8S file: first file not left"
 rmdir app.hxh
 
+# An executable named like its own output is never replaced by it.
+for case in "app.hex|" "app.hxh|/a INHX8S" "app.hxl|/a INHX8S"; do
+  name=${case%%|*}
+  cp app.cof "$name"
+  # shellcheck disable=SC2086
+  run "$hex" ${case#*|} "$name"
+  check_rc 1 "input $name"
+  check_contains "$out" "Error - Hex file '$name' would replace the Coff file it is made from." "input $name"
+  cmp -s "$name" app.cof || fail "input $name: the executable was replaced"
+  rm -f app.hex app.hxl app.hxh
+done
+
 # A failed run leaves an earlier output as it was.
 printf '%s\n' "processor 1D0332" "flags F_EXEC" "section .code code paddr=0xfff0" "fill 32 0x55" > big.desc
 run "$gen" big.desc big.cof
