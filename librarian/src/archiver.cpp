@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <sys/stat.h>
 
 #include "archive.h"
 #include "coff.h"
@@ -44,6 +45,14 @@ bool isPlainFileName(const std::string &name)
            name.find('/') == std::string::npos && name.find('\\') == std::string::npos;
 }
 
+// True when both names lead to one existing file (the same device and inode).
+bool sameFile(const std::string &a, const std::string &b)
+{
+    struct stat sa, sb;
+    return stat(a.c_str(), &sa) == 0 && stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
+           sa.st_ino == sb.st_ino;
+}
+
 // Every member can be written under its own name without touching another
 // file or another member's output (one member named twice is written twice,
 // two members of one name would overwrite each other); reports each name
@@ -60,6 +69,12 @@ bool checkExtractNames(const std::list<Coff *> &members, const std::string &libr
             report(MSG_ERROR, "Archiver::cmdExtract()",
                    "Member '" + name + "' of library '" + library +
                        "' has no plain file name and cannot be extracted.",
+                   false);
+            refused.insert(name);
+        } else if (sameFile(name, library)) {
+            report(MSG_ERROR, "Archiver::cmdExtract()",
+                   "Member '" + name + "' of library '" + library +
+                       "' would replace the library itself and cannot be extracted.",
                    false);
             refused.insert(name);
         } else if (owner.emplace(name, member).first->second != member) {

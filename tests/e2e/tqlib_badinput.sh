@@ -172,6 +172,16 @@ run "$tqlib" /x ../twice.lib n.o n.o
 check_rc 0 "extract the first of two members of one name"
 cmp -s n ../n.o || fail "extract the first of two: n written"
 cd ..
+# A member stored under the library's own name would replace the library.
+mkdir -p xs
+cp n.o xs/self.lib.o
+cd xs
+"$tqlib" /q /c self.lib self.lib.o || fail "fixture self.lib"
+cp self.lib self.orig
+expect_error 1 "Error - Member 'self.lib' of library 'self.lib' would replace the library itself and cannot be extracted." \
+  "extract a member named like the library" "$tqlib" /x self.lib
+cmp -s self.lib self.orig || fail "extract a member named like the library: the library changed"
+cd ..
 # Rewriting such a library is refused rather than kept as it is.
 cp twice.lib twice.orig
 expect_error 1 "Error - Library file 'twice.lib' cannot hold two members named 'n'." "rewrite two members of one name" \
