@@ -69,10 +69,20 @@ bool outputsSpareTheSource(bool compiling)
     return true;
 }
 
+// A device or pipe such as /dev/null: written to, never removed, so any
+// number of outputs may name it.
+bool isDeviceOrPipe(const char *name)
+{
+    struct stat info;
+    return stat(name, &info) == 0 && (S_ISCHR(info.st_mode) || S_ISBLK(info.st_mode) || S_ISFIFO(info.st_mode));
+}
+
 // Two names of one file: the same file on disk, or, for files not made yet,
 // the same absolute name.
 bool nameOneFile(const char *a, const char *b)
 {
+    if (isDeviceOrPipe(a) || isDeviceOrPipe(b))
+        return false;
     return sameFile(a, b) || absoluteFileName(a) == absoluteFileName(b);
 }
 

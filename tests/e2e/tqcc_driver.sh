@@ -359,6 +359,10 @@ done <<'CASES'
 -fo=e.i|'e.i' and 'e.i'
 -fe=e.o -fo=./e.o|'e.o' and './e.o'
 CASES
+# A device may take several outputs: it is written to, never removed.
+run "$TQCC" -q -fe=/dev/null -fo=/dev/null e.c
+check_rc 1 "error and object file both /dev/null"
+check_contains "$out" "empty initializer list" "/dev/null for both outputs"
 # With -e no object is written, so only the error file must differ.
 run "$TQCC" -q -e -fe=e.o -fo=e.o e.c
 check_rc 0 "-e with one name for the error and object file"
