@@ -508,6 +508,23 @@ void popTypedefScope()
     delete scope;
 }
 
+static bool isStorageClassCode(int code)
+{
+    return code == D_EXTERN || code == D_STATIC || code == D_REGISTER || code == D_TYPEDEF ||
+           code == D_AUTO;
+}
+
+// Takes a specifier out of its list; the list's tail is set again by the caller.
+static void unlinkTypehlSpec(typehl *list, TypehlSpec *s)
+{
+    if (s->prev)
+        s->prev->next = s->next;
+    else
+        list->head = s->next;
+    if (s->next)
+        s->next->prev = s->prev;
+}
+
 void addTypedefName(char *name, typehl *list)
 {
     TQ_ASSERT(sTypedefScopes != nullptr);
@@ -516,12 +533,21 @@ void addTypedefName(char *name, typehl *list)
     while (s && s->code != D_TYPEDEF)
         s = s->next;
     TQ_ASSERT(s != nullptr);
-    if (s->prev)
-        s->prev->next = s->next;
-    else
-        copy->head = s->next;
-    if (s->next)
-        s->next->prev = s->prev;
+    unlinkTypehlSpec(copy, s);
+    // A typedef has no storage class of its own: one written beside it would
+    // pass silently to every object declared with the name ('static typedef
+    // int T; T v;' made v static, a second 'typedef' made v a typedef name).
+    bool conflicting = false;
+    for (s = copy->head; s;) {
+        TypehlSpec *next = s->next;
+        if (isStorageClassCode(s->code)) {
+            unlinkTypehlSpec(copy, s);
+            conflicting = true;
+        }
+        s = next;
+    }
+    if (conflicting)
+        cerror(1160);
     if (!copy->head) {
         copy->tail = nullptr;
         appendTypehl(copy, newTypehlSpec(D_INT));

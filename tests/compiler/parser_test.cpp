@@ -349,6 +349,28 @@ TEST_F(ParserTest, TypedefNames)
         << output;
 }
 
+TEST_F(ParserTest, StorageClassBesideTypedefIsRefused)
+{
+    // The storage class is reported and kept out of the name's list, so it
+    // never reaches an object declared with the name.
+    const struct {
+        const char *text;
+        const char *list;
+    } cases[] = {
+        {"static typedef int T;", "D_INT"},
+        {"typedef extern char T;", "D_CHAR"},
+        {"typedef typedef int T;", "D_INT"},
+        {"register typedef short T;", "D_SHORT"},
+    };
+    for (const auto &c : cases) {
+        ASSERT_EQ(parse(c.text), 0) << c.text << "\n" << output;
+        EXPECT_EQ(output, "f.c:1:Error [1160] conflicting storage classes specified\n") << c.text;
+        ASSERT_NE(findTypedefName("T"), nullptr) << c.text;
+        EXPECT_EQ(renderSpecs(findTypedefName("T")->typehl), c.list) << c.text;
+    }
+    EXPECT_EQ(declaredList("static typedef int T; T v;"), "D_INT");
+}
+
 TEST_F(ParserTest, TypedefRedeclaredAsAnObjectIsNoExpression)
 {
     EXPECT_EQ(parse("typedef int T; void f(void) { int T; }"), 0) << output;
