@@ -93,18 +93,7 @@ protected:
             return "-";
         const char *name = lookupOpcodeName(node->opcode);
         std::string text = name != nullptr ? name : "?";
-        const SymtblEntry *sym = nullptr;
-        if (isPcodellIdentifier(node))
-            sym = node->data.expr.sym;
-        else if (node->opcode == I_LABEL)
-            sym = node->data.label.sym;
-        else if (node->opcode == I_JMP || node->opcode == I_IF ||
-                 (node->opcode >= I_RET && node->opcode <= I_RETX))
-            sym = node->data.stmt.label;
-        else if (node->opcode == I_LOR || node->opcode == I_LAND)
-            sym = node->data.expr.logic.label;
-        else if (node->opcode == I_DECL)
-            sym = node->data.decl.sym;
+        const SymtblEntry *sym = renderedSymbol(node);
         if (sym != nullptr)
             text += std::string(" ") + sym->name;
         if (node->opcode == I_DECL && sym->storage == STORAGE_AUTO)
@@ -129,18 +118,8 @@ protected:
         }
         if (node->opcode == I_INITX)
             text += " " + bytes(node->data.expr.init);
-        if (isPcodellConstant(node)) {
-            ConstValue v = node->data.expr.cnst.value;
-            char buffer[32];
-            if (v.type == FLOAT_TYPE)
-                std::snprintf(buffer, sizeof buffer, " %g", static_cast<double>(v.value.flt));
-            else if (v.type == CHAR_TYPE || v.type == INT_TYPE || v.type == SHORTLONG_TYPE ||
-                     v.type == LONG_TYPE)
-                std::snprintf(buffer, sizeof buffer, " %d", const_int_value(v));
-            else
-                std::snprintf(buffer, sizeof buffer, " %uu", const_uint_value(v));
-            text += buffer;
-        }
+        if (isPcodellConstant(node))
+            text += renderedConstant(node);
         if (node->left != nullptr || node->right != nullptr) {
             text += "(" + render(node->left);
             if (node->right != nullptr)

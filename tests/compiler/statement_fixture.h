@@ -115,32 +115,13 @@ protected:
             return "-";
         const char *name = lookupOpcodeName(node->opcode);
         std::string text = name != nullptr ? name : "?";
-        const SymtblEntry *sym = nullptr;
-        if (isPcodellIdentifier(node))
-            sym = node->data.expr.sym;
-        else if (node->opcode == I_LABEL)
-            sym = node->data.label.sym;
-        else if (node->opcode == I_JMP || node->opcode == I_IF || (node->opcode >= I_RET && node->opcode <= I_RETX))
-            sym = node->data.stmt.label;
-        else if (node->opcode == I_LOR || node->opcode == I_LAND)
-            sym = node->data.expr.logic.label;
-        else if (node->opcode == I_DECL)
-            sym = node->data.decl.sym;
-        else if (node->opcode == I_BFUNCT || node->opcode == I_EFUNCT)
+        const SymtblEntry *sym = renderedSymbol(node);
+        if (node->opcode == I_BFUNCT || node->opcode == I_EFUNCT)
             sym = node->data.funct.sym;
         if (sym != nullptr)
             text += std::string(" ") + sym->name;
-        if (isPcodellConstant(node)) {
-            ConstValue v = node->data.expr.cnst.value;
-            char buffer[32];
-            if (v.type == FLOAT_TYPE)
-                std::snprintf(buffer, sizeof buffer, " %g", static_cast<double>(v.value.flt));
-            else if (v.type == CHAR_TYPE || v.type == INT_TYPE || v.type == SHORTLONG_TYPE || v.type == LONG_TYPE)
-                std::snprintf(buffer, sizeof buffer, " %d", const_int_value(v));
-            else
-                std::snprintf(buffer, sizeof buffer, " %uu", const_uint_value(v));
-            text += buffer;
-        }
+        if (isPcodellConstant(node))
+            text += renderedConstant(node);
         if (node->opcode >= I_PREINC8RAM && node->opcode <= I_PSTDECFROM)
             text += " step " + std::to_string(node->data.expr.step);
         if (node->left != nullptr || node->right != nullptr) {

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <deque>
 #include <initializer_list>
 #include <string>
@@ -219,6 +220,39 @@ protected:
         s->data.enumeration.tag = tag != nullptr ? text(tag) : nullptr;
         s->data.enumeration.list = items;
         return s;
+    }
+
+    // The symbol a p-code node names when trees are rendered on one line:
+    // an identifier's object, a label, a jump or return target, the label of
+    // a logical operator, a declared object.
+    static const SymtblEntry *renderedSymbol(const PcodellNode *node)
+    {
+        if (isPcodellIdentifier(node))
+            return node->data.expr.sym;
+        if (node->opcode == I_LABEL)
+            return node->data.label.sym;
+        if (node->opcode == I_JMP || node->opcode == I_IF || (node->opcode >= I_RET && node->opcode <= I_RETX))
+            return node->data.stmt.label;
+        if (node->opcode == I_LOR || node->opcode == I_LAND)
+            return node->data.expr.logic.label;
+        if (node->opcode == I_DECL)
+            return node->data.decl.sym;
+        return nullptr;
+    }
+
+    // A constant node's value as " N" (signed types), " Nu" (unsigned) or
+    // " %g" (float).
+    static std::string renderedConstant(const PcodellNode *node)
+    {
+        const ConstValue v = node->data.expr.cnst.value;
+        char buffer[32];
+        if (v.type == FLOAT_TYPE)
+            std::snprintf(buffer, sizeof buffer, " %g", static_cast<double>(v.value.flt));
+        else if (v.type == CHAR_TYPE || v.type == INT_TYPE || v.type == SHORTLONG_TYPE || v.type == LONG_TYPE)
+            std::snprintf(buffer, sizeof buffer, " %d", const_int_value(v));
+        else
+            std::snprintf(buffer, sizeof buffer, " %uu", const_uint_value(v));
+        return buffer;
     }
 
     // Runs `action` with the standard output captured and returns the output.
