@@ -99,6 +99,25 @@ check_contains "$out" "Error - file './dodd.o', section '.c', Symbol 'odd' is no
 It cannot be used as the target of a call or goto instruction." "Dalvo call to an odd address: message"
 check_no_file odd.cof "no executable after a failed link"
 
+# Branches in the second input's part of a shared section count from that
+# part's own load start; section sizes and ends read the referenced section.
+# The first part is 8 bytes, so the BRA sits 8 bytes into .code.
+obj dpart1 "processor 1D0332" \
+  "section .code code" "data 0000 0000 0000 0000" \
+  "section tbl romdata abs paddr=0x1000" "data 11223344556677" \
+  "symbol first value=0 section=.code type=0x20 class=C_EXT"
+obj dpart2 "processor 1D0332" \
+  "section .code code" "data 00d0 00e0 000e 000e 000e 000e 000e 000e 00ee 00f0" \
+  "reloc addr=0 sym=first type=BRA" "reloc addr=2 sym=first type=CONDBRA" \
+  "reloc addr=4 sym=.tbl type=SCNSZ_LOW" "reloc addr=6 sym=.tbl type=SCNSZ_HIGH offset=0x100" \
+  "reloc addr=8 sym=.tbl type=SCNEND_LOW" "reloc addr=10 sym=.tbl type=SCNEND_HIGH" \
+  "reloc addr=12 sym=.tbl type=SCNEND_UPPER offset=-4096" "reloc addr=14 sym=.tbl type=SCNSZ_UPPER" \
+  "reloc addr=16 sym=.tbl type=SCNEND_LFSR1" "reloc addr=18 sym=.tbl type=SCNEND_LFSR2" \
+  "symbol first class=C_EXT" "symbol .tbl class=C_EXT"
+linked "Dalvo parts" dalvo.lkr dpart1.o dpart2.o /o parts.cof
+check_words "0000 0000 0000 0000 d7fb e0fa 0e07 0e01 0e06 0e10 0e00 0e00 ee00 f006" parts.cof .code \
+  "Dalvo branches from the second part, section sizes and ends"
+
 # ---------------------------------------------------------------- Corra ---
 cat > corra.lkr <<'LKR'
 CODEPAGE NAME=page START=0 END=0xFFF
@@ -162,6 +181,21 @@ run "$link" avrel.lkr aupper.o alib.o /o upper.cof
 check_rc 1 "Avrel call into the upper half of a page"
 check_contains "$out" "Error - file './aupper.o', section '.c', performs a call to 
  symbol 'far' which is not in the lower half of a page." "Avrel upper-half call: message"
+# The lower-half rule at its edge, the addend counted: target, addend, status.
+for row in "0x2FF 0 0" "0x300 0 1" "0x2FE 1 0" "0x2FF 1 1" "0x300 -1 0"; do
+  set -- $row
+  obj aedge "processor 1A240" "section .c code abs paddr=0" "data 0009" \
+    "reloc addr=0 sym=far type=CALL offset=$2" \
+    "section .far code abs paddr=0x2F0" "fill 0x40" "symbol far value=$1 section=.far class=C_EXT"
+  rm -f edge.cof
+  run "$link" avrel.lkr aedge.o /o edge.cof
+  check_rc "$3" "Avrel call to $1 with addend $2"
+  if [ "$3" == 0 ]; then
+    check_words "09ff" edge.cof .c "Avrel call to $1 with addend $2"
+  else
+    check_contains "$out" "performs a call to " "Avrel call to $1 with addend $2: message"
+  fi
+done
 
 # ----------------------------------------------------------------- Bexa ---
 cat > bexa.lkr <<'LKR'
