@@ -150,8 +150,12 @@ void do_line()
     long line = v.type == SINT ? static_cast<long>(v.i) : static_cast<long>(v.u);
     advance_token();
     if (token_is(TOK_STRING)) {
-        // The characters between the quotes, escapes left as they stand.
-        yyfilename = token_text().substr(1, token_text().size() - 2);
+        // The characters between the quotes, escapes left as they stand;
+        // marker bytes of an expansion that formed the literal are dropped.
+        yyfilename.clear();
+        for (size_t i = 1; i + 1 < token_text().size(); ++i)
+            if (token_text()[i] != MARK_SEPARATOR && token_text()[i] != MARK_NO_EXPAND)
+                yyfilename += token_text()[i];
         advance_token();
     }
     if (!token_is('\n') && !token_is(0))

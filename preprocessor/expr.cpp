@@ -404,8 +404,15 @@ ExprValue &token_value() { return s_token_value; }
 
 void convert_char_constant(const char *text, size_t length)
 {
-    const char *p = text;
-    const char *end = text + length;
+    // A constant put together by an expansion may hold marker bytes (an
+    // argument inserted between the apostrophes); they are no part of it.
+    std::string chars;
+    chars.reserve(length);
+    for (size_t i = 0; i < length; ++i)
+        if (text[i] != MARK_SEPARATOR && text[i] != MARK_NO_EXPAND)
+            chars += text[i];
+    const char *p = chars.data();
+    const char *end = p + chars.size();
     if (p < end && *p == 'L')
         ++p;
     ++p;      // opening apostrophe

@@ -56,12 +56,12 @@ bool read_parameters(Macro &m)
 {
     for (;;) {
         int tok = next_token();
+        if ((tok == TOK_IDENT || tok == TOK_ELLIPSIS) && m.num_params + 1 >= MAX_PARAMS) {
+            report_message("too many parameters in macro '%s'", m.macro.name.c_str());
+            discard_line();
+            return false;
+        }
         if (tok == TOK_IDENT) {
-            if (m.num_params + 1 >= MAX_PARAMS) {
-                report_message("too many parameters in macro '%s'", m.macro.name.c_str());
-                discard_line();
-                return false;
-            }
             if (find_param(m, token_text()) >= 0)
                 report_message("duplicate parameter name '%s' in macro '%s'", token_text().c_str(),
                                m.macro.name.c_str());
@@ -83,6 +83,10 @@ bool read_parameters(Macro &m)
             } else {
                 return true;
             }
+        } else if (tok == '\n' || tok == 0) {
+            // The line ended inside the list: what follows is no body.
+            report_message("syntax error in macro argument list");
+            return false;
         } else {
             return true; // ')' of an empty list, or anything else
         }

@@ -65,6 +65,14 @@ TEST(LineDirective, SetsLineAndFile)
     EXPECT_EQ(r.status, 0);
 }
 
+TEST(LineDirective, NameFromMacroPieces)
+{
+    // A literal joined from two arguments holds no separator byte.
+    pp_result r = preprocess("#define Q(a,b) a b\n#line 5 Q(\"x, y\")\n__FILE__\n");
+    EXPECT_EQ(r.out, "#line 1 \"t.c\"\n#line 2 \"t.c\"\n#line 5 \"x y\"\n\"x y\"\n");
+    EXPECT_EQ(r.status, 0) << r.err;
+}
+
 TEST(LineDirective, DiagnosticsFollowIt)
 {
     pp_result r = preprocess("#line 50 \"x.c\"\n#if 1/0\n#endif\n#line 9 \"a\\\\b.c\"\n#line x\n#line 3 \"y\" z\n");

@@ -119,6 +119,15 @@ TEST(IfExpressionMacros, FunctionLikeNameAtLineEndIsNoCall)
     EXPECT_EQ(r.status, 0) << r.err;
 }
 
+TEST(IfExpressionMacros, ArgumentBetweenApostrophesIsOneCharacter)
+{
+    // The separator before the inserted argument is no character of the
+    // constant, in an expression as in ordinary text.
+    pp_result r = preprocess("#define CH(x) 'x'\n#if CH(A) == 65 && CH() == 0\nyes\n#endif\nCH(A)\n");
+    EXPECT_EQ(strip_markers(r.out), "yes\n'A' \n");
+    EXPECT_EQ(r.status, 0) << r.err;
+}
+
 TEST(IfExpressionMacros, DeepNestingIsRefusedNotOverflowed)
 {
     std::string deep(100000, '(');

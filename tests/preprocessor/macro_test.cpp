@@ -94,6 +94,12 @@ INSTANTIATE_TEST_SUITE_P(
                    "t.c:1: syntax error in macro argument list\n", 1},
         macro_case{"UnclosedParameterListKeepsNextLine", "#define F(a\nnext\n", "next\n",
                    "t.c:1: syntax error in macro argument list\n", 1},
+        macro_case{"ParameterListCutByLineEndKeepsNextLine", "#define K(\nK\n#define J(a,\nJ\n", "K\nJ\n",
+                   "t.c:1: syntax error in macro argument list\n"
+                   "t.c:3: syntax error in macro argument list\n",
+                   1},
+        macro_case{"ParameterListCutByEndOfInput", "#define K(", "",
+                   "t.c:1: syntax error in macro argument list\n", 1},
         macro_case{"EllipsisNotLast", "#define V(..., a) x\n", "",
                    "t.c:1: syntax error in macro argument list, expecting ')'\n"
                    "t.c:1: syntax error in macro argument list\n",
@@ -151,6 +157,21 @@ TEST(MacroCalls, ManyParameterUsesRefused)
     pp_result r = preprocess("#define F(a)" + body + "\nF(1)\n");
     EXPECT_EQ(r.err, "t.c:1: too many parameter uses in macro 'F'\n");
     EXPECT_EQ(r.status, 1);
+}
+
+TEST(MacroCalls, ManyParametersRefused)
+{
+    // At most 4095 parameters, the variadic one included.
+    std::string params;
+    for (int i = 0; i < 4094; ++i)
+        params += "p" + std::to_string(i) + ",";
+    pp_result ok = preprocess("#define F(" + params + "...) x\n");
+    EXPECT_EQ(ok.err, "");
+    EXPECT_EQ(ok.status, 0);
+    pp_result bad = preprocess("#define F(" + params + "q,...) x\nF\n");
+    EXPECT_EQ(bad.err, "t.c:1: too many parameters in macro 'F'\n");
+    EXPECT_EQ(strip_markers(bad.out), "F\n");
+    EXPECT_EQ(bad.status, 1);
 }
 
 TEST(MacroTable, StringizeArgument)
