@@ -128,6 +128,15 @@ TEST(IfExpressionMacros, ArgumentBetweenApostrophesIsOneCharacter)
     EXPECT_EQ(r.status, 0) << r.err;
 }
 
+TEST(IfExpressionMacros, MacroTestingItsOwnName)
+{
+    // The macro's own name in its body carries the mark that keeps it from
+    // being expanded again; defined sees the name, the output never the mark.
+    pp_result r = preprocess("#define D defined(D) && !defined U\n#if D\nyes\n#endif\n");
+    EXPECT_EQ(r.out, "#line 1 \"t.c\"\n#line 2 \"t.c\"\n#line 3 \"t.c\"\nyes\n#line 5 \"t.c\"\n");
+    EXPECT_EQ(r.status, 0) << r.err;
+}
+
 TEST(IfExpressionMacros, DeepNestingIsRefusedNotOverflowed)
 {
     std::string deep(100000, '(');
