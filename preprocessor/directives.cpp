@@ -29,10 +29,10 @@ bool read_header_name(char closing, std::string &name)
             return false;
         }
         if (tok == '\n') {
-            // A header name ends with its line; the newline stays for the
-            // text after the directive.
+            // A header name ends with its line; the newline is written as
+            // the text after the directive would have it.
             report_message("missing '%c' in header name", closing);
-            unscan_char('\n');
+            out_char('\n');
             return false;
         }
         if (tok == closing)
@@ -113,8 +113,11 @@ void do_include()
         closing = '>';
     else {
         report_message("malformed #include directive");
+        // The line's newline, already read, is written as ordinary text
+        // would have it. (Putting it back cannot work at the very start of
+        // an expansion text.)
         if (tok == '\n')
-            unscan_char('\n');
+            out_char('\n');
         return;
     }
     std::string name;

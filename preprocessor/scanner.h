@@ -60,8 +60,6 @@ const std::string &token_text();
 // The next character of the current source, bypassing the rules; -1 at the
 // end of all input.
 int scan_input();
-// Puts one character back in front of the current source.
-void unscan_char(int c);
 
 void push_start_condition(int state);
 void pop_start_condition();

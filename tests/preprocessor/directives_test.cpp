@@ -189,6 +189,9 @@ TEST(Include, Errors)
         {"#include <>", ""},
         {"#include \"\"", ""},
         {"#include \"sub\"", "t.c:1: unable to locate 'sub'\n"},
+        // The line end comes first thing in an expansion text.
+        {"#define V(...) __VA_ARGS__\n#include V(\n)", "t.c:2: malformed #include directive\n"},
+        {"#define V(...) __VA_ARGS__\n#include \"a V(\n)", "t.c:2: missing '\"' in header name\n"},
     };
     for (const auto &c : cases) {
         pp_scratch s;
