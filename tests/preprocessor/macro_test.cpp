@@ -159,6 +159,38 @@ TEST(MacroCalls, ManyParameterUsesRefused)
     EXPECT_EQ(r.status, 1);
 }
 
+TEST(MacroCalls, DeeplyNestedCallsKeepTheirMeaning)
+{
+    // Each level's argument holds the next call, so every expansion text is
+    // long and almost wholly read when the next one is pushed on top of it.
+    const int depth = 3000;
+    auto nest = [depth](const std::string &name, const std::string &inner) {
+        std::string s;
+        for (int i = 0; i < depth; ++i)
+            s += name + "(";
+        s += inner;
+        return s + std::string(depth, ')');
+    };
+    pp_result r = preprocess("#define I(x) x\n#define F(x) <x>\n#define L(x) x L\n" + nest("I", "F") + "(2)\n" +
+                             nest("L", "1") + "(3)\n" + nest("I", "I") + "(4)\n");
+    EXPECT_EQ(r.status, 0) << r.err;
+    // Blank runs squeezed to one blank, trailing blanks dropped.
+    std::string text;
+    for (char c : strip_markers(r.out))
+        if (c != ' ' || (!text.empty() && text.back() != ' ' && text.back() != '\n'))
+            text += c;
+    std::string squeezed;
+    for (size_t i = 0; i < text.size(); ++i)
+        if (!(text[i] == ' ' && (i + 1 == text.size() || text[i + 1] == '\n')))
+            squeezed += text[i];
+    std::string ls;
+    for (int i = 0; i < depth; ++i)
+        ls += " L";
+    // The name left by the innermost call is called by the text after the
+    // nest, unless it is the name of the nesting macro itself.
+    EXPECT_EQ(squeezed, "<2>\n1" + ls + " (3)\nI (4)\n");
+}
+
 TEST(MacroCalls, ManyParametersRefused)
 {
     // At most 4095 parameters, the variadic one included.
