@@ -1,6 +1,8 @@
 // The constant expressions of declarations: array lengths, bit-field widths
 // and enumerator values, translated through the expression translation and
 // folded by the translation table's builders.
+#include <vector>
+
 #include "cerror.h"
 #include "interhl.h"
 #include "pcodell.h"
@@ -20,22 +22,12 @@ PcodellNode *charConstant(int32_t value, SourcePos pos)
     return node;
 }
 
-PcodellNode *translateConstNode(const HlNode *node, bool inSizeof)
+// The value of one node from the values of its operands (either may be
+// null when the node has no such operand).
+PcodellNode *combineConstNode(const HlNode *node, PcodellNode *left, PcodellNode *right,
+                              bool inSizeof)
 {
     const SourcePos pos = node->pos;
-    if (node->opcode == H_COND) {
-        // Only the branch that the condition selects is translated.
-        PcodellNode *condition = translateConstNode(node->left, inSizeof);
-        const HlNode *branches = node->right;
-        TQ_ASSERT(branches != NULL && branches->opcode == H_CONDSEP);
-        const bool zero = isPcodellConstantZero(condition) != 0;
-        freePcodellTree(condition);
-        return translateConstNode(zero ? branches->right : branches->left, inSizeof);
-    }
-    const bool sizeofOperand = inSizeof || node->opcode == H_SIZEOFEXPR;
-    PcodellNode *left = node->left != nullptr ? translateConstNode(node->left, sizeofOperand) : nullptr;
-    PcodellNode *right =
-        node->right != nullptr ? translateConstNode(node->right, sizeofOperand) : nullptr;
     switch (node->opcode) {
     case H_ADD:
         return translateAdd(left, right, 0, pos);
@@ -106,13 +98,75 @@ PcodellNode *translateConstNode(const HlNode *node, bool inSizeof)
     }
 }
 
+
+// One node on the way through the expression: its operands are translated
+// first (both, or for ?: the condition and then the branch it selects).
+struct ConstFrame {
+    const HlNode *node;
+    bool inSizeof;
+    int stage;
+    PcodellNode *left;
+};
+
+// Walks the expression with a stack of its own: a long chain such as
+// 1+1+...+1 nests as deep as it has terms, too deep for the call stack.
+PcodellNode *translateConstNode(const HlNode *root)
+{
+    std::vector<ConstFrame> stack;
+    stack.push_back({root, false, 0, nullptr});
+    PcodellNode *result = nullptr;  // the value of the node last completed
+    while (!stack.empty()) {
+        const size_t top = stack.size() - 1;
+        const HlNode *node = stack[top].node;
+        const bool inSizeof = stack[top].inSizeof;
+        const int stage = stack[top].stage++;
+        if (node->opcode == H_COND) {
+            // Only the branch that the condition selects is translated.
+            if (stage == 0) {
+                stack.push_back({node->left, inSizeof, 0, nullptr});
+            } else if (stage == 1) {
+                const HlNode *branches = node->right;
+                TQ_ASSERT(branches != NULL && branches->opcode == H_CONDSEP);
+                const bool zero = isPcodellConstantZero(result) != 0;
+                freePcodellTree(result);
+                result = nullptr;
+                stack.push_back({zero ? branches->right : branches->left, inSizeof, 0, nullptr});
+            } else {
+                stack.pop_back();  // the value is the selected branch's
+            }
+            continue;
+        }
+        const bool sizeofOperand = inSizeof || node->opcode == H_SIZEOFEXPR;
+        if (stage == 0) {
+            result = nullptr;
+            if (node->left != nullptr) {
+                stack.push_back({node->left, sizeofOperand, 0, nullptr});
+                continue;
+            }
+            stack[top].stage++;
+        }
+        if (stage <= 1) {
+            stack[top].left = result;
+            result = nullptr;
+            if (node->right != nullptr) {
+                stack.push_back({node->right, sizeofOperand, 0, nullptr});
+                continue;
+            }
+        }
+        PcodellNode *left = stack[top].left;
+        stack.pop_back();
+        result = combineConstNode(node, left, result, inSizeof);
+    }
+    return result;
+}
+
 } // namespace
 
 PcodellNode *translateConstExpr(const HlNode *expression)
 {
     if (expression == nullptr)
         return nullptr;
-    PcodellNode *result = translateConstNode(expression, false);
+    PcodellNode *result = translateConstNode(expression);
     if (result == nullptr || !isPcodellConstant(result)) {
         cerror(1219);
         SourcePos pos = result != nullptr ? result->pos : expression->pos;

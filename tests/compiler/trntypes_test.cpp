@@ -517,6 +517,32 @@ TEST_F(TypesTest, ArrayLengthsAreConstantExpressions)
     EXPECT_EQ(countLivePcodellNodes(), 0u);
 }
 
+TEST_F(TypesTest, LongConstantChainsAreTranslatedWithoutDeepRecursion)
+{
+    // 1+1+...+1 nests as deep as it has terms (on the left); so do a chain
+    // of commas and the branch a constant ?: selects.
+    const uint32_t terms = 200000;
+    struct Case {
+        int opcode;
+        bool inCondition;
+        int32_t expected;
+    };
+    for (const Case &c : {Case{H_ADD, false, 200000}, Case{H_SUB, false, 1 - 199999},
+                          Case{H_COMMA, false, 1}, Case{H_ADD, true, 200000}}) {
+        HlNode *chain = hlConst(LONG_TYPE, 1);
+        for (uint32_t i = 1; i < terms; ++i)
+            chain = hl(c.opcode, chain, hlConst(LONG_TYPE, 1));
+        if (c.inCondition)
+            chain = hl(H_COND, hl(H_ADD, hlConst(CHAR_TYPE, 1), hlConst(CHAR_TYPE, 1)),
+                       hl(H_CONDSEP, chain, hlIdent("never")));
+        PcodellNode *value = translateConstExpr(chain);
+        ASSERT_TRUE(isPcodellConstant(value)) << c.opcode;
+        EXPECT_EQ(const_int_value(value->data.expr.cnst.value), c.expected) << c.opcode;
+        freePcodellTree(value);
+    }
+    EXPECT_EQ(countLivePcodellNodes(), 0u);
+}
+
 TEST_F(TypesTest, PredefinedTypesAndVoidSym)
 {
     struct Case {
