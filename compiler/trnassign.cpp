@@ -75,10 +75,12 @@ PcodellNode *pointerOffset(PcodellNode *value, const Type *pointer, SourcePos po
     return value;
 }
 
-// Error 1102 for a const target of a compound assignment; the translation
-// goes on.
-void checkNotConst(const PcodellNode *target)
+// The operands of a compound assignment: enumeration values read as plain
+// integers; error 1102 for a const target, after which the translation goes on.
+void prepareCompoundOperands(PcodellNode *target, PcodellNode *value)
 {
+    plainEnumValue(target);
+    plainEnumValue(value);
     if (isConstQualified(target->type))
         cerror(1102);
 }
@@ -150,9 +152,7 @@ PcodellNode *translateAssign(PcodellNode *target, PcodellNode *value, int checkC
 
 PcodellNode *translateAddAssign(PcodellNode *target, PcodellNode *value, SourcePos pos)
 {
-    plainEnumValue(target);
-    plainEnumValue(value);
-    checkNotConst(target);
+    prepareCompoundOperands(target, value);
     const Type *type = target->type;
     if (bothArithmetic(target, value)) {
         value = trnConvert(value, type, pos);
@@ -169,9 +169,7 @@ PcodellNode *translateAddAssign(PcodellNode *target, PcodellNode *value, SourceP
 
 PcodellNode *translateSubAssign(PcodellNode *target, PcodellNode *value, SourcePos pos)
 {
-    plainEnumValue(target);
-    plainEnumValue(value);
-    checkNotConst(target);
+    prepareCompoundOperands(target, value);
     const Type *type = target->type;
     if (bothArithmetic(target, value)) {
         value = trnConvert(value, type, pos);
@@ -189,9 +187,7 @@ PcodellNode *translateSubAssign(PcodellNode *target, PcodellNode *value, SourceP
 
 PcodellNode *translateMulAssign(PcodellNode *target, PcodellNode *value, SourcePos pos)
 {
-    plainEnumValue(target);
-    plainEnumValue(value);
-    checkNotConst(target);
+    prepareCompoundOperands(target, value);
     const Type *type = target->type;
     if (!bothArithmetic(target, value)) {
         cerror(1134);
@@ -215,9 +211,7 @@ PcodellNode *translateMulAssign(PcodellNode *target, PcodellNode *value, SourceP
 
 PcodellNode *translateDivAssign(PcodellNode *target, PcodellNode *value, SourcePos pos)
 {
-    plainEnumValue(target);
-    plainEnumValue(value);
-    checkNotConst(target);
+    prepareCompoundOperands(target, value);
     const Type *type = target->type;
     if (!bothArithmetic(target, value)) {
         cerror(MSG_DIVISION_OPERANDS);
@@ -243,9 +237,7 @@ PcodellNode *translateDivAssign(PcodellNode *target, PcodellNode *value, SourceP
 
 PcodellNode *translateModAssign(PcodellNode *target, PcodellNode *value, SourcePos pos)
 {
-    plainEnumValue(target);
-    plainEnumValue(value);
-    checkNotConst(target);
+    prepareCompoundOperands(target, value);
     if (!bothIntegers(target, value)) {
         cerror(1135);
         return keep(target, value);
@@ -263,9 +255,7 @@ namespace {
 
 PcodellNode *shiftAssign(PcodellNode *target, PcodellNode *value, bool left, SourcePos pos)
 {
-    plainEnumValue(target);
-    plainEnumValue(value);
-    checkNotConst(target);
+    prepareCompoundOperands(target, value);
     if (!bothIntegers(target, value)) {
         cerror(1136);
         return keep(target, value);
@@ -293,43 +283,39 @@ PcodellNode *translateShiftRightAssign(PcodellNode *target, PcodellNode *value, 
     return shiftAssign(target, value, false, pos);
 }
 
-PcodellNode *translateBitAndAssign(PcodellNode *target, PcodellNode *value, SourcePos pos)
+namespace {
+
+// &=, |= and ^=: integer operands, the value converted to the target's type.
+// `zeroKeeps` drops the operation for a constant zero value (x ^= 0 changes
+// nothing) unless the target is volatile.
+PcodellNode *bitwiseAssign(PcodellNode *target, PcodellNode *value, uint32_t error,
+                           PcodellNode *(*build)(PcodellNode *, PcodellNode *, SourcePos), bool zeroKeeps,
+                           SourcePos pos)
 {
-    plainEnumValue(target);
-    plainEnumValue(value);
-    checkNotConst(target);
+    prepareCompoundOperands(target, value);
     if (!bothIntegers(target, value)) {
-        cerror(1137);
+        cerror(error);
         return keep(target, value);
     }
     const Type *type = target->type;
-    return typedAs(trnBitAndAssign(target, trnConvert(value, type, pos), pos), type);
+    if (zeroKeeps && isPcodellConstantZero(value) && !isVolatileQualified(type))
+        return keep(target, value);
+    return typedAs(build(target, trnConvert(value, type, pos), pos), type);
+}
+
+} // namespace
+
+PcodellNode *translateBitAndAssign(PcodellNode *target, PcodellNode *value, SourcePos pos)
+{
+    return bitwiseAssign(target, value, 1137, trnBitAndAssign, false, pos);
 }
 
 PcodellNode *translateBitOrAssign(PcodellNode *target, PcodellNode *value, SourcePos pos)
 {
-    plainEnumValue(target);
-    plainEnumValue(value);
-    checkNotConst(target);
-    if (!bothIntegers(target, value)) {
-        cerror(1138);
-        return keep(target, value);
-    }
-    const Type *type = target->type;
-    return typedAs(trnBitOrAssign(target, trnConvert(value, type, pos), pos), type);
+    return bitwiseAssign(target, value, 1138, trnBitOrAssign, false, pos);
 }
 
 PcodellNode *translateBitXorAssign(PcodellNode *target, PcodellNode *value, SourcePos pos)
 {
-    plainEnumValue(target);
-    plainEnumValue(value);
-    checkNotConst(target);
-    if (!bothIntegers(target, value)) {
-        cerror(1139);
-        return keep(target, value);
-    }
-    const Type *type = target->type;
-    if (isPcodellConstantZero(value) && !isVolatileQualified(type))
-        return keep(target, value);
-    return typedAs(trnBitXorAssign(target, trnConvert(value, type, pos), pos), type);
+    return bitwiseAssign(target, value, 1139, trnBitXorAssign, true, pos);
 }

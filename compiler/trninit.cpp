@@ -110,6 +110,18 @@ void skipPastClose(Walk &walk)
         next(walk);
 }
 
+// The end of a braced list: its closing brace, or 1218 when items are left
+// over before it.
+void closeBracedList(Walk &walk)
+{
+    if (at(walk, INIT_CLOSE_BRACE)) {
+        next(walk);
+    } else if (!atEnd(walk)) {
+        cerror(1218);
+        skipPastClose(walk);
+    }
+}
+
 // Moves past one value, or past one braced list with what it nests.
 void skipOne(Walk &walk)
 {
@@ -389,26 +401,17 @@ void initStruct(Type *type, Walk &walk, PcodellNode *target, Bytes &out)
     const uint64_t start = out.count;
     const TagMember *member = layout->data.su.members;
     IData *bitByte = nullptr;
-    if (at(walk, INIT_OPEN_BRACE)) {
+    // With braces left out the members take what they can; a closing brace
+    // then belongs to the enclosing level.
+    const bool braced = at(walk, INIT_OPEN_BRACE);
+    if (braced)
         next(walk);
-        while (member != nullptr && !atEnd(walk) && !at(walk, INIT_CLOSE_BRACE)) {
-            initMember(member, walk, target, out, bitByte, pos);
-            member = member->next;
-        }
-        if (at(walk, INIT_CLOSE_BRACE)) {
-            next(walk);
-        } else if (!atEnd(walk)) {
-            cerror(1218);
-            skipPastClose(walk);
-        }
-    } else {
-        // Braces left out: the members take what they can; a closing brace
-        // belongs to the enclosing level.
-        while (member != nullptr && !atEnd(walk) && !at(walk, INIT_CLOSE_BRACE)) {
-            initMember(member, walk, target, out, bitByte, pos);
-            member = member->next;
-        }
+    while (member != nullptr && !atEnd(walk) && !at(walk, INIT_CLOSE_BRACE)) {
+        initMember(member, walk, target, out, bitByte, pos);
+        member = member->next;
     }
+    if (braced)
+        closeBracedList(walk);
     padMembers(member, walk, target, out, pos);
     if (!walk.automatic)
         out.fillTo(start + layout->size);
@@ -431,14 +434,8 @@ void initUnion(Type *type, Walk &walk, PcodellNode *target, Bytes &out)
         initObject(member->type, walk, field, out, false);
         freePcodellTree(field);
     }
-    if (braced) {
-        if (at(walk, INIT_CLOSE_BRACE)) {
-            next(walk);
-        } else if (!atEnd(walk)) {
-            cerror(1218);
-            skipPastClose(walk);
-        }
-    }
+    if (braced)
+        closeBracedList(walk);
     if (!walk.automatic)
         out.fillTo(start + layout->size);
 }
@@ -571,36 +568,21 @@ void initArray(Type *type, Walk &walk, PcodellNode *target, Bytes &out, bool out
                 break;  // nothing taken: the rest is extraneous
         }
         type->data.array.count = static_cast<uint32_t>(taken);
-        if (braced) {
-            if (at(walk, INIT_CLOSE_BRACE)) {
-                next(walk);
-            } else if (!atEnd(walk)) {
-                cerror(1218);
-                skipPastClose(walk);
-            }
-        }
+        if (braced)
+            closeBracedList(walk);
         return;
     }
 
     uint64_t taken = 0;
-    if (at(walk, INIT_OPEN_BRACE)) {
+    const bool braced = at(walk, INIT_OPEN_BRACE);
+    if (braced)
         next(walk);
-        while (taken < length && !atEnd(walk) && !at(walk, INIT_CLOSE_BRACE)) {
-            initElement(element, taken, walk, target, out, pos);
-            ++taken;
-        }
-        if (at(walk, INIT_CLOSE_BRACE)) {
-            next(walk);
-        } else if (!atEnd(walk)) {
-            cerror(1218);
-            skipPastClose(walk);
-        }
-    } else {
-        while (taken < length && !atEnd(walk) && !at(walk, INIT_CLOSE_BRACE)) {
-            initElement(element, taken, walk, target, out, pos);
-            ++taken;
-        }
+    while (taken < length && !atEnd(walk) && !at(walk, INIT_CLOSE_BRACE)) {
+        initElement(element, taken, walk, target, out, pos);
+        ++taken;
     }
+    if (braced)
+        closeBracedList(walk);
     padElements(element, taken, length, walk, target, out, pos);
 }
 
