@@ -150,7 +150,12 @@ PcodellNode *translateAssign(PcodellNode *target, PcodellNode *value, int checkC
     return typedAs(trnMove(target, value, static_cast<int32_t>(sizeofType(type)), pos), type);
 }
 
-PcodellNode *translateAddAssign(PcodellNode *target, PcodellNode *value, SourcePos pos)
+namespace {
+
+// += and -=: arithmetic operands, or a pointer target and an integer value
+// scaled to its element size. Adding or subtracting a constant zero drops the
+// operation unless the target is volatile (which is still written back).
+PcodellNode *additiveAssign(PcodellNode *target, PcodellNode *value, bool subtract, SourcePos pos)
 {
     prepareCompoundOperands(target, value);
     const Type *type = target->type;
@@ -159,30 +164,24 @@ PcodellNode *translateAddAssign(PcodellNode *target, PcodellNode *value, SourceP
     } else if (isPointerType(type) && isIntegerType(value->type)) {
         value = pointerOffset(value, type, pos);
     } else {
-        cerror(1131);
+        cerror(!subtract ? 1131 : isPointerType(type) ? 1132 : 1133);
         return keep(target, value);
     }
     if (isPcodellConstantZero(value) && !isVolatileQualified(type))
         return keep(target, value);
-    return typedAs(trnAddAssign(target, value, pos), type);
+    return typedAs(subtract ? trnSubAssign(target, value, pos) : trnAddAssign(target, value, pos), type);
+}
+
+} // namespace
+
+PcodellNode *translateAddAssign(PcodellNode *target, PcodellNode *value, SourcePos pos)
+{
+    return additiveAssign(target, value, false, pos);
 }
 
 PcodellNode *translateSubAssign(PcodellNode *target, PcodellNode *value, SourcePos pos)
 {
-    prepareCompoundOperands(target, value);
-    const Type *type = target->type;
-    if (bothArithmetic(target, value)) {
-        value = trnConvert(value, type, pos);
-    } else if (isPointerType(type) && isIntegerType(value->type)) {
-        value = pointerOffset(value, type, pos);
-    } else {
-        cerror(isPointerType(type) ? 1132 : 1133);
-        return keep(target, value);
-    }
-    // A volatile object is still written back.
-    if (isPcodellConstantZero(value) && !isVolatileQualified(type))
-        return keep(target, value);
-    return typedAs(trnSubAssign(target, value, pos), type);
+    return additiveAssign(target, value, true, pos);
 }
 
 PcodellNode *translateMulAssign(PcodellNode *target, PcodellNode *value, SourcePos pos)
