@@ -11,6 +11,7 @@
 #include <cstdint>
 
 #include "const.h"
+#include "cpp.h"
 
 int yylex();
 extern "C" int yywrap();
@@ -60,5 +61,20 @@ void trimBlanks(char *text);
 
 // 1 while inside an "_asm" ... "_endasm" block.
 int isAsmMode();
+
+// The "#pragma" and "#line" lines (cpp.cpp; the Pragma record is in cpp.h).
+
+// Parses the rest of a "#pragma" line into the record; 1 when the record is
+// complete (the scanner returns it as token 1000), else 0.
+int cppPragma(Pragma *pragma);
+// Handles the rest of a "#line" line: sets currentLine and currentFileName.
+void cppLine();
+
+// The one-token lookahead of the directive handlers.
+int tokenIs(int code);
+void nextToken();
+int peekToken();
+int currentToken();
+void resetToken();
 
 #endif

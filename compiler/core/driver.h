@@ -1,9 +1,10 @@
 // The compiler driver's globals and settings.
 //
 // The driver reads the command line, derives the file names, runs the
-// preprocessor and the phases. Other modules read its settings through the
+// preprocessor and the phases. Every phase reads its settings through the
 // getters below and every diagnostic prints the current source position
-// (currentFileName, currentLine).
+// (currentFileName, currentLine), so this state lives with what all phases
+// share, not with the driver's own modules.
 #ifndef DRIVER_H
 #define DRIVER_H
 
@@ -62,7 +63,6 @@ std::size_t getProgramDirectory(char *buffer, const char *commandName, std::size
 // 1 when some argument is exactly "-q" or "/q" (lower case only).
 int isQuiet(int argc, char **argv);
 void printBanner();
-void printUsage();
 // "Errors:", "Warnings:" and "Messages:" lines as the warning level admits.
 void printTotals();
 
@@ -72,9 +72,6 @@ void printTotals();
 // is checked by the caller.
 int setupFileNames(const char *sourceName, const char *errorFileName, const char *objectFileName,
                    uint8_t device);
-// The parser's end hook, then the error file is closed (and removed when
-// nothing was shown).
-void finishCompile();
 
 // The path made absolute against the current directory, with '/' separators
 // and without "." and ".." steps (resolved by name, not through the file system).

@@ -7,7 +7,6 @@
 #include "hashtable.h"
 #include "itemlist.h"
 #include "lifepool.h"
-#include "ptrans.h"
 #include "tqassert.h"
 
 namespace {

@@ -1,4 +1,9 @@
 // The code generator's entry points that the tree translation calls.
+//
+// The translation runs before the code generator, so it reaches it only
+// through this declaration; the definition belongs to the code generator
+// (compiler/codegen/) and is resolved when the program is linked. Until that
+// folder exists, codegenpending.cpp stands in for it.
 #ifndef CODEGEN_H
 #define CODEGEN_H
 

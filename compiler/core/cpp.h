@@ -1,9 +1,10 @@
 // The "#pragma" and "#line" lines that the preprocessor passes through.
 //
-// The scanner hands the rest of such a line to cppPragma or cppLine. A pragma
-// becomes a Pragma record, which travels as the value of one token (1000) into
-// an H_PRAGMA node of the high-level tree, a p-code node and on to the code
-// generator. A varlocate pragma is recorded with the optimizer at once.
+// The scanner hands the rest of such a line to cppPragma or cppLine (declared
+// in scanner.h). A pragma becomes a Pragma record, which travels as the value
+// of one token (1000) into an H_PRAGMA node of the high-level tree, a p-code
+// node and on to the code generator. A varlocate pragma is recorded with the
+// optimizer at once.
 #ifndef CPP_H
 #define CPP_H
 
@@ -62,18 +63,5 @@ struct Pragma {
         } interrupt;
     };
 };
-
-// Parses the rest of a "#pragma" line into the record; 1 when the record is
-// complete (the scanner returns it as token 1000), else 0.
-int cppPragma(Pragma *pragma);
-// Handles the rest of a "#line" line: sets currentLine and currentFileName.
-void cppLine();
-
-// The one-token lookahead of the directive handlers.
-int tokenIs(int code);
-void nextToken();
-int peekToken();
-int currentToken();
-void resetToken();
 
 #endif

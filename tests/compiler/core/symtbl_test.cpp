@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "ptrans.h"
 #include "symtbl.h"
 #include "type.h"
 

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "driver.h"
+#include "driveroptions.h"
 #include "ltproc.h"
 
 namespace {

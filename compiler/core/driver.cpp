@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "cerror.h"
-#include "phases.h"
 
 int32_t currentLine = 0;
 char currentFileName[kFileNameSize];
@@ -212,12 +211,6 @@ void removeOutputFile(const char *name)
     // is written to, never removed.
     if (S_ISREG(st.st_mode) || S_ISLNK(st.st_mode))
         unlink(name);
-}
-
-void finishCompile()
-{
-    runParserFinish();
-    closeErrorFile();
 }
 
 void resetDriverState()

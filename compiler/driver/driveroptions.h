@@ -43,4 +43,7 @@ OptionOutcome readOptions(int argc, char **argv, DriverOptions &options);
 // version was asked for. Used to clean up after a run that ends early.
 DriverOptions scanOutputRequest(int argc, char **argv);
 
+// Prints the option list (usage.cpp).
+void printUsage();
+
 #endif

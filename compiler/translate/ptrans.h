@@ -36,12 +36,6 @@ uint8_t specifierLinkage(const typehl *specifiers);
 void setParseTreeDump(int32_t flag);
 int32_t isParseTreeDump();
 
-// Default range (FAR_RANGE / NEAR_RANGE) of objects in data memory (RAM_LOC)
-// and program memory (ROM_LOC) that name none; any other location is an
-// internal error. Initially data memory far, program memory near.
-void setDefaultRange(uint8_t location, uint8_t range);
-uint8_t getDefaultRange(uint8_t location);
-
 // Puts the translation driver back to its state at start (prefix cursor,
 // unit list) for another compilation in the same run.
 void resetTranslationDriver();

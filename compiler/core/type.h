@@ -198,6 +198,12 @@ enum PredefinedType {
 void setPredefinedType(PredefinedType which, Type *type);
 Type *getPredefinedType(PredefinedType which);
 
+// Default range (FAR_RANGE / NEAR_RANGE) of objects in data memory (RAM_LOC)
+// and program memory (ROM_LOC) that name none; any other location is an
+// internal error. Initially data memory far, program memory near.
+void setDefaultRange(uint8_t location, uint8_t range);
+uint8_t getDefaultRange(uint8_t location);
+
 // Frees every type record, layout, member and parameter made so far and
 // forgets the predefined types. Nothing may use them afterwards.
 void releaseTypes();

@@ -6,6 +6,7 @@
 
 #include <cstdio>
 
+#include "cerror.h"
 #include "cparse.h"
 #include "interhl.h"
 #include "pcodell.h"
@@ -61,4 +62,10 @@ void releasePhaseProducts()
     freeHlTree(getParseTree());
     freePcodellList(sUnitList);
     sUnitList = nullptr;
+}
+
+void finishCompile()
+{
+    runParserFinish();
+    closeErrorFile();
 }
