@@ -16,7 +16,7 @@ check() {
     local dir=$1
     shift
     local -A rank=() owner=()
-    local faults=0 i=0 part name file line text
+    local faults=0 i=0 part name file line
     for part in "$@"; do
         rank[$part]=$i
         i=$((i + 1))
@@ -52,15 +52,14 @@ check() {
     # Every include line against the owner of the header it names.
     for part in "$@"; do
         [ -d "$dir/$part" ] || continue
+        local pattern='^([^:]*):([0-9]+):[[:space:]]*#[[:space:]]*include[[:space:]]*"([^"]*)"'
         while IFS= read -r line; do
-            file=${line%%:*}
-            text=${line#*:}
-            text=${text#*:}
-            name=$(sed -E 's/^[[:space:]]*#[[:space:]]*include[[:space:]]*"([^"]*)".*/\1/' <<<"$text")
-            name=${name##*/}
+            [[ $line =~ $pattern ]] || continue
+            file=${BASH_REMATCH[1]}
+            name=${BASH_REMATCH[3]##*/}
             [ -n "${owner[$name]+x}" ] || continue
             if [ "${rank[${owner[$name]}]}" -gt "${rank[$part]}" ]; then
-                echo "${file#"$dir"/}:$(cut -d: -f2 <<<"$line"): includes $name of" \
+                echo "${file#"$dir"/}:${BASH_REMATCH[2]}: includes $name of" \
                     "${owner[$name]}/, a later part than $part/"
                 faults=1
             fi
