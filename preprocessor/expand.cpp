@@ -98,7 +98,7 @@ bool collect_arguments(const Macro &m, long line, std::vector<std::string> &args
 bool expand_macro_call(const std::string &name, const name_place &place, std::string &text)
 {
     Macro *m = macro_find(name);
-    if (!m || names_contain(place.hidden, name)) {
+    if (!m || place.hidden.contains(name)) {
         text = name;
         return false;
     }
@@ -114,7 +114,7 @@ bool expand_macro_call(const std::string &name, const name_place &place, std::st
         g_call_paren.arg_source = place.arg_source;
         g_call_paren.arg_begin = place.arg_begin;
         g_call_paren.arg_end = place.arg_end;
-        g_call_paren.outside_hidden = names_contain(place.body_hidden, name);
+        g_call_paren.outside_hidden = place.body_hidden.contains(name);
     }
     push_start_condition(ST_CALL_PAREN);
     int tok = next_token();

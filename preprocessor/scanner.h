@@ -3,10 +3,11 @@
 #ifndef TQCPP_SCANNER_H
 #define TQCPP_SCANNER_H
 
+#include "hidden.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -70,18 +71,8 @@ void end_define_state();
 
 // Makes an opened file the current source (line markers included).
 void push_file_source(FILE *stream, const std::string &name);
-// The names that must not be expanded at a place of the input, sorted. A
-// name is not expanded again inside its own expansion: the body text of an
-// expansion hides the names hidden at its call and the macro's own name; the
-// argument text inserted into it hides only the names hidden at the call, so
-// a call of the same macro written in an argument is still expanded.
-using hidden_names = std::shared_ptr<const std::vector<std::string>>;
-bool names_contain(const hidden_names &names, const std::string &name);
-// The names hidden in both sets: a call hides what is hidden both at its
-// name and at its closing parenthesis.
-hidden_names common_names(const hidden_names &a, const hidden_names &b);
 
-// Where an identifier was read.
+// Where an identifier was read: the names hidden there.
 struct name_place {
     hidden_names hidden;
     // When it comes from the argument text of an expansion: that expansion

@@ -2,8 +2,14 @@
 // behind its guard, conditionals, comments, long statements), runs tqcpp on
 // it a few times and reports the best time. Then preprocesses a call nested
 // 10,000 deep (I(I(...I(1)...))) once and reports its time and peak memory.
+// Then preprocesses chains of object-like macros (M0 is 0, each Mi is M(i-1),
+// the last one used) 5,000, 10,000 and 20,000 deep and reports the best
+// processor time and the peak memory of each.
 // Exits 1 when the best run of the large file takes a second or more, when
-// the nested call needs 64 MB or more, or when tqcpp fails.
+// the nested call needs 64 MB or more, when the chain 20,000 deep takes half
+// a second or more or 64 MB or more, when the chain's time grows clearly
+// faster than its depth, or when tqcpp fails or expands a chain wrongly.
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -12,6 +18,7 @@
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -53,9 +60,37 @@ void write_nested(const std::string &dir)
     f << "\n";
 }
 
+const int CHAIN_DEPTHS[] = {5000, 10000, 20000};
+const double CHAIN_TIME_LIMIT = 0.5;
+const long CHAIN_MEMORY_LIMIT_KB = 64 * 1024;
+
+std::string chain_name(int depth) { return "chain" + std::to_string(depth) + ".c"; }
+
+void write_chain(const std::string &dir, int depth)
+{
+    std::ofstream f(dir + "/" + chain_name(depth));
+    f << "#define M0 0\n";
+    for (int i = 1; i <= depth; ++i)
+        f << "#define M" << i << " M" << i - 1 << "\n";
+    f << "M" << depth << "\n";
+}
+
+// Whether the output's last line is the chain's value: 0 after the blanks
+// every expansion leaves.
+bool chain_expanded(const std::string &dir)
+{
+    std::ifstream f(dir + "/out.i");
+    std::string line, last;
+    while (std::getline(f, line))
+        last = line;
+    size_t first = last.find_first_not_of(' ');
+    return first != std::string::npos && last.substr(first) == "0" + std::string(last.size() - first - 1, ' ');
+}
+
 // Runs tqcpp on one file of the directory; returns the time taken (negative
-// when it failed) and its peak memory in KB.
-double run_once(const std::string &cpp, const std::string &dir, const char *input, long *max_rss_kb = nullptr)
+// when it failed), its peak memory in KB and the processor time it used.
+double run_once(const std::string &cpp, const std::string &dir, const char *input, long *max_rss_kb = nullptr,
+                double *cpu_seconds = nullptr)
 {
     auto start = std::chrono::steady_clock::now();
     pid_t pid = fork();
@@ -71,9 +106,34 @@ double run_once(const std::string &cpp, const std::string &dir, const char *inpu
     auto end = std::chrono::steady_clock::now();
     if (max_rss_kb)
         *max_rss_kb = usage.ru_maxrss;
+    if (cpu_seconds)
+        *cpu_seconds = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+                       static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
         return -1.0;
     return std::chrono::duration<double>(end - start).count();
+}
+
+struct chain_run {
+    int depth;
+    double cpu;  // best processor time of three runs, negative when it failed
+    long peak_kb;
+};
+
+chain_run run_chain(const std::string &cpp, const std::string &dir, int depth)
+{
+    chain_run r{depth, -1.0, 0};
+    std::string name = chain_name(depth);
+    for (int i = 0; i < 3; ++i) {
+        long kb = 0;
+        double cpu = 0;
+        if (run_once(cpp, dir, name.c_str(), &kb, &cpu) < 0 || !chain_expanded(dir))
+            return chain_run{depth, -1.0, kb};
+        if (r.cpu < 0 || cpu < r.cpu)
+            r.cpu = cpu;
+        r.peak_kb = std::max(r.peak_kb, kb);
+    }
+    return r;
 }
 
 } // namespace
@@ -89,6 +149,8 @@ int main(int argc, char **argv)
     std::string dir = templ;
     write_input(dir);
     write_nested(dir);
+    for (int depth : CHAIN_DEPTHS)
+        write_chain(dir, depth);
     double best = -1.0;
     for (int i = 0; i < 5; ++i) {
         double t = run_once(cpp, dir, "big.c");
@@ -102,6 +164,9 @@ int main(int argc, char **argv)
     }
     long nest_kb = 0;
     double nest_time = best < 0 ? -1.0 : run_once(cpp, dir, "nested.c", &nest_kb);
+    std::vector<chain_run> chains;
+    for (int depth : CHAIN_DEPTHS)
+        chains.push_back(run_chain(cpp, dir, depth));
     std::string cleanup = "rm -rf '" + dir + "'";
     if (std::system(cleanup.c_str()) != 0)
         std::fprintf(stderr, "could not remove %s\n", dir.c_str());
@@ -113,5 +178,30 @@ int main(int argc, char **argv)
         return 1;
     }
     std::printf("tqcpp: a call nested %d deep in %.3f s, peak memory %ld KB\n", NEST_DEPTH, nest_time, nest_kb);
-    return best < 1.0 && nest_kb < NEST_MEMORY_LIMIT_KB ? 0 : 1;
+    bool ok = best < 1.0 && nest_kb < NEST_MEMORY_LIMIT_KB;
+    for (const chain_run &c : chains) {
+        if (c.cpu < 0) {
+            std::fprintf(stderr, "tqcpp failed on the chain %d deep, or its output is not 0\n", c.depth);
+            return 1;
+        }
+        std::printf("tqcpp: a chain of macros %d deep in %.3f s of processor time, peak memory %ld KB\n", c.depth,
+                    c.cpu, c.peak_kb);
+    }
+    const chain_run &small = chains.front();
+    const chain_run &large = chains.back();
+    if (large.cpu >= CHAIN_TIME_LIMIT || large.peak_kb >= CHAIN_MEMORY_LIMIT_KB) {
+        std::fprintf(stderr, "the chain %d deep needs %.0f ms or more, or %ld MB or more\n", large.depth,
+                     CHAIN_TIME_LIMIT * 1000, CHAIN_MEMORY_LIMIT_KB / 1024);
+        ok = false;
+    }
+    // Four times the depth: about four times the time when linear, sixteen
+    // when quadratic. The allowance covers the start of the program and the
+    // noise of runs of a few milliseconds.
+    double ratio = static_cast<double>(large.depth) / small.depth;
+    if (large.cpu > 2 * ratio * small.cpu + 0.02) {
+        std::fprintf(stderr, "the chain's time grows faster than its depth (%.3f s at %d, %.3f s at %d)\n",
+                     small.cpu, small.depth, large.cpu, large.depth);
+        ok = false;
+    }
+    return ok ? 0 : 1;
 }

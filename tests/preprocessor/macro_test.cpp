@@ -191,6 +191,22 @@ TEST(MacroCalls, DeeplyNestedCallsKeepTheirMeaning)
     EXPECT_EQ(squeezed, "<2>\n1" + ls + " (3)\nI (4)\n");
 }
 
+TEST(MacroCalls, LongChainHidesEveryNameOfIt)
+{
+    // M0 names macros of the chain: those still being expanded where M0 is
+    // read stay as they are, the others and N are expanded.
+    std::string text = "#define N n\n#define M0 M5000 M2500 M1 N\n";
+    for (int i = 1; i <= 5000; ++i)
+        text += "#define M" + std::to_string(i) + " M" + std::to_string(i - 1) + "\n";
+    pp_result r = preprocess(text + "M5000;M2500\n");
+    EXPECT_EQ(r.status, 0) << r.err;
+    // Every body ends in one blank, left behind when its text is read. From
+    // M2500, M5000 runs down the chain again until M2500, hidden there.
+    auto blanks = [](int n) { return std::string(static_cast<size_t>(n), ' '); };
+    EXPECT_EQ(strip_markers(r.out), "M5000 M2500 M1 n  " + blanks(5000) + ";M2500" + blanks(2500) +
+                                        " M2500 M1 n  " + blanks(2500) + "\n");
+}
+
 TEST(MacroCalls, ManyParametersRefused)
 {
     // At most 4095 parameters, the variadic one included.
