@@ -4,7 +4,9 @@
 . "$(dirname "$0")/lib.sh"
 
 CPP=$TQ_BIN/tqcpp
-LIMIT=60
+# A guard against hangs only: every case takes linear time, about a second at
+# most under the sanitizers on a busy machine.
+LIMIT=120
 
 # case <name> <expected status> <expected text on stderr or ""> <file>
 case_run() {
@@ -85,7 +87,7 @@ perl -e 'print "#if ", "(" x 200000, "1\n#endif\n"' > parens.c
 case_run "deeply nested expression" 1 "expression too deeply nested" parens.c
 perl -e 'print "#define M0 0\n"; for $i (1 .. 20000) { print "#define M$i M", $i - 1, "\n" } print "M20000\n"' > chain.c
 case_run "long macro chain" 0 "" chain.c
-check_contains "$(tail -1 out.i)" "0" "long macro chain expands"
+[ "$(tail -1 out.i | tr -d ' ')" == "0" ] || fail "long macro chain: last line is not 0 after blanks"
 # Only regular files are included: a device or a pipe is not found.
 mkfifo pipe.h
 printf '#include "/dev/zero"\n#include "pipe.h"\n#include "adir"\nint x;\n' > device.c
