@@ -1,0 +1,148 @@
+// The compiler's own object model and writer: a COFF object file in memory
+// (CoffFile), its names and string table, its layout and the writing of the
+// file, with a reader and a text dump for inspection.
+//
+// The records, sizes and codes are those of the toolchain's COFF format
+// (coffrecords.h, reloct.h); this module encodes and decodes every record
+// field by field itself, little-endian and packed, and uses none of the COFF
+// library's code.
+#ifndef COFFWRITER_H
+#define COFFWRITER_H
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "coffrecords.h"
+
+// One 18-byte entry of a symbol table (a symbol or an aux entry) as it lies
+// in the file.
+struct CoffSymbolEntry {
+    unsigned char bytes[SYMESZ];
+};
+
+struct CoffFileSection {
+    scnhdr header;                   // its counts give the lengths below
+    std::vector<reloc> relocs;       // s_nreloc records
+    std::vector<coff_lineno> lines;  // s_nlnno records
+    std::vector<uint8_t> rawData;    // s_size bytes; none for udata and empty sections
+};
+
+struct CoffFile {
+    std::string name;                        // path of the file to write
+    filehdr fileHeader;
+    opthdr optHeader;
+    std::vector<CoffFileSection> sections;   // section n is element n-1
+    std::vector<CoffSymbolEntry> symbols;    // f_nsyms entries, aux entries in place
+    std::vector<uint8_t> strings;            // string-table image, length word first
+};
+
+// Field-by-field images of the records (the buffers hold the record's size;
+// an aux record writes only the bytes it names and keeps the others).
+void coffEncode(const filehdr &r, unsigned char *out);
+void coffEncode(const opthdr &r, unsigned char *out);
+void coffEncode(const scnhdr &r, unsigned char *out);
+void coffEncode(const reloc &r, unsigned char *out);
+void coffEncode(const coff_lineno &r, unsigned char *out);
+void coffEncode(const syment &r, unsigned char *out);
+void coffEncode(const aux_file &r, unsigned char *out);
+void coffEncode(const aux_scn &r, unsigned char *out);
+void coffEncode(const aux_tag &r, unsigned char *out);
+void coffEncode(const aux_eos &r, unsigned char *out);
+void coffEncode(const aux_fcn &r, unsigned char *out);
+void coffEncode(const aux_arr &r, unsigned char *out);
+void coffEncode(const aux_eobf &r, unsigned char *out);
+void coffEncode(const aux_bobf &r, unsigned char *out);
+void coffEncode(const aux_var &r, unsigned char *out);
+void coffDecode(const unsigned char *in, filehdr &r);
+void coffDecode(const unsigned char *in, opthdr &r);
+void coffDecode(const unsigned char *in, scnhdr &r);
+void coffDecode(const unsigned char *in, reloc &r);
+void coffDecode(const unsigned char *in, coff_lineno &r);
+void coffDecode(const unsigned char *in, syment &r);
+void coffDecode(const unsigned char *in, aux_file &r);
+void coffDecode(const unsigned char *in, aux_scn &r);
+void coffDecode(const unsigned char *in, aux_tag &r);
+void coffDecode(const unsigned char *in, aux_eos &r);
+void coffDecode(const unsigned char *in, aux_fcn &r);
+void coffDecode(const unsigned char *in, aux_arr &r);
+void coffDecode(const unsigned char *in, aux_eobf &r);
+void coffDecode(const unsigned char *in, aux_bobf &r);
+void coffDecode(const unsigned char *in, aux_var &r);
+// The symbol entry an 18-byte entry holds.
+syment coffSymbolOf(const CoffSymbolEntry &entry);
+
+// Names. A symbol name of up to 7 characters and a section name of up to 6
+// are stored inline, longer ones in the string table (first four bytes 0,
+// then the offset). An empty symbol name is stored as the bytes 00 01, so
+// that it does not read as a string-table reference. A null entry or text
+// leaves the entry as it is.
+void coffSetSymbolName(syment *entry, const char *text);
+void coffSetSectionName(scnhdr *header, const char *text);
+// Appends a copy of the text to the string table under construction and
+// returns its offset; equal texts are never merged.
+uint32_t coffAddString(const char *text);
+// Makes the string table of the object under construction from the texts
+// added so far.
+void buildStringTable();
+// The name a name field holds: its inline text, or the text at its offset
+// in the file's string table ("" when the offset is outside it).
+std::string coffNameOf(const CoffFile *file, const char name[8]);
+
+// The object under construction. objInit makes it and the emitter's state
+// for the object file name, the core family, the device code and the
+// generic-core flag: 1 on success, 0 for a missing or empty name (nothing
+// is made then).
+int objInit(const char *name, uint8_t family, uint8_t device, int generic);
+// ".code_", ".idata_", ".udata_" or ".romdata_" (types 1 to 4) followed by
+// the base name of the object file name given to objInit. The text lives in
+// a buffer that the next call overwrites.
+const char *defaultSectionName(uint8_t type);
+// The part of a path behind its last '/' or '\', or the whole path.
+const char *emitterBaseName(const char *path);
+
+// A new zero-filled object; null after "Out of memory. \n" when memory is
+// exhausted.
+CoffFile *coffFileNew();
+// Assigns the file offsets, the time stamp, f_opthdr and f_magic, and
+// points every function's aux entry at its first line-number entry.
+void coffFileLayout(CoffFile *file);
+// Writes a laid-out object to its name: 1 on success; 0 when the file
+// cannot be opened or a part cannot be written (the message names the part
+// and the file, and what was written is removed).
+int coffFileWrite(const CoffFile *file);
+void coffFileFree(CoffFile *file);
+
+// Reads a COFF file into a new object; null after a message naming what
+// could not be read.
+CoffFile *coffFileRead(const char *path);
+// Prints the object as text on the standard output.
+void coffFilePrint(const CoffFile *file);
+
+// Kind of the aux entry behind a symbol entry (AUX_NONE .. AUX_VAR).
+int coffAuxKind(const syment &entry);
+
+// Section flags: one type flag (1 code, 2 idata, 3 udata, 4 romdata) and the
+// attribute flags; the type read back (0 for none), and the attributes.
+void coffScnSetFlags(scnhdr *header, int type, int absolute, int shared, int overlay, int access);
+int coffScnType(const scnhdr &header);
+int coffScnIsShared(const scnhdr &header);
+int coffScnIsOverlay(const scnhdr &header);
+int coffScnIsAbsolute(const scnhdr &header);
+
+// Symbol predicates over n_type (basic type in bits 0-3, six 2-bit derived
+// fields from bit 4: 1 pointer, 2 function, 3 array) and n_sclass.
+int coffSymIsArray(const syment &entry);
+int coffSymIsFunction(const syment &entry);
+int coffSymIsTag(const syment &entry);
+int coffSymIsSue(const syment &entry);
+int coffSymIsSection(const syment &entry);
+int coffSymIsRelocatable(const syment &entry);
+
+// File-flag tests.
+int coffHasRelocs(const filehdr &header);
+int coffIsExecutable(const filehdr &header);
+int coffHasLineNumbers(const filehdr &header);
+int coffHasSymbols(const filehdr &header);
+
+#endif
