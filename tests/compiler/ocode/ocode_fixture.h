@@ -1,7 +1,7 @@
-// A fixture for the tests of the output-code list and the object writer: a
-// Dalvo device, an object file name in a directory of the test's own,
-// symbols and types made on demand, captured console output, and the bytes
-// of written files.
+// A fixture for the tests of the output-code list and the object writer:
+// the translation's fixture (a Dalvo device, symbols, types), an object file
+// name in a directory of the test's own, initial data, captured console
+// output, and the bytes of written files.
 #ifndef OCODE_FIXTURE_H
 #define OCODE_FIXTURE_H
 
@@ -15,24 +15,15 @@
 #include <string>
 #include <vector>
 
-#include "cerror.h"
-#include "driver.h"
 #include "emitterstate.h"
-#include "idata.h"
-#include "ltproc.h"
 #include "olayer.h"
-#include "pcodell.h"
-#include "ptrans.h"
-#include "symtbl.h"
-#include "type.h"
+#include "translation_fixture.h"
 
-class OcodeTest : public ::testing::Test {
+class OcodeTest : public TranslationTest {
 protected:
     void SetUp() override
     {
-        resetDiagnostics();
-        resetDriverState();
-        initSymbolTable();
+        TranslationTest::SetUp();
         char pattern[] = "/tmp/tq_ocode_XXXXXX";
         ASSERT_NE(mkdtemp(pattern), nullptr);
         dir = pattern;
@@ -43,25 +34,9 @@ protected:
     {
         ocFreeList();
         objFinish();
-        releaseSymbolTable();
-        releaseTypes();
-        releaseIData();
-        releasePcodellRecords();
-        setDefaultRange(RAM_LOC, FAR_RANGE);
-        setDefaultRange(ROM_LOC, NEAR_RANGE);
-        resetDiagnostics();
-        resetDriverState();
+        TranslationTest::TearDown();
         std::error_code ignored;
         std::filesystem::remove_all(dir, ignored);
-    }
-
-    static uint8_t dalvoDevice()
-    {
-        for (int code = 1; code < 256; ++code) {
-            if (ltprocFamily(static_cast<uint8_t>(code)) == CORE_DALVO)
-                return static_cast<uint8_t>(code);
-        }
-        return 0;
     }
 
     // Compiles "unit.c" of the test's directory into the named object
@@ -75,23 +50,11 @@ protected:
 
     static SourcePos at(int32_t line) { return makeSourcePos(line, "unit.c"); }
 
-    // Types and symbols.
-    static Type *basic(uint8_t base, uint32_t flags, uint8_t location = RAM_LOC, uint8_t range = FAR_RANGE)
-    {
-        Type *t = newType();
-        t->type = BASIC_TYPE;
-        t->data.basic.base = base;
-        t->data.basic.flags = flags;
-        t->location = location;
-        t->range = range;
-        return t;
-    }
     static SymtblEntry *variable(const char *name, Type *type, uint8_t storage = STORAGE_NONE)
     {
         return insertVariable(name, type, storage == STORAGE_STATIC ? INTERNAL : EXTERNAL, storage, 1);
     }
     static SymtblEntry *label(const char *name) { return insertLabel(name); }
-
     // Initial data: constant bytes, then address items.
     static IData *bytes(std::initializer_list<int> values)
     {
