@@ -15,7 +15,6 @@
 #include "lifepool.h"
 #include "ltproc.h"
 #include "pcodell.h"
-#include "ptrans.h"
 #include "symtbl.h"
 #include "tqassert.h"
 #include "type.h"
