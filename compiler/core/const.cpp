@@ -42,6 +42,14 @@ int constTypeBits(uint8_t type)
     }
 }
 
+uint32_t constCut24(uint32_t word, bool isSigned)
+{
+    word &= 0xFFFFFFu;
+    if (isSigned && (word & 0x800000u) != 0)
+        word |= 0xFF000000u;
+    return word;
+}
+
 // A float truncated toward zero to a 64-bit integer. Values that a 64-bit
 // integer cannot hold saturate and NaN gives 0, so the conversion is always
 // defined.
@@ -112,15 +120,26 @@ float const_float_value(ConstValue c)
     return c.value.flt;
 }
 
+// The value of a 24-bit code as a 32-bit word: the word may hold bits above
+// bit 23 that arithmetic carried there, but a conversion reads the 24 bits
+// that the generated code holds.
+static uint32_t word24(const ConstValue &c)
+{
+    return constCut24(word(c), c.type == SHORTLONG_TYPE);
+}
+
 // The value as a float: signed codes read as signed, unsigned as unsigned.
 static float toFloat(const ConstValue &c)
 {
     switch (c.type) {
     case CHAR_TYPE:
     case INT_TYPE:
-    case SHORTLONG_TYPE:
     case LONG_TYPE:
         return static_cast<float>(const_int_value(c));
+    case SHORTLONG_TYPE:
+        return static_cast<float>(static_cast<int32_t>(word24(c)));
+    case USHORTLONG_TYPE:
+        return static_cast<float>(word24(c));
     case FLOAT_TYPE:
         return c.value.flt;
     default:
@@ -128,13 +147,16 @@ static float toFloat(const ConstValue &c)
     }
 }
 
-// The value as a 32-bit word: 8- and 16-bit codes extended by their sign.
+// The value as a 32-bit word, extended from its width by its signedness.
 static uint32_t toWord(const ConstValue &c)
 {
     switch (c.type) {
     case CHAR_TYPE:
     case INT_TYPE:
         return static_cast<uint32_t>(const_int_value(c));
+    case SHORTLONG_TYPE:
+    case USHORTLONG_TYPE:
+        return word24(c);
     default:
         return const_uint_value(c);
     }
@@ -172,8 +194,9 @@ void const_convert(ConstValue &c, uint8_t target)
         return;
     }
     uint32_t w = toWord(c);
-    if (target == USHORTLONG_TYPE)
-        w &= 0xFFFFFFu;
+    // A 24-bit target keeps 24 bits, held sign-extended when signed.
+    if (target == SHORTLONG_TYPE || target == USHORTLONG_TYPE)
+        w = constCut24(w, target == SHORTLONG_TYPE);
     storeWord(c, target, w);
 }
 

@@ -50,6 +50,10 @@ ConstValue makeFloatConstValue(float value);
 // codes, 32 for long, unsigned long and float, 8 for char and any other code.
 int constTypeBits(uint8_t type);
 
+// A 24-bit value held in a 32-bit word: its low 24 bits, extended from bit 23
+// when signed, zero-extended otherwise.
+uint32_t constCut24(uint32_t word, bool isSigned);
+
 int32_t const_int_value(ConstValue c);
 uint32_t const_uint_value(ConstValue c);
 float const_float_value(ConstValue c);

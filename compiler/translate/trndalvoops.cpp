@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "cerror.h"
+#include "const.h"
 #include "pcodell.h"
 #include "pcodellvtbl.h"
 #include "tqassert.h"
@@ -64,12 +65,15 @@ int32_t signedAtSize(uint32_t word, uint32_t size)
     return static_cast<int32_t>(word);
 }
 
+// A value read as an unsigned number of the size: 8, 16, 24 or 32 bits.
 uint32_t unsignedAtSize(uint32_t word, uint32_t size)
 {
     if (size == 1)
         return word & 0xFFu;
     if (size == 2)
         return word & 0xFFFFu;
+    if (size == 3)
+        return word & 0xFFFFFFu;
     return word;
 }
 
@@ -290,14 +294,11 @@ PcodellNode *dalvoShiftRight(PcodellNode *left, PcodellNode *right, SourcePos po
     if (bothConstant(left, right)) {
         unsigned count = shiftCount(left, right);
         uint32_t size = dalvoSizeClass(left);
-        uint32_t result;
-        if (dalvoIsSigned(left->type)) {
-            // A signed value shifts arithmetically: its sign fills from the left.
-            int32_t value = signedAtSize(rawWord(left), size);
-            result = static_cast<uint32_t>(value < 0 ? ~(~value >> count) : value >> count);
-        } else {
-            result = unsignedAtSize(rawWord(left), size) >> count;
-        }
+        // Zeros fill from the left whatever the signedness, as the generated
+        // shifts do; a 24-bit result is held as its code holds it.
+        uint32_t result = unsignedAtSize(rawWord(left), size) >> count;
+        if (size == 3)
+            result = constCut24(result, left->data.expr.cnst.value.type == SHORTLONG_TYPE);
         return folded(left, right, storeAtSize(left, size, result), pos);
     }
     return bySize(I_SHR8, left, right, pos);

@@ -236,6 +236,17 @@ void convertConstant(PcodellNode *node, uint8_t code, uint32_t targetSize)
                                       : kConstantCodes[dalvoRequireSizeIndex(targetSize)];
 }
 
+// A constant converted to the integer of the target's size and signedness
+// (unsigned for a pointer). The source is read as the generated conversion
+// reads it: a pointer, and an integer widened to a pointer, as unsigned.
+void convertConstantTo(PcodellNode *node, uint32_t s, const Type *target, uint32_t t)
+{
+    const bool targetPointer = isTypePointer(target);
+    if (targetPointer || isTypePointer(node->type))
+        convertConstant(node, integerCode(s, false), s);
+    convertConstant(node, integerCode(t, !targetPointer && dalvoIsSigned(target)), t);
+}
+
 PcodellNode *widen(PcodellNode *expression, int index, SourcePos pos)
 {
     return newPcodellNode(index, expression, nullptr, pos);
@@ -306,7 +317,7 @@ PcodellNode *dalvoConvert(PcodellNode *expression, const Type *target, SourcePos
 
     if (dalvoIsIntegral(source) && dalvoIsIntegral(target)) {
         if (constant)
-            convertConstant(expression, integerCode(t, dalvoIsSigned(target)), t);
+            convertConstantTo(expression, s, target, t);
         else if (s < t)
             expression = widen(expression, wideningCode(s, t, dalvoIsSigned(source)), pos);
         else if (s > t)
@@ -319,7 +330,7 @@ PcodellNode *dalvoConvert(PcodellNode *expression, const Type *target, SourcePos
             if (t != 2 && t != 3)
                 cerror(100, "invalid pointer size detected");
             if (constant)
-                convertConstant(expression, t == 2 ? UINT_TYPE : USHORTLONG_TYPE, t);
+                convertConstantTo(expression, s, target, t);
             else
                 expression = widen(expression, t == 2 ? I_C24TO16 : I_C16TO24U, pos);
         }
@@ -327,19 +338,18 @@ PcodellNode *dalvoConvert(PcodellNode *expression, const Type *target, SourcePos
     }
 
     if (sourcePointer && dalvoIsIntegral(target)) {
-        if (s != t) {
-            TQ_ASSERT(s == 2 || s == 3);
-            if (constant) {
-                convertConstant(expression, integerCode(t, false), t);
-            } else {
-                int code;
-                if (s == 3)
-                    code = t == 1 ? I_C24TO8 : (t == 2 ? I_C24TO16 : I_C24TO32U);
-                else
-                    code = t == 1 ? I_C16TO8 : (t == 3 ? I_C16TO24U : I_C16TO32U);
-                TQ_ASSERT(t >= 1 && t <= 4);
-                expression = widen(expression, code, pos);
-            }
+        TQ_ASSERT(s == 2 || s == 3);
+        if (constant) {
+            // Also between one size: the constant takes the integer's signedness.
+            convertConstantTo(expression, s, target, t);
+        } else if (s != t) {
+            int code;
+            if (s == 3)
+                code = t == 1 ? I_C24TO8 : (t == 2 ? I_C24TO16 : I_C24TO32U);
+            else
+                code = t == 1 ? I_C16TO8 : (t == 3 ? I_C16TO24U : I_C16TO32U);
+            TQ_ASSERT(t >= 1 && t <= 4);
+            expression = widen(expression, code, pos);
         }
         return retyped(expression, target);
     }
@@ -348,7 +358,7 @@ PcodellNode *dalvoConvert(PcodellNode *expression, const Type *target, SourcePos
         TQ_ASSERT(t == 2 || t == 3);
         if (s != t) {
             if (constant) {
-                convertConstant(expression, t == 2 ? UINT_TYPE : USHORTLONG_TYPE, t);
+                convertConstantTo(expression, s, target, t);
             } else {
                 int code = I_NOP;
                 switch (s) {
@@ -377,7 +387,8 @@ PcodellNode *dalvoConvert(PcodellNode *expression, const Type *target, SourcePos
 
     if (dalvoIsFloat(source) && dalvoIsIntegral(target)) {
         if (constant) {
-            convertConstant(expression, integerCode(t, false), t);
+            // Truncated toward zero, then cut to the target's width.
+            convertConstantTo(expression, s, target, t);
         } else {
             static const int16_t codes[] = {I_CFTO8, I_CFTO16, I_CFTO24, I_CFTO32};
             expression = widen(expression, codes[dalvoRequireSizeIndex(t)], pos);

@@ -97,6 +97,13 @@ TEST(ConstValueTest, ConvertStoresTheValueByTheTarget)
         {"float 3.7 to char", makeFloatConstValue(3.7f), CHAR_TYPE, 3},
         {"float -3.7 to int", makeFloatConstValue(-3.7f), INT_TYPE, 0xFFFD},
         {"float 4e9 to unsigned long", makeFloatConstValue(4e9f), ULONG_TYPE, 4000000000u},
+        // A 24-bit target keeps 24 bits: the sign of bit 23 when signed.
+        {"long 0x12345678 to short long", cv(LONG_TYPE, 0x12345678), SHORTLONG_TYPE, 0x00345678},
+        {"long 0x00876543 to short long", cv(LONG_TYPE, 0x00876543), SHORTLONG_TYPE, 0xFF876543},
+        {"float -2.5 to short long", makeFloatConstValue(-2.5f), SHORTLONG_TYPE, 0xFFFFFFFE},
+        // A 24-bit source whose sum carried past bit 23 is read at 24 bits.
+        {"short long 0x00800000 to long", cv(SHORTLONG_TYPE, 0x00800000), LONG_TYPE, 0xFF800000},
+        {"unsigned short long 0x01000005 to long", cv(USHORTLONG_TYPE, 0x01000005), LONG_TYPE, 5},
     };
     for (const ConvertCase &c : cases) {
         ConstValue v = c.from;
@@ -139,6 +146,14 @@ TEST(ConstValueTest, ConvertToFloatReadsBySignedness)
     ConstValue e = makeFloatConstValue(2.5f);
     const_convert(e, FLOAT_TYPE);
     EXPECT_EQ(e.value.flt, 2.5f);
+
+    // A short long is read at 24 bits, also when a sum carried past bit 23.
+    ConstValue g = cv(SHORTLONG_TYPE, 0x00800000);
+    const_convert(g, FLOAT_TYPE);
+    EXPECT_EQ(g.value.flt, -8388608.0f);
+    ConstValue h = cv(USHORTLONG_TYPE, 0x01FFFFFF);
+    const_convert(h, FLOAT_TYPE);
+    EXPECT_EQ(h.value.flt, 16777215.0f);
 }
 
 TEST(ConstValueTest, UsualConversionWidensTheLowerCode)
