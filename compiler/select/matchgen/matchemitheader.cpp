@@ -1,0 +1,103 @@
+// The generated header: nonterminal numbers, MatcherState with its field
+// layout, the tables and the matcher's functions.
+#include <cctype>
+#include <string>
+
+#include "matchemit.h"
+
+namespace matchgen {
+namespace emit {
+
+std::string header(const Grammar &g, const EmitOptions &o)
+{
+    std::string guard;
+    for (char c : o.prefix + "matcher_h")
+        guard += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    size_t nts = g.nonterminals.size();
+    std::string ntTable = std::to_string(nts + 1);
+    std::string ruleTable = std::to_string(g.ruleCount + 1);
+    std::string decodeEntries = std::to_string(g.ruleCount + nts);
+
+    std::string h = banner(g);
+    h += "// The tree matcher of the instruction selector: nonterminals, the per-node\n"
+         "// MatcherState, the grammar's tables, the labellers and the closures.\n";
+    h += "#ifndef " + guard + "\n#define " + guard + "\n\n";
+    h += "#include <cstdint>\n\n#include \"matchertables.h\"\n#include \"pcodell.h\"\n\n";
+    h += openNamespace(o);
+
+    h += "// Nonterminals by number; the goal of every statement tree is NT_" + g.nonterminals[0].name + ".\n";
+    h += "enum : int {\n";
+    for (const Nonterminal &nt : g.nonterminals)
+        h += "    NT_" + nt.name + " = " + std::to_string(nt.number) + ",\n";
+    h += "};\n\n";
+    h += "constexpr int kNtCount = " + std::to_string(nts) + ";\n";
+    h += "constexpr int kRuleCount = " + std::to_string(g.ruleCount) + ";      // rules 1 .. kRuleCount\n";
+    h += "constexpr int kStateWords = " + std::to_string(g.stateWords) + ";\n";
+    h += "constexpr int16_t kNoCost = 0x7fff;    // no derivation known\n\n";
+
+    h += "// A labelled node's record: the lowest cost per nonterminal and, packed in\n"
+         "// `rule`, the local index of the rule that reached it (k: the k-th rule of\n"
+         "// that left side in ascending number; 0: none). Allocated with calloc by\n"
+         "// _label, freed with the node by std::free.\n";
+    h += "struct MatcherState {\n";
+    h += "    int16_t cost[" + ntTable + "];\n";
+    h += "    uint32_t rule[" + std::to_string(g.stateWords) + "];\n";
+    h += "};\n\n";
+    h += "// Where a nonterminal's field lies: word of `rule`, first bit, width.\n";
+    h += "struct MatcherField {\n    uint8_t word;\n    uint8_t shift;\n    uint8_t width;\n};\n\n";
+    h += "extern const MatcherField sNtFields[" + ntTable + "];\n";
+    h += "// Entry 0 and the entry after the last nonterminal are null.\n";
+    h += "extern const char *const sNtNames[" + std::to_string(nts + 2) + "];\n";
+    h += "extern const char *const sRuleTexts[" + ruleTable + "];\n";
+    h += "// Per rule the nonterminals of its kids, zero-terminated; equal lists shared.\n";
+    h += "extern const int16_t *const sRuleKidNts[" + ruleTable + "];\n";
+    h += "// Per nonterminal n, from sNtRuleDecodeStart[n]: 0, then its rules ascending.\n";
+    h += "extern const int16_t sNtRuleDecode[" + decodeEntries + "];\n";
+    h += "extern const int16_t sNtRuleDecodeStart[" + std::to_string(nts + 2) + "];\n";
+    h += "// Error 1190's words per operation code (index: code - PCODELL_FIRST_OPCODE).\n";
+    h += "extern const char *const *const sOpDescriptions;\n";
+    h += "extern const RuleAction sPreActions[" + ruleTable + "];\n";
+    h += "extern const RuleAction sInActions[" + ruleTable + "];\n";
+    h += "extern const RuleAction sPostActions[" + ruleTable + "];\n";
+    if (!o.prefix.empty())
+        h += "extern const MatcherTables kMatcherTables;\n";
+    h += "\n";
+
+    h += "// The rule that derives the node with this state to the goal nonterminal, or\n"
+         "// 0; a goal outside 1 .. kNtCount is fatal.\n";
+    h += "int _rule(const MatcherState *state, int goal);\n";
+    h += "// Labels the tree bottom-up: every node gets a new MatcherState.\n";
+    h += "void _label(PcodellNode *tree);\n";
+    h += "// The nodes at the nonterminal leaves of the rule's pattern, in kid order.\n";
+    h += "void _kids(PcodellNode *node, int rule, PcodellNode **kids);\n\n";
+
+    h += "inline MatcherState *matcherState(const PcodellNode *node)\n{\n";
+    if (o.prefix.empty())
+        h += "    return node->state;\n}\n\n";
+    else
+        h += "    return reinterpret_cast<MatcherState *>(node->state);\n}\n\n";
+    h += "inline unsigned matcherField(const MatcherState *state, int nt)\n{\n"
+         "    const MatcherField &f = sNtFields[nt];\n"
+         "    return (state->rule[f.word] >> f.shift) & ((1u << f.width) - 1u);\n}\n\n";
+    h += "inline void setMatcherField(MatcherState *state, int nt, unsigned k)\n{\n"
+         "    const MatcherField &f = sNtFields[nt];\n"
+         "    uint32_t mask = ((1u << f.width) - 1u) << f.shift;\n"
+         "    state->rule[f.word] = (state->rule[f.word] & ~mask) | ((k << f.shift) & mask);\n}\n\n";
+
+    h += "// Labellers, one per operator; _label calls them after the kids.\n";
+    for (const Operator &op : g.operators) {
+        if (op.kind != OperatorKind::NoCase)
+            h += "void labelOp_" + op.name + "(PcodellNode *node);\n";
+    }
+    h += "\n// Closures: the chain rules from a nonterminal just recorded at `cost`.\n";
+    for (size_t nt = 1; nt <= nts; ++nt) {
+        if (!g.chainsFrom[nt].empty())
+            h += "void closure_" + g.nonterminals[nt - 1].name + "(PcodellNode *node, int cost);\n";
+    }
+    h += closeNamespace(o);
+    h += "\n#endif\n";
+    return h;
+}
+
+}  // namespace emit
+}  // namespace matchgen

@@ -1,0 +1,119 @@
+// The generated labellers (one per operator with rules, its rules tried in
+// ascending number) and closures (one per nonterminal that chain rules start
+// from, its chain rules tried in descending number).
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "matchemit.h"
+
+namespace matchgen {
+namespace emit {
+namespace {
+
+// The nested operators of a pattern below its root, parents first.
+void nestedOperators(const Grammar &g, const PatternNode &node, bool root,
+                     std::vector<std::pair<std::string, std::string>> &out)
+{
+    if (!root && node.op >= 0)
+        out.emplace_back(node.path, g.operators[node.op].name);
+    for (const PatternNode &kid : node.kids)
+        nestedOperators(g, kid, false, out);
+}
+
+std::string includes(const Grammar &g, const EmitOptions &o)
+{
+    std::string t = "#include <cstdint>\n\n#include \"" + o.prefix + "matcher.h\"\n#include \"tqassert.h\"\n";
+    for (const std::string &h : g.includes)
+        t += "#include \"" + h + "\"\n";
+    return t + "\n";
+}
+
+std::string ruleCode(const Grammar &g, const Rule &r)
+{
+    std::string t = "    // " + std::to_string(r.number) + " " + r.text + "\n";
+    if (r.cost.kind == CostKind::Pending) {
+        t += "    // Its cost is pending (" + r.cost.text + "): never recorded.\n";
+        return t;
+    }
+    std::vector<std::pair<std::string, std::string>> tests;
+    nestedOperators(g, r.pattern, true, tests);
+    std::string indent = "    ";
+    if (!tests.empty()) {
+        t += "    if (";
+        for (size_t i = 0; i < tests.size(); ++i) {
+            t += (i == 0 ? "" : " &&\n        ") + nodeAt(tests[i].first) + "->opcode == " + tests[i].second;
+        }
+        t += ") {\n";
+    } else {
+        t += "    {\n";
+    }
+    indent = "        ";
+    std::string sum;
+    for (size_t i = 0; i < r.kidNts.size(); ++i)
+        sum += "kidCost(" + nodeAt(r.kidPaths[i]) + ", " + ntName(g, r.kidNts[i]) + ") + ";
+    if (r.cost.kind == CostKind::Constant) {
+        sum += std::to_string(r.cost.value);
+    } else {
+        for (const std::string &name : expressionNodeNames(r.cost.text)) {
+            t += indent + "const PcodellNode *const " + name + " = " + nodeAt(name == "node" ? "" : name) + ";\n";
+        }
+        sum += "static_cast<int32_t>(" + r.cost.text + ")";
+    }
+    t += indent + "const int32_t c = " + sum + ";\n";
+    if (r.cost.kind == CostKind::Expression)
+        t += indent + "TQ_ASSERT(c >= 0);\n";
+    t += record(g, r, "c", indent);
+    t += "    }\n";
+    return t;
+}
+
+}  // namespace
+
+std::string labellers(const Grammar &g, const EmitOptions &o, const std::vector<int> &ops)
+{
+    std::string t = banner(g) + includes(g, o) + openNamespace(o);
+    t += "namespace {\n\ninline int32_t kidCost(const PcodellNode *node, int nt)\n{\n"
+         "    return matcherState(node)->cost[nt];\n}\n\n}  // namespace\n";
+    for (int op : ops) {
+        const Operator &oper = g.operators[op];
+        bool records = false;
+        for (int n : g.rulesOfOp[op])
+            records = records || g.rules[n - 1].cost.kind != CostKind::Pending;
+        t += "\nvoid labelOp_" + oper.name + "(PcodellNode *p)\n{\n";
+        if (records)
+            t += "    MatcherState *s = matcherState(p);\n";
+        else
+            t += "    (void)p;\n";
+        for (int n : g.rulesOfOp[op])
+            t += ruleCode(g, g.rules[n - 1]);
+        t += "}\n";
+    }
+    t += closeNamespace(o);
+    return t;
+}
+
+std::string closures(const Grammar &g, const EmitOptions &o)
+{
+    std::string t = banner(g) + "#include <cstdint>\n\n#include \"" + o.prefix + "matcher.h\"\n\n" + openNamespace(o);
+    for (size_t nt = 1; nt <= g.nonterminals.size(); ++nt) {
+        const std::vector<int> &chains = g.chainsFrom[nt];
+        if (chains.empty())
+            continue;
+        t += "void closure_" + g.nonterminals[nt - 1].name + "(PcodellNode *p, int c)\n{\n";
+        t += "    MatcherState *s = matcherState(p);\n";
+        for (int n : chains) {
+            const Rule &r = g.rules[n - 1];
+            t += "    // " + std::to_string(n) + " " + r.text + "\n";
+            t += "    {\n        const int d = c + " + std::to_string(r.cost.value) + ";\n";
+            t += record(g, r, "d", "        ");
+            t += "    }\n";
+        }
+        t += "}\n\n";
+    }
+    t += closeNamespace(o);
+    return t;
+}
+
+}  // namespace emit
+}  // namespace matchgen
