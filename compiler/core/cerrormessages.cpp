@@ -219,6 +219,10 @@ const MessageEntry sMessageTable[] = {
     {1153, "cannot assign array type objects",
      "Arrays cannot be assigned as a whole. Copy the elements one by one or place the array inside "
      "a structure."},
+    {1190, "operation not supported: %s",
+     "The code generator has no instruction sequence for this operation on an operand of this kind "
+     "and place. Compute the value in a variable in data memory first, then operate on that "
+     "variable."},
     {1200, "cannot reference the address of a bitfield",
      "The address operator '&' cannot be applied to a bitfield member, since a bitfield need not "
      "start at a byte boundary."},
