@@ -275,6 +275,18 @@ TEST_F(MatcherTest, OperatorsWithoutRulesDeriveNothing)
     }
 }
 
+// The labelling keeps its own stack: a very deep tree cannot exhaust the
+// call stack.
+TEST_F(MatcherTest, LabelsAVeryDeepTree)
+{
+    PcodellNode *tree = node(I_NOP);
+    for (int i = 0; i < 100000; ++i)
+        tree = node(I_RIGHT, tree, node(I_NOP));
+    label(tree);
+    EXPECT_EQ(cost(tree, NT_stmt), 0);
+    EXPECT_EQ(rule(tree, NT_stmt), 43);
+}
+
 TEST_F(MatcherTest, KidsFollowTheRulesShape)
 {
     PcodellNode *kids[4];
