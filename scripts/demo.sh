@@ -20,7 +20,7 @@ cd "$work"
 echo "== tqcc: main.c preprocessed, parsed and translated to p-code trees (-x)"
 status=0
 "$bin/tqcc" -x main.c || status=$?
-echo "(tqcc exit status $status: this build has no code generator, so no main.o is written)"
+echo "(tqcc exit status $status: this build has no instruction selector, so no main.o is written)"
 
 echo
 echo "== the objects, built from main.desc, helper.desc and unused.desc"

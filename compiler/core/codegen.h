@@ -2,8 +2,7 @@
 //
 // The translation runs before the code generator, so it reaches it only
 // through this declaration; the definition belongs to the code generator
-// (compiler/codegen/) and is resolved when the program is linked. Until that
-// folder exists, codegenpending.cpp stands in for it.
+// (compiler/codegen/genlayer.cpp) and is resolved when the program is linked.
 #ifndef CODEGEN_H
 #define CODEGEN_H
 

@@ -2,12 +2,16 @@
 //
 // While a module is missing from this build its phase prints a note and
 // returns false; whoever lands the module replaces the note with the call.
+// Until the instruction selector exists, the code phases compile units of
+// declarations only.
 #include "phases.h"
 
 #include <cstdio>
 
 #include "cerror.h"
 #include "cparse.h"
+#include "emitter.h"
+#include "genlayer.h"
 #include "interhl.h"
 #include "pcodell.h"
 #include "ptrans.h"
@@ -17,10 +21,10 @@ namespace {
 // The unit's p-code trees, from the translation to code generation.
 PcodellList *sUnitList = nullptr;
 
-void reportMissingPhase(const char *what)
+void reportMissingSelector()
 {
-    std::printf("This build of tqcc has no %s yet: compilation stopped here and no object file was written.\n",
-                what);
+    std::printf("This build of tqcc has no instruction selector yet and compiles units of declarations only: "
+                "compilation stopped here and no object file was written.\n");
     std::fflush(stdout);
 }
 
@@ -53,8 +57,20 @@ bool runTranslatePhase()
 
 bool runCodePhases()
 {
-    reportMissingPhase("code generator");
-    return false;
+    // Until the instruction selector exists, units with functions (any tree
+    // but declarations and pragmas) cannot be compiled.
+    if (!canGenerateCode(sUnitList)) {
+        reportMissingSelector();
+        return false;
+    }
+    OCode *head = generateCode(sUnitList);
+    if (getErrorCount() == 0)
+        head = runOptimizer(head);
+    if (getErrorCount() == 0)
+        emitOCodeList(head);
+    if (getErrorCount() == 0)
+        finishCodeGenerator(0);
+    return true;
 }
 
 void releasePhaseProducts()
@@ -62,6 +78,7 @@ void releasePhaseProducts()
     freeHlTree(getParseTree());
     freePcodellList(sUnitList);
     sUnitList = nullptr;
+    releaseCodeGenerator();
 }
 
 void finishCompile()

@@ -512,37 +512,37 @@ void coffFileLayout(CoffFile *file)
     fh.f_magic = COFF_MAGIC;
 }
 
-int coffFileWrite(const CoffFile *file)
+CoffWriteResult coffFileWriteChecked(const CoffFile *file, const char **failure)
 {
     const char *name = file->name.c_str();
     std::FILE *out = std::fopen(name, "wb");
     if (out == nullptr)
-        return 0;
+        return COFF_NOT_OPENED;
     // Unbuffered: each part is one write, so a failure names its part.
     std::setvbuf(out, nullptr, _IONBF, 0);
     const char *failed = nullptr;
     const char *last = nullptr;
-    auto write = [&](const void *bytes, size_t size, const char *what) {
+    auto write = [&](const void *bytes, size_t size, const char *message) {
         if (failed != nullptr)
             return;
-        last = what;
+        last = message;
         if (!writeBlock(out, bytes, size))
-            failed = what;
+            failed = message;
     };
 
     unsigned char header[SCNHSZ];
     coffEncode(file->fileHeader, header);
-    write(header, FILHSZ, "file header");
+    write(header, FILHSZ, "File '%s' could not write COFF file header. ");
     coffEncode(file->optHeader, header);
-    write(header, OPTHSZ, "optional file header");
+    write(header, OPTHSZ, "File '%s' could not write COFF optional file header. ");
     for (const CoffFileSection &section : file->sections) {
         coffEncode(section.header, header);
-        write(header, SCNHSZ, "section header");
+        write(header, SCNHSZ, "File '%s' could not write COFF section header. ");
     }
     for (const CoffFileSection &section : file->sections) {
         if (section.header.s_scnptr != 0 && section.header.s_size != 0) {
             TQ_ASSERT(section.rawData.size() == section.header.s_size);
-            write(section.rawData.data(), section.rawData.size(), "raw data");
+            write(section.rawData.data(), section.rawData.size(), "File '%s' could not write COFF raw data. ");
         }
     }
     std::vector<unsigned char> block;
@@ -554,7 +554,7 @@ int coffFileWrite(const CoffFile *file)
             block.assign(RELSZ * section.relocs.size(), 0);
             for (size_t i = 0; i < section.relocs.size(); ++i)
                 coffEncode(section.relocs[i], block.data() + RELSZ * i);
-            write(block.data(), block.size(), "relocation entries");
+            write(block.data(), block.size(), "File '%s' could not write COFF relocation entries. ");
         }
         for (const CoffFileSection &section : file->sections) {
             if (section.header.s_nlnno == 0)
@@ -563,7 +563,7 @@ int coffFileWrite(const CoffFile *file)
             block.assign(LINESZ * section.lines.size(), 0);
             for (size_t i = 0; i < section.lines.size(); ++i)
                 coffEncode(section.lines[i], block.data() + LINESZ * i);
-            write(block.data(), block.size(), "line numbers");
+            write(block.data(), block.size(), "File '%s' could not write COFF line numbers. ");
         }
     } catch (const std::bad_alloc &) {
         std::fclose(out);
@@ -572,22 +572,37 @@ int coffFileWrite(const CoffFile *file)
     }
     if (file->fileHeader.f_nsyms != 0) {
         TQ_ASSERT(file->symbols.size() == file->fileHeader.f_nsyms);
-        write(file->symbols.data(), SYMESZ * file->symbols.size(), "symbol table");
+        write(file->symbols.data(), SYMESZ * file->symbols.size(), "File '%s' could not write COFF symbol table. ");
     }
     const uint32_t strings = file->strings.size() >= 4 ? get32(file->strings.data()) : 0;
     if (strings != 0) {
         TQ_ASSERT(strings <= file->strings.size());
-        write(file->strings.data(), strings, "string table");
+        write(file->strings.data(), strings, "File '%s' could not write COFF string table. ");
     }
     // A failure that only shows when the file is closed counts as one of the
     // last part written.
     if (std::fclose(out) != 0 && failed == nullptr)
         failed = last;
     if (failed == nullptr)
-        return 1;
-    std::printf("File '%s' could not write COFF %s. \n", name, failed);
+        return COFF_WRITTEN;
     removeOutputFile(name);
-    return 0;
+    *failure = failed;
+    return COFF_NOT_WRITTEN;
+}
+
+int coffFileWrite(const CoffFile *file)
+{
+    const char *failure = nullptr;
+    switch (coffFileWriteChecked(file, &failure)) {
+    case COFF_WRITTEN:
+        return 1;
+    case COFF_NOT_WRITTEN:
+        std::printf(failure, file->name.c_str());
+        std::printf("\n");
+        return 0;
+    default:
+        return 0;
+    }
 }
 
 // ---- kinds, flags and predicates ----

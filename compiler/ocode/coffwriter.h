@@ -111,6 +111,10 @@ void coffFileLayout(CoffFile *file);
 // cannot be opened or a part cannot be written (the message names the part
 // and the file, and what was written is removed).
 int coffFileWrite(const CoffFile *file);
+// The same without printing: what happened, and for a part that could not
+// be written its message (a format taking the file name).
+enum CoffWriteResult { COFF_WRITTEN, COFF_NOT_OPENED, COFF_NOT_WRITTEN };
+CoffWriteResult coffFileWriteChecked(const CoffFile *file, const char **failure);
 void coffFileFree(CoffFile *file);
 
 // Reads a COFF file into a new object; null after a message naming what

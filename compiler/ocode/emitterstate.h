@@ -5,24 +5,67 @@
 #define EMITTERSTATE_H
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
-struct CoffFile;
+#include "coffwriter.h"
+
+struct HashTable;
+struct SymtblEntry;
+
+// One section under construction. cCtr and the header's s_paddr count
+// program-memory address units in program memory and bytes in data memory.
+struct EmitterSection {
+    std::string cName;
+    uint32_t cCtr = 0;                 // address of the next item
+    scnhdr header;                     // name, s_paddr and s_flags set when made
+    std::vector<reloc> relocs;         // in the order made
+    std::vector<coff_lineno> lines;    // code sections only
+    std::vector<uint16_t> rawData;     // code: one word per item; data: one byte per item
+};
+
+// A relocation whose symbol has no table index yet.
+struct WaitingReloc {
+    EmitterSection *section;
+    uint32_t index;                    // in the section's relocs
+};
 
 struct EmitterState {
+    EmitterState();
+    ~EmitterState();
+    EmitterState(const EmitterState &) = delete;
+    EmitterState &operator=(const EmitterState &) = delete;
+
     CoffFile *sCoff = nullptr;               // the object under construction
     std::string sObjectFileName;             // the emitter's copy of the object file name
     uint8_t sFamily = 0;                     // core family given to objInit
     uint8_t sDevice = 0;                     // device code given to objInit
+    // Sections in creation order; a section's number is its place, from 1.
+    std::vector<std::unique_ptr<EmitterSection>> sSections;
+    EmitterSection *sCodeSection = nullptr;  // the current section of each type
+    EmitterSection *sIdataSection = nullptr;
+    EmitterSection *sUdataSection = nullptr;
+    EmitterSection *sRomdataSection = nullptr;
+    bool sInFunction = false;
+    int32_t sFunctionIndex = 0;              // table index of the open function's entry
+    int32_t sBlockDepth = 0;                 // open ".bb" blocks
+    std::vector<CoffSymbolEntry> sSymbolList;    // the symbol table, aux entries in place
     std::vector<std::string> sStringList;    // the string table's texts, in order
     uint32_t sStringTableSize = 4;           // its size, length word included
+    std::vector<std::string> sFileNames;     // the open source files, innermost last
+    std::vector<int32_t> sFileIndexes;       // their ".file" entries
+    std::vector<uint32_t> sPendingAux;       // entries of the open aux_bobf records
+    // Symbols with waiting relocations, in the order of their first
+    // reference (a symbol resolved since is null), and per symbol the list
+    // of its waiting relocations.
+    std::vector<SymtblEntry *> cReferenceList;
+    HashTable *cReferenceHash = nullptr;
+    HashTable *sSymbolIndexMap = nullptr;    // symbol -> table index
+    HashTable *sTypedefIndexMap = nullptr;   // typedef name -> table index
 };
 
 // The state while an object is under construction, else null.
 EmitterState *emitterState();
-// Frees the object under construction and every table of the state; safe
-// when there is none.
-void objFinish();
 
 #endif

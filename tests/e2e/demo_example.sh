@@ -6,7 +6,7 @@ source "$(dirname "$0")/lib.sh"
 build=$(dirname "$TQ_BIN")
 run bash "$TQ_SOURCE/scripts/demo.sh" "$build"
 check_rc 0 "the demo runs to the end"
-check_contains "$out" "(tqcc exit status 1: this build has no code generator" "tqcc stops after translation"
+check_contains "$out" "(tqcc exit status 1: this build has no instruction selector" "tqcc stops after translation"
 check_contains "$out" "I_EFUNCT" "tqcc prints the p-code trees"
 for f in app.cof app.map app.cod app.lst app.hex; do
   check_file "$build/demo/$f" "demo output $f"

@@ -24,10 +24,11 @@ for src in "$corpus"/*.c; do
   if printf '%s\n' "$out" | grep -qE '^[^ ]*:[0-9]+:(Error|Warning|Fatal|Message)'; then
     fail "$name: diagnostics: $(printf '%s\n' "$out" | grep -E ':[0-9]+:(Error|Warning|Fatal|Message)')"
   fi
-  # Without a code generator the compilation stops after the translation.
+  # Without an instruction selector the compilation of functions stops
+  # after the translation.
   if [ "$rc" -ne 0 ]; then
     check_rc 1 "$name"
-    check_contains "$out" "has no code generator yet" "$name: why it stopped"
+    check_contains "$out" "has no instruction selector yet" "$name: why it stopped"
   fi
   functions=$(grep -cE '^[a-z].*\)$' "$name")
   bfunct=$(printf '%s\n' "$out" | grep -c ': I_BFUNCT$')

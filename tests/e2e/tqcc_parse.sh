@@ -17,10 +17,13 @@ diagnostics() {
   printf '%s\n' "$1" | grep -E '^[^ ]*:[0-9]+:(Error|Warning|Message|Fatal)' |
     grep -v 'Fatal \[100\] -internal- .* cannot be translated yet$'
 }
-# The parse completed when the run went on to the phases after it.
+# The parse completed when the run went on to the phases after it: it wrote
+# the object file named second (a unit of declarations), or it stopped at a
+# phase this build lacks.
 parsed() {
+  [ -f "$2" ] && return 0
   case "$1" in
-    *"no code generator yet"* | *"cannot be translated yet"*) return 0 ;;
+    *"no instruction selector yet"* | *"cannot be translated yet"*) return 0 ;;
     *) return 1 ;;
   esac
 }
@@ -51,7 +54,7 @@ check_no_file f.i "the preprocessed file is removed"
 run "$TQCC" -q f.c
 [ -z "$(hltree "$out")" ] || fail "tqcc without -l printed a tree: $out"
 [ -z "$(diagnostics "$out")" ] || fail "tqcc without -l: $out"
-parsed "$out" || fail "tqcc without -l: the parse did not complete: $out"
+parsed "$out" f.o || fail "tqcc without -l: the parse did not complete: $out"
 
 # A numbered diagnostic of the grammar, on the console and in the error file.
 printf 'int x = {};\n' > f.c
@@ -135,7 +138,7 @@ while IFS= read -r -d '' src; do
   (cd work && "$TQCC" -q $nowarn -i. -iinclude "$name" > out.txt 2>&1)
   result=$(cat work/out.txt)
   [ -z "$(diagnostics "$result")" ] || fail "$src: $result"
-  parsed "$result" || fail "$src: the parse did not complete: $result"
+  parsed "$result" "work/${name%.*}.o" || fail "$src: the parse did not complete: $result"
   checked=$((checked + 1))
 done < <(find "$TQ_SOURCE/tests" -name '*.c' -print0)
 [ "$checked" -ge 6 ] || fail "only $checked C files checked"

@@ -54,7 +54,7 @@ void g(void)
 }
 EOF
 run "$TQCC" -q -x loops.c
-check_rc 1 "loops: no object without a code generator"
+check_rc 1 "loops: no object without an instruction selector"
 [ -z "$(diagnostics "$out")" ] || fail "loops: unexpected diagnostics: $out"
 for c in \
   "4|I_JMP I_MOV16 I_LABEL I_NOP|if (0): a jump over the statement" \

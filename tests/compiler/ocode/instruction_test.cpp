@@ -9,37 +9,17 @@
 
 namespace {
 
-struct Op {
-    uint8_t type;
-    const char *symbol;  // SYMBOL_OP: name of the symbol, null for none
-    int32_t value;       // LITERAL_OP: the literal; SYMBOL_OP: the offset
-    int16_t reloc;
-};
-
-const Op none{EMPTY_OP, nullptr, 0, 0};
-Op lit(int32_t v) { return Op{LITERAL_OP, nullptr, v, 0}; }
-Op sym(const char *name, int32_t offset, int16_t reloc) { return Op{SYMBOL_OP, name, offset, reloc}; }
-
 class InstructionTest : public OcodeTest {
 protected:
     Instruction *make(uint8_t opcode, const std::vector<Op> &ops)
     {
-        Instruction *ins = newInstruction();
-        made.push_back(ins);
-        ins->opcode = opcode;
-        int i = 0;
-        for (const Op &op : ops) {
-            Operand &o = ins->operand[i++];
-            o.type = op.type;
-            if (op.type == LITERAL_OP) {
-                o.value = op.value;
-            } else if (op.type == SYMBOL_OP) {
-                o.symbol = op.symbol != nullptr ? symbolNamed(op.symbol) : nullptr;
-                o.offset = op.value;
-                o.relocType = op.reloc;
-            }
-        }
-        return ins;
+        made.push_back(makeInstruction(opcode, ops));
+        return made.back();
+    }
+    // An operand of the symbol of that name (made on first use; null for none).
+    Op sym(const char *name, int32_t offset, int16_t reloc)
+    {
+        return OcodeTest::sym(name != nullptr ? symbolNamed(name) : nullptr, offset, reloc);
     }
     SymtblEntry *symbolNamed(const char *name)
     {
@@ -96,7 +76,7 @@ TEST_F(InstructionTest, TextOfOperandsAndRelocationPrefixes)
         {MOVF, {lit(1), lit(0), sym("tbl", 0, RELOCT_SCNSZ_HIGH)}, "movf 1, 0, tbl"},
         {MOVF, {lit(1), lit(0), lit(1), sym("tbl", 0, RELOCT_HIGH)}, "movf 1, 0, 1, high( tbl )"},
         // An empty operand adds nothing, not even its separator.
-        {RETFIE, {none, lit(5)}, "retfie, 5"},
+        {RETFIE, {none(), lit(5)}, "retfie, 5"},
         {MOVWF, {sym(nullptr, 0, RELOCT_F)}, "movwf #null#"},
         {MOVWF, {sym(nullptr, 3, RELOCT_HIGH)}, "movwf high( #null# + 3 )"},
         {CALL, {sym("f", 0, RELOCT_CALL), lit(0)}, "call f, 0"},

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "emitterstate.h"
+#include "emitter.h"
 #include "olayer.h"
 #include "translation_fixture.h"
 
@@ -55,6 +55,36 @@ protected:
         return insertVariable(name, type, storage == STORAGE_STATIC ? INTERNAL : EXTERNAL, storage, 1);
     }
     static SymtblEntry *label(const char *name) { return insertLabel(name); }
+    // Instructions: a literal operand, or a symbol (null for none) with an
+    // offset and a relocation type.
+    struct Op {
+        uint8_t type;
+        SymtblEntry *symbol;
+        int32_t value;
+        int16_t reloc;
+    };
+    static Op lit(int32_t v) { return Op{LITERAL_OP, nullptr, v, 0}; }
+    static Op sym(SymtblEntry *s, int32_t offset, int16_t reloc) { return Op{SYMBOL_OP, s, offset, reloc}; }
+    static Op none() { return Op{EMPTY_OP, nullptr, 0, 0}; }
+    static Instruction *makeInstruction(uint8_t opcode, const std::vector<Op> &ops)
+    {
+        Instruction *ins = newInstruction();
+        ins->opcode = opcode;
+        int i = 0;
+        for (const Op &op : ops) {
+            Operand &o = ins->operand[i++];
+            o.type = op.type;
+            if (op.type == LITERAL_OP) {
+                o.value = op.value;
+            } else if (op.type == SYMBOL_OP) {
+                o.symbol = op.symbol;
+                o.offset = op.value;
+                o.relocType = op.reloc;
+            }
+        }
+        return ins;
+    }
+
     // Initial data: constant bytes, then address items.
     static IData *bytes(std::initializer_list<int> values)
     {

@@ -1,0 +1,79 @@
+// The code generator's interface: selecting the core family's code
+// generator and running it over the unit.
+#include "genlayer.h"
+
+#include <cstdio>
+
+#include "cerror.h"
+#include "codegen.h"
+#include "declarations.h"
+#include "driver.h"
+#include "emitter.h"
+#include "ltproc.h"
+#include "olayer.h"
+
+namespace {
+
+CodeGenInterface sCodeGenInterface;
+
+// The optimizer's slot until the optimizer exists: the list as it is.
+OCode *keepOCode(OCode *head)
+{
+    return head;
+}
+
+} // namespace
+
+void initCodeGenerator()
+{
+    const uint8_t family = ltprocFamily(static_cast<uint8_t>(getProcessor() & 0xFF));
+    if (family != CORE_DALVO) {
+        // The driver refuses other families before this point.
+        char text[64];
+        std::snprintf(text, sizeof text, "no code generator for core family %d", family);
+        cerror(100, text);
+    }
+    selectorInit(&sCodeGenInterface);
+}
+
+void selectorInit(CodeGenInterface *codeGen)
+{
+    codeGen->generate = generateDeclarations;
+    codeGen->optimize = keepOCode;
+    codeGen->finish = selectorFinish;
+}
+
+void selectorFinish(int)
+{
+}
+
+int canGenerateCode(const PcodellList *list)
+{
+    return isDeclarationUnit(list);
+}
+
+OCode *generateCode(PcodellList *list)
+{
+    ocOpen();
+    sCodeGenInterface.generate(list);
+    ocClose();
+    return ocListHead();
+}
+
+OCode *runOptimizer(OCode *head)
+{
+    return sCodeGenInterface.optimize(head);
+}
+
+void finishCodeGenerator(int value)
+{
+    if (sCodeGenInterface.finish != nullptr)
+        sCodeGenInterface.finish(value);
+    releaseCodeGenerator();
+}
+
+void releaseCodeGenerator()
+{
+    ocFreeList();
+    objFinish();
+}

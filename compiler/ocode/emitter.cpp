@@ -1,0 +1,396 @@
+// The emitter's walk over the output-code list: the listing, sections,
+// instruction words with their relocations and line numbers, and the
+// assembly of the object at the end of the list.
+#include "emitter.h"
+
+#include <cstdio>
+#include <cstring>
+#include <new>
+#include <string>
+
+#include "cerror.h"
+#include "driver.h"
+#include "lifepool.h"
+#include "ltinst.h"
+#include "ltinstop.h"
+#include "olayer.h"
+#include "sourcelines.h"
+#include "symtbl.h"
+#include "tqassert.h"
+
+namespace {
+
+// The format's counts of sections, relocations and line numbers are 16 bits.
+constexpr size_t kMaxCount = 65535;
+
+EmitterState &state()
+{
+    EmitterState *s = emitterState();
+    TQ_ASSERT(s != NULL);
+    return *s;
+}
+
+EmitterSection *&currentSection(EmitterState &s, uint8_t type)
+{
+    switch (type) {
+    case OC_SECTION_CODE:
+        return s.sCodeSection;
+    case OC_SECTION_IDATA:
+        return s.sIdataSection;
+    case OC_SECTION_UDATA:
+        return s.sUdataSection;
+    default:
+        TQ_ASSERT(type == OC_SECTION_ROMDATA);
+        return s.sRomdataSection;
+    }
+}
+
+// Makes a record's position the current one for the diagnostics raised
+// while it is emitted.
+void makePositionCurrent(const SourcePos &pos)
+{
+    currentLine = pos.line;
+    if (pos.file != nullptr && std::strncmp(pos.file, currentFileName, kFileNameSize - 1) != 0)
+        std::snprintf(currentFileName, kFileNameSize, "%s", pos.file);
+}
+
+// The source listing: the source lines up to each record, then the record.
+class Listing {
+public:
+    Listing() : cursor_(getSourceLines()) {}
+
+    void show(const OCode *record)
+    {
+        if (record->pos.file != nullptr) {
+            while (cursor_ != nullptr && std::strcmp(cursor_->file, record->pos.file) == 0 &&
+                   cursor_->line <= static_cast<uint32_t>(record->pos.line)) {
+                std::printf("\t\t\t\t%s(%d)\t\t%s\n", cursor_->file, static_cast<int>(cursor_->line), cursor_->text);
+                cursor_ = cursor_->next;
+            }
+        }
+        std::printf("%4d", words_);
+        words_ += ocDump(record);
+    }
+
+private:
+    const SourceLine *cursor_;
+    int words_ = 0;
+};
+
+void emitRecord(OCode *record)
+{
+    switch (record->type) {
+    case OC_START:
+    case OC_BBLOCK:
+    case OC_EBLOCK:
+        break;
+    case OC_BFILE:
+        objFileBegin(record->data.fileName, record->pos.line & 0xFFFF);
+        break;
+    case OC_EFILE:
+        objFileEnd();
+        break;
+    case OC_LABEL:
+        emitLabel(record->data.label);
+        break;
+    case OC_BFUNCT:
+        objFunctionBegin(record->data.funct);
+        break;
+    case OC_EFUNCT:
+        objFunctionEnd();
+        break;
+    case OC_DECL:
+        emitDeclaration(record->data.decl.sym);
+        break;
+    case OC_INST:
+        emitInstruction(record->data.inst.ins, record->pos.line);
+        break;
+    case OC_SECTION: {
+        const OCodeSection &s = record->data.section;
+        uint32_t diagnostic = 0;
+        if (!emitSection(s.name, s.type, s.shared, s.overlay, s.access, s.hasAddress, s.address, &diagnostic)) {
+            makePositionCurrent(record->pos);
+            cerror(diagnostic);
+        }
+        break;
+    }
+    case OC_END:
+        objEnd();
+        objFinish();
+        break;
+    case OC_LIST:
+    case OC_NOLIST:
+        objListing(record->type == OC_LIST, record->pos.line & 0xFFFF);
+        break;
+    default:
+        // Branches are resolved and no-operations removed before the emitter runs.
+        TQ_ASSERT(record->type != OC_NOP && !isBranchPseudoInst(record) && record->type <= OC_NOLIST);
+        break;
+    }
+}
+
+// Raises the internal diagnostic for a count the format cannot hold.
+void checkCount(size_t count, const char *what, const std::string &section)
+{
+    if (count <= kMaxCount)
+        return;
+    char text[512];
+    std::snprintf(text, sizeof text, "section '%s' has %zu %s; an object holds at most 65535", section.c_str(),
+                  count, what);
+    cerror(100, text);
+}
+
+// The object's symbol table from the entries made.
+void makeSymbolTable(EmitterState &s)
+{
+    if (s.sSymbolList.empty())
+        return;
+    s.sCoff->symbols = s.sSymbolList;
+    s.sCoff->fileHeader.f_nsyms = static_cast<uint32_t>(s.sSymbolList.size());
+}
+
+// The object's sections from the sections made.
+void makeSections(EmitterState &s)
+{
+    if (s.sSections.size() > kMaxCount) {
+        char text[128];
+        std::snprintf(text, sizeof text, "%zu sections; an object holds at most 65535", s.sSections.size());
+        cerror(100, text);
+    }
+    for (const std::unique_ptr<EmitterSection> &section : s.sSections) {
+        checkCount(section->relocs.size(), "relocation entries", section->cName);
+        checkCount(section->lines.size(), "line numbers", section->cName);
+    }
+    CoffFile &coff = *s.sCoff;
+    coff.sections.resize(s.sSections.size());
+    coff.fileHeader.f_nscns = static_cast<uint16_t>(s.sSections.size());
+    for (size_t n = 0; n < s.sSections.size(); ++n) {
+        const EmitterSection &from = *s.sSections[n];
+        CoffFileSection &to = coff.sections[n];
+        std::memcpy(to.header._s_name, from.header._s_name, 8);
+        to.header.s_flags = from.header.s_flags;
+        to.relocs = from.relocs;
+        to.header.s_nreloc = static_cast<uint16_t>(from.relocs.size());
+        to.lines = from.lines;
+        to.header.s_nlnno = static_cast<uint16_t>(from.lines.size());
+        to.header.s_paddr = from.header.s_paddr;
+        const size_t items = from.rawData.size();
+        switch (coffScnType(from.header)) {
+        case OC_SECTION_UDATA:
+            to.header.s_size = from.cCtr - from.header.s_paddr;
+            break;
+        case OC_SECTION_CODE:
+            if (2 * static_cast<uint64_t>(items) > 0xFFFFFFFFull)
+                checkCount(items, "program words", from.cName);
+            to.rawData.resize(2 * items);
+            for (size_t i = 0; i < items; ++i) {
+                to.rawData[2 * i] = static_cast<uint8_t>(from.rawData[i]);
+                to.rawData[2 * i + 1] = static_cast<uint8_t>(from.rawData[i] >> 8);
+            }
+            to.header.s_size = static_cast<uint32_t>(2 * items);
+            break;
+        default:
+            to.rawData.resize(items);
+            for (size_t i = 0; i < items; ++i)
+                to.rawData[i] = static_cast<uint8_t>(from.rawData[i]);
+            to.header.s_size = static_cast<uint32_t>(items);
+            break;
+        }
+    }
+}
+
+} // namespace
+
+void emitOCodeList(OCode *head)
+{
+    try {
+        Listing listing;
+        const bool listed = getSourceListing() != 0;
+        for (OCode *record = head; record != nullptr; record = record->next) {
+            if (listed)
+                listing.show(record);
+            emitRecord(record);
+        }
+    } catch (const std::bad_alloc &) {
+        raiseOutOfMemory();
+    }
+}
+
+int sectionExists(const char *name)
+{
+    for (const std::unique_ptr<EmitterSection> &section : state().sSections) {
+        if (section->cName == name)
+            return 1;
+    }
+    return 0;
+}
+
+EmitterSection *findEmitterSection(const char *name)
+{
+    for (const std::unique_ptr<EmitterSection> &section : state().sSections) {
+        if (section->cName == name)
+            return section.get();
+    }
+    TQ_ASSERT(!"the section exists");
+    return nullptr;
+}
+
+int sectionNumber(const char *name)
+{
+    const EmitterState &s = state();
+    for (size_t n = 0; n < s.sSections.size(); ++n) {
+        if (s.sSections[n]->cName == name)
+            return static_cast<int>(n + 1);
+    }
+    TQ_ASSERT(!"the section exists");
+    return 0;
+}
+
+EmitterSection *newEmitterSection(const char *name, uint8_t type, int32_t shared, int32_t overlay,
+                                  int32_t access, int32_t hasAddress, int32_t address)
+{
+    EmitterState &s = state();
+    s.sSections.push_back(std::make_unique<EmitterSection>());
+    EmitterSection &section = *s.sSections.back();
+    section.cName = name;
+    coffSetSectionName(&section.header, name);
+    coffScnSetFlags(&section.header, type, hasAddress, shared, overlay, access);
+    if (hasAddress) {
+        section.header.s_paddr = static_cast<uint32_t>(address);
+        section.cCtr = static_cast<uint32_t>(address);
+    }
+    return &section;
+}
+
+int emitSection(const char *name, uint8_t type, int32_t shared, int32_t overlay, int32_t access,
+                int32_t hasAddress, int32_t address, uint32_t *diagnostic)
+{
+    EmitterState &s = state();
+    if (s.sInFunction) {
+        *diagnostic = 1051;
+        return 0;
+    }
+    std::string chosen = name != nullptr && name[0] != '\0' ? name : defaultSectionName(type);
+    bool made = false;
+    if (!sectionExists(chosen.c_str())) {
+        newEmitterSection(chosen.c_str(), type, shared, overlay, access, hasAddress, address);
+        made = true;
+    }
+    EmitterSection *scn = findEmitterSection(chosen.c_str());
+    TQ_ASSERT(scn);
+    if (coffScnType(scn->header) != type)
+        *diagnostic = 1054;
+    else if (coffScnIsShared(scn->header) != (shared != 0))
+        *diagnostic = 1053;
+    else if (coffScnIsOverlay(scn->header) != (overlay != 0))
+        *diagnostic = 1052;
+    else if (!made && hasAddress)
+        *diagnostic = 1050;
+    else
+        *diagnostic = 0;
+    if (*diagnostic != 0)
+        return 0;
+    currentSection(s, type) = scn;
+    return 1;
+}
+
+int emitInstruction(const Instruction *instruction, int32_t line)
+{
+    EmitterState &s = state();
+    if (!s.sInFunction)
+        return 0;
+    EmitterSection *code = s.sCodeSection;
+    TQ_ASSERT(code != NULL);
+    if (line != 0) {
+        if (s.sFileIndexes.empty())
+            return 0;
+        coff_lineno entry;
+        entry.l_srcndx = static_cast<uint32_t>(s.sFileIndexes.back());
+        entry.l_lnno = static_cast<uint16_t>(line);
+        entry.l_paddr = code->cCtr;
+        entry.l_flags = 1;
+        entry.l_fcnndx = static_cast<uint32_t>(s.sFunctionIndex);
+        code->lines.push_back(entry);
+        for (uint32_t at : s.sPendingAux) {
+            aux_bobf aux;
+            coffDecode(s.sSymbolList[at].bytes, aux);
+            if (aux.x_lnno == 0) {
+                aux.x_lnno = static_cast<uint16_t>(line);
+                coffEncode(aux, s.sSymbolList[at].bytes);
+            }
+        }
+    }
+
+    int32_t index[3] = {0, 0, 0};
+    bool waiting[3] = {false, false, false};
+    for (int i = 0; i < 3; ++i) {
+        const Operand &op = instruction->operand[i];
+        if (op.type == SYMBOL_OP)
+            waiting[i] = op.symbol == nullptr || !symbolIndex(op.symbol, &index[i]);
+    }
+
+    uint16_t word = 0;
+    if (instruction->opcode == BANKSEL) {
+        TQ_ASSERT(s.sFamily != CORE_DALVO);
+        if (s.sFamily != CORE_CORRA)
+            return 1;
+        ltinstSetOpcode(&word, NOP, s.sFamily);
+        const Operand &op = instruction->operand[0];
+        addRelocation(code, index[0], RELOCT_BANKSEL, static_cast<int16_t>(op.offset), op.symbol, waiting[0]);
+    } else {
+        for (int i = 0; i < 3; ++i) {
+            const Operand &op = instruction->operand[i];
+            if (op.type == SYMBOL_OP && op.relocType != -1)
+                addRelocation(code, index[i], static_cast<uint16_t>(op.relocType), static_cast<int16_t>(op.offset),
+                              op.symbol, waiting[i]);
+        }
+        ltinstSetOpcode(&word, instruction->opcode, s.sFamily);
+        typedef void (*Setter)(uint16_t *, uint32_t, uint8_t);
+        const Setter setters[3] = {ltinstSetOperand0, ltinstSetOperand1, ltinstSetOperand2};
+        for (int i = 0; i < 3; ++i) {
+            const Operand &op = instruction->operand[i];
+            if (op.type == LITERAL_OP)
+                setters[i](&word, static_cast<uint32_t>(op.value) & 0xFFFF, s.sFamily);
+        }
+    }
+    code->rawData.push_back(word);
+    code->cCtr += s.sFamily == CORE_DALVO ? 2 : 1;
+    return 1;
+}
+
+void objEnd()
+{
+    EmitterState &s = state();
+    populateExternalReferences();
+    makeSymbolTable(s);
+    buildStringTable();
+    makeSections(s);
+    // A compilation with errors leaves no object behind.
+    if (getErrorCount() != 0)
+        return;
+    coffFileLayout(s.sCoff);
+    const char *failure = nullptr;
+    switch (coffFileWriteChecked(s.sCoff, &failure)) {
+    case COFF_WRITTEN:
+        break;
+    case COFF_NOT_OPENED:
+        cerror(1500, s.sCoff->name.c_str());
+        break;
+    case COFF_NOT_WRITTEN:
+        yyerror(failure, s.sCoff->name.c_str());
+        break;
+    }
+}
+
+void printSections()
+{
+    const EmitterState &s = state();
+    std::printf("printSections()--------------------------------------\n");
+    for (const std::unique_ptr<EmitterSection> &section : s.sSections) {
+        std::printf("cName='%s', cCtr=%lx\n", section->cName.c_str(), static_cast<unsigned long>(section->cCtr));
+        const scnhdr &h = section->header;
+        std::printf("  s_name='%s' s_paddr=%s", coffNameOf(nullptr, h._s_name).c_str(), formatHex(h.s_paddr, 4));
+        std::printf(" s_size=%u s_nreloc=%u s_nlnno=%u", h.s_size, h.s_nreloc, h.s_nlnno);
+        std::printf(" s_flags=%s\n", formatHex(h.s_flags, 4));
+    }
+}

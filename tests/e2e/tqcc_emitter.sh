@@ -1,0 +1,132 @@
+#!/usr/bin/env bash
+# tqcc writes object files for units of declarations: their sections,
+# symbols, initial data and relocations, read back by the COFF library and
+# linked by the linker; section pragmas and write failures as users see them.
+. "$(dirname "$0")/lib.sh"
+
+TQCC=$TQ_BIN/tqcc
+COFFDUMP=$TQ_TESTBIN/coffdump
+[ -x "$TQCC" ] && [ -x "$TQ_BIN/tqcpp" ] && [ -x "$COFFDUMP" ] || { fail "tqcc, tqcpp and coffdump must be built"; finish; }
+unset TQCC_INCLUDE
+
+# has <text> <line> <what>: the text holds that exact line.
+has() {
+  printf '%s\n' "$1" | grep -qxF -- "$2" || fail "$3: no line '$2' in:
+$1"
+}
+# section <dump> <name>: the header and data lines of the section of that
+# name (its string-table offset looked up in the dump).
+section() {
+  local offset
+  offset=$(printf '%s\n' "$1" | sed -n "s/^Offset\[\([0-9]*\)\]= $2\$/\1/p")
+  printf '%s\n' "$1" | sed -n "/^_s_offset=$offset\$/,/^Section Header:\|^Symbol Table:/p"
+}
+
+cat > vars.c <<'C'
+int counter;
+int limit = 42;
+extern char flag;
+char *where = &flag;
+static unsigned char table[4] = {1, 2, 3, 4};
+C
+run "$TQCC" -q vars.c
+check_rc 0 "a unit of declarations compiles"
+check_out "" "nothing to say"
+run "$COFFDUMP" vars.o
+check_rc 0 "the COFF library reads the object"
+dump=$out
+has "$dump" "f_nscns=4" "vars.o: four sections"
+has "$dump" "f_flags=0x0000" "vars.o: compiled for a device"
+udata=$(section "$dump" .udata_vars.o)
+has "$udata" "s_size=0x00000002" "udata: counter"
+has "$udata" "s_scnptr=0x00000000" "udata: no raw data"
+idata=$(section "$dump" .idata_vars.o)
+has "$idata" "s_size=0x00000008" "idata: limit, where and table"
+has "$idata" "2a000000 01020304" "idata: the initial values"
+has "$idata" "Relocation: r_vaddr=0x00000002, r_symndx=8, r_offset=0, r_type=4" "idata: low byte of &flag"
+has "$idata" "Relocation: r_vaddr=0x00000003, r_symndx=8, r_offset=0, r_type=3" "idata: high byte of &flag"
+for name in .romdata_vars.o .code_vars.o; do
+  has "$(section "$dump" $name)" "s_size=0x00000000" "$name: empty"
+done
+symbols=$(printf '%s\n' "$dump" | grep '^Index\[')
+has "$symbols" "Index[0]= Symbol: _n_name=.file, n_value=0x00000000, n_scnum=-2, n_type=0x0000, n_sclass=103, n_numaux=1" ".file"
+has "$dump" "Offset[61]= $PWD/vars.c" ".file names the source by its full path"
+has "$symbols" "Index[2]= Symbol: _n_name=counter, n_value=0x00000000, n_scnum=1, n_type=0x0004, n_sclass=2, n_numaux=0" "counter"
+has "$symbols" "Index[3]= Symbol: _n_name=limit, n_value=0x00000000, n_scnum=2, n_type=0x0004, n_sclass=2, n_numaux=0" "limit"
+has "$symbols" "Index[4]= Symbol: _n_name=where, n_value=0x00000002, n_scnum=2, n_type=0x0012, n_sclass=2, n_numaux=0" "where"
+has "$symbols" "Index[5]= Symbol: _n_name=table, n_value=0x00000004, n_scnum=2, n_type=0x003c, n_sclass=3, n_numaux=1" "table"
+has "$symbols" "Index[6]= Aux Arr: x_tagndx=0 (unused?), x_lnno=0 (unused?), x_size=4, x_dimen[0]=4, x_dimen[1]=0, x_dimen[2]=0, x_dimen[3]=0" "table's dimensions"
+has "$symbols" "Index[7]= Symbol: _n_name=.eof, n_value=0x00000000, n_scnum=-2, n_type=0x0000, n_sclass=107, n_numaux=0" ".eof"
+has "$symbols" "Index[8]= Symbol: _n_name=flag, n_value=0x00000000, n_scnum=0, n_type=0x0002, n_sclass=2, n_numaux=0" "flag, external, last"
+[ "$(printf '%s\n' "$symbols" | wc -l)" -eq 9 ] || fail "nine symbol entries: $symbols"
+
+# The linker takes the object with another that defines flag.
+printf 'char flag;\n' > b.c
+run "$TQCC" -q b.c
+check_rc 0 "b.c compiles"
+cp "$TQ_SOURCE/examples/dalvo/app.lkr" .
+run "$TQ_BIN/_tqlink" /q /m app.map /o app.cof app.lkr vars.o b.o
+check_rc 0 "the objects link"
+map=$(cat app.map)
+for name in counter limit where table flag; do
+  printf '%s\n' "$map" | grep -qE "^ +$name +0x[0-9a-f]+ +data" || fail "the map lists $name"
+done
+flag=$(printf '%s\n' "$map" | sed -n 's/^ *flag *0x\([0-9a-f]*\) .*/\1/p' | head -1)
+run "$COFFDUMP" app.cof
+image=$(section "$out" .idata_vars.o_i)
+expected="2a00${flag:4:2}${flag:2:2} 01020304"
+has "$image" "$expected" "where holds flag's address (0x$flag) in its two bytes"
+
+# Compiled for the core family alone: flagged, and linked all the same.
+run "$TQCC" -q -p=Dalvo vars.c
+check_rc 0 "-p=Dalvo compiles"
+run "$COFFDUMP" vars.o
+has "$out" "f_flags=0x8000" "-p=Dalvo: F_GENERIC"
+run "$TQ_BIN/_tqlink" /q /o generic.cof app.lkr vars.o b.o
+check_rc 0 "a core-family object links with a device's"
+
+# A section refused: the pragma's line is named, no object is left.
+printf '#pragma udata s1\nint a;\n#pragma idata s1\nint b = 1;\n' > sec.c
+run "$TQCC" -q sec.c
+check_rc 1 "a refused section is an error"
+check_out "sec.c:3:Error [1054] section type does not match definition" "1054 at the pragma's line"
+check_no_file sec.o "no object after an error"
+
+# A near variable in a far default section.
+printf 'near char q;\n' > near.c
+run "$TQCC" -q near.c
+check_rc 1 "near in a non-access section"
+check_out "near.c:1:Error [1303] 'near' symbol 'q' in non-access section '.udata_near.o'" "1303"
+check_no_file near.o "no object after 1303"
+
+# A unit with a function needs the instruction selector.
+printf 'int f(void)\n{\n    return 1;\n}\n' > fn.c
+run "$TQCC" -q fn.c
+check_rc 1 "functions cannot be compiled yet"
+check_contains "$out" "has no instruction selector yet" "the reason is said"
+check_no_file fn.o "no object for a unit with functions"
+
+# An object that cannot be written is an error.
+if [ -e /dev/full ]; then
+  run "$TQCC" -q -fo=/dev/full vars.c
+  [ "$rc" -ne 0 ] || fail "a failed write must not exit 0"
+  check_contains "$out" "File '/dev/full' could not write COFF" "the write failure is said"
+fi
+mkdir ro && chmod 555 ro
+if ! touch ro/probe 2>/dev/null; then
+  run "$TQCC" -q -fo=ro/x.o vars.c
+  check_rc 1 "an object that cannot be opened"
+  check_contains "$out" "Error [1500] unable to open file '$PWD/ro/x.o'" "1500 names the object"
+fi
+chmod 755 ro
+
+# A source path of 300 characters keeps its .file entry.
+deep=$PWD
+while [ ${#deep} -lt 300 ]; do deep=$deep/dddddddddddddddddddddddddddddd; done
+mkdir -p "$deep"
+cp vars.c "$deep/"
+(cd "$deep" && "$TQCC" -q vars.c > out.txt 2>&1)
+run "$COFFDUMP" "$deep/vars.o"
+has "$out" "Offset[61]= $deep/vars.c" "the long path is the .file name"
+
+finish
