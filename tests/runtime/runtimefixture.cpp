@@ -1,0 +1,126 @@
+// Running test programs on the test device (see runtimefixture.h).
+#include "runtimefixture.h"
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+extern char **environ;
+
+namespace runtime {
+
+namespace {
+
+std::string readFile(const std::string &path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+} // namespace
+
+std::string fixtureDir() { return TQ_RUNTIME_DIR; }
+
+Result runCommand(const std::vector<std::string> &args)
+{
+    Result result;
+    char outName[] = "/tmp/tq-run-out.XXXXXX";
+    char errName[] = "/tmp/tq-run-err.XXXXXX";
+    const int out = mkstemp(outName);
+    const int err = mkstemp(errName);
+    if (out < 0 || err < 0)
+        return result;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, out, 1);
+    posix_spawn_file_actions_adddup2(&actions, err, 2);
+    std::vector<char *> argv;
+    for (const std::string &arg : args)
+        argv.push_back(const_cast<char *>(arg.c_str()));
+    argv.push_back(nullptr);
+    pid_t pid;
+    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0) {
+        int status = 0;
+        if (waitpid(pid, &status, 0) == pid)
+            result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    }
+    posix_spawn_file_actions_destroy(&actions);
+    close(out);
+    close(err);
+    result.out = readFile(outName);
+    result.err = readFile(errName);
+    std::remove(outName);
+    std::remove(errName);
+    return result;
+}
+
+Scratch::Scratch()
+{
+    char name[] = "/tmp/tq-runtime.XXXXXX";
+    const char *made = mkdtemp(name);
+    cDir = made != nullptr ? made : "/tmp";
+}
+
+Scratch::~Scratch() { runCommand({"/bin/rm", "-rf", cDir}); }
+
+void Scratch::write(const std::string &name, const std::string &text) const
+{
+    std::ofstream out(path(name), std::ios::binary);
+    out << text;
+}
+
+CodeText &CodeText::add(const std::vector<std::uint16_t> &words,
+                        std::initializer_list<std::pair<int, std::string>> relocs)
+{
+    char hex[8];
+    cText += "data";
+    for (std::uint16_t w : words) {
+        std::snprintf(hex, sizeof hex, " %02x%02x", w & 0xFF, w >> 8);
+        cText += hex;
+    }
+    cText += "\n";
+    for (const auto &reloc : relocs)
+        cText += "reloc addr=" + std::to_string(cHere + 2 * static_cast<std::uint32_t>(reloc.first)) + " " +
+                 reloc.second + "\n";
+    cHere += 2 * static_cast<std::uint32_t>(words.size());
+    return *this;
+}
+
+bool buildObject(const Scratch &dir, const std::string &name, const std::string &description,
+                 std::string &message)
+{
+    dir.write(name + ".desc", description);
+    const Result r = runCommand({std::string(TQ_TESTBIN_DIR) + "/coffgen", dir.path(name + ".desc"), dir.path(name)});
+    message = r.out + r.err;
+    return r.status == 0;
+}
+
+bool linkWithFixtures(const std::vector<std::string> &objects, const std::string &executable,
+                      std::string &message)
+{
+    std::vector<std::string> args = {std::string(TQ_BIN_DIR) + "/_tqlink", "/q", "/o", executable,
+                                     fixtureDir() + "/dalvo_test.lkr", fixtureDir() + "/startup.o",
+                                     fixtureDir() + "/mathlib.o", fixtureDir() + "/sfr.o"};
+    args.insert(args.end(), objects.begin(), objects.end());
+    const Result r = runCommand(args);
+    message = r.out + r.err;
+    return r.status == 0;
+}
+
+Result simulate(const std::vector<std::string> &options, const std::string &executable)
+{
+    std::vector<std::string> args = {std::string(TQ_TESTBIN_DIR) + "/dalvosim"};
+    args.insert(args.end(), options.begin(), options.end());
+    args.push_back(executable);
+    return runCommand(args);
+}
+
+} // namespace runtime

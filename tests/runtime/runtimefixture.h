@@ -1,0 +1,76 @@
+// Running test programs on the test device: objects written as coffgen
+// descriptions (with words from the instruction-set table's encoder), linked
+// with the run-time fixtures (startup.o, mathlib.o, sfr.o under
+// dalvo_test.lkr, built into <build>/runtime/) and run in dalvosim, as a
+// program or in this process.
+#ifndef RUNTIMEFIXTURE_H
+#define RUNTIMEFIXTURE_H
+
+#include <cstdint>
+#include <initializer_list>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "dalvocpu.h"
+
+namespace runtime {
+
+// The directory of the built fixtures.
+std::string fixtureDir();
+
+// A command's exit status and output.
+struct Result {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+// Runs a program (argument vector, no shell) with its output captured.
+Result runCommand(const std::vector<std::string> &args);
+
+// A fresh directory that is removed with the object.
+class Scratch {
+public:
+    Scratch();
+    ~Scratch();
+    Scratch(const Scratch &) = delete;
+    Scratch &operator=(const Scratch &) = delete;
+    std::string path(const std::string &name) const { return cDir + "/" + name; }
+    void write(const std::string &name, const std::string &text) const;
+
+private:
+    std::string cDir;
+};
+
+// The words of a code section with their relocations, laid out in order.
+class CodeText {
+public:
+    // Appends words; each relocation is (index of the word in words, "sym=NAME type=T [offset=N]").
+    CodeText &add(const std::vector<std::uint16_t> &words,
+                  std::initializer_list<std::pair<int, std::string>> relocs = {});
+    // The byte offset the next words get.
+    std::uint32_t here() const { return cHere; }
+    // "data ..." and "reloc ..." lines for a coffgen description.
+    const std::string &text() const { return cText; }
+
+private:
+    std::string cText;
+    std::uint32_t cHere = 0;
+};
+
+// Builds an object from a coffgen description; false with coffgen's message.
+bool buildObject(const Scratch &dir, const std::string &name, const std::string &description,
+                 std::string &message);
+
+// Links the objects with the fixtures into the executable; false with the
+// linker's output.
+bool linkWithFixtures(const std::vector<std::string> &objects, const std::string &executable,
+                      std::string &message);
+
+// Runs dalvosim with the arguments before the executable.
+Result simulate(const std::vector<std::string> &options, const std::string &executable);
+
+} // namespace runtime
+
+#endif
