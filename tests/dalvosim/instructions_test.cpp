@@ -1,6 +1,5 @@
 // The simulator's instructions: each case runs a few words from 0x200 and
 // checks W, the bytes written, STATUS and the program counter afterwards.
-#include <cctype>
 #include <sstream>
 
 #include <gtest/gtest.h>
@@ -215,15 +214,8 @@ TEST_P(InstructionTest, RunsAsSpecified)
     EXPECT_EQ(cpu.pc(), c.pc);
 }
 
-std::string caseName(const ::testing::TestParamInfo<Case> &info)
-{
-    std::string name;
-    for (const char *p = info.param.name; *p != '\0'; ++p)
-        name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
-    return name;
-}
-
-INSTANTIATE_TEST_SUITE_P(Table, InstructionTest, ::testing::ValuesIn(kCases), caseName);
+INSTANTIATE_TEST_SUITE_P(Table, InstructionTest, ::testing::ValuesIn(kCases),
+                         testName<::testing::TestParamInfo<Case>>);
 
 // A fast call saves W, STATUS and BSR; RETURN 1 brings them back over what
 // the callee changed.
@@ -279,10 +271,12 @@ TEST(Calls, WritingPclJumpsThroughTheLatches)
     EXPECT_EQ(cpu.pc(), 0x12346u);
 }
 
-// How a run ends: the outcome, its message and where the program counter stays.
+// How a run ends within a step budget: the outcome, its message and where the
+// program counter stays.
 struct Ending {
     const char *name;
     Words words;
+    std::uint64_t steps;
     Outcome outcome;
     const char *message;
     std::uint32_t pc;
@@ -291,20 +285,27 @@ struct Ending {
 void PrintTo(const Ending &c, std::ostream *out) { *out << c.name; }
 
 const Ending kEndings[] = {
-    {"SLEEP", {op(NOP), op(SLEEP)}, Outcome::Stopped, "SLEEP at 0x000202", 0x202},
-    {"a branch to itself", {op(NOP), op(BRA, {0x7FF})}, Outcome::Stopped, "branch to itself at 0x000202", 0x202},
-    {"a GOTO to itself", program({{op(NOP)}, gotoWords(0x202)}), Outcome::Stopped, "branch to itself", 0x202},
-    {"a taken BZ to itself", {op(BZ, {0xFF})}, Outcome::Running, "", 0x200},
-    {"a branch out of program memory", {op(BRA, {0x400})}, Outcome::Fault,
+    {"SLEEP", {op(NOP), op(SLEEP)}, 10, Outcome::Stopped, "SLEEP at 0x000202", 0x202},
+    {"a branch to itself", {op(NOP), op(BRA, {0x7FF})}, 10, Outcome::Stopped, "branch to itself at 0x000202", 0x202},
+    {"a GOTO to itself", program({{op(NOP)}, gotoWords(0x202)}), 10, Outcome::Stopped, "branch to itself", 0x202},
+    {"a BZ to itself not taken", {op(BZ, {0xFF})}, 1, Outcome::StepLimit, "step limit of 1 reached at 0x000202",
+     0x202},
+    {"the step limit in a loop", {op(NOP), op(BRA, {0x7FE})}, 1001, Outcome::StepLimit,
+     "step limit of 1001 reached at 0x000202", 0x202},
+    {"a branch out of program memory", {op(BRA, {0x400})}, 10, Outcome::Fault,
      "jump to 0x1FFA02 outside program memory at 0x000200", 0x200},
-    {"a GOTO past the end of program memory", gotoWords(0x20000), Outcome::Fault, "outside program memory", 0x200},
-    {"an illegal word", {op(NOP), 0x0002}, Outcome::Fault, "illegal instruction word 0x0002 at 0x000202", 0x202},
-    {"a MOVFF without its second word", {op(MOVFF, {0x10}), op(NOP)}, Outcome::Fault, "illegal instruction word",
+    {"a GOTO past the end of program memory", gotoWords(0x20000), 10, Outcome::Fault, "outside program memory",
      0x200},
-    {"LFSR of the missing FSR3", {0xEE30, 0xF000}, Outcome::Fault, "illegal instruction word 0xEE30", 0x200},
-    {"a RETURN with an empty stack", {op(RETURN, {0})}, Outcome::Fault, "return stack underflow at 0x000200", 0x200},
-    {"a POP with an empty stack", {op(POP)}, Outcome::Fault, "return stack underflow", 0x200},
-    {"an instruction without a defined effect", {op(TRAP)}, Outcome::Fault, "instruction TRAP is not simulated",
+    {"an illegal word", {op(NOP), 0x0002}, 10, Outcome::Fault, "illegal instruction word 0x0002 at 0x000202", 0x202},
+    {"a MOVFF without its second word", {op(MOVFF, {0x10}), op(NOP)}, 10, Outcome::Fault,
+     "illegal instruction word", 0x200},
+    {"LFSR of the missing FSR3", {0xEE30, 0xF000}, 10, Outcome::Fault, "illegal instruction word 0xEE30", 0x200},
+    {"a RETURN with an empty stack", {op(RETURN, {0})}, 10, Outcome::Fault, "return stack underflow at 0x000200",
+     0x200},
+    {"a POP with an empty stack", {op(POP)}, 10, Outcome::Fault, "return stack underflow", 0x200},
+    {"the 32nd return address", Words(32, op(PUSH)), 100, Outcome::Fault, "return stack overflow at 0x00023E",
+     0x23E},
+    {"an instruction without a defined effect", {op(TRAP)}, 10, Outcome::Fault, "instruction TRAP is not simulated",
      0x200},
 };
 
@@ -316,49 +317,14 @@ TEST_P(EndingTest, EndsAsExpected)
     Cpu cpu(kProgramSize);
     cpu.setProgramWords(kOrigin, e.words);
     cpu.setPc(kOrigin);
-    const Outcome outcome = cpu.run(e.outcome == Outcome::Running ? 1 : 10);
-    if (e.outcome == Outcome::Running) {
-        // BZ to itself not taken: the program goes on.
-        EXPECT_EQ(outcome, Outcome::StepLimit);
-        EXPECT_EQ(cpu.pc(), 0x202u);
-        return;
-    }
-    EXPECT_EQ(outcome, e.outcome);
+    EXPECT_EQ(cpu.run(e.steps), e.outcome);
     EXPECT_NE(cpu.message().find(e.message), std::string::npos) << cpu.message();
     EXPECT_EQ(cpu.pc(), e.pc);
     EXPECT_FALSE(cpu.step());
 }
 
-std::string endingName(const ::testing::TestParamInfo<Ending> &info)
-{
-    std::string name;
-    for (const char *p = info.param.name; *p != '\0'; ++p)
-        name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
-    return name;
-}
-
-INSTANTIATE_TEST_SUITE_P(Table, EndingTest, ::testing::ValuesIn(kEndings), endingName);
-
-TEST(Endings, ReturnStackOverflowsAtTheThirtySecondEntry)
-{
-    Cpu cpu(kProgramSize);
-    Words pushes(32, op(PUSH));
-    cpu.setProgramWords(kOrigin, pushes);
-    cpu.setPc(kOrigin);
-    EXPECT_EQ(cpu.run(100), Outcome::Fault);
-    EXPECT_EQ(cpu.message(), "return stack overflow at 0x00023E");
-    EXPECT_EQ(cpu.stackDepth(), 31u);
-}
-
-TEST(Endings, StepLimit)
-{
-    Cpu cpu(kProgramSize);
-    cpu.setProgramWords(kOrigin, {op(NOP), op(BRA, {0x7FE})});
-    cpu.setPc(kOrigin);
-    EXPECT_EQ(cpu.run(1001), Outcome::StepLimit);
-    EXPECT_EQ(cpu.message(), "step limit of 1001 reached at 0x000202");
-    EXPECT_EQ(cpu.steps(), 1001u);
-}
+INSTANTIATE_TEST_SUITE_P(Table, EndingTest, ::testing::ValuesIn(kEndings),
+                         testName<::testing::TestParamInfo<Ending>>);
 
 // A loop with a branch back: the count ends where the loop says.
 TEST(Programs, LoopCountsDown)

@@ -221,15 +221,8 @@ TEST_P(MathTest, ComputesTheContractAndJunksTheRest)
     EXPECT_EQ(cpu.tblptr(), 0x012345u);
 }
 
-std::string caseName(const ::testing::TestParamInfo<MathCase> &info)
-{
-    std::string name;
-    for (const char *p = info.param.name; *p != '\0'; ++p)
-        name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
-    return name;
-}
-
-INSTANTIATE_TEST_SUITE_P(Table, MathTest, ::testing::ValuesIn(kCases), caseName);
+INSTANTIATE_TEST_SUITE_P(Table, MathTest, ::testing::ValuesIn(kCases),
+                         testName<::testing::TestParamInfo<MathCase>>);
 
 // Every routine has a case above.
 TEST(MathStandIns, EveryRoutineIsCovered)

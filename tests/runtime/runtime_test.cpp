@@ -1,7 +1,6 @@
 // The run-time fixtures of the test device, linked and run: the register
 // map, the start-up routine (initialised data, main's result), the math
 // library's stand-ins, and dalvosim's command line.
-#include <cctype>
 #include <set>
 #include <string>
 
@@ -282,15 +281,8 @@ TEST_P(CommandTest, ExitsAndReports)
     EXPECT_NE(r.err.find(c.err), std::string::npos) << r.err;
 }
 
-std::string commandName(const ::testing::TestParamInfo<CommandCase> &info)
-{
-    std::string name;
-    for (const char *p = info.param.name; *p != '\0'; ++p)
-        name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
-    return name;
-}
-
-INSTANTIATE_TEST_SUITE_P(Table, CommandTest, ::testing::ValuesIn(kCommands), commandName);
+INSTANTIATE_TEST_SUITE_P(Table, CommandTest, ::testing::ValuesIn(kCommands),
+                         testName<::testing::TestParamInfo<CommandCase>>);
 
 TEST(Command, TraceShowsEachInstructionAndTheStandIns)
 {

@@ -3,6 +3,7 @@
 #ifndef DALVOENCODE_H
 #define DALVOENCODE_H
 
+#include <cctype>
 #include <cstdint>
 #include <initializer_list>
 #include <string>
@@ -55,6 +56,16 @@ inline Words program(std::initializer_list<Words> parts)
     for (const Words &part : parts)
         all.insert(all.end(), part.begin(), part.end());
     return all;
+}
+
+// A case's name as a test name: letters and digits, '_' for the rest.
+template <class Info>
+std::string testName(const Info &info)
+{
+    std::string name;
+    for (const char *p = info.param.name; *p != '\0'; ++p)
+        name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
+    return name;
 }
 
 struct Byte {
