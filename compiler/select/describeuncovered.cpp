@@ -54,11 +54,6 @@ std::string placeOfObject(const PcodellNode *object)
             return "in program memory";
         case I_IDROM24:
             return "in far program memory";
-        case I_BITFRAM8:
-        case I_BITFRAM16:
-        case I_BITFROM16:
-        case I_BITFROM24:
-            return "in a bit-field";
         default:
             break;
         }
@@ -68,6 +63,29 @@ std::string placeOfObject(const PcodellNode *object)
                                            "through a program-memory pointer",
                                            "through a far program-memory pointer"};
     return kThrough[kind];
+}
+
+bool isBitField(int opcode)
+{
+    return opcode == I_BITFROM16 || opcode == I_BITFROM24 || opcode == I_BITFRAM8 || opcode == I_BITFRAM16;
+}
+
+// The place of what the node works on, and whether that is a bit-field: the
+// (8-bit) indirection over a bit-field node reads or writes the field, which
+// lies where the object holding it lies.
+std::string placeOf(const PcodellNode *node, bool &bitField)
+{
+    // The object is the node itself for an indirection, else its left kid.
+    const PcodellNode *object = isIndirection(node->opcode) ? node : node->left;
+    bitField = false;
+    if (object == nullptr || !isIndirection(object->opcode))
+        return "";
+    const PcodellNode *field = object->left;
+    if (field == nullptr || !isBitField(field->opcode))
+        return placeOfObject(object);
+    bitField = true;
+    const PcodellNode *holder = field->left;
+    return holder != nullptr && isIndirection(holder->opcode) ? placeOfObject(holder) : "";
 }
 
 std::string describeNode(const MatcherTables &t, const PcodellNode *node)
@@ -85,9 +103,14 @@ std::string describeNode(const MatcherTables &t, const PcodellNode *node)
     static const std::string kWhere = "{where}";
     size_t at = text.find(kWhere);
     if (at != std::string::npos) {
-        // The object is the node itself for an indirection, else its left kid.
-        const PcodellNode *object = isIndirection(node->opcode) ? node : node->left;
-        std::string place = object != nullptr && isIndirection(object->opcode) ? placeOfObject(object) : "";
+        bool bitField = false;
+        std::string place = placeOf(node, bitField);
+        static const std::string kByte = "an 8-bit object";
+        size_t byte = text.find(kByte);
+        if (bitField && byte != std::string::npos && byte < at) {
+            text.replace(byte, kByte.size(), "a bit-field");
+            at = text.find(kWhere);
+        }
         if (place.empty()) {
             size_t from = at > 0 && text[at - 1] == ' ' ? at - 1 : at;
             text.erase(from, at + kWhere.size() - from);

@@ -12,8 +12,10 @@ struct PcodellNode;
 // For a labelled tree whose root derives no `stmt` (goal 1): the lowest
 // labelled node that derives nothing, described by its operator's words with
 // the place of the object it works on ("'--' on a 16-bit object in program
-// memory"); when a kid of that node derives only `stmt`, that kid's
-// description after "value of ". Empty when the root derives `stmt`.
+// memory"; a bit-field is named as such, where its object lies: "'|=' on a
+// bit-field on the stack"); when a kid of that node derives only `stmt`,
+// that kid's description after "value of ". Empty when the root derives
+// `stmt`.
 std::string describeUncoveredWith(const MatcherTables &tables, const PcodellNode *tree);
 
 // The same with the Dalvo selection grammar.

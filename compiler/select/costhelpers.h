@@ -1,0 +1,56 @@
+// Readers and small helpers for the cost expressions of the selection
+// grammar (gendalvoscript includes this header into every labeller file).
+// A rule's expression names the pattern's nodes (`node`, `L`, `R`, `LR` ...)
+// and is read only once the pattern's operators matched, so the node a
+// helper is given always has the operator the rule names there.
+#ifndef COSTHELPERS_H
+#define COSTHELPERS_H
+
+#include <cstdint>
+
+#include "pcodell.h"
+
+// What a rule adds when its condition fails: a penalty, not an exclusion.
+constexpr int kCostPenalty = 10000;
+
+// k when the condition holds, else the penalty.
+inline int costIf(bool holds, int k)
+{
+    return holds ? k : kCostPenalty;
+}
+
+// A constant node's value read unsigned: its low byte, its low 16 bits and
+// its whole 32-bit word (an 8-bit -1 is 255 here).
+inline uint8_t cnstU8(const PcodellNode *cnst)
+{
+    return static_cast<uint8_t>(cnst->data.expr.cnst.value.value.int8);
+}
+
+inline uint16_t cnstU16(const PcodellNode *cnst)
+{
+    return static_cast<uint16_t>(cnst->data.expr.cnst.value.value.int16);
+}
+
+inline uint32_t cnstU32(const PcodellNode *cnst)
+{
+    return static_cast<uint32_t>(cnst->data.expr.cnst.value.value.int32);
+}
+
+// The bit number i (0 to 31) for which the value is 2 to the power i; -1
+// for any other value, 0 included.
+inline int bitNumber(uint32_t value)
+{
+    for (int i = 0; i < 32; ++i) {
+        if (value == (uint32_t{1} << i))
+            return i;
+    }
+    return -1;
+}
+
+// True when exactly one bit of the value is set.
+inline bool singleBit(uint32_t value)
+{
+    return bitNumber(value) >= 0;
+}
+
+#endif
