@@ -7,30 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "describeuncovered.h"
-#include "matcher.h"
-#include "source_fixture.h"
+#include "coverage_fixture.h"
 
 namespace {
 
-class DescribeUncoveredTest : public SourceTest {
-protected:
-    // The words for every statement tree of the text that derives no stmt.
-    std::vector<std::string> uncovered(const std::string &text)
-    {
-        translate(text);
-        EXPECT_EQ(getErrorCount(), 0u) << text << "\n" << output;
-        std::vector<std::string> words;
-        for (PcodellList *item = unit; item != nullptr; item = item->next) {
-            _label(item->tree);
-            if (_rule(item->tree->state, NT_stmt) == 0)
-                words.push_back(describeUncovered(item->tree));
-            else
-                EXPECT_EQ(describeUncovered(item->tree), "") << render(item->tree);
-        }
-        return words;
-    }
-};
+using DescribeUncoveredTest = CoverageTest;
 
 TEST_F(DescribeUncoveredTest, NamesTheOperationAndWhereItsObjectIs)
 {
@@ -44,6 +25,11 @@ TEST_F(DescribeUncoveredTest, NamesTheOperationAndWhereItsObjectIs)
         {"rom float f; void g(void) { f += 1.0; }", {"'+=' on a float in program memory"}},
         {"near char *p; char c, n; void g(void) { c = (*p >>= n); }",
          {"value of '>>=' on an 8-bit object through a near pointer"}},
+        // A bit-field is named as such, where the object holding it lies.
+        {"struct S { unsigned b : 3; }; char r; void f(void) { struct S s; s.b |= r; }",
+         {"'|=' on a bit-field on the stack"}},
+        {"struct S { unsigned b : 3; }; char r; rom struct S *p; void f(void) { r = p->b; }",
+         {"a bit-field through a program-memory pointer"}},
         // Covered: nothing to say.
         {"rom int x; void f(void) { x++; }", {}},
         {"char a, b; void f(void) { a += b; }", {}},

@@ -226,6 +226,30 @@ TEST(Matchgen, TheRealGrammarHasTheKnownNumbers)
     }
 }
 
+// Every rule of the bitwise, indirection, member and conversion operators
+// (755 of them) has its cost: a constant or an expression.
+TEST(Matchgen, BitwiseIndirectionMemberAndConversionRulesHaveTheirCosts)
+{
+    Grammar g;
+    ASSERT_EQ(faults(readGrammarFile(), &g), std::vector<std::string>{});
+    auto family = [](const std::string &op) {
+        for (const char *prefix : {"I_BAND", "I_BOR", "I_BXOR", "I_IND", "I_MEMBER"}) {
+            if (op.compare(0, std::string(prefix).size(), prefix) == 0)
+                return true;
+        }
+        // The conversions: I_C8TO16S .. I_C32TO24, I_C8UTOF .. I_C32STOF, I_CFTO8 .. I_CFTO32.
+        return op.size() > 3 && op.compare(0, 3, "I_C") == 0 && op.find("TO") != std::string::npos;
+    };
+    int rules = 0;
+    for (const matchgen::Rule &r : g.rules) {
+        if (r.number > 2722 || r.pattern.op < 0 || !family(g.operators[r.pattern.op].name))
+            continue;
+        ++rules;
+        EXPECT_NE(r.cost.kind, matchgen::CostKind::Pending) << r.number << " " << r.text;
+    }
+    EXPECT_EQ(rules, 755);
+}
+
 TEST(Matchgen, DalvoNumbersCountTheSpecifiedRulesApart)
 {
     std::string text = readGrammarFile();
