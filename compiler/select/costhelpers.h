@@ -8,6 +8,7 @@
 
 #include <cstdint>
 
+#include "gendalvo.h"
 #include "pcodell.h"
 
 // What a rule adds when its condition fails: a penalty, not an exclusion.
@@ -37,14 +38,10 @@ inline uint32_t cnstU32(const PcodellNode *cnst)
 }
 
 // The bit number i (0 to 31) for which the value is 2 to the power i; -1
-// for any other value, 0 included.
+// for any other value, 0 included: the code generator's log2.
 inline int bitNumber(uint32_t value)
 {
-    for (int i = 0; i < 32; ++i) {
-        if (value == (uint32_t{1} << i))
-            return i;
-    }
-    return -1;
+    return log2(value);
 }
 
 // True when exactly one bit of the value is set.
