@@ -10,6 +10,7 @@
 
 #include "gendalvo.h"
 #include "pcodell.h"
+#include "switchcost.h"
 
 // What a rule adds when its condition fails: a penalty, not an exclusion.
 constexpr int kCostPenalty = 10000;
@@ -18,6 +19,17 @@ constexpr int kCostPenalty = 10000;
 inline int costIf(bool holds, int k)
 {
     return holds ? k : kCostPenalty;
+}
+
+// The largest term that grows with a size in bytes, the limit of the switch
+// costs: with the leaves' costs and one penalty the sum stays below the
+// no-derivation cost 0x7fff, so a large aggregate is still covered.
+constexpr int kCostTermLimit = kSwitchCostLimit;
+
+// A term that grows with a size, held within 0..kCostTermLimit.
+inline int boundedTerm(int64_t term)
+{
+    return term < 0 ? 0 : term > kCostTermLimit ? kCostTermLimit : static_cast<int>(term);
 }
 
 // A constant node's value read unsigned: its low byte, its low 16 bits and
@@ -35,6 +47,19 @@ inline uint16_t cnstU16(const PcodellNode *cnst)
 inline uint32_t cnstU32(const PcodellNode *cnst)
 {
     return static_cast<uint32_t>(cnst->data.expr.cnst.value.value.int32);
+}
+
+// The amount an increment or decrement node adds or subtracts (1, or the
+// size of what a pointer points to), unsigned.
+inline uint32_t incrementAmount(const PcodellNode *node)
+{
+    return node->data.expr.step;
+}
+
+// The width in bits of the field that a bit-field node selects.
+inline int32_t bitFieldWidth(const PcodellNode *bitField)
+{
+    return bitField->data.expr.member.bitWidth;
 }
 
 // The bit number i (0 to 31) for which the value is 2 to the power i; -1
