@@ -105,11 +105,15 @@ std::string describeNode(const MatcherTables &t, const PcodellNode *node)
     if (at != std::string::npos) {
         bool bitField = false;
         std::string place = placeOf(node, bitField);
-        static const std::string kByte = "an 8-bit object";
-        size_t byte = text.find(kByte);
-        if (bitField && byte != std::string::npos && byte < at) {
-            text.replace(byte, kByte.size(), "a bit-field");
-            at = text.find(kWhere);
+        // The byte the words name is the field ("'*=' on a signed 8-bit
+        // object" becomes "'*=' on a bit-field").
+        for (const std::string byte : {"an 8-bit object", "a signed 8-bit object", "an unsigned 8-bit object"}) {
+            size_t found = text.find(byte);
+            if (bitField && found != std::string::npos && found < at) {
+                text.replace(found, byte.size(), "a bit-field");
+                at = text.find(kWhere);
+                break;
+            }
         }
         if (place.empty()) {
             size_t from = at > 0 && text[at - 1] == ' ' ? at - 1 : at;

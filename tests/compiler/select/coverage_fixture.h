@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,21 @@ protected:
                 words.push_back(describeUncovered(item->tree));
             else
                 EXPECT_EQ(describeUncovered(item->tree), "") << render(item->tree);
+        }
+        return words;
+    }
+
+    // The same words by the line of their tree's statement: a line with no
+    // entry derives `stmt` throughout.
+    std::map<int, std::vector<std::string>> uncoveredByLine(const std::string &text)
+    {
+        translate(text);
+        EXPECT_EQ(getErrorCount(), 0u) << text << "\n" << output;
+        std::map<int, std::vector<std::string>> words;
+        for (PcodellList *item = unit; item != nullptr; item = item->next) {
+            _label(item->tree);
+            if (_rule(item->tree->state, NT_stmt) == 0)
+                words[item->tree->pos.line].push_back(describeUncovered(item->tree));
         }
         return words;
     }

@@ -4,6 +4,9 @@
 // behind every kind of pointer, at every width.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -229,6 +232,385 @@ TEST_F(CoverageFromCTest, BitFields)
         std::string declarations = "struct S { char c; unsigned b1 : 1; unsigned b3 : 3; signed s5 : 5; }; char r; ";
         std::string t = program(place, "struct S", declarations, statements);
         EXPECT_EQ(uncovered(t), gaps) << t;
+    }
+}
+
+// The arithmetic operand types: the integers and float.
+struct Operand {
+    const char *name;
+    int bits;  // 0 for float
+    bool isSigned;
+};
+
+const Operand kOperands[] = {{"char", 8, true},        {"unsigned char", 8, false},        {"int", 16, true},
+                             {"unsigned int", 16, false}, {"short long", 24, true}, {"unsigned short long", 24, false},
+                             {"long", 32, true},       {"unsigned long", 32, false},       {"float", 0, true}};
+
+// A statement, with {X} for the object of the place ("x" or "(*p)"). For
+// an assignment, increment or decrement: its operator, whether its value is
+// used, and whether its right operand is a variable rather than a constant.
+struct Statement {
+    std::string text;
+    std::string op;  // empty for a statement that only reads the object
+    bool valueUsed;
+    bool variable;
+};
+
+// A text of one function f with the place's declaration and one statement
+// per line, the first on line 2; `after` follows on the last line.
+std::string linedProgram(const Place &place, const std::string &type, const std::string &declarations,
+                         const std::vector<Statement> &statements, const std::string &after = "")
+{
+    std::string x = place.pointer ? "(*p)" : "x";
+    std::string declaration = replacedAll(place.declaration, "{T}", type);
+    std::string t = declarations + (place.local ? "" : declaration) + " void f(void) { " +
+                    (place.local ? declaration : "") + "\n";
+    for (const Statement &s : statements)
+        t += replacedAll(s.text, "{X}", x) + "\n";
+    return t + "} " + after + "\n";
+}
+
+// Each statement's line holds exactly the words `gap` gives it ("" for a
+// covered statement); no other line holds any.
+template <typename Gap>
+void expectGapsByLine(const std::map<int, std::vector<std::string>> &found, const std::vector<Statement> &statements,
+                      Gap gap, const std::string &context)
+{
+    std::map<int, std::vector<std::string>> want;
+    for (size_t i = 0; i < statements.size(); ++i) {
+        std::string words = gap(statements[i]);
+        if (!words.empty())
+            want[static_cast<int>(i) + 2].push_back(words);
+    }
+    for (const auto &line : found) {
+        auto expected = want.find(line.first);
+        if (expected == want.end()) {
+            std::string text = line.first >= 2 && line.first < static_cast<int>(statements.size()) + 2
+                                   ? statements[line.first - 2].text
+                                   : "line " + std::to_string(line.first);
+            ADD_FAILURE() << context << ": " << text << ": uncovered " << line.second[0];
+        } else {
+            EXPECT_EQ(line.second, std::vector<std::string>{expected->second}) << context << ": "
+                                                                               << statements[line.first - 2].text;
+        }
+    }
+    for (const auto &line : want) {
+        if (found.count(line.first) == 0)
+            ADD_FAILURE() << context << ": " << statements[line.first - 2].text << ": covered, expected "
+                          << line.second[0];
+    }
+}
+
+// The words error 1190 gives an operator on an object of the type, before
+// the place: "'*=' on a signed 16-bit object", "'+=' on a float".
+std::string objectWords(const std::string &op, const Operand &type)
+{
+    std::string words = "'" + op + "' on ";
+    if (type.bits == 0)
+        return words + "a float";
+    std::string width = std::to_string(type.bits) + "-bit object";
+    if (op == "*=" || op == "/=" || op == "%=")
+        return words + (type.isSigned ? "a signed " : "an unsigned ") + width;
+    return words + (type.bits == 8 ? "an " : "a ") + width;
+}
+
+bool inProgramMemory(const Place &place)
+{
+    return placeIs(place, "in program memory") || placeIs(place, "in far program memory");
+}
+
+bool throughProgramMemoryPointer(const Place &place)
+{
+    return placeIs(place, "through a program-memory pointer") || placeIs(place, "through a far program-memory pointer");
+}
+
+// The increments, decrements and compound assignments that no rule covers
+// (error 1190): floats in program memory, in near RAM and through near
+// pointers; '--' on wide objects in program memory and '++' on 24- and
+// 32-bit ones in far program memory; the compound assignments of 24- and
+// 32-bit objects through program-memory pointers and of 24-bit ones through
+// near pointers; through near pointers '*=' on 16-bit objects (signed ones
+// by a variable only) and on unsigned 32-bit ones, '<<=' of 8- and 16-bit
+// objects by a variable, and the value of '>>=' of 8-bit objects and of
+// 16-bit ones by a variable.
+std::string assignmentGap(const Place &place, const Operand &type, const Statement &s)
+{
+    if (s.op.empty() || s.op == "=")
+        return "";
+    std::string words = objectWords(s.op, type) + " " + place.words;
+    bool programMemory = inProgramMemory(place) || throughProgramMemoryPointer(place);
+    bool farProgramMemory =
+        placeIs(place, "in far program memory") || placeIs(place, "through a far program-memory pointer");
+    bool nearPointer = placeIs(place, "through a near pointer");
+    bool step = s.op == "++" || s.op == "--";
+    if (type.bits == 0) {
+        bool uncovered = nearPointer || throughProgramMemoryPointer(place);
+        if (step)
+            uncovered = uncovered || inProgramMemory(place) || placeIs(place, "in near RAM");
+        else if (s.op == "+=" || s.op == "-=")
+            uncovered = uncovered || inProgramMemory(place);
+        return uncovered ? words : "";
+    }
+    if (s.op == "--")
+        return type.bits > 8 && programMemory ? words : "";
+    if (s.op == "++")
+        return type.bits >= 24 && farProgramMemory ? words : "";
+    if ((type.bits >= 24 && throughProgramMemoryPointer(place)) || (type.bits == 24 && nearPointer))
+        return words;
+    if (!nearPointer)
+        return "";
+    if (s.op == "*=")
+        return (type.bits == 32 && !type.isSigned) || (type.bits == 16 && (!type.isSigned || s.variable)) ? words : "";
+    if (type.bits <= 16 && s.op == "<<=" && s.variable)
+        return words;
+    if (type.bits <= 16 && s.op == ">>=" && s.valueUsed && (type.bits == 8 || s.variable))
+        return "value of " + words;
+    return "";
+}
+
+// Assignments, increments, decrements, compound assignments and the value
+// operators of these families on every type in every place, as statements
+// and as values.
+TEST_F(CoverageFromCTest, ArithmeticShiftsIncrementsAndAssignments)
+{
+    std::vector<Statement> all = {
+        {"{X} = y;", "=", false, true},     {"{X} = 3;", "=", false, false},    {"r = ({X} = y);", "=", true, true},
+        {"r = ({X} = 3);", "=", true, false}, {"{X}++;", "++", false, false},    {"{X}--;", "--", false, false},
+        {"++{X};", "++", false, false},      {"--{X};", "--", false, false},     {"r = {X}++;", "++", true, false},
+        {"r = {X}--;", "--", true, false},   {"r = ++{X};", "++", true, false},  {"r = --{X};", "--", true, false},
+        {"for ({X} = 0; {X} < y; {X}++) r += {X};", "++", false, false},
+    };
+    struct Compound {
+        const char *op, *variable, *constant;
+    };
+    const Compound compounds[] = {{"+=", "y", "1"}, {"-=", "y", "3"}, {"*=", "y", "2"},  {"/=", "y", "4"},
+                                  {"%=", "y", "5"}, {"<<=", "n", "1"}, {">>=", "n", "4"}};
+    for (const Compound &c : compounds) {
+        std::string op = c.op;
+        all.push_back({"{X} " + op + " " + c.variable + ";", op, false, true});
+        all.push_back({"{X} " + op + " " + c.constant + ";", op, false, false});
+        all.push_back({"r = ({X} " + op + " " + c.variable + ");", op, true, true});
+        all.push_back({"r = ({X} " + op + " " + c.constant + ");", op, true, false});
+    }
+    all.insert(all.end(), {{"{X} *= 3;", "*=", false, false}, {"{X} <<= 8;", "<<=", false, false},
+                           {"{X} >>= 16;", ">>=", false, false}});
+    for (const char *read : {"r = {X} + y;", "r = y - {X};", "r = {X} - 1;", "r = {X} * y;", "r = {X} * 2;",
+                             "r = {X} * 10;", "r = {X} / y;", "r = y / {X};", "r = {X} / 4;", "r = {X} % y;",
+                             "r = {X} % 8;", "r = {X} << n;", "r = {X} >> n;", "r = {X} << 1;", "r = {X} >> 4;",
+                             "r = {X} << 8;", "r = {X} >> 16;", "r = {X} << 24;", "r = ~{X};", "r = -{X};"})
+        all.push_back({read, "", true, false});
+    for (const Place &place : kPlaces) {
+        for (const Operand &type : kOperands) {
+            std::vector<Statement> statements;
+            for (const Statement &s : all) {
+                // No %, shifts or ~ on floats.
+                bool integerOnly = s.text.find_first_of("%<>~") != std::string::npos &&
+                                   s.text.find("{X} < y") == std::string::npos;
+                if (type.bits != 0 || !integerOnly)
+                    statements.push_back(s);
+            }
+            std::string t = linedProgram(place, type.name,
+                                         std::string(type.name) + " y, r; unsigned char n;", statements);
+            expectGapsByLine(uncoveredByLine(t), statements,
+                             [&](const Statement &s) { return assignmentGap(place, type, s); },
+                             std::string(type.name) + " " + place.words);
+        }
+    }
+}
+
+// Tests, compares, logical operators, conditional expressions, the comma,
+// calls, returns and switches on every type in every place: all covered.
+TEST_F(CoverageFromCTest, ConditionsCallsReturnsAndSwitches)
+{
+    std::vector<Statement> all;
+    for (const char *read :
+         {"if ({X}) r = y;", "if (!{X}) r = y;", "if ({X} < y) r = y;", "if ({X} > y) r = y;", "if ({X} <= y) r = y;",
+          "if ({X} >= y) r = y;", "if ({X} == y) r = y;", "if ({X} != y) r = y;", "if ({X} < 0) r = y;",
+          "if ({X} > 100) r = y;", "if ({X} == 0) r = y;", "if (y < {X}) r = y;", "r = {X} < y;", "r = {X} == 3;",
+          "r = !{X};", "r = {X} && y;", "r = y || {X};", "if ({X} && y || !r) r = 1;", "r = {X} ? y : r;",
+          "r = y ? {X} : r;", "r = y ? r : {X};", "y ? {X} : r;", "r = (y, {X});", "g({X});", "r = g({X});",
+          "r = g({X}) + {X};", "while ({X}) r++;", "do r++; while ({X} > y);"})
+        all.push_back({read, "", true, false});
+    for (const Place &place : kPlaces) {
+        for (const Operand &type : kOperands) {
+            std::vector<Statement> statements = all;
+            if (type.bits != 0) {
+                statements.push_back({"if ({X} & 0x10) r = y;", "", true, false});
+                statements.push_back(
+                    {"switch ({X}) { case 1: r = y; break; case 100: r = 2; break; default: r = 3; }", "", true, false});
+            }
+            std::string object = place.pointer ? "*p" : "x";
+            std::string declaration = replacedAll(place.declaration, "{T}", type.name);
+            std::string returns = std::string(type.name) + " h(void) { " + (place.local ? declaration : "") +
+                                  " return " + object + "; }";
+            std::string t = linedProgram(place, type.name,
+                                         std::string(type.name) + " y, r; " + type.name + " g(" + type.name + ");",
+                                         statements, returns);
+            expectGapsByLine(uncoveredByLine(t), statements, [](const Statement &) { return std::string(); },
+                             std::string(type.name) + " " + place.words);
+        }
+    }
+}
+
+// Calls of every kind (direct, far, through pointers to near and far
+// functions) with arguments of every width and structures, returns of every
+// width, the conditional expression of every width, automatic aggregates
+// initialised, inline assembly, the increments of pointers and switches on
+// wide values: all covered, but for a call returning a structure whose value
+// is not used.
+TEST_F(CoverageFromCTest, CallsArgumentsAndReturnsOfEveryKind)
+{
+    struct Case {
+        const char *text;
+        std::vector<std::string> words;
+    };
+    const Case cases[] = {
+        {"struct S { char a[5]; }; struct S s, t; char c; int i; short long l3; long l4; float fl; "
+         "struct S g(struct S a, char c, int i, short long l3, long l4, float f); "
+         "void f(void) { s = g(t, c, i, l3, l4, fl); s = g(t, 1, 2, 3, 4, 5.0); s = g(t, c + 1, i * 2, l3, l4, fl); }",
+         {}},
+        {"struct S { char a[5]; }; struct S s; struct S g(void); void f(void) { g(); s = g(); }",
+         {"a call returning a structure"}},
+        {"struct S { char a[5]; }; struct S s; struct S h(void) { return s; } "
+         "struct S k(void) { struct S l; l = s; return l; }",
+         {}},
+        {"char c; int i; char f1(void) { return 1; } int f2(void) { return 300; } short long f3(void) { return 3; } "
+         "long f4(void) { return 4; } float f5(void) { return 1.5; } void f6(void) { return; } "
+         "char f7(void) { return c + 1; } int f8(void) { return i << 2; } long f9(void) { return i * 3L; }",
+         {}},
+        {"int (*fp)(int); far rom int (*ffp)(int); void (*vp)(void); far void fv(void); far long fl(long); "
+         "int i; long l; void f(void) { i = fp(i); fp(2); i = (*fp)(3); i = ffp(i); vp(); fv(); l = fl(l); }",
+         {}},
+        {"struct S { char a[5]; }; struct S s, t, u; char c, d; int i, j; short long k; long l; float fl; "
+         "void f(void) { c = c ? d : 3; i = c ? i : j; k = c ? k : 7; l = c ? l : 1; fl = c ? fl : 1.0; "
+         "s = c ? t : u; c ? i++ : j++; i = (c, j); }",
+         {}},
+        {"void f(void) { char a[4] = {1, 2, 3, 4}; struct { int x; char y; } s = {1, 2}; _asm NOP _endasm }", {}},
+        {"int *p, *p2; near int *q; long *lp; far rom long *fp; rom int *rp; int *near pn; char c; "
+         "void f(void) { p++; --p; p += 3; p -= c; c = *p++; c = *--q; lp++; fp++; fp--; fp += 2; rp++; rp--; "
+         "pn++; pn -= 2; if (p) c = 1; if (fp == 0) c = 2; if (p < p2) c = 3; }",
+         {}},
+        {"char c; int i; short long s; long l; void f(void) { switch (c) { case 1: c = 0; } "
+         "switch (i) { case 300: i = 0; case 1: break; } switch (s) { case 0x10000: s = 0; default: s = 1; } "
+         "switch (l) { case -1: l = 0; case 0x1000000: break; } }",
+         {}},
+        {"char c; void f(void) { again: c++; if (c < 10) goto again; }", {}},
+        {"struct L { char a[100]; } a, b; struct M { char m[300]; } c, d; void g(struct L); void f(void) { struct L x; x = a; a = b; g(a); c = d; }", {}},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(uncovered(c.text), c.words) << c.text;
+}
+
+// What no rule covers among the assignments, increments, decrements and
+// compound assignments of bit-fields (error 1190), by the place of the
+// object that holds the field: in near RAM and in RAM only the value of an
+// assignment; on the stack also the compound assignments by a variable and
+// the value of '<<=' by a constant; through a pointer the compound
+// assignments; in program memory these and the increments; in far program
+// memory every write but the store of a constant, through near pointers
+// every write; through a program-memory pointer every read; through a far
+// program-memory pointer every use.
+std::string bitFieldGap(const Place &place, const Statement &s, bool fieldSource)
+{
+    std::string where = place.words;
+    std::string words = "'" + s.op + "' on a bit-field " + where;
+    std::string field = "a bit-field " + where;
+    bool assign = s.op == "=";
+    bool step = s.op == "++" || s.op == "--";
+    bool compound = !s.op.empty() && !assign && !step;
+    if (s.op.empty())
+        return throughProgramMemoryPointer(place) ? field : "";
+    if (placeIs(place, "through a far program-memory pointer"))
+        return field;
+    if (placeIs(place, "through a program-memory pointer")) {
+        if (assign && !fieldSource)
+            return s.valueUsed ? "value of " + words : "";
+        return field;
+    }
+    // In far program memory a constant is stored.
+    if (placeIs(place, "in far program memory") && assign && !s.variable && !s.valueUsed)
+        return "";
+    if (placeIs(place, "in far program memory") || placeIs(place, "through a near pointer"))
+        return words;
+    if (assign)
+        return s.valueUsed ? "value of " + words : "";
+    if (placeIs(place, "in program memory"))
+        return words;
+    if (placeIs(place, "through a pointer"))
+        return compound ? words : "";
+    if (placeIs(place, "on the stack")) {
+        if (compound && s.variable)
+            return words;
+        return s.op == "<<=" && s.valueUsed ? "value of " + words : "";
+    }
+    return "";
+}
+
+// Bit-fields of one and more bits, signed and unsigned, assigned (from
+// values and from other fields: the moves of one bit), incremented,
+// combined with the arithmetic and shift assignments, read and tested.
+TEST_F(CoverageFromCTest, BitFieldArithmetic)
+{
+    const std::vector<Statement> all = {
+        {"F = r;", "=", false, true},         {"F = 1;", "=", false, false},       {"F = 0;", "=", false, false},
+        {"r = (F = r);", "=", true, true},    {"F = G;", "=", false, true},        {"F = !G;", "=", false, true},
+        {"F = ~G;", "=", false, true},        {"F = !H;", "=", false, true},       {"F++;", "++", false, false},
+        {"F--;", "--", false, false},         {"++F;", "++", false, false},        {"r = F++;", "++", true, false},
+        {"r = --F;", "--", true, false},      {"F += r;", "+=", false, true},      {"F += 1;", "+=", false, false},
+        {"F -= r;", "-=", false, true},       {"F -= 2;", "-=", false, false},     {"F *= r;", "*=", false, true},
+        {"F *= 2;", "*=", false, false},      {"F /= r;", "/=", false, true},      {"F /= 2;", "/=", false, false},
+        {"F %= r;", "%=", false, true},       {"F <<= r;", "<<=", false, true},    {"F <<= 1;", "<<=", false, false},
+        {"F >>= r;", ">>=", false, true},     {"F >>= 1;", ">>=", false, false},   {"r = (F += r);", "+=", true, true},
+        {"r = (F += 1);", "+=", true, false}, {"r = (F <<= 1);", "<<=", true, false}, {"r = (F >>= r);", ">>=", true, true},
+        {"r = (F *= r);", "*=", true, true},  {"r = F * 3;", "", true, false},     {"r = F << 1;", "", true, false},
+        {"r = F + r;", "", true, false},      {"if (F) r = 1;", "", true, false},  {"if (!F) r = 1;", "", true, false},
+        {"r = !F;", "", true, false},         {"r = F < 2;", "", true, false},
+        {"switch (F) { case 1: r = 0; }", "", true, false},
+    };
+    for (const Place &place : kPlaces) {
+        for (const char *name : {"b1", "b3", "s5"}) {
+            std::string s = place.pointer ? "p->" : "x.";
+            std::vector<Statement> statements;
+            for (Statement st : all) {
+                st.text = replacedAll(replacedAll(replacedAll(st.text, "F", s + name), "G", s + "c1"), "H", s + "b3");
+                statements.push_back(st);
+            }
+            std::string t = linedProgram(
+                place, "struct B",
+                "struct B { unsigned b1 : 1; unsigned c1 : 1; unsigned b3 : 3; signed s5 : 5; }; char r;", statements);
+            expectGapsByLine(uncoveredByLine(t), statements,
+                             [&](const Statement &st) {
+                                 bool fieldSource = st.text.find("c1") != std::string::npos ||
+                                                    st.text.find("= !" + s + "b3") != std::string::npos;
+                                 return bitFieldGap(place, st, fieldSource);
+                             },
+                             std::string(name) + " " + place.words);
+        }
+    }
+}
+
+// Every tree of the C programs under tests/e2e/data, preprocessed by tqcpp,
+// derives `stmt`.
+TEST_F(CoverageFromCTest, EveryTreeOfTheExampleProgramsIsCovered)
+{
+    namespace fs = std::filesystem;
+    std::vector<fs::path> sources;
+    for (const auto &entry : fs::recursive_directory_iterator(fs::path(TQ_SOURCE_DIR) / "tests/e2e/data")) {
+        if (entry.is_regular_file() && entry.path().extension() == ".c")
+            sources.push_back(entry.path());
+    }
+    ASSERT_GE(sources.size(), 6u);
+    for (const fs::path &source : sources) {
+        std::string command = std::string(TQ_BIN_DIR) + "/tqcpp -i '" + (source.parent_path() / "include").string() +
+                              "' '" + source.string() + "'";
+        FILE *pipe = popen(command.c_str(), "r");
+        ASSERT_NE(pipe, nullptr) << command;
+        std::string text;
+        char buffer[4096];
+        for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
+            text.append(buffer, n);
+        ASSERT_EQ(pclose(pipe), 0) << command;
+        EXPECT_EQ(uncoveredByLine(text), (std::map<int, std::vector<std::string>>{})) << source;
     }
 }
 

@@ -30,6 +30,11 @@ TEST_F(DescribeUncoveredTest, NamesTheOperationAndWhereItsObjectIs)
          {"'|=' on a bit-field on the stack"}},
         {"struct S { unsigned b : 3; }; char r; rom struct S *p; void f(void) { r = p->b; }",
          {"a bit-field through a program-memory pointer"}},
+        // Also where the operator's words name a signed or unsigned byte.
+        {"struct S { unsigned b : 3; signed c : 2; }; char r; struct S *p; void f(void) { p->b *= r; p->c /= r; }",
+         {"'*=' on a bit-field through a pointer", "'/=' on a bit-field through a pointer"}},
+        // A structure returned by a call and not used.
+        {"struct S { char a[5]; }; struct S g(void); void f(void) { g(); }", {"a call returning a structure"}},
         // Covered: nothing to say.
         {"rom int x; void f(void) { x++; }", {}},
         {"char a, b; void f(void) { a += b; }", {}},

@@ -250,6 +250,18 @@ TEST(Matchgen, BitwiseIndirectionMemberAndConversionRulesHaveTheirCosts)
     EXPECT_EQ(rules, 755);
 }
 
+// With the costs of the call, sequence, shift, bit-field, switch, add,
+// increment, move, test, compare, multiply and divide rules no rule of the
+// grammar is pending.
+TEST(Matchgen, NoRuleIsPending)
+{
+    Grammar g;
+    ASSERT_EQ(faults(readGrammarFile(), &g), std::vector<std::string>{});
+    ASSERT_GE(g.rules.size(), 2722u);
+    for (const matchgen::Rule &r : g.rules)
+        EXPECT_NE(r.cost.kind, matchgen::CostKind::Pending) << r.number << " " << r.text;
+}
+
 TEST(Matchgen, DalvoNumbersCountTheSpecifiedRulesApart)
 {
     std::string text = readGrammarFile();
