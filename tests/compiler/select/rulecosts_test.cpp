@@ -146,7 +146,7 @@ TEST_F(RuleCostTest, CallsReturnsAndIdentifiers)
 TEST_F(RuleCostTest, ComplementsAndShifts)
 {
     check({
-        {"W >> 4 of an access byte", [&] { return node(I_SHR8, A(), c8(4)); }, {{NT_wreg, 2, 385}}},
+        {"access byte >> 4", [&] { return node(I_SHR8, A(), c8(4)); }, {{NT_wreg, 2, 385}}},
         {"banked byte >> 4", [&] { return node(I_SHR8, B(), c8(4)); }, {{NT_wreg, 3, 386}}},
         {"access byte >> 1", [&] { return node(I_SHR8, A(), c8(1)); }, {{NT_wreg, 2, 391}}},
         {"access byte >> 3", [&] { return node(I_SHR8, A(), c8(3)); }, {{NT_wreg, 5, 379}}},
@@ -200,6 +200,8 @@ TEST_F(RuleCostTest, WideShiftOfAValueReadThroughAPointer)
         {"*p >> 8", [&] { return shr(I_IND32RAM16, 8); }, {{NT_rv32ram8, 12, 1458}, {NT_rv32ram16, 12, 1459}}},
         {"*near >> 16", [&] { return shr(I_IND32RAM8, 16); }, {{NT_rv32ram8, 12, 1460}, {NT_rv32ram16, 12, 1461}}},
         {"*p >> 16", [&] { return shr(I_IND32RAM16, 16); }, {{NT_rv32ram8, 12, 1462}, {NT_rv32ram16, 12, 1463}}},
+        // The byte is 8, the word 0x108: not a count of 8 for these rules.
+        {"*p >> (word 0x108)", [&] { return shr(I_IND32RAM16, 0x108); }, {{NT_rv32ram8, 125, 1452}}},
         // Another count: the general shift of a temporary.
         {"*p >> 24", [&] { return shr(I_IND32RAM16, 24); }, {{NT_rv32ram8, 125, 1452}}},
     });
