@@ -1,16 +1,16 @@
 // 16-bit compares, their branch forms and the switch, as golden tables.
-#include "codegen_fixture.h"
+#include "sequence_fixture.h"
 
 #include "gen16seq.h"
 #include "trnswitch.h"
 
 namespace {
 
-class Gen16CmpTest : public CodegenTest {
+class Gen16CmpTest : public SequenceTest {
 protected:
     void SetUp() override
     {
-        CodegenTest::SetUp();
+        SequenceTest::SetUp();
         x = var("x", 2);
         y = var("y", 2);
         fx = var("fx", 2, V_FAR);

@@ -1,6 +1,6 @@
 // 16-bit arithmetic and logic sequences, as golden tables: operations through
 // W and with constants, the value at FSR0, frame variables and program memory.
-#include "codegen_fixture.h"
+#include "sequence_fixture.h"
 
 #include "gen16seq.h"
 #include "gensettings.h"
@@ -8,11 +8,11 @@
 
 namespace {
 
-class Gen16SeqTest : public CodegenTest {
+class Gen16SeqTest : public SequenceTest {
 protected:
     void SetUp() override
     {
-        CodegenTest::SetUp();
+        SequenceTest::SetUp();
         x = var("x", 2);
         y = var("y", 2);
         z = var("z", 2);

@@ -2,7 +2,7 @@
 // frame addresses and address differences, the clearing of TBLPTRU on
 // devices with more than 64 KB of program memory, and the internal
 // assertions of broken preconditions.
-#include "codegen_fixture.h"
+#include "sequence_fixture.h"
 
 #include <string>
 
@@ -25,11 +25,11 @@ uint8_t dalvoDeviceWhere(bool (*accept)(uint32_t programBytes))
     return 0;
 }
 
-class GenPtrTest : public CodegenTest {
+class GenPtrTest : public SequenceTest {
 protected:
     void SetUp() override
     {
-        CodegenTest::SetUp();
+        SequenceTest::SetUp();
         x = var("x", 2);
         d = var("d", 4);
         t = var("t", 2);
@@ -42,7 +42,7 @@ protected:
     void TearDown() override
     {
         setUseLfsr(0);
-        CodegenTest::TearDown();
+        SequenceTest::TearDown();
     }
     static SymOffset r(SymtblEntry *reg) { return symAt(reg); }
 
