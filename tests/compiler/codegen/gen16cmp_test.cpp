@@ -2,6 +2,7 @@
 #include "sequence_fixture.h"
 
 #include "gen16seq.h"
+#include "gendalvo16.h"
 #include "trnswitch.h"
 
 namespace {
@@ -70,13 +71,23 @@ TEST_F(Gen16CmpTest, BranchFormsPassOverTheNextInstruction)
          {"movlw 52", "cpfseq x, 0", "OC_BRANCH 3", "movlw 18", "cpfseq x + 1, 0"}},
     });
 
-    // Every branch lands right after the sequence, on the caller's instruction.
-    Capture c = runSequence([&] { gen16LtSLiteralBool(x, ACCESS_BANK, 5, p); });
-    EXPECT_EQ(landsOn(c, c.lines.size() - 1), "#" + std::to_string(c.lines.size()) + ": end");
-    c = runSequence([&] { gen16CmpEq(x, y, ACCESS_BANK, p); });
-    EXPECT_EQ(landsOn(c, 3), "#7: end");
-    c = runSequence([&] { gen16CmpEqLiteral(x, ACCESS_BANK, 7, p); });
-    EXPECT_EQ(landsOn(c, 2), "#5: end");
+    // With the caller's next two instructions behind each sequence: a branch
+    // that passes over lands on the second, one that does not on the first.
+    auto withCaller = [&](const std::function<void()> &call) {
+        return runSequence([&] {
+            call();
+            emitMovlw(1, p);
+            emitMovlw(2, p);
+        });
+    };
+    Capture c = withCaller([&] { gen16LtSLiteralBool(x, ACCESS_BANK, 5, p); });
+    EXPECT_EQ(landsOn(c, 7), "#9: movlw 2");
+    c = withCaller([&] { gen16GeSLiteralBool(x, ACCESS_BANK, 5, p); });
+    EXPECT_EQ(landsOn(c, 7), "#9: movlw 2");
+    c = withCaller([&] { gen16CmpEq(x, y, ACCESS_BANK, p); });
+    EXPECT_EQ(landsOn(c, 3), "#7: movlw 1");
+    c = withCaller([&] { gen16CmpEqLiteral(x, ACCESS_BANK, 7, p); });
+    EXPECT_EQ(landsOn(c, 2), "#5: movlw 1");
 }
 
 class Gen16SwitchTest : public Gen16CmpTest {
@@ -127,8 +138,8 @@ TEST_F(Gen16SwitchTest, EdgesOfTheTable)
          {"movlw 0", "subwf fx, 0, 1", "OC_BNZ 3", "movlw 2", "subwfb fx + 1, 0, 1", "OC_BZ c512", "OC_BRANCH exit"}},
         {"no cases", [&] { gen16Switch(x, ACCESS_BANK, table({}, label("d")), p); }, {"OC_BRANCH d"}},
         {"bits 16 to 31 play no part",
-         [&] { gen16Switch(x, ACCESS_BANK, table({{0xFFFF0007u, label("c7"), nullptr}}, nullptr), p); },
-         {"movlw 7", "subwf x, 0, 0", "OC_BNZ 3", "movlw 255", "subwfb x + 1, 0, 0", "OC_BZ c7", "OC_BRANCH exit"}},
+         [&] { gen16Switch(x, ACCESS_BANK, table({{0xABCD0107u, label("c263"), nullptr}}, nullptr), p); },
+         {"movlw 7", "subwf x, 0, 0", "OC_BNZ 3", "movlw 1", "subwfb x + 1, 0, 0", "OC_BZ c263", "OC_BRANCH exit"}},
         {"0x10000 compares as 0",
          [&] { gen16Switch(x, ACCESS_BANK, table({{0x10000u, label("c0"), nullptr}}, nullptr), p); },
          {"movlw 0", "subwf x, 0, 0", "OC_BNZ 2", "iorwf x + 1, 0, 0", "OC_BZ c0", "OC_BRANCH exit"}},
