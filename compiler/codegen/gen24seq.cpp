@@ -1,0 +1,248 @@
+// 24-bit sequences (see gen24seq.h).
+#include "gen24seq.h"
+
+#include "gendalvo.h"
+#include "gendalvo16.h"
+#include "genwideseq.h"
+#include "instdalvo.h"
+#include "ltinstop.h"
+#include "olayer.h"
+#include "targetsymbols.h"
+
+namespace {
+
+constexpr int kBytes = 3;
+
+void add(Instruction *ins, SourcePos pos) { ocAddInst(ins, pos); }
+
+void fileOp(uint8_t opcode, SymOffset x, int32_t d, int32_t a, SourcePos pos)
+{
+    add(instFileOp(opcode, x.sym, x.offset, d, a), pos);
+}
+
+uint32_t value24(uint32_t k) { return k & 0xFFFFFFu; }
+
+} // namespace
+
+void gen24BinaryOp(uint8_t lowOp, uint8_t carryOp, SymOffset dst, SymOffset left, SymOffset right, int32_t a,
+                   SourcePos pos)
+{
+    wideBinaryOp(kBytes, lowOp, carryOp, dst, left, right, a, pos);
+}
+
+void gen24BinaryOpLiteral(uint8_t lowOp, uint8_t carryOp, SymOffset dst, SymOffset left, uint32_t k, int32_t a,
+                          SourcePos pos)
+{
+    wideBinaryOpLiteral(kBytes, lowOp, carryOp, dst, left, k, a, pos);
+}
+
+void gen24AddAddress(uint8_t lowOp, uint8_t carryOp, SymOffset x, int32_t a, SymOffset object, SourcePos pos)
+{
+    emitMovlwLow(object, pos);
+    fileOp(lowOp, x, DEST_F, a, pos);
+    emitMovlwHigh(object, pos);
+    fileOp(carryOp, symPlus(x, 1), DEST_F, a, pos);
+    add(instMovlwUpper(object.sym, object.offset), pos);
+    fileOp(carryOp, symPlus(x, 2), DEST_F, a, pos);
+}
+
+void gen24StoreLiteral(SymOffset x, int32_t a, uint32_t k, SourcePos pos) { wideStoreLiteral(kBytes, x, a, k, pos); }
+void gen24Clear(SymOffset x, int32_t a, SourcePos pos) { wideClear(kBytes, x, a, pos); }
+void gen24SetAll(SymOffset x, int32_t a, SourcePos pos) { wideSetAll(kBytes, x, a, pos); }
+void gen24Com(SymOffset x, int32_t a, SourcePos pos) { wideCom(kBytes, x, a, pos); }
+void gen24Test(SymOffset x, int32_t a, SourcePos pos) { wideTest(kBytes, x, a, pos); }
+void gen24Inc(SymOffset x, int32_t a, SourcePos pos) { wideStep(kBytes, INCF, ADDWFC, x, a, pos); }
+void gen24Dec(SymOffset x, int32_t a, SourcePos pos) { wideStep(kBytes, DECF, SUBWFB, x, a, pos); }
+
+void gen24IndIncBy(SourcePos pos) { wideIndStep(kBytes, INCF, ADDWFC, pos); }
+void gen24IndDecBy(SourcePos pos) { wideIndStep(kBytes, DECF, SUBWFB, pos); }
+
+void gen24IndAddAssign(SymOffset src, int32_t a, SourcePos pos)
+{
+    wideIndAddAssign(kBytes, ADDWF, ADDWFC, src, a, pos);
+}
+
+void gen24IndSubAssign(SymOffset src, int32_t a, SourcePos pos)
+{
+    wideIndAddAssign(kBytes, SUBWF, SUBWFB, src, a, pos);
+}
+
+void gen24IndAddAssignLiteral(uint32_t k, SourcePos pos)
+{
+    wideIndAddAssignLiteral(kBytes, ADDWF, ADDWFC, k, false, pos);
+}
+
+void gen24IndSubAssignLiteral(uint32_t k, SourcePos pos)
+{
+    wideIndAddAssignLiteral(kBytes, SUBWF, SUBWFB, k, false, pos);
+}
+
+void gen24IndBitOpAssign(uint8_t op0, uint8_t op, SymOffset dst, SymOffset src, int32_t a, SourcePos pos)
+{
+    wideIndBitOpAssign(kBytes, op0, op, dst, src, a, pos);
+}
+
+void gen24IndBitOpAssignLiteral(uint8_t op0, uint8_t op, SymOffset dst, uint32_t k, SourcePos pos)
+{
+    wideIndBitOpAssignLiteral(kBytes, op0, op, dst, k, false, false, pos);
+}
+
+void gen24IndShlW(SourcePos pos) { wideIndShlW(kBytes, pos); }
+void gen24IndShrW(SourcePos pos) { wideIndShrW(kBytes, pos); }
+
+void gen24StoreFrame(int32_t o, SymOffset src, SourcePos pos)
+{
+    for (int i = 0; i < kBytes; ++i) {
+        emitMovlw(o + i, pos);
+        emitMovff(symPlus(src, i), symAt(tsPLUSW2), pos);
+    }
+}
+
+void gen24LoadFrame(SymOffset dst, SourcePos pos)
+{
+    for (int i = 0; i < kBytes; ++i) {
+        if (i > 0)
+            fileOp(INCF, symAt(tsWREG), DEST_W, ACCESS_BANK, pos);
+        emitMovff(symAt(tsPLUSW2), symPlus(dst, i), pos);
+    }
+}
+
+void gen24FrameStoreLiteral(int32_t o, uint32_t k, SourcePos pos) { wideFrameStoreLiteral(kBytes, o, k, pos); }
+
+void gen24FrameClearOrSet(int32_t o, uint32_t k, SourcePos pos)
+{
+    for (int i = 0; i < kBytes; ++i)
+        gen8FrameClearOrSet(o + i, static_cast<int32_t>((k >> (8 * i)) & 0xFFu), pos);
+}
+
+void gen24FrameIncBy(int32_t o, SourcePos pos)
+{
+    if (o == 0)
+        wideFrameWalkStep(kBytes, INCF, ADDWFC, true, pos);
+    else
+        wideFramePluswStep(kBytes, INCF, OC_BNZ, o, pos);
+}
+
+// DECF sets the carry when the byte did not borrow.
+void gen24FrameDecBy(int32_t o, SourcePos pos)
+{
+    if (o == 0)
+        wideFrameWalkStep(kBytes, DECF, SUBWFB, true, pos);
+    else
+        wideFramePluswStep(kBytes, DECF, OC_BC, o, pos);
+}
+
+void gen24FramePostInc(int32_t o, SymOffset dst, SourcePos pos)
+{
+    if (o == 0)
+        wideFrameWalkPostStep(kBytes, INCF, ADDWFC, dst, true, pos);
+    else
+        wideFramePluswPostStep(kBytes, INCF, OC_BNZ, o, dst, pos);
+}
+
+void gen24FramePostDec(int32_t o, SymOffset dst, SourcePos pos)
+{
+    if (o == 0)
+        wideFrameWalkPostStep(kBytes, DECF, SUBWFB, dst, true, pos);
+    else
+        wideFramePluswPostStep(kBytes, DECF, OC_BC, o, dst, pos);
+}
+
+void gen24FramePreInc(int32_t o, SymOffset dst, SourcePos pos)
+{
+    if (o == 0)
+        wideFrameWalkPreStep(kBytes, INCF, ADDWFC, dst, pos);
+    else
+        wideFramePluswPreStep(kBytes, INCF, OC_BNZ, o, dst, pos);
+}
+
+void gen24FramePreDec(int32_t o, SymOffset dst, SourcePos pos)
+{
+    if (o == 0)
+        wideFrameWalkPreStep(kBytes, DECF, SUBWFB, dst, pos);
+    else
+        wideFramePluswPreStep(kBytes, DECF, OC_BC, o, dst, pos);
+}
+
+void gen24FrameAddAssignLiteral(int32_t o, uint32_t k, SourcePos pos)
+{
+    wideFrameAddAssignLiteral(kBytes, ADDWF, ADDWFC, o, k, gen24FrameIncBy, pos);
+}
+
+void gen24FrameSubAssignLiteral(int32_t o, uint32_t k, SourcePos pos)
+{
+    wideFrameAddAssignLiteral(kBytes, SUBWF, SUBWFB, o, k, gen24FrameDecBy, pos);
+}
+
+void gen24FrameAddAssignLiteralValue(int32_t o, uint32_t k, SymOffset dst, SourcePos pos)
+{
+    wideFrameAddAssignLiteralValue(kBytes, ADDWF, ADDWFC, o, k, dst, gen24FramePreInc, pos);
+}
+
+void gen24FrameSubAssignLiteralValue(int32_t o, uint32_t k, SymOffset dst, SourcePos pos)
+{
+    wideFrameAddAssignLiteralValue(kBytes, SUBWF, SUBWFB, o, k, dst, gen24FramePreDec, pos);
+}
+
+void gen24CmpLtU(SymOffset x, SymOffset y, int32_t a, SourcePos pos)
+{
+    wideCmpChain(kBytes, CPFSLT, x, a, &y, 0, false, pos);
+}
+
+void gen24CmpGtU(SymOffset x, SymOffset y, int32_t a, SourcePos pos)
+{
+    wideCmpChain(kBytes, CPFSGT, x, a, &y, 0, false, pos);
+}
+
+void gen24CmpLtS(SymOffset x, int32_t a, SymOffset y, SourcePos pos)
+{
+    wideCmpChain(kBytes, CPFSLT, x, a, &y, 0, true, pos);
+}
+
+void gen24CmpGtS(SymOffset x, int32_t a, SymOffset y, SourcePos pos)
+{
+    wideCmpChain(kBytes, CPFSGT, x, a, &y, 0, true, pos);
+}
+
+// No value is below 0: nothing, so the caller's instruction always runs.
+void gen24CmpLtULiteral(SymOffset x, int32_t a, uint32_t k, SourcePos pos)
+{
+    if (value24(k) != 0)
+        wideCmpChain(kBytes, CPFSLT, x, a, nullptr, value24(k), false, pos);
+}
+
+// Above 0 is non-zero: the zero test, whose non-zero exit skips the BRA.
+void gen24CmpGtULiteral(SymOffset x, int32_t a, uint32_t k, SourcePos pos)
+{
+    if (value24(k) != 0) {
+        wideCmpChain(kBytes, CPFSGT, x, a, nullptr, value24(k), false, pos);
+        return;
+    }
+    gen24Test(x, a, pos);
+    skipTo(ocAddBranchOffset(0, pos), 1);
+}
+
+// Below 0 is the sign bit.
+void gen24CmpLtSLiteral(SymOffset x, int32_t a, uint32_t k, SourcePos pos)
+{
+    if (value24(k) == 0) {
+        add(instBtfss(x.sym, x.offset + 2, 7, a), pos);
+        return;
+    }
+    wideCmpChain(kBytes, CPFSLT, x, a, nullptr, value24(k), true, pos);
+}
+
+void gen24CmpGtSLiteral(SymOffset x, int32_t a, uint32_t k, SourcePos pos)
+{
+    wideCmpChain(kBytes, CPFSGT, x, a, nullptr, value24(k), true, pos);
+}
+
+void gen24CmpEq(SymOffset x, SymOffset y, int32_t a, SourcePos pos) { wideCmpEq(kBytes, x, y, a, pos); }
+
+void gen24Switch(SymOffset x, int32_t a, const SwitchRecord *table, SourcePos pos)
+{
+    wideSwitch(kBytes, x, a, table, pos);
+}
+
+void gen24ShlW(SymOffset x, int32_t a, SourcePos pos) { wideShlW(kBytes, x, a, pos); }
+void gen24ShrW(SymOffset x, int32_t a, SourcePos pos) { wideShrW(kBytes, x, a, pos); }

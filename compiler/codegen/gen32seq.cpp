@@ -1,0 +1,313 @@
+// 32-bit sequences (see gen32seq.h).
+#include "gen32seq.h"
+
+#include "gendalvo.h"
+#include "gendalvo16.h"
+#include "gensettings.h"
+#include "genwideseq.h"
+#include "instdalvo.h"
+#include "ltinstop.h"
+#include "olayer.h"
+#include "targetsymbols.h"
+
+namespace {
+
+constexpr int kBytes = 4;
+
+void add(Instruction *ins, SourcePos pos) { ocAddInst(ins, pos); }
+
+SymOffset reg(SymtblEntry *sym) { return symAt(sym); }
+
+void fileOp(uint8_t opcode, SymOffset x, int32_t d, int32_t a, SourcePos pos)
+{
+    add(instFileOp(opcode, x.sym, x.offset, d, a), pos);
+}
+
+// genFrameAdvance and genFrameRetreat load W for every offset but 0 and 1.
+bool frameMoveUsesW(int32_t o) { return o != 0 && o != 1; }
+
+// The increments and decrements at a non-zero offset with the small stack:
+// FSR2 to the slot, the walk up to the last byte (FSR2 then on byte 2), and
+// back by the offset plus those two bytes.
+void frameStepSmall(int32_t o, uint8_t stepOp, uint8_t carryOp, SourcePos pos)
+{
+    genFrameAdvance(o, pos);
+    wideFrameWalkStep(kBytes, stepOp, carryOp, false, pos);
+    genFrameRetreat(o + 2, pos);
+}
+
+void framePostStepSmall(int32_t o, uint8_t stepOp, uint8_t carryOp, SymOffset dst, SourcePos pos)
+{
+    genFrameAdvance(o, pos);
+    wideFrameWalkPostStep(kBytes, stepOp, carryOp, dst, false, pos);
+    genFrameRetreat(o + 2, pos);
+}
+
+void framePreStepSmall(int32_t o, uint8_t stepOp, uint8_t carryOp, SymOffset dst, SourcePos pos)
+{
+    genFrameAdvance(o, pos);
+    wideFrameWalkPreStep(kBytes, stepOp, carryOp, dst, pos);
+    genFrameRetreat(o, pos);
+}
+
+// x - y into W only, byte 0 up; the final carry is clear when x < y. Then
+// the caller's instruction is skipped on a borrow.
+void subtractChainBool(SymOffset x, SymOffset y, int32_t a, SourcePos pos)
+{
+    for (int i = 0; i < kBytes; ++i) {
+        emitMovff(symPlus(y, i), reg(tsWREG), pos);
+        fileOp(i == 0 ? SUBWF : SUBWFB, symPlus(x, i), DEST_W, a, pos);
+    }
+    skipTo(ocAddBncOffset(0, pos), 1);
+}
+
+// The left shift of the slot with FSR2 on its byte 0, counting down counter.
+void frameShlLoop(SymtblEntry *counter, SourcePos pos)
+{
+    wideClearCarry(pos);
+    OCode *head = ocListTail();
+    for (int i = 0; i < kBytes - 1; ++i)
+        fileOp(RLCF, reg(tsPOSTINC2), DEST_F, ACCESS_BANK, pos);
+    fileOp(RLCF, reg(tsPOSTDEC2), DEST_F, ACCESS_BANK, pos);
+    for (int i = 0; i < kBytes - 2; ++i)
+        fileOp(MOVF, reg(tsPOSTDEC2), DEST_F, ACCESS_BANK, pos);
+    emitDecfsz(reg(counter), ACCESS_BANK, pos);
+    loopBack(head, pos);
+}
+
+} // namespace
+
+void gen32BinaryOp(uint8_t lowOp, uint8_t carryOp, SymOffset dst, SymOffset left, SymOffset right, int32_t a,
+                   SourcePos pos)
+{
+    wideBinaryOp(kBytes, lowOp, carryOp, dst, left, right, a, pos);
+}
+
+void gen32BinaryOpLiteral(uint8_t lowOp, uint8_t carryOp, SymOffset dst, SymOffset left, uint32_t k, int32_t a,
+                          SourcePos pos)
+{
+    wideBinaryOpLiteral(kBytes, lowOp, carryOp, dst, left, k, a, pos);
+}
+
+void gen32StoreLiteral(SymOffset x, int32_t a, uint32_t k, SourcePos pos) { wideStoreLiteral(kBytes, x, a, k, pos); }
+void gen32Clear(SymOffset x, int32_t a, SourcePos pos) { wideClear(kBytes, x, a, pos); }
+void gen32SetAll(SymOffset x, int32_t a, SourcePos pos) { wideSetAll(kBytes, x, a, pos); }
+void gen32Com(SymOffset x, int32_t a, SourcePos pos) { wideCom(kBytes, x, a, pos); }
+void gen32Test(SymOffset x, int32_t a, SourcePos pos) { wideTest(kBytes, x, a, pos); }
+void gen32Inc(SymOffset x, int32_t a, SourcePos pos) { wideStep(kBytes, INCF, ADDWFC, x, a, pos); }
+void gen32Dec(SymOffset x, int32_t a, SourcePos pos) { wideStep(kBytes, DECF, SUBWFB, x, a, pos); }
+
+void gen32IndIncBy(SourcePos pos) { wideIndStep(kBytes, INCF, ADDWFC, pos); }
+void gen32IndDecBy(SourcePos pos) { wideIndStep(kBytes, DECF, SUBWFB, pos); }
+
+void gen32IndAddAssign(SymOffset src, int32_t a, SourcePos pos)
+{
+    wideIndAddAssign(kBytes, ADDWF, ADDWFC, src, a, pos);
+}
+
+void gen32IndSubAssign(SymOffset src, int32_t a, SourcePos pos)
+{
+    wideIndAddAssign(kBytes, SUBWF, SUBWFB, src, a, pos);
+}
+
+void gen32IndAddAssignLiteral(uint32_t k, SourcePos pos)
+{
+    wideIndAddAssignLiteral(kBytes, ADDWF, ADDWFC, k, true, pos);
+}
+
+void gen32IndSubAssignLiteral(uint32_t k, SourcePos pos)
+{
+    wideIndAddAssignLiteral(kBytes, SUBWF, SUBWFB, k, true, pos);
+}
+
+void gen32IndBitOpAssign(uint8_t op0, uint8_t op, SymOffset dst, SymOffset src, int32_t a, SourcePos pos)
+{
+    wideIndBitOpAssign(kBytes, op0, op, dst, src, a, pos);
+}
+
+void gen32IndBitOpAssignLiteral(uint8_t op0, uint8_t op, SymOffset dst, uint32_t k, SourcePos pos)
+{
+    wideIndBitOpAssignLiteral(kBytes, op0, op, dst, k, true, true, pos);
+}
+
+void gen32IndShlW(SourcePos pos) { wideIndShlW(kBytes, pos); }
+void gen32IndShrW(SourcePos pos) { wideIndShrW(kBytes, pos); }
+
+void gen32StoreFrame(int32_t o, SymOffset src, SourcePos pos)
+{
+    for (int i = 0; i < kBytes; ++i) {
+        if (o == 0 && i < 2) {
+            emitMovff(symPlus(src, i), reg(i == 0 ? tsPOSTINC2 : tsPOSTDEC2), pos);
+            continue;
+        }
+        emitMovlw(o + i, pos);
+        emitMovff(symPlus(src, i), reg(tsPLUSW2), pos);
+    }
+}
+
+void gen32LoadFrame(int32_t o, SymOffset dst, SourcePos pos)
+{
+    for (int i = 0; i < kBytes; ++i) {
+        if (o == 0 && i < 2) {
+            emitMovff(reg(i == 0 ? tsPOSTINC2 : tsPOSTDEC2), symPlus(dst, i), pos);
+            continue;
+        }
+        emitMovlw(o + i, pos);
+        emitMovff(reg(tsPLUSW2), symPlus(dst, i), pos);
+    }
+}
+
+void gen32FrameStoreLiteral(int32_t o, uint32_t k, SourcePos pos) { wideFrameStoreLiteral(kBytes, o, k, pos); }
+
+void gen32FrameIncBy(int32_t o, SourcePos pos)
+{
+    if (o == 0)
+        wideFrameWalkStep(kBytes, INCF, ADDWFC, true, pos);
+    else if (isLargeStack())
+        wideFramePluswStep(kBytes, INCF, OC_BNZ, o, pos);
+    else
+        frameStepSmall(o, INCF, ADDWFC, pos);
+}
+
+void gen32FrameDecBy(int32_t o, SourcePos pos)
+{
+    if (o == 0)
+        wideFrameWalkStep(kBytes, DECF, SUBWFB, true, pos);
+    else if (isLargeStack())
+        wideFramePluswStep(kBytes, DECF, OC_BC, o, pos);
+    else
+        frameStepSmall(o, DECF, SUBWFB, pos);
+}
+
+void gen32FramePostInc(int32_t o, SymOffset dst, SourcePos pos)
+{
+    if (o == 0)
+        wideFrameWalkPostStep(kBytes, INCF, ADDWFC, dst, true, pos);
+    else if (isLargeStack())
+        wideFramePluswPostStep(kBytes, INCF, OC_BNZ, o, dst, pos);
+    else
+        framePostStepSmall(o, INCF, ADDWFC, dst, pos);
+}
+
+void gen32FramePostDec(int32_t o, SymOffset dst, SourcePos pos)
+{
+    if (o == 0)
+        wideFrameWalkPostStep(kBytes, DECF, SUBWFB, dst, true, pos);
+    else if (isLargeStack())
+        wideFramePluswPostStep(kBytes, DECF, OC_BC, o, dst, pos);
+    else
+        framePostStepSmall(o, DECF, SUBWFB, dst, pos);
+}
+
+void gen32FramePreInc(int32_t o, SymOffset dst, SourcePos pos)
+{
+    if (o == 0)
+        wideFrameWalkPreStep(kBytes, INCF, ADDWFC, dst, pos);
+    else if (isLargeStack())
+        wideFramePluswPreStep(kBytes, INCF, OC_BNZ, o, dst, pos);
+    else
+        framePreStepSmall(o, INCF, ADDWFC, dst, pos);
+}
+
+void gen32FramePreDec(int32_t o, SymOffset dst, SourcePos pos)
+{
+    if (o == 0)
+        wideFrameWalkPreStep(kBytes, DECF, SUBWFB, dst, pos);
+    else if (isLargeStack())
+        wideFramePluswPreStep(kBytes, DECF, OC_BC, o, dst, pos);
+    else
+        framePreStepSmall(o, DECF, SUBWFB, dst, pos);
+}
+
+void gen32FrameAddAssignLiteral(int32_t o, uint32_t k, SourcePos pos)
+{
+    wideFrameAddAssignLiteral(kBytes, ADDWF, ADDWFC, o, k, gen32FrameIncBy, pos);
+}
+
+void gen32FrameSubAssignLiteral(int32_t o, uint32_t k, SourcePos pos)
+{
+    wideFrameAddAssignLiteral(kBytes, SUBWF, SUBWFB, o, k, gen32FrameDecBy, pos);
+}
+
+void gen32FrameAddAssignLiteralValue(int32_t o, uint32_t k, SymOffset dst, SourcePos pos)
+{
+    wideFrameAddAssignLiteralValue(kBytes, ADDWF, ADDWFC, o, k, dst, gen32FramePreInc, pos);
+}
+
+void gen32FrameSubAssignLiteralValue(int32_t o, uint32_t k, SymOffset dst, SourcePos pos)
+{
+    wideFrameAddAssignLiteralValue(kBytes, SUBWF, SUBWFB, o, k, dst, gen32FramePreDec, pos);
+}
+
+// The count stays in W for the loop; where the frame move loads W it waits
+// in PRODL meanwhile. A zero count skips the moves as well.
+void gen32FrameShlW(int32_t o, SourcePos pos)
+{
+    const bool saveCount = frameMoveUsesW(o);
+    if (saveCount)
+        emitMovwf(reg(tsPRODL), ACCESS_BANK, pos);
+    emitXorlw(0, pos);
+    OCode *skip = ocAddBzOffset(0, pos);
+    genFrameAdvance(o, pos);
+    if (saveCount)
+        emitMovf(reg(tsPRODL), ACCESS_BANK, pos);
+    frameShlLoop(tsWREG, pos);
+    genFrameRetreat(o, pos);
+    skipTo(skip, 0);
+}
+
+void gen32FrameShlLiteral(int32_t o, int32_t count, SourcePos pos)
+{
+    if (count == 0)
+        return;
+    emitMovlw(count, pos);
+    emitMovwf(reg(tsPRODL), ACCESS_BANK, pos);
+    genFrameAdvance(o, pos);
+    frameShlLoop(tsPRODL, pos);
+    genFrameRetreat(o, pos);
+}
+
+// FSR2 goes to byte 3 and the loop rotates down to byte 0 and walks back up.
+// The loop returns to the reload of W, which is harmless.
+void gen32FrameShrW(int32_t o, SourcePos pos)
+{
+    emitXorlw(0, pos);
+    OCode *skip = ocAddBzOffset(0, pos);
+    emitMovwf(reg(tsPRODL), ACCESS_BANK, pos);
+    genFrameAdvance(o + 3, pos);
+    emitMovf(reg(tsPRODL), ACCESS_BANK, pos);
+    OCode *head = ocListTail();
+    wideClearCarry(pos);
+    for (int i = 0; i < kBytes - 1; ++i)
+        fileOp(RRCF, reg(tsPOSTDEC2), DEST_F, ACCESS_BANK, pos);
+    fileOp(RRCF, reg(tsPOSTINC2), DEST_F, ACCESS_BANK, pos);
+    for (int i = 0; i < kBytes - 2; ++i)
+        fileOp(MOVF, reg(tsPOSTINC2), DEST_F, ACCESS_BANK, pos);
+    emitDecfsz(reg(tsPRODL), ACCESS_BANK, pos);
+    loopBack(head, pos);
+    genFrameRetreat(o + 3, pos);
+    skipTo(skip, 0);
+}
+
+void gen32CmpLtU(SymOffset x, SymOffset y, int32_t a, SourcePos pos) { subtractChainBool(x, y, a, pos); }
+void gen32CmpGtU(SymOffset x, SymOffset y, int32_t a, SourcePos pos) { subtractChainBool(y, x, a, pos); }
+
+void gen32CmpLtS(SymOffset x, int32_t a, SymOffset y, SourcePos pos)
+{
+    wideCmpChain(kBytes, CPFSLT, x, a, &y, 0, true, pos);
+}
+
+void gen32CmpGtS(SymOffset x, int32_t a, SymOffset y, SourcePos pos)
+{
+    wideCmpChain(kBytes, CPFSGT, x, a, &y, 0, true, pos);
+}
+
+void gen32CmpEq(SymOffset x, SymOffset y, int32_t a, SourcePos pos) { wideCmpEq(kBytes, x, y, a, pos); }
+
+void gen32Switch(SymOffset x, int32_t a, const SwitchRecord *table, SourcePos pos)
+{
+    wideSwitch(kBytes, x, a, table, pos);
+}
+
+void gen32ShlW(SymOffset x, int32_t a, SourcePos pos) { wideShlW(kBytes, x, a, pos); }
+void gen32ShrW(SymOffset x, int32_t a, SourcePos pos) { wideShrW(kBytes, x, a, pos); }

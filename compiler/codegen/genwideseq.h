@@ -1,0 +1,101 @@
+// The multi-byte sequences that the 24- and 32-bit members share
+// (gen24seq.h, gen32seq.h): each takes the width n in bytes (3 or 4) and
+// follows the conventions of those headers. The public members call these;
+// nothing else should.
+//
+// Literal branch counts are never written as constants here: a branch is
+// appended with a placeholder count and set once the records it skips have
+// been appended (skipTo), or counted back to its loop head (loopBack), so a
+// count stays right whatever the records in between turn out to be, the
+// frame moves of the large stack included.
+#ifndef GENWIDESEQ_H
+#define GENWIDESEQ_H
+
+#include <cstdint>
+
+#include "sourcepos.h"
+#include "symoffset.h"
+
+struct OCode;
+struct SwitchRecord;
+
+// Branch counts. skipTo sets the count of a forward literal branch so that
+// it lands `beyond` records after the last record appended so far (0: on
+// the next record appended; 1: past the caller's next instruction). loopBack
+// appends BRA back to the record `head` (the record after head is the
+// first counted going backward).
+void skipTo(OCode *branch, int32_t beyond);
+void loopBack(OCode *head, SourcePos pos);
+// BCF STATUS,C: the zero that a logical shift moves in.
+void wideClearCarry(SourcePos pos);
+
+// x := left op right through W; in place (d = F) when dst is left.
+void wideBinaryOp(int n, uint8_t lowOp, uint8_t carryOp, SymOffset dst, SymOffset left, SymOffset right,
+                  int32_t a, SourcePos pos);
+// The same with the bytes of a 16-bit k; the bytes above take only the carry.
+void wideBinaryOpLiteral(int n, uint8_t lowOp, uint8_t carryOp, SymOffset dst, SymOffset left, uint32_t k,
+                         int32_t a, SourcePos pos);
+void wideStoreLiteral(int n, SymOffset x, int32_t a, uint32_t k, SourcePos pos);
+void wideClear(int n, SymOffset x, int32_t a, SourcePos pos);
+void wideSetAll(int n, SymOffset x, int32_t a, SourcePos pos);
+void wideCom(int n, SymOffset x, int32_t a, SourcePos pos);
+void wideTest(int n, SymOffset x, int32_t a, SourcePos pos);
+// MOVLW 0; stepOp x (INCF or DECF); carryOp x+i (ADDWFC or SUBWFB).
+void wideStep(int n, uint8_t stepOp, uint8_t carryOp, SymOffset x, int32_t a, SourcePos pos);
+void wideShlW(int n, SymOffset x, int32_t a, SourcePos pos);
+void wideShrW(int n, SymOffset x, int32_t a, SourcePos pos);
+
+// The value at FSR0, byte 0 first.
+void wideIndStep(int n, uint8_t stepOp, uint8_t carryOp, SourcePos pos);
+// The source is read with its own access bit; a banked source gets its bank
+// selected first (FSR0 does not use BSR).
+void wideIndAddAssign(int n, uint8_t lowOp, uint8_t carryOp, SymOffset src, int32_t a, SourcePos pos);
+// reuseW: a byte equal to the one before is not loaded again.
+void wideIndAddAssignLiteral(int n, uint8_t lowOp, uint8_t carryOp, uint32_t k, bool reuseW, SourcePos pos);
+// dst.sym null: no copy. FSR0 ends just past the value.
+void wideIndBitOpAssign(int n, uint8_t op0, uint8_t op, SymOffset dst, SymOffset src, int32_t a, SourcePos pos);
+// lastThroughIndf0: with a copy, the last byte is copied from INDF0, so FSR0
+// ends on it.
+void wideIndBitOpAssignLiteral(int n, uint8_t op0, uint8_t op, SymOffset dst, uint32_t k, bool reuseW,
+                               bool lastThroughIndf0, SourcePos pos);
+void wideIndShlW(int n, SourcePos pos);
+void wideIndShrW(int n, SourcePos pos);
+
+// Frame slots at FSR2 + o. The walking forms (offset 0 forms, FSR2 on the
+// slot's byte 0) and the PLUSW2 forms.
+// The walk stores of k: bytes through POSTINC2, the last through POSTDEC2,
+// FSR2 walked back to byte 0.
+void wideFrameStoreLiteral(int n, int32_t o, uint32_t k, SourcePos pos);
+// MOVLW 0; stepOp POSTINC2; carryOp POSTINC2 ...; carryOp POSTDEC2 on the
+// last byte; then, when restore, MOVF POSTDEC2,F back to byte 0 (else FSR2
+// stays on byte n-2).
+void wideFrameWalkStep(int n, uint8_t stepOp, uint8_t carryOp, bool restore, SourcePos pos);
+// The same, each byte copied to dst before it changes.
+void wideFrameWalkPostStep(int n, uint8_t stepOp, uint8_t carryOp, SymOffset dst, bool restore, SourcePos pos);
+// The step, then the new bytes copied to dst from the top down.
+void wideFrameWalkPreStep(int n, uint8_t stepOp, uint8_t carryOp, SymOffset dst, SourcePos pos);
+// Per byte MOVLW o+i; stepOp PLUSW2, the bytes above skipped by skipKind
+// (OC_BNZ after INCF, OC_BC after DECF) once a byte did not wrap.
+void wideFramePluswStep(int n, uint8_t stepOp, uint8_t skipKind, int32_t o, SourcePos pos);
+void wideFramePluswPostStep(int n, uint8_t stepOp, uint8_t skipKind, int32_t o, SymOffset dst, SourcePos pos);
+void wideFramePluswPreStep(int n, uint8_t stepOp, uint8_t skipKind, int32_t o, SymOffset dst, SourcePos pos);
+// dst := the slot.
+void wideFrameCopyOut(int n, int32_t o, SymOffset dst, SourcePos pos);
+// slot op= k: 0 nothing, 1 stepByOne(o), else the walk with the bytes of k
+// (FSR2 moved there and back for o not 0).
+void wideFrameAddAssignLiteral(int n, uint8_t lowOp, uint8_t carryOp, int32_t o, uint32_t k,
+                               void (*stepByOne)(int32_t, SourcePos), SourcePos pos);
+// The same and dst := the new value: 0 copies, 1 preStep(o, dst).
+void wideFrameAddAssignLiteralValue(int n, uint8_t lowOp, uint8_t carryOp, int32_t o, uint32_t k, SymOffset dst,
+                                    void (*preStep)(int32_t, SymOffset, SourcePos), SourcePos pos);
+
+// Compares ending as a bool, from the top byte down with skipOp (CPFSLT or
+// CPFSGT) and CPFSEQ. y null compares with the constant k (a zero byte of an
+// unsigned constant, but the last, is tested with TSTFSZ); isSigned compares
+// the top bytes with their sign bits toggled, x's copied to INDF1.
+void wideCmpChain(int n, uint8_t skipOp, SymOffset x, int32_t a, const SymOffset *y, uint32_t k, bool isSigned,
+                  SourcePos pos);
+void wideCmpEq(int n, SymOffset x, SymOffset y, int32_t a, SourcePos pos);
+void wideSwitch(int n, SymOffset x, int32_t a, const SwitchRecord *table, SourcePos pos);
+
+#endif
