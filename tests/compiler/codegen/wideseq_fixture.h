@@ -21,15 +21,15 @@
 #include <string>
 #include <vector>
 
-#include "codegen_fixture.h"
+#include "sequence_fixture.h"
 #include "olayer.h"
 #include "trnswitch.h"
 
-class WideSeqTest : public CodegenTest {
+class WideSeqTest : public SequenceTest {
 protected:
     void SetUp() override
     {
-        CodegenTest::SetUp();
+        SequenceTest::SetUp();
         notTaken = label("notTaken");
     }
 
