@@ -51,11 +51,11 @@ void gen24Clear(SymOffset x, int32_t a, SourcePos pos) { wideClear(kBytes, x, a,
 void gen24SetAll(SymOffset x, int32_t a, SourcePos pos) { wideSetAll(kBytes, x, a, pos); }
 void gen24Com(SymOffset x, int32_t a, SourcePos pos) { wideCom(kBytes, x, a, pos); }
 void gen24Test(SymOffset x, int32_t a, SourcePos pos) { wideTest(kBytes, x, a, pos); }
-void gen24Inc(SymOffset x, int32_t a, SourcePos pos) { wideStep(kBytes, INCF, ADDWFC, x, a, pos); }
-void gen24Dec(SymOffset x, int32_t a, SourcePos pos) { wideStep(kBytes, DECF, SUBWFB, x, a, pos); }
+void gen24Inc(SymOffset x, int32_t a, SourcePos pos) { wideStep(kBytes, kWideInc, x, a, pos); }
+void gen24Dec(SymOffset x, int32_t a, SourcePos pos) { wideStep(kBytes, kWideDec, x, a, pos); }
 
-void gen24IndIncBy(SourcePos pos) { wideIndStep(kBytes, INCF, ADDWFC, pos); }
-void gen24IndDecBy(SourcePos pos) { wideIndStep(kBytes, DECF, SUBWFB, pos); }
+void gen24IndIncBy(SourcePos pos) { wideIndStep(kBytes, kWideInc, pos); }
+void gen24IndDecBy(SourcePos pos) { wideIndStep(kBytes, kWideDec, pos); }
 
 void gen24IndAddAssign(SymOffset src, int32_t a, SourcePos pos)
 {
@@ -115,54 +115,12 @@ void gen24FrameClearOrSet(int32_t o, uint32_t k, SourcePos pos)
         gen8FrameClearOrSet(o + i, static_cast<int32_t>((k >> (8 * i)) & 0xFFu), pos);
 }
 
-void gen24FrameIncBy(int32_t o, SourcePos pos)
-{
-    if (o == 0)
-        wideFrameWalkStep(kBytes, INCF, ADDWFC, true, pos);
-    else
-        wideFramePluswStep(kBytes, INCF, OC_BNZ, o, pos);
-}
-
-// DECF sets the carry when the byte did not borrow.
-void gen24FrameDecBy(int32_t o, SourcePos pos)
-{
-    if (o == 0)
-        wideFrameWalkStep(kBytes, DECF, SUBWFB, true, pos);
-    else
-        wideFramePluswStep(kBytes, DECF, OC_BC, o, pos);
-}
-
-void gen24FramePostInc(int32_t o, SymOffset dst, SourcePos pos)
-{
-    if (o == 0)
-        wideFrameWalkPostStep(kBytes, INCF, ADDWFC, dst, true, pos);
-    else
-        wideFramePluswPostStep(kBytes, INCF, OC_BNZ, o, dst, pos);
-}
-
-void gen24FramePostDec(int32_t o, SymOffset dst, SourcePos pos)
-{
-    if (o == 0)
-        wideFrameWalkPostStep(kBytes, DECF, SUBWFB, dst, true, pos);
-    else
-        wideFramePluswPostStep(kBytes, DECF, OC_BC, o, dst, pos);
-}
-
-void gen24FramePreInc(int32_t o, SymOffset dst, SourcePos pos)
-{
-    if (o == 0)
-        wideFrameWalkPreStep(kBytes, INCF, ADDWFC, dst, pos);
-    else
-        wideFramePluswPreStep(kBytes, INCF, OC_BNZ, o, dst, pos);
-}
-
-void gen24FramePreDec(int32_t o, SymOffset dst, SourcePos pos)
-{
-    if (o == 0)
-        wideFrameWalkPreStep(kBytes, DECF, SUBWFB, dst, pos);
-    else
-        wideFramePluswPreStep(kBytes, DECF, OC_BC, o, dst, pos);
-}
+void gen24FrameIncBy(int32_t o, SourcePos pos) { wideFrameStep(kBytes, kWideInc, o, pos); }
+void gen24FrameDecBy(int32_t o, SourcePos pos) { wideFrameStep(kBytes, kWideDec, o, pos); }
+void gen24FramePostInc(int32_t o, SymOffset dst, SourcePos pos) { wideFramePostStep(kBytes, kWideInc, o, dst, pos); }
+void gen24FramePostDec(int32_t o, SymOffset dst, SourcePos pos) { wideFramePostStep(kBytes, kWideDec, o, dst, pos); }
+void gen24FramePreInc(int32_t o, SymOffset dst, SourcePos pos) { wideFramePreStep(kBytes, kWideInc, o, dst, pos); }
+void gen24FramePreDec(int32_t o, SymOffset dst, SourcePos pos) { wideFramePreStep(kBytes, kWideDec, o, dst, pos); }
 
 void gen24FrameAddAssignLiteral(int32_t o, uint32_t k, SourcePos pos)
 {

@@ -26,27 +26,39 @@ void fileOp(uint8_t opcode, SymOffset x, int32_t d, int32_t a, SourcePos pos)
 // genFrameAdvance and genFrameRetreat load W for every offset but 0 and 1.
 bool frameMoveUsesW(int32_t o) { return o != 0 && o != 1; }
 
-// The increments and decrements at a non-zero offset with the small stack:
-// FSR2 to the slot, the walk up to the last byte (FSR2 then on byte 2), and
-// back by the offset plus those two bytes.
-void frameStepSmall(int32_t o, uint8_t stepOp, uint8_t carryOp, SourcePos pos)
+// The increments and decrements: at a non-zero offset with the small stack
+// FSR2 goes to the slot, walks up to the last byte (the post- and plain
+// steps leave it on byte 2) and goes back; otherwise the common forms.
+void frameStep(int32_t o, const WideStep &step, SourcePos pos)
 {
+    if (o == 0 || isLargeStack()) {
+        wideFrameStep(kBytes, step, o, pos);
+        return;
+    }
     genFrameAdvance(o, pos);
-    wideFrameWalkStep(kBytes, stepOp, carryOp, false, pos);
+    wideFrameWalkStep(kBytes, step, false, pos);
     genFrameRetreat(o + 2, pos);
 }
 
-void framePostStepSmall(int32_t o, uint8_t stepOp, uint8_t carryOp, SymOffset dst, SourcePos pos)
+void framePostStep(int32_t o, const WideStep &step, SymOffset dst, SourcePos pos)
 {
+    if (o == 0 || isLargeStack()) {
+        wideFramePostStep(kBytes, step, o, dst, pos);
+        return;
+    }
     genFrameAdvance(o, pos);
-    wideFrameWalkPostStep(kBytes, stepOp, carryOp, dst, false, pos);
+    wideFrameWalkPostStep(kBytes, step, dst, false, pos);
     genFrameRetreat(o + 2, pos);
 }
 
-void framePreStepSmall(int32_t o, uint8_t stepOp, uint8_t carryOp, SymOffset dst, SourcePos pos)
+void framePreStep(int32_t o, const WideStep &step, SymOffset dst, SourcePos pos)
 {
+    if (o == 0 || isLargeStack()) {
+        wideFramePreStep(kBytes, step, o, dst, pos);
+        return;
+    }
     genFrameAdvance(o, pos);
-    wideFrameWalkPreStep(kBytes, stepOp, carryOp, dst, pos);
+    wideFrameWalkPreStep(kBytes, step, dst, pos);
     genFrameRetreat(o, pos);
 }
 
@@ -94,11 +106,11 @@ void gen32Clear(SymOffset x, int32_t a, SourcePos pos) { wideClear(kBytes, x, a,
 void gen32SetAll(SymOffset x, int32_t a, SourcePos pos) { wideSetAll(kBytes, x, a, pos); }
 void gen32Com(SymOffset x, int32_t a, SourcePos pos) { wideCom(kBytes, x, a, pos); }
 void gen32Test(SymOffset x, int32_t a, SourcePos pos) { wideTest(kBytes, x, a, pos); }
-void gen32Inc(SymOffset x, int32_t a, SourcePos pos) { wideStep(kBytes, INCF, ADDWFC, x, a, pos); }
-void gen32Dec(SymOffset x, int32_t a, SourcePos pos) { wideStep(kBytes, DECF, SUBWFB, x, a, pos); }
+void gen32Inc(SymOffset x, int32_t a, SourcePos pos) { wideStep(kBytes, kWideInc, x, a, pos); }
+void gen32Dec(SymOffset x, int32_t a, SourcePos pos) { wideStep(kBytes, kWideDec, x, a, pos); }
 
-void gen32IndIncBy(SourcePos pos) { wideIndStep(kBytes, INCF, ADDWFC, pos); }
-void gen32IndDecBy(SourcePos pos) { wideIndStep(kBytes, DECF, SUBWFB, pos); }
+void gen32IndIncBy(SourcePos pos) { wideIndStep(kBytes, kWideInc, pos); }
+void gen32IndDecBy(SourcePos pos) { wideIndStep(kBytes, kWideDec, pos); }
 
 void gen32IndAddAssign(SymOffset src, int32_t a, SourcePos pos)
 {
@@ -159,65 +171,12 @@ void gen32LoadFrame(int32_t o, SymOffset dst, SourcePos pos)
 
 void gen32FrameStoreLiteral(int32_t o, uint32_t k, SourcePos pos) { wideFrameStoreLiteral(kBytes, o, k, pos); }
 
-void gen32FrameIncBy(int32_t o, SourcePos pos)
-{
-    if (o == 0)
-        wideFrameWalkStep(kBytes, INCF, ADDWFC, true, pos);
-    else if (isLargeStack())
-        wideFramePluswStep(kBytes, INCF, OC_BNZ, o, pos);
-    else
-        frameStepSmall(o, INCF, ADDWFC, pos);
-}
-
-void gen32FrameDecBy(int32_t o, SourcePos pos)
-{
-    if (o == 0)
-        wideFrameWalkStep(kBytes, DECF, SUBWFB, true, pos);
-    else if (isLargeStack())
-        wideFramePluswStep(kBytes, DECF, OC_BC, o, pos);
-    else
-        frameStepSmall(o, DECF, SUBWFB, pos);
-}
-
-void gen32FramePostInc(int32_t o, SymOffset dst, SourcePos pos)
-{
-    if (o == 0)
-        wideFrameWalkPostStep(kBytes, INCF, ADDWFC, dst, true, pos);
-    else if (isLargeStack())
-        wideFramePluswPostStep(kBytes, INCF, OC_BNZ, o, dst, pos);
-    else
-        framePostStepSmall(o, INCF, ADDWFC, dst, pos);
-}
-
-void gen32FramePostDec(int32_t o, SymOffset dst, SourcePos pos)
-{
-    if (o == 0)
-        wideFrameWalkPostStep(kBytes, DECF, SUBWFB, dst, true, pos);
-    else if (isLargeStack())
-        wideFramePluswPostStep(kBytes, DECF, OC_BC, o, dst, pos);
-    else
-        framePostStepSmall(o, DECF, SUBWFB, dst, pos);
-}
-
-void gen32FramePreInc(int32_t o, SymOffset dst, SourcePos pos)
-{
-    if (o == 0)
-        wideFrameWalkPreStep(kBytes, INCF, ADDWFC, dst, pos);
-    else if (isLargeStack())
-        wideFramePluswPreStep(kBytes, INCF, OC_BNZ, o, dst, pos);
-    else
-        framePreStepSmall(o, INCF, ADDWFC, dst, pos);
-}
-
-void gen32FramePreDec(int32_t o, SymOffset dst, SourcePos pos)
-{
-    if (o == 0)
-        wideFrameWalkPreStep(kBytes, DECF, SUBWFB, dst, pos);
-    else if (isLargeStack())
-        wideFramePluswPreStep(kBytes, DECF, OC_BC, o, dst, pos);
-    else
-        framePreStepSmall(o, DECF, SUBWFB, dst, pos);
-}
+void gen32FrameIncBy(int32_t o, SourcePos pos) { frameStep(o, kWideInc, pos); }
+void gen32FrameDecBy(int32_t o, SourcePos pos) { frameStep(o, kWideDec, pos); }
+void gen32FramePostInc(int32_t o, SymOffset dst, SourcePos pos) { framePostStep(o, kWideInc, dst, pos); }
+void gen32FramePostDec(int32_t o, SymOffset dst, SourcePos pos) { framePostStep(o, kWideDec, dst, pos); }
+void gen32FramePreInc(int32_t o, SymOffset dst, SourcePos pos) { framePreStep(o, kWideInc, dst, pos); }
+void gen32FramePreDec(int32_t o, SymOffset dst, SourcePos pos) { framePreStep(o, kWideDec, dst, pos); }
 
 void gen32FrameAddAssignLiteral(int32_t o, uint32_t k, SourcePos pos)
 {

@@ -99,7 +99,53 @@ void shiftLoopW(Body body, SourcePos pos)
     skipTo(skip, 0);
 }
 
+void framePluswStep(int n, const WideStep &step, int32_t o, SourcePos pos)
+{
+    std::vector<OCode *> done;
+    for (int i = 0; i < n; ++i) {
+        emitMovlw(o + i, pos);
+        fileOp(step.stepOp, reg(tsPLUSW2), DEST_F, ACCESS_BANK, pos);
+        if (i < n - 1)
+            done.push_back(addSkip(step.skipKind, pos));
+    }
+    for (OCode *branch : done)
+        skipTo(branch, 0);
+}
+
+// MOVLW and MOVFF leave the flags alone, so a skipped step leaves the flags
+// of the byte below, which skip every step above it too.
+void framePluswPostStep(int n, const WideStep &step, int32_t o, SymOffset dst, SourcePos pos)
+{
+    emitMovlw(o, pos);
+    emitMovff(reg(tsPLUSW2), dst, pos);
+    fileOp(step.stepOp, reg(tsPLUSW2), DEST_F, ACCESS_BANK, pos);
+    for (int i = 1; i < n; ++i) {
+        emitMovlw(o + i, pos);
+        emitMovff(reg(tsPLUSW2), symPlus(dst, i), pos);
+        OCode *skip = addSkip(step.skipKind, pos);
+        fileOp(step.stepOp, reg(tsPLUSW2), DEST_F, ACCESS_BANK, pos);
+        skipTo(skip, 0);
+    }
+}
+
+void framePluswPreStep(int n, const WideStep &step, int32_t o, SymOffset dst, SourcePos pos)
+{
+    emitMovlw(o, pos);
+    fileOp(step.stepOp, reg(tsPLUSW2), DEST_F, ACCESS_BANK, pos);
+    emitMovff(reg(tsPLUSW2), dst, pos);
+    for (int i = 1; i < n; ++i) {
+        emitMovlw(o + i, pos);
+        OCode *skip = addSkip(step.skipKind, pos);
+        fileOp(step.stepOp, reg(tsPLUSW2), DEST_F, ACCESS_BANK, pos);
+        skipTo(skip, 0);
+        emitMovff(reg(tsPLUSW2), symPlus(dst, i), pos);
+    }
+}
+
 } // namespace
+
+const WideStep kWideInc = {INCF, ADDWFC, OC_BNZ};
+const WideStep kWideDec = {DECF, SUBWFB, OC_BC};
 
 void skipTo(OCode *branch, int32_t beyond)
 {
@@ -166,11 +212,11 @@ void wideTest(int n, SymOffset x, int32_t a, SourcePos pos)
         skipTo(branch, 0);
 }
 
-void wideStep(int n, uint8_t stepOp, uint8_t carryOp, SymOffset x, int32_t a, SourcePos pos)
+void wideStep(int n, const WideStep &step, SymOffset x, int32_t a, SourcePos pos)
 {
     emitMovlw(0, pos);
     for (int i = 0; i < n; ++i)
-        fileOp(opOf(i, stepOp, carryOp), symPlus(x, i), DEST_F, a, pos);
+        fileOp(opOf(i, step.stepOp, step.carryOp), symPlus(x, i), DEST_F, a, pos);
 }
 
 void wideShlW(int n, SymOffset x, int32_t a, SourcePos pos)
@@ -193,11 +239,11 @@ void wideShrW(int n, SymOffset x, int32_t a, SourcePos pos)
         pos);
 }
 
-void wideIndStep(int n, uint8_t stepOp, uint8_t carryOp, SourcePos pos)
+void wideIndStep(int n, const WideStep &step, SourcePos pos)
 {
     emitMovlw(0, pos);
     for (int i = 0; i < n; ++i)
-        fileOp(opOf(i, stepOp, carryOp), indByte(i, n), DEST_F, ACCESS_BANK, pos);
+        fileOp(opOf(i, step.stepOp, step.carryOp), indByte(i, n), DEST_F, ACCESS_BANK, pos);
 }
 
 void wideIndAddAssign(int n, uint8_t lowOp, uint8_t carryOp, SymOffset src, int32_t a, SourcePos pos)
@@ -289,77 +335,58 @@ void wideFrameStoreLiteral(int n, int32_t o, uint32_t k, SourcePos pos)
     genFrameRetreat(o, pos);
 }
 
-void wideFrameWalkStep(int n, uint8_t stepOp, uint8_t carryOp, bool restore, SourcePos pos)
+void wideFrameWalkStep(int n, const WideStep &step, bool restore, SourcePos pos)
 {
     emitMovlw(0, pos);
     for (int i = 0; i < n; ++i)
-        fileOp(opOf(i, stepOp, carryOp), walkByte(i, n), DEST_F, ACCESS_BANK, pos);
+        fileOp(opOf(i, step.stepOp, step.carryOp), walkByte(i, n), DEST_F, ACCESS_BANK, pos);
     if (restore)
         walkBack(n - 2, pos);
 }
 
-void wideFrameWalkPostStep(int n, uint8_t stepOp, uint8_t carryOp, SymOffset dst, bool restore, SourcePos pos)
+void wideFrameWalkPostStep(int n, const WideStep &step, SymOffset dst, bool restore, SourcePos pos)
 {
     emitMovlw(0, pos);
     for (int i = 0; i < n; ++i) {
         emitMovff(reg(tsINDF2), symPlus(dst, i), pos);
-        fileOp(opOf(i, stepOp, carryOp), walkByte(i, n), DEST_F, ACCESS_BANK, pos);
+        fileOp(opOf(i, step.stepOp, step.carryOp), walkByte(i, n), DEST_F, ACCESS_BANK, pos);
     }
     if (restore)
         walkBack(n - 2, pos);
 }
 
-void wideFrameWalkPreStep(int n, uint8_t stepOp, uint8_t carryOp, SymOffset dst, SourcePos pos)
+void wideFrameWalkPreStep(int n, const WideStep &step, SymOffset dst, SourcePos pos)
 {
     emitMovlw(0, pos);
     for (int i = 0; i < n; ++i)
-        fileOp(opOf(i, stepOp, carryOp), reg(i < n - 1 ? tsPOSTINC2 : tsINDF2), DEST_F, ACCESS_BANK, pos);
+        fileOp(opOf(i, step.stepOp, step.carryOp), reg(i < n - 1 ? tsPOSTINC2 : tsINDF2), DEST_F, ACCESS_BANK, pos);
     for (int i = n - 1; i > 0; --i)
         emitMovff(reg(tsPOSTDEC2), symPlus(dst, i), pos);
     emitMovff(reg(tsINDF2), dst, pos);
 }
 
-void wideFramePluswStep(int n, uint8_t stepOp, uint8_t skipKind, int32_t o, SourcePos pos)
+void wideFrameStep(int n, const WideStep &step, int32_t o, SourcePos pos)
 {
-    std::vector<OCode *> done;
-    for (int i = 0; i < n; ++i) {
-        emitMovlw(o + i, pos);
-        fileOp(stepOp, reg(tsPLUSW2), DEST_F, ACCESS_BANK, pos);
-        if (i < n - 1)
-            done.push_back(addSkip(skipKind, pos));
-    }
-    for (OCode *branch : done)
-        skipTo(branch, 0);
+    if (o == 0)
+        wideFrameWalkStep(n, step, true, pos);
+    else
+        framePluswStep(n, step, o, pos);
 }
 
-// MOVLW and MOVFF leave the flags alone, so a skipped step leaves the flags
-// of the byte below, which skip every step above it too.
-void wideFramePluswPostStep(int n, uint8_t stepOp, uint8_t skipKind, int32_t o, SymOffset dst, SourcePos pos)
+void wideFramePostStep(int n, const WideStep &step, int32_t o, SymOffset dst, SourcePos pos)
 {
-    emitMovlw(o, pos);
-    emitMovff(reg(tsPLUSW2), dst, pos);
-    fileOp(stepOp, reg(tsPLUSW2), DEST_F, ACCESS_BANK, pos);
-    for (int i = 1; i < n; ++i) {
-        emitMovlw(o + i, pos);
-        emitMovff(reg(tsPLUSW2), symPlus(dst, i), pos);
-        OCode *skip = addSkip(skipKind, pos);
-        fileOp(stepOp, reg(tsPLUSW2), DEST_F, ACCESS_BANK, pos);
-        skipTo(skip, 0);
-    }
+    if (o == 0)
+        wideFrameWalkPostStep(n, step, dst, true, pos);
+    else
+        framePluswPostStep(n, step, o, dst, pos);
 }
 
-void wideFramePluswPreStep(int n, uint8_t stepOp, uint8_t skipKind, int32_t o, SymOffset dst, SourcePos pos)
+void wideFramePreStep(int n, const WideStep &step, int32_t o, SymOffset dst, SourcePos pos)
 {
-    emitMovlw(o, pos);
-    fileOp(stepOp, reg(tsPLUSW2), DEST_F, ACCESS_BANK, pos);
-    emitMovff(reg(tsPLUSW2), dst, pos);
-    for (int i = 1; i < n; ++i) {
-        emitMovlw(o + i, pos);
-        OCode *skip = addSkip(skipKind, pos);
-        fileOp(stepOp, reg(tsPLUSW2), DEST_F, ACCESS_BANK, pos);
-        skipTo(skip, 0);
-        emitMovff(reg(tsPLUSW2), symPlus(dst, i), pos);
-    }
+    if (o == 0)
+        wideFrameWalkPreStep(n, step, dst, pos);
+    else
+        framePluswPreStep(n, step, o, dst, pos);
 }
 
 void wideFrameCopyOut(int n, int32_t o, SymOffset dst, SourcePos pos)

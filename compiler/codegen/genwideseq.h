@@ -19,6 +19,17 @@
 struct OCode;
 struct SwitchRecord;
 
+// A change by one: the opcode of byte 0, the one that carries it upward, and
+// the branch kind a PLUSW2 step takes once a byte did not wrap (BNZ after
+// INCF; BC after DECF, which sets the carry when it does not borrow).
+struct WideStep {
+    uint8_t stepOp;
+    uint8_t carryOp;
+    uint8_t skipKind;
+};
+extern const WideStep kWideInc;
+extern const WideStep kWideDec;
+
 // Branch counts. skipTo sets the count of a forward literal branch so that
 // it lands `beyond` records after the last record appended so far (0: on
 // the next record appended; 1: past the caller's next instruction). loopBack
@@ -40,13 +51,13 @@ void wideClear(int n, SymOffset x, int32_t a, SourcePos pos);
 void wideSetAll(int n, SymOffset x, int32_t a, SourcePos pos);
 void wideCom(int n, SymOffset x, int32_t a, SourcePos pos);
 void wideTest(int n, SymOffset x, int32_t a, SourcePos pos);
-// MOVLW 0; stepOp x (INCF or DECF); carryOp x+i (ADDWFC or SUBWFB).
-void wideStep(int n, uint8_t stepOp, uint8_t carryOp, SymOffset x, int32_t a, SourcePos pos);
+// MOVLW 0; the step on x, the carry through x+i.
+void wideStep(int n, const WideStep &step, SymOffset x, int32_t a, SourcePos pos);
 void wideShlW(int n, SymOffset x, int32_t a, SourcePos pos);
 void wideShrW(int n, SymOffset x, int32_t a, SourcePos pos);
 
 // The value at FSR0, byte 0 first.
-void wideIndStep(int n, uint8_t stepOp, uint8_t carryOp, SourcePos pos);
+void wideIndStep(int n, const WideStep &step, SourcePos pos);
 // The source is read with its own access bit; a banked source gets its bank
 // selected first (FSR0 does not use BSR).
 void wideIndAddAssign(int n, uint8_t lowOp, uint8_t carryOp, SymOffset src, int32_t a, SourcePos pos);
@@ -61,24 +72,23 @@ void wideIndBitOpAssignLiteral(int n, uint8_t op0, uint8_t op, SymOffset dst, ui
 void wideIndShlW(int n, SourcePos pos);
 void wideIndShrW(int n, SourcePos pos);
 
-// Frame slots at FSR2 + o. The walking forms (offset 0 forms, FSR2 on the
-// slot's byte 0) and the PLUSW2 forms.
+// Frame slots at FSR2 + o.
 // The walk stores of k: bytes through POSTINC2, the last through POSTDEC2,
 // FSR2 walked back to byte 0.
 void wideFrameStoreLiteral(int n, int32_t o, uint32_t k, SourcePos pos);
-// MOVLW 0; stepOp POSTINC2; carryOp POSTINC2 ...; carryOp POSTDEC2 on the
-// last byte; then, when restore, MOVF POSTDEC2,F back to byte 0 (else FSR2
-// stays on byte n-2).
-void wideFrameWalkStep(int n, uint8_t stepOp, uint8_t carryOp, bool restore, SourcePos pos);
-// The same, each byte copied to dst before it changes.
-void wideFrameWalkPostStep(int n, uint8_t stepOp, uint8_t carryOp, SymOffset dst, bool restore, SourcePos pos);
-// The step, then the new bytes copied to dst from the top down.
-void wideFrameWalkPreStep(int n, uint8_t stepOp, uint8_t carryOp, SymOffset dst, SourcePos pos);
-// Per byte MOVLW o+i; stepOp PLUSW2, the bytes above skipped by skipKind
-// (OC_BNZ after INCF, OC_BC after DECF) once a byte did not wrap.
-void wideFramePluswStep(int n, uint8_t stepOp, uint8_t skipKind, int32_t o, SourcePos pos);
-void wideFramePluswPostStep(int n, uint8_t stepOp, uint8_t skipKind, int32_t o, SymOffset dst, SourcePos pos);
-void wideFramePluswPreStep(int n, uint8_t stepOp, uint8_t skipKind, int32_t o, SymOffset dst, SourcePos pos);
+// The slot changes by one (then dst := the new value, or dst := the old
+// value first): o = 0 walks the bytes; another o steps each byte at PLUSW2
+// and skips the steps above once a byte did not wrap.
+void wideFrameStep(int n, const WideStep &step, int32_t o, SourcePos pos);
+void wideFramePostStep(int n, const WideStep &step, int32_t o, SymOffset dst, SourcePos pos);
+void wideFramePreStep(int n, const WideStep &step, int32_t o, SymOffset dst, SourcePos pos);
+// The walks alone, FSR2 on the slot's byte 0: MOVLW 0; the step through
+// POSTINC2, the last byte through POSTDEC2 (the pre-step: INDF2, then the new
+// bytes copied to dst from the top down, back on byte 0); restore walks FSR2
+// back to byte 0, else it stays on byte n-2.
+void wideFrameWalkStep(int n, const WideStep &step, bool restore, SourcePos pos);
+void wideFrameWalkPostStep(int n, const WideStep &step, SymOffset dst, bool restore, SourcePos pos);
+void wideFrameWalkPreStep(int n, const WideStep &step, SymOffset dst, SourcePos pos);
 // dst := the slot.
 void wideFrameCopyOut(int n, int32_t o, SymOffset dst, SourcePos pos);
 // slot op= k: 0 nothing, 1 stepByOne(o), else the walk with the bytes of k

@@ -64,7 +64,8 @@ TEST_F(Gen24Test, OneOperandMembers)
     expectSequences({
         {"store 0xFF0042", [&] { gen24StoreLiteral(x, ACCESS_BANK, 0xFF0042, p); },
          {"movlw 66", "movwf x, 0", "clrf x + 1, 0", "setf x + 2, 0"}},
-        {"store 0 banked", [&] { gen24StoreLiteral(f, BANKED, 0, p); }, {"clrf f, 1", "clrf f + 1, 1", "clrf f + 2, 1"}},
+        {"store 0 banked", [&] { gen24StoreLiteral(f, BANKED, 0, p); },
+         {"clrf f, 1", "clrf f + 1, 1", "clrf f + 2, 1"}},
         {"clear", [&] { gen24Clear(x, ACCESS_BANK, p); }, {"clrf x, 0", "clrf x + 1, 0", "clrf x + 2, 0"}},
         {"set all banked", [&] { gen24SetAll(f, BANKED, p); }, {"setf f, 1", "setf f + 1, 1", "setf f + 2, 1"}},
         {"complement", [&] { gen24Com(x, ACCESS_BANK, p); }, {"comf x, 1, 0", "comf x + 1, 1, 0", "comf x + 2, 1, 0"}},
