@@ -1,6 +1,7 @@
 // 24-bit sequences (see gen24seq.h).
 #include "gen24seq.h"
 
+#include "gen16util.h"
 #include "gendalvo.h"
 #include "gendalvo16.h"
 #include "genwideseq.h"
@@ -11,14 +12,10 @@
 
 namespace {
 
+using gen16util::add;
+using gen16util::fileOp;
+
 constexpr int kBytes = 3;
-
-void add(Instruction *ins, SourcePos pos) { ocAddInst(ins, pos); }
-
-void fileOp(uint8_t opcode, SymOffset x, int32_t d, int32_t a, SourcePos pos)
-{
-    add(instFileOp(opcode, x.sym, x.offset, d, a), pos);
-}
 
 uint32_t value24(uint32_t k) { return k & 0xFFFFFFu; }
 

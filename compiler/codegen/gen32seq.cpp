@@ -1,6 +1,7 @@
 // 32-bit sequences (see gen32seq.h).
 #include "gen32seq.h"
 
+#include "gen16util.h"
 #include "gendalvo.h"
 #include "gendalvo16.h"
 #include "gensettings.h"
@@ -12,16 +13,11 @@
 
 namespace {
 
+using gen16util::add;
+using gen16util::fileOp;
+using gen16util::reg;
+
 constexpr int kBytes = 4;
-
-void add(Instruction *ins, SourcePos pos) { ocAddInst(ins, pos); }
-
-SymOffset reg(SymtblEntry *sym) { return symAt(sym); }
-
-void fileOp(uint8_t opcode, SymOffset x, int32_t d, int32_t a, SourcePos pos)
-{
-    add(instFileOp(opcode, x.sym, x.offset, d, a), pos);
-}
 
 // genFrameAdvance and genFrameRetreat load W for every offset but 0 and 1.
 bool frameMoveUsesW(int32_t o) { return o != 0 && o != 1; }

@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "gen16util.h"
 #include "gendalvo.h"
 #include "gendalvo16.h"
 #include "instdalvo.h"
@@ -15,21 +16,15 @@
 
 namespace {
 
+using gen16util::add;
+using gen16util::fileOp;
+using gen16util::reg;
+using gen16util::sameLocation;
+
 constexpr int32_t kCarryBit = 0;    // C in STATUS
 constexpr int32_t kSignBit = 7;
 
-void add(Instruction *ins, SourcePos pos) { ocAddInst(ins, pos); }
-
-SymOffset reg(SymtblEntry *sym) { return symAt(sym); }
-
-void fileOp(uint8_t opcode, SymOffset x, int32_t d, int32_t a, SourcePos pos)
-{
-    add(instFileOp(opcode, x.sym, x.offset, d, a), pos);
-}
-
 int32_t byteOf(uint32_t k, int i) { return static_cast<int32_t>((k >> (8 * i)) & 0xFFu); }
-
-bool sameLocation(SymOffset x, SymOffset y) { return x.sym == y.sym && x.offset == y.offset; }
 
 // The opcode of byte i: the low one for byte 0, the carrying one above.
 uint8_t opOf(int i, uint8_t lowOp, uint8_t carryOp) { return i == 0 ? lowOp : carryOp; }
