@@ -1,0 +1,46 @@
+// Actions of the value rules (actvalue.h).
+#include "actvalue.h"
+
+#include "gendalvo.h"
+#include "gendalvo16.h"
+#include "targetsymbols.h"
+
+void actValueOf(PcodellNode *p, Kid from)
+{
+    p->result = kid(p, from)->result;
+}
+
+void actValueInTemp(PcodellNode *p)
+{
+    TQ_ASSERT(p->temp.sym != nullptr);
+    p->result = p->temp;
+}
+
+void actConstant(PcodellNode *p)
+{
+    p->operand = ownConst(p);
+}
+
+void actConstToW(PcodellNode *p)
+{
+    emitMovlw(constInt8(carried(p)), p->pos);
+}
+
+void actCopyToDest(PcodellNode *p, int32_t n)
+{
+    genCopyBytes(p->result, p->dest, widthOf(p, n), p->pos);
+}
+
+void actValueToW(PcodellNode *p, int32_t a)
+{
+    selectBank(p->result, a, p->pos);
+    emitMovf(p->result, a, p->pos);
+}
+
+void actWToDest(PcodellNode *p, int32_t a)
+{
+    if (a == BANKED)
+        emitMovff(reg(tsWREG), p->dest, p->pos);
+    else
+        emitMovwf(p->dest, ACCESS_BANK, p->pos);
+}

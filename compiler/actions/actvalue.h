@@ -1,0 +1,34 @@
+// Actions of the value rules: constants as values, the chain rules that move
+// a value between W, RAM locations and computed destinations, the value of a
+// sequence, and temporaries.
+//
+// A value lies at p.result (v nonterminals), is computed into p.dest, which
+// the parent chose (rv nonterminals), is in W (wreg) or is a constant in
+// p.operand (cnst nonterminals). Copies between RAM locations use MOVFF and
+// need no bank.
+#ifndef ACTVALUE_H
+#define ACTVALUE_H
+
+#include <cstdint>
+
+#include "actsupport.h"
+
+// p.result := the result of the node at the path: the value of (a, b) is b's.
+void actValueOf(PcodellNode *p, Kid from);
+// p.result := p.temp: a value held in a temporary.
+void actValueInTemp(PcodellNode *p);
+
+// p.operand := p's own constant (all five bytes).
+void actConstant(PcodellNode *p);
+// MOVLW with the low byte of p's constant.
+void actConstToW(PcodellNode *p);
+
+// n bytes from p.result to p.dest.
+void actCopyToDest(PcodellNode *p, int32_t n);
+// MOVF p.result,W (after MOVLB when a is BANKED).
+void actValueToW(PcodellNode *p, int32_t a);
+// W to p.dest: MOVWF dest,0 in the access bank, MOVFF WREG,dest for any
+// bank (a BANKED).
+void actWToDest(PcodellNode *p, int32_t a);
+
+#endif

@@ -1,0 +1,99 @@
+// The assignments: to RAM objects and to frame slots.
+#include "actions_fixture.h"
+
+#include "targetsymbols.h"
+
+namespace {
+
+class ActMoveTest : public ActionTest {
+protected:
+    void SetUp() override
+    {
+        ActionTest::SetUp();
+        x = var("x", 4);
+        y = var("y", 4, V_FAR);
+        s = var("s", 8, V_FAR);
+        d = var("d", 8);
+    }
+    PcodellNode *move(int opcode, PcodellNode *left, PcodellNode *right, int32_t size = 0)
+    {
+        PcodellNode *p = node(opcode, left, right);
+        p->size = size;
+        return p;
+    }
+    SymOffset x{}, y{}, s{}, d{};
+};
+
+} // namespace
+
+TEST_F(ActMoveTest, MovesToRamObjects)
+{
+    PcodellNode *copy16 = move(I_MOV16, object(y), value(s + 2));
+    PcodellNode *copyX = move(I_MOVX, object(y), value(s), 5);
+    expectSequences({
+        {"W to an access object (61)", [&] { runPost(61, move(I_MOV8, object(x + 1), node(I_CNST8))); },
+         {"movwf x + 1, 0"}},
+        {"W to a banked object (62)", [&] { runPost(62, move(I_MOV8, object(y + 3), node(I_CNST8))); },
+         {"movlb high( y + 3 )", "movwf y + 3, 1"}},
+        {"a byte (63)", [&] { runPost(63, move(I_MOV8, object(x), value(s))); }, {"movff s", "word2 x"}},
+        {"16 bits (66)", [&] { runPost(66, copy16); }, {"movff s + 2", "word2 y", "movff s + 3", "word2 y + 1"}},
+        {"24 bits (67)", [&] { runPost(67, move(I_MOV24, object(y), value(x))); },
+         {"movff x", "word2 y", "movff x + 1", "word2 y + 1", "movff x + 2", "word2 y + 2"}},
+        {"32 bits (68)", [&] { runPost(68, move(I_MOV32, object(y), value(s))); },
+         {"movff s", "word2 y", "movff s + 1", "word2 y + 1", "movff s + 2", "word2 y + 2", "movff s + 3",
+          "word2 y + 3"}},
+        {"X bytes: the operand size (69)", [&] { runPost(69, copyX); },
+         {"movff s", "word2 y", "movff s + 1", "word2 y + 1", "movff s + 2", "word2 y + 2", "movff s + 3",
+          "word2 y + 3", "movff s + 4", "word2 y + 4"}},
+    });
+    // The assignment's value is the object, never a reload.
+    EXPECT_TRUE(copy16->result.sym == y.sym && copy16->result.offset == 0) << where(copy16->result);
+    EXPECT_TRUE(copyX->result.sym == y.sym) << where(copyX->result);
+}
+
+TEST_F(ActMoveTest, ComputedValuesGoStraightIntoTheObject)
+{
+    for (int rule = 95; rule <= 104; ++rule) {
+        PcodellNode *right = node(I_CALL32);
+        PcodellNode *p = move(I_MOV32, object(y + 4), right);
+        EXPECT_EQ(in(rule, p), std::vector<std::string>{}) << rule;
+        EXPECT_TRUE(right->dest.sym == y.sym && right->dest.offset == 4) << rule << ": " << where(right->dest);
+        EXPECT_EQ(post(rule, p), std::vector<std::string>{}) << rule;
+        EXPECT_TRUE(p->result.sym == y.sym && p->result.offset == 4) << rule << ": " << where(p->result);
+        EXPECT_EQ(action(rule, PRE), nullptr) << rule;
+    }
+}
+
+TEST_F(ActMoveTest, MovesToFrameSlots)
+{
+    auto byteConst = [&](int32_t offset, uint32_t k) {
+        return move(I_MOV8, frameSlot(offset), constant(CHAR_TYPE, k, I_CNST8));
+    };
+    auto byteValue = [&](int32_t offset, SymOffset src, SymOffset dest = {}) {
+        PcodellNode *p = move(I_MOV8, frameSlot(offset), value(src));
+        p->dest = dest;
+        return p;
+    };
+    expectSequences({
+        {"constant 0 at offset 0 (82)", [&] { runPost(82, byteConst(0, 0)); }, {"clrf INDF2, 0"}},
+        {"constant 0xFF at offset 2", [&] { runPost(82, byteConst(2, 0xFF)); }, {"movlw 2", "setf PLUSW2, 0"}},
+        {"constant 5 at offset 3", [&] { runPost(82, byteConst(3, 5)); },
+         {"movlw 5", "movwf INDF1, 0", "movlw 3", "movff INDF1", "word2 PLUSW2"}},
+        {"constant at a parameter (83)", [&] { runPost(83, byteConst(-3, 0)); }, {"movlw 253", "clrf PLUSW2, 0"}},
+        {"byte at offset 0 (84)", [&] { runPost(84, byteValue(0, s)); }, {"movff s", "word2 INDF2"}},
+        {"byte at offset 4 (84)", [&] { runPost(84, byteValue(4, s + 1)); },
+         {"movlw 4", "movff s + 1", "word2 PLUSW2"}},
+        {"byte, value in W, offset 0 (85)", [&] { runPost(85, byteValue(0, s)); },
+         {"movlw 0", "movff s", "word2 PLUSW2", "movf PLUSW2, 0, 0"}},
+        {"byte, value to a destination, parameter (86)", [&] { runPost(86, byteValue(-3, s, d + 2)); },
+         {"movlw 253", "movff s", "word2 PLUSW2", "movff PLUSW2", "word2 d + 2"}},
+        {"byte, value to a destination, offset 0 (86)", [&] { runPost(86, byteValue(0, s, d)); },
+         {"movlw 0", "movff s", "word2 PLUSW2", "movff PLUSW2", "word2 d"}},
+    });
+    PcodellNode *kept = byteConst(1, 0x42);
+    post(83, kept);
+    EXPECT_EQ(kept->operand.value.int8, 0x42);
+    PcodellNode *dropped = byteConst(1, 0x42);
+    post(82, dropped);
+    EXPECT_EQ(dropped->operand.value.int8, 0);
+}

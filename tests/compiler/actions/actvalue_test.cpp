@@ -1,0 +1,105 @@
+// The value rules: sequences, constants, copies between W, RAM values and
+// destinations, values in temporaries.
+#include "actions_fixture.h"
+
+#include "targetsymbols.h"
+
+namespace {
+
+class ActValueTest : public ActionTest {
+protected:
+    void SetUp() override
+    {
+        ActionTest::SetUp();
+        a = var("a", 4);
+        b = var("b", 4, V_FAR);
+        d = var("d", 8, V_FAR);
+    }
+    SymOffset a{}, b{}, d{};
+};
+
+} // namespace
+
+TEST_F(ActValueTest, TheValueOfASequenceIsItsRightOperand)
+{
+    for (int rule = 45; rule <= 52; ++rule) {
+        PcodellNode *p = node(I_RIGHT, node(I_NOP), value(b + 1, I_IND24RAM16));
+        EXPECT_EQ(post(rule, p), std::vector<std::string>{}) << rule;
+        EXPECT_TRUE(p->result.sym == b.sym && p->result.offset == 1) << rule << ": " << where(p->result);
+    }
+    // Rules 10 to 44 (chain rules to stmt, stmt sequences, W sequences) have no action.
+    for (int rule = 10; rule <= 44; ++rule) {
+        EXPECT_EQ(action(rule, PRE), nullptr) << rule;
+        EXPECT_EQ(action(rule, IN), nullptr) << rule;
+        EXPECT_EQ(action(rule, POST), nullptr) << rule;
+    }
+}
+
+TEST_F(ActValueTest, ConstantsTravelUpWithoutCode)
+{
+    const struct {
+        int rule;
+        int opcode;
+        uint8_t type;
+        uint32_t word;
+    } table[] = {
+        {2604, I_CNST8, CHAR_TYPE, 0xFB},
+        {2605, I_CNST16, UINT_TYPE, 0x12FF},
+        {2606, I_CNST24, SHORTLONG_TYPE, 0xFF800000},
+        {2607, I_CNST32, ULONG_TYPE, 0x89ABCDEF},
+        {2608, I_CNSTF, FLOAT_TYPE, 0x40200000},
+    };
+    for (const auto &c : table) {
+        PcodellNode *p = node(c.opcode);
+        p->data.expr.cnst.value = makeConstValue(c.type, c.word);
+        EXPECT_EQ(post(c.rule, p), std::vector<std::string>{}) << c.rule;
+        EXPECT_EQ(p->operand.type, c.type) << c.rule;
+        EXPECT_EQ(static_cast<uint32_t>(p->operand.value.int32), c.word) << c.rule;
+    }
+}
+
+TEST_F(ActValueTest, ValuesMoveBetweenWRamAndDestinations)
+{
+    auto at = [&](SymOffset result, SymOffset dest, int32_t size = 0) {
+        PcodellNode *p = value(result, I_INDXRAM16);
+        p->dest = dest;
+        p->size = size;
+        return p;
+    };
+    auto cnst = [&](uint32_t word) {
+        PcodellNode *p = constant(CHAR_TYPE, word, I_CNST8);
+        return p;
+    };
+    expectSequences({
+        {"W from a constant (2595)", [&] { runPost(2595, cnst(0x1FF)); }, {"movlw 255"}},
+        {"W from an access value (2587)", [&] { runPost(2587, at(a + 1, d)); }, {"movf a + 1, 0, 0"}},
+        {"W from a banked value (2588)", [&] { runPost(2588, at(b + 2, d)); },
+         {"movlb high( b + 2 )", "movf b + 2, 0, 1"}},
+        {"W to a near destination (2701)", [&] { runPost(2701, at(b, a + 3)); }, {"movwf a + 3, 0"}},
+        {"W to a far destination (2702)", [&] { runPost(2702, at(b, d + 1)); }, {"movff WREG", "word2 d + 1"}},
+        {"a byte to a destination (2566)", [&] { runPost(2566, at(b, d)); }, {"movff b", "word2 d"}},
+        {"a near byte to a destination (2571)", [&] { runPost(2571, at(a, d)); }, {"movff a", "word2 d"}},
+        {"16 bits (2567)", [&] { runPost(2567, at(b, d)); }, {"movff b", "word2 d", "movff b + 1", "word2 d + 1"}},
+        {"24 bits from near RAM (2573)", [&] { runPost(2573, at(a, d + 4)); },
+         {"movff a", "word2 d + 4", "movff a + 1", "word2 d + 5", "movff a + 2", "word2 d + 6"}},
+        {"32 bits (2569)", [&] { runPost(2569, at(b, d)); },
+         {"movff b", "word2 d", "movff b + 1", "word2 d + 1", "movff b + 2", "word2 d + 2", "movff b + 3",
+          "word2 d + 3"}},
+        {"X bytes: the operand size (2575)", [&] { runPost(2575, at(a, d, 2)); },
+         {"movff a", "word2 d", "movff a + 1", "word2 d + 1"}},
+    });
+}
+
+TEST_F(ActValueTest, ValuesInTemporaries)
+{
+    for (int rule = 2708; rule <= 2712; ++rule) {
+        PcodellNode *p = node(I_CALL32);
+        p->temp = a + 2;
+        p->tempSize = 4;
+        EXPECT_EQ(post(rule, p), std::vector<std::string>{}) << rule;
+        EXPECT_TRUE(p->result.sym == a.sym && p->result.offset == 2) << rule;
+    }
+    // The chains between the access and banked forms share the fields.
+    for (int rule : {2703, 2704, 2705, 2706, 2707, 2713, 2714, 2715, 2716, 2717})
+        EXPECT_EQ(action(rule, POST), nullptr) << rule;
+}
