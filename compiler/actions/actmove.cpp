@@ -1,9 +1,9 @@
 // Actions of the assignments (actmove.h).
 #include "actmove.h"
 
-#include "actobject.h"
 #include "gendalvo.h"
 #include "gendalvo16.h"
+#include "gendalvoptr.h"
 #include "targetsymbols.h"
 
 namespace {
@@ -25,6 +25,13 @@ SymOffset source(PcodellNode *p)
 
 }  // namespace
 
+void actStoreConst(PcodellNode *p, int32_t n, int32_t a)
+{
+    p->operand = carried(kid(p, Kid::R));
+    selectBank(object(p), a, p->pos);
+    storeConstant(object(p), a, n, p->operand, p->pos);
+}
+
 void actStoreW(PcodellNode *p, int32_t a)
 {
     selectBank(object(p), a, p->pos);
@@ -42,17 +49,46 @@ void actComputeIntoObject(PcodellNode *p)
     kid(p, Kid::R)->dest = object(p);
 }
 
+namespace {
+
+// TBLWT*+ after every byte but the last, TBLWT* after the last.
+void tableWrite(int32_t i, int32_t n, SourcePos pos)
+{
+    if (i < n - 1)
+        emitTblwtPostinc(pos);
+    else
+        emitTblwt(pos);
+}
+
+}  // namespace
+
+void actStoreRom(PcodellNode *p, int32_t n, int32_t bytes)
+{
+    const SymOffset obj = object(p);
+    p->result = source(p);
+    genLoadAddress(reg(tsTBLPTRL), obj.sym, obj.offset, bytes, ACCESS_BANK, p->pos);
+    for (int32_t i = 0; i < n; ++i) {
+        emitMovff(source(p) + i, reg(tsTABLAT), p->pos);
+        tableWrite(i, n, p->pos);
+    }
+}
+
+void actStoreRomConst(PcodellNode *p, int32_t n)
+{
+    p->operand = carried(kid(p, Kid::R));
+    const uint32_t k = static_cast<uint32_t>(constOfWidth(p->operand, n));
+    for (int32_t i = 0; i < n; ++i) {
+        gen8StoreLiteral(reg(tsTABLAT), ACCESS_BANK, static_cast<int32_t>(k >> (8 * i) & 0xFF), p->pos);
+        tableWrite(i, n, p->pos);
+    }
+}
+
 void actFrameStoreConst(PcodellNode *p, int32_t keep)
 {
     const ConstValue &k = carried(kid(p, Kid::R));
     if (keep != 0)
         p->operand = k;
     gen8FrameStoreLiteral(frameOffset(p), constInt8(k), p->pos);
-}
-
-void actFrameStoreByte(PcodellNode *p)
-{
-    gen8StoreFrame(frameOffset(p), source(p), p->pos);
 }
 
 void actFrameStoreByteToW(PcodellNode *p)
@@ -67,4 +103,14 @@ void actFrameStoreByteToDest(PcodellNode *p)
     emitMovlw(frameOffset(p), p->pos);
     emitMovff(source(p), reg(tsPLUSW2), p->pos);
     emitMovff(reg(tsPLUSW2), p->dest, p->pos);
+}
+
+void actFrameStore(PcodellNode *p, int32_t n, int32_t toDest)
+{
+    SymOffset from = source(p);
+    if (toDest != 0) {
+        genCopyBytes(from, p->dest, n, p->pos);
+        from = p->dest;
+    }
+    storeToFrame(frameOffset(p), from, n, p->pos);
 }

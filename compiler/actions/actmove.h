@@ -12,6 +12,9 @@
 
 #include "actsupport.h"
 
+// The constant k (the right kid's, n bytes) into the object with access bit
+// a (MOVLB first when BANKED); p.operand := k.
+void actStoreConst(PcodellNode *p, int32_t n, int32_t a);
 // MOVWF obj (after MOVLB when a is BANKED); the value stays in W.
 void actStoreW(PcodellNode *p, int32_t a);
 // n bytes from the right kid's value to the object by MOVFF, ascending;
@@ -21,13 +24,24 @@ void actCopyToObject(PcodellNode *p, int32_t n);
 // obj). The post-action is actValueAtObject(Kid::L).
 void actComputeIntoObject(PcodellNode *p);
 
+// n bytes from the right kid's RAM value to the program-memory object whose
+// address has `bytes` bytes (2 near, 3 far): the table pointer loaded, each
+// byte through TABLAT and TBLWT*+, the last TBLWT*. p.result := the RAM
+// value (the written value is never read back from program memory).
+void actStoreRom(PcodellNode *p, int32_t n, int32_t bytes);
+// The constant's n bytes to the program-memory object the left kid (vNrom)
+// addressed with the table pointer; p.operand := the constant.
+void actStoreRomConst(PcodellNode *p, int32_t n);
+
 // A byte constant into the frame slot; keep: p.operand := the constant too.
 void actFrameStoreConst(PcodellNode *p, int32_t keep);
-// The byte at the right kid's value into the frame slot.
-void actFrameStoreByte(PcodellNode *p);
-// The same through PLUSW2 also for offset 0 (MOVLW f; MOVFF src,PLUSW2),
-// then the byte read back into W, or copied to p.dest.
+// The byte at the right kid's value into the frame slot through PLUSW2, also
+// for offset 0 (MOVLW f; MOVFF src,PLUSW2), then read back into W, or copied
+// to p.dest.
 void actFrameStoreByteToW(PcodellNode *p);
 void actFrameStoreByteToDest(PcodellNode *p);
+// n bytes (1 to 4) of the right kid's value into the frame slot; with
+// toDest the value is first copied to p.dest and stored from there.
+void actFrameStore(PcodellNode *p, int32_t n, int32_t toDest);
 
 #endif

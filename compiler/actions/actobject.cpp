@@ -2,8 +2,13 @@
 #include "actobject.h"
 
 #include "gendalvo.h"
+#include "gen16seq.h"
+#include "gen24seq.h"
+#include "gen32seq.h"
 #include "gendalvo16.h"
+#include "gendalvoptr.h"
 #include "symtbl.h"
+#include "targetsymbols.h"
 
 namespace {
 
@@ -74,7 +79,36 @@ void actFrameByteToDest(PcodellNode *p)
     genCopyFrameByte(p->loc.offset, p->dest, p->pos);
 }
 
-void actFrameCopyToDest(PcodellNode *p)
+void actFrameToDest(PcodellNode *p, int32_t n)
 {
+    switch (n) {
+    case 2:
+        gen16LoadFrame(p->dest, p->pos);
+        return;
+    case 3:
+        gen24LoadFrame(p->dest, p->pos);
+        return;
+    case 4:
+        gen32LoadFrame(p->loc.offset, p->dest, p->pos);
+        return;
+    }
+    TQ_ASSERT(n == kSizeX);
     genCopyFromFrame(p->loc.offset, p->dest, widthOf(p, kSizeX), p->pos);
+}
+
+void actLoadTablePointer(PcodellNode *p, int32_t bytes)
+{
+    TQ_ASSERT(bytes == 2 || bytes == 3);
+    genLoadAddress(reg(tsTBLPTRL), p->loc.sym, p->loc.offset, bytes, ACCESS_BANK, p->pos);
+}
+
+void actTableByteToW(PcodellNode *p)
+{
+    emitTblrd(p->pos);
+    emitMovf(reg(tsTABLAT), ACCESS_BANK, p->pos);
+}
+
+void actTableToDest(PcodellNode *p, int32_t n)
+{
+    genTableReadBytes(p->dest, widthOf(p, n), p->pos);
 }

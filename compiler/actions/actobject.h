@@ -37,7 +37,19 @@ void actFrameOffsetToW(PcodellNode *p);
 // The frame byte at p's offset into W, or into p.dest.
 void actFrameByteToW(PcodellNode *p);
 void actFrameByteToDest(PcodellNode *p);
-// The operand size's bytes of the frame object at p's offset into p.dest.
-void actFrameCopyToDest(PcodellNode *p);
+// n bytes of the frame object at p's offset into p.dest: 2 and 3 with W
+// already holding the offset (actFrameOffsetToW), 4 and kSizeX loading W
+// themselves.
+void actFrameToDest(PcodellNode *p, int32_t n);
+
+// The table pointer loaded with p's program-memory address of `bytes` bytes
+// (2 near, 3 far).
+void actLoadTablePointer(PcodellNode *p, int32_t bytes);
+// The program-memory byte at the table pointer into W: TBLRD*; MOVF TABLAT,W.
+void actTableByteToW(PcodellNode *p);
+// n bytes from the table pointer upward into p.dest; the table pointer ends
+// on the last byte. A destination TBLPTRL reads a program-memory pointer into
+// the table pointer itself.
+void actTableToDest(PcodellNode *p, int32_t n);
 
 #endif

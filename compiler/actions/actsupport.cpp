@@ -1,6 +1,9 @@
 // The helpers every rule-action file shares (actsupport.h).
 #include "actsupport.h"
 
+#include "gen16seq.h"
+#include "gen24seq.h"
+#include "gen32seq.h"
 #include "targetsymbols.h"
 
 PcodellNode *kid(PcodellNode *p, Kid path)
@@ -43,6 +46,44 @@ int32_t constOfWidth(const ConstValue &c, int32_t n)
     }
     TQ_ASSERT(n >= 1 && n <= 4);
     return 0;
+}
+
+void storeConstant(SymOffset x, int32_t a, int32_t n, const ConstValue &k, SourcePos pos)
+{
+    const int32_t value = constOfWidth(k, n);
+    switch (n) {
+    case 1:
+        gen8StoreLiteral(x, a, value, pos);
+        return;
+    case 2:
+        gen16StoreLiteral(x, a, value, pos);
+        return;
+    case 3:
+        gen24StoreLiteral(x, a, static_cast<uint32_t>(value), pos);
+        return;
+    case 4:
+        gen32StoreLiteral(x, a, static_cast<uint32_t>(value), pos);
+        return;
+    }
+}
+
+void storeToFrame(int32_t f, SymOffset src, int32_t n, SourcePos pos)
+{
+    switch (n) {
+    case 1:
+        gen8StoreFrame(f, src, pos);
+        return;
+    case 2:
+        gen16StoreFrame(f, src, pos);
+        return;
+    case 3:
+        gen24StoreFrame(f, src, pos);
+        return;
+    case 4:
+        gen32StoreFrame(f, src, pos);
+        return;
+    }
+    TQ_ASSERT(n >= 1 && n <= 4);
 }
 
 int bitOf(uint32_t k)

@@ -127,6 +127,16 @@ int32_t constOfWidth(const ConstValue &c, int32_t n);
 // By the type code: const_uint_value and const_int_value (const.h).
 
 // ---------------------------------------------------------------------------
+// Stores by width, for the families whose rules differ only in it.
+
+// x := the low n bytes (1 to 4) of the constant, low byte first, each by
+// CLRF (0), SETF (0xFF) or MOVLW and MOVWF with access bit a. The caller has
+// selected x's bank.
+void storeConstant(SymOffset x, int32_t a, int32_t n, const ConstValue &k, SourcePos pos);
+// The n bytes (1 to 4) at src into the frame slot at offset f.
+void storeToFrame(int32_t f, SymOffset src, int32_t n, SourcePos pos);
+
+// ---------------------------------------------------------------------------
 // Rule conditions. A rule that applies only to some constants is refused by
 // its cost for the others; its action checks the condition again with
 // TQ_ASSERT, so a wrong cover stops the compiler instead of emitting wrong

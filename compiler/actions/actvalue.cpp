@@ -26,6 +26,12 @@ void actConstToW(PcodellNode *p)
     emitMovlw(constInt8(carried(p)), p->pos);
 }
 
+void actConstToDest(PcodellNode *p, int32_t n, int32_t a)
+{
+    selectBank(p->dest, a, p->pos);
+    storeConstant(p->dest, a, n, carried(p), p->pos);
+}
+
 void actCopyToDest(PcodellNode *p, int32_t n)
 {
     genCopyBytes(p->result, p->dest, widthOf(p, n), p->pos);

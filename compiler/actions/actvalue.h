@@ -22,6 +22,10 @@ void actValueInTemp(PcodellNode *p);
 void actConstant(PcodellNode *p);
 // MOVLW with the low byte of p's constant.
 void actConstToW(PcodellNode *p);
+// p's constant (n bytes: the low 16 bits, or the 32-bit word of which a
+// 24-bit store writes three bytes) into p.dest with access bit a (MOVLB
+// first when BANKED).
+void actConstToDest(PcodellNode *p, int32_t n, int32_t a);
 
 // n bytes from p.result to p.dest.
 void actCopyToDest(PcodellNode *p, int32_t n);

@@ -155,8 +155,52 @@ TEST_F(ActObjectTest, FrameObjectsAreRead)
          {"movff INDF2", "word2 d"}},
         {"byte to (s, 300): the whole destination offset", [&] { runPost(2590, slot(I_IND8RAM16, 1, s + 300)); },
          {"movlw 1", "movff PLUSW2", "word2 s + 300"}},
+        {"16 bits, W holding the offset (2591)", [&] { runPost(2591, slot(I_IND16RAM16, 4, d)); },
+         {"movff PLUSW2", "word2 d", "incf WREG, 0, 0", "movff PLUSW2", "word2 d + 1"}},
+        {"24 bits (2592)", [&] { runPost(2592, slot(I_IND24RAM16, 4, d)); },
+         {"movff PLUSW2", "word2 d", "incf WREG, 0, 0", "movff PLUSW2", "word2 d + 1", "incf WREG, 0, 0",
+          "movff PLUSW2", "word2 d + 2"}},
+        {"32 bits at offset 0 (2593)", [&] { runPost(2593, slot(I_IND32RAM16, 0, d)); },
+         {"movff POSTINC2", "word2 d", "movff POSTDEC2", "word2 d + 1", "movlw 2", "movff PLUSW2", "word2 d + 2",
+          "movlw 3", "movff PLUSW2", "word2 d + 3"}},
+        {"32 bits at a parameter (2593)", [&] { runPost(2593, slot(I_IND32RAM16, -6, d)); },
+         {"movlw 250", "movff PLUSW2", "word2 d", "movlw 251", "movff PLUSW2", "word2 d + 1", "movlw 252",
+          "movff PLUSW2", "word2 d + 2", "movlw 253", "movff PLUSW2", "word2 d + 3"}},
         {"X bytes at offset 0 (2594)", [&] { runPost(2594, slot(I_INDXRAM16, 0, d)); },
          {"movff INDF2", "word2 d", "movlw 1", "movff PLUSW2", "word2 d + 1", "movlw 2", "movff PLUSW2",
           "word2 d + 2", "movlw 3", "movff PLUSW2", "word2 d + 3", "movlw 4", "movff PLUSW2", "word2 d + 4"}},
+    });
+}
+
+TEST_F(ActObjectTest, ProgramMemoryIsReadThroughTheTablePointer)
+{
+    auto rom = [&](int opcode, SymOffset at, SymOffset dest = {}, int32_t size = 0) {
+        PcodellNode *p = object(at, opcode);
+        p->dest = dest;
+        p->size = size;
+        return p;
+    };
+    expectSequences({
+        {"16-bit object into d (2531, 2542): TBLPTRU untouched",
+         [&] {
+             PcodellNode *p = rom(I_IND16ROM16, s + 2, d);
+             runPost(2531, p);
+             runPost(2542, p);
+         },
+         {"movlw s + 2", "movwf TBLPTRL, 0", "movlw high( s + 2 )", "movwf TBLPTRL + 1, 0", "tblrdpostinc",
+          "movff TABLAT", "word2 d", "tblrd", "movff TABLAT", "word2 d + 1"}},
+        {"far address (2538)", [&] { runPost(2538, rom(I_IND32ROM24, s)); },
+         {"movlw s", "movwf TBLPTRL, 0", "movlw high( s )", "movwf TBLPTRL + 1, 0", "movlw upper( s )",
+          "movwf TBLPTRL + 2, 0"}},
+        {"a byte into W (2540)", [&] { runPost(2540, rom(I_IND8ROM16, s)); }, {"tblrd", "movf TABLAT, 0, 0"}},
+        {"a byte into d (2541)", [&] { runPost(2541, rom(I_IND8ROM16, s, d + 3)); },
+         {"tblrd", "movff TABLAT", "word2 d + 3"}},
+        {"X bytes: the operand size (2545)", [&] { runPost(2545, rom(I_INDXROM16, s, d, 3)); },
+         {"tblrdpostinc", "movff TABLAT", "word2 d", "tblrdpostinc", "movff TABLAT", "word2 d + 1", "tblrd", "movff TABLAT",
+          "word2 d + 2"}},
+        {"a far pointer into the table pointer itself (2543)",
+         [&] { runPost(2543, rom(I_IND24ROM16, s, symAt(tsTBLPTRL))); },
+         {"tblrdpostinc", "movf TABLAT, 0, 0", "tblrdpostinc", "movff TABLAT", "word2 PRODL", "tblrdpostinc", "movff TABLAT",
+          "word2 TBLPTRU", "movff PRODL", "word2 TBLPTRH", "movwf TBLPTRL, 0"}},
     });
 }

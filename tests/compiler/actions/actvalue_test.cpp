@@ -90,6 +90,25 @@ TEST_F(ActValueTest, ValuesMoveBetweenWRamAndDestinations)
     });
 }
 
+TEST_F(ActValueTest, ConstantsIntoDestinations)
+{
+    auto cnst = [&](uint8_t type, uint32_t word, SymOffset dest) {
+        PcodellNode *p = constant(type, word, I_CNST32);
+        p->dest = dest;
+        return p;
+    };
+    expectSequences({
+        {"16 bits near (2596): the low 16 bits", [&] { runPost(2596, cnst(INT_TYPE, 0xABCD00FF, a)); },
+         {"setf a, 0", "clrf a + 1, 0"}},
+        {"16 bits far (2597)", [&] { runPost(2597, cnst(INT_TYPE, 0x1234, d + 2)); },
+         {"movlb high( d + 2 )", "movlw 52", "movwf d + 2, 1", "movlw 18", "movwf d + 3, 1"}},
+        {"24 bits far (2599): three bytes", [&] { runPost(2599, cnst(SHORTLONG_TYPE, 0xFF12FF00, d)); },
+         {"movlb high( d )", "clrf d, 1", "setf d + 1, 1", "movlw 18", "movwf d + 2, 1"}},
+        {"32 bits near (2600)", [&] { runPost(2600, cnst(LONG_TYPE, 0x00000001, a)); },
+         {"movlw 1", "movwf a, 0", "clrf a + 1, 0", "clrf a + 2, 0", "clrf a + 3, 0"}},
+    });
+}
+
 TEST_F(ActValueTest, ValuesInTemporaries)
 {
     for (int rule = 2708; rule <= 2712; ++rule) {
