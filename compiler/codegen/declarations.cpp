@@ -2,26 +2,11 @@
 // statement rules, tree by tree.
 #include "declarations.h"
 
-#include <cstdio>
-#include <cstring>
-
 #include "driver.h"
 #include "genpragma.h"
 #include "olayer.h"
 #include "pcodell.h"
 #include "symtbl.h"
-
-namespace {
-
-// Diagnostics raised for a tree name its position.
-void makePositionCurrent(const SourcePos &pos)
-{
-    currentLine = pos.line;
-    if (pos.file != nullptr && std::strncmp(pos.file, currentFileName, kFileNameSize - 1) != 0)
-        std::snprintf(currentFileName, kFileNameSize, "%s", pos.file);
-}
-
-} // namespace
 
 int isDeclarationUnit(const PcodellList *list)
 {

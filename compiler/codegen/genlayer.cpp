@@ -11,16 +11,11 @@
 #include "emitter.h"
 #include "ltproc.h"
 #include "olayer.h"
+#include "optdalvo.h"
 
 namespace {
 
 CodeGenInterface sCodeGenInterface;
-
-// The optimizer's slot until the optimizer exists: the list as it is.
-OCode *keepOCode(OCode *head)
-{
-    return head;
-}
 
 } // namespace
 
@@ -39,7 +34,7 @@ void initCodeGenerator()
 void selectorInit(CodeGenInterface *codeGen)
 {
     codeGen->generate = generateDeclarations;
-    codeGen->optimize = keepOCode;
+    codeGen->optimize = optimizeOCode;
     codeGen->finish = selectorFinish;
 }
 

@@ -15,6 +15,13 @@ char currentFileName[kFileNameSize];
 char sourceFullPath[kFileNameSize];
 std::FILE *scannerInput = nullptr;
 
+void makePositionCurrent(const SourcePos &pos)
+{
+    currentLine = pos.line;
+    if (pos.file != nullptr && std::strncmp(pos.file, currentFileName, kFileNameSize - 1) != 0)
+        std::snprintf(currentFileName, kFileNameSize, "%s", pos.file);
+}
+
 namespace {
 
 uint8_t sDevice = kDefaultDevice;

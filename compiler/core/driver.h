@@ -13,6 +13,8 @@
 #include <cstdio>
 #include <string>
 
+#include "sourcepos.h"
+
 // Size of the driver's file-name buffers (at most 511 characters and a NUL).
 constexpr std::size_t kFileNameSize = 512;
 // The device the compiler selects before any "-p" option.
@@ -24,6 +26,10 @@ constexpr const char *kCompilerVersion = "v1.10.02";
 // tree translation sets them from each node. Every diagnostic prints them.
 extern int32_t currentLine;
 extern char currentFileName[kFileNameSize];
+// Makes a record's or a tree's position the current one, for the diagnostics
+// raised while the back end handles it (a position without a file keeps the
+// current file).
+void makePositionCurrent(const SourcePos &pos);
 // Absolute path of the source file; the object file names its source by it.
 extern char sourceFullPath[kFileNameSize];
 // The opened preprocessed file, the scanner's input; null until the driver opens it.

@@ -45,15 +45,6 @@ EmitterSection *&currentSection(EmitterState &s, uint8_t type)
     }
 }
 
-// Makes a record's position the current one for the diagnostics raised
-// while it is emitted.
-void makePositionCurrent(const SourcePos &pos)
-{
-    currentLine = pos.line;
-    if (pos.file != nullptr && std::strncmp(pos.file, currentFileName, kFileNameSize - 1) != 0)
-        std::snprintf(currentFileName, kFileNameSize, "%s", pos.file);
-}
-
 // The source listing: the source lines up to each record, then the record.
 class Listing {
 public:

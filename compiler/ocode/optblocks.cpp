@@ -1,0 +1,264 @@
+// The basic-block graph of one function and the instruction classes the
+// passes share.
+#include "optdalvo.h"
+
+#include <algorithm>
+#include <new>
+#include <unordered_map>
+#include <vector>
+
+#include "lifepool.h"
+#include "ltinstop.h"
+#include "olayer.h"
+#include "tqassert.h"
+
+namespace {
+
+uint8_t opcodeOf(const OCode *record)
+{
+    return record != nullptr && record->type == OC_INST ? record->data.inst.ins->opcode : 0;
+}
+
+bool isSkipOpcode(uint8_t opcode)
+{
+    switch (opcode) {
+    case TSTFSZ:
+    case CPFSLT:
+    case CPFSGT:
+    case CPFSEQ:
+    case BTFSC:
+    case BTFSS:
+    case DECFSZ:
+    case DCFSNZ:
+    case INFSNZ:
+    case INCFSZ:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool isConditionalBranchOpcode(uint8_t opcode)
+{
+    switch (opcode) {
+    case BC:
+    case BN:
+    case BNC:
+    case BNN:
+    case BNOV:
+    case BNZ:
+    case BOV:
+    case BZ:
+        return true;
+    default:
+        return false;
+    }
+}
+
+template <class T>
+T *allocate()
+{
+    T *item = new (std::nothrow) T();
+    if (item == nullptr)
+        raiseOutOfMemory();
+    return item;
+}
+
+void freeEdges(BlockEdge *edge)
+{
+    while (edge != nullptr) {
+        BlockEdge *next = edge->next;
+        delete edge;
+        edge = next;
+    }
+}
+
+void pushEdge(BlockEdge *&list, BasicBlock *node)
+{
+    BlockEdge *edge = allocate<BlockEdge>();
+    edge->node = node;
+    edge->next = list;
+    if (list != nullptr)
+        list->prev = edge;
+    list = edge;
+}
+
+// The block whose first record is the target of the transfer at `last`.
+BasicBlock *targetBlock(const std::unordered_map<const OCode *, BasicBlock *> &starts, OCode *last)
+{
+    const OCode *oc = sGetBranchTarget(last);
+    TQ_ASSERT(oc != NULL);
+    const auto found = starts.find(oc);
+    BasicBlock *b = found != starts.end() ? found->second : nullptr;
+    TQ_ASSERT(b != NULL);
+    return b;
+}
+
+} // namespace
+
+int isSkipInst(const OCode *record)
+{
+    return isSkipOpcode(opcodeOf(record)) ? 1 : 0;
+}
+
+int isTransferInst(const OCode *record)
+{
+    if (record == nullptr)
+        return 0;
+    if (isBranchPseudoInst(record))
+        return 1;
+    const uint8_t opcode = opcodeOf(record);
+    return isSkipOpcode(opcode) || isConditionalBranchOpcode(opcode) || opcode == BRA || opcode == GOTO ||
+                   opcode == RESET
+               ? 1
+               : 0;
+}
+
+int isConditionalInst(const OCode *record)
+{
+    if (record == nullptr)
+        return 0;
+    if (isConditionalBranchPseudoInst(record))
+        return 1;
+    const uint8_t opcode = opcodeOf(record);
+    return isSkipOpcode(opcode) || isConditionalBranchOpcode(opcode) ? 1 : 0;
+}
+
+int isUnconditionalBranchInst(const OCode *record)
+{
+    if (record == nullptr)
+        return 0;
+    const uint8_t opcode = opcodeOf(record);
+    return record->type == OC_BRANCH || opcode == BRA || opcode == GOTO ? 1 : 0;
+}
+
+int isReturnInst(const OCode *record)
+{
+    const uint8_t opcode = opcodeOf(record);
+    return opcode == RETURN || opcode == RETFIE || opcode == RETLW ? 1 : 0;
+}
+
+void removeRecord(OCode *record)
+{
+    if (record->asmLevel != 0)
+        return;
+    if (record->prev != nullptr)
+        record->prev->next = record->next;
+    if (record->next != nullptr)
+        record->next->prev = record->prev;
+    ocFree(record);
+}
+
+BasicBlock *newBasicBlock(BasicBlock *blocks, OCode *first)
+{
+    BasicBlock *after = nullptr;
+    for (BasicBlock *b = blocks; b != nullptr; b = b->next) {
+        if (b->bblock == first)
+            return nullptr;
+        if (b->bblock->seq <= first->seq)
+            after = b;
+    }
+    BasicBlock *block = allocate<BasicBlock>();
+    block->bblock = first;
+    if (after != nullptr) {
+        block->prev = after;
+        block->next = after->next;
+        if (after->next != nullptr)
+            after->next->prev = block;
+        after->next = block;
+    } else if (blocks != nullptr) {
+        block->next = blocks;
+        blocks->prev = block;
+    }
+    return block;
+}
+
+void addBlockEdge(BasicBlock *from, BasicBlock *to)
+{
+    pushEdge(from->succ, to);
+    pushEdge(to->pred, from);
+}
+
+BasicBlock *buildBasicBlocks(OCode *bfunct, OCode *efunct)
+{
+    // The first records of the blocks, in ascending seq, each once.
+    std::vector<OCode *> starts;
+    std::unordered_map<const OCode *, BasicBlock *> blockAt;
+    try {
+        starts.push_back(bfunct);
+        for (OCode *r = bfunct; r != efunct; r = r->next) {
+            TQ_ASSERT(r != NULL);
+            if (isTransferInst(r)) {
+                starts.push_back(sGetBranchTarget(r));
+                starts.push_back(r->next);
+            } else if (isReturnInst(r)) {
+                starts.push_back(r->next);
+            }
+        }
+        std::stable_sort(starts.begin(), starts.end(),
+                         [](const OCode *a, const OCode *b) { return a->seq < b->seq; });
+        BasicBlock *blocks = nullptr;
+        BasicBlock *last = nullptr;
+        for (OCode *first : starts) {
+            TQ_ASSERT(first != NULL);
+            if (blockAt.count(first) != 0)
+                continue;
+            BasicBlock *block = allocate<BasicBlock>();
+            block->bblock = first;
+            block->prev = last;
+            (last != nullptr ? last->next : blocks) = block;
+            last = block;
+            blockAt.emplace(first, block);
+        }
+
+        // Bounds: each block runs up to the record before the next block's
+        // first record; the last one ends with efunct.
+        for (BasicBlock *block = blocks; block != nullptr; block = block->next) {
+            OCode *oc = block->bblock;
+            for (;;) {
+                if (oc == efunct) {
+                    TQ_ASSERT(oc != efunct || block->next == NULL);
+                    break;
+                }
+                if (block->next != nullptr && oc->next == block->next->bblock)
+                    break;
+                if (oc->asmLevel != 0)
+                    block->keep = 1;
+                oc = oc->next;
+                TQ_ASSERT(oc != NULL);
+            }
+            block->eblock = oc;
+        }
+
+        for (BasicBlock *block = blocks; block != nullptr; block = block->next) {
+            OCode *e = block->eblock;
+            if (isUnconditionalBranchInst(e)) {
+                addBlockEdge(block, targetBlock(blockAt, e));
+            } else if (isConditionalInst(e)) {
+                addBlockEdge(block, targetBlock(blockAt, e));
+                if (block->next != nullptr)
+                    addBlockEdge(block, block->next);
+            } else if (isReturnInst(e)) {
+                addBlockEdge(block, last);
+            } else if (block->next != nullptr) {
+                addBlockEdge(block, block->next);
+            }
+        }
+        blocks->keep = 1;
+        last->keep = 1;
+        return blocks;
+    } catch (const std::bad_alloc &) {
+        raiseOutOfMemory();
+    }
+}
+
+void freeBasicBlocks(BasicBlock *blocks)
+{
+    while (blocks != nullptr) {
+        BasicBlock *next = blocks->next;
+        freeEdges(blocks->succ);
+        freeEdges(blocks->pred);
+        delete blocks;
+        blocks = next;
+    }
+}

@@ -1,0 +1,181 @@
+// The optimizer of the output-code list: branch binding and resolution, the
+// per-function iteration of passes over basic blocks, and the passes.
+//
+// The code generator never chooses the encoding of a branch: it appends
+// branch pseudo-instructions (OC_BRANCH, OC_BZ .. OC_BNOV) whose target is a
+// label symbol, a label record or a signed count of instructions. Binding
+// turns every count into a label record before anything moves; resolution,
+// after the passes, replaces every pseudo-instruction by the shortest BRA,
+// Bcc, inverted Bcc over BRA, GOTO or inverted Bcc over GOTO that reaches its
+// target. Both run for every unit, also with the optimizer switched off.
+//
+// Between binding and resolution the passes see branches only as
+// pseudo-instructions. They never delete or rewrite a record whose asmLevel
+// is not 0, and a function that contains inline assembly is left as written.
+#ifndef OPTDALVO_H
+#define OPTDALVO_H
+
+#include <cstdint>
+
+struct OCode;
+struct SymtblEntry;
+
+// Resolved forms of a branch pseudo-instruction (`data.branch.form`, with
+// BRANCH_UNDECIDED of olayer.h) and the program words each occupies.
+enum : uint8_t {
+    BRANCH_BRA = 1,         // BRA n (OC_BRANCH only): 1 word
+    BRANCH_BCC = 2,         // the conditional branch itself: 1 word
+    BRANCH_BCC_BRA = 3,     // inverted Bcc over BRA n: 2 words
+    BRANCH_GOTO = 4,        // GOTO label, WORD2 (OC_BRANCH only): 2 words
+    BRANCH_BCC_GOTO = 5,    // inverted Bcc over GOTO, WORD2: 3 words
+};
+
+// ---- Binding, resolution and navigation --------------------------------
+
+// Numbers every record from `from` to the tail 0, 1, 2 ...
+void renumberOCode(OCode *from);
+// Gives every branch with a count target a label record of its own, inserted
+// at its target. A real branch instruction outside inline assembly is an
+// internal assertion.
+void bindLiteralBranches(OCode *head);
+// The record a count target names: n > 0 the record after the n-th real
+// instruction counted forward from the branch (the branch is the first),
+// n < 0 the |n|-th real instruction before the branch, n = 0 the branch. A
+// walk that leaves the function is an internal assertion.
+OCode *findLiteralTarget(OCode *branch);
+// Decides the form of every branch pseudo-instruction and rewrites it into
+// instructions; afterwards the list holds no pseudo-instruction.
+void resolveBranches(OCode *head);
+// Program words from the branch to its target (see resolveBranches). A count
+// target is the fatal internal error 100.
+uint32_t branchDistance(OCode *branch);
+// The same while it is below `limit`; otherwise some value from `limit` up
+// (the walk stops there).
+uint32_t branchDistanceWithin(OCode *branch, uint32_t limit);
+
+// Where control goes when the branch or skip is taken: the target label of a
+// pseudo-instruction, the record after the skipped instruction of a skip
+// instruction, any other non-instruction record itself.
+OCode *sGetBranchTarget(OCode *record);
+// The first OC_INST, pseudo-instruction or OC_EFUNCT from the record on.
+OCode *sGetRealInstruction(OCode *record);
+// The nearest OC_INST or pseudo-instruction before the record in its
+// function, or null.
+OCode *sGetPrevRealInstruction(OCode *record);
+
+// ---- Basic blocks -------------------------------------------------------
+
+struct BasicBlock;
+
+// One end of an edge; an edge from A to B is one record in A's succ list
+// naming B and one in B's pred list naming A.
+struct BlockEdge {
+    BasicBlock *node;
+    BlockEdge *prev;
+    BlockEdge *next;
+};
+
+// What is known about the bank select register at a point.
+enum : uint32_t {
+    BANK_SYMBOL_KNOWN = 0x1,    // BSR selects the bank of `symbol`
+    BANK_SECTION_KNOWN = 0x2,   // BSR selects the bank of the variables of `section`
+    BANK_NUMBER_KNOWN = 0x4,    // BSR holds `bank`
+};
+struct BankState {
+    uint32_t flags;
+    SymtblEntry *symbol;
+    const char *section;    // not owned
+    int32_t bank;
+};
+
+// What is known about WREG at a point.
+enum : uint32_t {
+    WREG_VALUE_KNOWN = 0x1,
+};
+struct WregState {
+    uint32_t flags;
+    int32_t value;
+};
+
+// A maximal straight run of records of one function.
+struct BasicBlock {
+    OCode *bblock;      // first record
+    OCode *eblock;      // last record
+    int32_t keep;       // 1: never removed as unreachable
+    BlockEdge *succ;
+    BlockEdge *pred;
+    BankState bankIn;   // bank and WREG tracking
+    BankState bankOut;
+    uint8_t visited;    // bit 0: processed by the tracking pass
+    WregState wregIn;
+    WregState wregOut;
+    BasicBlock *next;   // blocks in ascending seq of bblock
+    BasicBlock *prev;
+};
+
+// The block graph of the function from bfunct to efunct (both included; the
+// last block ends with efunct). Relies on the records' seq numbers.
+BasicBlock *buildBasicBlocks(OCode *bfunct, OCode *efunct);
+void freeBasicBlocks(BasicBlock *blocks);
+// A new zeroed block linked into the list of `blocks` (null: a list of its
+// own) in ascending seq of its first record; null when a block with that
+// first record exists already. The list's first block must start at the
+// lowest seq (a function's first block starts at its OC_BFUNCT).
+BasicBlock *newBasicBlock(BasicBlock *blocks, OCode *first);
+// An edge from one block to another, in front of both lists.
+void addBlockEdge(BasicBlock *from, BasicBlock *to);
+// Unlinks and frees the record unless its asmLevel is not 0.
+void removeRecord(OCode *record);
+
+int isTransferInst(const OCode *record);
+int isSkipInst(const OCode *record);
+int isConditionalInst(const OCode *record);
+int isUnconditionalBranchInst(const OCode *record);
+int isReturnInst(const OCode *record);
+
+// ---- The driver and the passes -----------------------------------------
+
+// The optimize entry of the code generator: varlocate placements, binding,
+// up to 10 iterations per function when the optimizer is on, resolution.
+// Returns the head.
+OCode *optimizeOCode(OCode *head);
+
+struct OptFunction {
+    OCode *bfunct;
+    OCode *efunct;
+};
+// The first function of the list, or the one after the cursor's: 0 when
+// found, -1 when there is none.
+int optFirstFunction(OptFunction *cursor, OCode *head);
+int optNextFunction(OptFunction *cursor);
+// One iteration over a function; the number of changes made.
+int optimizeFunction(OCode *bfunct, OCode *efunct);
+
+// Each returns 1 when it changed something.
+int chainBranches(OCode *bfunct, OCode *efunct);
+// Never reports a change.
+void peepholeBlock(BasicBlock *block);
+int removeUnreachableBlocks(BasicBlock *blocks);
+// Takes the block out of the graph and frees it; its instructions go.
+void removeBlock(BasicBlock *block);
+void tailCallToGoto(BasicBlock *block);
+
+// Steps 10 to 12 of an iteration: bank and WREG tracking, straightening
+// (1 after one move) and tail merging (1 after one merge).
+void trackBanks(BasicBlock *blocks);
+int straightenCode(BasicBlock *blocks);
+int mergeTails(BasicBlock *blocks);
+
+// The target registers the rewrites name. The code generator sets them when
+// it declares its target symbols; while one is null the rewrites that need
+// it do not apply.
+struct OptRegisters {
+    SymtblEntry *wreg;
+    SymtblEntry *postdec1;
+    SymtblEntry *preinc1;
+    SymtblEntry *indf1;
+};
+void setOptRegisters(const OptRegisters &registers);
+const OptRegisters &getOptRegisters();
+
+#endif

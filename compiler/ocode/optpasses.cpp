@@ -1,0 +1,320 @@
+// The local passes of an optimizer iteration: branch chaining, the move
+// peepholes of a block, unreachable-code removal and the call-then-return
+// rewrite.
+#include "optdalvo.h"
+
+#include "instdalvo.h"
+#include "ltinstop.h"
+#include "olayer.h"
+#include "reloct.h"
+#include "symtbl.h"
+#include "tqassert.h"
+#include "type.h"
+
+namespace {
+
+// t(x): the first real instruction where control goes when x is taken.
+OCode *takenInstruction(OCode *record)
+{
+    return sGetRealInstruction(sGetBranchTarget(record));
+}
+
+bool isInst(const OCode *record, uint8_t opcode)
+{
+    return record != nullptr && record->type == OC_INST && record->data.inst.ins->opcode == opcode;
+}
+
+const Operand &operand(const OCode *record, int index)
+{
+    return record->data.inst.ins->operand[index];
+}
+
+// The operand names the register (a symbol, offset 0); a register not known
+// yet matches nothing.
+bool isRegister(const Operand &op, const SymtblEntry *reg)
+{
+    return reg != nullptr && op.type == SYMBOL_OP && op.symbol == reg && op.offset == 0;
+}
+
+bool isNearSymbol(const Operand &op)
+{
+    if (op.type != SYMBOL_OP || op.symbol == nullptr)
+        return false;
+    const Type *type = op.symbol->data.var.type;
+    return type != nullptr && type->range == NEAR_RANGE;
+}
+
+// A volatile object, or an array of volatile elements: every access to it
+// counts.
+bool isVolatileSymbol(const SymtblEntry *sym)
+{
+    for (const Type *type = sym->data.var.type; type != nullptr; type = type->next) {
+        if ((type->qualifiers & Q_VOLATILE) != 0)
+            return true;
+        if (type->type != ARRAY_TYPE)
+            break;
+    }
+    return false;
+}
+
+// Skips that write their register: removing one loses the write.
+bool isWritingSkip(const OCode *record)
+{
+    return isInst(record, DECFSZ) || isInst(record, DCFSNZ) || isInst(record, INCFSZ) || isInst(record, INFSNZ);
+}
+
+// Rule 2 of branch chaining: p, an unconditional branch to the next word,
+// and the skip before it go. 1 when they went (resume names the record the
+// sweep goes on at), 0 when the rule does not apply, -1 when p branches one
+// word back and must be left alone.
+int removeBranchToNextWord(OCode *p, OCode **resume)
+{
+    if (p->type != OC_BRANCH || branchDistanceWithin(p, 2) != 1)
+        return 0;
+    if (sGetBranchTarget(p)->seq <= p->seq)
+        return -1;
+    OCode *s = sGetPrevRealInstruction(p);
+    if (s != nullptr && isSkipInst(s)) {
+        // A skip that writes its register keeps its effect; one of inline
+        // assembly stays as written; and a skip that is itself skipped by
+        // the one before it must stay, or that one would skip the next
+        // instruction instead.
+        if (isWritingSkip(s) || s->asmLevel != 0 || isSkipInst(sGetPrevRealInstruction(s)))
+            return 0;
+    } else {
+        s = nullptr;
+    }
+    *resume = p->next;
+    removeRecord(p);
+    if (s != nullptr)
+        removeRecord(s);
+    return 1;
+}
+
+// Applies the first chaining rule that fits p; 1 when p changed.
+int chainRecord(OCode *p, OCode **resume)
+{
+    // Records of inline assembly stay as written.
+    if (p->asmLevel != 0 || !isBranchPseudoInst(p))
+        return 0;
+    if (isConditionalBranchPseudoInst(p)) {
+        OCode *q = takenInstruction(p);
+        if (q != nullptr && q->type == p->type && q != p && takenInstruction(q) != q) {
+            p->data.branch = q->data.branch;
+            return 1;
+        }
+    }
+    const int removed = removeBranchToNextWord(p, resume);
+    if (removed != 0)
+        return removed > 0 ? 1 : 0;
+    OCode *q = takenInstruction(p);
+    if (q != nullptr && q->type == OC_BRANCH && q != p && takenInstruction(q) != q) {
+        p->data.branch = q->data.branch;
+        return 1;
+    }
+    return 0;
+}
+
+// Replaces the instruction of a record.
+void replaceInstruction(OCode *record, Instruction *ins)
+{
+    freeInstruction(record->data.inst.ins);
+    record->data.inst.ins = ins;
+}
+
+// Peephole rules 1 to 3 at a MOVFF s whose WORD2 w lies in the block. The
+// record the walk looks at next, or null when it steps on from s as usual.
+OCode *rewriteMovff(BasicBlock *block, OCode *s, OCode *w)
+{
+    const OptRegisters &regs = getOptRegisters();
+    const Operand &src = operand(s, 0);
+    const Operand &dst = operand(w, 0);
+    const bool plain = s->asmLevel == 0 && w->asmLevel == 0;
+    Instruction *shorter = nullptr;
+    if (plain && isNearSymbol(src) && isRegister(dst, regs.wreg))
+        shorter = instFileOp(MOVF, src.symbol, src.offset, 0, 0);
+    else if (plain && isRegister(src, regs.wreg) && isNearSymbol(dst))
+        shorter = instMovwf(dst.symbol, dst.offset, 0);
+    if (shorter != nullptr) {
+        replaceInstruction(s, shorter);
+        if (w == block->eblock)
+            block->eblock = s;
+        removeRecord(w);
+        return nullptr;
+    }
+
+    // A copy onto itself does nothing, unless the object is volatile.
+    const bool selfCopy = src.type == SYMBOL_OP && dst.type == SYMBOL_OP && src.symbol == dst.symbol &&
+                          src.offset == dst.offset && !isVolatileSymbol(src.symbol);
+    const bool wasFirst = s == block->bblock;
+    const bool wasLast = w == block->eblock;
+    if (!plain || !selfCopy || (wasFirst && wasLast))
+        return nullptr;
+    OCode *before = s->prev;
+    OCode *after = w->next;
+    removeRecord(s);
+    removeRecord(w);
+    if (wasFirst)
+        block->bblock = after;
+    if (wasLast) {
+        // One more look at the record before the pair, now the last.
+        block->eblock = before;
+        return before;
+    }
+    return after;
+}
+
+// Peephole rule 4 at s: MOVWF POSTDEC1 then MOVF PREINC1,W (a push and a
+// pop of W) is MOVWF INDF1, unless a branch after the pair tests the Z, N or
+// OV flags that the MOVF sets and MOVWF does not. 1 when it applied.
+int rewritePushPop(BasicBlock *block, OCode *s)
+{
+    const OptRegisters &regs = getOptRegisters();
+    if (s == block->eblock || s->asmLevel != 0 || !isInst(s, MOVWF) || !isRegister(operand(s, 0), regs.postdec1) ||
+        regs.indf1 == nullptr)
+        return 0;
+    OCode *pop = s->next;
+    if (!isInst(pop, MOVF) || pop->asmLevel != 0 || !isRegister(operand(pop, 0), regs.preinc1) ||
+        operand(pop, 1).type != LITERAL_OP || operand(pop, 1).value != 0)
+        return 0;
+    const OCode *after = sGetRealInstruction(pop->next);
+    if (after != nullptr && (after->type == OC_BNOV || after->type == OC_BZ || after->type == OC_BNZ))
+        return 0;
+    if (pop == block->eblock)
+        block->eblock = s;
+    removeRecord(pop);
+    s->data.inst.ins->operand[0].symbol = regs.indf1;
+    return 1;
+}
+
+} // namespace
+
+int chainBranches(OCode *bfunct, OCode *efunct)
+{
+    int changed = 0;
+    for (;;) {
+        int sweep = 0;
+        for (OCode *p = bfunct; p != efunct;) {
+            TQ_ASSERT(p != NULL);
+            OCode *resume = p->next;
+            sweep |= chainRecord(p, &resume);
+            p = resume;
+        }
+        if (sweep == 0)
+            return changed;
+        changed = 1;
+    }
+}
+
+void peepholeBlock(BasicBlock *block)
+{
+    OCode *s = block->bblock;
+    for (;;) {
+        OCode *lookAt = nullptr;
+        if (isInst(s, MOVFF) && s != block->eblock && isInst(s->next, WORD2))
+            lookAt = rewriteMovff(block, s, s->next);
+        else if (rewritePushPop(block, s) != 0)
+            continue;  // s again
+        if (lookAt != nullptr) {
+            s = lookAt;
+        } else {
+            if (s == block->eblock)
+                return;
+            s = s->next;
+        }
+    }
+}
+
+void removeBlock(BasicBlock *block)
+{
+    for (OCode *oc = block->bblock;;) {
+        OCode *next = oc->next;
+        const bool last = oc == block->eblock;
+        if (isRealInstruction(oc))
+            removeRecord(oc);
+        if (last)
+            break;
+        oc = next;
+    }
+    if (block->prev != nullptr)
+        block->prev->next = block->next;
+    if (block->next != nullptr)
+        block->next->prev = block->prev;
+
+    // Out of the other end's list of every edge.
+    auto drop = [block](BlockEdge *&list, bool mustExist) {
+        BlockEdge *edge = list;
+        while (edge != nullptr && edge->node != block)
+            edge = edge->next;
+        if (mustExist) {
+            BlockEdge *pred = edge;
+            TQ_ASSERT(pred != NULL);
+        }
+        if (edge == nullptr)
+            return;
+        if (edge->prev != nullptr)
+            edge->prev->next = edge->next;
+        else
+            list = edge->next;
+        if (edge->next != nullptr)
+            edge->next->prev = edge->prev;
+        delete edge;
+    };
+    while (block->succ != nullptr) {
+        BlockEdge *edge = block->succ;
+        block->succ = edge->next;
+        if (edge->node != block)
+            drop(edge->node->pred, true);
+        delete edge;
+    }
+    while (block->pred != nullptr) {
+        BlockEdge *edge = block->pred;
+        block->pred = edge->next;
+        if (edge->node != block)
+            drop(edge->node->succ, false);
+        delete edge;
+    }
+    delete block;
+}
+
+int removeUnreachableBlocks(BasicBlock *blocks)
+{
+    int removed = 0;
+    for (BasicBlock *block = blocks; block != nullptr;) {
+        BasicBlock *next = block->next;
+        if (block->pred == nullptr && block->keep == 0) {
+            removeBlock(block);
+            removed = 1;
+        }
+        block = next;
+    }
+    return removed;
+}
+
+void tailCallToGoto(BasicBlock *block)
+{
+    for (OCode *oc = block->bblock;; oc = oc->next) {
+        TQ_ASSERT(oc);
+        // The CALL, its WORD2 and the RETURN in this block: a skip before
+        // the CALL starts a block at the WORD2, and a skipped GOTO would run
+        // on past the removed RETURN.
+        if (isInst(oc, CALL) && oc != block->eblock && oc->next != block->eblock && isInst(oc->next->next, RETURN) &&
+            oc->asmLevel == 0 && oc->next->next->asmLevel == 0) {
+            Instruction *ins = oc->data.inst.ins;
+            ins->opcode = GOTO;
+            if (ins->operand[0].type == SYMBOL_OP) {
+                ins->operand[0].relocType = RELOCT_GOTO;
+                ins->operand[1] = Operand();
+                ins->operand[1].type = EMPTY_OP;
+                TQ_ASSERT(oc->next->data.inst.ins->opcode == WORD2);
+                oc->next->data.inst.ins->operand[0].relocType = RELOCT_CALL2;
+            }
+            OCode *ret = oc->next->next;
+            if (ret == block->eblock)
+                block->eblock = oc->next;
+            removeRecord(ret);
+        }
+        if (oc == block->eblock)
+            break;
+    }
+}
