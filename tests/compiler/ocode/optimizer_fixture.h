@@ -1,0 +1,93 @@
+// A fixture for the optimizer's tests: an open output-code list, the list
+// builder, the optimizer's registers as near variables, and every optimizer
+// setting put back afterwards.
+#ifndef OPTIMIZER_FIXTURE_H
+#define OPTIMIZER_FIXTURE_H
+
+#include <string>
+#include <vector>
+
+#include "gensettings.h"
+#include "listbuilder.h"
+#include "ocode_fixture.h"
+#include "optdalvo.h"
+#include "optsettings.h"
+#include "optvarlocate.h"
+
+class OptimizerTest : public OcodeTest {
+protected:
+    void SetUp() override
+    {
+        OcodeTest::SetUp();
+        ocOpen();
+        ListBuilder::useRegisters();
+    }
+
+    void TearDown() override
+    {
+        setOptRegisters(OptRegisters());
+        setBranchOptimization(1);
+        setUnreachableCodeRemoval(1);
+        setCodeStraightening(1);
+        setTailMerging(1);
+        setWregTracking(1);
+        setBankingOptLevel(2);
+        freeVarlocateList();
+        OcodeTest::TearDown();
+    }
+
+    // A new empty list (and builder) for the next case of a table.
+    void restart()
+    {
+        ocFreeList();
+        objFinish();
+        ocOpen();
+        builder = ListBuilder();
+    }
+
+    struct Case {
+        std::string name;
+        Lines input;
+        Lines expected;
+    };
+    // Each case in a list of its own: run(input) must give the expected lines.
+    template <class Run>
+    void expectCases(const std::vector<Case> &cases, Run run)
+    {
+        for (const Case &c : cases) {
+            restart();
+            const Lines got = run(c.input);
+            EXPECT_EQ(got, c.expected) << c.name << ": got\n"
+                                       << ListBuilder::show(got) << "expected\n"
+                                       << ListBuilder::show(c.expected);
+        }
+    }
+
+    // The function "f" of the lines, in a closed list.
+    OCode *function(const Lines &text)
+    {
+        OCode *f = builder.function("f", text);
+        ocClose();
+        return f;
+    }
+    // The lines of "f" after the whole optimizer ran over the list.
+    Lines optimized(const Lines &text)
+    {
+        OCode *f = function(text);
+        optimizeOCode(ocListHead());
+        return ListBuilder::lines(f);
+    }
+    // n copies of a line.
+    static Lines repeat(const std::string &line, int n) { return Lines(static_cast<std::size_t>(n), line); }
+    static Lines join(std::initializer_list<Lines> parts)
+    {
+        Lines all;
+        for (const Lines &part : parts)
+            all.insert(all.end(), part.begin(), part.end());
+        return all;
+    }
+
+    ListBuilder builder;
+};
+
+#endif
