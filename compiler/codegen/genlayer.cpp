@@ -71,4 +71,6 @@ void releaseCodeGenerator()
 {
     ocFreeList();
     objFinish();
+    // The target symbols go with the symbol table.
+    setOptRegisters(OptRegisters());
 }

@@ -1,6 +1,7 @@
 // The target symbols: one row per symbol, in declaration order.
 #include "targetsymbols.h"
 
+#include "optdalvo.h"
 #include "ptrans.h"
 #include "symtbl.h"
 #include "tqassert.h"
@@ -175,6 +176,13 @@ SymtblEntry *declareTargetSymbols()
         last = insertVariable(row.name, types[row.kind], EXTERNAL, STORAGE_EXTERN, 1);
         *row.ref = last;
     }
+    // The optimizer's peepholes name four of them.
+    OptRegisters regs;
+    regs.wreg = tsWREG;
+    regs.postdec1 = tsPOSTDEC1;
+    regs.preinc1 = tsPREINC1;
+    regs.indf1 = tsINDF1;
+    setOptRegisters(regs);
     return last;
 }
 

@@ -125,7 +125,8 @@ constexpr int kTargetSymbolCount = 89;
 // near RAM, _stack plain char in far RAM, AEXP and BEXP plain char, the
 // routines a prototyped const function in program memory returning void.
 // Needs the symbol table and the predefined types. Sets every reference above
-// and returns the last symbol declared (pow2x8).
+// and the optimizer's registers (setOptRegisters: WREG, POSTDEC1, PREINC1,
+// INDF1) and returns the last symbol declared (pow2x8).
 SymtblEntry *declareTargetSymbols();
 
 // The name of target symbol `index` (0 to kTargetSymbolCount - 1) in

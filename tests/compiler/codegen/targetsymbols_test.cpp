@@ -1,8 +1,14 @@
-// The target symbols: names and order, and the type each is declared with.
+// The target symbols: names and order, the type each is declared with, and
+// the optimizer's registers among them.
 #include "sequence_fixture.h"
 
 #include <string>
+#include <vector>
 
+#include "gendalvo16.h"
+#include "genlayer.h"
+#include "instruction.h"
+#include "optdalvo.h"
 #include "ptrans.h"
 #include "symtbl.h"
 #include "trnlayer.h"
@@ -133,3 +139,31 @@ TEST_F(TargetSymbolsTest, RoutinesAreConstPrototypedFunctionsInProgramMemoryRetu
     EXPECT_EQ(typeOf(tspow2x8)->range, FAR_RANGE);
     EXPECT_EQ(typeOf(tsWREG)->range, NEAR_RANGE);
 }
+
+namespace {
+
+// The optimizer's peepholes find WREG, POSTDEC1, PREINC1 and INDF1 among the
+// symbols declared here, until the code generator is released.
+TEST_F(TargetSymbolsTest, TheOptimizerRewritesWithTheDeclaredRegisters)
+{
+    const SymOffset x = var("x");
+    SymtblEntry *f = label("f");
+    ocAddBFunct(f, pos());
+    const Capture moves = runSequence([&] {
+        emitMovff(x, symAt(tsWREG, 0), pos());
+        emitMovwf(symAt(tsPOSTDEC1, 0), ACCESS_BANK, pos());
+        emitMovf(symAt(tsPREINC1, 0), ACCESS_BANK, pos());
+        emitMovff(symAt(tsWREG, 0), x, pos());
+    });
+    ocAddEFunct(f, pos());
+    ocClose();
+    optimizeOCode(ocListHead());
+    std::vector<std::string> optimized;
+    for (const OCode *r = moves.records.front(); r->type == OC_INST; r = r->next)
+        optimized.push_back(instructionText(r->data.inst.ins));
+    EXPECT_EQ(optimized, (std::vector<std::string>{"movf x, 0, 0", "movwf INDF1, 0", "movwf x, 0"}));
+    releaseCodeGenerator();
+    EXPECT_EQ(getOptRegisters().wreg, nullptr);
+}
+
+} // namespace
