@@ -295,9 +295,10 @@ void tailCallToGoto(BasicBlock *block)
 {
     for (OCode *oc = block->bblock;; oc = oc->next) {
         TQ_ASSERT(oc);
-        // The CALL, its WORD2 and the RETURN in this block: a skip before
-        // the CALL starts a block at the WORD2, and a skipped GOTO would run
-        // on past the removed RETURN.
+        // The CALL, its WORD2 and the RETURN must lie in this block: were
+        // the WORD2 a block's start (a skip before the CALL makes it one),
+        // a skipped GOTO would run on past the removed RETURN. Records of
+        // inline assembly stay as written.
         if (isInst(oc, CALL) && oc != block->eblock && oc->next != block->eblock && isInst(oc->next->next, RETURN) &&
             oc->asmLevel == 0 && oc->next->next->asmLevel == 0) {
             Instruction *ins = oc->data.inst.ins;
