@@ -299,7 +299,8 @@ void gen16IndPostDec(SymOffset dst, int32_t n, SourcePos pos)
 {
     if (isFsr0(dst)) {
         // The old value waits in PRODL/PRODH.
-        copyOut(tsPOSTINC0, tsPOSTDEC0, reg(tsPRODL), pos);
+        emitMovff(reg(tsPOSTINC0), reg(tsPRODL), pos);
+        emitMovff(reg(tsPOSTDEC0), reg(tsPRODH), pos);
         stepBy(sDec, n, reg(tsPOSTINC0), reg(tsPOSTDEC0), pos);
         genCopyBytes(reg(tsPRODL), dst, 2, pos);
         return;

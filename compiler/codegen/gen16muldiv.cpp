@@ -110,7 +110,8 @@ void mulApart(SymOffset dst, int32_t a, SymOffset src1, SymOffset src2, SourcePo
         emitMovff(reg(tsPRODL), reg(tsPOSTINC1), pos);
         emitMovff(reg(tsPRODH), reg(tsINDF1), pos);
     } else {
-        genCopyBytes(reg(tsPRODL), dst, 2, pos);
+        emitMovff(reg(tsPRODL), dst, pos);
+        emitMovff(reg(tsPRODH), hiByte(dst), pos);
     }
     emitMulwf(hiByte(src1), BANKED, pos);
     emitMovf(reg(tsPRODL), ACCESS_BANK, pos);
@@ -476,7 +477,8 @@ void gen16MulW(SymOffset dst, int32_t a, SymOffset src, int32_t sa, SourcePos po
         emitMovf(reg(tsPRODH), ACCESS_BANK, pos);
     } else {
         emitMulwf(src, sa, pos);
-        genCopyBytes(reg(tsPRODL), dst, 2, pos);
+        emitMovff(reg(tsPRODL), dst, pos);
+        emitMovff(reg(tsPRODH), dstHi, pos);
         emitMulwf(hiByte(src), sa, pos);
         emitMovf(reg(tsPRODL), ACCESS_BANK, pos);
     }

@@ -3,30 +3,14 @@
 #include "sequence_fixture.h"
 
 #include <cstring>
-#include <initializer_list>
 
 #include "gen8shift.h"
+#include "seqlines.h"
 #include "trnswitch.h"
 
+using namespace seqlines;
+
 namespace {
-
-using Lines = std::vector<std::string>;
-
-Lines cat(std::initializer_list<Lines> parts)
-{
-    Lines all;
-    for (const Lines &part : parts)
-        all.insert(all.end(), part.begin(), part.end());
-    return all;
-}
-
-Lines times(int n, const Lines &lines)
-{
-    Lines all;
-    for (int i = 0; i < n; ++i)
-        all.insert(all.end(), lines.begin(), lines.end());
-    return all;
-}
 
 float floatOfBits(uint32_t ieee)
 {
@@ -34,8 +18,6 @@ float floatOfBits(uint32_t ieee)
     std::memcpy(&value, &ieee, sizeof value);
     return value;
 }
-
-Lines movff(const std::string &from, const std::string &to) { return {"movff " + from, "word2 " + to}; }
 
 class Gen8ShiftTest : public SequenceTest {
 protected:
