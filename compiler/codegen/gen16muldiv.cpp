@@ -157,11 +157,7 @@ void gen16DivLiteral(SymOffset dst, SymOffset src, int32_t k, int32_t isSigned, 
         copyUnlessSame(src, dst, 2, pos);
         if (b > 0)
             selectBank(dst, a, pos);
-        for (int i = 0; i < b; ++i) {
-            clearCarry(pos);
-            fileOp(RRCF, dstHi, DEST_F, a, pos);
-            fileOp(RRCF, dst, DEST_F, a, pos);
-        }
+        shiftRounds(RRCF, b, dstHi, dst, a, pos);
     } else if (b == 4) {
         // Swap both nibble pairs, then move the high byte's low nibble down.
         copyUnlessSame(src, dst, 2, pos);
@@ -212,11 +208,7 @@ void gen16MulLiteral(SymOffset dst, SymOffset src, int32_t k, int32_t a, SourceP
         copyUnlessSame(src, dst, 2, pos);
         if (b > 0)
             selectBank(dst, a, pos);
-        for (int i = 0; i < b; ++i) {
-            clearCarry(pos);
-            fileOp(RLCF, dst, DEST_F, a, pos);
-            fileOp(RLCF, dstHi, DEST_F, a, pos);
-        }
+        shiftRounds(RLCF, b, dst, dstHi, a, pos);
     } else if (b == 4) {
         // The high byte takes its own low nibble and the low byte's high
         // nibble; the low byte keeps its low nibble, moved up.
@@ -335,11 +327,7 @@ void gen16IndMulAssignLiteral(int32_t k, int32_t isSigned, SourcePos pos)
         return;
     }
     if (b >= 1 && b <= 3) {
-        for (int i = 0; i < b; ++i) {
-            clearCarry(pos);
-            fileOp(RLCF, postinc, DEST_F, ACCESS_BANK, pos);
-            fileOp(RLCF, postdec, DEST_F, ACCESS_BANK, pos);
-        }
+        shiftRounds(RLCF, b, postinc, postdec, ACCESS_BANK, pos);
     } else if (b == 4) {
         fileOp(SWAPF, postinc, DEST_F, ACCESS_BANK, pos);
         fileOp(SWAPF, indf, DEST_W, ACCESS_BANK, pos);

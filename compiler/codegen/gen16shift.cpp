@@ -73,11 +73,7 @@ void storeW(SymOffset x, int32_t a, SourcePos pos)
 // count times: BCF STATUS,0; rotate first; rotate second (in place).
 void unrolled(bool left, uint32_t count, SymOffset first, SymOffset second, int32_t a, SourcePos pos)
 {
-    for (uint32_t i = 0; i < count; ++i) {
-        clearCarry(pos);
-        rotate(left, first, a, pos);
-        rotate(left, second, a, pos);
-    }
+    shiftRounds(rotation(left), static_cast<int32_t>(count), first, second, a, pos);
 }
 
 // x <<= 7 in place: the high byte takes the low byte shifted right by one

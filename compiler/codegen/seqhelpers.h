@@ -28,6 +28,18 @@ inline void copyUnlessSame(SymOffset src, SymOffset dst, int32_t n, SourcePos po
         genCopyBytes(src, dst, n, pos);
 }
 
+// count times: BCF STATUS,0; rotation first,F,a; rotation second,F,a: a
+// shift of a 16-bit value by one bit per round, the zero entering at first.
+inline void shiftRounds(uint8_t rotation, int32_t count, SymOffset first, SymOffset second, int32_t a,
+                        SourcePos pos)
+{
+    for (int32_t i = 0; i < count; ++i) {
+        clearCarry(pos);
+        gen16util::fileOp(rotation, first, DEST_F, a, pos);
+        gen16util::fileOp(rotation, second, DEST_F, a, pos);
+    }
+}
+
 // Frame offsets are bytes: offset 0 is reached through INDF2.
 inline bool atFrameZero(int32_t off) { return (off & 0xFF) == 0; }
 

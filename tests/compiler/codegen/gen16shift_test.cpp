@@ -288,38 +288,53 @@ TEST_F(Gen16ShiftTest, FrameVariableAtZeroShiftedLeft)
                      });
 }
 
-TEST_F(Gen16ShiftTest, FrameVariableAtThreeShiftedLeft)
+namespace {
+
+// Away from offset 0 both directions take one shape through PLUSW2: the
+// byte the zero enters first (the low byte of a left shift, the high byte of
+// a right one), then the other; a shift by 15 rotates the other way round.
+std::vector<std::pair<int, Lines>> farFrameRows(const std::string &first, const std::string &second,
+                                                const std::string &rotate, const std::string &rotateBack)
 {
-    const Lines pair = {"movlw 3", "rlcf PLUSW2, 1, 0", "movlw 4", "rlcf PLUSW2, 1, 0"};
+    const Lines pair = {"movlw " + first, rotate + " PLUSW2, 1, 0", "movlw " + second, rotate + " PLUSW2, 1, 0"};
     auto loop = [&](int n) {
         return cat({{"movlw " + num(n), "movwf FSR0L, 0", "bcf STATUS, 0, 0"}, pair,
                     {"decfsz FSR0L, 1, 0", "OC_BRANCH -6"}});
     };
-    const Lines clear = {"movlw 3", "clrf PLUSW2, 0", "movlw 4", "clrf PLUSW2, 0"};
+    const Lines clear = {"movlw " + first, "clrf PLUSW2, 0", "movlw " + second, "clrf PLUSW2, 0"};
+    return {
+        {0, {}},
+        {1, cat({{"bcf STATUS, 0, 0"}, pair})},
+        {2, loop(2)},
+        {3, loop(3)},
+        {4, loop(4)},
+        {5, loop(5)},
+        {6, loop(6)},
+        {7, loop(7)},
+        {8, cat({{"movlw " + first}, movff("PLUSW2", "FSR0L"), {"clrf PLUSW2, 0", "movlw " + second},
+                 movff("FSR0L", "PLUSW2")})},
+        {9, loop(9)},
+        {10, loop(10)},
+        {11, loop(11)},
+        {12, loop(12)},
+        {13, loop(13)},
+        {14, loop(14)},
+        {15, {"movlw " + first, rotateBack + " PLUSW2, 1, 0", "clrf PLUSW2, 0", "movlw " + second, "clrf PLUSW2, 0",
+              rotateBack + " PLUSW2, 1, 0"}},
+        {16, clear},
+        {20, clear},
+        {255, clear},
+    };
+}
+
+} // namespace
+
+TEST_F(Gen16ShiftTest, FrameVariableAtThreeShifted)
+{
     expectCountTable("frame 3 <<=", [&](int n) { gen16FrameShlLiteral(3, n, pos()); },
-                     {
-                         {0, {}},
-                         {1, cat({{"bcf STATUS, 0, 0"}, pair})},
-                         {2, loop(2)},
-                         {3, loop(3)},
-                         {4, loop(4)},
-                         {5, loop(5)},
-                         {6, loop(6)},
-                         {7, loop(7)},
-                         {8, cat({{"movlw 3"}, movff("PLUSW2", "FSR0L"), {"clrf PLUSW2, 0", "movlw 4"},
-                                  movff("FSR0L", "PLUSW2")})},
-                         {9, loop(9)},
-                         {10, loop(10)},
-                         {11, loop(11)},
-                         {12, loop(12)},
-                         {13, loop(13)},
-                         {14, loop(14)},
-                         {15, {"movlw 3", "rrcf PLUSW2, 1, 0", "clrf PLUSW2, 0", "movlw 4", "clrf PLUSW2, 0",
-                               "rrcf PLUSW2, 1, 0"}},
-                         {16, clear},
-                         {20, clear},
-                         {255, clear},
-                     });
+                     farFrameRows("3", "4", "rlcf", "rrcf"));
+    expectCountTable("frame 3 >>=", [&](int n) { gen16FrameShrLiteral(3, n, pos()); },
+                     farFrameRows("4", "3", "rrcf", "rlcf"));
     EXPECT_EQ(landsOn(runSequence([&] { gen16FrameShlLiteral(3, 9, pos()); }), 8), "#2: bcf STATUS, 0, 0");
 }
 
@@ -358,40 +373,6 @@ TEST_F(Gen16ShiftTest, FrameVariableAtZeroShiftedRight)
                      });
     // The loop goes back to the MOVF that steps onto the high byte.
     EXPECT_EQ(landsOn(runSequence([&] { gen16FrameShrLiteral(0, 11, pos()); }), 6), "#1: movf POSTINC2, 1, 0");
-}
-
-TEST_F(Gen16ShiftTest, FrameVariableAtThreeShiftedRight)
-{
-    const Lines pair = {"movlw 4", "rrcf PLUSW2, 1, 0", "movlw 3", "rrcf PLUSW2, 1, 0"};
-    auto loop = [&](int n) {
-        return cat({{"movlw " + num(n), "movwf FSR0L, 0", "bcf STATUS, 0, 0"}, pair,
-                    {"decfsz FSR0L, 1, 0", "OC_BRANCH -6"}});
-    };
-    const Lines clear = {"movlw 4", "clrf PLUSW2, 0", "movlw 3", "clrf PLUSW2, 0"};
-    expectCountTable("frame 3 >>=", [&](int n) { gen16FrameShrLiteral(3, n, pos()); },
-                     {
-                         {0, {}},
-                         {1, cat({{"bcf STATUS, 0, 0"}, pair})},
-                         {2, loop(2)},
-                         {3, loop(3)},
-                         {4, loop(4)},
-                         {5, loop(5)},
-                         {6, loop(6)},
-                         {7, loop(7)},
-                         {8, cat({{"movlw 4"}, movff("PLUSW2", "FSR0L"), {"clrf PLUSW2, 0", "movlw 3"},
-                                  movff("FSR0L", "PLUSW2")})},
-                         {9, loop(9)},
-                         {10, loop(10)},
-                         {11, loop(11)},
-                         {12, loop(12)},
-                         {13, loop(13)},
-                         {14, loop(14)},
-                         {15, {"movlw 4", "rlcf PLUSW2, 1, 0", "clrf PLUSW2, 0", "movlw 3", "clrf PLUSW2, 0",
-                               "rlcf PLUSW2, 1, 0"}},
-                         {16, clear},
-                         {20, clear},
-                         {255, clear},
-                     });
 }
 
 TEST_F(Gen16ShiftTest, FrameShiftsUseTheLowByteOfTheCount)
