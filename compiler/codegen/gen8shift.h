@@ -62,8 +62,8 @@ void gen8DivLiteral(SymOffset y, SymOffset x, int32_t k, int32_t isSigned, int32
 // exit label when the switch has no default. W is left scrambled.
 void gen8Switch(const SwitchRecord *table, SourcePos pos);
 
-// x := the float value, its four bytes in the target layout, each by
-// gen8StoreLiteral with access bit a.
+// x := the float value: its four bytes in the target layout stored as a
+// 32-bit constant (gen32StoreLiteral, each byte by gen8StoreLiteral).
 void genFStoreLiteral(SymOffset x, int32_t a, float value, SourcePos pos);
 
 // Float x += 1.0 / -= 1.0 (both add through FPA32).

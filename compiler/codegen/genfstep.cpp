@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "gen16util.h"
+#include "gen32seq.h"
 #include "gendalvo.h"
 #include "gendalvo16.h"
 #include "targetfloat.h"
@@ -92,9 +93,7 @@ void genFStoreLiteral(SymOffset x, int32_t a, float value, SourcePos pos)
 {
     uint32_t ieee = 0;
     std::memcpy(&ieee, &value, sizeof ieee);
-    const uint32_t target = ieeeToTargetFloat(ieee);
-    for (int i = 0; i < 4; ++i)
-        gen8StoreLiteral(symPlus(x, i), a, static_cast<int32_t>(target >> (8 * i) & 0xFF), pos);
+    gen32StoreLiteral(x, a, ieeeToTargetFloat(ieee), pos);
 }
 
 void genFInc(SymOffset x, SourcePos pos) { ramStep(x, 1.0f, pos); }
