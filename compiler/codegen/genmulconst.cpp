@@ -1,6 +1,7 @@
 // Multiplication, division and shifts by a constant (24 and 32 bits).
 #include "genmulconst.h"
 
+#include "gen16util.h"
 #include "gen24seq.h"
 #include "gen32seq.h"
 #include "gendalvo.h"
@@ -12,16 +13,10 @@
 
 namespace {
 
-void add(Instruction *ins, SourcePos pos) { ocAddInst(ins, pos); }
-
-SymOffset reg(SymtblEntry *sym) { return symAt(sym); }
-
-bool sameLocation(SymOffset x, SymOffset y) { return x.sym == y.sym && x.offset == y.offset; }
-
-void fileOp(uint8_t opcode, SymOffset x, int32_t d, int32_t a, SourcePos pos)
-{
-    add(instFileOp(opcode, x.sym, x.offset, d, a), pos);
-}
+using gen16util::add;
+using gen16util::fileOp;
+using gen16util::reg;
+using gen16util::sameLocation;
 
 void clearByte(SymOffset x, int32_t a, SourcePos pos) { add(instClrf(x.sym, x.offset, a), pos); }
 

@@ -1,6 +1,7 @@
 // Program-memory compound assignments of 24 and 32 bits, and of floats.
 #include "genromassign.h"
 
+#include "gen16util.h"
 #include "gendalvo16.h"
 #include "gendalvoptr.h"
 #include "instdalvo.h"
@@ -10,12 +11,12 @@
 
 namespace {
 
-void add(Instruction *ins, SourcePos pos) { ocAddInst(ins, pos); }
-
-SymOffset reg(SymtblEntry *sym) { return symAt(sym); }
+using gen16util::add;
+using gen16util::fileOp;
+using gen16util::reg;
 
 // opcode TABLAT,F (access bank).
-void onTablat(uint8_t opcode, SourcePos pos) { add(instFileOp(opcode, tsTABLAT, 0, DEST_F, ACCESS_BANK), pos); }
+void onTablat(uint8_t opcode, SourcePos pos) { fileOp(opcode, reg(tsTABLAT), DEST_F, ACCESS_BANK, pos); }
 
 // TBLWT*+ for a byte that has one above it, TBLWT* for the last.
 void writeUp(bool last, SourcePos pos)
@@ -219,7 +220,7 @@ void romShiftAssign(int n, bool left, SourcePos pos)
     for (int i = 0; i < n; ++i) {
         const int byte = left ? i : n - 1 - i;
         SymtblEntry *place = byte == n - 1 ? tsTABLAT : holders[byte];
-        add(instFileOp(left ? RLCF : RRCF, place, 0, DEST_F, ACCESS_BANK), pos);
+        fileOp(left ? RLCF : RRCF, reg(place), DEST_F, ACCESS_BANK, pos);
     }
     emitDecfsz(reg(tsWREG), ACCESS_BANK, pos);
     ocAddBranchOffset(-(n + 2), pos);

@@ -1,7 +1,7 @@
 // Multiplication, division and shifts by constants, as golden tables: the
 // inline forms, the library calls with the constant in operand B, banked
 // destinations and work in place.
-#include "sequence_fixture.h"
+#include "wideseq_fixture.h"
 
 #include <climits>
 #include <initializer_list>
@@ -49,24 +49,17 @@ Lines negate(const std::string &x, int n, int a)
     return out;
 }
 
-class MulConstTest : public SequenceTest {
+class MulConstTest : public WideSeqTest {
 protected:
     void SetUp() override
     {
-        SequenceTest::SetUp();
+        WideSeqTest::SetUp();
         x = var("x", 3);
         d = var("d", 3);
         fd = var("fd", 3, V_FAR);
         lx = var("lx", 4);
         ld = var("ld", 4);
         fl = var("fl", 4, V_FAR);
-    }
-
-    // The branch on line i lands on the loop head (the BCF).
-    static void expectLoopBack(const Capture &c, std::size_t i)
-    {
-        ASSERT_LT(i, c.lines.size());
-        EXPECT_NE(landsOn(c, i).find("bcf STATUS, 0, 0"), std::string::npos) << landsOn(c, i);
     }
 
     SymOffset x{}, d{}, fd{}, lx{}, ld{}, fl{};
@@ -210,13 +203,6 @@ TEST_F(MulConstTest, Div32UnsignedByTopBitDivisorsCallsTheRoutine)
         {"0x80000000", [&] { gen32DivLiteral(ld, lx, INT32_MIN, ACCESS_BANK, 0, p); },
          routine({"clrf BARGB3, 0", "clrf BARGB3 + 1, 0", "clrf BARGB3 + 2, 0", "movlw 128", "movwf BARGB3 + 3, 0"})},
     });
-}
-
-TEST_F(MulConstTest, DivByEightLoopsBackToItsHead)
-{
-    const Capture c = runSequence([&] { gen32DivLiteral(ld, lx, 8, ACCESS_BANK, 0, pos()); });
-    ASSERT_EQ(c.lines.back(), "OC_BRANCH -6");
-    expectLoopBack(c, c.lines.size() - 1);
 }
 
 // Every inline form selects a banked destination's bank once, before the
@@ -379,18 +365,15 @@ TEST_F(MulConstTest, Shifts32ByConstant)
     });
 }
 
-TEST_F(MulConstTest, ShiftLoopsBranchBackToTheirHead)
+// The loops return to their BCF.
+TEST_F(MulConstTest, LoopsBranchBackToTheirHead)
 {
-    for (bool left : {true, false}) {
-        const Capture c = runSequence([&] {
-            if (left)
-                gen32ShlLiteral(lx, 0, ld, 0, 5, pos());
-            else
-                gen32ShrLiteral(lx, 0, ld, 0, 5, pos());
-        });
-        SCOPED_TRACE(left ? "shl" : "shr");
-        expectLoopBack(c, c.lines.size() - 1);
-    }
+    const SourcePos p = pos();
+    EXPECT_EQ(landings([&] { gen32DivLiteral(ld, lx, 8, ACCESS_BANK, 0, p); }),
+              (Lines{"15 OC_BRANCH -6 -> #9: bcf STATUS, 0, 0"}));
+    EXPECT_EQ(landings([&] { gen32ShlLiteral(lx, 0, ld, 0, 5, p); }),
+              (Lines{"15 OC_BRANCH -6 -> #9: bcf STATUS, 0, 0"}));
+    EXPECT_EQ(landings([&] { gen32ShrLiteral(lx, 0, ld, 0, 5, p); }), (Lines{"15 OC_BNZ -6 -> #9: bcf STATUS, 0, 0"}));
 }
 
 } // namespace

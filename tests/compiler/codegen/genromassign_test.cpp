@@ -1,12 +1,11 @@
 // Program-memory compound assignments of 24 and 32 bits and of floats, as
 // golden tables, with the landing of every early exit and loop branch.
-#include "sequence_fixture.h"
+#include "wideseq_fixture.h"
 
 #include <initializer_list>
 
 #include "genromassign.h"
 #include "ltinstop.h"
-#include "olayer.h"
 
 namespace {
 
@@ -22,26 +21,14 @@ Lines cat(std::initializer_list<Lines> parts)
 
 std::string at(const std::string &name, int i) { return i == 0 ? name : name + " + " + std::to_string(i); }
 
-class RomAssignTest : public SequenceTest {
+class RomAssignTest : public WideSeqTest {
 protected:
     void SetUp() override
     {
-        SequenceTest::SetUp();
+        WideSeqTest::SetUp();
         s = var("s", 4);
         fs = var("fs", 4, V_FAR);
         d = var("d", 4);
-    }
-
-    // Where each literal branch lands: "<line> <branch> -> <landsOn>".
-    static Lines landings(const std::function<void()> &call)
-    {
-        const Capture c = runSequence(call);
-        Lines out;
-        for (std::size_t i = 0; i < c.records.size(); ++i) {
-            if (isBranchPseudoInst(c.records[i]) && c.records[i]->data.branch.type == LITERAL_BRANCH)
-                out.push_back(std::to_string(i) + " " + c.lines[i] + " -> " + landsOn(c, i));
-        }
-        return out;
     }
 
     SymOffset s{}, fs{}, d{};
