@@ -6,12 +6,14 @@
 
 #include "cerror.h"
 #include "codegen.h"
-#include "declarations.h"
 #include "driver.h"
 #include "emitter.h"
+#include "gendalvotmp.h"
 #include "ltproc.h"
 #include "olayer.h"
 #include "optdalvo.h"
+#include "selector.h"
+#include "targetsymbols.h"
 
 namespace {
 
@@ -33,18 +35,14 @@ void initCodeGenerator()
 
 void selectorInit(CodeGenInterface *codeGen)
 {
-    codeGen->generate = generateDeclarations;
+    codeGen->generate = selectorGenerate;
     codeGen->optimize = optimizeOCode;
     codeGen->finish = selectorFinish;
+    declareTargetSymbols();
 }
 
 void selectorFinish(int)
 {
-}
-
-int canGenerateCode(const PcodellList *list)
-{
-    return isDeclarationUnit(list);
 }
 
 OCode *generateCode(PcodellList *list)
@@ -69,6 +67,7 @@ void finishCodeGenerator(int value)
 
 void releaseCodeGenerator()
 {
+    tempReleaseSaved();
     ocFreeList();
     objFinish();
     // The target symbols go with the symbol table.

@@ -20,14 +20,10 @@ struct CodeGenInterface {
     void (*finish)(int value);
 };
 
-// Fills the interface with the Dalvo code generator.
+// Fills the interface with the Dalvo code generator (the instruction
+// selector's driver, selector.h) and declares the target symbols.
 void selectorInit(CodeGenInterface *codeGen);
 void selectorFinish(int value);
-
-// 1 when this build can generate the unit's code. Until the instruction
-// selector exists, that is a unit of declarations (trees I_DECL, I_PRAGMA
-// and I_NOP only); the driver asks before generateCode.
-int canGenerateCode(const PcodellList *list);
 
 // Opens the output-code list, generates the unit into it and closes it;
 // returns the list's head.

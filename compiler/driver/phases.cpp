@@ -1,9 +1,4 @@
 // The driver's phase sequence over the modules of the compiler.
-//
-// While a module is missing from this build its phase prints a note and
-// returns false; whoever lands the module replaces the note with the call.
-// Until the instruction selector exists, the code phases compile units of
-// declarations only.
 #include "phases.h"
 
 #include <cstdio>
@@ -20,13 +15,6 @@ namespace {
 
 // The unit's p-code trees, from the translation to code generation.
 PcodellList *sUnitList = nullptr;
-
-void reportMissingSelector()
-{
-    std::printf("This build of tqcc has no instruction selector yet and compiles units of declarations only: "
-                "compilation stopped here and no object file was written.\n");
-    std::fflush(stdout);
-}
 
 } // namespace
 
@@ -57,12 +45,6 @@ bool runTranslatePhase()
 
 bool runCodePhases()
 {
-    // Until the instruction selector exists, units with functions (any tree
-    // but declarations and pragmas) cannot be compiled.
-    if (!canGenerateCode(sUnitList)) {
-        reportMissingSelector();
-        return false;
-    }
     OCode *head = generateCode(sUnitList);
     if (getErrorCount() == 0)
         head = runOptimizer(head);

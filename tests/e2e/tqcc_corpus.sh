@@ -3,7 +3,8 @@
 # control, menu display, data logger: structures, unions, bit-fields, arrays
 # of structures, function pointers, switch, loops, string tables, interrupt
 # pragmas) translates into p-code without a diagnostic, without an internal
-# failure and, in the sanitizer build, without a leak.
+# failure and, in the sanitizer build, without a leak; code generation labels
+# and reduces it or names what it cannot do yet.
 . "$(dirname "$0")/lib.sh"
 
 TQCC=$TQ_BIN/tqcc
@@ -21,18 +22,21 @@ for src in "$corpus"/*.c; do
   case "$err" in
     *Sanitizer*) fail "$name: sanitizer report: $err" ;;
   esac
-  if printf '%s\n' "$out" | grep -qE '^[^ ]*:[0-9]+:(Error|Warning|Fatal|Message)'; then
+  # The translation says nothing. Code generation may still stop the run:
+  # a construct it has no rule for yet (1190), a near variable outside an
+  # access section (1303); never with an internal failure.
+  codegen='(Error|Warning) \[(1190|1303)\] '
+  if printf '%s\n' "$out" | grep -E '^[^ ]*:[0-9]+:(Error|Warning|Fatal|Message)' | grep -qvE "$codegen"; then
     fail "$name: diagnostics: $(printf '%s\n' "$out" | grep -E ':[0-9]+:(Error|Warning|Fatal|Message)')"
   fi
-  # Without an instruction selector the compilation of functions stops
-  # after the translation.
   if [ "$rc" -ne 0 ]; then
-    check_rc 1 "$name"
-    check_contains "$out" "has no instruction selector yet" "$name: why it stopped"
+    [ "$rc" -eq "$(printf '%s\n' "$out" | grep -cE "^[^ ]*:[0-9]+:Error \[(1190|1303)\] ")" ] ||
+      fail "$name: exit status $rc is not the count of its errors: $out"
+    check_no_file "${name%.c}.o" "$name: no object after an error"
   fi
   functions=$(grep -cE '^[a-z].*\)$' "$name")
-  bfunct=$(printf '%s\n' "$out" | grep -c ': I_BFUNCT$')
-  efunct=$(printf '%s\n' "$out" | grep -c ': I_EFUNCT$')
+  bfunct=$(printf '%s\n' "$out" | grep -cE '^ *[0-9]+: I_BFUNCT$')
+  efunct=$(printf '%s\n' "$out" | grep -cE '^ *[0-9]+: I_EFUNCT$')
   [ "$bfunct" -eq "$functions" ] && [ "$efunct" -eq "$functions" ] ||
     fail "$name: $functions function definitions, $bfunct begin and $efunct end trees"
   for tree in I_PRAGMA 'I_DECL(#string_' I_CALL I_SWITCH I_MEMBER; do

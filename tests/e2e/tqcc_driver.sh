@@ -280,19 +280,18 @@ rm -f tqcpp x.i
 echo stale > x.o
 echo stale > x.err
 run "$TQCC" -q x.c
-[ "$rc" -ne 0 ] || fail "a run that writes no object must not exit 0"
-check_no_file x.o "stale object removed"
 check_no_file x.i "preprocessed file removed"
-case "$out" in
-  *"cannot be translated yet"*)
-    # This build's tree translation stops at a construct it lacks: said as
-    # internal error 100, which the error file keeps.
-    check_file x.err "error file kept after the internal error" ;;
-  *)
-    check_contains "$out" "no object file was written" "missing phases are said plainly"
-    check_no_file x.err "error file removed when nothing was shown" ;;
-esac
-rm -f x.err
+if [ "$rc" -eq 0 ]; then
+  check_file x.o "the object of a clean run"
+  cmp -s x.o <(echo stale) && fail "the stale object was not replaced"
+  check_no_file x.err "error file removed when nothing was shown"
+else
+  # A construct this build cannot compile yet is said (error 1190, or
+  # internal error 100 from the translation) and leaves no object.
+  check_no_file x.o "stale object removed"
+  check_file x.err "error file kept after the error"
+fi
+rm -f x.o x.err
 
 run "$TQCC" -q -kx x.c
 check_rc 1 "-kx with a source"
@@ -379,8 +378,11 @@ done
 check_contains "$out" "unable to open file" "-fe= naming a directory"
 rm -rf d.out
 # Nor a pipe or device named as the object: it is not a file to clean up.
+# (The source has an error: a clean run would wait for the pipe's reader.)
+printf 'int x = {};\n' > bad.c
 mkfifo p.out
-run "$TQCC" -q -fo=p.out x.c
+run "$TQCC" -q -fo=p.out bad.c
+check_rc 1 "-fo= naming a pipe: the error"
 [ -p p.out ] || fail "-fo= naming a pipe: the pipe was removed"
 rm -f p.out
 

@@ -99,12 +99,30 @@ check_rc 1 "near in a non-access section"
 check_out "near.c:1:Error [1303] 'near' symbol 'q' in non-access section '.udata_near.o'" "1303"
 check_no_file near.o "no object after 1303"
 
-# A unit with a function needs the instruction selector.
-printf 'int f(void)\n{\n    return 1;\n}\n' > fn.c
-run "$TQCC" -q fn.c
-check_rc 1 "functions cannot be compiled yet"
-check_contains "$out" "has no instruction selector yet" "the reason is said"
-check_no_file fn.o "no object for a unit with functions"
+# A function is labelled and reduced: its frame, its return and its symbol.
+printf 'char g;\nvoid f(int a)\n{\n}\n' > fn.c
+run "$TQCC" -q -x fn.c
+check_rc 0 "a function compiles"
+check_contains "$out" "   1:    stmt: I_DECL
+   2:    stmt: I_DECL
+   2:    stmt: I_BFUNCT
+   2:    stmt: I_DECL" "the reduction's trace"
+check_contains "$out" "   3:    stmt: label
+   3:        label: I_LABEL
+   3:    stmt: I_EFUNCT" "a kid one level deeper"
+check_file fn.o "the object of a unit with a function"
+run "$COFFDUMP" fn.o
+check_contains "$out" "_n_name=f, n_value=0x00000000, n_scnum=4" "f in the code section"
+check_contains "$out" "_n_name=FSR2L" "the frame pointer is an external"
+
+# Valid C that no rule covers: error 1190 at the statement's line naming
+# the construct, every statement still looked at, no object.
+printf 'rom int x;\nvoid f(void)\n{\n    x--;\n    x--;\n}\n' > rom.c
+run "$TQCC" -q rom.c
+check_rc 2 "one error per uncovered statement"
+check_out "rom.c:4:Error [1190] operation not supported: '--' on a 16-bit object in program memory
+rom.c:5:Error [1190] operation not supported: '--' on a 16-bit object in program memory" "1190 names the construct"
+check_no_file rom.o "no object after 1190"
 
 # An object that cannot be written is an error.
 if [ -e /dev/full ]; then

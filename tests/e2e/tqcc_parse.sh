@@ -12,20 +12,22 @@ unset TQCC_INCLUDE
 # The diagnostics of a run: the lines that name a file, a line and a severity.
 # A construct that the tree translation of this build cannot translate yet
 # ends the run after the parse with internal error 100; that is no
-# diagnostic of the parser.
+# diagnostic of the parser, and neither are those of code generation: a
+# construct it has no rule for yet (1190) and a data declaration that does not
+# fit its section (1303).
+codegenDiagnostics='(Error|Warning) \[(1190|1303)\] '
 diagnostics() {
   printf '%s\n' "$1" | grep -E '^[^ ]*:[0-9]+:(Error|Warning|Message|Fatal)' |
-    grep -v 'Fatal \[100\] -internal- .* cannot be translated yet$'
+    grep -v 'Fatal \[100\] -internal- .* cannot be translated yet$' | grep -vE "$codegenDiagnostics"
 }
 # The parse completed when the run went on to the phases after it: it wrote
-# the object file named second (a unit of declarations), or it stopped at a
-# phase this build lacks.
+# the object file named second, or a later phase stopped it.
 parsed() {
   [ -f "$2" ] && return 0
   case "$1" in
-    *"no instruction selector yet"* | *"cannot be translated yet"*) return 0 ;;
-    *) return 1 ;;
+    *"cannot be translated yet"*) return 0 ;;
   esac
+  printf '%s\n' "$1" | grep -qE "^[^ ]*:[0-9]+:$codegenDiagnostics"
 }
 # The lines of the high-level tree that -l printed.
 hltree() { printf '%s\n' "$1" | grep -E '^ *H_' ; }

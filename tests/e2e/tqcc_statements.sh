@@ -22,9 +22,9 @@ diagnostics() {
 
 # --- y = x; on line 7 with near chars: the five-line tree of the move ---
 cat > assign.c <<'EOF'
+#pragma udata access fast
 near char x;
 near char y;
-
 void f(void)
 {
 
@@ -54,8 +54,9 @@ void g(void)
 }
 EOF
 run "$TQCC" -q -x loops.c
-check_rc 1 "loops: no object without an instruction selector"
-[ -z "$(diagnostics "$out")" ] || fail "loops: unexpected diagnostics: $out"
+# Code generation may still refuse what it cannot do yet (error 1190); the
+# translation says nothing.
+[ -z "$(diagnostics "$out" | grep -v 'Error \[1190\]')" ] || fail "loops: unexpected diagnostics: $out"
 for c in \
   "4|I_JMP I_MOV16 I_LABEL I_NOP|if (0): a jump over the statement" \
   "5|I_MOV16|if (1): the statement alone" \
@@ -109,7 +110,7 @@ check_contains "$out" "  12:     I_MUL16S" "0 * v reads the volatile v"
 check_contains "$out" "  13:     I_CNST16(0x0)" "0 * i is 0"
 check_contains "$out" "ops.c:14:Warning [2059] unary minus of unsigned value" "-u"
 check_contains "$out" "  15:     I_DIV16S" "p - p divides by 4"
-[ "$(diagnostics "$out" | wc -l)" -eq 2 ] || fail "ops.c: unexpected diagnostics: $out"
+[ "$(diagnostics "$out" | grep -cv 'Error \[1190\]')" -eq 2 ] || fail "ops.c: unexpected diagnostics: $out"
 
 # --- switch: case values and their faults ---
 cat > switch.c <<'EOF'

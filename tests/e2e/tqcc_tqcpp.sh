@@ -72,18 +72,14 @@ check_contains "$out" "	-d__$DEFAULT_DEVICE " "-tp before the failure"
 rm -f x.i x.err
 
 # --- a whole compilation --------------------------------------------------------------
-printf 'int counter;\nint main(void)\n{\n    return counter;\n}\n' > ok.c
+printf 'int counter;\nvoid main(void)\n{\n}\n' > ok.c
 echo stale > ok.o
 run "$TQCC" ok.c
+check_rc 0 "a whole compilation"
 check_no_file ok.i "preprocessed file removed at the end"
 check_no_file ok.err "nothing shown: no error file"
-if [ "$rc" -eq 0 ]; then
-  check_file ok.o "a run that ends with 0 wrote its object"
-else
-  check_rc 1 "a compilation this build cannot finish"
-  check_contains "$out" "no object file was written" "the missing phase is said plainly"
-  check_no_file ok.o "no stale object after an unfinished compilation"
-fi
+check_file ok.o "a run that ends with 0 wrote its object"
+cmp -s ok.o <(echo stale) && fail "the stale object was not replaced"
 check_contains "$out" "Errors:    0" "totals"
 
 # A syntax error: console and error-file formats.

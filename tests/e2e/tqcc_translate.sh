@@ -54,12 +54,16 @@ while IFS= read -r -d '' src; do
   name=$(basename "$src")
   rm -rf work && mkdir work && cp -r "$dir"/. work/
   (cd work && "$TQCC" -q -i. -iinclude "$name" > parse.txt 2>&1)
-  # Only the files that parse cleanly (the others are tests of diagnostics).
-  grep -qE '^[^ ]*:[0-9]+:(Error|Warning|Fatal)' work/parse.txt && continue
+  # Only the files that parse cleanly (the others are tests of diagnostics);
+  # what code generation cannot do yet (1190) or refuses in a declaration
+  # (1303) comes after the translation.
+  grep -E '^[^ ]*:[0-9]+:(Error|Warning|Fatal)' work/parse.txt | grep -qvE '(Error|Warning) \[(1190|1303)\] ' &&
+    continue
   (cd work && "$TQCC" -q -x -i. -iinclude "$name" > out.txt 2>&1)
   result=$(cat work/out.txt)
   case "$result" in
     *"syntax error"*) fail "$src: the tree grammar refused the tree: $result" ;;
+    *"unable to reduce tree"* | *"Assertion"* | *"Sanitizer"*) fail "$src: code generation failed: $result" ;;
   esac
   printf '%s\n' "$result" | grep -qE '^ *[0-9]+: I_' || fail "$src: no p-code trees dumped: $result"
   checked=$((checked + 1))

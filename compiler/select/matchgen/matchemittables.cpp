@@ -211,13 +211,18 @@ std::string tablesRecord(const Grammar &g, const EmitOptions &o)
              "    return _rule(reinterpret_cast<const MatcherState *>(state), goal);\n}\n\n";
     }
     t += "std::string describeTree(const PcodellNode *tree)\n{\n"
-         "    return describeUncoveredWith(kMatcherTables, tree);\n}\n\n}  // namespace\n\n";
+         "    return describeUncoveredWith(kMatcherTables, tree);\n}\n\n";
+    // 1 for a rule whose actions are written: it carries slots or "none".
+    t += "const unsigned char sRuleWritten[" + std::to_string(g.ruleCount + 1) + "] = {\n    0,";
+    for (const Rule &r : g.rules)
+        t += std::string(r.number % 32 == 0 ? "\n    " : " ") + (r.marked ? "1," : "0,");
+    t += "\n};\n\n}  // namespace\n\n";
     t += "const MatcherTables kMatcherTables = {\n";
     t += "    kNtCount,\n    kRuleCount,\n    _label,\n";
     t += o.prefix.empty() ? "    _rule,\n" : "    ruleOfState,\n";
     t += "    _kids,\n    sRuleKidNts,\n    sRuleTexts,\n    sNtNames,\n";
-    t += "    sPreActions,\n    sInActions,\n    sPostActions,\n    sOpDescriptions,\n    describeTree,\n};\n";
-    (void)g;
+    t += "    sPreActions,\n    sInActions,\n    sPostActions,\n    sOpDescriptions,\n    describeTree,\n"
+         "    sRuleWritten,\n};\n";
     return t;
 }
 

@@ -1,6 +1,5 @@
-// The code generator's interface while it generates units of declarations:
-// which units it takes, the declaration and pragma actions, and the phases
-// from the trees to the object file.
+// The code generator's interface: the declaration and pragma actions through
+// the selector, and the phases from the trees to the object file.
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -8,10 +7,10 @@
 
 #include "coff.h"
 #include "codegen.h"
-#include "declarations.h"
 #include "genlayer.h"
 #include "genpragma.h"
 #include "ocode_fixture.h"
+#include "selector.h"
 
 namespace {
 
@@ -83,22 +82,6 @@ protected:
     PcodellList *list = nullptr;
 };
 
-TEST_F(CodegenTest, OnlyUnitsOfDeclarationsAreTaken)
-{
-    EXPECT_EQ(canGenerateCode(nullptr), 1);
-    tree(I_NOP);
-    declaration(variable("x", basic(BT_INT, BF_SIGNED)));
-    tree(I_PRAGMA)->data.pragma.kind = PRAGMA_LIST;
-    EXPECT_EQ(canGenerateCode(list), 1);
-    for (int opcode : {I_BFUNCT, I_LABEL, I_ASM}) {
-        PcodellList *last = newPcodellListItem(newPcodellNode(opcode, nullptr, nullptr, at(9)));
-        appendPcodellList(list, last);
-        EXPECT_EQ(canGenerateCode(list), 0) << opcode;
-        last->prev->next = nullptr;
-        freePcodellList(last);
-    }
-}
-
 TEST_F(CodegenTest, DeclarationsAndPragmasBecomeRecords)
 {
     SymtblEntry *x = variable("x", basic(BT_INT, BF_SIGNED));
@@ -115,7 +98,7 @@ TEST_F(CodegenTest, DeclarationsAndPragmasBecomeRecords)
     tree(I_PRAGMA, 7)->data.pragma.kind = PRAGMA_LIST;
     tree(I_NOP, 8);
     ocOpen();
-    EXPECT_EQ(capture([&] { generateDeclarations(list); }), 0u);
+    EXPECT_EQ(capture([&] { selectorGenerate(list); }), 0u);
     EXPECT_EQ(output, "");
     EXPECT_EQ(records(), (std::vector<std::string>{"decl x", "nolist", "section data access 0", "decl y",
                                                     "section .idata_unit.o access 0", "list"}));
@@ -162,7 +145,7 @@ TEST_F(CodegenTest, DiagnosticsNameTheDeclaration)
     declaration(variable("ok", basic(BT_CHAR, BF_SIGNED)), 2);
     declaration(variable("q", basic(BT_CHAR, BF_SIGNED, RAM_LOC, NEAR_RANGE)), 4);
     ocOpen();
-    EXPECT_EQ(capture([&] { generateDeclarations(list); }), 0u);
+    EXPECT_EQ(capture([&] { selectorGenerate(list); }), 0u);
     EXPECT_EQ(output, "unit.c:4:Error [1303] 'near' symbol 'q' in non-access section '.udata_unit.o'\n");
 }
 

@@ -1,0 +1,90 @@
+// Temporaries: the bytes of a temporary-data block that the code generator
+// hands out to intermediate results, one statement at a time.
+//
+// A temporary is a byte range of a temporary-data symbol (a "tmp_" array of
+// bytes in near RAM). The file-wide block serves every ordinary function of
+// the unit and is declared at the end in the udata section ".tmpdata"
+// (overlay, access); an interrupt function has a block of its own, which its
+// prologue opens and its epilogue declares. The map below tells which bytes
+// of the current block are in use; the selector empties it after every
+// statement tree and the epilogue after every function.
+//
+// Around a call the live temporaries are pushed on the software stack
+// (tempSaveLive) and popped back afterwards (tempRestoreSaved).
+#ifndef GENDALVOTMP_H
+#define GENDALVOTMP_H
+
+#include <cstdint>
+
+#include "sourcepos.h"
+
+struct SymtblEntry;
+
+// Entries of the temporary map: one per byte offset of the current block. An
+// allocation must end below the last entry.
+constexpr uint32_t kTempMapSize = 4096;
+
+// One run of temporary bytes saved on the software stack around a call. The
+// list is built newest first; the call node owns it until tempRestoreSaved.
+struct SavedTemp {
+    SymtblEntry *symbol;    // the block the run belongs to
+    uint32_t offset;        // its first byte
+    uint32_t count;         // its bytes
+    SavedTemp *next;        // the run saved before it, or null
+};
+
+// Makes the file-wide temporary-data symbol and starts a unit: the map is
+// empty and both high-water marks are 0.
+void createTempDataSymbol();
+// The block of the interrupt function being compiled, else the file-wide one.
+SymtblEntry *getTempDataSymbol();
+// Appends ".tmpdata" (shared 0, overlay 1, access 1) with the declaration of
+// the file-wide block sized to the largest function's high-water mark, and
+// brings back the udata section in force. Nothing when no function used
+// temporaries.
+void genTempDataSection();
+
+// An interrupt function's own block: opened by its prologue, closed (null) by
+// its epilogue; while open, getTempDataSymbol returns it.
+void tempSetInterruptBlock(SymtblEntry *block);
+
+// n consecutive free bytes, first fit; marks them used, raises the high-water
+// mark and returns the first offset. A run that would reach the last entry of
+// the map is the fatal internal diagnostic 100; nothing is marked then.
+uint32_t tempAlloc(uint32_t n);
+// Marks n bytes from offset free; each must be in use.
+void tempFree(uint32_t offset, uint32_t n);
+// Marks every byte free; the high-water mark stays.
+void tempReset();
+// 1 when the byte at offset is in use.
+int tempInUse(uint32_t offset);
+
+// The current function's high-water mark: the largest end offset handed out
+// since it was last set to 0.
+void tempSetHighWater(uint32_t value);
+uint32_t tempGetHighWater();
+// The file-wide block's size so far: the largest high-water mark of the
+// ordinary functions ended so far.
+uint32_t tempGetFileHighWater();
+// Ends an ordinary function's use of the file-wide block: its high-water mark
+// joins the file-wide one.
+void tempEndFunction();
+
+// Pushes every live run of the current block (MOVFF tmp+i,POSTINC1, runs in
+// ascending order, each from its lowest byte) except the resultSize bytes at
+// resultOffset (pass -1 for none), and returns the runs, newest first.
+SavedTemp *tempSaveLive(SourcePos pos, int32_t resultOffset, uint32_t resultSize);
+// Pops the runs back (MOVF POSTDEC1,W, then the bytes newest first, the very
+// first byte pushed through INDF1 so that FSR1 ends where the saves began)
+// and frees the list. Destroys W. Nothing for an empty list.
+void tempRestoreSaved(SavedTemp *list, SourcePos pos);
+// Frees a list without emitting anything.
+void tempFreeSaved(SavedTemp *list);
+// Frees every run still saved: the lists of calls that a fatal diagnostic
+// abandoned. Their nodes must not be used afterwards.
+void tempReleaseSaved();
+
+// 1 when the name begins with "tmp_", the names of temporary-data symbols.
+int isTempSymbolName(const char *name);
+
+#endif

@@ -1,0 +1,510 @@
+// Prologue and epilogue, the interrupt context, returns, pushes, copies into
+// the frame and automatic initialisers.
+#include "genframe.h"
+
+#include <cstdio>
+
+#include "cerror.h"
+#include "gen16seq.h"
+#include "gencalls.h"
+#include "gendalvo.h"
+#include "gendalvo16.h"
+#include "gendalvoptr.h"
+#include "gendalvotmp.h"
+#include "gensettings.h"
+#include "idata.h"
+#include "instdalvo.h"
+#include "ltinstop.h"
+#include "olayer.h"
+#include "symtbl.h"
+#include "targetsymbols.h"
+#include "tqassert.h"
+#include "trninterrupt.h"
+#include "type.h"
+
+namespace {
+
+// The function between its prologue and its epilogue: the record after its
+// begin and, for an interrupt function, the last record of its context save
+// and its own temporary-data block.
+SymtblEntry *sFunction = nullptr;
+OCode *sMarkBegin = nullptr;
+OCode *sMarkContext = nullptr;
+SymtblEntry *sInterruptBlock = nullptr;
+
+void add(Instruction *ins, SourcePos pos) { ocAddInst(ins, pos); }
+
+SymOffset reg(SymtblEntry *sym) { return symAt(sym); }
+
+void movff(SymOffset src, SymOffset dst, SourcePos pos) { emitMovff(src, dst, pos); }
+
+void fileOp(uint8_t opcode, SymtblEntry *sym, int32_t d, SourcePos pos)
+{
+    add(instFileOp(opcode, sym, 0, d, ACCESS_BANK), pos);
+}
+
+// Large stack: k = 2 (FSR2H saved with FSR2L), else 1.
+int32_t frameK() { return isLargeStack() ? 2 : 1; }
+
+void internalError(const char *format, long value)
+{
+    char text[160];
+    std::snprintf(text, sizeof text, format, value);
+    cerror(100, text);
+}
+
+// The bytes of a save-list section, counted in 16 bits: the high byte of the
+// size in a byte of the interrupt function's temporary block, the low byte in
+// W. Each pass of the inner loop moves one byte while W counts down; when W
+// runs out the high count is decremented and one more byte moved, so each
+// unit of the high byte moves 256. save: FSR0 at the section's start and
+// bytes pushed; else FSR0 at its end and bytes popped.
+void genSectionLoop(SymtblEntry *section, bool save, SourcePos pos)
+{
+    const SymOffset counter = symAt(getTempDataSymbol(), static_cast<int32_t>(tempAlloc(1)));
+    if (save)
+        genLoadFsr(section, 0, 0, pos);
+    else
+        genLoadFsrSectionEnd(section, 0, 0, pos);
+    const SymOffset from = reg(save ? tsPOSTINC0 : tsPOSTDEC1);
+    const SymOffset to = reg(save ? tsPOSTINC1 : tsPOSTDEC0);
+    add(instMovlwScnszHigh(section, 0), pos);
+    emitMovwf(counter, ACCESS_BANK, pos);
+    add(instMovlwScnszLow(section, 0), pos);
+    fileOp(DECF, tsWREG, DEST_W, pos);
+    ocAddBncOffset(4, pos);
+    movff(from, to, pos);
+    genBranchOffset(-4, pos);
+    add(instFileOp(DECF, counter.sym, counter.offset, DEST_F, ACCESS_BANK), pos);
+    ocAddBncOffset(4, pos);
+    movff(from, to, pos);
+    genBranchOffset(-9, pos);
+}
+
+void checkSaveItem(const InterruptSaveItem *item)
+{
+    if (item->kind != SAVED_VARIABLE && item->kind != SAVED_SECTION)
+        internalError("interrupt save item of kind %ld", item->kind);
+}
+
+void genSaveList(const InterruptInfo *info, SourcePos pos)
+{
+    for (const InterruptSaveItem *item = info->saved; item != nullptr; item = item->next) {
+        checkSaveItem(item);
+        if (item->kind == SAVED_SECTION) {
+            genSectionLoop(item->sym, true, pos);
+            continue;
+        }
+        for (uint32_t i = 0; i < item->size; ++i)
+            movff(symAt(item->sym, static_cast<int32_t>(i)), reg(tsPOSTINC1), pos);
+    }
+}
+
+void genRestoreList(const InterruptInfo *info, SourcePos pos)
+{
+    const InterruptSaveItem *last = info->saved;
+    while (last != nullptr && last->next != nullptr)
+        last = last->next;
+    for (const InterruptSaveItem *item = last; item != nullptr; item = item->prev) {
+        checkSaveItem(item);
+        if (item->kind == SAVED_SECTION) {
+            genSectionLoop(item->sym, false, pos);
+            continue;
+        }
+        for (uint32_t i = item->size; i >= 1; --i)
+            movff(reg(tsPOSTDEC1), symAt(item->sym, static_cast<int32_t>(i - 1)), pos);
+    }
+}
+
+// Data-memory addresses of the FSR0 registers, for operands that name them
+// (a register's symbol with an offset, or a literal address).
+enum : int32_t {
+    ADDR_FSR0L = 0xFE9,
+    ADDR_FSR0H = 0xFEA,
+    ADDR_PREINC0 = 0xFEC,
+    ADDR_POSTDEC0 = 0xFED,
+    ADDR_POSTINC0 = 0xFEE,
+    ADDR_INDF0 = 0xFEF,
+    ADDR_NONE = -1,
+};
+
+int32_t symbolAddress(const Operand &op)
+{
+    if (op.type != SYMBOL_OP)
+        return ADDR_NONE;
+    const struct {
+        SymtblEntry *sym;
+        int32_t address;
+    } known[] = {
+        {tsFSR0L, ADDR_FSR0L},     {tsFSR0H, ADDR_FSR0H},       {tsPREINC0, ADDR_PREINC0},
+        {tsPOSTDEC0, ADDR_POSTDEC0}, {tsPOSTINC0, ADDR_POSTINC0}, {tsINDF0, ADDR_INDF0},
+    };
+    for (const auto &k : known) {
+        if (op.symbol != nullptr && op.symbol == k.sym)
+            return k.address + op.offset;
+    }
+    return ADDR_NONE;
+}
+
+// Symbolic, or (for MOVFF) a literal address.
+int32_t operandAddress(const Operand &op, bool literalToo)
+{
+    if (op.type == LITERAL_OP)
+        return literalToo ? op.value : ADDR_NONE;
+    return symbolAddress(op);
+}
+
+bool isStepping(int32_t address)
+{
+    return address == ADDR_PREINC0 || address == ADDR_POSTDEC0 || address == ADDR_POSTINC0;
+}
+
+bool isPointer(int32_t address) { return address == ADDR_FSR0L || address == ADDR_FSR0H; }
+
+bool hasDestinationBit(uint8_t opcode)
+{
+    switch (opcode) {
+    case ADDWF: case ADDWFC: case ANDWF: case COMF: case DCFSNZ: case DECF: case DECFSZ:
+    case INCF: case INCFSZ: case INFSNZ: case IORWF: case MOVF: case RLCF: case RLNCF:
+    case RRCF: case RRNCF: case SUBFWB: case SUBWF: case SUBWFB: case SWAPF: case XORWF:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// 1 when the instruction (with the record after it, for MOVFF) changes FSR0.
+bool changesFsr0(const OCode *record)
+{
+    const Instruction *ins = record->data.inst.ins;
+    const uint8_t opcode = ins->opcode;
+    if (hasDestinationBit(opcode)) {
+        if (ins->operand[1].type != LITERAL_OP)
+            internalError("destination bit of opcode %ld is not a literal", opcode);
+        const int32_t address = operandAddress(ins->operand[0], false);
+        return isStepping(address) || (isPointer(address) && ins->operand[1].value == 1);
+    }
+    switch (opcode) {
+    case BCF: case BSF: case BTG: case CLRF: case MOVWF: case NEGF: case SETF: {
+        const int32_t address = operandAddress(ins->operand[0], false);
+        return isStepping(address) || isPointer(address);
+    }
+    case MULWF:
+        return isStepping(operandAddress(ins->operand[0], false));
+    case LFSR:
+        return ins->operand[0].type == LITERAL_OP && ins->operand[0].value == 0;
+    case MOVFF: {
+        const OCode *second = record->next;
+        if (second == nullptr || second->type != OC_INST || second->data.inst.ins->opcode != WORD2)
+            internalError("MOVFF without its second word (opcode %ld)", opcode);
+        const int32_t source = operandAddress(ins->operand[0], true);
+        const int32_t dest = operandAddress(second->data.inst.ins->operand[0], true);
+        return isStepping(source) || isStepping(dest) || isPointer(dest);
+    }
+    case CALL:
+    case RCALL:
+        return true;
+    default:
+        return false;
+    }
+}
+
+OCode *insertMovff(SymtblEntry *src, SymtblEntry *dst, OCode *after)
+{
+    OCode *first = ocInsertInstAfter(instMovff(src, 0, dst, 0), after);
+    return ocInsertInstAfter(instMovffWord2(src, 0, dst, 0), first);
+}
+
+// An interrupt function whose body changes FSR0 saves it right after its
+// context save and restores it right before its context restore.
+void sPreserveFsr0(OCode *markBegin, OCode *markContext, OCode *markRestore)
+{
+    bool changes = false;
+    for (const OCode *r = markBegin; r != nullptr && !changes; r = r->next) {
+        if (r->type == OC_INST)
+            changes = changesFsr0(r);
+        if (r == markRestore)
+            break;
+    }
+    if (!changes)
+        return;
+    OCode *after = insertMovff(tsFSR0L, tsPOSTINC1, markContext);
+    insertMovff(tsFSR0H, tsPOSTINC1, after);
+    after = insertMovff(tsPOSTDEC1, tsFSR0H, markRestore);
+    insertMovff(tsPOSTDEC1, tsFSR0L, after);
+}
+
+// FSR0 := FSR2 - (1 + k), the last byte of the return slot.
+void loadReturnSlot(SourcePos pos)
+{
+    emitMovlw(1 + frameK(), pos);
+    fileOp(SUBWF, tsFSR2L, DEST_W, pos);
+    emitMovwf(reg(tsFSR0L), ACCESS_BANK, pos);
+    emitMovlw(0, pos);
+    fileOp(SUBWFB, tsFSR2H, DEST_W, pos);
+    emitMovwf(reg(tsFSR0H), ACCESS_BANK, pos);
+}
+
+// Byte i of a constant, i from 0 (low).
+int32_t byteOf(int32_t k, int32_t i) { return static_cast<int32_t>((static_cast<uint32_t>(k) >> (8 * i)) & 0xFF); }
+
+// The n bytes of a variable, high byte first, down from the return slot's
+// top; FSR0 ends on byte 0.
+void returnVariable(SymOffset x, int32_t n, SymtblEntry *label, SourcePos pos)
+{
+    loadReturnSlot(pos);
+    for (int32_t i = n - 1; i >= 1; --i)
+        movff(symPlus(x, i), reg(tsPOSTDEC0), pos);
+    movff(x, reg(tsINDF0), pos);
+    genJump(label, pos);
+}
+
+void returnLiteral(int32_t k, int32_t n, SymtblEntry *label, SourcePos pos)
+{
+    loadReturnSlot(pos);
+    for (int32_t i = n - 1; i >= 0; --i) {
+        emitMovlw(byteOf(k, i), pos);
+        emitMovwf(reg(i == 0 ? tsINDF0 : tsPOSTDEC0), ACCESS_BANK, pos);
+    }
+    genJump(label, pos);
+}
+
+// The pushing form of gen8StoreLiteral: CLRF or SETF for 0 and 0xFF.
+void pushByte(int32_t byte, SourcePos pos) { gen8StoreLiteral(reg(tsPOSTINC1), ACCESS_BANK, byte, pos); }
+
+void pushLiteral(int32_t k, int32_t n, SourcePos pos)
+{
+    for (int32_t i = 0; i < n; ++i)
+        pushByte(byteOf(k, i), pos);
+}
+
+void pushVariable(SymOffset x, int32_t n, SourcePos pos)
+{
+    for (int32_t i = 0; i < n; ++i)
+        movff(symPlus(x, i), reg(tsPOSTINC1), pos);
+}
+
+// MOVLW of a byte of an address by the item's selector.
+void movlwAddressByte(const IData *item, SourcePos pos)
+{
+    switch (item->selector) {
+    case IDATA_LOW:
+        add(instMovlwLow(item->sym, item->offset), pos);
+        break;
+    case IDATA_HIGH:
+        add(instMovlwHigh(item->sym, item->offset), pos);
+        break;
+    case IDATA_UPPER:
+        add(instMovlwUpper(item->sym, item->offset), pos);
+        break;
+    default:
+        internalError("address initializer with selector %ld", item->selector);
+    }
+}
+
+void checkInitItem(const IData *item)
+{
+    if (item->type != VALUE_INITIALIZER && item->type != ADDRESS_INITIALIZER)
+        internalError("automatic initializer item of kind %ld", item->type);
+}
+
+} // namespace
+
+void genFunctionPrologue(SymtblEntry *function, int32_t paramBytes, int32_t localBytes, SourcePos pos)
+{
+    if (localBytes < 0 || localBytes >= 128)
+        internalError("stack frame of %ld bytes", localBytes);
+    if (paramBytes < 0)
+        internalError("parameter frame of %ld bytes", paramBytes);
+    sFunction = function;
+    sMarkBegin = ocAddBFunct(function, pos);
+    sMarkContext = nullptr;
+    sInterruptBlock = nullptr;
+    const bool large = isLargeStack() != 0;
+    const InterruptInfo *info = function->interrupt;
+    if (info != nullptr) {
+        // Pre-increments leave the byte at the entry FSR1 alone; the final
+        // post-increment makes FSR1 address the next free byte again.
+        if (!info->highPriority) {
+            movff(reg(tsSTATUS), reg(tsPREINC1), pos);
+            movff(reg(tsBSR), reg(tsPREINC1), pos);
+            movff(reg(tsWREG), reg(tsPREINC1), pos);
+        }
+        if (!large)
+            movff(reg(tsFSR2H), reg(tsPREINC1), pos);
+        fileOp(MOVF, tsPOSTINC1, DEST_F, pos);
+        sMarkContext = ocListTail();
+        // The function's own temporaries; the loops of the save list count
+        // in them already.
+        sInterruptBlock = newTemporary(0);
+        tempSetInterruptBlock(sInterruptBlock);
+        genSaveList(info, pos);
+    }
+    if (paramBytes != 0 || localBytes != 0) {
+        movff(reg(tsFSR2L), reg(tsPOSTINC1), pos);
+        if (large)
+            movff(reg(tsFSR2H), reg(tsPOSTINC1), pos);
+        movff(reg(tsFSR1L), reg(tsFSR2L), pos);
+        if (large)
+            movff(reg(tsFSR1H), reg(tsFSR2H), pos);
+    }
+    if (localBytes != 0)
+        genStackAdvance(localBytes, pos);
+}
+
+void genFunctionEpilogue(SymtblEntry *function, int32_t paramBytes, int32_t localBytes, int32_t returnSize,
+                         SourcePos pos)
+{
+    (void)returnSize;
+    if (localBytes < 0 || localBytes >= 128)
+        internalError("stack frame of %ld bytes", localBytes);
+    const InterruptInfo *info = function->interrupt;
+    if (function != sFunction || (info != nullptr && (sMarkContext == nullptr || sInterruptBlock == nullptr)))
+        cerror(100, "function epilogue without its prologue");
+    const bool large = isLargeStack() != 0;
+    const bool highPriority = info != nullptr && info->highPriority != 0;
+    const bool emptyList = info == nullptr || info->saved == nullptr;
+
+    // FSR1 to the last byte of the saved frame pointer (or of what lies
+    // below it).
+    if (localBytes != 0)
+        genStackRetreat(localBytes + 1, pos);
+    else if (paramBytes != 0 || (info != nullptr && (!emptyList || !highPriority)))
+        fileOp(MOVF, tsPOSTDEC1, DEST_F, pos);
+    if (localBytes != 0 || paramBytes != 0) {
+        if (large)
+            movff(reg(tsPOSTDEC1), reg(tsFSR2H), pos);
+        movff(reg(info != nullptr ? tsPOSTDEC1 : tsINDF1), reg(tsFSR2L), pos);
+    }
+    if (info != nullptr) {
+        genRestoreList(info, pos);
+        // Only when nothing above moved FSR1 yet: with parameters the frame
+        // pointer's restore already did.
+        if (emptyList && localBytes == 0 && paramBytes == 0 && highPriority)
+            fileOp(MOVF, tsPOSTDEC1, DEST_W, pos);
+        sPreserveFsr0(sMarkBegin, sMarkContext, ocListTail());
+        if (!large)
+            movff(reg(tsPOSTDEC1), reg(tsFSR2H), pos);
+        if (!highPriority) {
+            movff(reg(tsPOSTDEC1), reg(tsWREG), pos);
+            movff(reg(tsPOSTDEC1), reg(tsBSR), pos);
+            movff(reg(tsPOSTDEC1), reg(tsSTATUS), pos);
+        }
+        add(instRetfie(highPriority ? 1 : 0), pos);
+    } else {
+        add(instReturn(0), pos);
+    }
+    ocAddEFunct(function, pos);
+
+    if (info != nullptr) {
+        sInterruptBlock->data.var.type->data.array.count = tempGetHighWater();
+        ocSaveSection(OC_SECTION_UDATA);
+        ocAddSection(OC_SECTION_UDATA, info->sectionName, 0, 0, 1, 0, 0, pos);
+        ocAddDecl(sInterruptBlock, nullptr, pos);
+        ocRestoreSection(OC_SECTION_UDATA);
+    } else {
+        tempEndFunction();
+    }
+    tempSetInterruptBlock(nullptr);
+    tempReset();
+    tempSetHighWater(0);
+    sFunction = nullptr;
+    sMarkBegin = nullptr;
+    sMarkContext = nullptr;
+    sInterruptBlock = nullptr;
+}
+
+void genReturnW(SymtblEntry *label, SourcePos pos)
+{
+    emitMovwf(reg(tsPRODL), ACCESS_BANK, pos);
+    genJump(label, pos);
+}
+
+void genReturnLiteral8(int32_t k, SymtblEntry *label, SourcePos pos)
+{
+    gen8StoreLiteral(reg(tsPRODL), ACCESS_BANK, k, pos);
+    genJump(label, pos);
+}
+
+void genReturnVar16(SymOffset x, SymtblEntry *label, SourcePos pos)
+{
+    genCopyBytes(x, reg(tsPRODL), 2, pos);
+    genJump(label, pos);
+}
+
+void genReturnLiteral16(int32_t k, SymtblEntry *label, SourcePos pos)
+{
+    gen16StoreLiteral(reg(tsPRODL), ACCESS_BANK, k, pos);
+    genJump(label, pos);
+}
+
+void genReturnVar24(SymOffset x, SymtblEntry *label, SourcePos pos) { returnVariable(x, 3, label, pos); }
+void genReturnLiteral24(int32_t k, SymtblEntry *label, SourcePos pos) { returnLiteral(k, 3, label, pos); }
+void genReturnVar32(SymOffset x, SymtblEntry *label, SourcePos pos) { returnVariable(x, 4, label, pos); }
+void genReturnLiteral32(int32_t k, SymtblEntry *label, SourcePos pos) { returnLiteral(k, 4, label, pos); }
+
+void genReturnVarN(SymOffset x, int32_t n, SymtblEntry *label, SourcePos pos)
+{
+    TQ_ASSERT(n >= 1);
+    returnVariable(x, n, label, pos);
+}
+
+void genPushW(SourcePos pos) { emitMovwf(reg(tsPOSTINC1), ACCESS_BANK, pos); }
+void genPushLiteral8(int32_t k, SourcePos pos) { pushLiteral(k, 1, pos); }
+void genPushLiteral16(int32_t k, SourcePos pos) { pushLiteral(k, 2, pos); }
+void genPushLiteral24(int32_t k, SourcePos pos) { pushLiteral(k, 3, pos); }
+void genPushLiteral32(int32_t k, SourcePos pos) { pushLiteral(k, 4, pos); }
+void genPushVar8(SymOffset x, SourcePos pos) { pushVariable(x, 1, pos); }
+void genPushVar16(SymOffset x, SourcePos pos) { pushVariable(x, 2, pos); }
+void genPushVar24(SymOffset x, SourcePos pos) { pushVariable(x, 3, pos); }
+void genPushVar32(SymOffset x, SourcePos pos) { pushVariable(x, 4, pos); }
+void genPushVarN(SymOffset x, int32_t n, SourcePos pos) { pushVariable(x, n, pos); }
+
+void genCopyToFrame(int32_t n, SymOffset x, int32_t count, SourcePos pos)
+{
+    if (count < (n == 0 ? 4 : 8)) {
+        for (int32_t i = 0; i < count; ++i)
+            movff(symPlus(x, i), genFrameSelect(n + i, pos), pos);
+        return;
+    }
+    genCopyBytes(reg(tsFSR2L), reg(tsFSR0L), 2, pos);
+    if (n != 0)
+        gen16BinaryOpLiteral(ADDWF, ADDWFC, reg(tsFSR0L), reg(tsFSR0L), n, ACCESS_BANK, pos);
+    for (int32_t i = 0; i < count; ++i)
+        movff(symPlus(x, i), reg(tsPOSTINC0), pos);
+}
+
+void genInitAutoVariable(int32_t n, const IData *init, SourcePos pos)
+{
+    if (init == nullptr)
+        return;
+    if (init->next != nullptr) {
+        genFrameAddress(n, reg(tsFSR0L), ACCESS_BANK, pos);
+        for (const IData *item = init; item != nullptr; item = item->next) {
+            checkInitItem(item);
+            if (item->type == VALUE_INITIALIZER) {
+                gen8StoreLiteral(reg(tsPOSTINC0), ACCESS_BANK, item->value, pos);
+            } else {
+                movlwAddressByte(item, pos);
+                emitMovwf(reg(tsPOSTINC0), ACCESS_BANK, pos);
+            }
+        }
+        return;
+    }
+    checkInitItem(init);
+    if (init->type == VALUE_INITIALIZER) {
+        const int32_t b = init->value;
+        if (b == 0 || b == 0xFF) {
+            gen8FrameClearOrSet(n, b, pos);
+            return;
+        }
+        emitMovlw(b, pos);
+        emitMovwf(reg(tsFSR0L), ACCESS_BANK, pos);
+        emitMovlw(n, pos);
+        movff(reg(tsFSR0L), reg(tsPLUSW2), pos);
+        return;
+    }
+    movlwAddressByte(init, pos);
+    emitMovwf(reg(tsFSR0L), ACCESS_BANK, pos);
+    movff(reg(tsFSR0L), genFrameSelect(n, pos), pos);
+}

@@ -1,0 +1,46 @@
+// The instruction selector's driver: every p-code tree of the unit is
+// labelled by the tree matcher and reduced along the cover it chose, running
+// the rules' pre-, in- and post-actions, which emit the code.
+//
+// The driver reaches the matcher only through a MatcherTables record
+// (matchertables.h): the generated matcher's by default, a small grammar's
+// in tests.
+#ifndef SELECTOR_H
+#define SELECTOR_H
+
+#include <cstdint>
+
+struct MatcherTables;
+struct PcodellList;
+struct PcodellNode;
+
+// The goal of every statement tree.
+constexpr int kGoalStmt = 1;
+
+// The matcher the driver uses; null brings back the generated one.
+void selectorUseTables(const MatcherTables *tables);
+const MatcherTables &selectorTables();
+
+// The generate slot: makes the file-wide temporary-data symbol, then labels
+// and reduces every tree for `stmt`, and at the end declares the temporary
+// data. A tree whose root derives no `stmt` (valid C that no rule covers) is
+// error 1190 at its line, naming the construct; so is a tree whose cover
+// takes a rule whose actions are not written yet (MatcherTables::ruleWritten),
+// naming the rule. The next trees go on.
+void selectorGenerate(PcodellList *list);
+
+// Reduces the tree under node for the goal: the rule's pre-action, its first
+// kid, its in-action (rules with kids only), the other kids, its
+// post-action. With the tree trace (-x) each rule prints as "%4d:" (line),
+// four blanks per level (the root one level deep) and the rule's text. A node
+// that cannot derive the goal is dumped, then fatal internal error 100
+// "unable to reduce tree:". When the outermost reduction (a statement tree's
+// root) ends, every temporary is free again; a `stmt` kid inside an
+// expression frees nothing, since its parent may still hold temporaries.
+void reduceTree(PcodellNode *node, int goal);
+
+// Gives the node n bytes of temporary: its `temp` becomes the current
+// temporary-data block at tempAlloc(n), its `tempSize` n.
+void allocTempForNode(PcodellNode *node, int32_t n);
+
+#endif
