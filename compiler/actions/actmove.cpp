@@ -4,6 +4,7 @@
 #include "gendalvo.h"
 #include "gendalvo16.h"
 #include "gendalvoptr.h"
+#include "genframe.h"
 #include "targetsymbols.h"
 
 namespace {
@@ -107,10 +108,20 @@ void actFrameStoreByteToDest(PcodellNode *p)
 
 void actFrameStore(PcodellNode *p, int32_t n, int32_t toDest)
 {
+    const int32_t count = widthOf(p, n);
     SymOffset from = source(p);
     if (toDest != 0) {
-        genCopyBytes(from, p->dest, n, p->pos);
-        from = p->dest;
+        genCopyBytes(from, p->dest, count, p->pos);
+        if (n != kSizeX)
+            from = p->dest;
     }
-    storeToFrame(frameOffset(p), from, n, p->pos);
+    if (n == kSizeX)
+        genCopyToFrame(frameOffset(p), from, count, p->pos);
+    else
+        storeToFrame(frameOffset(p), from, count, p->pos);
+}
+
+void actInitAuto(PcodellNode *p)
+{
+    genInitAutoVariable(frameOffset(p), p->data.expr.init, p->pos);
 }

@@ -40,8 +40,11 @@ void actFrameStoreConst(PcodellNode *p, int32_t keep);
 // to p.dest.
 void actFrameStoreByteToW(PcodellNode *p);
 void actFrameStoreByteToDest(PcodellNode *p);
-// n bytes (1 to 4) of the right kid's value into the frame slot; with
-// toDest the value is first copied to p.dest and stored from there.
+// n bytes (1 to 4, or kSizeX: the operand size) of the right kid's value
+// into the frame slot; with toDest the value is copied to p.dest as well.
 void actFrameStore(PcodellNode *p, int32_t n, int32_t toDest);
+// The initial values of an automatic variable into its frame slot (the left
+// kid, a pstk).
+void actInitAuto(PcodellNode *p);
 
 #endif

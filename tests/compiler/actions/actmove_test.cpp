@@ -167,6 +167,20 @@ TEST_F(ActMoveTest, MovesToFrameSlots)
         {"byte, value to a destination, offset 0 (86)", [&] { runPost(86, byteValue(0, s, d)); },
          {"movlw 0", "movff s", "word2 PLUSW2", "movff PLUSW2", "word2 d"}},
     });
+    PcodellNode *big = move(I_MOVX, frameSlot(2), value(s), 4);
+    big->size = 5;
+    PcodellNode *bigCopy = move(I_MOVX, frameSlot(0), value(s), 5);
+    bigCopy->dest = d;
+    expectSequences({
+        {"X bytes (93)", [&] { runPost(93, big); },
+         {"movlw 2", "movff s", "word2 PLUSW2", "movlw 3", "movff s + 1", "word2 PLUSW2", "movlw 4", "movff s + 2",
+          "word2 PLUSW2", "movlw 5", "movff s + 3", "word2 PLUSW2", "movlw 6", "movff s + 4", "word2 PLUSW2"}},
+        {"X bytes and a destination (94)", [&] { runPost(94, bigCopy); },
+         {"movff s", "word2 d", "movff s + 1", "word2 d + 1", "movff s + 2", "word2 d + 2", "movff s + 3",
+          "word2 d + 3", "movff s + 4", "word2 d + 4", "movff FSR2L", "word2 FSR0L", "movff FSR2L + 1", "word2 FSR0L + 1",
+          "movff s", "word2 POSTINC0", "movff s + 1", "word2 POSTINC0", "movff s + 2", "word2 POSTINC0",
+          "movff s + 3", "word2 POSTINC0", "movff s + 4", "word2 POSTINC0"}},
+    });
     PcodellNode *kept = byteConst(1, 0x42);
     post(83, kept);
     EXPECT_EQ(kept->operand.value.int8, 0x42);

@@ -2,6 +2,7 @@
 // destinations, values in temporaries.
 #include "actions_fixture.h"
 
+#include "gendalvotmp.h"
 #include "targetsymbols.h"
 
 namespace {
@@ -111,6 +112,20 @@ TEST_F(ActValueTest, ConstantsIntoDestinations)
 
 TEST_F(ActValueTest, ValuesInTemporaries)
 {
+    createTempDataSymbol();
+    // Each computed value gets its own bytes, exactly its width.
+    const int32_t widths[] = {1, 2, 3, 4, 6};
+    int32_t next = 0;
+    for (int rule = 2718; rule <= 2722; ++rule) {
+        PcodellNode *p = node(I_CALLX);
+        p->size = 6;
+        EXPECT_EQ(pre(rule, p), std::vector<std::string>{}) << rule;
+        EXPECT_EQ(p->tempSize, widths[rule - 2718]) << rule;
+        EXPECT_EQ(p->temp.offset, next) << rule;
+        EXPECT_TRUE(p->dest.sym == p->temp.sym && p->dest.offset == p->temp.offset) << rule;
+        EXPECT_NE(p->temp.sym, nullptr) << rule;
+        next += widths[rule - 2718];
+    }
     for (int rule = 2708; rule <= 2712; ++rule) {
         PcodellNode *p = node(I_CALL32);
         p->temp = a + 2;

@@ -1,0 +1,161 @@
+// C text through the matcher and the rule actions of statements, moves,
+// objects, values, arguments and returns: the records of each function
+// before the optimizer, and the reducer's trace.
+#include "reduce_fixture.h"
+
+#include <algorithm>
+
+#include "gensettings.h"
+
+namespace {
+
+class SelectionTest : public ReduceTest {
+protected:
+    // The records of f in the unit.
+    std::vector<std::string> code(const std::string &text, const std::string &f = "f")
+    {
+        return body(compile(text), f);
+    }
+    // The lines of `all` from the first that equals `first`, `count` of them.
+    static std::vector<std::string> slice(const std::vector<std::string> &all, const std::string &first,
+                                          std::size_t count)
+    {
+        auto at = std::find(all.begin(), all.end(), first);
+        EXPECT_NE(at, all.end()) << "no line '" << first << "' in:\n" << showLines(all);
+        if (at == all.end())
+            return {};
+        return std::vector<std::string>(at, at + static_cast<long>(std::min<std::size_t>(count, all.end() - at)));
+    }
+};
+
+} // namespace
+
+TEST_F(SelectionTest, DeclarationsAreRecordedUnlessExtern)
+{
+    const Reduction r = compile("extern char e;\nchar g;\nstatic int s;\nvoid h(void);\n");
+    std::vector<std::string> decls;
+    for (const std::string &line : r.lines) {
+        if (line.compare(0, 7, "OC_DECL") == 0)
+            decls.push_back(line);
+    }
+    EXPECT_EQ(decls, (std::vector<std::string>{"OC_DECL: g", "OC_DECL: s"})) << showLines(r.lines);
+}
+
+TEST_F(SelectionTest, MovesOfConstantsAndValues)
+{
+    EXPECT_EQ(code("int x;\nvoid f(void) { x = 0x00FF; }"),
+              (std::vector<std::string>{"OC_BBLOCK", "movlb high( x )", "setf x, 1", "clrf x + 1, 1", "OC_EBLOCK",
+                                        "OC_LABEL: #return_lbl00000", "return 0"}));
+    // The matcher takes the value through W (cost 3) over two constant
+    // stores (cost 4): one MOVLW serves both.
+    EXPECT_EQ(code("#pragma udata access fast\nnear char a, b;\nvoid f(void) { a = b = 5; }"),
+              (std::vector<std::string>{"OC_BBLOCK", "movlw 5", "movwf b, 0", "movwf a, 0", "OC_EBLOCK",
+                                        "OC_LABEL: #return_lbl00000", "return 0"}));
+    // Each action selects the bank of its own banked operand; an access
+    // operand gets none.
+    EXPECT_EQ(code("char far y;\nvoid f(void) { y = y = 5; }"),
+              (std::vector<std::string>{"OC_BBLOCK", "movlw 5", "movlb high( y )", "movwf y, 1", "movlb high( y )",
+                                        "movwf y, 1", "OC_EBLOCK", "OC_LABEL: #return_lbl00000", "return 0"}));
+    // The value of a comma expression is its right operand's location.
+    EXPECT_EQ(slice(code("short long v, w;\nint x;\nvoid f(void) { w = (x = 1, v); }"), "movff v", 6),
+              (std::vector<std::string>{"movff v", "word2 w", "movff v + 1", "word2 w + 1", "movff v + 2",
+                                        "word2 w + 2"}));
+}
+
+TEST_F(SelectionTest, ProgramMemoryObjects)
+{
+    const std::vector<std::string> f =
+        code("rom int r;\nint v;\nvoid f(void) {\n  r = v;\n  r = 0x12FF;\n  v = r;\n}");
+    EXPECT_EQ(f, (std::vector<std::string>{
+                     "OC_BBLOCK",
+                     // r = v: the table pointer, then each byte through TABLAT
+                     "movlw r", "movwf TBLPTRL, 0", "movlw high( r )", "movwf TBLPTRL + 1, 0", "movff v",
+                     "word2 TABLAT", "tblwtpostinc", "movff v + 1", "word2 TABLAT", "tblwt",
+                     // r = 0x12FF: the table pointer is where r = v left it
+                     "setf TABLAT, 0", "tblwtpostinc", "movlw 18", "movwf TABLAT, 0", "tblwt",
+                     // v = r: TBLPTRU stays untouched
+                     "tblrdpostinc", "movff TABLAT", "word2 v", "tblrd", "movff TABLAT", "word2 v + 1",
+                     "OC_EBLOCK", "OC_LABEL: #return_lbl00000", "return 0"}));
+}
+
+TEST_F(SelectionTest, FrameObjects)
+{
+    const std::vector<std::string> f = code("char g, g2;\nchar s[400];\nlong m;\n"
+                                            "void f(void) {\n  char lc;\n  long ll;\n"
+                                            "  lc = g;\n  g = lc;\n  g2 = lc = g;\n  s[300] = lc;\n  m = ll;\n}");
+    EXPECT_EQ(slice(f, "movff g", 24),
+              (std::vector<std::string>{
+                  "movff g", "word2 INDF2",                                   // lc = g (84): slot 0 is INDF2
+                  "movff INDF2", "word2 g",                                   // g = lc (2590)
+                  "movlw 0", "movff g", "word2 PLUSW2", "movf PLUSW2, 0, 0",  // lc = g in W (85): MOVLW 0 too
+                  "movlb high( g2 )", "movwf g2, 1",                          // g2 = W
+                  "movff INDF2", "word2 s + 300",                             // byte 300 of s, whole offset
+                  "movlw 1", "movff PLUSW2", "word2 m", "movlw 2", "movff PLUSW2", "word2 m + 1", "movlw 3",
+                  "movff PLUSW2", "word2 m + 2", "movlw 4", "movff PLUSW2", "word2 m + 3"}));
+    // Parameters lie below the saved frame pointer: negative offsets as
+    // their low byte.
+    EXPECT_EQ(slice(code("char g;\nvoid f(char p, char q) { g = q; }"), "movlw 253", 3),
+              (std::vector<std::string>{"movlw 253", "movff PLUSW2", "word2 g"}));
+}
+
+TEST_F(SelectionTest, Returns)
+{
+    EXPECT_EQ(code("char f(void) { return 0; }"),
+              (std::vector<std::string>{"OC_BBLOCK", "clrf PRODL, 0", "OC_BRANCH #return_lbl00000", "OC_EBLOCK",
+                                        "OC_LABEL: #return_lbl00000", "return 0"}));
+    EXPECT_EQ(slice(code("int x;\nint f(void) { return x; }"), "movff x", 5),
+              (std::vector<std::string>{"movff x", "word2 PRODL", "movff x + 1", "word2 PRODL + 1",
+                                        "OC_BRANCH #return_lbl00000"}));
+    const std::vector<std::string> slot = {"subwf FSR2L, 0, 0", "movwf FSR0L, 0", "movlw 0", "subwfb FSR2H, 0, 0",
+                                           "movwf FSR0H, 0", "movff v + 2", "word2 POSTDEC0", "movff v + 1",
+                                           "word2 POSTDEC0", "movff v", "word2 INDF0",
+                                           "OC_BRANCH #return_lbl00000"};
+    const std::string wide = "short long v;\nshort long f(void) { return v; }";
+    std::vector<std::string> small = {"movlw 2"};
+    small.insert(small.end(), slot.begin(), slot.end());
+    EXPECT_EQ(slice(code(wide), "movlw 2", small.size()), small);
+    setLargeStack(1);
+    std::vector<std::string> large = {"movlw 3"};
+    large.insert(large.end(), slot.begin(), slot.end());
+    EXPECT_EQ(slice(code(wide), "movlw 3", large.size()), large);
+}
+
+TEST_F(SelectionTest, ArgumentsAndCallStatements)
+{
+    EXPECT_EQ(code("void g(short long);\nvoid f(void) { g(0x12FF00); }"),
+              (std::vector<std::string>{"OC_BBLOCK", "clrf POSTINC1, 0", "setf POSTINC1, 0", "movlw 18",
+                                        "movwf POSTINC1, 0", "call g, 0", "word2 g", "movf POSTDEC1, 0, 0",
+                                        "movf POSTDEC1, 0, 0", "movf POSTDEC1, 0, 0", "OC_EBLOCK",
+                                        "OC_LABEL: #return_lbl00000", "return 0"}));
+    // The last argument is pushed first: the first lies right below the
+    // callee's saved frame pointer.
+    EXPECT_EQ(slice(code("char far c;\nint i;\nvoid g(char, int);\nvoid f(void) { g(c, i); }"), "movff i", 6),
+              (std::vector<std::string>{"movff i", "word2 POSTINC1", "movff i + 1", "word2 POSTINC1", "movff c",
+                                        "word2 POSTINC1"}));
+}
+
+TEST_F(SelectionTest, TemporariesOfAStatementDoNotOverlapAndTheNextStatementReusesThem)
+{
+    const std::vector<std::string> f =
+        code("rom int r1, r2;\nvoid g(int, int);\nvoid f(void) {\n  g(r1, r2);\n  g(r2, r1);\n}");
+    std::vector<std::string> stores;
+    for (std::size_t i = 0; i + 1 < f.size(); ++i) {
+        if (f[i] == "movff TABLAT")
+            stores.push_back(f[i + 1]);
+    }
+    EXPECT_EQ(stores, (std::vector<std::string>{"word2 tmp_0", "word2 tmp_0 + 1", "word2 tmp_0 + 2",
+                                                "word2 tmp_0 + 3", "word2 tmp_0", "word2 tmp_0 + 1",
+                                                "word2 tmp_0 + 2", "word2 tmp_0 + 3"}))
+        << showLines(f);
+}
+
+TEST_F(SelectionTest, TheTraceNamesEachRule)
+{
+    const Reduction r = compile("void f(void)\n{\n    char lc = 3;\n}\n");
+    auto at = std::find(r.trace.begin(), r.trace.end(), "   3:    stmt: I_MOV8(obj8stk,cnst8)");
+    ASSERT_NE(at, r.trace.end()) << showLines(r.trace);
+    EXPECT_EQ(std::vector<std::string>(at + 1, at + 4),
+              (std::vector<std::string>{"   3:        obj8stk: I_IND8RAM16(pstk)", "   3:            pstk: I_IDSTK",
+                                        "   3:        cnst8: I_CNST8"}));
+    EXPECT_EQ(slice(body(r, "f"), "movlw 3", 2), (std::vector<std::string>{"movlw 3", "movwf INDF2, 0"}));
+}
