@@ -64,18 +64,14 @@ TEST_F(SelectionTest, MovesOfConstantsAndValues)
 
 TEST_F(SelectionTest, ProgramMemoryObjects)
 {
-    const std::vector<std::string> f =
-        code("rom int r;\nint v;\nvoid f(void) {\n  r = v;\n  r = 0x12FF;\n  v = r;\n}");
-    EXPECT_EQ(f, (std::vector<std::string>{
-                     "OC_BBLOCK",
-                     // r = v: the table pointer, then each byte through TABLAT
-                     "movlw r", "movwf TBLPTRL, 0", "movlw high( r )", "movwf TBLPTRL + 1, 0", "movff v",
-                     "word2 TABLAT", "tblwtpostinc", "movff v + 1", "word2 TABLAT", "tblwt",
-                     // r = 0x12FF: the table pointer is where r = v left it
-                     "setf TABLAT, 0", "tblwtpostinc", "movlw 18", "movwf TABLAT, 0", "tblwt",
-                     // v = r: TBLPTRU stays untouched
-                     "tblrdpostinc", "movff TABLAT", "word2 v", "tblrd", "movff TABLAT", "word2 v + 1",
-                     "OC_EBLOCK", "OC_LABEL: #return_lbl00000", "return 0"}));
+    // The table pointer, then each byte through TABLAT. (A constant store
+    // and a read take the table pointer from the pointer rules' cover, whose
+    // actions come with the pointer rules: built nodes test them.)
+    EXPECT_EQ(code("rom int r;\nint v;\nvoid f(void) {\n  r = v;\n}"),
+              (std::vector<std::string>{"OC_BBLOCK", "movlw r", "movwf TBLPTRL, 0", "movlw high( r )",
+                                        "movwf TBLPTRL + 1, 0", "movff v", "word2 TABLAT", "tblwtpostinc",
+                                        "movff v + 1", "word2 TABLAT", "tblwt", "OC_EBLOCK",
+                                        "OC_LABEL: #return_lbl00000", "return 0"}));
 }
 
 TEST_F(SelectionTest, FrameObjects)
@@ -136,17 +132,32 @@ TEST_F(SelectionTest, ArgumentsAndCallStatements)
 
 TEST_F(SelectionTest, TemporariesOfAStatementDoNotOverlapAndTheNextStatementReusesThem)
 {
-    const std::vector<std::string> f =
-        code("rom int r1, r2;\nvoid g(int, int);\nvoid f(void) {\n  g(r1, r2);\n  g(r2, r1);\n}");
-    std::vector<std::string> stores;
-    for (std::size_t i = 0; i + 1 < f.size(); ++i) {
-        if (f[i] == "movff TABLAT")
-            stores.push_back(f[i + 1]);
+    // Each assignment's value is computed into a temporary and pushed from
+    // there.
+    const std::vector<std::string> f = code("int i, j;\nvoid g(int, int);\nvoid f(void) {\n  int li, lj;\n"
+                                            "  g(li = i, lj = j);\n  g(li = i, lj = j);\n}");
+    std::vector<std::string> temps;
+    for (const std::string &line : f) {
+        if (line.compare(0, 11, "word2 tmp_0") == 0)
+            temps.push_back(line.substr(6));
     }
-    EXPECT_EQ(stores, (std::vector<std::string>{"word2 tmp_0", "word2 tmp_0 + 1", "word2 tmp_0 + 2",
-                                                "word2 tmp_0 + 3", "word2 tmp_0", "word2 tmp_0 + 1",
-                                                "word2 tmp_0 + 2", "word2 tmp_0 + 3"}))
+    EXPECT_EQ(temps, (std::vector<std::string>{"tmp_0", "tmp_0 + 1", "tmp_0 + 2", "tmp_0 + 3", "tmp_0",
+                                               "tmp_0 + 1", "tmp_0 + 2", "tmp_0 + 3"}))
         << showLines(f);
+}
+
+TEST_F(SelectionTest, ARuleWhoseActionsAreNotWrittenIsNotSupported)
+{
+    // 16-bit addition belongs to the arithmetic actions: until they exist
+    // the statement is error 1190, not code without the addition.
+    const Reduction r = compile("int x, y, z;\nvoid f(void) {\n  x = 1;\n  x = y + z;\n}");
+    EXPECT_NE(r.printed.find("f.c:4:Error [1190] operation not supported: '+' on 16-bit values"), std::string::npos)
+        << r.printed;
+    EXPECT_EQ(getErrorCount(), 1u);
+    // The other statements are reduced as usual.
+    EXPECT_EQ(body(r, "f"), (std::vector<std::string>{"OC_BBLOCK", "movlb high( x )", "movlw 1", "movwf x, 1",
+                                                      "clrf x + 1, 1", "OC_EBLOCK", "OC_LABEL: #return_lbl00000",
+                                                      "return 0"}));
 }
 
 TEST_F(SelectionTest, TheTraceNamesEachRule)
