@@ -31,6 +31,11 @@ std::string fixtureDir() { return TQ_RUNTIME_DIR; }
 
 Result runCommand(const std::vector<std::string> &args)
 {
+    return runCommandIn("", args);
+}
+
+Result runCommandIn(const std::string &dir, const std::vector<std::string> &args)
+{
     Result result;
     char outName[] = "/tmp/tq-run-out.XXXXXX";
     char errName[] = "/tmp/tq-run-err.XXXXXX";
@@ -42,6 +47,8 @@ Result runCommand(const std::vector<std::string> &args)
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, out, 1);
     posix_spawn_file_actions_adddup2(&actions, err, 2);
+    if (!dir.empty())
+        posix_spawn_file_actions_addchdir_np(&actions, dir.c_str());
     std::vector<char *> argv;
     for (const std::string &arg : args)
         argv.push_back(const_cast<char *>(arg.c_str()));

@@ -28,6 +28,8 @@ struct Result {
 
 // Runs a program (argument vector, no shell) with its output captured.
 Result runCommand(const std::vector<std::string> &args);
+// The same in the directory dir (the program's current directory).
+Result runCommandIn(const std::string &dir, const std::vector<std::string> &args);
 
 // A fresh directory that is removed with the object.
 class Scratch {
