@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # The toolchain at work on the example project of examples/dalvo, with the
-# programs of a build directory (default build/): the compiler's front half
-# on main.c, then the librarian, the linker and both converters turning the
-# project's objects into an executable, a map file, a COD file, a listing and
-# an Intel HEX file. Until the compiler writes object files, the objects are
-# built from their descriptions (*.desc) by the fixture tool coffgen.
+# programs of a build directory (default build/): the compiler turns main.c,
+# helper.c and unused.c into objects (main.c with its p-code trees and the
+# instruction selector's trace, -x), the librarian makes a library of the
+# helpers, and the linker with both converters turns main.o, the library and
+# the register definitions (sfr.o, built from sfr.desc by the fixture tool
+# coffgen) into an executable, a map file, a COD file, a listing and an Intel
+# HEX file.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 build=$(cd "${1:-$top/build}" && pwd)
@@ -17,16 +19,17 @@ mkdir -p "$work"
 cp "$top"/examples/dalvo/* "$work"
 cd "$work"
 
-echo "== tqcc: main.c preprocessed, parsed and translated to p-code trees (-x)"
-status=0
-"$bin/tqcc" -x main.c || status=$?
-echo "(tqcc exit status $status: this build has no instruction selector, so no main.o is written)"
+echo "== tqcc -x main.c: the p-code trees and the rules that cover them"
+"$bin/tqcc" -x main.c
 
 echo
-echo "== the objects, built from main.desc, helper.desc and unused.desc"
-for name in main helper unused; do
-  "$tools/coffgen" "$name.desc" "$name.o"
-done
+echo "== tqcc: helper.c and unused.c"
+"$bin/tqcc" -q helper.c
+"$bin/tqcc" -q unused.c
+
+echo
+echo "== sfr.o: the device's registers, built from sfr.desc"
+"$tools/coffgen" sfr.desc sfr.o
 
 echo
 echo "== tqlib: a library of helper.o and unused.o"
@@ -35,7 +38,7 @@ echo "== tqlib: a library of helper.o and unused.o"
 
 echo
 echo "== tqlink: link under app.lkr, then the COD file, the listing and the HEX file"
-"$bin/tqlink" /m app.map /o app.cof app.lkr main.o libhelp.lib
+"$bin/tqlink" /m app.map /o app.cof app.lkr main.o sfr.o libhelp.lib
 
 echo
 echo "== app.hex (INHX32)"
@@ -50,4 +53,4 @@ echo "== app.lst"
 cat app.lst
 echo
 echo "Outputs in $work:"
-ls -l app.cof app.map app.cod app.lst app.hex
+ls -l main.o helper.o unused.o libhelp.lib app.cof app.map app.cod app.lst app.hex
