@@ -2,6 +2,7 @@
 #include "actvalue.h"
 
 #include "gendalvo.h"
+#include "gen8shift.h"
 #include "gendalvo16.h"
 #include "targetsymbols.h"
 
@@ -30,6 +31,13 @@ void actConstToDest(PcodellNode *p, int32_t n, int32_t a)
 {
     selectBank(p->dest, a, p->pos);
     storeConstant(p->dest, a, n, carried(p), p->pos);
+}
+
+void actFloatToDest(PcodellNode *p, int32_t a)
+{
+    TQ_ASSERT(carried(p).type == FLOAT_TYPE);
+    selectBank(p->dest, a, p->pos);
+    genFStoreLiteral(p->dest, a, carried(p).value.flt, p->pos);
 }
 
 void actCopyToDest(PcodellNode *p, int32_t n)

@@ -26,6 +26,9 @@ void actConstToW(PcodellNode *p);
 // 24-bit store writes three bytes) into p.dest with access bit a (MOVLB
 // first when BANKED).
 void actConstToDest(PcodellNode *p, int32_t n, int32_t a);
+// p's float constant into p.dest in the target's float layout, access bit a
+// (MOVLB first when BANKED).
+void actFloatToDest(PcodellNode *p, int32_t a);
 
 // n bytes from p.result to p.dest.
 void actCopyToDest(PcodellNode *p, int32_t n);

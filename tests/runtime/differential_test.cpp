@@ -59,6 +59,9 @@ const std::vector<CCase> kMoves = {
      "R(arr)[150] = 0x5A; R(arr)[0] = R(arr)[150];\n"
      "R(a) = R(s2).a; R(b) = R(s2).b; R(c) = R(s2).c; R(d) = R(s2).d[2]; R(e) = R(arr)[0];",
      {{"s8", "a"}, {"s16", "b"}, {"s24", "c"}, {"u8", "d"}, {"u8", "e"}}},
+    {"floats", "float R(src) = 0.15625;",
+     "R(a) = 1.0; R(b) = -2.5; R(c) = 0.0; R(d) = R(src);",
+     {{"float", "a"}, {"float", "b"}, {"float", "c"}, {"float", "d"}}},
     {"sequence", "s24 R(v) = 0x7FFFFF;", "R(w) = (R(x) = 1, R(v));", {{"s24", "w"}, {"s16", "x"}}},
     {"arguments",
      "void R(take)(s8 a, u16 b, s24 c, s32 d)\n{\n    R(pa) = a; R(pb) = b; R(pc) = c; R(pd) = d;\n}\n"

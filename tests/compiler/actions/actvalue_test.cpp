@@ -107,6 +107,14 @@ TEST_F(ActValueTest, ConstantsIntoDestinations)
          {"movlb high( d )", "clrf d, 1", "setf d + 1, 1", "movlw 18", "movwf d + 2, 1"}},
         {"32 bits near (2600)", [&] { runPost(2600, cnst(LONG_TYPE, 0x00000001, a)); },
          {"movlw 1", "movwf a, 0", "clrf a + 1, 0", "clrf a + 2, 0", "clrf a + 3, 0"}},
+        // The target's layout: the exponent in the high byte, the sign in bit 23.
+        {"float 1.0 near (2602)", [&] { runPost(2602, cnst(FLOAT_TYPE, 0x3F800000, a)); },
+         {"clrf a, 0", "clrf a + 1, 0", "clrf a + 2, 0", "movlw 127", "movwf a + 3, 0"}},
+        {"float 2.5 far (2603)", [&] { runPost(2603, cnst(FLOAT_TYPE, 0x40200000, d)); },
+         {"movlb high( d )", "clrf d, 1", "clrf d + 1, 1", "movlw 32", "movwf d + 2, 1", "movlw 128",
+          "movwf d + 3, 1"}},
+        {"float -2.5: the sign below the exponent", [&] { runPost(2602, cnst(FLOAT_TYPE, 0xC0200000, a)); },
+         {"clrf a, 0", "clrf a + 1, 0", "movlw 160", "movwf a + 2, 0", "movlw 128", "movwf a + 3, 0"}},
     });
 }
 
