@@ -16,28 +16,31 @@ SymtblEntry *exitLabel(const PcodellNode *p)
     return p->data.stmt.label;
 }
 
+// The generators by width in bytes (1 to 4).
+void (*const kPushVar[])(SymOffset, SourcePos) = {nullptr, genPushVar8, genPushVar16, genPushVar24, genPushVar32};
+void (*const kPushLiteral[])(int32_t, SourcePos) = {nullptr, genPushLiteral8, genPushLiteral16, genPushLiteral24,
+                                                    genPushLiteral32};
+void (*const kReturnLiteral[])(int32_t, SymtblEntry *, SourcePos) = {
+    nullptr, genReturnLiteral8, genReturnLiteral16, genReturnLiteral24, genReturnLiteral32};
+void (*const kReturnVar[])(SymOffset, SymtblEntry *, SourcePos) = {nullptr, nullptr, genReturnVar16, genReturnVar24,
+                                                                   genReturnVar32};
+
+bool isWidth(int32_t n)
+{
+    return n >= 1 && n <= 4;
+}
+
 }  // namespace
 
 void actPushValue(PcodellNode *p, int32_t n)
 {
     const SymOffset x = kid(p, Kid::R)->result;
-    switch (n) {
-    case 1:
-        genPushVar8(x, p->pos);
-        return;
-    case 2:
-        genPushVar16(x, p->pos);
-        return;
-    case 3:
-        genPushVar24(x, p->pos);
-        return;
-    case 4:
-        genPushVar32(x, p->pos);
-        return;
-    }
-    // The argument node's own size: the chain node always carries it, and
-    // it is the size of the value pushed.
-    genPushVarN(x, widthOf(p, n), p->pos);
+    if (isWidth(n))
+        kPushVar[n](x, p->pos);
+    else
+        // The argument node's own size: the chain node always carries it,
+        // and it is the size of the value pushed.
+        genPushVarN(x, widthOf(p, n), p->pos);
 }
 
 void actPushW(PcodellNode *p)
@@ -47,22 +50,8 @@ void actPushW(PcodellNode *p)
 
 void actPushConst(PcodellNode *p, int32_t n)
 {
-    const int32_t k = constOfWidth(carried(kid(p, Kid::R)), n);
-    switch (n) {
-    case 1:
-        genPushLiteral8(k, p->pos);
-        return;
-    case 2:
-        genPushLiteral16(k, p->pos);
-        return;
-    case 3:
-        genPushLiteral24(k, p->pos);
-        return;
-    case 4:
-        genPushLiteral32(k, p->pos);
-        return;
-    }
-    TQ_ASSERT(n >= 1 && n <= 4);
+    TQ_ASSERT(isWidth(n));
+    kPushLiteral[n](constOfWidth(carried(kid(p, Kid::R)), n), p->pos);
 }
 
 void actPushAddress(PcodellNode *p, int32_t bytes)
@@ -70,48 +59,27 @@ void actPushAddress(PcodellNode *p, int32_t bytes)
     TQ_ASSERT(bytes == 2 || bytes == 3);
     SymtblEntry *sym = kid(p, Kid::R)->data.expr.sym;
     TQ_ASSERT(sym != nullptr);
-    ocAddInst(instMovlwLow(sym, 0), p->pos);
-    ocAddInst(instMovwf(tsPOSTINC1, 0, ACCESS_BANK), p->pos);
-    ocAddInst(instMovlwHigh(sym, 0), p->pos);
-    ocAddInst(instMovwf(tsPOSTINC1, 0, ACCESS_BANK), p->pos);
-    if (bytes == 3) {
-        ocAddInst(instMovlwUpper(sym, 0), p->pos);
+    Instruction *const parts[] = {instMovlwLow(sym, 0), instMovlwHigh(sym, 0),
+                                  bytes == 3 ? instMovlwUpper(sym, 0) : nullptr};
+    for (Instruction *part : parts) {
+        if (part == nullptr)
+            continue;
+        ocAddInst(part, p->pos);
         ocAddInst(instMovwf(tsPOSTINC1, 0, ACCESS_BANK), p->pos);
     }
 }
 
 void actReturnConst(PcodellNode *p, int32_t n)
 {
-    const int32_t k = constOfWidth(carried(kid(p, Kid::L)), n);
-    switch (n) {
-    case 1:
-        genReturnLiteral8(k, exitLabel(p), p->pos);
-        return;
-    case 2:
-        genReturnLiteral16(k, exitLabel(p), p->pos);
-        return;
-    case 3:
-        genReturnLiteral24(k, exitLabel(p), p->pos);
-        return;
-    case 4:
-        genReturnLiteral32(k, exitLabel(p), p->pos);
-        return;
-    }
-    TQ_ASSERT(n >= 1 && n <= 4);
+    TQ_ASSERT(isWidth(n));
+    kReturnLiteral[n](constOfWidth(carried(kid(p, Kid::L)), n), exitLabel(p), p->pos);
 }
 
 void actReturnValue(PcodellNode *p, int32_t n)
 {
     const SymOffset x = kid(p, Kid::L)->result;
-    switch (n) {
-    case 2:
-        genReturnVar16(x, exitLabel(p), p->pos);
-        return;
-    case 3:
-        genReturnVar24(x, exitLabel(p), p->pos);
-        return;
-    case 4:
-        genReturnVar32(x, exitLabel(p), p->pos);
+    if (n >= 2 && n <= 4) {
+        kReturnVar[n](x, exitLabel(p), p->pos);
         return;
     }
     TQ_ASSERT(n == kSizeX && p->data.stmt.retSize > 0);
