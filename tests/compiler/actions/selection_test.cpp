@@ -160,6 +160,16 @@ TEST_F(SelectionTest, ARuleWhoseActionsAreNotWrittenIsNotSupported)
                                                       "return 0"}));
 }
 
+TEST_F(SelectionTest, InlineAssemblyIsAnErrorNeverDropped)
+{
+    // Until the output-code list takes inline assembly, a block is refused:
+    // an object without it would run differently from its source.
+    const Reduction r = compile("char c;\nvoid f(void)\n{\n    c = 1;\n    _asm\n    nop\n    _endasm\n}\n");
+    EXPECT_NE(r.printed.find("Error [1190] operation not supported: inline assembly"), std::string::npos)
+        << r.printed;
+    EXPECT_EQ(getErrorCount(), 1u);
+}
+
 TEST_F(SelectionTest, TheTraceNamesEachRule)
 {
     const Reduction r = compile("void f(void)\n{\n    char lc = 3;\n}\n");
