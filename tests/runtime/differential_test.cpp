@@ -69,6 +69,31 @@ const std::vector<CCase> kMoves = {
      "s24 R(g) = -12345;",
      "R(take)(-2, 0xFFFF, R(g), 0x80000000);\nR(keep)(1, 2);",
      {{"s8", "pa"}, {"u16", "pb"}, {"s24", "pc"}, {"s32", "pd"}, {"u8", "qa"}, {"u8", "qb"}}},
+    // Structures copied whole into the frame and read back by member.
+    {"frames",
+     "struct R(rec) { s8 a; s16 b; s24 c; u8 d[3]; };\n"
+     "struct R(rec) R(src) = { -1, 1000, 0x123456, { 1, 2, 3 } };\n"
+     "void R(copy)(void)\n{\n    struct R(rec) l1;\n    struct R(rec) l2;\n"
+     "    l1 = R(src);\n    l2 = l1;\n"
+     "    R(a) = l2.a; R(b) = l2.b; R(c) = l2.c; R(d) = l2.d[2];\n}\n",
+     "R(copy)();",
+     {{"s8", "a"}, {"s16", "b"}, {"s24", "c"}, {"u8", "d"}}},
+    // Automatic initialisers: a string and the zeros of the elements and
+    // members left out are copied into a frame that an earlier call of the
+    // same depth left full of 0xAA.
+    {"initialisers",
+     "struct R(blk) { u8 b[16]; };\n"
+     "struct R(blk) R(fill) = { { 0xAA, 0xAA, 0xAA, 0xAA, 0xAA, 0xAA, 0xAA, 0xAA,\n"
+     "                            0xAA, 0xAA, 0xAA, 0xAA, 0xAA, 0xAA, 0xAA, 0xAA } };\n"
+     "void R(dirty)(void)\n{\n    struct R(blk) l;\n    l = R(fill);\n    R(seen) = l.b[15];\n}\n"
+     "struct R(pair) { u8 x; u8 y[3]; };\n"
+     "void R(init)(void)\n{\n    char s[8] = \"hi\";\n    u8 a[6] = { 7, 8 };\n"
+     "    struct R(pair) p = { 5 };\n"
+     "    R(s0) = s[0]; R(s2) = s[2]; R(s7) = s[7];\n"
+     "    R(a1) = a[1]; R(a5) = a[5]; R(px) = p.x; R(py) = p.y[2];\n}\n",
+     "R(dirty)();\nR(init)();",
+     {{"u8", "seen"}, {"char", "s0"}, {"char", "s2"}, {"char", "s7"}, {"u8", "a1"}, {"u8", "a5"}, {"u8", "px"},
+      {"u8", "py"}}},
 };
 
 } // namespace
