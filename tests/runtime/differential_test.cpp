@@ -1,8 +1,8 @@
 // The differential table: C compiled by tqcc and run in dalvosim against the
 // host compiler's values for the same C (differential.h tells how to write
 // a row). Each table is one program per side; the target is compiled with
-// the default optimisation and with -O-, and both must print the host's
-// values. Add rows to a table of their topic, or a table of a new topic with
+// the default optimisation, with -O- and with the large stack (-ls), and
+// each must print the host's values. Add rows to a table of their topic, or a table of a new topic with
 // its own test.
 #include <gtest/gtest.h>
 
@@ -14,7 +14,7 @@ using runtime::CCase;
 
 void expectAgreement(const std::vector<CCase> &table)
 {
-    const std::vector<std::string> problems = runtime::runDifferential(table, {{}, {"-O-"}});
+    const std::vector<std::string> problems = runtime::runDifferential(table, {{}, {"-O-"}, {"-ls"}});
     for (const std::string &problem : problems)
         ADD_FAILURE() << problem;
 }
@@ -69,6 +69,14 @@ const std::vector<CCase> kMoves = {
      "s24 R(g) = -12345;",
      "R(take)(-2, 0xFFFF, R(g), 0x80000000);\nR(keep)(1, 2);",
      {{"s8", "pa"}, {"u16", "pb"}, {"s24", "pc"}, {"s32", "pd"}, {"u8", "qa"}, {"u8", "qb"}}},
+    // A structure passed by value: as many bytes pushed as it has, read
+    // back by member below the callee's frame pointer.
+    {"structarg",
+     "struct R(rec) { s8 a; s16 b; s24 c; };\n"
+     "struct R(rec) R(g) = { -3, 0x1234, -70000 };\n"
+     "void R(take)(u8 z, struct R(rec) r)\n{\n    R(a) = r.a; R(b) = r.b; R(c) = r.c; R(z) = z;\n}\n",
+     "R(take)(9, R(g));",
+     {{"s8", "a"}, {"s16", "b"}, {"s24", "c"}, {"u8", "z"}}},
     // Structures copied whole into the frame and read back by member.
     {"frames",
      "struct R(rec) { s8 a; s16 b; s24 c; u8 d[3]; };\n"
