@@ -30,16 +30,64 @@ void trim_trailing_white(std::string &s)
         s.pop_back();
 }
 
+// The text of the argument being collected, and its pieces.
+class argument_text {
+public:
+    explicit argument_text(macro_arguments &a) : m_args(a) { a.first.push_back(a.pieces.size()); }
+
+    // Appends text read where the given names were hidden.
+    void append(const char *text, size_t length, const hidden_names &hidden)
+    {
+        if (length == 0)
+            return;
+        if (m_args.pieces.size() == m_args.first.back() || !m_args.pieces.back().hidden.same_as(hidden))
+            m_args.pieces.push_back(text_piece{m_text.size(), hidden});
+        m_text.append(text, length);
+    }
+
+    // Appends the token next_token returned last.
+    void append_token()
+    {
+        const std::string &text = token_text();
+        if (text.empty())
+            return;
+        if (m_changes != g_token_hidden_changes) {
+            m_changes = g_token_hidden_changes;
+            append(text.data(), text.size(), token_hidden());
+        } else {
+            m_text += text; // read where the last piece was
+        }
+    }
+
+    // Ends the argument, trimmed or as it stands; the pieces cover its text.
+    void end(bool trim)
+    {
+        if (trim)
+            trim_trailing_white(m_text);
+        while (m_args.pieces.size() > m_args.first.back() && m_args.pieces.back().begin >= m_text.size())
+            m_args.pieces.pop_back();
+        m_args.texts.push_back(std::move(m_text));
+    }
+
+private:
+    macro_arguments &m_args;
+    std::string m_text;
+    uint64_t m_changes = g_token_hidden_changes - 1;
+};
+
 // Collects the arguments of a call whose '(' was read. Returns false when the
 // call is dropped after a diagnostic.
-bool collect_arguments(const Macro &m, long line, std::vector<std::string> &args)
+bool collect_arguments(const Macro &m, long line, macro_arguments &a)
 {
     const char *name = m.macro.name.c_str();
     uint32_t named = m.num_params - (m.variadic ? 1 : 0);
+    a.texts.reserve(m.num_params);
+    a.first.reserve(m.num_params);
+    a.pieces.reserve(m.num_params);
     push_start_condition(ST_MACRO_ARGS);
     for (uint32_t i = 0; i < named; ++i) {
         bool last_closes = i + 1 == named && !m.variadic;
-        std::string arg;
+        argument_text arg(a);
         int depth = 0;
         int tok = next_token();
         while (is_edge_token(tok))
@@ -65,14 +113,13 @@ bool collect_arguments(const Macro &m, long line, std::vector<std::string> &args
             } else if (tok == ',' && depth == 0 && !last_closes) {
                 break;
             }
-            arg += token_text();
+            arg.append_token();
         }
-        trim_trailing_white(arg);
-        args.push_back(std::move(arg));
+        arg.end(true);
     }
     if (m.variadic) {
         // The variadic rest is taken character by character, as it stands.
-        std::string rest;
+        argument_text rest(a);
         int depth = 0;
         for (;;) {
             int c = scan_input();
@@ -85,13 +132,38 @@ bool collect_arguments(const Macro &m, long line, std::vector<std::string> &args
                 ++depth;
             else if (c == ')' && depth-- == 0)
                 break;
-            rest += static_cast<char>(c);
+            char ch = static_cast<char>(c);
+            rest.append(&ch, 1, last_char_hidden());
         }
-        args.push_back(std::move(rest));
+        rest.end(false);
     }
     pop_start_condition();
     return true;
 }
+
+// The text of a call after its name, for reading it again: the arguments
+// between parentheses (white space at their edges left out), and where they
+// stand in it.
+std::string call_text(const macro_arguments &a, bool blank, std::vector<inserted_arg> &inserted)
+{
+    std::string text = blank ? " (" : "(";
+    for (size_t i = 0; i < a.texts.size(); ++i) {
+        if (i != 0)
+            text += ',';
+        if (!a.texts[i].empty())
+            inserted.push_back(inserted_arg{text.size(), text.size() + a.texts[i].size(), static_cast<uint32_t>(i)});
+        text += a.texts[i];
+    }
+    return text + ")";
+}
+
+// Marks the call being read from its name to its end.
+struct call_reading {
+    call_reading() { g_call_paren.reading = true; }
+    ~call_reading() { g_call_paren.reading = false; }
+    call_reading(const call_reading &) = delete;
+    call_reading &operator=(const call_reading &) = delete;
+};
 
 } // namespace
 
@@ -110,12 +182,11 @@ bool expand_macro_call(const std::string &name, const name_place &place, std::st
 
     g_call_paren = call_paren_scan();
     g_call_paren.outer_state = current_start_condition();
-    if (place.arg_source != 0) {
-        g_call_paren.arg_source = place.arg_source;
-        g_call_paren.arg_begin = place.arg_begin;
-        g_call_paren.arg_end = place.arg_end;
-        g_call_paren.outside_hidden = place.body_hidden.contains(name);
-    }
+    g_call_paren.name = &name;
+    g_call_paren.name_hidden = place.hidden;
+    g_call_paren.arg_source = place.arg_source;
+    g_call_paren.arg_end = place.arg_end;
+    call_reading reading;
     push_start_condition(ST_CALL_PAREN);
     int tok = next_token();
     pop_start_condition();
@@ -131,13 +202,10 @@ bool expand_macro_call(const std::string &name, const name_place &place, std::st
     // Lines passed over before the '(' stay in the output.
     if (!newlines.empty())
         out_write(newlines);
-    // A call that reaches beyond the argument it starts in belongs to the
-    // expansion's body text.
-    hidden_names name_hidden =
-        place.arg_source != 0 && !g_call_paren.paren_in_arg ? place.body_hidden : place.hidden;
 
     // No directive can run while a call is read, so the record stays valid.
     const Macro &def = *m;
+    macro_arguments args;
     if (def.num_params == 0) {
         int c;
         do
@@ -147,11 +215,21 @@ bool expand_macro_call(const std::string &name, const name_place &place, std::st
             report_message_at(line, "')' expected in expansion of macro '%s'", name.c_str());
             return true;
         }
-        push_macro_source(def, nullptr, common_names(name_hidden, last_char_hidden()));
+    } else if (!collect_arguments(def, line, args)) {
         return true;
     }
-    std::vector<std::string> args;
-    if (collect_arguments(def, line, args))
-        push_macro_source(def, &args, common_names(name_hidden, last_char_hidden()));
+    call_reaches_last_char();
+    hidden_names call_hidden = common_names(g_call_paren.name_hidden, last_char_hidden());
+    if (g_call_paren.name_hidden.contains(name)) {
+        // The call reached out of an argument into body text in which its
+        // name is hidden: the name stays as it is, and the call's text after
+        // it is read again, hiding the name as the expansion would have.
+        std::vector<inserted_arg> inserted;
+        std::string rest = call_text(args, g_call_paren.skipped && newlines.empty(), inserted);
+        push_call_text(rest, args, inserted, call_hidden.with(name));
+        text = name;
+        return false;
+    }
+    push_macro_source(def, def.num_params == 0 ? nullptr : &args, call_hidden);
     return true;
 }

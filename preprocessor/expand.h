@@ -14,19 +14,26 @@
 // character that turned out not to be '('.
 bool expand_macro_call(const std::string &name, const name_place &place, std::string &text);
 
-// What the scanner's state call_paren saw while looking for '('.
+// What the scanner's state call_paren saw while looking for '(', and where
+// the call being read has got to.
 struct call_paren_scan {
     int outer_state = 0;   // the state the scanner was in before
     int newlines = 0;      // newlines passed over (only in ordinary text)
     bool skipped = false;  // blanks or comments passed over
     int bol = 0;           // whether the next character starts a line
-    // A '(' outside this argument of an expansion ends the look without a
-    // call (source 0: every '(' counts).
+    // Set from the name to the end of the call: the sources left meanwhile
+    // are noted in what follows.
+    bool reading = false;
+    const std::string *name = nullptr;
+    // The names hidden at the name, and the names hidden in the body text of
+    // every expansion out of whose argument the call has reached: a call that
+    // begins in an argument (or in text an argument's names expanded to) and
+    // ends beyond it belongs to the body text the argument was inserted into.
+    hidden_names name_hidden;
+    // The argument of the current source that the call's text lies in so far
+    // (source 0: none, or the call has left it), by where it ends.
     uint64_t arg_source = 0;
-    size_t arg_begin = 0;
     size_t arg_end = 0;
-    bool paren_in_arg = false; // the '(' found lies inside that argument
-    bool outside_hidden = false; // the name is hidden where the argument was inserted
 };
 extern call_paren_scan g_call_paren;
 

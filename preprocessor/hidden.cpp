@@ -234,3 +234,16 @@ hidden_names common_names(const hidden_names &a, const hidden_names &b)
     }
     return result;
 }
+
+hidden_names all_names(const hidden_names &a, const hidden_names &b)
+{
+    hidden_names common = common_names(a, b);
+    if (common.same_as(b))
+        return a;
+    if (common.same_as(a))
+        return b;
+    hidden_names result = a;
+    for (node *u = b.m_node; u; u = u->parent)
+        result = result.with(*u->name->name);
+    return result;
+}

@@ -1,8 +1,11 @@
 // Sets of macro names that must not be expanded at a place of the input. A
 // name is not expanded again inside its own expansion: the body text of an
 // expansion hides the names hidden at its call and the macro's own name; the
-// argument text inserted into it hides only the names hidden at the call, so
-// a call of the same macro written in an argument is still expanded.
+// argument text inserted into it hides only the names hidden at the call and
+// where the argument was read, so a call of the same macro written in an
+// argument is still expanded. A call that begins in an argument and ends
+// beyond it belongs to the body text around the argument, and its name is
+// hidden as there.
 //
 // A set is a node of a persistent list: the name it adds and the set it
 // extends, shared by reference count. Extending a set takes constant time and
@@ -43,6 +46,9 @@ public:
     // name and at its closing parenthesis. When one set extends the other
     // (the usual case) the smaller one is shared, found in logarithmic time.
     friend hidden_names common_names(const hidden_names &a, const hidden_names &b);
+    // The names hidden in either set. When one set extends the other the
+    // larger is shared; otherwise the names of b missing from a are added.
+    friend hidden_names all_names(const hidden_names &a, const hidden_names &b);
 
 private:
     explicit hidden_names(node *n); // takes a new reference to n
@@ -50,5 +56,6 @@ private:
 };
 
 hidden_names common_names(const hidden_names &a, const hidden_names &b);
+hidden_names all_names(const hidden_names &a, const hidden_names &b);
 
 #endif

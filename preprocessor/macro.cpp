@@ -351,7 +351,7 @@ std::string stringize_argument(const std::string &arg)
 }
 
 std::string build_expansion_text(const Macro &macro, const std::vector<std::string> *args,
-                                 std::vector<std::pair<size_t, size_t>> *arg_spans)
+                                 std::vector<inserted_arg> *inserted)
 {
     switch (macro.kind) {
     case MACRO_LINE:
@@ -371,8 +371,8 @@ std::string build_expansion_text(const Macro &macro, const std::vector<std::stri
             if (r.stringize) {
                 text += stringize_argument(arg);
             } else {
-                if (arg_spans && !arg.empty())
-                    arg_spans->emplace_back(text.size(), text.size() + arg.size());
+                if (inserted && !arg.empty())
+                    inserted->push_back(inserted_arg{text.size(), text.size() + arg.size(), r.param});
                 text += arg;
             }
         }

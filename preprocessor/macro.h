@@ -5,7 +5,6 @@
 
 #include <cstdint>
 #include <string>
-#include <utility>
 #include <vector>
 
 enum macro_kind {
@@ -58,11 +57,19 @@ void define_option_macro(const std::string &option);
 void do_define();
 void do_undef();
 
+// Where an argument was inserted into an expansion text: the span and the
+// parameter.
+struct inserted_arg {
+    size_t begin;
+    size_t end;
+    uint32_t param;
+};
+
 // The expansion text of a macro call, with the arguments (or none) inserted;
-// arg_spans, when given, receives where each inserted argument (other than a
-// stringized one) stands in the text.
+// inserted, when given, receives where each inserted argument (other than a
+// stringized or empty one) stands in the text.
 std::string build_expansion_text(const Macro &macro, const std::vector<std::string> *args,
-                                 std::vector<std::pair<size_t, size_t>> *arg_spans = nullptr);
+                                 std::vector<inserted_arg> *inserted = nullptr);
 
 // An argument as the body of a string literal: quotes and backslashes inside
 // string and character literals escaped, a bare quote escaped, white space

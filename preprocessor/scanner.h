@@ -12,6 +12,7 @@
 #include <vector>
 
 struct Macro;
+struct inserted_arg;
 
 // Token codes of yylex besides the single characters 1..255 and 0 (the end).
 enum {
@@ -76,24 +77,50 @@ void push_file_source(FILE *stream, const std::string &name);
 struct name_place {
     hidden_names hidden;
     // When it comes from the argument text of an expansion: that expansion
-    // (0 when not), the span of the argument in its text, and the names hidden
-    // in the expansion's body. A call that reaches beyond the argument (its
-    // '(' lies outside it) is a call of the body text and hides those.
+    // (0 when not) and where the argument ends in its text.
     uint64_t arg_source = 0;
-    size_t arg_begin = 0;
     size_t arg_end = 0;
-    hidden_names body_hidden;
 };
 // The place of an identifier the current rule has just matched; text points
 // at its first character in the scanner's buffer.
 name_place identifier_place(const char *text);
+// The call being read (g_call_paren) has reached the character read last.
+void call_reaches_last_char();
 // The names hidden at the character read last.
 hidden_names last_char_hidden();
 
+// A piece of an argument's text: where it begins in the argument and the
+// names hidden where it was read.
+struct text_piece {
+    size_t begin;
+    hidden_names hidden;
+};
+using piece_list = std::vector<text_piece>;
+
+// The arguments of a call: their texts, and the pieces of all of them in
+// order; those of argument i begin at pieces[first[i]].
+struct macro_arguments {
+    std::vector<std::string> texts;
+    piece_list pieces;
+    std::vector<size_t> first;
+};
+
+// The names hidden where the token next_token returned last begins (kept
+// only in the state macro_args), and a count that grows whenever they may
+// have changed.
+const hidden_names &token_hidden();
+extern uint64_t g_token_hidden_changes;
+
 // Makes the expansion text of a macro the current source; call_hidden are
-// the names hidden at the call.
-void push_macro_source(const Macro &macro, const std::vector<std::string> *args,
-                       const hidden_names &call_hidden);
+// the names hidden at the call. The body text hides those and the macro's
+// name; an argument's text hides those and the names hidden where it was
+// read (mostly nothing more).
+void push_macro_source(const Macro &macro, const macro_arguments *args, const hidden_names &call_hidden);
+// Makes the text of a call that is not made, all that follows its name, the
+// current source: the given names are hidden in it, and in the arguments
+// (where inserted says) also the names hidden where they were read.
+void push_call_text(const std::string &text, const macro_arguments &args, const std::vector<inserted_arg> &inserted,
+                    const hidden_names &hidden);
 // Number of included files open.
 int include_depth();
 

@@ -88,6 +88,22 @@ case_run "deeply nested expression" 1 "expression too deeply nested" parens.c
 perl -e 'print "#define M0 0\n"; for $i (1 .. 20000) { print "#define M$i M", $i - 1, "\n" } print "M20000\n"' > chain.c
 case_run "long macro chain" 0 "" chain.c
 [ "$(tail -1 out.i | tr -d ' ')" == "0" ] || fail "long macro chain: last line is not 0 after blanks"
+# Calls that reach beyond the text in which their macro may be expanded, or
+# take arguments read where names were hidden: each used to expand again and
+# again for ever. The output without line markers, blanks squeezed:
+# name|definitions and text|output
+while IFS='|' read -r name text expected; do
+  printf '%b' "$text" > loop.c
+  case_run "$name" 0 "" loop.c
+  got=$(grep -v '^#line' out.i | tr -s ' ' | sed 's/ $//')
+  [ "$got" == "$expected" ] || fail "$name: output '$got', expected '$expected'"
+done <<'CASES'
+call closing in the body of its own macro|#define D(a) D(( a a ) C\n#define F D ( 1\nD(F)\n|D(( D (1 D ( 1 ) C
+call opening in the body of its own macro|#define D(a) a(a)\n#define F D\nD(F)\n|D (D )
+argument read from a body|#define B H(F, ( C,C)\n#define C B\n#define H(a, b) b\nA(B(,G) 5)\n|A(( B ,B ) (,G) 5
+argument with a parenthesis in a string|#define B H(F,"(," C,C)\n#define C B\n#define H(a, b) b\nA(B(,G) 5)\n|A("(," B ,B ) (,G) 5
+two macros feeding each other|#define D D D F ( D\n#define F(a) D a F a ) a\nD D ) ) )\n|D D D D F ( D D D D F (D F D D D F ( D ) D D D F (D) )
+CASES
 # Only regular files are included: a device or a pipe is not found.
 mkfifo pipe.h
 printf '#include "/dev/zero"\n#include "pipe.h"\n#include "adir"\nint x;\n' > device.c

@@ -1,5 +1,5 @@
 // Hidden-name sets: extension, sharing, membership along long lists and among
-// many sets adding one name, intersection, and release of long lists.
+// many sets adding one name, intersection, union, and release of long lists.
 #include "hidden.h"
 
 #include <gtest/gtest.h>
@@ -48,6 +48,24 @@ TEST(HiddenNames, CommonNames)
     EXPECT_EQ(common_names(hidden_names().with("P"), hidden_names().with("Q")).names(), std::vector<std::string>{});
 }
 
+TEST(HiddenNames, AllNames)
+{
+    hidden_names base = hidden_names().with("X").with("Y");
+    hidden_names left = base.with("A").with("S");
+    hidden_names right = base.with("S").with("C");
+    // One set extends the other: the larger is shared as it is.
+    EXPECT_TRUE(all_names(base, left).same_as(left));
+    EXPECT_TRUE(all_names(left, base).same_as(left));
+    EXPECT_TRUE(all_names(hidden_names(), left).same_as(left));
+    EXPECT_TRUE(all_names(left, hidden_names()).same_as(left));
+    // Two branches: the first set with what the second adds to it.
+    hidden_names both = all_names(left, right);
+    EXPECT_EQ(both.names(), (std::vector<std::string>{"A", "C", "S", "X", "Y"}));
+    EXPECT_EQ(both.size(), 5u);
+    EXPECT_TRUE(common_names(left, both).same_as(left));
+    EXPECT_EQ(all_names(right, left).names(), both.names());
+}
+
 TEST(HiddenNames, LongListsAndManySetsOfOneName)
 {
     // A chain as deep as nested expansions make it, a name held near its root
@@ -87,7 +105,8 @@ TEST(HiddenNames, LongListsAndManySetsOfOneName)
 
 TEST(HiddenNames, AgreeWithPlainSets)
 {
-    // Random extensions and intersections of a pool of sets against a model.
+    // Random extensions, intersections and unions of a pool of sets against a
+    // model.
     std::mt19937 random(21);
     std::vector<hidden_names> pool(1);
     std::vector<std::set<std::string>> model(1);
@@ -98,13 +117,19 @@ TEST(HiddenNames, AgreeWithPlainSets)
             pool.push_back(pool[i].with(name));
             model.push_back(model[i]);
             model.back().insert(name);
-        } else {
+        } else if (random() % 2 == 0) {
             size_t j = random() % pool.size();
             pool.push_back(common_names(pool[i], pool[j]));
             std::set<std::string> both;
             std::set_intersection(model[i].begin(), model[i].end(), model[j].begin(), model[j].end(),
                                   std::inserter(both, both.end()));
             model.push_back(both);
+        } else {
+            size_t j = random() % pool.size();
+            pool.push_back(all_names(pool[i], pool[j]));
+            std::set<std::string> either = model[i];
+            either.insert(model[j].begin(), model[j].end());
+            model.push_back(either);
         }
         ASSERT_EQ(pool.back().names(), sorted(model.back())) << step;
         ASSERT_EQ(pool.back().size(), model.back().size()) << step;

@@ -57,6 +57,22 @@ INSTANTIATE_TEST_SUITE_P(
                    "F(G,F)  \n", "", 0},
         macro_case{"CallClosedOutsideExpansion", "#define f(a) a*g\n#define g(a) f(a)\nf(2)(9)\n", "2*9*g  \n", "",
                    0},
+        // A call that begins in an argument (or in what a name in it expands
+        // to) and ends beyond it belongs to the body text around the argument:
+        // its name is hidden as there. Made at its '(' or its ')', it is no
+        // call; after the ')' its name stays and the rest is read again.
+        macro_case{"CallLeavingArgumentIsNoCall", "#define C(a) a\n#define F C (\nF F ))\n", "C ()\n", "", 0},
+        macro_case{"VariadicCallLeavingArgumentIsNoCall", "#define A(...) __VA_ARGS__\n#define B A (\nB B\n) A)\n",
+                   "  A ( \n  A)\n", "", 0},
+        macro_case{"CallEndingOutsideExpansionReadAgain", "#define D(a) D(( a a C\n#define F D ( 1\nD(F) ) ) ) )\n",
+                   "D(( D (1  D ( 1  C) ) ) )\n", "", 0},
+        // An argument hides, besides what was hidden at the call, what was
+        // hidden where its text was read; so does a call's text read again.
+        macro_case{"ArgumentKeepsNamesHiddenWhereRead", "#define C F(,F\n#define E(a) a\n#define F C E\nC )\n",
+                   "C ,C E\n", "", 0},
+        macro_case{"TextReadAgainKeepsNamesHiddenWhereRead",
+                   "#define C B\n#define D B\n#define H(a, b) a b\n#define B H( y C,\nB D) e)\n", "y B  H(y B ,e)\n",
+                   "", 0},
         macro_case{"SurplusArgumentsJoinLast", "#define F(a) a\nF(1,2)\n", "1,2 \n", "", 0},
         macro_case{"TooFewArguments", "#define G(a,b) a\nx G(1) y\n", "x  y\n",
                    "t.c:2: macro 'G' expects 2 arguments, but only 1 found\n", 1},
