@@ -29,9 +29,16 @@ bool bothConstant(const PcodellNode *left, const PcodellNode *right)
     return isPcodellConstant(left) && isPcodellConstant(right);
 }
 
+bool is24BitCode(uint8_t code) { return code == SHORTLONG_TYPE || code == USHORTLONG_TYPE; }
+
+// The constant's word; a 24-bit code's word is read as the 24 bits the
+// generated code holds (sign-extended when signed), whatever a conversion or
+// product left above bit 23.
 uint32_t rawWord(const PcodellNode *node)
 {
-    return static_cast<uint32_t>(node->data.expr.cnst.value.value.int32);
+    const ConstValue &value = node->data.expr.cnst.value;
+    const uint32_t word = static_cast<uint32_t>(value.value.int32);
+    return is24BitCode(value.type) ? constCut24(word, value.type == SHORTLONG_TYPE) : word;
 }
 
 float rawFloat(const PcodellNode *node)
@@ -42,7 +49,9 @@ float rawFloat(const PcodellNode *node)
 }
 
 // The left constant's value with the result stored at the size: one byte,
-// two bytes (the others kept), or the whole word.
+// two bytes (the others kept), or the whole word. A 24-bit result keeps only
+// the 24 bits the generated code holds (sign-extended when signed), so that
+// a carry past bit 23 never reaches a later comparison or division.
 ConstValue storeAtSize(const PcodellNode *left, uint32_t size, uint32_t result)
 {
     ConstValue value = left->data.expr.cnst.value;
@@ -50,6 +59,8 @@ ConstValue storeAtSize(const PcodellNode *left, uint32_t size, uint32_t result)
         value.value.bytes[0] = static_cast<uint8_t>(result);
     else if (size == 2)
         value.value.int16 = static_cast<int16_t>(static_cast<uint16_t>(result));
+    else if (size == 3 && is24BitCode(value.type))
+        value.value.int32 = static_cast<int32_t>(constCut24(result, value.type == SHORTLONG_TYPE));
     else
         value.value.int32 = static_cast<int32_t>(result);
     return value;
@@ -104,6 +115,17 @@ int compareConstants(const PcodellNode *left, const PcodellNode *right)
         if (a > b)
             return 1;
         return a == b ? 0 : 2;
+    }
+    if (is24BitCode(left->data.expr.cnst.value.type) && is24BitCode(right->data.expr.cnst.value.type)) {
+        // Both read at the 24 bits the code compares.
+        if (dalvoIsSigned(left->type)) {
+            int32_t a = static_cast<int32_t>(rawWord(left));
+            int32_t b = static_cast<int32_t>(rawWord(right));
+            return a < b ? -1 : (a > b ? 1 : 0);
+        }
+        uint32_t a = rawWord(left);
+        uint32_t b = rawWord(right);
+        return a < b ? -1 : (a > b ? 1 : 0);
     }
     if (dalvoIsSigned(left->type)) {
         int32_t a = const_int_value(left->data.expr.cnst.value);
@@ -182,6 +204,10 @@ PcodellNode *dalvoMul(PcodellNode *left, PcodellNode *right, SourcePos pos)
         ConstValue a = left->data.expr.cnst.value;
         ConstValue b = right->data.expr.cnst.value;
         const_multiplicative_expr(a, b, '*');
+        // The product keeps its whole word; a 24-bit one is held at 24 bits.
+        if (is24BitCode(a.type))
+            a.value.int32 = static_cast<int32_t>(
+                constCut24(static_cast<uint32_t>(a.value.int32), a.type == SHORTLONG_TYPE));
         return folded(left, right, a, pos);
     }
     return arithmeticNode(signedKind(left->type, kMulS), I_MULF, left, right, pos);
@@ -295,10 +321,8 @@ PcodellNode *dalvoShiftRight(PcodellNode *left, PcodellNode *right, SourcePos po
         unsigned count = shiftCount(left, right);
         uint32_t size = dalvoSizeClass(left);
         // Zeros fill from the left whatever the signedness, as the generated
-        // shifts do; a 24-bit result is held as its code holds it.
+        // shifts do.
         uint32_t result = unsignedAtSize(rawWord(left), size) >> count;
-        if (size == 3)
-            result = constCut24(result, left->data.expr.cnst.value.type == SHORTLONG_TYPE);
         return folded(left, right, storeAtSize(left, size, result), pos);
     }
     return bySize(I_SHR8, left, right, pos);

@@ -123,10 +123,20 @@ TEST_F(BuilderTest, ArithmeticOnConstantsFoldsAtTheLeftOperandsSize)
         {"-32768 / -1", trnDiv, INT_TYPE, 0x8000, INT_TYPE, 0xFFFF, 0x8000, 0xFFFF},
         {"INT32_MIN / -1", trnDiv, LONG_TYPE, 0x80000000, LONG_TYPE, 0xFFFFFFFF, 0x80000000,
          0xFFFFFFFF},
-        // A short long shifted into the fourth byte, divided by a -1 held as a
-        // whole word or as its 24-bit pattern.
-        {"short long 1 << 31 / -1", trnDiv, SHORTLONG_TYPE, 0x80000000, SHORTLONG_TYPE, 0xFFFFFFFF,
-         0x80000000, 0xFFFFFFFF},
+        // The lowest short long divided by a -1 held as a whole word or as its
+        // 24-bit pattern wraps to itself, as the 24-bit negation does.
+        {"short long -0x800000 / -1", trnDiv, SHORTLONG_TYPE, 0xFF800000, SHORTLONG_TYPE,
+         0xFFFFFFFF, 0xFF800000, 0xFFFFFFFF},
+        {"short long -0x800000 / -1 as 24 bits", trnDiv, SHORTLONG_TYPE, 0xFF800000,
+         SHORTLONG_TYPE, 0x00FFFFFF, 0xFF800000, 0xFFFFFFFF},
+        {"short long 0x7FFFFF + 1 wraps to the lowest", trnAdd, SHORTLONG_TYPE, 0x7FFFFF,
+         SHORTLONG_TYPE, 1, 0xFF800000, 0xFFFFFFFF},
+        {"unsigned short long 0xFFFFFF + 1 wraps to 0", trnAdd, USHORTLONG_TYPE, 0xFFFFFF,
+         USHORTLONG_TYPE, 1, 0, 0xFFFFFFFF},
+        {"short long 0x400000 * 2 wraps to the lowest", trnMul, SHORTLONG_TYPE, 0x400000,
+         SHORTLONG_TYPE, 2, 0xFF800000, 0xFFFFFFFF},
+        {"unsigned short long 0x800000 << 1 wraps to 0", trnShiftLeft, USHORTLONG_TYPE, 0x800000,
+         UCHAR_TYPE, 1, 0, 0xFFFFFFFF},
         {"short long -6 / -1 as 24 bits", trnDiv, SHORTLONG_TYPE, 0xFFFFFFFA, SHORTLONG_TYPE,
          0x00FFFFFF, 6, 0xFFFFFFFF},
         {"short long -6 / 2", trnDiv, SHORTLONG_TYPE, 0xFFFFFFFA, SHORTLONG_TYPE, 2, 0xFFFFFFFD,

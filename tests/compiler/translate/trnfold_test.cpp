@@ -246,6 +246,21 @@ TEST_F(FoldTest, FoldedStatementsAgreeWithTheCode)
          "I_MOV32(I_IND32RAM16(I_IDRAM16 l), I_CNST32 -8388608)"},
         {"long l; void t(void) { l = ((short long)0x7FFFFF + (short long)1) >> 1; }", false,
          "I_MOV32(I_IND32RAM16(I_IDRAM16 l), I_CNST32 4194304)"},
+        // ... and so by a comparison, a division and an equality that follow it.
+        {"long l; void t(void) { l = (short long)0x7FFFFF + (short long)1 < 0; }", false,
+         "I_MOV32(I_IND32RAM16(I_IDRAM16 l), I_CNST32 1)"},
+        {"long l; void t(void) { l = ((short long)0x7FFFFF + (short long)1) / (short long)2; }", false,
+         "I_MOV32(I_IND32RAM16(I_IDRAM16 l), I_CNST32 -4194304)"},
+        {"long l; void t(void) { l = (unsigned short long)0xFFFFFF + (unsigned short long)1 == 0; }",
+         false, "I_MOV32(I_IND32RAM16(I_IDRAM16 l), I_CNST32 1)"},
+        {"long l; void t(void) { l = (short long)0x400000 * (short long)2 > 0; }", false,
+         "I_MOV32(I_IND32RAM16(I_IDRAM16 l), I_CNST32 0)"},
+        {"long l; void t(void) { l = (short long)0x12345678 == (short long)0x345678; }", false,
+         "I_MOV32(I_IND32RAM16(I_IDRAM16 l), I_CNST32 1)"},
+        {"long l; void t(void) { l = (short long)0x12345678 / (short long)0x10000; }", false,
+         "I_MOV32(I_IND32RAM16(I_IDRAM16 l), I_CNST32 52)"},
+        {"long l; void t(void) { l = (short long)1 << 23; }", false,
+         "I_MOV32(I_IND32RAM16(I_IDRAM16 l), I_CNST32 -8388608)"},
     };
     for (const Case &c : cases) {
         resetDiagnostics();
