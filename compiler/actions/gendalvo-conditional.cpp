@@ -622,7 +622,8 @@ void actArmIntoDest(PcodellNode *p)
 
 void actSeparatorIntoDest(PcodellNode *p)
 {
-    kid(p, Kid::LL)->dest = p->dest;
+    // The separator is the first kid of I_LEFT, the node's right kid.
+    kid(p, Kid::RL)->dest = p->dest;
 }
 
 void actFirstArm(PcodellNode *p, int32_t bothArms)

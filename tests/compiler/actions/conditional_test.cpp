@@ -596,7 +596,7 @@ TEST_F(ActCondTest, TheConditionalOperator)
     // rule's in-action, the separator's pre-action, the first arm, its
     // in-action, e:, the second arm, f:.
     auto reduce = [&](int rule, int sepRule, PcodellNode *p, int condRule, int firstRule, int secondRule) {
-        PcodellNode *separator = kid(p, Kid::LL);
+        PcodellNode *separator = kid(p, Kid::RL);
         runPost(condRule, kid(p, Kid::L));
         if (action(rule, IN) != nullptr)
             runIn(rule, p);
@@ -616,7 +616,7 @@ TEST_F(ActCondTest, TheConditionalOperator)
     expectSequences({{"c ? x : y into d (1689, 1690)", [&] { reduce(1689, 1690, valued, 1717, 2566, 2566); },
                       {"cpfseq x, 0", "OC_BRANCH e", "movff c", "word2 d", "OC_BRANCH f", "OC_LABEL: e", "movff x + 1",
                        "word2 d", "OC_LABEL: f"}}});
-    PcodellNode *separator = kid(valued, Kid::LL);
+    PcodellNode *separator = kid(valued, Kid::RL);
     EXPECT_TRUE(kid(separator, Kid::L)->dest == d) << where(kid(separator, Kid::L)->dest);
     EXPECT_TRUE(kid(separator, Kid::RR)->dest == d) << where(kid(separator, Kid::RR)->dest);
 
@@ -649,8 +649,8 @@ TEST_F(ActCondTest, TheConditionalOperator)
         PcodellNode *p = conditional(I_COND16, node(I_NOP), node(I_NOP), node(I_NOP));
         p->dest = j;
         EXPECT_EQ(in(rule, p), std::vector<std::string>{}) << rule;
-        EXPECT_EQ(pre(rule + 1, kid(p, Kid::LL)), std::vector<std::string>{"OC_BRANCH e"}) << rule;
-        EXPECT_TRUE(kid(p, Kid::LLL)->dest == j && kid(kid(p, Kid::LL), Kid::RR)->dest == j) << rule;
-        EXPECT_EQ(in(rule + 1, kid(p, Kid::LL)), std::vector<std::string>{"OC_BRANCH f"}) << rule;
+        EXPECT_EQ(pre(rule + 1, kid(p, Kid::RL)), std::vector<std::string>{"OC_BRANCH e"}) << rule;
+        EXPECT_TRUE(kid(p, Kid::RLL)->dest == j && kid(kid(p, Kid::RL), Kid::RR)->dest == j) << rule;
+        EXPECT_EQ(in(rule + 1, kid(p, Kid::RL)), std::vector<std::string>{"OC_BRANCH f"}) << rule;
     }
 }
