@@ -8,6 +8,8 @@
 
 #include "differential.h"
 
+#include <map>
+
 namespace {
 
 using runtime::CCase;
@@ -104,9 +106,260 @@ const std::vector<CCase> kMoves = {
       {"u8", "py"}}},
 };
 
+
+// Operands of one width for the compare tables: pairs of edge values for
+// the relations between two variables, and values and constants for the
+// relations with a constant. Every constant is cast to the operands' type,
+// so both sides compare in that type.
+struct CompareWidth {
+    const char *type;
+    std::vector<std::pair<const char *, const char *>> pairs;
+    std::vector<const char *> values;
+    std::vector<const char *> constants;
+};
+
+const std::vector<CompareWidth> kCompareWidths = {
+    {"s8", {{"-128", "127"}, {"-1", "0"}, {"0", "-1"}, {"5", "5"}, {"-3", "-2"}, {"127", "-128"}},
+     {"-1", "0", "100"}, {"0", "-1", "0x80", "5"}},
+    {"u8", {{"0", "255"}, {"255", "0"}, {"128", "127"}, {"7", "7"}, {"0", "0"}, {"1", "0"}},
+     {"0", "0xFF", "0x80"}, {"0", "-1", "0x80", "5"}},
+    {"s16", {{"-1", "0"}, {"-32768", "32767"}, {"-300", "-299"}, {"0x100", "0xFF"}, {"5", "5"}, {"0", "-1"}},
+     {"-1", "0", "0x7FFF"}, {"0", "-1", "0x8000", "0x7FFF", "300"}},
+    {"u16", {{"0xFFFF", "0"}, {"0x8000", "0x7FFF"}, {"0x100", "0xFF"}, {"0x1234", "0x1234"}, {"0", "0x8000"},
+             {"0xFF", "0x100"}},
+     {"0", "0xFFFF", "0x8000"}, {"0", "-1", "0x8000", "0x7FFF", "300"}},
+    {"s24", {{"-1", "0"}, {"-8388608", "8388607"}, {"0x10000", "0xFFFF"}, {"-65536", "-65535"}, {"5", "5"},
+             {"-2", "-3"}},
+     {"-1", "0", "0x10000"}, {"0", "-1", "0x8000", "0x10000", "0x800000"}},
+    {"u24", {{"0xFFFFFF", "0"}, {"0x800000", "0x7FFFFF"}, {"0x10000", "0xFFFF"}, {"0x123456", "0x123456"},
+             {"0", "1"}, {"0x10000", "0x10001"}},
+     {"0", "0xFFFFFF", "0x10000"}, {"0", "-1", "0x8000", "0x10000", "0x800000"}},
+    {"s32", {{"-1", "0"}, {"0x80000000", "0x7FFFFFFF"}, {"0x10000", "0xFFFF"}, {"0x1000000", "0xFFFFFF"},
+             {"7", "7"}, {"-2", "-3"}},
+     {"-1", "0", "0x10000"}, {"0", "-1", "0x8000", "0x10000", "0x80000000"}},
+    {"u32", {{"0xFFFFFFFF", "0"}, {"0x80000000", "0x7FFFFFFF"}, {"0x10000", "0xFFFF"}, {"0x1000000", "0xFFFFFF"},
+             {"9", "9"}, {"0", "1"}},
+     {"0", "0xFFFFFFFF", "0x10000"}, {"0", "-1", "0x8000", "0x10000", "0x80000000"}},
+};
+
+const char *const kRelations[] = {"<", "<=", ">", ">=", "==", "!="};
+
+// The widths up to 16 bits and the wider ones: each half is one program,
+// which fits the test device's memories.
+const std::vector<CompareWidth> kNarrow(kCompareWidths.begin(), kCompareWidths.begin() + 4);
+const std::vector<CompareWidth> kWide(kCompareWidths.begin() + 4, kCompareWidths.end());
+
+// `if (condition) R(name) = 1; else R(name) = 2;`
+std::string branchOn(const std::string &condition, const std::string &name)
+{
+    return "if (" + condition + ") R(" + name + ") = 1; else R(" + name + ") = 2;\n";
+}
+
+// Per width, every relation between the variables of each pair: once as
+// the condition of an if (1 or 2), and for the first two pairs once as a
+// value (0 or 1) in a byte and in an int. The operands of the "near" rows
+// lie in the access bank.
+std::vector<CCase> relationRows(const std::vector<CompareWidth> &widths)
+{
+    std::vector<CCase> rows;
+    for (const CompareWidth &width : widths) {
+        for (const bool access : {false, true}) {
+            CCase row;
+            row.name = std::string(access ? "near_" : "rel_") + width.type;
+            const std::size_t count = access ? 2 : width.pairs.size();
+            if (access)
+                row.decls += "#pragma udata access acc_" + row.name + "\n";
+            for (std::size_t i = 0; i < count; ++i) {
+                const std::string a = "a" + std::to_string(i);
+                const std::string b = "b" + std::to_string(i);
+                row.decls += std::string(access ? "near " : "") + width.type + " R(" + a + "), R(" + b + ");\n";
+                row.body += "R(" + a + ") = " + width.pairs[i].first + "; R(" + b + ") = " + width.pairs[i].second +
+                            ";\n";
+                for (std::size_t r = 0; r < 6; ++r) {
+                    const std::string condition = "R(" + a + ") " + kRelations[r] + " R(" + b + ")";
+                    const std::string name = "p" + std::to_string(i) + "_" + std::to_string(r);
+                    row.body += branchOn(condition, name);
+                    row.results.push_back({"u8", name});
+                    if (i < 2) {
+                        row.body += "R(v" + name + ") = " + condition + ";\nR(w" + name + ") = " + condition + ";\n";
+                        row.results.push_back({"u8", "v" + name});
+                        row.results.push_back({"s16", "w" + name});
+                    }
+                }
+            }
+            if (access)
+                row.decls += "#pragma udata\n";
+            rows.push_back(row);
+        }
+    }
+    return rows;
+}
+
+// Per width, every relation of each value with each constant, the constant
+// on the right and (for the first value) on the left. (A byte compared
+// for equality with 0 is a zero test of the 8-bit arithmetic rules.)
+std::vector<CCase> constantRows(const std::vector<CompareWidth> &widths)
+{
+    std::vector<CCase> rows;
+    for (const CompareWidth &width : widths) {
+        CCase row;
+        row.name = std::string("const_") + width.type;
+        for (std::size_t v = 0; v < width.values.size(); ++v) {
+            const std::string a = "R(a" + std::to_string(v) + ")";
+            row.decls += std::string(width.type) + " " + a + " = " + width.values[v] + ";\n";
+            for (std::size_t k = 0; k < width.constants.size(); ++k) {
+                const std::string constant = "(" + std::string(width.type) + ")" + width.constants[k];
+                for (std::size_t r = 0; r < 6; ++r) {
+                    if (width.type[1] == '8' && std::string(width.constants[k]) == "0" && r >= 4)
+                        continue;
+                    const std::string name = "k" + std::to_string(v) + "_" + std::to_string(k) + "_" + std::to_string(r);
+                    row.body += branchOn(a + " " + kRelations[r] + " " + constant, name);
+                    row.results.push_back({"u8", name});
+                    if (v == 0) {
+                        row.body += branchOn(constant + " " + kRelations[r] + " " + a, "l" + name);
+                        row.results.push_back({"u8", "l" + name});
+                    }
+                }
+            }
+        }
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+// Tests against zero, decrements and increments tested in one step (loops
+// on them, with and without the optimizer), the short-circuit operators,
+// negation, single bits, and the conditional operator with byte and int
+// results.
+const std::vector<CCase> kControl = {
+    {"step",
+     "u8 R(n), R(m), R(z0) = 1, R(z1) = 0, R(z2) = 255, R(z3) = 2;",
+     "R(n) = 3; R(s1) = 0; R(s2) = 0;\n"
+     "while (--R(n)) { R(s2) = R(s1); R(s1) = R(n); }\n"
+     "R(m) = 2;\n"
+     "do { R(d1) = R(m); } while (--R(m));\n"
+     "for (R(n) = 4; --R(n); ) R(f1) = R(n);\n"
+     "if (--R(z0)) R(k0) = 1; else R(k0) = 2;\n"
+     "if (--R(z1)) R(k1) = 1; else R(k1) = 2;\n"
+     "if (++R(z2)) R(k2) = 1; else R(k2) = 2;\n"
+     "if (++R(z3)) R(k3) = 1; else R(k3) = 2;\n"
+     "R(e0) = R(z0); R(e1) = R(z1); R(e2) = R(z2); R(e3) = R(z3); R(en) = R(n); R(em) = R(m);",
+     {{"u8", "s1"}, {"u8", "s2"}, {"u8", "d1"}, {"u8", "f1"}, {"u8", "k0"}, {"u8", "k1"}, {"u8", "k2"},
+      {"u8", "k3"}, {"u8", "e0"}, {"u8", "e1"}, {"u8", "e2"}, {"u8", "e3"}, {"u8", "en"}, {"u8", "em"}}},
+    {"logic",
+     "u8 R(one) = 1, R(zero) = 0, R(t1) = 1, R(t2) = 1;\ns16 R(big) = 0x100, R(none) = 0;\n"
+     "s24 R(far3) = 0x800000; s32 R(top) = 0x1000000, R(nil) = 0;",
+     "if (R(one) && R(big)) R(a) = 1; else R(a) = 2;\n"
+     "if (R(one) && R(none)) R(b) = 1; else R(b) = 2;\n"
+     "if (R(zero) || R(none)) R(c) = 1; else R(c) = 2;\n"
+     "if (R(zero) || R(top)) R(d) = 1; else R(d) = 2;\n"
+     "if (!R(top) || !R(far3)) R(e) = 1; else R(e) = 2;\n"
+     "if (!R(nil) && R(far3)) R(f) = 1; else R(f) = 2;\n"
+     "if (R(one) == 1 && R(big) != 0 && R(top) > 0) R(g) = 1; else R(g) = 2;\n"
+     "if (R(one) < 1 || R(big) < 0x100 || R(far3) >= 0) R(h) = 1; else R(h) = 2;\n"
+     "if (--R(t1) && --R(t2)) R(i) = 1; else R(i) = 2;\n"
+     "R(j) = R(t2);\n"
+     "R(v1) = R(one) && R(zero);\nR(v2) = R(zero) || R(big);\nR(v3) = !R(top);\nR(v4) = !R(nil);\n"
+     "if (R(one) & 1) R(m1) = 1; else R(m1) = 2;\n"
+     "if ((R(one) & 0x80) == 0) R(m3) = 1; else R(m3) = 2;",
+     {{"u8", "a"}, {"u8", "b"}, {"u8", "c"}, {"u8", "d"}, {"u8", "e"}, {"u8", "f"}, {"u8", "g"}, {"u8", "h"},
+      {"u8", "i"}, {"u8", "j"}, {"u8", "v1"}, {"s16", "v2"}, {"u8", "v3"}, {"s16", "v4"}, {"u8", "m1"},
+      {"u8", "m3"}}},
+    {"choose",
+     "s8 R(neg) = -5; u8 R(big) = 200; s16 R(wn) = -1000, R(wp) = 1000; s32 R(l1) = 0x10000;",
+     "R(a) = (R(neg) < 0) ? R(neg) : R(big);\n"
+     "R(b) = (R(big) < 100) ? R(neg) : R(big);\n"
+     "R(c) = (R(wn) > R(wp)) ? R(wn) : R(wp);\n"
+     "R(d) = (R(wn) < R(wp)) ? R(wn) : R(wp);\n"
+     "R(e) = (R(l1) == 0x10000) ? 100 : -100;\n"
+     "R(f) = (R(l1) != 0x10000) ? 100 : -100;\n"
+     "R(g) = (R(neg) == -5) ? 7 : 9;\n"
+     "R(h) = (R(big) == 0) ? R(wn) : R(wp);\n"
+     "if (R(neg) == -5) R(k) = 1; else if (R(big) == 200) R(k) = 2; else R(k) = 3;\n"
+     "if (R(neg) == 5) R(m) = 1; else if (R(big) == 200) R(m) = 2; else R(m) = 3;",
+     {{"s8", "a"}, {"u8", "b"}, {"s16", "c"}, {"s16", "d"}, {"s16", "e"}, {"s16", "f"}, {"s8", "g"},
+      {"s16", "h"}, {"u8", "k"}, {"u8", "m"}}},
+};
+
+const char *const kConvertTypes[] = {"s8", "u8", "s16", "u16", "s24", "u24", "s32", "u32"};
+
+// Every conversion among the integer widths, from two values of each type
+// whose sign bit is set and clear; into globals, and widened into locals.
+std::vector<CCase> conversionRows()
+{
+    const std::map<std::string, std::pair<const char *, const char *>> sources = {
+        {"s8", {"-128", "0x7E"}},          {"u8", {"0x80", "0x7F"}},
+        {"s16", {"-2", "0x1281"}},         {"u16", {"0x8001", "0x7F80"}},
+        {"s24", {"-8388607", "0x12FF81"}}, {"u24", {"0x800080", "0x7F0081"}},
+        {"s32", {"-16777215", "0x12805381"}}, {"u32", {"0x80FF8081", "0x017F0080"}},
+    };
+    std::vector<CCase> rows;
+    for (const char *from : kConvertTypes) {
+        CCase row;
+        row.name = std::string("conv_") + from;
+        const auto &values = sources.at(from);
+        row.decls = std::string(from) + " R(x0) = " + values.first + ", R(x1) = " + values.second + ";\n";
+        for (const char *to : kConvertTypes) {
+            if (std::string(to) == from)
+                continue;
+            for (int v = 0; v < 2; ++v) {
+                const std::string name = std::string(to) + "_" + std::to_string(v);
+                row.body += "R(" + name + ") = (" + to + ")R(x" + std::to_string(v) + ");\n";
+                row.results.push_back({to, name});
+            }
+        }
+        // Widened into locals, read back.
+        row.body += std::string("{\n    s32 ls;\n    u32 lu;\n    ls = R(x0);\n    lu = R(x1);\n") +
+                    "    R(ls) = ls;\n    R(lu) = lu;\n}\n";
+        row.results.push_back({"s32", "ls"});
+        row.results.push_back({"u32", "lu"});
+        rows.push_back(row);
+    }
+    // Constants that only the selector sees: the values of assignments,
+    // converted again.
+    rows.push_back({"conv_const", "s8 R(sc); s32 R(lg); u8 R(uc);",
+                    "R(a) = (u16)(R(sc) = -1);\n"
+                    "R(c) = (s32)(s24)(R(lg) = 0x12345678);\n"
+                    "R(d) = (s16)(R(uc) = 0xFF);\n"
+                    "R(e) = (s16)(R(sc) = -1);\n"
+                    "R(f) = (u8)(s16)(R(sc) = -2);",
+                    {{"u32", "a"}, {"s32", "c"}, {"s16", "d"}, {"s16", "e"}, {"u8", "f"}}});
+    return rows;
+}
+
 } // namespace
 
 TEST(Differential, MovesAndCalls)
 {
     expectAgreement(kMoves);
+}
+
+TEST(Differential, RelationsOfBytesAndInts)
+{
+    expectAgreement(relationRows(kNarrow));
+}
+
+TEST(Differential, RelationsOfShortLongsAndLongs)
+{
+    expectAgreement(relationRows(kWide));
+}
+
+TEST(Differential, RelationsOfBytesAndIntsWithConstants)
+{
+    expectAgreement(constantRows(kNarrow));
+}
+
+TEST(Differential, RelationsOfShortLongsAndLongsWithConstants)
+{
+    expectAgreement(constantRows(kWide));
+}
+
+TEST(Differential, ConditionsAndControl)
+{
+    expectAgreement(kControl);
+}
+
+TEST(Differential, IntegerConversions)
+{
+    expectAgreement(conversionRows());
 }

@@ -358,12 +358,12 @@ TEST_F(ActCondTest, SignTestsAndWideCompares)
          {"movlb high( m + 3 )", "btfss m + 3, 7, 1"}},
         {"24 bits access < banked (1756)", cond(1756, cmp(I_LT24U, value(s), value(t))), Form::Bool,
          {"movff t + 2", "word2 WREG", "cpfslt s + 2, 0", "OC_BRANCH 2", "OC_BRANCH 14", "cpfseq s + 2, 0",
-          "OC_BRANCH 12", "movff t + 1", "word2 WREG", "cpfslt s + 1, 0", "OC_BRANCH 2", "OC_BRANCH 7",
-          "cpfseq s + 1, 0", "OC_BRANCH 5", "movff t", "word2 WREG", "cpfslt s, 0"}},
+          "OC_BRANCH 11", "movff t + 1", "word2 WREG", "cpfslt s + 1, 0", "OC_BRANCH 2", "OC_BRANCH 7",
+          "cpfseq s + 1, 0", "OC_BRANCH 4", "movff t", "word2 WREG", "cpfslt s, 0"}},
         {"24 bits banked > banked (1759)", cond(1759, cmp(I_GT24U, value(t), value(u))), Form::Bool,
          {"movlb high( t )", "movff u + 2", "word2 WREG", "cpfsgt t + 2, 1", "OC_BRANCH 2", "OC_BRANCH 14",
-          "cpfseq t + 2, 1", "OC_BRANCH 12", "movff u + 1", "word2 WREG", "cpfsgt t + 1, 1", "OC_BRANCH 2",
-          "OC_BRANCH 7", "cpfseq t + 1, 1", "OC_BRANCH 5", "movff u", "word2 WREG", "cpfsgt t, 1"}},
+          "cpfseq t + 2, 1", "OC_BRANCH 11", "movff u + 1", "word2 WREG", "cpfsgt t + 1, 1", "OC_BRANCH 2",
+          "OC_BRANCH 7", "cpfseq t + 1, 1", "OC_BRANCH 4", "movff u", "word2 WREG", "cpfsgt t, 1"}},
         {"24 bits == (1781)", cond(1781, cmp(I_EQ24, value(t), value(u))), Form::Bool,
          {"movlb high( t )", "movff u + 2", "word2 WREG", "cpfseq t + 2, 1", "OC_BRANCH 8", "movff u + 1",
           "word2 WREG", "cpfseq t + 1, 1", "OC_BRANCH 4", "movff u", "word2 WREG", "cpfseq t, 1"}},
@@ -510,24 +510,27 @@ TEST_F(ActCondTest, ShortCircuitOperators)
     };
     // a's condition, the in-action, b's condition, the post-action: as the
     // reducer runs them.
-    auto both = [&](int rule, int opcode, int ruleA, PcodellNode *a, int ruleB, PcodellNode *b) {
+    // b's rule runs on bAt: b itself, or the test under b's negation.
+    auto both = [&](int rule, int opcode, int ruleA, PcodellNode *a, int ruleB, PcodellNode *b,
+                    PcodellNode *bAt = nullptr) {
         return [=] {
             PcodellNode *p = logic(opcode, a, b);
             runPost(ruleA, a);
             if (action(rule, IN) != nullptr)
                 runIn(rule, p);
-            runPost(ruleB, b);
+            runPost(ruleB, bAt != nullptr ? bAt : b);
             if (action(rule, POST) != nullptr)
                 runPost(rule, p);
             return p;
         };
     };
-    PcodellNode *one = node(I_LNOT, node(I_TST8, object(x)));
+    PcodellNode *test = node(I_TST8, object(x));
+    PcodellNode *one = node(I_LNOT, test);
     expectConditions({
         // A single skip instruction on the right: neither jump nor label.
         {"x == W || !k (1830)", both(1830, I_LOR, 1717, cmp(I_EQ8, value(x), w()), 1817, node(I_TST8, object(x))),
          Form::NBool, {"cpfseq x, 0", "tstfsz x, 0"}},
-        {"x && !!x (1831)", both(1831, I_LAND, 1818, node(I_TST8, value(x)), 1817, one), Form::Bool,
+        {"x && !!x (1831)", both(1831, I_LAND, 1818, node(I_TST8, value(x)), 1817, one, test), Form::Bool,
          {"tstfsz x, 0", "tstfsz x, 0"}},
         {"x || i (1832)", both(1832, I_LOR, 1818, node(I_TST8, value(x)), 1820, node(I_TST16, value(i))),
          Form::NBool, {"tstfsz x, 0", "OC_BRANCH skip", "movf i, 1, 0", "OC_BNZ 2", "tstfsz i + 1, 0", "OC_LABEL: skip"}},
