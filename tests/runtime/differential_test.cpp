@@ -246,6 +246,29 @@ const std::vector<CCase> kControl = {
      "R(e0) = R(z0); R(e1) = R(z1); R(e2) = R(z2); R(e3) = R(z3); R(en) = R(n); R(em) = R(m);",
      {{"u8", "s1"}, {"u8", "s2"}, {"u8", "d1"}, {"u8", "f1"}, {"u8", "k0"}, {"u8", "k1"}, {"u8", "k2"},
       {"u8", "k3"}, {"u8", "e0"}, {"u8", "e1"}, {"u8", "e2"}, {"u8", "e3"}, {"u8", "en"}, {"u8", "em"}}},
+    // An if on a decrement or increment with nothing to do keeps its step,
+    // and its skip acts on nothing that follows (the optimizer takes the
+    // branch over the empty part away or keeps it whole).
+    {"empty",
+     "u8 R(y0) = 2, R(y1) = 1, R(y2) = 255, R(y3) = 7;",
+     "if (--R(y0)) {}\nR(a0) = 5;\nif (--R(y1)) {}\nR(a1) = 6;\nif (++R(y2)) ;\nR(a2) = 7;\n"
+     "if (++R(y3)) {} else {}\nR(a3) = 8;\n"
+     "R(e0) = R(y0); R(e1) = R(y1); R(e2) = R(y2); R(e3) = R(y3);",
+     {{"u8", "a0"}, {"u8", "a1"}, {"u8", "a2"}, {"u8", "a3"}, {"u8", "e0"}, {"u8", "e1"}, {"u8", "e2"},
+      {"u8", "e3"}}},
+    // Short longs above 0: the compare with 0 is a special case of the
+    // 24-bit sequences.
+    {"above0",
+     "s24 R(s0) = 0, R(s1) = 1, R(s2) = 0x10000, R(s3) = 0x800000, R(s4) = -1, R(s5) = 0x7FFFFF;\n"
+     "u24 R(u0) = 0, R(u1) = 1, R(u2) = 0x10000, R(u3) = 0x800000, R(u4) = 0xFFFFFF, R(u5) = 0x100;",
+     "if (R(s0) > 0) R(p0) = 1; else R(p0) = 2;\nif (R(s1) > 0) R(p1) = 1; else R(p1) = 2;\n"
+     "if (R(s2) > 0) R(p2) = 1; else R(p2) = 2;\nif (R(s3) > 0) R(p3) = 1; else R(p3) = 2;\n"
+     "if (R(s4) > 0) R(p4) = 1; else R(p4) = 2;\nif (R(s5) > 0) R(p5) = 1; else R(p5) = 2;\n"
+     "if (R(u0) > 0) R(q0) = 1; else R(q0) = 2;\nif (R(u1) > 0) R(q1) = 1; else R(q1) = 2;\n"
+     "if (R(u2) > 0) R(q2) = 1; else R(q2) = 2;\nif (R(u3) > 0) R(q3) = 1; else R(q3) = 2;\n"
+     "if (R(u4) > 0) R(q4) = 1; else R(q4) = 2;\nif (R(u5) > 0) R(q5) = 1; else R(q5) = 2;",
+     {{"u8", "p0"}, {"u8", "p1"}, {"u8", "p2"}, {"u8", "p3"}, {"u8", "p4"}, {"u8", "p5"}, {"u8", "q0"},
+      {"u8", "q1"}, {"u8", "q2"}, {"u8", "q3"}, {"u8", "q4"}, {"u8", "q5"}}},
     {"logic",
      "u8 R(one) = 1, R(zero) = 0, R(t1) = 1, R(t2) = 1;\ns16 R(big) = 0x100, R(none) = 0;\n"
      "s24 R(far3) = 0x800000; s32 R(top) = 0x1000000, R(nil) = 0;",
