@@ -169,6 +169,7 @@ struct call_reading {
 
 bool expand_macro_call(const std::string &name, const name_place &place, std::string &text)
 {
+    g_call_paren.separated = false;
     Macro *m = macro_find(name);
     if (!m || place.hidden.contains(name)) {
         text = name;

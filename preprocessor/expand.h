@@ -20,6 +20,7 @@ struct call_paren_scan {
     int outer_state = 0;   // the state the scanner was in before
     int newlines = 0;      // newlines passed over (only in ordinary text)
     bool skipped = false;  // blanks or comments passed over
+    bool separated = false;  // a separator before an inserted argument passed over
     int bol = 0;           // whether the next character starts a line
     // Set from the name to the end of the call: the sources left meanwhile
     // are noted in what follows.
