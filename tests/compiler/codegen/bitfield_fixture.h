@@ -1,0 +1,83 @@
+// What the bit-field sequence tests share: the containers (access-bank
+// bytes x and y, a volatile v, banked f and g), the expected lines of the
+// common read and store steps, and the assertion message of a broken
+// invariant.
+#ifndef BITFIELD_FIXTURE_H
+#define BITFIELD_FIXTURE_H
+
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+#include "gendalvobitfields.h"
+#include "ltinstop.h"
+#include "sequence_fixture.h"
+
+using Lines = std::vector<std::string>;
+
+// The lines of several parts, one after the other.
+inline Lines join(std::initializer_list<Lines> parts)
+{
+    Lines out;
+    for (const Lines &part : parts)
+        out.insert(out.end(), part.begin(), part.end());
+    return out;
+}
+
+// The regular expression that matches the assertion message of expr exactly.
+inline std::string assertionOf(const std::string &expr)
+{
+    std::string pattern = "Assertion failed: ";
+    for (char c : expr) {
+        if (std::string("\\^$.|?*+()[]{}").find(c) != std::string::npos)
+            pattern += '\\';
+        pattern += c;
+    }
+    return pattern + ", module gendalvobitfields\\.cpp, line [0-9]+";
+}
+
+class BitfieldTest : public SequenceTest {
+protected:
+    void SetUp() override
+    {
+        SequenceTest::SetUp();
+        x = var("x");
+        y = var("y");
+        v = var("v", 1, V_VOLATILE);
+        f = var("f", 1, V_FAR);
+        g = var("g", 1, V_FAR);
+    }
+
+    static SymOffset reg(SymtblEntry *sym) { return symAt(sym); }
+
+    // A 3-bit field at bit 2 of c, read (signed or not) and stored from W.
+    static Lines load3at2(const std::string &c, const std::string &a, bool isSigned)
+    {
+        Lines out = {"movf " + c + ", 0, " + a, "rrncf WREG, 1, 0", "rrncf WREG, 1, 0", "andlw 7"};
+        if (isSigned)
+            out.insert(out.end(), {"btfsc WREG, 2, 0", "iorlw 248"});
+        return out;
+    }
+    static Lines storeW3at2(const std::string &c, const std::string &a = "0")
+    {
+        return {"andlw 7",
+                "rlncf WREG, 1, 0",
+                "rlncf WREG, 1, 0",
+                "xorwf " + c + ", 0, " + a,
+                "xorwf " + c + ", 1, " + a,
+                "xorwf " + c + ", 0, " + a,
+                "andlw 227",
+                "iorwf " + c + ", 1, " + a};
+    }
+    // The same field at frame offset 0.
+    static Lines frameLoad3at2(bool isSigned) { return load3at2("INDF2", "0", isSigned); }
+    static Lines frameStoreW3at2()
+    {
+        return {"andlw 7",  "rlncf WREG, 1, 0",  "rlncf WREG, 1, 0", "movwf INDF1, 0", "movlw 0", "movf PLUSW2, 0, 0",
+                "andlw 227", "iorwf INDF1, 1, 0", "movlw 0",          "movff INDF1",    "word2 PLUSW2"};
+    }
+
+    SymOffset x{}, y{}, v{}, f{}, g{};
+};
+
+#endif
