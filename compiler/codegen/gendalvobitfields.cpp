@@ -2,11 +2,14 @@
 #include "gendalvobitfields.h"
 
 #include "bitfieldutil.h"
+#include "seqhelpers.h"
 #include "symtbl.h"
 #include "tqassert.h"
 #include "type.h"
 
 using namespace bitfieldutil;
+using seqhelpers::atFrameZero;
+using seqhelpers::selectBank;
 using gen16util::add;
 using gen16util::fileOp;
 using gen16util::reg;
@@ -177,7 +180,7 @@ void genBitfieldFrameStoreLiteral(int32_t off, int32_t bitStart, int32_t bitWidt
             return;
         }
         emitMovlw(v, pos);
-        if ((off & 0xFF) == 0) {
+        if (atFrameZero(off)) {
             emitMovwf(reg(tsINDF2), ACCESS_BANK, pos);
             return;
         }
@@ -200,7 +203,7 @@ void genBitfieldFrameStoreW(int32_t off, int32_t bitStart, int32_t bitWidth, Sou
     if (bitWidth == 8) {
         // The whole byte: one write, through INDF1 where W must hold off.
         checkByteField(bitStart);
-        if ((off & 0xFF) == 0) {
+        if (atFrameZero(off)) {
             emitMovwf(reg(tsINDF2), ACCESS_BANK, pos);
             return;
         }
@@ -269,17 +272,14 @@ void genBitfieldMove(SymOffset x, int32_t b, int32_t aDst, SymOffset y, int32_t 
     const bool sameByte = sameLocation(x, y);
     if (sameByte && b == e) {
         if (complement) {
-            if (aDst == BANKED)
-                emitMovlb(x, pos);
+            selectBank(x, aDst, pos);
             add(instBtg(x.sym, x.offset, b, aDst), pos);
         }
         return;
     }
     if (!isVolatileContainer(x) && !(aDst == BANKED && aSrc == BANKED)) {
-        if (aDst == BANKED)
-            emitMovlb(x, pos);
-        if (aSrc == BANKED)
-            emitMovlb(y, pos);
+        selectBank(x, aDst, pos);
+        selectBank(y, aSrc, pos);
         bitSet(x, b, aDst, true, pos);
         testSource(y, e, aSrc, complement, pos);
         bitSet(x, b, aDst, false, pos);
@@ -287,8 +287,7 @@ void genBitfieldMove(SymOffset x, int32_t b, int32_t aDst, SymOffset y, int32_t 
     }
     // Through W, so that x is written once.
     const SymOffset wreg = reg(tsWREG);
-    if (aDst == BANKED)
-        emitMovlb(x, pos);
+    selectBank(x, aDst, pos);
     emitMovf(x, aDst, pos);
     bitSet(wreg, b, ACCESS_BANK, true, pos);
     const bool otherBank = !sameByte && aSrc == BANKED;

@@ -3,9 +3,11 @@
 #include "gendalvobitfields.h"
 
 #include "bitfieldutil.h"
+#include "seqhelpers.h"
 #include "gen8shift.h"
 
 using namespace bitfieldutil;
+using seqhelpers::selectBank;
 using gen16util::reg;
 
 namespace {
@@ -47,8 +49,7 @@ void genBitfieldShiftAssignW(int32_t left, SymOffset x, int32_t bitStart, int32_
 void genBitfieldShiftAssignLiteral(int32_t left, SymOffset x, int32_t bitStart, int32_t bitWidth,
                                    int32_t isSigned, int32_t n, int32_t result, int32_t a, SourcePos pos)
 {
-    if (a == BANKED)
-        emitMovlb(x, pos);
+    selectBank(x, a, pos);
     genBitfieldLoad(x, a, bitStart, bitWidth, isSigned, pos);
     shiftW(left != 0, n, pos);
     if (result)

@@ -5,11 +5,14 @@
 #include <cstdlib>
 
 #include "bitfieldutil.h"
+#include "seqhelpers.h"
 #include "cerror.h"
 #include "gendalvo.h"
 #include "tqassert.h"
 
 using namespace bitfieldutil;
+using seqhelpers::atFrameZero;
+using seqhelpers::selectBank;
 using gen16util::add;
 using gen16util::fileOp;
 using gen16util::reg;
@@ -116,7 +119,7 @@ void ramStep(bool increment, bool pre, SymOffset x, int32_t start, int32_t width
 // W := a one-bit frame field as read, with W = off already for PLUSW2.
 void frameBitValue(int32_t off, int32_t start, int32_t isSigned, SourcePos pos)
 {
-    if ((off & 0xFF) == 0) {
+    if (atFrameZero(off)) {
         emitMovlw(0, pos);
         add(instBtfsc(tsINDF2, 0, start, ACCESS_BANK), pos);
         emitMovlw(isSigned ? 0xFF : 1, pos);
@@ -195,7 +198,7 @@ void frameByteOp(uint8_t op, int32_t off, int32_t k, int32_t result, SourcePos p
         return;
     }
     SymOffset f = reg(tsINDF2);
-    if ((off & 0xFF) != 0) {
+    if (!atFrameZero(off)) {
         // W carries k, so FSR0 addresses the byte.
         const SymOffset fsr0l = reg(tsFSR0L);
         genCopyBytes(reg(tsFSR2L), fsr0l, 2, pos);
@@ -239,8 +242,7 @@ void ramDivide(SymtblEntry *resultReg, SymOffset x, int32_t start, int32_t width
     emitMovff(reg(tsWREG), reg(tsAARGB0), pos);
     genCall(divideRoutine(isSigned), pos);
     // The library may leave another bank selected.
-    if (a == BANKED)
-        emitMovlb(x, pos);
+    selectBank(x, a, pos);
     emitMovff(r, reg(tsWREG), pos);
     genBitfieldStoreW(x, a, start, width, pos);
     if (!copy)
@@ -345,16 +347,14 @@ void genBitfieldFrameOpAssignLiteral(uint8_t op, int32_t off, int32_t bitStart, 
 void genBitfieldPreInc(SymOffset x, int32_t bitStart, int32_t bitWidth, int32_t isSigned, int32_t result,
                        int32_t a, SourcePos pos)
 {
-    if (a == BANKED)
-        emitMovlb(x, pos);
+    selectBank(x, a, pos);
     ramStep(true, true, x, bitStart, bitWidth, isSigned, result, a, pos);
 }
 
 void genBitfieldPreDec(SymOffset x, int32_t bitStart, int32_t bitWidth, int32_t isSigned, int32_t result,
                        int32_t a, SourcePos pos)
 {
-    if (a == BANKED)
-        emitMovlb(x, pos);
+    selectBank(x, a, pos);
     ramStep(false, true, x, bitStart, bitWidth, isSigned, result, a, pos);
 }
 
