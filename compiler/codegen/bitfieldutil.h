@@ -4,6 +4,7 @@
 #define BITFIELDUTIL_H
 
 #include <cstdint>
+#include <functional>
 
 #include "gen16util.h"
 #include "gendalvo16.h"
@@ -76,6 +77,12 @@ bool isVolatileContainer(SymOffset x);
 
 // An 8-bit field starts at bit 0: the internal assertion "bitStart==0".
 void checkByteField(int32_t bitStart);
+
+// A frame field of 2 to 7 bits read into W, changed there by `operate`, and
+// stored back; with a result W then holds the new value as read. inProd:
+// the new value already waits in PRODL (a product).
+void frameUpdate(int32_t off, int32_t start, int32_t width, int32_t isSigned, int32_t result, bool inProd,
+                 const std::function<void()> &operate, SourcePos pos);
 
 // A frame field of 2 to 7 bits shifted left or right by the constant k
 // (0 to 255) in the frame compound assignment.

@@ -75,11 +75,5 @@ void bitfieldutil::frameFieldShift(bool left, int32_t off, int32_t start, int32_
             emitMovlw(0, pos);
         return;
     }
-    genBitfieldFrameLoad(off, start, width, isSigned, pos);
-    shiftW(left, k, pos);
-    if (result)
-        parkResult(pos);
-    genBitfieldFrameStoreW(off, start, width, pos);
-    if (result)
-        reloadResult(width, isSigned, pos);
+    frameUpdate(off, start, width, isSigned, result, false, [&] { shiftW(left, k, pos); }, pos);
 }

@@ -256,6 +256,18 @@ void ramDivide(SymtblEntry *resultReg, SymOffset x, int32_t start, int32_t width
 
 } // namespace
 
+void bitfieldutil::frameUpdate(int32_t off, int32_t start, int32_t width, int32_t isSigned, int32_t result,
+                               bool inProd, const std::function<void()> &operate, SourcePos pos)
+{
+    genBitfieldFrameLoad(off, start, width, isSigned, pos);
+    operate();
+    if (result && !inProd)
+        parkResult(pos);
+    genBitfieldFrameStoreW(off, start, width, pos);
+    if (result)
+        reloadResult(width, isSigned, pos);
+}
+
 void genBitfieldOpAssignW(uint8_t op, SymOffset x, int32_t a, int32_t bitStart, int32_t bitWidth,
                           int32_t isSigned, int32_t result, SourcePos pos)
 {
@@ -335,13 +347,7 @@ void genBitfieldFrameOpAssignLiteral(uint8_t op, int32_t off, int32_t bitStart, 
         frameFieldShift(op == RLCF, off, bitStart, bitWidth, isSigned, k, result, pos);
         return;
     }
-    genBitfieldFrameLoad(off, bitStart, bitWidth, isSigned, pos);
-    operateW(op, k, pos);
-    if (result && op != MULWF)
-        parkResult(pos);
-    genBitfieldFrameStoreW(off, bitStart, bitWidth, pos);
-    if (result)
-        reloadResult(bitWidth, isSigned, pos);
+    frameUpdate(off, bitStart, bitWidth, isSigned, result, op == MULWF, [&] { operateW(op, k, pos); }, pos);
 }
 
 void genBitfieldPreInc(SymOffset x, int32_t bitStart, int32_t bitWidth, int32_t isSigned, int32_t result,
@@ -388,13 +394,8 @@ void genBitfieldFramePreDec(int32_t off, int32_t bitStart, int32_t bitWidth, int
             emitMovf(f, ACCESS_BANK, pos);
         return;
     }
-    genBitfieldFrameLoad(off, bitStart, bitWidth, isSigned, pos);
-    fileOp(DECF, reg(tsWREG), DEST_F, ACCESS_BANK, pos);
-    if (result)
-        parkResult(pos);
-    genBitfieldFrameStoreW(off, bitStart, bitWidth, pos);
-    if (result)
-        reloadResult(bitWidth, isSigned, pos);
+    frameUpdate(off, bitStart, bitWidth, isSigned, result, false,
+                [&] { fileOp(DECF, reg(tsWREG), DEST_F, ACCESS_BANK, pos); }, pos);
 }
 
 void gen8BitfieldDivAssign(SymOffset x, int32_t bitStart, int32_t bitWidth, int32_t isSigned, int32_t a,

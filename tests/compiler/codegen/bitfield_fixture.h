@@ -5,35 +5,20 @@
 #ifndef BITFIELD_FIXTURE_H
 #define BITFIELD_FIXTURE_H
 
-#include <initializer_list>
 #include <string>
 #include <vector>
 
 #include "gendalvobitfields.h"
 #include "ltinstop.h"
+#include "seqlines.h"
 #include "sequence_fixture.h"
 
-using Lines = std::vector<std::string>;
+using seqlines::Lines;
+using seqlines::cat;
 
-// The lines of several parts, one after the other.
-inline Lines join(std::initializer_list<Lines> parts)
-{
-    Lines out;
-    for (const Lines &part : parts)
-        out.insert(out.end(), part.begin(), part.end());
-    return out;
-}
-
-// The regular expression that matches the assertion message of expr exactly.
 inline std::string assertionOf(const std::string &expr)
 {
-    std::string pattern = "Assertion failed: ";
-    for (char c : expr) {
-        if (std::string("\\^$.|?*+()[]{}").find(c) != std::string::npos)
-            pattern += '\\';
-        pattern += c;
-    }
-    return pattern + ", module gendalvobitfields\\.cpp, line [0-9]+";
+    return seqlines::assertionOf(expr, "gendalvobitfields.cpp");
 }
 
 class BitfieldTest : public SequenceTest {

@@ -25,15 +25,15 @@ TEST_F(BitfieldTest, ShiftByTheCountInWShiftsTheFieldAsRead)
     const Lines shifted = {"movff INDF1", "word2 WREG"};
     expectSequences({
         {"x.f <<= W", [&] { genBitfieldShiftAssignW(1, x, 2, 3, 0, 0, ACCESS_BANK, p); },
-         join({countAside, load3at2("x", "0", false), toShift, shiftIndf1ByW(true), shifted, storeW3at2("x")})},
+         cat({countAside, load3at2("x", "0", false), toShift, shiftIndf1ByW(true), shifted, storeW3at2("x")})},
         // The store of a volatile field uses INDF1: the result waits in PRODL.
         {"y = (v.f >>= W), signed", [&] { genBitfieldShiftAssignW(0, v, 2, 3, 1, 1, ACCESS_BANK, p); },
-         join({{"movwf PRODL, 0", "movlb high( v )"}, load3at2("v", "0", true), toShift, shiftIndf1ByW(false), shifted,
+         cat({{"movwf PRODL, 0", "movlb high( v )"}, load3at2("v", "0", true), toShift, shiftIndf1ByW(false), shifted,
                {"movwf PRODL, 0", "andlw 7", "rlncf WREG, 1, 0", "rlncf WREG, 1, 0", "movwf INDF1, 0", "movf v, 0, 0",
                 "andlw 227", "iorwf INDF1, 0, 0", "movwf v, 0"},
                kReloadSigned3})},
         {"banked", [&] { genBitfieldShiftAssignW(1, f, 2, 3, 0, 0, BANKED, p); },
-         join({{"movwf PRODL, 0", "movlb high( f )"}, load3at2("f", "1", false), toShift, shiftIndf1ByW(true), shifted,
+         cat({{"movwf PRODL, 0", "movlb high( f )"}, load3at2("f", "1", false), toShift, shiftIndf1ByW(true), shifted,
                storeW3at2("f", "1")})},
     });
     const Capture c = runSequence([&] { genBitfieldShiftAssignW(1, x, 2, 3, 0, 0, ACCESS_BANK, p); });
@@ -46,9 +46,9 @@ TEST_F(BitfieldTest, ShiftByAConstantShiftsW)
     const SourcePos p = pos();
     expectSequences({
         {"x.f <<= 1", [&] { genBitfieldShiftAssignLiteral(1, x, 2, 3, 0, 1, 0, ACCESS_BANK, p); },
-         join({load3at2("x", "0", false), {"andlw 127", "rlncf WREG, 1, 0"}, storeW3at2("x")})},
+         cat({load3at2("x", "0", false), {"andlw 127", "rlncf WREG, 1, 0"}, storeW3at2("x")})},
         {"y = (f.f >>= 2), banked, signed", [&] { genBitfieldShiftAssignLiteral(0, f, 2, 3, 1, 2, 1, BANKED, p); },
-         join({{"movlb high( f )"}, load3at2("f", "1", true),
+         cat({{"movlb high( f )"}, load3at2("f", "1", true),
                {"andlw 252", "rrncf WREG, 1, 0", "rrncf WREG, 1, 0", "movwf PRODL, 0"}, storeW3at2("f", "1"),
                kReloadSigned3})},
     });
@@ -64,7 +64,7 @@ TEST_F(BitfieldTest, ShiftByAConstantShiftsW)
     for (const Row &row : rows) {
         SCOPED_TRACE("count " + std::to_string(row.count));
         const Capture c = runSequence([&] { genBitfieldShiftAssignLiteral(1, x, 2, 3, 0, row.count, 1, 0, p); });
-        EXPECT_EQ(c.lines, join({load3at2("x", "0", false), row.shift, {"movwf PRODL, 0"}, storeW3at2("x"),
+        EXPECT_EQ(c.lines, cat({load3at2("x", "0", false), row.shift, {"movwf PRODL, 0"}, storeW3at2("x"),
                                  kReloadUnsigned3}))
             << showLines(c.lines);
         EXPECT_NE(c.printed.find("[" + std::to_string(row.warning) + "]"), std::string::npos) << c.printed;
@@ -77,21 +77,21 @@ TEST_F(BitfieldTest, FrameShiftsOfNarrowFields)
     const Lines cleared = {"bcf INDF2, 2, 0", "bcf INDF2, 3, 0", "bcf INDF2, 4, 0"};
     expectSequences({
         {"<<= 1", [&] { genBitfieldFrameOpAssignLiteral(RLCF, 0, 2, 3, 0, 1, 0, p); },
-         join({frameLoad3at2(false), {"andlw 127", "rlncf WREG, 1, 0"}, frameStoreW3at2()})},
+         cat({frameLoad3at2(false), {"andlw 127", "rlncf WREG, 1, 0"}, frameStoreW3at2()})},
         {"y = (f >>= 2), signed", [&] { genBitfieldFrameOpAssignLiteral(RRCF, 0, 2, 3, 1, 2, 1, p); },
-         join({frameLoad3at2(true), {"andlw 252", "rrncf WREG, 1, 0", "rrncf WREG, 1, 0", "movwf PRODL, 0"},
+         cat({frameLoad3at2(true), {"andlw 252", "rrncf WREG, 1, 0", "rrncf WREG, 1, 0", "movwf PRODL, 0"},
                frameStoreW3at2(), kReloadSigned3})},
         {"<<= 0: nothing", [&] { genBitfieldFrameOpAssignLiteral(RLCF, 0, 2, 3, 1, 0, 0, p); }, {}},
         {"y = (f >>= 0): the field read", [&] { genBitfieldFrameOpAssignLiteral(RRCF, 0, 2, 3, 1, 0, 1, p); },
          frameLoad3at2(true)},
         // Every bit shifted out: the field cleared, W 0.
         {"y = (f <<= 3)", [&] { genBitfieldFrameOpAssignLiteral(RLCF, 0, 2, 3, 1, 3, 1, p); },
-         join({cleared, {"movlw 0"}})},
+         cat({cleared, {"movlw 0"}})},
         {"unsigned >>= 3", [&] { genBitfieldFrameOpAssignLiteral(RRCF, 0, 2, 3, 0, 3, 0, p); }, cleared},
         {"signed >>= 8", [&] { genBitfieldFrameOpAssignLiteral(RRCF, 0, 2, 3, 1, 8, 0, p); }, cleared},
         // A signed field still takes in copies of its sign below 8.
         {"signed >>= 3", [&] { genBitfieldFrameOpAssignLiteral(RRCF, 0, 2, 3, 1, 3, 0, p); },
-         join({frameLoad3at2(true), {"andlw 248", "rrncf WREG, 1, 0", "rrncf WREG, 1, 0", "rrncf WREG, 1, 0"},
+         cat({frameLoad3at2(true), {"andlw 248", "rrncf WREG, 1, 0", "rrncf WREG, 1, 0", "rrncf WREG, 1, 0"},
                frameStoreW3at2()})},
     });
 }

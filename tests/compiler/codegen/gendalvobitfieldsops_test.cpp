@@ -16,14 +16,14 @@ TEST_F(BitfieldTest, OpAssignOfWWorksOnTheFieldAsRead)
     const Lines operand = {"movwf INDF1, 0", "movlb high( x )"};
     expectSequences({
         {"x.f += W", [&] { genBitfieldOpAssignW(ADDWF, x, ACCESS_BANK, 2, 3, 0, 0, p); },
-         join({operand, load3at2("x", "0", false), {"addwf INDF1, 1, 0", "movf INDF1, 0, 0"}, storeW3at2("x")})},
+         cat({operand, load3at2("x", "0", false), {"addwf INDF1, 1, 0", "movf INDF1, 0, 0"}, storeW3at2("x")})},
         {"y = (x.f -= W), signed", [&] { genBitfieldOpAssignW(SUBWF, x, ACCESS_BANK, 2, 3, 1, 1, p); },
-         join({operand, load3at2("x", "0", true),
+         cat({operand, load3at2("x", "0", true),
                {"negf INDF1, 0", "addwf INDF1, 1, 0", "movf INDF1, 0, 0", "movwf PRODL, 0"}, storeW3at2("x"),
                kReloadSigned3})},
         // The product stays in PRODL across the store.
         {"y = (x.f *= W)", [&] { genBitfieldOpAssignW(MULWF, x, ACCESS_BANK, 2, 3, 0, 1, p); },
-         join({operand, load3at2("x", "0", false), {"mulwf INDF1, 0", "movf PRODL, 0, 0"}, storeW3at2("x"),
+         cat({operand, load3at2("x", "0", false), {"mulwf INDF1, 0", "movf PRODL, 0, 0"}, storeW3at2("x"),
                kReloadUnsigned3})},
         {"banked one bit &= W", [&] { genBitfieldOpAssignW(ANDWF, f, BANKED, 3, 1, 0, 0, p); },
          {"movwf INDF1, 0", "movlb high( f )", "movlw 0", "btfsc f, 3, 1", "movlw 1", "andwf INDF1, 1, 0",
@@ -43,10 +43,10 @@ TEST_F(BitfieldTest, ResultOfAVolatileFieldSurvivesTheStoreScratch)
                                  "movf v, 0, 0",   "andlw 227",         "iorwf INDF1, 0, 0", "movwf v, 0"};
     expectSequences({
         {"literal", [&] { genBitfieldOpAssignLiteral(ADDLW, v, ACCESS_BANK, 2, 3, 0, 1, 1, p); },
-         join({{"movlb high( v )"}, load3at2("v", "0", false), {"addlw 1", "movwf PRODL, 0"}, volatileStore,
+         cat({{"movlb high( v )"}, load3at2("v", "0", false), {"addlw 1", "movwf PRODL, 0"}, volatileStore,
                kReloadUnsigned3})},
         {"W", [&] { genBitfieldOpAssignW(IORWF, v, ACCESS_BANK, 2, 3, 0, 1, p); },
-         join({{"movwf INDF1, 0", "movlb high( v )"}, load3at2("v", "0", false),
+         cat({{"movwf INDF1, 0", "movlb high( v )"}, load3at2("v", "0", false),
                {"iorwf INDF1, 1, 0", "movf INDF1, 0, 0", "movwf PRODL, 0"}, volatileStore, kReloadUnsigned3})},
     });
 }
@@ -55,7 +55,7 @@ TEST_F(BitfieldTest, OpAssignOfAConstant)
 {
     const SourcePos p = pos();
     const auto readOp = [&](const Lines &op, const Lines &after = {}) {
-        return join({kMovlbX, load3at2("x", "0", false), op, storeW3at2("x"), after});
+        return cat({kMovlbX, load3at2("x", "0", false), op, storeW3at2("x"), after});
     };
     expectSequences({
         {"x.f += 8: the full sequence", [&] { genBitfieldOpAssignLiteral(ADDLW, x, ACCESS_BANK, 2, 3, 0, 8, 0, p); },
@@ -69,7 +69,7 @@ TEST_F(BitfieldTest, OpAssignOfAConstant)
         {"x.f *= 1", [&] { genBitfieldOpAssignLiteral(MULLW, x, ACCESS_BANK, 2, 3, 0, 1, 0, p); }, {}},
         {"y = (x.f *= 1): the field read",
          [&] { genBitfieldOpAssignLiteral(MULLW, f, BANKED, 2, 3, 1, 1, 1, p); },
-         join({kMovlbF, load3at2("f", "1", true)})},
+         cat({kMovlbF, load3at2("f", "1", true)})},
         {"one bit ^= 1", [&] { genBitfieldOpAssignLiteral(XORLW, x, ACCESS_BANK, 5, 1, 0, 1, 0, p); },
          {"movlb high( x )", "btg x, 5, 0"}},
         {"y = (one bit ^= 1), signed", [&] { genBitfieldOpAssignLiteral(XORLW, x, ACCESS_BANK, 5, 1, 1, 1, 1, p); },
@@ -115,7 +115,7 @@ TEST_F(BitfieldTest, TooWideConstantIsReportedAndCutToTheField)
                              "xorwf x, 0, 0", "andlw " + std::to_string(255 - ((1 << row.width) - 1)),
                              "iorwf x, 1, 0"};
         const bool inProd = row.op == MULLW;
-        Lines expected = join({kMovlbX, {"movf x, 0, 0", "andlw " + mask}, row.operation,
+        Lines expected = cat({kMovlbX, {"movf x, 0, 0", "andlw " + mask}, row.operation,
                                inProd ? Lines{} : Lines{"movwf PRODL, 0"}, store,
                                {"movf PRODL, 0, 0", "andlw " + mask}});
         EXPECT_EQ(c.lines, expected) << showLines(c.lines);
@@ -136,17 +136,17 @@ TEST_F(BitfieldTest, IncrementsAndDecrements)
     const SourcePos p = pos();
     expectSequences({
         {"++x.f with the result, signed 3 bits", [&] { genBitfieldPreInc(x, 2, 3, 1, 1, ACCESS_BANK, p); },
-         join({load3at2("x", "0", true), {"incf WREG, 1, 0", "movwf PRODL, 0"}, storeW3at2("x"), kReloadSigned3})},
+         cat({load3at2("x", "0", true), {"incf WREG, 1, 0", "movwf PRODL, 0"}, storeW3at2("x"), kReloadSigned3})},
         {"x.f++ with the result, 3 bits: the old value as read",
          [&] { genBitfieldPostInc(x, 2, 3, 1, 1, ACCESS_BANK, p); },
-         join({load3at2("x", "0", true), {"movwf PRODL, 0", "incf WREG, 1, 0"}, storeW3at2("x"),
+         cat({load3at2("x", "0", true), {"movwf PRODL, 0", "incf WREG, 1, 0"}, storeW3at2("x"),
                {"movf PRODL, 0, 0"}})},
         {"--x.f, 3 bits, banked: the bank selected first", [&] { genBitfieldPreDec(f, 2, 3, 0, 0, BANKED, p); },
-         join({kMovlbF, load3at2("f", "1", false), {"decf WREG, 1, 0"}, storeW3at2("f", "1")})},
+         cat({kMovlbF, load3at2("f", "1", false), {"decf WREG, 1, 0"}, storeW3at2("f", "1")})},
         {"--x.f, one bit, banked", [&] { genBitfieldPreDec(f, 4, 1, 0, 0, BANKED, p); },
          {"movlb high( f )", "btg f, 4, 1"}},
         {"x.f-- banked: the caller selects the bank", [&] { genBitfieldPostDec(f, 2, 3, 0, 0, BANKED, p); },
-         join({load3at2("f", "1", false), {"decf WREG, 1, 0"}, storeW3at2("f", "1")})},
+         cat({load3at2("f", "1", false), {"decf WREG, 1, 0"}, storeW3at2("f", "1")})},
         {"x.f++ with the result, signed one bit", [&] { genBitfieldPostInc(x, 6, 1, 1, 1, ACCESS_BANK, p); },
          {"movlw 0", "btfsc x, 6, 0", "movlw 255", "btg x, 6, 0"}},
         {"++x.f with the result, one bit at bit 0", [&] { genBitfieldPreInc(x, 0, 1, 0, 1, ACCESS_BANK, p); },
@@ -156,7 +156,7 @@ TEST_F(BitfieldTest, IncrementsAndDecrements)
         {"x.f-- with the result, 8 bits", [&] { genBitfieldPostDec(x, 0, 8, 0, 1, ACCESS_BANK, p); },
          {"movf x, 0, 0", "decf x, 1, 0"}},
         {"frame --f, 3 bits at offset 0 with the result", [&] { genBitfieldFramePreDec(0, 2, 3, 1, 1, p); },
-         join({frameLoad3at2(true), {"decf WREG, 1, 0", "movwf PRODL, 0"}, frameStoreW3at2(), kReloadSigned3})},
+         cat({frameLoad3at2(true), {"decf WREG, 1, 0", "movwf PRODL, 0"}, frameStoreW3at2(), kReloadSigned3})},
         {"frame --f, one bit at offset 2, signed, with the result", [&] { genBitfieldFramePreDec(2, 5, 1, 1, 1, p); },
          {"movlw 2", "btg PLUSW2, 5, 0", "clrf PRODL, 0", "btfsc PLUSW2, 5, 0", "bsf PRODL, 0, 0",
           "movf PRODL, 0, 0", "btfsc WREG, 0, 0", "iorlw 254"}},
@@ -176,7 +176,7 @@ TEST_F(BitfieldTest, FrameOpAssignOfWholeBytes)
         {"+= 3 at offset 0", [&] { genBitfieldFrameOpAssignLiteral(ADDWF, 0, 0, 8, 0, 3, 0, p); },
          {"movlw 3", "addwf INDF2, 1, 0"}},
         {"y = (f -= 2) at offset 3", [&] { genBitfieldFrameOpAssignLiteral(SUBWF, 3, 0, 8, 1, 2, 1, p); },
-         join({fsr0At3, {"movlw 2", "subwf INDF0, 1, 0", "movf INDF0, 0, 0"}})},
+         cat({fsr0At3, {"movlw 2", "subwf INDF0, 1, 0", "movf INDF0, 0, 0"}})},
         {"parameter at offset -2 ^= 1", [&] { genBitfieldFrameOpAssignLiteral(XORWF, -2, 0, 8, 0, 1, 0, p); },
          {"movff FSR2L", "word2 FSR0L", "movff FSR2L + 1", "word2 FSR0L + 1", "movlw 254", "addwf FSR0L, 1, 0",
           "movlw 255", "addwfc FSR0H, 1, 0", "movlw 1", "xorwf INDF0, 1, 0"}},
@@ -195,7 +195,7 @@ TEST_F(BitfieldTest, FrameOpAssignOfWholeBytes)
         {"y = (f >>= 0) at offset 3", [&] { genBitfieldFrameOpAssignLiteral(RRCF, 3, 0, 8, 0, 0, 1, p); },
          {"movlw 3", "movf PLUSW2, 0, 0"}},
         {"<<= 2 at offset 3", [&] { genBitfieldFrameOpAssignLiteral(RLCF, 3, 0, 8, 0, 2, 0, p); },
-         join({fsr0At3, {"movlw 2", "bcf STATUS, 0, 0", "rlcf INDF0, 1, 0", "decfsz WREG, 1, 0", "OC_BRANCH -3"}})},
+         cat({fsr0At3, {"movlw 2", "bcf STATUS, 0, 0", "rlcf INDF0, 1, 0", "decfsz WREG, 1, 0", "OC_BRANCH -3"}})},
     });
     const Capture c = runSequence([&] { genBitfieldFrameOpAssignLiteral(RRCF, 0, 0, 8, 0, 3, 1, p); });
     EXPECT_EQ(landsOn(c, 4), "#1: bcf STATUS, 0, 0");
@@ -247,11 +247,11 @@ TEST_F(BitfieldTest, FrameOpAssignOfNarrowFieldsReadsOperatesAndStores)
     const SourcePos p = pos();
     expectSequences({
         {"3 bits at bit 2 &= 5", [&] { genBitfieldFrameOpAssignLiteral(ANDWF, 0, 2, 3, 0, 5, 0, p); },
-         join({frameLoad3at2(false), {"andlw 5"}, frameStoreW3at2()})},
+         cat({frameLoad3at2(false), {"andlw 5"}, frameStoreW3at2()})},
         {"y = (3 bits -= 3), signed", [&] { genBitfieldFrameOpAssignLiteral(SUBWF, 0, 2, 3, 1, 3, 1, p); },
-         join({frameLoad3at2(true), {"addlw 253", "movwf PRODL, 0"}, frameStoreW3at2(), kReloadSigned3})},
+         cat({frameLoad3at2(true), {"addlw 253", "movwf PRODL, 0"}, frameStoreW3at2(), kReloadSigned3})},
         {"y = (3 bits *= 3)", [&] { genBitfieldFrameOpAssignLiteral(MULWF, 0, 2, 3, 0, 3, 1, p); },
-         join({frameLoad3at2(false), {"mullw 3", "movf PRODL, 0, 0"}, frameStoreW3at2(), kReloadUnsigned3})},
+         cat({frameLoad3at2(false), {"mullw 3", "movf PRODL, 0, 0"}, frameStoreW3at2(), kReloadUnsigned3})},
         {"2 bits at offset 4 ^= 3", [&] { genBitfieldFrameOpAssignLiteral(XORWF, 4, 0, 2, 0, 3, 0, p); },
          {"movlw 4", "movf PLUSW2, 0, 0", "andlw 3", "xorlw 3", "andlw 3", "movwf INDF1, 0", "movlw 4",
           "movf PLUSW2, 0, 0", "andlw 252", "iorwf INDF1, 1, 0", "movlw 4", "movff INDF1", "word2 PLUSW2"}},
@@ -268,15 +268,15 @@ TEST_F(BitfieldTest, RamDivisionCallsTheLibraryAndSelectsTheBankAgainAfterIt)
     const Lines toLibrary = {"movff WREG", "word2 AARGB0"};
     expectSequences({
         {"x.f /= b, 3 bits at bit 2", [&] { gen8BitfieldDivAssign(x, 2, 3, 0, ACCESS_BANK, 0, p); },
-         join({kMovlbX, load3at2("x", "0", false), toLibrary, {"call FXD0808U, 0", "word2 FXD0808U", "movff AARGB0", "word2 WREG"},
+         cat({kMovlbX, load3at2("x", "0", false), toLibrary, {"call FXD0808U, 0", "word2 FXD0808U", "movff AARGB0", "word2 WREG"},
                storeW3at2("x")})},
         {"y = (f.f %= b), banked, signed", [&] { gen8BitfieldModAssign(f, 2, 3, 1, BANKED, 1, p); },
-         join({kMovlbF, load3at2("f", "1", true), toLibrary,
+         cat({kMovlbF, load3at2("f", "1", true), toLibrary,
                {"call FXD0808S, 0", "word2 FXD0808S", "movlb high( f )", "movff REMB0", "word2 WREG"}, storeW3at2("f", "1"),
                {"movff REMB0", "word2 WREG"}})},
         // A signed quotient can leave the field (-4 / -1): W gets the field.
         {"y = (x.f /= b), signed", [&] { gen8BitfieldDivAssign(x, 2, 3, 1, ACCESS_BANK, 1, p); },
-         join({kMovlbX, load3at2("x", "0", true), toLibrary, {"call FXD0808S, 0", "word2 FXD0808S", "movff AARGB0", "word2 WREG"},
+         cat({kMovlbX, load3at2("x", "0", true), toLibrary, {"call FXD0808S, 0", "word2 FXD0808S", "movff AARGB0", "word2 WREG"},
                storeW3at2("x"), {"movff AARGB0", "word2 WREG", "andlw 7", "btfsc WREG, 2, 0", "iorlw 248"}})},
         {"y = (x.f /= b), unsigned one bit", [&] { gen8BitfieldDivAssign(x, 5, 1, 0, ACCESS_BANK, 1, p); },
          {"movlb high( x )", "movlw 0", "btfsc x, 5, 0", "movlw 1", "movff WREG", "word2 AARGB0",
@@ -307,11 +307,11 @@ TEST_F(BitfieldTest, FrameDivisionByAConstantWorksOnTheFieldsOwnBits)
          {"movlw 10", "movwf BARGB0, 0", "movff INDF2", "word2 AARGB0", "call FXD0808U, 0", "word2 FXD0808U", "movff AARGB0",
           "word2 INDF2", "movf AARGB0, 0, 0"}},
         {"3 bits at bit 2, offset 0 / 2", [&] { gen8FrameBitfieldDivModLiteral(0, 2, 0, 3, 2, 0, 1, p); },
-         join({frameLoad3at2(false), {"movwf AARGB0, 0", "movlw 2", "movwf BARGB0, 0", "call FXD0808U, 0", "word2 FXD0808U",
+         cat({frameLoad3at2(false), {"movwf AARGB0, 0", "movlw 2", "movwf BARGB0, 0", "call FXD0808U, 0", "word2 FXD0808U",
                                       "movf AARGB0, 0, 0"},
                frameStoreW3at2()})},
         {"y = (signed 3 bits at bit 2 / -1)", [&] { gen8FrameBitfieldDivModLiteral(0, -1, 1, 3, 2, 1, 1, p); },
-         join({frameLoad3at2(true), {"movwf AARGB0, 0", "movlw 255", "movwf BARGB0, 0", "call FXD0808S, 0", "word2 FXD0808S",
+         cat({frameLoad3at2(true), {"movwf AARGB0, 0", "movlw 255", "movwf BARGB0, 0", "call FXD0808S, 0", "word2 FXD0808S",
                                      "movf AARGB0, 0, 0"},
                frameStoreW3at2(), {"movf AARGB0, 0, 0", "andlw 7", "btfsc WREG, 2, 0", "iorlw 248"}})},
     });

@@ -11,6 +11,7 @@
 #include "gensettings.h"
 #include "ltcore.h"
 #include "ltproc.h"
+#include "seqlines.h"
 
 namespace {
 
@@ -52,17 +53,7 @@ protected:
 
 using GenPtrDeathTest = GenPtrTest;
 
-// The regular expression that matches the assertion message of expr exactly.
-std::string assertionOf(const std::string &expr)
-{
-    std::string pattern = "Assertion failed: ";
-    for (char c : expr) {
-        if (std::string("\\^$.|?*+()[]{}").find(c) != std::string::npos)
-            pattern += '\\';
-        pattern += c;
-    }
-    return pattern + ", module gendalvoptr\\.cpp, line [0-9]+";
-}
+std::string assertionOf(const std::string &expr) { return seqlines::assertionOf(expr, "gendalvoptr.cpp"); }
 
 TEST_F(GenPtrTest, LoadFsrWithOrWithoutLfsr)
 {
