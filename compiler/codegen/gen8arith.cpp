@@ -49,33 +49,35 @@ void gen8MulLiteral(SymOffset y, SymOffset x, int32_t k, int32_t a, SourcePos po
     emitMovff(reg(tsPRODL), y, pos);
 }
 
-void gen8DivLiteral(SymOffset y, SymOffset x, int32_t k, int32_t isSigned, int32_t a, SourcePos pos)
+bool gen8DivLiteral(SymOffset y, SymOffset x, int32_t k, int32_t isSigned, int32_t a, SourcePos pos)
 {
     if (k == 0) {
         cerror(1104);
-        return;
+        return false;
     }
     if (k == -1) {
         copyUnlessSame(x, y, 1, pos);
         selectBank(y, a, pos);
         emitNegf(y, a, pos);
-        return;
+        return false;
     }
     const uint32_t m = k < 0 ? 0u - static_cast<uint32_t>(k) : static_cast<uint32_t>(k);
     const int d = log2(m);
     if (isSigned) {
         libraryDivide(y, x, k, true, pos);
-        return;
+        return true;
     }
     if (m > 0xFF) {
         // A byte divided by more than 255 is 0.
         selectBank(y, a, pos);
         add(instClrf(y.sym, y.offset, a), pos);
-        return;
+        return false;
     }
+    bool inLibrary = false;
     if (d < 0 || d > 4) {
         // The library divides by |k|; a negative k negates the quotient below.
         libraryDivide(y, x, static_cast<int32_t>(m), false, pos);
+        inLibrary = true;
     } else {
         copyUnlessSame(x, y, 1, pos);
         if (d == 4) {
@@ -94,7 +96,9 @@ void gen8DivLiteral(SymOffset y, SymOffset x, int32_t k, int32_t isSigned, int32
     if (k < 0) {
         selectBank(y, a, pos);
         emitNegf(y, a, pos);
+        return false;
     }
+    return inLibrary;
 }
 
 void gen8Switch(const SwitchRecord *table, SourcePos pos)

@@ -54,8 +54,9 @@ void gen8FrameShrLiteral(int32_t n, int32_t count, SymOffset y, SourcePos pos);
 // addresses with a file-register instruction, whose bank it selects.
 void gen8MulLiteral(SymOffset y, SymOffset x, int32_t k, int32_t a, SourcePos pos);
 // y := x / k. A negative k divides by |k| and negates the quotient: the
-// dividend is a promoted byte, so C's quotient is -(x / |k|).
-void gen8DivLiteral(SymOffset y, SymOffset x, int32_t k, int32_t isSigned, int32_t a, SourcePos pos);
+// dividend is a promoted byte, so C's quotient is -(x / |k|). Returns true
+// when the library formed the quotient, which AARGB0 then holds as well.
+bool gen8DivLiteral(SymOffset y, SymOffset x, int32_t k, int32_t isSigned, int32_t a, SourcePos pos);
 
 // Compares W with each case of the table (newest first), branching to the
 // case's label on a match, then branches to the default label, or to the
