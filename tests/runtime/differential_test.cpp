@@ -6,6 +6,9 @@
 // its own test.
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <functional>
+
 #include "differential.h"
 
 #include <map>
@@ -385,4 +388,257 @@ TEST(Differential, ConditionsAndControl)
 TEST(Differential, IntegerConversions)
 {
     expectAgreement(conversionRows());
+}
+
+namespace {
+
+// Byte arithmetic. The operands are edge values of each signedness, held in
+// globals of the row (v0, v1, ...); a row applies one form of one operator
+// to every operand (or every pair of operands). The test device's data
+// memory is small: a table holds what one program's data can.
+struct ByteType {
+    std::string type;
+    std::vector<std::string> values;      // every pair: the value forms
+    std::vector<std::string> sample;      // the other places and the constants
+};
+const ByteType kU8 = {"u8", {"0", "1", "3", "0x7F", "0x80", "0xFF"}, {"0", "0x7F", "0x80", "0xFF"}};
+const ByteType kS8 = {"s8", {"0", "1", "-1", "-3", "127", "-128"}, {"0", "127", "-128", "-1"}};
+
+// The statements of one case from the operands' and the result's names.
+using PairForm = std::function<std::string(const std::string &x, const std::string &y, const std::string &r)>;
+using OneForm = std::function<std::string(const std::string &x, const std::string &r)>;
+
+std::string operands(const std::string &type, const std::vector<std::string> &values)
+{
+    std::string text = type;
+    for (std::size_t i = 0; i < values.size(); ++i)
+        text += (i == 0 ? " R(v" : ", R(v") + std::to_string(i) + ") = " + values[i];
+    return text + ";\n";
+}
+
+// Every pair (x, y) of the values; a divisor (nonZeroRight) is never 0.
+CCase pairRow(const std::string &name, const std::string &type, const std::vector<std::string> &values,
+              bool nonZeroRight, const std::string &decls, const std::string &locals, const PairForm &form)
+{
+    CCase row{name, operands(type, values) + decls, locals, {}};
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        for (std::size_t j = 0; j < values.size(); ++j) {
+            if (nonZeroRight && values[j] == "0")
+                continue;
+            const std::string r = "r" + std::to_string(i) + "_" + std::to_string(j);
+            row.body += form("R(v" + std::to_string(i) + ")", "R(v" + std::to_string(j) + ")", "R(" + r + ")") + "\n";
+            row.results.push_back({type, r});
+        }
+    }
+    return row;
+}
+
+// Every value x with each constant of the list (written into the form as
+// K).
+CCase constRow(const std::string &name, const std::string &type, const std::vector<std::string> &values,
+               const std::vector<std::string> &constants, const std::string &decls, const std::string &locals,
+               const OneForm &form)
+{
+    CCase row{name, operands(type, values) + decls, locals, {}};
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        for (std::size_t c = 0; c < constants.size(); ++c) {
+            const std::string r = "r" + std::to_string(i) + "_" + std::to_string(c);
+            std::string text = form("R(v" + std::to_string(i) + ")", "R(" + r + ")");
+            for (std::size_t at = text.find('K'); at != std::string::npos; at = text.find('K', at))
+                text.replace(at, 1, constants[c]);
+            row.body += text + "\n";
+            row.results.push_back({type, r});
+        }
+    }
+    return row;
+}
+
+// A near (access-bank) byte of the row, in a section of its own.
+std::string nearByte(const std::string &row, const std::string &type, const std::string &name)
+{
+    return "#pragma udata access acc_" + row + "\nnear " + type + " R(" + name + ");\n";
+}
+
+// A byte t of the row and a pointer p to it.
+std::string pointedByte(const std::string &type)
+{
+    return type + " R(t);\n" + type + " *R(p) = &R(t);\n";
+}
+
+// x op y with the operands in a bank (every pair), and x op= y on a byte in
+// a bank, in the access bank and behind a pointer, with its value.
+std::vector<CCase> byteOperatorRows(const std::vector<std::pair<std::string, std::string>> &operators)
+{
+    std::vector<CCase> rows;
+    for (const ByteType *t : {&kU8, &kS8}) {
+        for (const auto &o : operators) {
+            const std::string stem = o.first + "_" + t->type + "_";
+            const std::string op = o.second;
+            const bool divides = op == "/" || op == "%";
+            const std::vector<std::pair<std::string, PairForm>> forms = {
+                {"assign", [&](auto x, auto y, auto r) { return r + " = " + x + "; " + r + " " + op + "= " + y + ";"; }},
+                {"near", [&](auto x, auto y, auto r) {
+                     return "R(n) = " + x + "; R(n) " + op + "= " + y + "; " + r + " = R(n);";
+                 }},
+                {"nearvalue", [&](auto x, auto y, auto r) { return "R(n) = " + x + "; " + r + " = R(n) " + op + " " + y + ";"; }},
+                {"pointer", [&](auto x, auto y, auto r) {
+                     return "R(t) = " + x + "; *R(p) " + op + "= " + y + "; " + r + " = R(t);";
+                 }},
+                {"pointervalue", [&](auto x, auto y, auto r) { return "R(t) = " + x + "; " + r + " = (*R(p) " + op + "= " + y + ");"; }},
+            };
+            rows.push_back(pairRow(stem + "value", t->type, t->values, divides, "", "",
+                                   [&](auto x, auto y, auto r) { return r + " = " + x + " " + op + " " + y + ";"; }));
+            for (const auto &f : forms) {
+                const std::string name = stem + f.first;
+                const std::string decls = f.first.compare(0, 4, "near") == 0 ? nearByte(name, t->type, "n")
+                                                                             : pointedByte(t->type);
+                rows.push_back(pairRow(name, t->type, t->sample, divides, decls, "", f.second));
+            }
+        }
+    }
+    return rows;
+}
+
+// One form with a constant operand K over the sampled values, the constants
+// of each signedness. x, r, t, p and n stand for the row's names (t the byte
+// that p points to, n a near byte).
+struct ConstantForm {
+    std::string name;
+    std::string form;
+    std::vector<std::string> u8, s8;
+};
+
+std::string withNames(const std::string &form, const std::string &x, const std::string &r)
+{
+    std::string text;
+    for (std::size_t i = 0; i < form.size(); ++i) {
+        const char c = form[i];
+        const bool alone = (i == 0 || !std::isalnum(static_cast<unsigned char>(form[i - 1]))) &&
+                           (i + 1 == form.size() || !std::isalnum(static_cast<unsigned char>(form[i + 1])));
+        if (alone && c == 'x')
+            text += x;
+        else if (alone && c == 'r')
+            text += r;
+        else if (alone && (c == 't' || c == 'p' || c == 'n'))
+            text += std::string("R(") + c + ")";
+        else
+            text += c;
+    }
+    return text;
+}
+
+std::vector<CCase> byteConstantRows(const std::vector<ConstantForm> &forms)
+{
+    std::vector<CCase> rows;
+    for (const ByteType *t : {&kU8, &kS8}) {
+        for (const ConstantForm &f : forms) {
+            const std::string name = f.name + "_" + t->type;
+            // The access bank is small: only the rows that use it get a
+            // near byte.
+            std::string decls = pointedByte(t->type);
+            if (withNames(f.form, "", "").find("R(n)") != std::string::npos)
+                decls += nearByte(name, t->type, "n");
+            const std::string form = f.form;
+            rows.push_back(constRow(name, t->type, t->sample, t == &kU8 ? f.u8 : f.s8, decls, "",
+                                    [&](auto x, auto r) { return withNames(form, x, r); }));
+        }
+    }
+    return rows;
+}
+
+// The constants: the literal instructions, the single-bit assignments, the
+// complement and the zero tests.
+const std::vector<ConstantForm> kByteLiteralForms = {
+    {"addk", "r = x + K;", {"1", "5", "0xFF"}, {"1", "5", "-1"}},
+    {"kadd", "r = K + x;", {"5"}, {"5"}},
+    {"addkin", "r = x; r += K;", {"1", "0xFF"}, {"1", "-1"}},
+    {"subk", "r = x - K;", {"1", "5", "0xFF"}, {"1", "5", "-1"}},
+    {"ksub", "r = K - x;", {"5", "0"}, {"5", "0"}},
+    {"subkin", "r = x; r -= K;", {"1", "0xFF"}, {"1", "-1"}},
+    {"andk", "r = x & K;", {"0x0F", "0xF0"}, {"0x0F", "-16"}},
+    {"kor", "r = K | x;", {"0x0F", "0x80"}, {"0x0F", "64"}},
+    {"xork", "r = x ^ K;", {"0xFF", "1"}, {"-1", "1"}},
+    {"setbit", "r = x; r |= K; n = x; n |= K;", {"0x80", "1"}, {"64", "1"}},
+    {"togglebit", "r = x; r ^= K; n = x; n ^= K; r ^= n;", {"0x80", "1"}, {"64", "1"}},
+    {"clearbit", "r = x; r &= K; n = x; n &= K; r += n;", {"0xFE", "0x7F"}, {"-2", "127"}},
+    {"com", "r = ~x;", {""}, {""}},
+    {"comcom", "r = ~~x;", {""}, {""}},
+    {"comnear", "n = x; r = ~n; r -= ~~n;", {""}, {""}},
+    {"test", "r = 0; if (!x) r = 1; if (x) r += 2;", {""}, {""}},
+    {"testnear", "n = x; r = 0; if (!n) r = 1; if (n) r += 2;", {""}, {""}},
+};
+
+// Products, quotients and remainders by constants: shifts, negation, the
+// multiplier and the library, in place and through a pointer (never by 1
+// there: the front end leaves no operation).
+const std::vector<ConstantForm> kByteMulDivForms = {
+    {"mulk", "r = x * K;", {"0", "1", "2", "3", "0xFF", "0xFE"}, {"0", "1", "2", "3", "-1", "-2"}},
+    {"kmul", "r = K * x;", {"2", "3"}, {"2", "-3"}},
+    {"mulkin", "r = x; r *= K;", {"0xFF", "3"}, {"-1", "3"}},
+    {"mulknear", "n = x; r = n * K; n *= K; r += n;", {"2", "0xFF"}, {"2", "-1"}},
+    {"mulkptr", "t = x; *p *= K; r = t;", {"3", "0xFF"}, {"3", "-1"}},
+    {"divk", "r = x / K;", {"1", "2", "4", "8", "16", "32", "3", "128", "255"},
+     {"1", "2", "-1", "-2", "3", "-3", "127", "-128"}},
+    {"divkin", "r = x; r /= K;", {"1", "8", "3"}, {"1", "-1", "3"}},
+    {"divknear", "n = x; r = n / K; n /= K; r += n;", {"1", "16", "3"}, {"1", "-1", "-3"}},
+    {"divkptr", "t = x; *p /= K; r = t;", {"4", "16", "3"}, {"-1", "2", "-3"}},
+    {"divkptrvalue", "t = x; r = (*p /= K);", {"4", "16", "3", "255"}, {"-1", "2", "-3", "127"}},
+    {"modk", "r = x % K;", {"1", "3", "16", "255"}, {"1", "3", "-3", "-128"}},
+    {"modkin", "r = x; r %= K;", {"3"}, {"-3"}},
+};
+
+// Frame bytes: += of a variable (with its value) and of constants, the zero
+// tests.
+std::vector<CCase> byteFrameRows()
+{
+    std::vector<CCase> rows;
+    for (const ByteType *t : {&kU8, &kS8}) {
+        const std::string stem = std::string("frame_") + t->type + "_";
+        const std::string locals = t->type + " l;\n";
+        rows.push_back(pairRow(stem + "add", t->type, t->values, false, "", locals, [](auto x, auto y, auto r) {
+            return "l = " + x + "; l += " + y + "; " + r + " = l;";
+        }));
+        rows.push_back(pairRow(stem + "addvalue", t->type, t->sample, false, "", locals,
+                               [](auto x, auto y, auto r) { return "l = " + x + "; " + r + " = (l += " + y + ");"; }));
+        rows.push_back(constRow(stem + "addk", t->type, t->values, {"1", "2", "-1", "-2", "127", "-128"}, "", locals,
+                                [](auto x, auto r) { return "l = " + x + "; l += K; " + r + " = l;"; }));
+        rows.push_back(constRow(stem + "subk", t->type, t->values, {"1", "2", "-1", "-2", "127", "-128"}, "", locals,
+                                [](auto x, auto r) { return "l = " + x + "; l -= K; " + r + " = l;"; }));
+        rows.push_back(constRow(stem + "test", t->type, t->values, {""}, "", locals, [](auto x, auto r) {
+            return "l = " + x + "; " + r + " = 0; if (!l) " + r + " = 1; if (l) " + r + " += 2;";
+        }));
+    }
+    return rows;
+}
+
+} // namespace
+
+TEST(Differential, ByteAddSub)
+{
+    expectAgreement(byteOperatorRows({{"add", "+"}, {"sub", "-"}}));
+}
+
+TEST(Differential, ByteBitwise)
+{
+    expectAgreement(byteOperatorRows({{"and", "&"}, {"or", "|"}, {"xor", "^"}}));
+}
+
+TEST(Differential, ByteMulDivMod)
+{
+    expectAgreement(byteOperatorRows({{"mul", "*"}, {"div", "/"}, {"mod", "%"}}));
+}
+
+TEST(Differential, ByteLiterals)
+{
+    expectAgreement(byteConstantRows(kByteLiteralForms));
+}
+
+TEST(Differential, ByteMulDivByConstants)
+{
+    expectAgreement(byteConstantRows(kByteMulDivForms));
+}
+
+TEST(Differential, FrameBytes)
+{
+    expectAgreement(byteFrameRows());
 }
