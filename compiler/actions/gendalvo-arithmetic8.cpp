@@ -2,6 +2,7 @@
 #include "gendalvo-arithmetic8.h"
 
 #include "gen8shift.h"
+#include "gendalvobitfields.h"
 #include "gendalvo.h"
 #include "gendalvo16.h"
 #include "instdalvo.h"
@@ -384,4 +385,26 @@ void act8DivLit(PcodellNode *p, At at, int32_t isSigned, int32_t a)
     // quotient in the object alone, so it is copied there too.
     if (!gen8DivLiteral(x, x, k, isSigned, ACCESS_BANK, p->pos) && k != 0)
         emitMovff(x, aargOf(1), p->pos);
+}
+
+void act8BitfieldDivide(PcodellNode *p, Lib r, int32_t a, Form form)
+{
+    TQ_ASSERT(r == Lib::Quotient || r == Lib::Remainder);
+    TQ_ASSERT(form == Form::Stmt || form == Form::W);
+    const PcodellNode *field = kid(p, Kid::LL);
+    const int32_t copy = form == Form::W ? 1 : 0;
+    if (r == Lib::Quotient)
+        gen8BitfieldDivAssign(field->loc, field->bits.start, field->bits.width, field->bits.isSigned, a, copy,
+                              p->pos);
+    else
+        gen8BitfieldModAssign(field->loc, field->bits.start, field->bits.width, field->bits.isSigned, a, copy,
+                              p->pos);
+}
+
+void act8FrameBitfieldDivLit(PcodellNode *p, Lib r)
+{
+    TQ_ASSERT(r == Lib::Quotient || r == Lib::Remainder);
+    const PcodellNode *field = kid(p, Kid::LL);
+    gen8FrameBitfieldDivModLiteral(field->loc.offset, constInt8(carried(kid(p, Kid::R))), field->bits.isSigned,
+                                   field->bits.width, field->bits.start, 0, r == Lib::Quotient ? 1 : 0, p->pos);
 }

@@ -112,4 +112,12 @@ void act8Divide(PcodellNode *p, At at, int32_t isSigned, Lib r);
 // as well.
 void act8DivLit(PcodellNode *p, At at, int32_t isSigned, int32_t a);
 
+// field /= BARGB0 or field %= BARGB0 (r Quotient or Remainder) on the RAM
+// bit-field at the left kid's left kid, through the routine of the field's
+// own signedness; a = BANKED addresses the field banked (after its MOVLB),
+// and the W form leaves the new field value in W.
+void act8BitfieldDivide(PcodellNode *p, Lib r, int32_t a, Form form);
+// frame field /= k or %= k, k the constant the right kid carries.
+void act8FrameBitfieldDivLit(PcodellNode *p, Lib r);
+
 #endif

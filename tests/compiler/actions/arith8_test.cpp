@@ -4,6 +4,7 @@
 // folds away).
 #include "actions_fixture.h"
 #include "reduce_fixture.h"
+#include "seqlines.h"
 
 #include <algorithm>
 
@@ -61,9 +62,7 @@ const Lines kLocals = {"OC_DECL: s", "OC_DECL: t", "OC_DECL: u", "OC_DECL: v", "
 // The frame locals s (offset 0) .. w (offset 4), then the statements.
 Lines withLocals(const Lines &code)
 {
-    Lines lines = kLocals;
-    lines.insert(lines.end(), code.begin(), code.end());
-    return lines;
+    return seqlines::cat({kLocals, code});
 }
 
 } // namespace
@@ -294,6 +293,16 @@ protected:
     {
         return constant(CHAR_TYPE, static_cast<uint32_t>(k), I_CNST8);
     }
+    // A bit-field node (bitfram16, bitfram8 or bitfstk) at loc with its
+    // bits.
+    static PcodellNode *bitfield(SymOffset loc, int32_t start, int32_t width, int32_t isSigned)
+    {
+        PcodellNode *f = object(loc, I_BITFRAM16);
+        f->bits.start = start;
+        f->bits.width = width;
+        f->bits.isSigned = isSigned;
+        return f;
+    }
     // I_op(I_IND8RAM16(pointer at ptr), right)
     PcodellNode *throughPointer(int opcode, PcodellNode *right)
     {
@@ -306,9 +315,7 @@ const Lines kPointerToFsr0 = {"movff ptr", "word2 FSR0L", "movff ptr + 1", "word
 
 Lines afterPointer(const Lines &code)
 {
-    Lines lines = kPointerToFsr0;
-    lines.insert(lines.end(), code.begin(), code.end());
-    return lines;
+    return seqlines::cat({kPointerToFsr0, code});
 }
 
 } // namespace
@@ -387,6 +394,69 @@ TEST_F(Arith8ActionTest, ConstantDivisionThroughFsr0LeavesTheQuotientInAargb0)
     });
     // A divisor of 0: error 1104, and not even the pointer is copied.
     const Capture c = runSequence([&] { divide(268, I_DIV8AU, byte(0)); });
+    EXPECT_EQ(c.lines, Lines{});
+    EXPECT_NE(c.printed.find("[1104] division by zero in constant expression"), std::string::npos) << c.printed;
+}
+
+TEST_F(Arith8ActionTest, BitfieldDivisionAndRemainder)
+{
+    // field op= BARGB0: I_op(I_IND8RAM16(field), barg8)
+    auto assign = [&](int rule, int opcode, PcodellNode *field) {
+        runPost(rule, node(opcode, node(I_IND8RAM16, field), node(I_CNST8)));
+    };
+    auto divideByConst = [&](int rule, int opcode, PcodellNode *field, int32_t k) {
+        runPost(rule, node(opcode, node(I_IND8RAM16, field), signedByte(k)));
+    };
+    // The field is written back by exchange: W holds the new bits in place;
+    // x ^ W, then x ^= that (x is the new value), then the old value back
+    // in W, cleared at the field and or-ed in.
+    const auto store = [](const std::string &x, int32_t a, const std::string &mask) {
+        const std::string f = x + ", 0, " + std::to_string(a);
+        return Lines{"xorwf " + f, "xorwf " + x + ", 1, " + std::to_string(a), "xorwf " + f, "andlw " + mask,
+                     "iorwf " + x + ", 1, " + std::to_string(a)};
+    };
+    const Lines call = {"word2 AARGB0", "call FXD0808U, 0", "word2 FXD0808U"};
+    expectSequences({
+        {"%= on a banked field: banked reads and writes, the bank again after the call (259)",
+         [&] { assign(259, I_MOD8AU, bitfield(x, 2, 3, 0)); },
+         seqlines::cat({{"movlb high( x )", "movf x, 0, 1", "rrncf WREG, 1, 0", "rrncf WREG, 1, 0", "andlw 7",
+                             "movff WREG"},
+                            call,
+                            {"movlb high( x )", "movff REMB0", "word2 WREG", "andlw 7", "rlncf WREG, 1, 0",
+                             "rlncf WREG, 1, 0"},
+                            store("x", 1, "227")})},
+        {"/= on a signed access field by its own routine, the new value in W (252)",
+         [&] { assign(252, I_DIV8AS, bitfield(a, 0, 4, 1)); },
+         seqlines::cat({{"movlb high( a )", "movf a, 0, 0", "andlw 15", "btfsc WREG, 3, 0", "iorlw 240",
+                             "movff WREG", "word2 AARGB0", "call FXD0808S, 0", "word2 FXD0808S", "movff AARGB0",
+                             "word2 WREG", "andlw 15"},
+                            store("a", 0, "240"),
+                            {"movff AARGB0", "word2 WREG", "andlw 15", "btfsc WREG, 3, 0", "iorlw 240"}})},
+        {"an access field through the banked form (247)", [&] { assign(247, I_DIV8AU, bitfield(a, 4, 4, 0)); },
+         seqlines::cat({{"movlb high( a )", "movf a, 0, 1", "rrncf WREG, 1, 0", "rrncf WREG, 1, 0",
+                             "rrncf WREG, 1, 0", "rrncf WREG, 1, 0", "andlw 15", "movff WREG"},
+                            call,
+                            {"movlb high( a )", "movff AARGB0", "word2 WREG", "andlw 15", "rlncf WREG, 1, 0",
+                             "rlncf WREG, 1, 0", "rlncf WREG, 1, 0", "rlncf WREG, 1, 0"},
+                            store("a", 1, "15"),
+                            {"movff AARGB0", "word2 WREG"}})},
+        {"a 1-bit frame field at bit 3 is read from and written to bit 3 (248)",
+         [&] { divideByConst(248, I_DIV8AU, bitfield(symAt(nullptr, 0), 3, 1, 0), 3); },
+         {"movf INDF2, 0, 0", "rrncf WREG, 1, 0", "rrncf WREG, 1, 0", "rrncf WREG, 1, 0", "andlw 1",
+          "movwf AARGB0, 0", "movlw 3", "movwf BARGB0, 0", "call FXD0808U, 0", "word2 FXD0808U", "bcf INDF2, 3, 0",
+          "btfsc AARGB0, 0, 0", "bsf INDF2, 3, 0"}},
+        {"a 3-bit signed frame field at bit 2, % -3 at offset 4 (258)",
+         [&] { divideByConst(258, I_MOD8AS, bitfield(symAt(nullptr, 4), 2, 3, 1), -3); },
+         {"movlw 4", "movf PLUSW2, 0, 0", "rrncf WREG, 1, 0", "rrncf WREG, 1, 0", "andlw 7", "btfsc WREG, 2, 0",
+          "iorlw 248", "movwf AARGB0, 0", "movlw 253", "movwf BARGB0, 0", "call FXD0808S, 0", "word2 FXD0808S",
+          "movf REMB0, 0, 0", "andlw 7", "rlncf WREG, 1, 0", "rlncf WREG, 1, 0", "movwf INDF1, 0", "movlw 4",
+          "movf PLUSW2, 0, 0", "andlw 227", "iorwf INDF1, 1, 0", "movlw 4", "movff INDF1", "word2 PLUSW2"}},
+        {"a whole frame byte, / 5 (253)",
+         [&] { divideByConst(253, I_DIV8AS, bitfield(symAt(nullptr, 1), 0, 8, 1), 5); },
+         {"movlw 5", "movwf BARGB0, 0", "movlw 1", "movff PLUSW2", "word2 AARGB0", "call FXD0808S, 0",
+          "word2 FXD0808S", "movlw 1", "movff AARGB0", "word2 PLUSW2"}},
+    });
+    const Capture c = runSequence([&] { divideByConst(248, I_DIV8AU, bitfield(symAt(nullptr, 0), 3, 1, 0), 0); });
     EXPECT_EQ(c.lines, Lines{});
     EXPECT_NE(c.printed.find("[1104] division by zero in constant expression"), std::string::npos) << c.printed;
 }
