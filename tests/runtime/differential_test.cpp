@@ -459,6 +459,12 @@ std::string nearByte(const std::string &row, const std::string &type, const std:
     return "#pragma udata access acc_" + row + "\nnear " + type + " R(" + name + ");\n";
 }
 
+// A near pointer q in the access bank to the row's near byte n.
+std::string nearPointer(const std::string &row, const std::string &type)
+{
+    return "#pragma idata access iacc_" + row + "\nnear " + type + " * near R(q) = &R(n);\n";
+}
+
 // A byte t of the row and a pointer p to it.
 std::string pointedByte(const std::string &type)
 {
@@ -466,7 +472,8 @@ std::string pointedByte(const std::string &type)
 }
 
 // x op y with the operands in a bank (every pair), and x op= y on a byte in
-// a bank, in the access bank and behind a pointer, with its value.
+// a bank, in the access bank and behind a pointer (to any bank, and a near
+// one to the access bank), with its value.
 std::vector<CCase> byteOperatorRows(const std::vector<std::pair<std::string, std::string>> &operators)
 {
     std::vector<CCase> rows;
@@ -485,13 +492,24 @@ std::vector<CCase> byteOperatorRows(const std::vector<std::pair<std::string, std
                      return "R(t) = " + x + "; *R(p) " + op + "= " + y + "; " + r + " = R(t);";
                  }},
                 {"pointervalue", [&](auto x, auto y, auto r) { return "R(t) = " + x + "; " + r + " = (*R(p) " + op + "= " + y + ");"; }},
+                {"nearpointer", [&](auto x, auto y, auto r) {
+                     return "R(n) = " + x + "; *R(q) " + op + "= " + y + "; " + r + " = R(n);";
+                 }},
+                {"nearpointervalue", [&](auto x, auto y, auto r) { return "R(n) = " + x + "; " + r + " = (*R(q) " + op + "= " + y + ");"; }},
             };
             rows.push_back(pairRow(stem + "value", t->type, t->values, divides, "", "",
                                    [&](auto x, auto y, auto r) { return r + " = " + x + " " + op + " " + y + ";"; }));
             for (const auto &f : forms) {
+                // The value of *q -= y is left at INDF0, which no rule reads
+                // yet.
+                if (op == "-" && f.first == "nearpointervalue")
+                    continue;
                 const std::string name = stem + f.first;
-                const std::string decls = f.first.compare(0, 4, "near") == 0 ? nearByte(name, t->type, "n")
-                                                                             : pointedByte(t->type);
+                std::string decls = pointedByte(t->type);
+                if (f.first.compare(0, 4, "near") == 0)
+                    decls = nearByte(name, t->type, "n");
+                if (f.first.compare(0, 11, "nearpointer") == 0)
+                    decls += nearPointer(name, t->type);
                 rows.push_back(pairRow(name, t->type, t->sample, divides, decls, "", f.second));
             }
         }
@@ -500,8 +518,8 @@ std::vector<CCase> byteOperatorRows(const std::vector<std::pair<std::string, std
 }
 
 // One form with a constant operand K over the sampled values, the constants
-// of each signedness. x, r, t, p and n stand for the row's names (t the byte
-// that p points to, n a near byte).
+// of each signedness. x, r, t, p, n and q stand for the row's names (t the
+// byte that p points to, n a near byte, q a near pointer to n).
 struct ConstantForm {
     std::string name;
     std::string form;
@@ -519,7 +537,7 @@ std::string withNames(const std::string &form, const std::string &x, const std::
             text += x;
         else if (alone && c == 'r')
             text += r;
-        else if (alone && (c == 't' || c == 'p' || c == 'n'))
+        else if (alone && (c == 't' || c == 'p' || c == 'n' || c == 'q'))
             text += std::string("R(") + c + ")";
         else
             text += c;
@@ -536,8 +554,11 @@ std::vector<CCase> byteConstantRows(const std::vector<ConstantForm> &forms)
             // The access bank is small: only the rows that use it get a
             // near byte.
             std::string decls = pointedByte(t->type);
-            if (withNames(f.form, "", "").find("R(n)") != std::string::npos)
+            const std::string named = withNames(f.form, "", "");
+            if (named.find("R(n)") != std::string::npos)
                 decls += nearByte(name, t->type, "n");
+            if (named.find("R(q)") != std::string::npos)
+                decls += nearPointer(name, t->type);
             const std::string form = f.form;
             rows.push_back(constRow(name, t->type, t->sample, t == &kU8 ? f.u8 : f.s8, decls, "",
                                     [&](auto x, auto r) { return withNames(form, x, r); }));
@@ -561,7 +582,18 @@ const std::vector<ConstantForm> kByteLiteralForms = {
     {"setbit", "r = x; r |= K; n = x; n |= K;", {"0x80", "1"}, {"64", "1"}},
     {"togglebit", "r = x; r ^= K; n = x; n ^= K; r ^= n;", {"0x80", "1"}, {"64", "1"}},
     {"clearbit", "r = x; r &= K; n = x; n &= K; r += n;", {"0xFE", "0x7F"}, {"-2", "127"}},
+    {"kand", "r = K & x;", {"0x0F"}, {"-16"}},
+    {"ork", "r = x | K;", {"0x80"}, {"64"}},
+    {"kxor", "r = K ^ x;", {"0x81"}, {"-127"}},
+    // W op a variable: W holds (x ^ 1) or (x + 1), the variable is t (in a
+    // bank) or n (near) holding K.
+    {"wadd", "t = K; r = (x ^ 1) + t; n = K; r -= (x ^ 1) + n;", {"0x80", "3"}, {"-128", "3"}},
+    {"wsub", "t = K; r = (x ^ 1) - t; n = K; r += (x ^ 1) - n;", {"0x80", "3"}, {"-128", "3"}},
+    {"wand", "t = K; r = (x ^ 1) & t; n = K; r += (x ^ 1) & n;", {"0x81", "0x0F"}, {"-127", "15"}},
+    {"wor", "t = K; r = (x ^ 1) | t; n = K; r += (x ^ 1) | n;", {"0x81", "0x0F"}, {"-127", "15"}},
+    {"wxor", "t = K; r = (x + 1) ^ t; n = K; r += (x + 1) ^ n;", {"0x81", "0x0F"}, {"-127", "15"}},
     {"com", "r = ~x;", {""}, {""}},
+    {"comw", "r = ~(x + 1);", {""}, {""}},
     {"comcom", "r = ~~x;", {""}, {""}},
     {"comnear", "n = x; r = ~n; r -= ~~n;", {""}, {""}},
     {"test", "r = 0; if (!x) r = 1; if (x) r += 2;", {""}, {""}},
@@ -575,14 +607,20 @@ const std::vector<ConstantForm> kByteMulDivForms = {
     {"mulk", "r = x * K;", {"0", "1", "2", "3", "0xFF", "0xFE"}, {"0", "1", "2", "3", "-1", "-2"}},
     {"kmul", "r = K * x;", {"2", "3"}, {"2", "-3"}},
     {"mulkin", "r = x; r *= K;", {"0xFF", "3"}, {"-1", "3"}},
+    {"mul2w", "r = (x + 1) * 2; r += 2 * (x ^ 1); n = x; r -= 2 * n;", {""}, {""}},
+    {"mulw", "t = K; r = (x * t) + 1; n = x * t; r ^= n;", {"3", "0x80"}, {"-3", "-128"}},
+    {"mulknearnear", "n = x; n = n * K; r = n;", {"3", "0xFF"}, {"3", "-1"}},
     {"mulknear", "n = x; r = n * K; n *= K; r += n;", {"2", "0xFF"}, {"2", "-1"}},
     {"mulkptr", "t = x; *p *= K; r = t;", {"3", "0xFF"}, {"3", "-1"}},
     {"divk", "r = x / K;", {"1", "2", "4", "8", "16", "32", "3", "128", "255"},
      {"1", "2", "-1", "-2", "3", "-3", "127", "-128"}},
     {"divkin", "r = x; r /= K;", {"1", "8", "3"}, {"1", "-1", "3"}},
+    {"divknearnear", "n = x; n = n / K; r = n;", {"4", "3"}, {"-1", "3"}},
+    {"divw", "t = K; r = (x / t) + 1; r ^= (x % t) + 1;", {"3", "0x80"}, {"-3", "-128"}},
     {"divknear", "n = x; r = n / K; n /= K; r += n;", {"1", "16", "3"}, {"1", "-1", "-3"}},
     {"divkptr", "t = x; *p /= K; r = t;", {"4", "16", "3"}, {"-1", "2", "-3"}},
     {"divkptrvalue", "t = x; r = (*p /= K);", {"4", "16", "3", "255"}, {"-1", "2", "-3", "127"}},
+    {"divknearptr", "n = x; r = (*q /= K); r += n;", {"8", "16", "5"}, {"-1", "4", "-128"}},
     {"modk", "r = x % K;", {"1", "3", "16", "255"}, {"1", "3", "-3", "-128"}},
     {"modkin", "r = x; r %= K;", {"3"}, {"-3"}},
 };
@@ -604,6 +642,11 @@ std::vector<CCase> byteFrameRows()
                                 [](auto x, auto r) { return "l = " + x + "; l += K; " + r + " = l;"; }));
         rows.push_back(constRow(stem + "subk", t->type, t->values, {"1", "2", "-1", "-2", "127", "-128"}, "", locals,
                                 [](auto x, auto r) { return "l = " + x + "; l -= K; " + r + " = l;"; }));
+        rows.push_back(constRow(stem + "addnear", t->type, t->values, {"1", "-1", "-128"},
+                                nearByte(stem + "addnear", t->type, "n"), locals, [](auto x, auto r) {
+                                    return "l = " + x + "; R(n) = K; l += R(n); " + r + " = l; R(n) = (l += R(n)); " +
+                                           r + " ^= R(n);";
+                                }));
         rows.push_back(constRow(stem + "test", t->type, t->values, {""}, "", locals, [](auto x, auto r) {
             return "l = " + x + "; " + r + " = 0; if (!l) " + r + " = 1; if (l) " + r + " += 2;";
         }));
