@@ -83,7 +83,9 @@ void gen16BinaryOpLiteral(uint8_t opLo, uint8_t opHi, SymOffset dst, SymOffset s
     // Out of place the destination is written even when nothing is added.
     if (inPlace && opLo == ADDWF && k16 == 0)
         return;
-    if (inPlace && isFsr0(dst) && k16 <= 3) {
+    // Only a step of the pointer is a dummy read: AND, OR and XOR on FSR0
+    // take the general form.
+    if (inPlace && isFsr0(dst) && k16 <= 3 && (opLo == ADDWF || opLo == SUBWF)) {
         SymtblEntry *step = opLo == ADDWF ? tsPOSTINC0 : tsPOSTDEC0;
         for (int32_t i = 0; i < k16; ++i)
             fileOp(MOVF, reg(step), DEST_F, ACCESS_BANK, pos);
