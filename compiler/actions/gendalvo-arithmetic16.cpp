@@ -324,10 +324,10 @@ void act16MaskTest(PcodellNode *p, int32_t byte, int32_t a)
     const uint32_t k = constU16(ownConst(kid(p, Kid::LR)));
     TQ_ASSERT(byte == 0 || byte == 1);
     TQ_ASSERT((k & (byte == 0 ? 0xFF00u : 0x00FFu)) == 0);
-    const SymOffset x = kid(p, Kid::LL)->result + byte;
+    const SymOffset x = kid(p, Kid::LL)->result;
     const uint32_t mask = byte == 0 ? k : k >> 8;
     selectBank(x, a, p->pos);
-    emitMovf(x, a, p->pos);
+    emitMovf(x + byte, a, p->pos);
     // MOVF sets Z from the whole byte: a mask of all its bits needs no ANDLW.
     if (mask != 0xFF)
         emitAndlw(static_cast<int32_t>(mask), p->pos);

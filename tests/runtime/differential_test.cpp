@@ -7,11 +7,13 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <cstdint>
+#include <cstdio>
 #include <functional>
+#include <map>
+#include <string>
 
 #include "differential.h"
-
-#include <map>
 
 namespace {
 
@@ -351,6 +353,164 @@ std::vector<CCase> conversionRows()
                     "R(f) = (u8)(s16)(R(sc) = -2);",
                     {{"u32", "a"}, {"s32", "c"}, {"s16", "d"}, {"s16", "e"}, {"u8", "f"}}});
     return rows;
+// 16-bit addition, subtraction and bitwise operations, over pairs of the
+// edge values of 16 bits. A row is one operand form: the operands x and y
+// (types and places in its declarations) take each pair in turn, and the
+// row's statement stores a result r<i> per pair. In the statement, $r is the
+// pair's result, X and Y its values as constants.
+const uint16_t kEdges16[] = {0, 1, 0xFFFF, 0x7F, 0x80, 0xFF, 0x7FFF, 0x8000, 0xFF01};
+
+std::string hex16(uint32_t v)
+{
+    char text[8];
+    std::snprintf(text, sizeof text, "0x%04X", v & 0xFFFFu);
+    return text;
+}
+
+std::string replaced(std::string text, const std::string &word, const std::string &by)
+{
+    for (std::size_t at = 0; (at = text.find(word, at)) != std::string::npos; at += by.size())
+        text.replace(at, word.size(), by);
+    return text;
+}
+
+// Each edge value with itself, its neighbour and the value four places on:
+// every value meets small, sign-boundary and all-ones partners.
+std::vector<std::pair<uint16_t, uint16_t>> edgePairs()
+{
+    const int n = sizeof kEdges16 / sizeof kEdges16[0];
+    std::vector<std::pair<uint16_t, uint16_t>> pairs;
+    for (int i = 0; i < n; ++i)
+        for (int step : {0, 1, 4})
+            pairs.emplace_back(kEdges16[i], kEdges16[(i + step) % n]);
+    return pairs;
+}
+
+// How a row takes the pairs: a byte y takes the low byte of its value; a
+// constant y of 0, or a mask y whose low byte is 0xFF, is left out where the
+// front end folds the operation into another (x += 0 into a read of x,
+// (u8)(x & 0x..FF) into the low byte of x).
+enum PairUse : unsigned { ALL_PAIRS = 0, BYTE_Y = 1, NONZERO_Y = 2, PARTIAL_MASK_Y = 4 };
+
+// decls declares R(x) and R(y) (and whatever else the statement uses).
+CCase pairRow(const std::string &name, const std::string &decls, const std::string &resultType,
+              const std::string &statement, unsigned use)
+{
+    const bool byteY = (use & BYTE_Y) != 0;
+    CCase row{name, decls, "", {}};
+    int i = 0;
+    for (const auto &pair : edgePairs()) {
+        if ((use & NONZERO_Y) != 0 && pair.second == 0)
+            continue;
+        if ((use & PARTIAL_MASK_Y) != 0 && (pair.second & 0xFF) == 0xFF)
+            continue;
+        const std::string r = "r" + std::to_string(i++);
+        const std::string y = hex16(byteY ? pair.second & 0xFF : pair.second);
+        std::string s = replaced(replaced(statement, "X", hex16(pair.first)), "Y", y);
+        row.body += "R(x) = " + hex16(pair.first) + "; R(y) = " + y + "; " + replaced(s, "$r", "R(" + r + ")") + "\n";
+        row.results.emplace_back(resultType, r);
+    }
+    return row;
+}
+
+// Operand places: both banked, x in the access bank, y a byte (@ stands for
+// the row's name).
+const char kBanked[] = "u16 R(x), R(y);";
+const char kSigned[] = "s16 R(x), R(y);";
+const char kAccessX[] = "#pragma udata access acc_@\nnear u16 R(x);\n#pragma udata udata_@\nu16 R(y);";
+const char kByteY[] = "u16 R(x); u8 R(y);";
+const char kPointer[] = "u16 R(x), R(y), R(v); u16 *R(p) = &R(v);";
+const char kPointerAccessY[] =
+    "#pragma udata access acc_@\nnear u16 R(y);\n#pragma udata udata_@\nu16 R(x), R(v); u16 *R(p) = &R(v);";
+const char kAccessByteY[] = "#pragma udata access acc_@\nnear u16 R(x);\n#pragma udata udata_@\nu8 R(y);";
+
+std::vector<CCase> arith16Table(int part)
+{
+    struct Form {
+        int part;   // the rows go into four programs, each fitting the test device
+        const char *name;
+        const char *decls;
+        const char *resultType;
+        const char *statement;
+        unsigned use;
+    };
+    const Form forms[] = {
+        // Two values.
+        {1, "add_bb", kBanked, "u16", "$r = R(x) + R(y);", ALL_PAIRS},
+        {1, "add_ab", kAccessX, "u16", "$r = R(x) + R(y);", ALL_PAIRS},
+        {1, "add_ba", kAccessX, "u16", "$r = R(y) + R(x);", ALL_PAIRS},
+        {1, "sub_bb", kBanked, "u16", "$r = R(x) - R(y);", ALL_PAIRS},
+        {1, "sub_ab", kAccessX, "u16", "$r = R(x) - R(y);", ALL_PAIRS},
+        {1, "sub_ba", kAccessX, "u16", "$r = R(y) - R(x);", ALL_PAIRS},
+        {1, "and_bb", kBanked, "u16", "$r = R(x) & R(y);", ALL_PAIRS},
+        {1, "or_ab", kAccessX, "u16", "$r = R(x) | R(y);", ALL_PAIRS},
+        {1, "xor_ba", kAccessX, "u16", "$r = R(y) ^ R(x);", ALL_PAIRS},
+        {1, "sub_signed", kSigned, "s16", "$r = R(x) - R(y);", ALL_PAIRS},
+        {1, "add_inplace", kAccessX, "u16", "R(x) = R(x) + R(y); $r = R(x);", ALL_PAIRS},
+        {1, "sub_inplace", kBanked, "u16", "R(x) = R(x) - R(y); $r = R(x);", ALL_PAIRS},
+        // A value and a constant.
+        {2, "add_k", kBanked, "u16", "$r = R(x) + Y;", ALL_PAIRS},
+        {2, "add_k_left", kAccessX, "u16", "$r = Y + R(x);", ALL_PAIRS},
+        {2, "sub_k", kAccessX, "u16", "$r = R(x) - Y;", ALL_PAIRS},
+        {2, "and_k", kBanked, "u16", "$r = R(x) & Y;", ALL_PAIRS},
+        {2, "or_k", kAccessX, "u16", "$r = Y | R(x);", ALL_PAIRS},
+        {2, "xor_k", kBanked, "u16", "$r = R(x) ^ Y;", ALL_PAIRS},
+        {2, "and_k_inplace", kAccessX, "u16", "R(x) = R(x) & Y; $r = R(x);", ALL_PAIRS},
+        {2, "add_k_signed", kSigned, "s16", "$r = R(x) + Y;", ALL_PAIRS},
+        {2, "addeq_k_banked", kBanked, "u16", "R(x) += Y; $r = R(x);", NONZERO_Y},
+        // A byte operand (zero-extended).
+        {3, "add_w", kByteY, "u16", "$r = R(x) + R(y);", BYTE_Y},
+        {3, "add_w_access", kAccessByteY, "u16", "$r = R(x) + R(y);", BYTE_Y},
+        {3, "sub_w", kByteY, "u16", "$r = R(x) - R(y);", BYTE_Y},
+        {3, "sub_w_access", kAccessByteY, "u16", "$r = R(x) - R(y);", BYTE_Y},
+        {3, "add_w_inplace", kAccessByteY, "u16", "R(x) = R(x) + R(y); $r = R(x);", BYTE_Y},
+        {3, "addeq_w", kByteY, "u16", "R(x) += R(y); $r = R(x);", BYTE_Y},
+        {3, "subeq_w", kAccessByteY, "u16", "R(x) -= R(y); $r = R(x);", BYTE_Y},
+        {3, "andeq_w", kByteY, "u16", "R(x) &= R(y); $r = R(x);", BYTE_Y},
+        {3, "oreq_w", kAccessByteY, "u16", "R(x) |= R(y); $r = R(x);", BYTE_Y},
+        {3, "xoreq_w", kByteY, "u16", "R(x) ^= R(y); $r = R(x);", BYTE_Y},
+        // Compound assignments on named objects.
+        {3, "addeq", kBanked, "u16", "R(x) += R(y); $r = R(x);", ALL_PAIRS},
+        {3, "subeq", kAccessX, "u16", "R(x) -= R(y); $r = R(x);", ALL_PAIRS},
+        {3, "addeq_value", kBanked, "u16", "$r = (R(x) += R(y));", ALL_PAIRS},
+        {3, "addeq_k", kAccessX, "u16", "R(x) += Y; $r = R(x);", ALL_PAIRS},
+        {3, "subeq_k", kBanked, "u16", "R(x) -= Y; $r = R(x);", ALL_PAIRS},
+        {3, "subeq_k_access", kAccessX, "u16", "R(x) -= Y; $r = R(x);", ALL_PAIRS},
+        // Frame locals: one at offset 0, one further up.
+        {4, "frame_addeq", kBanked, "u16", "{ u16 l; l = R(x); l += Y; $r = l; }", NONZERO_Y},
+        {4, "frame_subeq", kBanked, "u16", "{ u16 l0, l; l0 = R(y); l = R(x); l -= Y; $r = l + l0; }", NONZERO_Y},
+        {4, "frame_addeq_value", kBanked, "u16", "{ u16 l; l = R(x); $r = (l += Y); }", NONZERO_Y},
+        {4, "frame_subeq_value", kBanked, "u16", "{ u16 l0, l; l0 = R(y); l = R(x); $r = (l -= Y); }", NONZERO_Y},
+        // Through a pointer.
+        {4, "ptr_addeq_k", kPointer, "u16", "R(v) = X; *R(p) += Y; $r = R(v);", NONZERO_Y},
+        {4, "ptr_subeq_k", kPointer, "u16", "R(v) = X; *R(p) -= Y; $r = R(v);", NONZERO_Y},
+        {4, "ptr_addeq", kPointer, "u16", "R(v) = X; *R(p) += R(y); $r = R(v);", ALL_PAIRS},
+        {4, "ptr_addeq_access", kPointerAccessY, "u16", "R(v) = X; *R(p) += R(y); $r = R(v);", ALL_PAIRS},
+        {4, "ptr_subeq_value", kPointer, "u16", "R(v) = X; $r = (*R(p) -= R(y));", ALL_PAIRS},
+        {4, "ptr_subeq_access_value", kPointerAccessY, "u16", "R(v) = X; $r = (*R(p) -= R(y));", ALL_PAIRS},
+        {4, "ptr_addeq_k_value", kPointer, "u16", "R(v) = X; $r = (*R(p) += Y);", NONZERO_Y},
+        {4, "ptr_subeq_k_value", kPointer, "u16", "R(v) = X; $r = (*R(p) -= Y);", NONZERO_Y},
+        // Byte extraction.
+        {4, "low_and", kBanked, "u8", "$r = (u8)(R(x) & Y);", PARTIAL_MASK_Y},
+        {4, "low_and_access", kAccessX, "u8", "$r = (u8)(R(x) & Y);", PARTIAL_MASK_Y},
+        {4, "high_byte", kBanked, "u8", "$r = (u8)(R(x) / 256);", ALL_PAIRS},
+        {4, "high_byte_access", kAccessX, "u8", "$r = (u8)(R(x) / 256);", ALL_PAIRS},
+    };
+    std::vector<CCase> table;
+    for (const Form &form : forms) {
+        if (form.part != part)
+            continue;
+        table.push_back(pairRow(form.name, replaced(form.decls, "@", form.name), form.resultType, form.statement,
+                                form.use));
+    }
+    if (part != 4)
+        return table;
+    // The byte distance of two elements of one array.
+    table.push_back({"address_difference", "u8 R(arr)[12]; u16 R(warr)[4];",
+                     "R(d0) = &R(arr)[7] - &R(arr)[2]; R(d1) = &R(arr)[0] - &R(arr)[11];\n"
+                     "R(d2) = (u8 *)&R(warr)[3] - (u8 *)&R(warr)[1];",
+                     {{"s16", "d0"}, {"s16", "d1"}, {"s16", "d2"}}});
+    return table;
 }
 
 } // namespace
@@ -684,4 +844,24 @@ TEST(Differential, ByteMulDivByConstants)
 TEST(Differential, FrameBytes)
 {
     expectAgreement(byteFrameRows());
+}
+
+TEST(Differential, Arithmetic16Values)
+{
+    expectAgreement(arith16Table(1));
+}
+
+TEST(Differential, Arithmetic16Constants)
+{
+    expectAgreement(arith16Table(2));
+}
+
+TEST(Differential, Arithmetic16ByteOperandsAndAssignments)
+{
+    expectAgreement(arith16Table(3));
+}
+
+TEST(Differential, Arithmetic16FramePointersAndBytes)
+{
+    expectAgreement(arith16Table(4));
 }

@@ -145,13 +145,13 @@ TEST_F(Arith16Test, APointerComputedIntoFsr0StepsByDummyReads)
         {"554: minus 3", [&] { onFsr0(554, I_SUB16, 3); },
          {"movf POSTDEC0, 1, 0", "movf POSTDEC0, 1, 0", "movf POSTDEC0, 1, 0"}},
         {"546: plus 4 adds", [&] { onFsr0(546, I_ADD16, 4); },
-         {"movlw 4", "addwf FSR0L, 1, 0", "movlw 0", "addwfc FSR0H, 1, 0"}},
+         {"movlw 4", "addwf FSR0L, 1, 0", "movlw 0", "addwfc FSR0L + 1, 1, 0"}},
         {"546: plus 0 in place", [&] { onFsr0(546, I_ADD16, 0); }, {}},
         // An AND is no step of the pointer: FSR0 & 2 keeps bit 1 only.
         {"560: AND 2 takes the general form", [&] { onFsr0(560, I_BAND16, 2); },
-         {"movlw 2", "andwf FSR0L, 1, 0", "clrf FSR0H, 0"}},
+         {"movlw 2", "andwf FSR0L, 1, 0", "clrf FSR0L + 1, 0"}},
         {"568: OR 1", [&] { onFsr0(568, I_BOR16, 1); },
-         {"movlw 1", "iorwf FSR0L, 1, 0", "movlw 0", "iorwf FSR0H, 1, 0"}},
+         {"movlw 1", "iorwf FSR0L, 1, 0", "movlw 0", "iorwf FSR0L + 1, 1, 0"}},
     });
 }
 
@@ -162,10 +162,10 @@ TEST_F(Arith16Test, TheDifferenceOfTwoAddresses)
     };
     expectSequences({
         {"528: banked destination", [&] { diff(528, arr + 6, arr + 2, e); },
-         {"movlb high( e )", "movlw low( arr + 2 )", "sublw low( arr + 6 )", "movwf e, 1", "movlw high( arr + 2 )",
+         {"movlb high( e )", "movlw arr + 2", "sublw arr + 6", "movwf e, 1", "movlw high( arr + 2 )",
           "movwf e + 1, 1", "movlw high( arr + 6 )", "subfwb e + 1, 1, 1"}},
         {"529: access destination", [&] { diff(529, arr, arr + 3, d); },
-         {"movlw low( arr + 3 )", "sublw low( arr )", "movwf d, 0", "movlw high( arr + 3 )", "movwf d + 1, 0",
+         {"movlw arr + 3", "sublw arr", "movwf d, 0", "movlw high( arr + 3 )", "movwf d + 1, 0",
           "movlw high( arr )", "subfwb d + 1, 1, 0"}},
     });
 }
@@ -216,14 +216,14 @@ TEST_F(Arith16Test, AddressesPlusWAndComputedValues)
     };
     expectSequences({
         {"612", [&] { addr(612, object(arr + 1, I_IDRAM16), wbyte(), d); },
-         {"clrf d + 1, 0", "addlw low( arr + 1 )", "movwf d, 0", "movlw high( arr + 1 )", "addwfc d + 1, 1, 0"}},
+         {"clrf d + 1, 0", "addlw arr + 1", "movwf d, 0", "movlw high( arr + 1 )", "addwfc d + 1, 1, 0"}},
         {"613", [&] { addr(613, object(arr, I_IDRAM16), wbyte(), d); },
-         {"movlb high( d )", "clrf d + 1, 1", "addlw low( arr )", "movwf d, 1", "movlw high( arr )",
+         {"movlb high( d )", "clrf d + 1, 1", "addlw arr", "movwf d, 1", "movlw high( arr )",
           "addwfc d + 1, 1, 1"}},
         {"604: the address on the right", [&] { addr(604, rv16(), object(arr + 2, I_IDRAM16), d); },
-         {"movlw low( arr + 2 )", "addwf d, 1, 0", "movlw high( arr + 2 )", "addwfc d + 1, 1, 0"}},
+         {"movlw arr + 2", "addwf d, 1, 0", "movlw high( arr + 2 )", "addwfc d + 1, 1, 0"}},
         {"607: the address on the left, banked", [&] { addr(607, object(arr, I_IDRAM16), rv16(), e); },
-         {"movlb high( e )", "movlw low( arr )", "addwf e, 1, 1", "movlw high( arr )", "addwfc e + 1, 1, 1"}},
+         {"movlb high( e )", "movlw arr", "addwf e, 1, 1", "movlw high( arr )", "addwfc e + 1, 1, 1"}},
     });
     PcodellNode *computed = rv16();
     addr(610, computed, object(arr, I_IDROM16), e + 2);
@@ -244,10 +244,10 @@ TEST_F(Arith16Test, FrameOperandsPlusW)
          {"movwf INDF1, 0", "movlw 3", "movff PLUSW2", "word2 d", "movlw 4", "movff PLUSW2", "word2 d + 1",
           "movf INDF1, 0, 0", "addwf d, 1, 0", "movlw 0", "addwfc d + 1, 1, 0"}},
         {"550 without the large stack keeps FSR2H", [&] { runPost(550, frameAddr(2)); },
-         {"movwf INDF1, 0", "movff FSR2L", "word2 d", "movff FSR2H", "word2 d + 1", "movlw 2", "addwf d, 1, 0",
+         {"movwf INDF1, 0", "movff FSR2L", "word2 d", "movff FSR2L + 1", "word2 d + 1", "movlw 2", "addwf d, 1, 0",
           "movf INDF1, 0, 0", "addwf d, 1, 0"}},
         {"550 with the large stack", [&] { setLargeStack(1); runPost(550, frameAddr(0)); },
-         {"movwf INDF1, 0", "movff FSR2L", "word2 d", "movff FSR2H", "word2 d + 1", "movf INDF1, 0, 0",
+         {"movwf INDF1, 0", "movff FSR2L", "word2 d", "movff FSR2L + 1", "word2 d + 1", "movf INDF1, 0, 0",
           "addwf d, 1, 0", "movlw 0", "addwfc d + 1, 1, 0"}},
     });
 }
@@ -313,7 +313,7 @@ TEST_F(Arith16Test, CompoundAssignmentThroughAPointer)
         both(rule, p);
         return p;
     };
-    const Lines load = {"movff b", "word2 FSR0L", "movff b + 1", "word2 FSR0H"};
+    const Lines load = {"movff b", "word2 FSR0L", "movff b + 1", "word2 FSR0L + 1"};
     auto after = [&](Lines tail) {
         Lines all = load;
         all.insert(all.end(), tail.begin(), tail.end());
@@ -381,9 +381,9 @@ TEST_F(Arith16Test, CompoundAssignmentOnTheFrame)
          {"incf POSTINC2, 1, 0", "movlw 0", "addwfc POSTDEC2, 1, 0"}},
         {"672 -= 1 at offset 0 adds 0xFFFF", [&] { frame(672, I_SUB16A, 0, 1); },
          {"movlw 255", "addwf POSTINC2, 1, 0", "addwfc POSTDEC2, 1, 0"}},
-        {"672 -= 0x0102 at offset 2", [&] { frame(672, I_SUB16A, 2, 0x0102); },
+        {"672 -= 0x0103 at offset 2 adds 0xFEFD", [&] { frame(672, I_SUB16A, 2, 0x0103); },
          {"movff FSR2L", "word2 FSR0L", "movff FSR2L + 1", "word2 FSR0L + 1", "movlw 2", "addwf FSR0L, 1, 0",
-          "movlw 254", "addwf POSTINC0, 1, 0", "movlw 254", "addwfc POSTDEC0, 1, 0"}},
+          "movlw 253", "addwf POSTINC0, 1, 0", "movlw 254", "addwfc POSTDEC0, 1, 0"}},
         {"661 += 0 only copies", [&] { frame(661, I_ADD16A, 0, 0, d); },
          {"movff POSTINC2", "word2 d", "movff POSTDEC2", "word2 d + 1"}},
     });

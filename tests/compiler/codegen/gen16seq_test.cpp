@@ -74,6 +74,11 @@ TEST_F(Gen16SeqTest, BinaryOpLiteralInItsOrderOfTests)
          {"movlw 4", "addwf FSR0L, 1, 0", "movlw 0", "addwfc FSR0L + 1, 1, 0"}},
         {"FSR0 += -1 is not a small step", [&] { gen16BinaryOpLiteral(ADDWF, ADDWFC, fsr0, fsr0, -1, 0, p); },
          {"movlw 255", "addwf FSR0L, 1, 0", "movlw 255", "addwfc FSR0L + 1, 1, 0"}},
+        // Only additions and subtractions step the pointer: FSR0 & 2 keeps bit 1.
+        {"FSR0 &= 2", [&] { gen16BinaryOpLiteral(ANDWF, ANDWF, fsr0, fsr0, 2, ACCESS_BANK, p); },
+         {"movlw 2", "andwf FSR0L, 1, 0", "clrf FSR0L + 1, 0"}},
+        {"FSR0 ^= 1", [&] { gen16BinaryOpLiteral(XORWF, XORWF, fsr0, fsr0, 1, ACCESS_BANK, p); },
+         {"movlw 1", "xorwf FSR0L, 1, 0", "movlw 0", "xorwf FSR0L + 1, 1, 0"}},
         {"FSR0 = x + 2 out of place", [&] { gen16BinaryOpLiteral(ADDWF, ADDWFC, fsr0, x, 2, ACCESS_BANK, p); },
          {"movlw 2", "addwf x, 0, 0", "movff WREG", "word2 FSR0L", "movlw 0", "addwfc x + 1, 0, 0", "movff WREG",
           "word2 FSR0L + 1"}},
