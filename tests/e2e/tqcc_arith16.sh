@@ -8,7 +8,7 @@
 # by the differential table, tests/runtime/differential_test.cpp.)
 #
 # Constructs whose other operations are compiled by rules still to be written
-# (a byte index into an array, an if statement) may be refused with error
+# (a byte index into an array, a signed division) may be refused with error
 # 1190 and nothing else: never an internal error or a crash.
 . "$(dirname "$0")/lib.sh"
 
@@ -59,6 +59,12 @@ void bytes(void)
     lo = (unsigned char)(u & 0x0F);
     hi = (unsigned char)(u / 256);
     hi = (unsigned char)(nu / 256);
+    if (u & 0x0080)
+        lo = 1;
+    if (nu & 0x8000)
+        hi = 2;
+    if (u & 0x00FF)
+        lo = 3;
 }
 
 void assigns(void)
@@ -83,7 +89,7 @@ void assigns(void)
 C
 
 cat > later.c <<'C'
-unsigned int u, w;
+unsigned int w;
 int s;
 unsigned char c, f;
 int table[8];
@@ -91,10 +97,6 @@ int table[8];
 void later(void)
 {
     w = table[c];
-    if (u & 0x0080)
-        f = 1;
-    if (u & 0x8000)
-        f = 2;
     f = (signed char)(s / 256);
 }
 C

@@ -353,6 +353,8 @@ std::vector<CCase> conversionRows()
                     "R(f) = (u8)(s16)(R(sc) = -2);",
                     {{"u32", "a"}, {"s32", "c"}, {"s16", "d"}, {"s16", "e"}, {"u8", "f"}}});
     return rows;
+}
+
 // 16-bit addition, subtraction and bitwise operations, over pairs of the
 // edge values of 16 bits. A row is one operand form: the operands x and y
 // (types and places in its declarations) take each pair in turn, and the
@@ -495,6 +497,9 @@ std::vector<CCase> arith16Table(int part)
         {4, "low_and_access", kAccessX, "u8", "$r = (u8)(R(x) & Y);", PARTIAL_MASK_Y},
         {4, "high_byte", kBanked, "u8", "$r = (u8)(R(x) / 256);", ALL_PAIRS},
         {4, "high_byte_access", kAccessX, "u8", "$r = (u8)(R(x) / 256);", ALL_PAIRS},
+        // Mask tests (a mask with bits in one byte tests that byte alone).
+        {4, "mask_test", kAccessX, "u8", "$r = 1; if (R(x) & Y) $r = 2;", ALL_PAIRS},
+        {4, "mask_test_banked", kBanked, "u8", "$r = 1; if (R(x) & Y) $r = 2;", ALL_PAIRS},
     };
     std::vector<CCase> table;
     for (const Form &form : forms) {

@@ -2,6 +2,8 @@
 // bitwise actions: the records of each statement before the optimizer.
 #include "reduce_fixture.h"
 
+#include <algorithm>
+
 namespace {
 
 using Lines = std::vector<std::string>;
@@ -77,6 +79,29 @@ TEST_F(Arith16SelectionTest, StatementsOnGlobals)
     };
     for (const Row &row : rows)
         EXPECT_EQ(statement(row.c), row.expected) << row.c << "\n" << showLines(statement(row.c));
+}
+
+TEST_F(Arith16SelectionTest, OneByteMasksTestOneByte)
+{
+    struct Row {
+        const char *c;
+        Lines expected;
+    };
+    // The test, then the branch over the body when the byte has no bit of
+    // the mask.
+    const Row rows[] = {
+        {"if (x & 0x0080) c = 1;", {"movf x, 0, 0", "andlw 128"}},
+        {"if (x & 0x8000) c = 1;", {"movf x + 1, 0, 0", "andlw 128"}},
+        {"if (x & 0x00FF) c = 1;", {"movf x, 0, 0"}},
+        {"if (b & 0x0300) c = 1;", {"movlb high( b )", "movf b + 1, 0, 1", "andlw 3"}},
+    };
+    for (const Row &row : rows) {
+        const Lines code = statement(row.c);
+        const Lines head(code.begin(), code.begin() + static_cast<long>(std::min(code.size(), row.expected.size())));
+        EXPECT_EQ(head, row.expected) << row.c << "\n" << showLines(code);
+        ASSERT_GT(code.size(), row.expected.size()) << row.c;
+        EXPECT_EQ(code[row.expected.size()].compare(0, 5, "OC_BZ"), 0) << row.c << "\n" << showLines(code);
+    }
 }
 
 TEST_F(Arith16SelectionTest, FrameLocals)
