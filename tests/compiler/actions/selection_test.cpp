@@ -148,11 +148,11 @@ TEST_F(SelectionTest, TemporariesOfAStatementDoNotOverlapAndTheNextStatementReus
 
 TEST_F(SelectionTest, ARuleWhoseActionsAreNotWrittenIsNotSupported)
 {
-    // 16-bit addition belongs to the arithmetic actions: until they exist
-    // the statement is error 1190, not code without the addition.
-    const Reduction r = compile("int x, y, z;\nvoid f(void) {\n  x = 1;\n  x = y + z;\n}");
-    EXPECT_NE(r.printed.find("f.c:4:Error [1190] operation not supported: "), std::string::npos) << r.printed;
-    EXPECT_NE(r.printed.find("I_ADD16("), std::string::npos) << r.printed;
+    // Float multiplication belongs to the floating-point actions: until they
+    // exist the statement is error 1190, not code without the product.
+    const Reduction r = compile("int x;\nfloat u, v, w;\nvoid f(void) {\n  x = 1;\n  w = u * v;\n}");
+    EXPECT_NE(r.printed.find("f.c:5:Error [1190] operation not supported: "), std::string::npos) << r.printed;
+    EXPECT_NE(r.printed.find("aargFresult"), std::string::npos) << r.printed;
     EXPECT_EQ(getErrorCount(), 1u);
     // The other statements are reduced as usual.
     EXPECT_EQ(body(r, "f"), (std::vector<std::string>{"OC_BBLOCK", "movlb high( x )", "movlw 1", "movwf x, 1",
