@@ -63,11 +63,6 @@ void actPassDest(PcodellNode *p, Kid to)
     kid(p, to)->dest = p->dest;
 }
 
-void actDestFsr0(PcodellNode *p, Kid to)
-{
-    kid(p, to)->dest = reg(tsFSR0L);
-}
-
 // ---------------------------------------------------------------------------
 // Two values, a value and a constant, two addresses.
 

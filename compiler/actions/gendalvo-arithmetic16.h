@@ -25,10 +25,9 @@ enum class Place : uint8_t { Result, Dest };
 // ---------------------------------------------------------------------------
 // Pre-actions.
 
-// The kid at the path computes into p's own destination.
+// The kid at the path computes into p's own destination. (A pointer kid
+// computing into FSR0 gets act8PointerToFsr0, gendalvo-arithmetic8.h.)
 void actPassDest(PcodellNode *p, Kid to);
-// The pointer kid at the path computes straight into FSR0.
-void actDestFsr0(PcodellNode *p, Kid to);
 
 // ---------------------------------------------------------------------------
 // Two values, a value and a constant, two addresses.
@@ -79,7 +78,7 @@ void act16AddAssignLitStmt(PcodellNode *p, int32_t a);
 // How the pointer of a compound assignment through FSR0 gets there.
 enum class Pointer : uint8_t {
     Copy,   // a value at the LL kid's result, copied into FSR0 by the action
-    Fsr0,   // computed into FSR0 by the LL kid (pre-action actDestFsr0)
+    Fsr0,   // computed into FSR0 by the LL kid (pre-action act8PointerToFsr0)
 };
 // The right operand of a compound assignment through FSR0.
 enum class Rhs : uint8_t {
