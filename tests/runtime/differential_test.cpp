@@ -274,6 +274,34 @@ const std::vector<CCase> kControl = {
      "if (R(u4) > 0) R(q4) = 1; else R(q4) = 2;\nif (R(u5) > 0) R(q5) = 1; else R(q5) = 2;",
      {{"u8", "p0"}, {"u8", "p1"}, {"u8", "p2"}, {"u8", "p3"}, {"u8", "p4"}, {"u8", "p5"}, {"u8", "q0"},
       {"u8", "q1"}, {"u8", "q2"}, {"u8", "q3"}, {"u8", "q4"}, {"u8", "q5"}}},
+    // Conditions on parameters and locals (values in the frame), ?: of
+    // short longs, longs and structures.
+    {"frames",
+     "struct R(pair) { s8 a; s16 b; };\n"
+     "struct R(pair) R(sa) = {1, -2}, R(sb) = {3, 4}, R(sr);\n"
+     "s24 R(ga) = -5, R(gb) = 7; s32 R(la) = 0x10000, R(lb) = -1;\n"
+     "void R(judge)(s16 a, s16 b, s8 c)\n{\n    s16 li;\n    s8 lc;\n    li = a;\n    lc = c;\n"
+     "    if (li < b) R(r1) = 1; else R(r1) = 2;\n"
+     "    if (lc == 3) R(r2) = 1; else R(r2) = 2;\n"
+     "    if (a > 0) R(r3) = 1; else R(r3) = 2;\n"
+     "    if (c < 0) R(r4) = 1; else R(r4) = 2;\n"
+     "    R(eq) = (a == b);\n"
+     "    R(sr) = (c == 3) ? R(sa) : R(sb);\n"
+     "    R(pos) = lc > 0;\n}\n",
+     "R(judge)(-300, 5, 3);\nR(j1) = R(pos); R(x1) = R(r1); R(x2) = R(r2); R(x3) = R(r3); R(x4) = R(r4); R(x5) = R(eq);\n"
+     "R(xa) = R(sr).a; R(xb) = R(sr).b;\n"
+     "R(judge)(5, 5, -1);\nR(j2) = R(pos); R(y1) = R(r1); R(y2) = R(r2); R(y3) = R(r3); R(y4) = R(r4); R(y5) = R(eq);\n"
+     "R(ya) = R(sr).a; R(yb) = R(sr).b;\n"
+     "R(w24) = (R(ga) < R(gb)) ? R(ga) : R(gb);\nR(w32) = (R(la) > R(lb)) ? R(la) : R(lb);",
+     {{"u8", "r1"}, {"u8", "r2"}, {"u8", "r3"}, {"u8", "r4"}, {"s16", "eq"}, {"u8", "pos"}, {"u8", "j1"}, {"u8", "x1"},
+      {"u8", "x2"}, {"u8", "x3"}, {"u8", "x4"}, {"s16", "x5"}, {"s8", "xa"}, {"s16", "xb"}, {"u8", "j2"},
+      {"u8", "y1"}, {"u8", "y2"}, {"u8", "y3"}, {"u8", "y4"}, {"s16", "y5"}, {"s8", "ya"}, {"s16", "yb"},
+      {"s24", "w24"}, {"s32", "w32"}}},
+    // A float tested against 0.0 through the library's equality.
+    {"floattest", "float R(f0) = 0.0, R(f1) = 2.5, R(f2) = 0.5;",
+     "if (R(f0)) R(a) = 1; else R(a) = 2;\nif (R(f1)) R(b) = 1; else R(b) = 2;\n"
+     "if (!R(f2)) R(c) = 1; else R(c) = 2;",
+     {{"u8", "a"}, {"u8", "b"}, {"u8", "c"}}},
     {"logic",
      "u8 R(one) = 1, R(zero) = 0, R(t1) = 1, R(t2) = 1;\ns16 R(big) = 0x100, R(none) = 0;\n"
      "s24 R(far3) = 0x800000; s32 R(top) = 0x1000000, R(nil) = 0;",
@@ -308,6 +336,37 @@ const std::vector<CCase> kControl = {
      {{"s8", "a"}, {"u8", "b"}, {"s16", "c"}, {"s16", "d"}, {"s16", "e"}, {"s16", "f"}, {"s8", "g"},
       {"s16", "h"}, {"u8", "k"}, {"u8", "m"}}},
 };
+
+// An unsigned byte against an unsigned int (the byte zero-extended), in
+// both orders, from a bank and from the access bank.
+std::vector<CCase> zeroExtendedRows()
+{
+    const std::pair<const char *, const char *> pairs[] = {
+        {"0", "0"}, {"255", "256"}, {"0x80", "0x80"}, {"200", "100"}, {"1", "0xFFFF"}, {"0xFF", "0xFF"}};
+    std::vector<CCase> rows;
+    for (const bool access : {false, true}) {
+        CCase row;
+        row.name = access ? "zext_near" : "zext";
+        const std::string place = access ? "near " : "";
+        if (access)
+            row.decls += "#pragma udata access acc_zext\n";
+        row.decls += place + "u8 R(x);\n" + place + "u16 R(y);\n";
+        if (access)
+            row.decls += "#pragma udata\n";
+        for (std::size_t i = 0; i < sizeof pairs / sizeof pairs[0]; ++i) {
+            row.body += std::string("R(x) = ") + pairs[i].first + "; R(y) = " + pairs[i].second + ";\n";
+            for (std::size_t r = 0; r < 6; ++r) {
+                const std::string name = "z" + std::to_string(i) + "_" + std::to_string(r);
+                row.body += branchOn(std::string("R(x) ") + kRelations[r] + " R(y)", name);
+                row.body += branchOn(std::string("R(y) ") + kRelations[r] + " R(x)", "r" + name);
+                row.results.push_back({"u8", name});
+                row.results.push_back({"u8", "r" + name});
+            }
+        }
+        rows.push_back(row);
+    }
+    return rows;
+}
 
 const char *const kConvertTypes[] = {"s8", "u8", "s16", "u16", "s24", "u24", "s32", "u32"};
 
@@ -548,6 +607,11 @@ TEST(Differential, RelationsOfShortLongsAndLongsWithConstants)
 TEST(Differential, ConditionsAndControl)
 {
     expectAgreement(kControl);
+}
+
+TEST(Differential, ZeroExtendedBytesAgainstInts)
+{
+    expectAgreement(zeroExtendedRows());
 }
 
 TEST(Differential, IntegerConversions)
