@@ -322,7 +322,8 @@ const std::vector<CCase> kControl = {
       {"u8", "i"}, {"u8", "j"}, {"u8", "v1"}, {"s16", "v2"}, {"u8", "v3"}, {"s16", "v4"}, {"u8", "m1"},
       {"u8", "m3"}}},
     {"choose",
-     "s8 R(neg) = -5; u8 R(big) = 200; s16 R(wn) = -1000, R(wp) = 1000; s32 R(l1) = 0x10000;",
+     "s8 R(neg) = -5; u8 R(big) = 200; s16 R(wn) = -1000, R(wp) = 1000; s32 R(l1) = 0x10000;\n"
+     "u8 R(which);\nvoid R(first)(void) { R(which) = 1; }\nvoid R(second)(void) { R(which) = 2; }",
      "R(a) = (R(neg) < 0) ? R(neg) : R(big);\n"
      "R(b) = (R(big) < 100) ? R(neg) : R(big);\n"
      "R(c) = (R(wn) > R(wp)) ? R(wn) : R(wp);\n"
@@ -332,9 +333,11 @@ const std::vector<CCase> kControl = {
      "R(g) = (R(neg) == -5) ? 7 : 9;\n"
      "R(h) = (R(big) == 0) ? R(wn) : R(wp);\n"
      "if (R(neg) == -5) R(k) = 1; else if (R(big) == 200) R(k) = 2; else R(k) = 3;\n"
-     "if (R(neg) == 5) R(m) = 1; else if (R(big) == 200) R(m) = 2; else R(m) = 3;",
+     "if (R(neg) == 5) R(m) = 1; else if (R(big) == 200) R(m) = 2; else R(m) = 3;\n"
+     "(R(neg) == -5) ? R(first)() : R(second)();\nR(n) = R(which);\n"
+     "(R(big) == 7) ? R(first)() : R(second)();\nR(o) = R(which);",
      {{"s8", "a"}, {"u8", "b"}, {"s16", "c"}, {"s16", "d"}, {"s16", "e"}, {"s16", "f"}, {"s8", "g"},
-      {"s16", "h"}, {"u8", "k"}, {"u8", "m"}}},
+      {"s16", "h"}, {"u8", "k"}, {"u8", "m"}, {"u8", "n"}, {"u8", "o"}}},
 };
 
 // An unsigned byte against an unsigned int (the byte zero-extended), in
