@@ -13,6 +13,7 @@
 #include <functional>
 
 #include "gendalvo-conditional.h"
+#include "seqlines.h"
 #include "targetsymbols.h"
 
 namespace {
@@ -478,15 +479,7 @@ TEST_F(ActCondTest, SingleBits)
 // action runs: a wrong cover stops the compiler.
 TEST_F(ActCondTest, ConstantConditionsAreCheckedAgain)
 {
-    auto assertion = [](const std::string &expr) {
-        std::string pattern = "Assertion failed: ";
-        for (char ch : expr) {
-            if (std::string("\\^$.|?*+()[]{}").find(ch) != std::string::npos)
-                pattern += '\\';
-            pattern += ch;
-        }
-        return pattern + ", module gendalvo-conditional\\.cpp, line [0-9]+";
-    };
+    auto assertion = [](const std::string &expr) { return seqlines::assertionOf(expr, "gendalvo-conditional.cpp"); };
     EXPECT_EXIT(runPost(1741, cmp(I_LT8S, value(c), k8(5))), testing::ExitedWithCode(1),
                 assertion("RIGHT_CHILD(p)->data.expr.cnst.value.value.int8 == 0"));
     EXPECT_EXIT(runPost(1745, cmp(I_LT24S, value(t), k24(0x10000))), testing::ExitedWithCode(1),
