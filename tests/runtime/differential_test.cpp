@@ -201,8 +201,7 @@ std::vector<CCase> relationRows(const std::vector<CompareWidth> &widths)
 }
 
 // Per width, every relation of each value with each constant, the constant
-// on the right and (for the first value) on the left. (A byte compared
-// for equality with 0 is a zero test of the 8-bit arithmetic rules.)
+// on the right and (for the first value) on the left.
 std::vector<CCase> constantRows(const std::vector<CompareWidth> &widths)
 {
     std::vector<CCase> rows;
@@ -215,8 +214,6 @@ std::vector<CCase> constantRows(const std::vector<CompareWidth> &widths)
             for (std::size_t k = 0; k < width.constants.size(); ++k) {
                 const std::string constant = "(" + std::string(width.type) + ")" + width.constants[k];
                 for (std::size_t r = 0; r < 6; ++r) {
-                    if (width.type[1] == '8' && std::string(width.constants[k]) == "0" && r >= 4)
-                        continue;
                     const std::string name = "k" + std::to_string(v) + "_" + std::to_string(k) + "_" + std::to_string(r);
                     row.body += branchOn(a + " " + kRelations[r] + " " + constant, name);
                     row.results.push_back({"u8", name});
@@ -316,11 +313,14 @@ const std::vector<CCase> kControl = {
      "if (--R(t1) && --R(t2)) R(i) = 1; else R(i) = 2;\n"
      "R(j) = R(t2);\n"
      "R(v1) = R(one) && R(zero);\nR(v2) = R(zero) || R(big);\nR(v3) = !R(top);\nR(v4) = !R(nil);\n"
+     "if (R(one)) R(n1) = 1; else R(n1) = 2;\nif (!R(one)) R(n2) = 1; else R(n2) = 2;\n"
+     "if (R(zero)) R(n3) = 1; else R(n3) = 2;\nif (!R(zero)) R(n4) = 1; else R(n4) = 2;\n"
+     "R(t1) = 2;\nwhile (R(t1)) { R(n5) = R(t1); R(t1) = R(zero); }\n"
      "if (R(one) & 1) R(m1) = 1; else R(m1) = 2;\n"
      "if ((R(one) & 0x80) == 0) R(m3) = 1; else R(m3) = 2;",
      {{"u8", "a"}, {"u8", "b"}, {"u8", "c"}, {"u8", "d"}, {"u8", "e"}, {"u8", "f"}, {"u8", "g"}, {"u8", "h"},
       {"u8", "i"}, {"u8", "j"}, {"u8", "v1"}, {"s16", "v2"}, {"u8", "v3"}, {"s16", "v4"}, {"u8", "m1"},
-      {"u8", "m3"}}},
+      {"u8", "m3"}, {"u8", "n1"}, {"u8", "n2"}, {"u8", "n3"}, {"u8", "n4"}, {"u8", "n5"}}},
     {"choose",
      "s8 R(neg) = -5; u8 R(big) = 200; s16 R(wn) = -1000, R(wp) = 1000; s32 R(l1) = 0x10000;\n"
      "u8 R(which);\nvoid R(first)(void) { R(which) = 1; }\nvoid R(second)(void) { R(which) = 2; }",
