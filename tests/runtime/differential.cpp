@@ -20,14 +20,22 @@ const char kTargetPrelude[] = "typedef signed char s8;\n"
                               "typedef unsigned short long u24;\n"
                               "typedef long s32;\n"
                               "typedef unsigned long u32;\n"
-                              "#define SHR(x, n) ((x) >> (n))\n";
+                              "#define SHR(x, n) ((x) >> (n))\n"
+                              "#define SHR8(x, n) ((x) >> (n))\n"
+                              "#define SHR8A(x, n) ((x) >>= (n))\n";
 
+// A result in program memory is "rom <type>" or "far rom <type>".
 int sizeOfType(const std::string &type)
 {
     static const std::map<std::string, int> sizes = {
         {"s8", 1}, {"u8", 1}, {"char", 1}, {"s16", 2}, {"u16", 2}, {"s24", 3},
         {"u24", 3}, {"s32", 4}, {"u32", 4}, {"float", 4},
     };
+    for (const char *memory : {"rom ", "far rom "}) {
+        const std::string prefix = memory;
+        if (type.compare(0, prefix.size(), prefix) == 0)
+            return sizeOfType(type.substr(prefix.size()));
+    }
     auto at = sizes.find(type);
     return at == sizes.end() ? 0 : at->second;
 }
@@ -162,7 +170,9 @@ std::vector<std::string> runDifferential(const std::vector<CCase> &table,
         return {"host program failed:\n" + host.out + host.err};
     const std::map<std::string, std::string> expected = printedValues(host.out);
 
-    std::vector<std::string> prints;
+    // Table writes go straight to program memory: a result there is read
+    // back as the code left it.
+    std::vector<std::string> prints = {"--direct-table-writes"};
     for (const CCase &row : table) {
         for (const auto &result : row.results)
             prints.insert(prints.end(), {"--print", globalName(row, result.second) + ":" +

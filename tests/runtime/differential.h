@@ -13,7 +13,9 @@
 //   name of the row. The results are globals the harness declares (type and
 //   name, written R(name) in the row); after the run both sides print them
 //   as dalvosim does, "NAME = DECIMAL (0xHEX)" from the bytes in memory (a
-//   float in the target's layout).
+//   float in the target's layout). A result of type "rom u8" or "far rom
+//   s8" (any type so) lies in program memory; the target's table writes
+//   reach it directly.
 // - `decls` is file-scope text (globals, helper functions); `body` is the
 //   statements of the row's function, which main calls once, rows in table
 //   order.
@@ -24,7 +26,9 @@
 //   operands' type: the value is then the same on both sides. Cast mixed
 //   signed and unsigned 16- and 24-bit operands explicitly. Write SHR(x, n)
 //   for a right shift that may meet a negative value: a negative signed value
-//   is shifted in zeros at its promoted width on this system.
+//   is shifted in zeros at its promoted width on this system. SHR8(x, n)
+//   shifts a byte as a byte (the target's default, no promotion): zeros
+//   enter at bit 7 of a signed byte too; SHR8A(x, n) is x >>= n on a byte.
 // - rom, near and far are empty words on the host; #pragma lines are kept
 //   and ignored there.
 //

@@ -937,3 +937,225 @@ TEST(Differential, Arithmetic16FramePointersAndBytes)
 {
     expectAgreement(arith16Table(4));
 }
+
+namespace {
+
+// Byte shifts, increments and decrements: every edge value of a signedness
+// with every count. A row declares the values as globals v0, v1, ... and the
+// counts as globals c0, c1, ... (cK holds K); its form is one statement
+// group per value and count, written with $v (the value's global), $k (the
+// count as a constant), $c (the count's global) and $r (the result).
+struct EdgeValues {
+    std::string type;
+    std::vector<std::string> values;
+};
+const EdgeValues kEdgeU8 = {"u8", {"0", "1", "0x7F", "0x80", "0xFF"}};
+const EdgeValues kEdgeS8 = {"s8", {"0", "1", "-1", "127", "-128"}};
+const int kShiftCounts = 10;     // 0 to 9
+
+std::string substituted(std::string text, const std::vector<std::pair<std::string, std::string>> &words)
+{
+    for (const auto &word : words) {
+        for (std::size_t at = text.find(word.first); at != std::string::npos;
+             at = text.find(word.first, at + word.second.size()))
+            text.replace(at, word.first.size(), word.second);
+    }
+    return text;
+}
+
+// One row: `form` for each value and each count from `first` below
+// `counts`. `cellDecl`, when given, declares a pointer of each cell, $p,
+// initialised at file scope (written with $p and $r): "u8 *$p = &$r;".
+CCase edgeRow(const std::string &name, const EdgeValues &t, int first, int counts, const std::string &decls,
+              const std::string &locals, const std::string &form, const std::string &cellDecl = "")
+{
+    CCase row{name, "", locals, {}};
+    row.decls = t.type;
+    for (std::size_t i = 0; i < t.values.size(); ++i)
+        row.decls += (i == 0 ? " R(v" : ", R(v") + std::to_string(i) + ") = " + t.values[i];
+    row.decls += ";\nu8";
+    for (int k = 0; k < kShiftCounts; ++k)
+        row.decls += (k == 0 ? " R(c" : ", R(c") + std::to_string(k) + ") = " + std::to_string(k);
+    row.decls += ";\n" + decls;
+    for (std::size_t i = 0; i < t.values.size(); ++i) {
+        for (int k = first; k < counts; ++k) {
+            const std::string cell = std::to_string(i) + "_" + std::to_string(k);
+            const std::vector<std::pair<std::string, std::string>> words = {
+                {"$v", "R(v" + std::to_string(i) + ")"}, {"$c", "R(c" + std::to_string(k) + ")"},
+                {"$k", std::to_string(k)}, {"$r", "R(r" + cell + ")"}, {"$p", "R(p" + cell + ")"}};
+            if (!cellDecl.empty())
+                row.decls += substituted(cellDecl, words) + "\n";
+            row.body += substituted(form, words) + "\n";
+            row.results.push_back({t.type, "r" + cell});
+        }
+    }
+    return row;
+}
+
+// Every shift form: by a constant and by a count in a variable, into
+// another byte and in place, on banked globals (`places` false), or on
+// access-bank globals, frame locals and a byte through a pointer (`places`
+// true). Right shifts of signed bytes are logical (SHR8).
+std::vector<CCase> byteShifts(const EdgeValues &values, bool places)
+{
+    const std::string s = values.type;
+    std::vector<std::pair<std::string, std::string>> forms = {
+        {"shlk", "$r = $v << $k;"},
+        {"shrk", "$r = SHR8($v, $k);"},
+        {"shlc", "$r = $v << $c;"},
+        {"shrc", "$r = SHR8($v, $c);"},
+        {"shlak", "$r = $v; $r <<= $k;"},
+        {"shrak", "$r = $v; SHR8A($r, $k);"},
+        {"shlac", "$r = $v; $r <<= $c;"},
+        {"shrac", "$r = $v; SHR8A($r, $c);"},
+    };
+    if (places) {
+        forms = {
+            {"accshlk", "R(a) = $v; R(a) <<= $k; $r = R(a);"},
+            {"accshrc", "R(a) = $v; SHR8A(R(a), $c); $r = R(a);"},
+            {"accshl", "R(a) = $v; $r = R(a) << $k;"},
+            {"accshr", "R(a) = $v; $r = SHR8(R(a), $c);"},
+            {"frameshl", "l = $v; l <<= $k; $r = l;"},
+            {"frameshr", "l = $v; SHR8A(l, $k); $r = l;"},
+            {"ptrshlc", "R(t) = $v; *R(p) <<= $c; $r = R(t);"},
+            {"ptrshrc", "R(t) = $v; SHR8A(*R(p), $c); $r = R(t);"},
+        };
+    }
+    const std::string decls = "#pragma udata access acc_shift_" + s + "\nnear " + s + " R(a);\n#pragma udata\n" + s +
+                              " R(t);\n" + s + " *R(p) = &R(t);";
+    std::vector<CCase> table;
+    for (const auto &form : forms)
+        table.push_back(edgeRow(form.first + "_" + s, values, 0, kShiftCounts, decls, s + " l;\n", form.second));
+    if (places) {
+        // A constant count of 0 through a pointer leaves nothing to shift
+        // (`*p <<= 0` is `*p`).
+        table.push_back(edgeRow("ptrshlk_" + s, values, 1, kShiftCounts, decls, "",
+                                "R(t) = $v; *R(p) <<= $k; $r = R(t);"));
+        table.push_back(edgeRow("ptrshrk_" + s, values, 1, kShiftCounts, decls, "",
+                                "R(t) = $v; SHR8A(*R(p), $k); $r = R(t);"));
+    }
+    return table;
+}
+
+// ++ and -- on both signednesses, prefix and postfix, as a value and as a
+// statement: on banked and access-bank globals, frame locals and bytes
+// through a pointer; 0x7F, 0x80, 0 and 0xFF wrap.
+std::vector<CCase> byteSteps()
+{
+    std::vector<CCase> table;
+    for (const EdgeValues *t : {&kEdgeU8, &kEdgeS8}) {
+        const std::string s = t->type;
+        const std::string decls = "#pragma udata access acc_step_" + s + "\nnear " + s + " R(a);\n#pragma udata\n" +
+                                  s + " R(t);\n" + s + " *R(p) = &R(t);";
+        const std::vector<std::pair<std::string, std::string>> forms = {
+            {"postinc", "R(t) = $v; $r = R(t)++;"},
+            {"postdec", "R(t) = $v; $r = R(t)--;"},
+            {"preinc", "R(t) = $v; $r = ++R(t);"},
+            {"predec", "R(t) = $v; $r = --R(t);"},
+            {"incstmt", "R(t) = $v; R(t)++; $r = R(t);"},
+            {"decstmt", "R(t) = $v; --R(t); $r = R(t);"},
+            {"accpostinc", "R(a) = $v; $r = R(a)++;"},
+            {"accpredec", "R(a) = $v; $r = --R(a);"},
+            {"accstmt", "R(a) = $v; R(a)--; ++R(a); ++R(a); $r = R(a);"},
+            {"framepost", "l = $v; $r = l++;"},
+            {"framepre", "l = $v; $r = --l;"},
+            {"framestmt", "l = $v; l++; l++; --l; $r = l;"},
+            {"ptrpost", "R(t) = $v; $r = (*R(p))--;"},
+            {"ptrpre", "R(t) = $v; $r = ++*R(p);"},
+            {"ptrstmt", "R(t) = $v; (*R(p))++; $r = R(t);"},
+        };
+        for (const auto &form : forms)
+            table.push_back(edgeRow(form.first + "_" + s, *t, 0, 1, decls, s + " l;\n", form.second));
+    }
+    return table;
+}
+
+// The compound assignments, increments and decrements of program-memory
+// bytes: near and far objects and pointers to them, the operand in a banked
+// or an access-bank variable or a constant. The results marked rom lie in
+// program memory themselves; a W form's result is its value.
+std::vector<CCase> romBytes(const EdgeValues &values)
+{
+    std::vector<CCase> table;
+    const std::string s = values.type;
+    const std::string decls = "#pragma udata access acc_rom_" + s + "\nnear u8 R(n);\n#pragma udata\n" + s +
+                              " R(w);\nrom " + s + " R(o);\nrom " + s + " *R(p) = &R(o);\nfar rom " + s +
+                              " *R(q) = &R(o);";
+    // A form through a pointer of each cell names it $p (declared as
+    // `pointer`, near or far).
+    struct Form {
+        std::string name, memory, text, pointer;
+    };
+    const std::string near = "rom " + s + " *$p = &$r;";
+    const std::string far = "far rom " + s + " *$p = &$r;";
+    const std::vector<Form> forms = {
+        {"add", "rom ", "$r = $v; R(w) = $k; $r += R(w);", ""},
+        {"sub", "far rom ", "$r = $v; R(w) = $k; $r -= R(w);", ""},
+        {"and", "rom ", "$r = $v; R(w) = $k; $r &= R(w);", ""},
+        {"or", "far rom ", "$r = $v; R(w) = $k; $r |= R(w);", ""},
+        {"xor", "rom ", "$r = $v; R(w) = $k; $r ^= R(w);", ""},
+        {"mul", "rom ", "$r = $v; R(w) = $k; $r *= R(w);", ""},
+        {"shr", "rom ", "$r = $v; SHR8A($r, $c);", ""},
+        {"shl", "far rom ", "$r = $v; R(n) = $k; $r <<= R(n);", ""},
+        {"subw", "", "R(o) = $v; R(w) = $k; $r = (R(o) -= R(w));", ""},
+        {"ptradd", "rom ", "$r = $v; R(w) = $k; *$p += R(w);", near},
+        {"ptrshl", "rom ", "$r = $v; *$p <<= $k;", near},
+        {"farptrshr", "far rom ", "$r = $v; SHR8A(*$p, $c);", far},
+        {"farptrxor", "far rom ", "$r = $v; *$p ^= $k;", far},
+        {"ptrinc", "rom ", "$r = $v; (*$p)++;", near},
+        {"farptrdec", "far rom ", "$r = $v; --*$p;", far},
+        {"ptrpostw", "", "R(o) = $v; $r = (*R(p))--;", ""},
+        {"farptrprew", "", "R(o) = $v; $r = ++*R(q);", ""},
+    };
+    for (const Form &form : forms) {
+        // A form without a count runs once per value; a constant count of
+        // 0 through a pointer leaves only `*p`.
+        const bool counted = form.text.find("$k") != std::string::npos || form.text.find("$c") != std::string::npos;
+        const int first = form.name == "ptrshl" || form.name == "farptrxor" ? 1 : 0;
+        CCase row = edgeRow("rom" + form.name + "_" + s, values, first, counted ? kShiftCounts : 1, decls, "",
+                            form.text, form.pointer);
+        for (auto &result : row.results)
+            result.first = form.memory + s;
+        table.push_back(row);
+    }
+    return table;
+}
+
+} // namespace
+
+// The shift and program-memory tables are split so that each program fits
+// the test device's memories.
+TEST(Differential, UnsignedByteShifts)
+{
+    expectAgreement(byteShifts(kEdgeU8, false));
+}
+
+TEST(Differential, SignedByteShifts)
+{
+    expectAgreement(byteShifts(kEdgeS8, false));
+}
+
+TEST(Differential, UnsignedByteShiftsInPlaces)
+{
+    expectAgreement(byteShifts(kEdgeU8, true));
+}
+
+TEST(Differential, SignedByteShiftsInPlaces)
+{
+    expectAgreement(byteShifts(kEdgeS8, true));
+}
+
+TEST(Differential, ByteIncrementsAndDecrements)
+{
+    expectAgreement(byteSteps());
+}
+
+TEST(Differential, UnsignedProgramMemoryBytes)
+{
+    expectAgreement(romBytes(kEdgeU8));
+}
+
+TEST(Differential, SignedProgramMemoryBytes)
+{
+    expectAgreement(romBytes(kEdgeS8));
+}

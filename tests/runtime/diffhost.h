@@ -80,6 +80,12 @@ inline u24 SHR(u24 x, int n) { return u24(static_cast<uint32_t>(int32_t(x)) >> n
 inline int32_t SHR(int32_t x, int n) { return static_cast<int32_t>(static_cast<uint32_t>(x) >> n); }
 inline uint32_t SHR(uint32_t x, int n) { return x >> n; }
 
+// A byte's own right shift (no promotion, the target's default): zeros
+// enter at bit 7, for signed bytes too. SHR8A is its assignment.
+inline uint8_t SHR8(int8_t x, int n) { return static_cast<uint8_t>(static_cast<uint8_t>(x) >> n); }
+inline uint8_t SHR8(uint8_t x, int n) { return static_cast<uint8_t>(x >> n); }
+#define SHR8A(x, n) ((x) = SHR8((x), (n)))
+
 // One printed value, as dalvosim prints a global: the bytes from memory,
 // little-endian, in decimal and in hex with two digits a byte.
 inline void diffPrint(const char *name, const void *at, unsigned size)
