@@ -11,11 +11,6 @@ int32_t accessOf(Place8 place)
     return place == Place8::Banked ? BANKED : ACCESS_BANK;
 }
 
-void act8PointerIntoFsr0(PcodellNode *p)
-{
-    kid(p, Kid::LL)->dest = reg(tsFSR0L);
-}
-
 void act8PointerIntoTblptr(PcodellNode *p)
 {
     kid(p, Kid::LL)->dest = reg(tsTBLPTRL);

@@ -44,9 +44,9 @@ enum class RomAddr : int32_t {
 // The access bit of a named byte (Access or Banked).
 int32_t accessOf(Place8 place);
 
-// Pre-actions: the pointer kid (the left kid's kid) computes its value
-// straight into FSR0 or TBLPTR.
-void act8PointerIntoFsr0(PcodellNode *p);
+// Pre-action: the pointer kid (the left kid's kid) computes its value
+// straight into TBLPTR. (Into FSR0: act8PointerToFsr0,
+// gendalvo-arithmetic8.h.)
 void act8PointerIntoTblptr(PcodellNode *p);
 
 // The pointer kid's value (the left kid's kid, 2 bytes) copied into FSR0.

@@ -15,7 +15,7 @@ enum class Step8 : int32_t { PreInc, PostInc, PreDec, PostDec };
 // - Access, Banked: the kid's object; a Value result is the object itself.
 // - Rom16, Rom24: the pointer kid was computed into TBLPTR (pre-action
 //   act8PointerIntoTblptr).
-// - Fsr0: the pointer kid was computed into FSR0 (act8PointerIntoFsr0).
+// - Fsr0: the pointer kid was computed into FSR0 (act8PointerToFsr0).
 // - Frame: the byte at the offset of the pstk kid.
 // The result is Stmt, W, Value or Dest (p.dest).
 void act8IncDec(PcodellNode *p, Step8 step, Place8 place, Result8 result);

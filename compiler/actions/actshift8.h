@@ -46,7 +46,7 @@ enum class Count8 : int32_t {
 // How the pointer of a shift through FSR0 reaches FSR0.
 enum class PtrKid : int32_t {
     Copied,     // its value (2 bytes) copied by MOVFF
-    Computed,   // computed there by the kid (pre-action act8PointerIntoFsr0)
+    Computed,   // computed there by the kid (pre-action act8PointerToFsr0)
 };
 
 // The byte at the pointer (the left kid's kid) shifted through FSR0. With

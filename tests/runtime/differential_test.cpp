@@ -1095,6 +1095,8 @@ std::vector<CCase> romBytes(const EdgeValues &values)
         {"or", "far rom ", "$r = $v; R(w) = $k; $r |= R(w);", ""},
         {"xor", "rom ", "$r = $v; R(w) = $k; $r ^= R(w);", ""},
         {"mul", "rom ", "$r = $v; R(w) = $k; $r *= R(w);", ""},
+        {"div", "rom ", "$r = $v; R(w) = $k; $r /= R(w);", ""},
+        {"mod", "far rom ", "$r = $v; R(w) = $k; $r %= R(w);", ""},
         {"shr", "rom ", "$r = $v; SHR8A($r, $c);", ""},
         {"shl", "far rom ", "$r = $v; R(n) = $k; $r <<= R(n);", ""},
         {"subw", "", "R(o) = $v; R(w) = $k; $r = (R(o) -= R(w));", ""},
@@ -1102,18 +1104,24 @@ std::vector<CCase> romBytes(const EdgeValues &values)
         {"ptrshl", "rom ", "$r = $v; *$p <<= $k;", near},
         {"farptrshr", "far rom ", "$r = $v; SHR8A(*$p, $c);", far},
         {"farptrxor", "far rom ", "$r = $v; *$p ^= $k;", far},
+        {"ptrdiv", "rom ", "$r = $v; R(w) = $k; *$p /= R(w);", near},
+        {"farptrmod", "far rom ", "$r = $v; R(w) = $k; *$p %= R(w);", far},
         {"ptrinc", "rom ", "$r = $v; (*$p)++;", near},
         {"farptrdec", "far rom ", "$r = $v; --*$p;", far},
         {"ptrpostw", "", "R(o) = $v; $r = (*R(p))--;", ""},
         {"farptrprew", "", "R(o) = $v; $r = ++*R(q);", ""},
     };
     for (const Form &form : forms) {
-        // A form without a count runs once per value; a constant count of
-        // 0 through a pointer leaves only `*p`.
+        // A shift takes every count, another operator the operands 0 to 3
+        // (divisors 1 to 3), a form without an operand runs once per value;
+        // a constant of 0 through a pointer leaves only `*p`. (The program
+        // must fit the test device.)
         const bool counted = form.text.find("$k") != std::string::npos || form.text.find("$c") != std::string::npos;
-        const int first = form.name == "ptrshl" || form.name == "farptrxor" ? 1 : 0;
-        CCase row = edgeRow("rom" + form.name + "_" + s, values, first, counted ? kShiftCounts : 1, decls, "",
-                            form.text, form.pointer);
+        const bool shifts = form.text.find("<<") != std::string::npos || form.text.find("SHR8") != std::string::npos;
+        const bool divides = form.text.find("/=") != std::string::npos || form.text.find("%=") != std::string::npos;
+        const int first = form.name == "ptrshl" || form.name == "farptrxor" || divides ? 1 : 0;
+        const int counts = !counted ? 1 : shifts ? kShiftCounts : 4;
+        CCase row = edgeRow("rom" + form.name + "_" + s, values, first, counts, decls, "", form.text, form.pointer);
         for (auto &result : row.results)
             result.first = form.memory + s;
         table.push_back(row);
