@@ -165,7 +165,10 @@ void SequenceTest::restart()
 
 void SequenceTest::openList()
 {
-    ASSERT_EQ(setupFileNames("unit.c", nullptr, nullptr, dalvoDevice()), 0);
+    variables.clear();
+    ASSERT_EQ(setupFileNames("unit.c", nullptr, objectFile.empty() ? nullptr : objectFile.c_str(),
+                             device != 0 ? device : dalvoDevice()),
+              0);
     declareTargetSymbols();
     ocOpen();
 }
@@ -190,7 +193,9 @@ SymOffset SequenceTest::var(const char *name, uint32_t size, unsigned flags)
     type->range = (flags & V_FAR) ? FAR_RANGE : NEAR_RANGE;
     if (flags & V_VOLATILE)
         type->qualifiers |= Q_VOLATILE;
-    return symAt(insertVariable(name, type, EXTERNAL, STORAGE_EXTERN, 1));
+    SymtblEntry *sym = insertVariable(name, type, EXTERNAL, STORAGE_EXTERN, 1);
+    variables.push_back(sym);
+    return symAt(sym);
 }
 
 SymtblEntry *SequenceTest::label(const char *name) { return insertLabel(name); }

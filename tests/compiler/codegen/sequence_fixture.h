@@ -99,6 +99,14 @@ protected:
     static uint32_t errors();
     static uint32_t warnings();
 
+    // Set before SetUp (or restart) to compile into that object file for
+    // that device (default: unit.o in the working directory, the first Dalvo
+    // device); the sequence runner writes real objects.
+    std::string objectFile;
+    uint8_t device = 0;
+    // The variables var() made, in order.
+    std::vector<SymtblEntry *> variables;
+
 private:
     void openList();
     void closeList();

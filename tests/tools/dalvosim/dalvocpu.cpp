@@ -3,6 +3,7 @@
 #include "dalvocpu.h"
 
 #include <cstdio>
+#include <cstring>
 
 #include "ltinst.h"
 #include "ltinstop.h"
@@ -221,6 +222,14 @@ void Cpu::setData(std::uint32_t address, std::uint8_t value)
 {
     address &= 0xFFF;
     cData[address] = value & cMask[address];
+}
+
+void Cpu::copyData(std::uint8_t *to) const { std::memcpy(to, cData, kDataSize); }
+
+void Cpu::restoreData(const std::uint8_t *from)
+{
+    for (std::uint32_t a = 0; a < kDataSize; ++a)
+        cData[a] = from[a] & cMask[a];
 }
 
 std::uint16_t Cpu::fsr(int n) const
@@ -730,6 +739,14 @@ bool Cpu::step()
         return false;
     cPc = cNextPc;
     return true;
+}
+
+void Cpu::restartAt(std::uint32_t pc)
+{
+    cOutcome = Outcome::Running;
+    cMessage.clear();
+    cStackDepth = 0;
+    cPc = pc;
 }
 
 Outcome Cpu::run(std::uint64_t maxSteps, std::ostream *trace)

@@ -72,6 +72,10 @@ public:
     // kept: FSRnH 4 bits, BSR 4, STATUS 5, TBLPTRU 6, PCLATU 5), but without
     // the side effects of the indirect registers, PCL and the stack registers.
     void setData(std::uint32_t address, std::uint8_t value);
+    // All of data memory (kDataSize bytes) at once, for tests that restore
+    // it between runs.
+    void copyData(std::uint8_t *to) const;
+    void restoreData(const std::uint8_t *from);
     std::uint8_t w() const { return cData[sfr::WREG]; }
     void setW(std::uint8_t value) { cData[sfr::WREG] = value; }
     std::uint8_t status() const { return cData[sfr::STATUS]; }
@@ -108,6 +112,10 @@ public:
     // With a trace stream every executed instruction is printed with its
     // disassembly and W, STATUS and BSR after it.
     Outcome run(std::uint64_t maxSteps, std::ostream *trace = nullptr);
+    // Makes the core run again from pc, after a stop or a fault: the return
+    // stack is emptied, memory and registers stay (tests that call several
+    // routines of one loaded program, one after another).
+    void restartAt(std::uint32_t pc);
     Outcome outcome() const { return cOutcome; }
     const std::string &message() const { return cMessage; }
     std::uint64_t steps() const { return cSteps; }

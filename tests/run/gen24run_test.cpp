@@ -1,0 +1,289 @@
+// The 24-bit sequences run against C: every compare (the caller's next
+// instruction passed over exactly when the relation holds) over the edge
+// values and constants with zero bytes; the switch with cases that differ in
+// one byte; the shifts by W for counts 0, 1, 7, 8, 23 (and 31, which shifts
+// everything out); the arithmetic on variables and at FSR0; the frame
+// members at every place of kFramePlaces.
+#include "difftable.h"
+#include "gen24seq.h"
+#include "gendalvo16.h"
+#include "ltinstop.h"
+
+namespace {
+
+class Gen24Run : public DiffTableTest {};
+
+// Constants with zero bytes in every position, the limits and neighbours.
+const std::vector<uint32_t> kConstants = {0x000000, 0x000001, 0x000005, 0x0000FF, 0x000100, 0x000500, 0x00FFFF,
+                                          0x010000, 0x050005, 0x123456, 0x7FFFFF, 0x800000, 0x800001, 0xFFFFFF};
+const std::vector<uint32_t> kCounts = {0, 1, 7, 8, 23};
+
+using Compare = void (*)(SymOffset, SymOffset, int32_t, SourcePos);
+using SignedCompare = void (*)(SymOffset, int32_t, SymOffset, SourcePos);
+using LiteralCompare = void (*)(SymOffset, int32_t, uint32_t, SourcePos);
+
+TEST_F(Gen24Run, ComparesOfTwoVariables)
+{
+    std::vector<DiffRow> rows;
+    for (bool far : {false, true}) {
+        const int32_t acc = far ? BANKED : ACCESS_BANK;
+        const auto u = [far, acc](Compare cmp) {
+            return [far, acc, cmp](const Operands &o) {
+                if (far)
+                    emitMovlb(o.a, o.pos);
+                cmp(o.a, o.b, acc, o.pos);
+            };
+        };
+        const auto s = [far, acc](SignedCompare cmp) {
+            return [far, acc, cmp](const Operands &o) {
+                if (far)
+                    emitMovlb(o.a, o.pos);
+                cmp(o.a, acc, o.b, o.pos);
+            };
+        };
+        const auto mark = [far](DiffRow row) {
+            if (far)
+                row.far().named("far");
+            return row.read(Readout::Skipped);
+        };
+        rows.push_back(mark(C2(u24, u24, a < b).sequence(u(gen24CmpLtU))));
+        rows.push_back(mark(C2(u24, u24, a > b).sequence(u(gen24CmpGtU))));
+        rows.push_back(mark(C2(i24, i24, a < b).sequence(s(gen24CmpLtS))));
+        rows.push_back(mark(C2(i24, i24, a > b).sequence(s(gen24CmpGtS))));
+        rows.push_back(mark(C2(u24, u24, a == b).sequence(u(gen24CmpEq))));
+    }
+    runTable(rows);
+}
+
+TEST_F(Gen24Run, ComparesWithAConstant)
+{
+    std::vector<DiffRow> rows;
+    const auto with = [](LiteralCompare cmp, uint32_t k) {
+        return [cmp, k](const Operands &o) { cmp(o.a, ACCESS_BANK, k, o.pos); };
+    };
+    for (uint32_t k : kConstants) {
+        rows.push_back(C1K(u24, u24, k, a < k).sequence(with(gen24CmpLtULiteral, k)).read(Readout::Skipped));
+        rows.push_back(C1K(u24, u24, k, a > k).sequence(with(gen24CmpGtULiteral, k)).read(Readout::Skipped));
+        rows.push_back(C1K(i24, i24, k, a < k).sequence(with(gen24CmpLtSLiteral, k)).read(Readout::Skipped));
+        rows.push_back(C1K(i24, i24, k, a > k).sequence(with(gen24CmpGtSLiteral, k)).read(Readout::Skipped));
+    }
+    // A far x (the caller selects its bank).
+    rows.push_back(C1K(i24, i24, 0x800100, a > k)
+                       .sequence([](const Operands &o) {
+                           emitMovlb(o.a, o.pos);
+                           gen24CmpGtSLiteral(o.a, BANKED, 0x800100, o.pos);
+                       })
+                       .far()
+                       .read(Readout::Skipped));
+    runTable(rows);
+}
+
+TEST_F(Gen24Run, SwitchReachesTheCaseOfTheValue)
+{
+    const auto gen = [](bool far) {
+        return [far](const Operands &o, const SwitchRecord *table) {
+            if (far)
+                emitMovlb(o.a, o.pos);
+            gen24Switch(o.a, far ? BANKED : ACCESS_BANK, table, o.pos);
+        };
+    };
+    runTable({
+        // Each case differs from the first in one byte.
+        switchRow<cint::u24>({0x123456, 0x123457, 0x123556, 0x133456, 0x000000}, true, gen(false)),
+        switchRow<cint::u24>({0x00FFFF, 0xFF0000, 0x0000FF, 0xFFFFFF}, false, gen(false)),
+        switchRow<cint::i24>({0x800000, 0x7FFFFF, 0x800001}, true, gen(true)).far(),
+    });
+}
+
+TEST_F(Gen24Run, ShiftsByW)
+{
+    std::vector<DiffRow> rows;
+    const auto counts = [](DiffRow row) { return row.values(1, kCounts); };
+    const auto inPlace = [](void (*shift)(SymOffset, int32_t, SourcePos)) {
+        return [shift](const Operands &o) { shift(o.a, ACCESS_BANK, o.pos); };
+    };
+    rows.push_back(counts(C2(u24, u8, a << b)).sequence(inPlace(gen24ShlW)).read(Readout::InPlace));
+    rows.push_back(counts(C2(u24, u8, a >> b)).sequence(inPlace(gen24ShrW)).read(Readout::InPlace));
+    // A negative value shifted right fills with zeros.
+    rows.push_back(counts(C2(i24, u8, a >> b)).sequence(inPlace(gen24ShrW)).read(Readout::InPlace));
+    rows.push_back(counts(C2(u24, u8, a << b))
+                       .sequence([](const Operands &o) {
+                           emitMovlb(o.a, o.pos);
+                           gen24ShlW(o.a, BANKED, o.pos);
+                       })
+                       .far()
+                       .read(Readout::InPlace));
+    // The value at FSR0; FSR0 ends on byte 0.
+    rows.push_back(counts(C2(u24, u8, a << b))
+                       .sequence([](const Operands &o) { gen24IndShlW(o.pos); })
+                       .read(Readout::InPlace)
+                       .fsr0At(0));
+    rows.push_back(counts(C2(u24, u8, a >> b))
+                       .sequence([](const Operands &o) { gen24IndShrW(o.pos); })
+                       .read(Readout::InPlace)
+                       .fsr0At(0));
+    // A count of 31 is beyond C's shifts of a short long; the loop shifts
+    // every bit out.
+    rows.push_back(C2(u24, u8, b < 24 ? a << b : u24(0))
+                       .values(1, {24, 31})
+                       .sequence(inPlace(gen24ShlW))
+                       .read(Readout::InPlace));
+    rows.push_back(C2(u24, u8, b < 24 ? a >> b : u24(0))
+                       .values(1, {24, 31})
+                       .sequence([](const Operands &o) { gen24IndShrW(o.pos); })
+                       .read(Readout::InPlace)
+                       .fsr0At(0));
+    runTable(rows);
+}
+
+TEST_F(Gen24Run, Arithmetic)
+{
+    std::vector<DiffRow> rows;
+    struct Op {
+        uint8_t low, carry;
+    };
+    const auto binary = [](Op op, bool inPlace) {
+        return [op, inPlace](const Operands &o) {
+            gen24BinaryOp(op.low, op.carry, inPlace ? o.a : o.result, o.a, o.b, ACCESS_BANK, o.pos);
+        };
+    };
+    for (bool inPlace : {false, true}) {
+        const Readout read = inPlace ? Readout::InPlace : Readout::Result;
+        rows.push_back(C2(u24, u24, a + b).sequence(binary({ADDWF, ADDWFC}, inPlace)).read(read));
+        rows.push_back(C2(i24, i24, a - b).sequence(binary({SUBWF, SUBWFB}, inPlace)).read(read));
+        rows.push_back(C2(u24, u24, a & b).sequence(binary({ANDWF, ANDWF}, inPlace)).read(read));
+        rows.push_back(C2(u24, u24, a | b).sequence(binary({IORWF, IORWF}, inPlace)).read(read));
+        rows.push_back(C2(u24, u24, a ^ b).sequence(binary({XORWF, XORWF}, inPlace)).read(read));
+    }
+    // Constants of 16 bits: byte 2 takes only the carry.
+    for (uint32_t k : {0x0000u, 0x0001u, 0x00FFu, 0x0100u, 0xFFFFu})
+        for (bool inPlace : {false, true}) {
+            const auto gen = [k, inPlace](Op op) {
+                return [k, inPlace, op](const Operands &o) {
+                    gen24BinaryOpLiteral(op.low, op.carry, inPlace ? o.a : o.result, o.a, k, ACCESS_BANK, o.pos);
+                };
+            };
+            const Readout read = inPlace ? Readout::InPlace : Readout::Result;
+            rows.push_back(C1K(u24, u16, k, a + k).sequence(gen({ADDWF, ADDWFC})).read(read));
+            rows.push_back(C1K(u24, u16, k, a - k).sequence(gen({SUBWF, SUBWFB})).read(read));
+        }
+    const auto self = [](void (*op)(SymOffset, int32_t, SourcePos)) {
+        return [op](const Operands &o) { op(o.a, ACCESS_BANK, o.pos); };
+    };
+    rows.push_back(C1(u24, ~a).sequence(self(gen24Com)).read(Readout::InPlace));
+    rows.push_back(C1(u24, a + 1).sequence(self(gen24Inc)).read(Readout::InPlace));
+    rows.push_back(C1(u24, a - 1).sequence(self(gen24Dec)).read(Readout::InPlace));
+    // The zero test is an nbool: the next instruction is passed over when a is 0.
+    rows.push_back(C1(u24, a == 0).sequence(self(gen24Test)).read(Readout::Skipped));
+    runTable(rows);
+}
+
+TEST_F(Gen24Run, ValueAtFsr0)
+{
+    std::vector<DiffRow> rows;
+    // The steps and the adds leave FSR0 on byte 2, the bit operations past
+    // the value.
+    rows.push_back(C1(u24, a + 1).sequence([](const Operands &o) { gen24IndIncBy(o.pos); }).read(Readout::InPlace)
+                       .fsr0At(2));
+    rows.push_back(C1(u24, a - 1).sequence([](const Operands &o) { gen24IndDecBy(o.pos); }).read(Readout::InPlace)
+                       .fsr0At(2));
+    for (bool far : {false, true}) {
+        const int32_t acc = far ? BANKED : ACCESS_BANK;
+        const auto mark = [far](DiffRow row) {
+            if (far)
+                row.far().named("far source");
+            return row.read(Readout::InPlace);
+        };
+        rows.push_back(mark(C2(u24, u24, a + b).sequence([acc](const Operands &o) {
+                           gen24IndAddAssign(o.b, acc, o.pos);
+                       })).fsr0At(2));
+        rows.push_back(mark(C2(u24, u24, a - b).sequence([acc](const Operands &o) {
+                           gen24IndSubAssign(o.b, acc, o.pos);
+                       })).fsr0At(2));
+        rows.push_back(mark(C2(u24, u24, a & b).sequence([acc](const Operands &o) {
+                           gen24IndBitOpAssign(ANDWF, ANDWF, SymOffset{}, o.b, acc, o.pos);
+                       })).fsr0At(3));
+        rows.push_back(mark(C2(u24, u24, a ^ b).sequence([acc](const Operands &o) {
+                           gen24IndBitOpAssign(XORWF, XORWF, o.result, o.b, acc, o.pos);
+                       })).fsr0At(3));
+        // The copy into dst is the new value.
+        rows.push_back(mark(C2(u24, u24, a | b).sequence([acc](const Operands &o) {
+                           gen24IndBitOpAssign(IORWF, IORWF, o.result, o.b, acc, o.pos);
+                       })).read(Readout::Result).named("the copy"));
+    }
+    for (uint32_t k : {0x000001u, 0x0000FFu, 0x000100u, 0x010000u, 0x123456u, 0xFFFFFFu}) {
+        rows.push_back(C1K(u24, u24, k, a + k).sequence([k](const Operands &o) { gen24IndAddAssignLiteral(k, o.pos); })
+                           .read(Readout::InPlace)
+                           .fsr0At(2));
+        rows.push_back(C1K(u24, u24, k, a - k).sequence([k](const Operands &o) { gen24IndSubAssignLiteral(k, o.pos); })
+                           .read(Readout::InPlace)
+                           .fsr0At(2));
+        rows.push_back(C1K(u24, u24, k, a & k)
+                           .sequence([k](const Operands &o) {
+                               gen24IndBitOpAssignLiteral(ANDWF, ANDWF, SymOffset{}, k, o.pos);
+                           })
+                           .read(Readout::InPlace)
+                           .fsr0At(3));
+        rows.push_back(C1K(u24, u24, k, a | k)
+                           .sequence([k](const Operands &o) {
+                               gen24IndBitOpAssignLiteral(IORWF, IORWF, o.result, k, o.pos);
+                           })
+                           .read(Readout::Result)
+                           .named("the copy"));
+    }
+    runTable(rows);
+}
+
+TEST_F(Gen24Run, FrameSlots)
+{
+    std::vector<DiffRow> rows;
+    using Step = void (*)(int32_t, SymOffset, SourcePos);
+    for (const FramePlace &p : kFramePlaces) {
+        const int32_t off = p.offset;
+        const auto slot = [&p](DiffRow row) { return placed(row, p).read(Readout::InPlace); };
+        const auto copy = [&p](DiffRow row) { return placed(row, p).read(Readout::Result).named("the copy"); };
+        const auto step = [off](Step f) { return [off, f](const Operands &o) { f(off, o.result, o.pos); }; };
+        rows.push_back(slot(C2(u24, u24, b)).sequence([off](const Operands &o) { gen24StoreFrame(off, o.b, o.pos); }));
+        rows.push_back(copy(C1(u24, a)).sequence([](const Operands &o) { gen24LoadFrame(o.result, o.pos); })
+                           .w(static_cast<uint8_t>(off)));
+        for (uint32_t k : {0x000000u, 0x0000FFu, 0x123456u, 0xFFFFFFu})
+            rows.push_back(slot(C1K(u24, u24, k, k)).values(0, {0x5AA55A}).sequence([off, k](const Operands &o) {
+                gen24FrameStoreLiteral(off, k, o.pos);
+            }));
+        for (uint32_t k : {0x000000u, 0xFFFFFFu})
+            rows.push_back(slot(C1K(u24, u24, k, k)).values(0, {0x5AA55A}).sequence([off, k](const Operands &o) {
+                gen24FrameClearOrSet(off, k, o.pos);
+            }));
+        rows.push_back(slot(C1(u24, a + 1)).sequence([off](const Operands &o) { gen24FrameIncBy(off, o.pos); }));
+        rows.push_back(slot(C1(u24, a - 1)).sequence([off](const Operands &o) { gen24FrameDecBy(off, o.pos); }));
+        // a++, a--, ++a, --a: the slot, and the value copied.
+        rows.push_back(slot(C1(u24, a + 1)).sequence(step(gen24FramePostInc)).named("a++"));
+        rows.push_back(copy(C1(u24, a)).sequence(step(gen24FramePostInc)).named("a++"));
+        rows.push_back(slot(C1(u24, a - 1)).sequence(step(gen24FramePostDec)).named("a--"));
+        rows.push_back(copy(C1(u24, a)).sequence(step(gen24FramePostDec)).named("a--"));
+        rows.push_back(slot(C1(u24, a + 1)).sequence(step(gen24FramePreInc)).named("++a"));
+        rows.push_back(copy(C1(u24, a + 1)).sequence(step(gen24FramePreInc)).named("++a"));
+        rows.push_back(slot(C1(u24, a - 1)).sequence(step(gen24FramePreDec)).named("--a"));
+        rows.push_back(copy(C1(u24, a - 1)).sequence(step(gen24FramePreDec)).named("--a"));
+        for (uint32_t k : {0x000001u, 0x000100u, 0x0100FFu, 0xFFFFFFu}) {
+            rows.push_back(slot(C1K(u24, u24, k, a + k)).sequence([off, k](const Operands &o) {
+                gen24FrameAddAssignLiteral(off, k, o.pos);
+            }));
+            rows.push_back(slot(C1K(u24, u24, k, a - k)).sequence([off, k](const Operands &o) {
+                gen24FrameSubAssignLiteral(off, k, o.pos);
+            }));
+            rows.push_back(copy(C1K(u24, u24, k, a + k)).sequence([off, k](const Operands &o) {
+                gen24FrameAddAssignLiteralValue(off, k, o.result, o.pos);
+            }));
+            rows.push_back(slot(C1K(u24, u24, k, a - k)).sequence([off, k](const Operands &o) {
+                gen24FrameSubAssignLiteralValue(off, k, o.result, o.pos);
+            }).named("with the copy"));
+            rows.push_back(copy(C1K(u24, u24, k, a - k)).sequence([off, k](const Operands &o) {
+                gen24FrameSubAssignLiteralValue(off, k, o.result, o.pos);
+            }));
+        }
+    }
+    runTable(rows);
+}
+
+} // namespace

@@ -1,0 +1,277 @@
+// The 32-bit sequences run against C: every compare (the caller's next
+// instruction passed over exactly when the relation holds) over the edge
+// values; the switch with cases that differ in one byte; the shifts by W
+// (variable, FSR0, frame slot) for counts 0, 1, 7, 8, 23 and 31 and by a
+// constant; the arithmetic on variables and at FSR0; the frame members at
+// every place of kFramePlaces.
+#include "difftable.h"
+#include "gen32seq.h"
+#include "gendalvo16.h"
+#include "ltinstop.h"
+
+namespace {
+
+class Gen32Run : public DiffTableTest {};
+
+const std::vector<uint32_t> kCounts = {0, 1, 7, 8, 23, 31};
+
+using Compare = void (*)(SymOffset, SymOffset, int32_t, SourcePos);
+using SignedCompare = void (*)(SymOffset, int32_t, SymOffset, SourcePos);
+
+TEST_F(Gen32Run, Compares)
+{
+    std::vector<DiffRow> rows;
+    for (bool far : {false, true}) {
+        const int32_t acc = far ? BANKED : ACCESS_BANK;
+        // bank: the operand the access bit belongs to.
+        const auto u = [far, acc](Compare cmp, bool bankOfY) {
+            return [far, acc, cmp, bankOfY](const Operands &o) {
+                if (far)
+                    emitMovlb(bankOfY ? o.b : o.a, o.pos);
+                cmp(o.a, o.b, acc, o.pos);
+            };
+        };
+        const auto s = [far, acc](SignedCompare cmp) {
+            return [far, acc, cmp](const Operands &o) {
+                if (far)
+                    emitMovlb(o.a, o.pos);
+                cmp(o.a, acc, o.b, o.pos);
+            };
+        };
+        const auto mark = [far](DiffRow row) {
+            if (far)
+                row.far().named("far");
+            return row.read(Readout::Skipped);
+        };
+        rows.push_back(mark(C2(u32, u32, a < b).sequence(u(gen32CmpLtU, false))));
+        // gen32CmpGtU subtracts x from y: its access bit is y's.
+        rows.push_back(mark(C2(u32, u32, a > b).sequence(u(gen32CmpGtU, true))));
+        rows.push_back(mark(C2(i32, i32, a < b).sequence(s(gen32CmpLtS))));
+        rows.push_back(mark(C2(i32, i32, a > b).sequence(s(gen32CmpGtS))));
+        rows.push_back(mark(C2(u32, u32, a == b).sequence(u(gen32CmpEq, false))));
+    }
+    runTable(rows);
+}
+
+TEST_F(Gen32Run, SwitchReachesTheCaseOfTheValue)
+{
+    const auto gen = [](bool far) {
+        return [far](const Operands &o, const SwitchRecord *table) {
+            if (far)
+                emitMovlb(o.a, o.pos);
+            gen32Switch(o.a, far ? BANKED : ACCESS_BANK, table, o.pos);
+        };
+    };
+    runTable({
+        // Each case differs from the first in one byte.
+        switchRow<cint::u32>({0x12345678, 0x12345679, 0x12345778, 0x12355678, 0x13345678, 0x00000000}, true,
+                             gen(false)),
+        switchRow<cint::u32>({0x0000FFFF, 0xFFFF0000, 0x000000FF, 0xFFFFFFFF}, false, gen(false)),
+        switchRow<cint::i32>({0x80000000, 0x7FFFFFFF, 0x80000001}, true, gen(true)).far(),
+    });
+}
+
+TEST_F(Gen32Run, ShiftsByW)
+{
+    std::vector<DiffRow> rows;
+    const auto counts = [](DiffRow row) { return row.values(1, kCounts); };
+    const auto inPlace = [](void (*shift)(SymOffset, int32_t, SourcePos)) {
+        return [shift](const Operands &o) { shift(o.a, ACCESS_BANK, o.pos); };
+    };
+    rows.push_back(counts(C2(u32, u8, a << b)).sequence(inPlace(gen32ShlW)).read(Readout::InPlace));
+    rows.push_back(counts(C2(u32, u8, a >> b)).sequence(inPlace(gen32ShrW)).read(Readout::InPlace));
+    // A negative value shifted right fills with zeros.
+    rows.push_back(counts(C2(i32, u8, a >> b)).sequence(inPlace(gen32ShrW)).read(Readout::InPlace));
+    rows.push_back(counts(C2(u32, u8, a >> b))
+                       .sequence([](const Operands &o) {
+                           emitMovlb(o.a, o.pos);
+                           gen32ShrW(o.a, BANKED, o.pos);
+                       })
+                       .far()
+                       .read(Readout::InPlace));
+    // The value at FSR0; FSR0 ends on byte 0.
+    rows.push_back(counts(C2(u32, u8, a << b))
+                       .sequence([](const Operands &o) { gen32IndShlW(o.pos); })
+                       .read(Readout::InPlace)
+                       .fsr0At(0));
+    rows.push_back(counts(C2(u32, u8, a >> b))
+                       .sequence([](const Operands &o) { gen32IndShrW(o.pos); })
+                       .read(Readout::InPlace)
+                       .fsr0At(0));
+    // A frame slot, by W and by a constant.
+    for (const FramePlace &p : kFramePlaces) {
+        const int32_t off = p.offset;
+        rows.push_back(placed(counts(C2(u32, u8, a << b)), p)
+                           .sequence([off](const Operands &o) { gen32FrameShlW(off, o.pos); })
+                           .read(Readout::InPlace));
+        rows.push_back(placed(counts(C2(u32, u8, a >> b)), p)
+                           .sequence([off](const Operands &o) { gen32FrameShrW(off, o.pos); })
+                           .read(Readout::InPlace));
+        for (uint32_t n : kCounts) {
+            const int32_t count = static_cast<int32_t>(n);
+            rows.push_back(placed(C1K(u32, u8, n, a << k), p)
+                               .sequence([off, count](const Operands &o) { gen32FrameShlLiteral(off, count, o.pos); })
+                               .read(Readout::InPlace));
+        }
+    }
+    runTable(rows);
+}
+
+TEST_F(Gen32Run, Arithmetic)
+{
+    std::vector<DiffRow> rows;
+    struct Op {
+        uint8_t low, carry;
+    };
+    const auto binary = [](Op op, bool inPlace) {
+        return [op, inPlace](const Operands &o) {
+            gen32BinaryOp(op.low, op.carry, inPlace ? o.a : o.result, o.a, o.b, ACCESS_BANK, o.pos);
+        };
+    };
+    for (bool inPlace : {false, true}) {
+        const Readout read = inPlace ? Readout::InPlace : Readout::Result;
+        rows.push_back(C2(u32, u32, a + b).sequence(binary({ADDWF, ADDWFC}, inPlace)).read(read));
+        rows.push_back(C2(i32, i32, a - b).sequence(binary({SUBWF, SUBWFB}, inPlace)).read(read));
+        rows.push_back(C2(u32, u32, a & b).sequence(binary({ANDWF, ANDWF}, inPlace)).read(read));
+        rows.push_back(C2(u32, u32, a | b).sequence(binary({IORWF, IORWF}, inPlace)).read(read));
+        rows.push_back(C2(u32, u32, a ^ b).sequence(binary({XORWF, XORWF}, inPlace)).read(read));
+    }
+    // Constants of 16 bits: bytes 2 and 3 take only the carry.
+    for (uint32_t k : {0x0000u, 0x0001u, 0x00FFu, 0x0100u, 0xFFFFu})
+        for (bool inPlace : {false, true}) {
+            const auto gen = [k, inPlace](Op op) {
+                return [k, inPlace, op](const Operands &o) {
+                    gen32BinaryOpLiteral(op.low, op.carry, inPlace ? o.a : o.result, o.a, k, ACCESS_BANK, o.pos);
+                };
+            };
+            const Readout read = inPlace ? Readout::InPlace : Readout::Result;
+            rows.push_back(C1K(u32, u16, k, a + k).sequence(gen({ADDWF, ADDWFC})).read(read));
+            rows.push_back(C1K(u32, u16, k, a - k).sequence(gen({SUBWF, SUBWFB})).read(read));
+        }
+    for (uint32_t k : {0x00000000u, 0x000000FFu, 0x12345678u, 0xFFFFFFFFu})
+        rows.push_back(C1K(u32, u32, k, k)
+                           .values(0, {0x5AA55AA5})
+                           .sequence([k](const Operands &o) { gen32StoreLiteral(o.a, ACCESS_BANK, k, o.pos); })
+                           .read(Readout::InPlace));
+    const auto self = [](void (*op)(SymOffset, int32_t, SourcePos)) {
+        return [op](const Operands &o) { op(o.a, ACCESS_BANK, o.pos); };
+    };
+    rows.push_back(C1(u32, ~a).sequence(self(gen32Com)).read(Readout::InPlace));
+    rows.push_back(C1(u32, a + 1).sequence(self(gen32Inc)).read(Readout::InPlace));
+    rows.push_back(C1(u32, a - 1).sequence(self(gen32Dec)).read(Readout::InPlace));
+    rows.push_back(C1(u32, u32(0)).sequence(self(gen32Clear)).read(Readout::InPlace));
+    rows.push_back(C1(u32, u32(0xFFFFFFFF)).sequence(self(gen32SetAll)).read(Readout::InPlace));
+    // The zero test is an nbool: the next instruction is passed over when a is 0.
+    rows.push_back(C1(u32, a == 0).sequence(self(gen32Test)).read(Readout::Skipped));
+    runTable(rows);
+}
+
+TEST_F(Gen32Run, ValueAtFsr0)
+{
+    std::vector<DiffRow> rows;
+    // The steps and the adds leave FSR0 on byte 3, the bit operations past
+    // the value (the constant one with a copy on byte 3).
+    rows.push_back(C1(u32, a + 1).sequence([](const Operands &o) { gen32IndIncBy(o.pos); }).read(Readout::InPlace)
+                       .fsr0At(3));
+    rows.push_back(C1(u32, a - 1).sequence([](const Operands &o) { gen32IndDecBy(o.pos); }).read(Readout::InPlace)
+                       .fsr0At(3));
+    for (bool far : {false, true}) {
+        const int32_t acc = far ? BANKED : ACCESS_BANK;
+        const auto mark = [far](DiffRow row) {
+            if (far)
+                row.far().named("far source");
+            return row.read(Readout::InPlace);
+        };
+        rows.push_back(mark(C2(u32, u32, a + b).sequence([acc](const Operands &o) {
+                           gen32IndAddAssign(o.b, acc, o.pos);
+                       })).fsr0At(3));
+        rows.push_back(mark(C2(u32, u32, a - b).sequence([acc](const Operands &o) {
+                           gen32IndSubAssign(o.b, acc, o.pos);
+                       })).fsr0At(3));
+        rows.push_back(mark(C2(u32, u32, a & b).sequence([acc](const Operands &o) {
+                           gen32IndBitOpAssign(ANDWF, ANDWF, SymOffset{}, o.b, acc, o.pos);
+                       })).fsr0At(4));
+        rows.push_back(mark(C2(u32, u32, a ^ b).sequence([acc](const Operands &o) {
+                           gen32IndBitOpAssign(XORWF, XORWF, o.result, o.b, acc, o.pos);
+                       })).fsr0At(4));
+        rows.push_back(mark(C2(u32, u32, a | b).sequence([acc](const Operands &o) {
+                           gen32IndBitOpAssign(IORWF, IORWF, o.result, o.b, acc, o.pos);
+                       })).read(Readout::Result).named("the copy"));
+    }
+    for (uint32_t k : {0x00000001u, 0x000000FFu, 0x00000100u, 0x00010000u, 0x01000000u, 0x12121212u, 0xFFFFFFFFu}) {
+        rows.push_back(C1K(u32, u32, k, a + k).sequence([k](const Operands &o) { gen32IndAddAssignLiteral(k, o.pos); })
+                           .read(Readout::InPlace)
+                           .fsr0At(3));
+        rows.push_back(C1K(u32, u32, k, a - k).sequence([k](const Operands &o) { gen32IndSubAssignLiteral(k, o.pos); })
+                           .read(Readout::InPlace)
+                           .fsr0At(3));
+        rows.push_back(C1K(u32, u32, k, a & k)
+                           .sequence([k](const Operands &o) {
+                               gen32IndBitOpAssignLiteral(ANDWF, ANDWF, SymOffset{}, k, o.pos);
+                           })
+                           .read(Readout::InPlace)
+                           .fsr0At(4));
+        rows.push_back(C1K(u32, u32, k, a ^ k)
+                           .sequence([k](const Operands &o) {
+                               gen32IndBitOpAssignLiteral(XORWF, XORWF, o.result, k, o.pos);
+                           })
+                           .read(Readout::InPlace)
+                           .fsr0At(3));
+        rows.push_back(C1K(u32, u32, k, a | k)
+                           .sequence([k](const Operands &o) {
+                               gen32IndBitOpAssignLiteral(IORWF, IORWF, o.result, k, o.pos);
+                           })
+                           .read(Readout::Result)
+                           .named("the copy"));
+    }
+    runTable(rows);
+}
+
+TEST_F(Gen32Run, FrameSlots)
+{
+    std::vector<DiffRow> rows;
+    using Step = void (*)(int32_t, SymOffset, SourcePos);
+    for (const FramePlace &p : kFramePlaces) {
+        const int32_t off = p.offset;
+        const auto slot = [&p](DiffRow row) { return placed(row, p).read(Readout::InPlace); };
+        const auto copy = [&p](DiffRow row) { return placed(row, p).read(Readout::Result).named("the copy"); };
+        const auto step = [off](Step f) { return [off, f](const Operands &o) { f(off, o.result, o.pos); }; };
+        rows.push_back(slot(C2(u32, u32, b)).sequence([off](const Operands &o) { gen32StoreFrame(off, o.b, o.pos); }));
+        rows.push_back(copy(C1(u32, a)).sequence([off](const Operands &o) { gen32LoadFrame(off, o.result, o.pos); }));
+        for (uint32_t k : {0x00000000u, 0x000000FFu, 0x12345678u, 0xFFFFFFFFu})
+            rows.push_back(slot(C1K(u32, u32, k, k)).values(0, {0x5AA55AA5}).sequence([off, k](const Operands &o) {
+                gen32FrameStoreLiteral(off, k, o.pos);
+            }));
+        rows.push_back(slot(C1(u32, a + 1)).sequence([off](const Operands &o) { gen32FrameIncBy(off, o.pos); }));
+        rows.push_back(slot(C1(u32, a - 1)).sequence([off](const Operands &o) { gen32FrameDecBy(off, o.pos); }));
+        // a++, a--, ++a, --a: the slot, and the value copied.
+        rows.push_back(slot(C1(u32, a + 1)).sequence(step(gen32FramePostInc)).named("a++"));
+        rows.push_back(copy(C1(u32, a)).sequence(step(gen32FramePostInc)).named("a++"));
+        rows.push_back(slot(C1(u32, a - 1)).sequence(step(gen32FramePostDec)).named("a--"));
+        rows.push_back(copy(C1(u32, a)).sequence(step(gen32FramePostDec)).named("a--"));
+        rows.push_back(slot(C1(u32, a + 1)).sequence(step(gen32FramePreInc)).named("++a"));
+        rows.push_back(copy(C1(u32, a + 1)).sequence(step(gen32FramePreInc)).named("++a"));
+        rows.push_back(slot(C1(u32, a - 1)).sequence(step(gen32FramePreDec)).named("--a"));
+        rows.push_back(copy(C1(u32, a - 1)).sequence(step(gen32FramePreDec)).named("--a"));
+        for (uint32_t k : {0x00000001u, 0x00000100u, 0x010000FFu, 0xFFFFFFFFu}) {
+            rows.push_back(slot(C1K(u32, u32, k, a + k)).sequence([off, k](const Operands &o) {
+                gen32FrameAddAssignLiteral(off, k, o.pos);
+            }));
+            rows.push_back(slot(C1K(u32, u32, k, a - k)).sequence([off, k](const Operands &o) {
+                gen32FrameSubAssignLiteral(off, k, o.pos);
+            }));
+            rows.push_back(copy(C1K(u32, u32, k, a + k)).sequence([off, k](const Operands &o) {
+                gen32FrameAddAssignLiteralValue(off, k, o.result, o.pos);
+            }));
+            rows.push_back(slot(C1K(u32, u32, k, a - k)).sequence([off, k](const Operands &o) {
+                gen32FrameSubAssignLiteralValue(off, k, o.result, o.pos);
+            }).named("with the copy"));
+            rows.push_back(copy(C1K(u32, u32, k, a - k)).sequence([off, k](const Operands &o) {
+                gen32FrameSubAssignLiteralValue(off, k, o.result, o.pos);
+            }));
+        }
+    }
+    runTable(rows);
+}
+
+} // namespace
