@@ -1,10 +1,9 @@
 // The integers of C on the target, computed on the host: the reference side
-// of the differential tests.
+// of the sequences' semantic tables.
 //
 // char is 8 bits, int 16, short long 24, long 32. cint::Int<N, S> is an
 // N-byte integer, signed when S; the typedefs i8, u8, i16, u16, i24, u24,
-// i32 and u32 name them as the C text of a test case names them (the target
-// side of a case includes kTypedefs). Expressions over them follow C's
+// i32 and u32 name them in a table row's C. Expressions over them follow C's
 // rules with these widths, so that the host computes what the target must:
 // - operands are promoted to int (i16) below int's size, and two operands
 //   meet in the usual arithmetic conversions (the larger size wins; at equal
@@ -22,22 +21,10 @@
 #define CINT_H
 
 #include <cstdint>
-#include <string>
 
 #include "tqassert.h"
 
 namespace cint {
-
-// The C text that gives the target the same type names.
-inline const char *const kTypedefs =
-    "typedef signed char i8;\n"
-    "typedef unsigned char u8;\n"
-    "typedef int i16;\n"
-    "typedef unsigned int u16;\n"
-    "typedef short long i24;\n"
-    "typedef unsigned short long u24;\n"
-    "typedef long i32;\n"
-    "typedef unsigned long u32;\n";
 
 template <int N, bool S>
 class Int {

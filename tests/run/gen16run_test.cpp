@@ -4,14 +4,14 @@
 // forms; the switch; the operations on the value at FSR0 (which stays on its
 // low byte) and on frame slots at offset 0, a positive offset and a
 // parameter's negative offset, with the small and the large stack.
-#include "difftable.h"
+#include "seqtable.h"
 #include "gen16seq.h"
 #include "gendalvo16.h"
 #include "ltinstop.h"
 
 namespace {
 
-class Gen16Run : public DiffTableTest {};
+class Gen16Run : public SeqTableTest {};
 
 // Constants around the byte boundaries and the special cases of the literal
 // forms (0 to 3, single bits, equal bytes).
@@ -25,8 +25,8 @@ constexpr Op kAdd{ADDWF, ADDWFC}, kSub{SUBWF, SUBWFB}, kAnd{ANDWF, ANDWF}, kIor{
 
 TEST_F(Gen16Run, TwoOperandArithmeticAndLogic)
 {
-    std::vector<DiffRow> rows;
-    const auto add = [&rows](DiffRow row, Op op, bool far, bool inPlace) {
+    std::vector<SeqRow> rows;
+    const auto add = [&rows](SeqRow row, Op op, bool far, bool inPlace) {
         row.sequence([op, far, inPlace](const Operands &o) {
             if (far)
                 emitMovlb(o.a, o.pos);
@@ -51,7 +51,7 @@ TEST_F(Gen16Run, TwoOperandArithmeticAndLogic)
 
 TEST_F(Gen16Run, OperationsWithAConstant)
 {
-    std::vector<DiffRow> rows;
+    std::vector<SeqRow> rows;
     for (uint32_t k : kConstants)
         for (bool inPlace : {false, true}) {
             const auto gen = [k, inPlace](Op op) {
@@ -131,7 +131,7 @@ TEST_F(Gen16Run, ComplementClearSetAndTest)
 
 TEST_F(Gen16Run, ComparesLeaveTheRelationInTheCarry)
 {
-    std::vector<DiffRow> rows;
+    std::vector<SeqRow> rows;
     for (bool far : {false, true}) {
         const int32_t acc = far ? BANKED : ACCESS_BANK;
         // a belongs to x for the "less" forms, to y for the "greater" ones.
@@ -149,7 +149,7 @@ TEST_F(Gen16Run, ComparesLeaveTheRelationInTheCarry)
                 cmp(o.b, o.a, acc, o.pos);
             };
         };
-        const auto mark = [far](DiffRow row) {
+        const auto mark = [far](SeqRow row) {
             if (far)
                 row.far().named("far");
             return row.read(Readout::CarryClear);
@@ -183,7 +183,7 @@ TEST_F(Gen16Run, ComparesLeaveTheRelationInTheCarry)
 
 TEST_F(Gen16Run, BranchFormsPassOverTheNextInstruction)
 {
-    std::vector<DiffRow> rows;
+    std::vector<SeqRow> rows;
     for (uint32_t k : kConstants) {
         const int32_t kk = static_cast<int32_t>(k);
         rows.push_back(C1K(i16, i16, k, a < k)
@@ -232,7 +232,7 @@ TEST_F(Gen16Run, SwitchReachesTheCaseOfTheValue)
 
 TEST_F(Gen16Run, ValueAtFsr0)
 {
-    std::vector<DiffRow> rows;
+    std::vector<SeqRow> rows;
     for (bool far : {false, true}) {
         const int32_t acc = far ? BANKED : ACCESS_BANK;
         const auto ind = [far, acc](Op op) {
@@ -242,7 +242,7 @@ TEST_F(Gen16Run, ValueAtFsr0)
                 gen16IndBitOpAssign(op.lo, op.hi, o.b, acc, o.pos);
             };
         };
-        const auto mark = [far](DiffRow row) {
+        const auto mark = [far](SeqRow row) {
             if (far)
                 row.far().named("far source");
             return row.read(Readout::InPlace).fsr0At(0);
@@ -277,13 +277,13 @@ TEST_F(Gen16Run, ValueAtFsr0)
 
 TEST_F(Gen16Run, FrameSlots)
 {
-    std::vector<DiffRow> rows;
+    std::vector<SeqRow> rows;
     for (const FramePlace &p : kFramePlaces) {
         const int32_t off = p.offset;
         for (uint32_t k : {0x0001u, 0x00FFu, 0x0100u, 0x1234u, 0xFFFFu}) {
             const int32_t kk = static_cast<int32_t>(k);
             // Away from offset 0 FSR0 is left on the slot.
-            DiffRow add = placed(C1K(u16, u16, k, a + k), p)
+            SeqRow add = placed(C1K(u16, u16, k, a + k), p)
                               .sequence([off, kk](const Operands &o) { gen16FrameAddAssignLiteral(off, kk, o.pos); })
                               .read(Readout::InPlace);
             rows.push_back(off != 0 ? add.fsr0At(0) : add);

@@ -4,14 +4,14 @@
 // one byte; the shifts by W for counts 0, 1, 7, 8, 23 (and 31, which shifts
 // everything out); the arithmetic on variables and at FSR0; the frame
 // members at every place of kFramePlaces.
-#include "difftable.h"
+#include "seqtable.h"
 #include "gen24seq.h"
 #include "gendalvo16.h"
 #include "ltinstop.h"
 
 namespace {
 
-class Gen24Run : public DiffTableTest {};
+class Gen24Run : public SeqTableTest {};
 
 // Constants with zero bytes in every position, the limits and neighbours.
 const std::vector<uint32_t> kConstants = {0x000000, 0x000001, 0x000005, 0x0000FF, 0x000100, 0x000500, 0x00FFFF,
@@ -24,7 +24,7 @@ using LiteralCompare = void (*)(SymOffset, int32_t, uint32_t, SourcePos);
 
 TEST_F(Gen24Run, ComparesOfTwoVariables)
 {
-    std::vector<DiffRow> rows;
+    std::vector<SeqRow> rows;
     for (bool far : {false, true}) {
         const int32_t acc = far ? BANKED : ACCESS_BANK;
         const auto u = [far, acc](Compare cmp) {
@@ -41,7 +41,7 @@ TEST_F(Gen24Run, ComparesOfTwoVariables)
                 cmp(o.a, acc, o.b, o.pos);
             };
         };
-        const auto mark = [far](DiffRow row) {
+        const auto mark = [far](SeqRow row) {
             if (far)
                 row.far().named("far");
             return row.read(Readout::Skipped);
@@ -57,7 +57,7 @@ TEST_F(Gen24Run, ComparesOfTwoVariables)
 
 TEST_F(Gen24Run, ComparesWithAConstant)
 {
-    std::vector<DiffRow> rows;
+    std::vector<SeqRow> rows;
     const auto with = [](LiteralCompare cmp, uint32_t k) {
         return [cmp, k](const Operands &o) { cmp(o.a, ACCESS_BANK, k, o.pos); };
     };
@@ -97,8 +97,8 @@ TEST_F(Gen24Run, SwitchReachesTheCaseOfTheValue)
 
 TEST_F(Gen24Run, ShiftsByW)
 {
-    std::vector<DiffRow> rows;
-    const auto counts = [](DiffRow row) { return row.values(1, kCounts); };
+    std::vector<SeqRow> rows;
+    const auto counts = [](SeqRow row) { return row.values(1, kCounts); };
     const auto inPlace = [](void (*shift)(SymOffset, int32_t, SourcePos)) {
         return [shift](const Operands &o) { shift(o.a, ACCESS_BANK, o.pos); };
     };
@@ -138,7 +138,7 @@ TEST_F(Gen24Run, ShiftsByW)
 
 TEST_F(Gen24Run, Arithmetic)
 {
-    std::vector<DiffRow> rows;
+    std::vector<SeqRow> rows;
     struct Op {
         uint8_t low, carry;
     };
@@ -180,7 +180,7 @@ TEST_F(Gen24Run, Arithmetic)
 
 TEST_F(Gen24Run, ValueAtFsr0)
 {
-    std::vector<DiffRow> rows;
+    std::vector<SeqRow> rows;
     // The steps and the adds leave FSR0 on byte 2, the bit operations past
     // the value.
     rows.push_back(C1(u24, a + 1).sequence([](const Operands &o) { gen24IndIncBy(o.pos); }).read(Readout::InPlace)
@@ -189,7 +189,7 @@ TEST_F(Gen24Run, ValueAtFsr0)
                        .fsr0At(2));
     for (bool far : {false, true}) {
         const int32_t acc = far ? BANKED : ACCESS_BANK;
-        const auto mark = [far](DiffRow row) {
+        const auto mark = [far](SeqRow row) {
             if (far)
                 row.far().named("far source");
             return row.read(Readout::InPlace);
@@ -236,12 +236,12 @@ TEST_F(Gen24Run, ValueAtFsr0)
 
 TEST_F(Gen24Run, FrameSlots)
 {
-    std::vector<DiffRow> rows;
+    std::vector<SeqRow> rows;
     using Step = void (*)(int32_t, SymOffset, SourcePos);
     for (const FramePlace &p : kFramePlaces) {
         const int32_t off = p.offset;
-        const auto slot = [&p](DiffRow row) { return placed(row, p).read(Readout::InPlace); };
-        const auto copy = [&p](DiffRow row) { return placed(row, p).read(Readout::Result).named("the copy"); };
+        const auto slot = [&p](SeqRow row) { return placed(row, p).read(Readout::InPlace); };
+        const auto copy = [&p](SeqRow row) { return placed(row, p).read(Readout::Result).named("the copy"); };
         const auto step = [off](Step f) { return [off, f](const Operands &o) { f(off, o.result, o.pos); }; };
         rows.push_back(slot(C2(u24, u24, b)).sequence([off](const Operands &o) { gen24StoreFrame(off, o.b, o.pos); }));
         rows.push_back(copy(C1(u24, a)).sequence([](const Operands &o) { gen24LoadFrame(o.result, o.pos); })

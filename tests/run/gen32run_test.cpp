@@ -4,14 +4,14 @@
 // (variable, FSR0, frame slot) for counts 0, 1, 7, 8, 23 and 31 and by a
 // constant; the arithmetic on variables and at FSR0; the frame members at
 // every place of kFramePlaces.
-#include "difftable.h"
+#include "seqtable.h"
 #include "gen32seq.h"
 #include "gendalvo16.h"
 #include "ltinstop.h"
 
 namespace {
 
-class Gen32Run : public DiffTableTest {};
+class Gen32Run : public SeqTableTest {};
 
 const std::vector<uint32_t> kCounts = {0, 1, 7, 8, 23, 31};
 
@@ -20,7 +20,7 @@ using SignedCompare = void (*)(SymOffset, int32_t, SymOffset, SourcePos);
 
 TEST_F(Gen32Run, Compares)
 {
-    std::vector<DiffRow> rows;
+    std::vector<SeqRow> rows;
     for (bool far : {false, true}) {
         const int32_t acc = far ? BANKED : ACCESS_BANK;
         // bank: the operand the access bit belongs to.
@@ -38,7 +38,7 @@ TEST_F(Gen32Run, Compares)
                 cmp(o.a, acc, o.b, o.pos);
             };
         };
-        const auto mark = [far](DiffRow row) {
+        const auto mark = [far](SeqRow row) {
             if (far)
                 row.far().named("far");
             return row.read(Readout::Skipped);
@@ -73,8 +73,8 @@ TEST_F(Gen32Run, SwitchReachesTheCaseOfTheValue)
 
 TEST_F(Gen32Run, ShiftsByW)
 {
-    std::vector<DiffRow> rows;
-    const auto counts = [](DiffRow row) { return row.values(1, kCounts); };
+    std::vector<SeqRow> rows;
+    const auto counts = [](SeqRow row) { return row.values(1, kCounts); };
     const auto inPlace = [](void (*shift)(SymOffset, int32_t, SourcePos)) {
         return [shift](const Operands &o) { shift(o.a, ACCESS_BANK, o.pos); };
     };
@@ -119,7 +119,7 @@ TEST_F(Gen32Run, ShiftsByW)
 
 TEST_F(Gen32Run, Arithmetic)
 {
-    std::vector<DiffRow> rows;
+    std::vector<SeqRow> rows;
     struct Op {
         uint8_t low, carry;
     };
@@ -168,7 +168,7 @@ TEST_F(Gen32Run, Arithmetic)
 
 TEST_F(Gen32Run, ValueAtFsr0)
 {
-    std::vector<DiffRow> rows;
+    std::vector<SeqRow> rows;
     // The steps and the adds leave FSR0 on byte 3, the bit operations past
     // the value (the constant one with a copy on byte 3).
     rows.push_back(C1(u32, a + 1).sequence([](const Operands &o) { gen32IndIncBy(o.pos); }).read(Readout::InPlace)
@@ -177,7 +177,7 @@ TEST_F(Gen32Run, ValueAtFsr0)
                        .fsr0At(3));
     for (bool far : {false, true}) {
         const int32_t acc = far ? BANKED : ACCESS_BANK;
-        const auto mark = [far](DiffRow row) {
+        const auto mark = [far](SeqRow row) {
             if (far)
                 row.far().named("far source");
             return row.read(Readout::InPlace);
@@ -229,12 +229,12 @@ TEST_F(Gen32Run, ValueAtFsr0)
 
 TEST_F(Gen32Run, FrameSlots)
 {
-    std::vector<DiffRow> rows;
+    std::vector<SeqRow> rows;
     using Step = void (*)(int32_t, SymOffset, SourcePos);
     for (const FramePlace &p : kFramePlaces) {
         const int32_t off = p.offset;
-        const auto slot = [&p](DiffRow row) { return placed(row, p).read(Readout::InPlace); };
-        const auto copy = [&p](DiffRow row) { return placed(row, p).read(Readout::Result).named("the copy"); };
+        const auto slot = [&p](SeqRow row) { return placed(row, p).read(Readout::InPlace); };
+        const auto copy = [&p](SeqRow row) { return placed(row, p).read(Readout::Result).named("the copy"); };
         const auto step = [off](Step f) { return [off, f](const Operands &o) { f(off, o.result, o.pos); }; };
         rows.push_back(slot(C2(u32, u32, b)).sequence([off](const Operands &o) { gen32StoreFrame(off, o.b, o.pos); }));
         rows.push_back(copy(C1(u32, a)).sequence([off](const Operands &o) { gen32LoadFrame(off, o.result, o.pos); }));

@@ -1,5 +1,5 @@
-// The differential-test table (see difftable.h).
-#include "difftable.h"
+// The sequences' semantic tables (see seqtable.h).
+#include "seqtable.h"
 
 #include <cstdio>
 #include <deque>
@@ -34,7 +34,7 @@ const std::vector<FramePlace> kFramePlaces = {
     {0, true, 0x5FE}, {5, true, 0x5FE}, {-6, true, 0x603},
 };
 
-DiffRow placed(DiffRow row, const FramePlace &p)
+SeqRow placed(SeqRow row, const FramePlace &p)
 {
     row.inFrame(p.offset);
     if (p.large)
@@ -57,12 +57,12 @@ std::string hexOf(uint32_t value, unsigned size)
 uint32_t maskOf(unsigned size) { return size >= 4 ? 0xFFFFFFFFu : (1u << (8 * size)) - 1; }
 
 // Calls f with every combination of the operands' values.
-void forEachTuple(const std::vector<DiffOperand> &operands,
+void forEachTuple(const std::vector<SeqOperand> &operands,
                   const std::function<void(const std::vector<uint32_t> &)> &f)
 {
     std::vector<std::size_t> at(operands.size(), 0);
     std::vector<uint32_t> tuple(operands.size());
-    for (const DiffOperand &o : operands) {
+    for (const SeqOperand &o : operands) {
         if (o.values.empty())
             return;
     }
@@ -86,7 +86,7 @@ void forEachTuple(const std::vector<DiffOperand> &operands,
 
 } // namespace
 
-void DiffTableTest::SetUp()
+void SeqTableTest::SetUp()
 {
     SequenceRunTest::SetUp();
     const char *names[3] = {"a", "b", "r"};
@@ -97,12 +97,12 @@ void DiffTableTest::SetUp()
     }
 }
 
-void DiffTableTest::runTable(std::vector<DiffRow> rows)
+void SeqTableTest::runTable(std::vector<SeqRow> rows)
 {
     std::vector<int> routines;
     std::vector<Operands> operands;
     for (std::size_t n = 0; n < rows.size(); ++n) {
-        const DiffRow &row = rows[n];
+        const SeqRow &row = rows[n];
         Operands o;
         const SymOffset *v = row.farOperands ? cFar : cNear;
         o.a = v[0];
@@ -124,7 +124,7 @@ void DiffTableTest::runTable(std::vector<DiffRow> rows)
     ASSERT_TRUE(build());
 
     for (std::size_t n = 0; n < rows.size(); ++n) {
-        const DiffRow &row = rows[n];
+        const SeqRow &row = rows[n];
         const Operands &o = operands[n];
         const int routine = routines[n];
         unsigned failures = 0;
@@ -227,7 +227,7 @@ void DiffTableTest::runTable(std::vector<DiffRow> rows)
     }
 }
 
-DiffRow DiffTableTest::makeSwitchRow(unsigned size, bool isSigned, const std::vector<uint32_t> &cases,
+SeqRow SeqTableTest::makeSwitchRow(unsigned size, bool isSigned, const std::vector<uint32_t> &cases,
                                      bool withDefault,
                                      std::function<void(const Operands &, const SwitchRecord *)> gen)
 {
@@ -245,7 +245,7 @@ DiffRow DiffTableTest::makeSwitchRow(unsigned size, bool isSigned, const std::ve
         labels->defaultLabel = label((prefix + "default").c_str());
     labels->exit = label((prefix + "exit").c_str());
 
-    DiffRow row;
+    SeqRow row;
     std::ostringstream text;
     static const char *const names[2][5] = {{"", "u8", "u16", "u24", "u32"}, {"", "i8", "i16", "i24", "i32"}};
     text << names[isSigned ? 1 : 0][size] << " a: switch (a) {";
@@ -255,7 +255,7 @@ DiffRow DiffTableTest::makeSwitchRow(unsigned size, bool isSigned, const std::ve
         text << " default: " << cases.size() + 1 << ";";
     text << " } else 0xFF";
     row.c = text.str();
-    row.operands = {DiffOperand{size, isSigned, edgeValues(size)}};
+    row.operands = {SeqOperand{size, isSigned, edgeValues(size)}};
     // Every case value is an operand value too, with its neighbours.
     for (uint32_t k : cases) {
         for (uint32_t v : {k - 1, k, k + 1})

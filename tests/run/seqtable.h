@@ -1,9 +1,12 @@
-// The differential-test table: rows of C, each computed by the host (with
-// the target's integer widths, cint.h) and by code for the target run in the
-// test simulator; every disagreement is a failure naming the row's C, the
-// operands, both values and the target's code.
+// The sequences' semantic tables: each row states in C what one generator
+// call must compute over operands of the target's widths; the host computes
+// it (cint.h) and the generated code, run in the test simulator through the
+// sequence runner, must agree for every combination of the operands' values.
+// A disagreement is a failure naming the row's C, the operands, both values
+// and the routine's code with a trace. (Whole C programs compiled by tqcc
+// are compared with the host elsewhere: tests/runtime's differential table.)
 //
-//   class Add16Run : public DiffTableTest {};
+//   class Add16Run : public SeqTableTest {};
 //   TEST_F(Add16Run, Sums)
 //   {
 //       runTable({
@@ -15,11 +18,12 @@
 //   }
 //
 // C1(A, expr) and C2(A, B, expr) state a row's C expression over the operand
-// a (and b) of the types given; the same text is compiled by the host as the
+// a (and b) of the types given; the same text is computed by the host as the
 // reference. C1K(A, K, value, expr) has a constant k of type K besides a
-// (the code has it built in); a then also takes k - 1, k and k + 1. The operands take every combination of their values (by
-// default the edge values of their type: 0, 1, -1, the limits and the byte
-// boundaries; values(i, {...}) sets others).
+// (the code has it built in); a then also takes k - 1, k and k + 1. The
+// operands take every combination of their values (by default the edge
+// values of their type: 0, 1, -1, the limits and the byte boundaries;
+// values(i, {...}) sets others).
 //
 // Target code: sequence(gen) appends the code of one generator call; the
 // runner (sequence_runner.h) wraps it as a routine, all rows of a table in
@@ -38,12 +42,8 @@
 // FSR2 and write no data byte but the result's, a's, the probe and the
 // scratch byte at FSR1 (mayWrite() lists more), and fsr0At(i) checks that
 // FSR0 ends on byte i of a.
-//
-// The compiled-C half of the table adds rows whose target side is the C
-// text compiled by tqcc: the same C1/C2 statement of the C, the same
-// operands and comparison.
-#ifndef DIFFTABLE_H
-#define DIFFTABLE_H
+#ifndef SEQTABLE_H
+#define SEQTABLE_H
 
 #include <algorithm>
 #include <cstdint>
@@ -65,15 +65,15 @@ struct Operands {
 
 enum class Readout { Result, InPlace, CarryClear, Skipped, W };
 
-struct DiffOperand {
+struct SeqOperand {
     unsigned size = 1;
     bool isSigned = false;
     std::vector<uint32_t> values;   // the bytes of each value
 };
 
-struct DiffRow {
+struct SeqRow {
     std::string c;                  // "u16 a, u16 b: a + b"
-    std::vector<DiffOperand> operands;
+    std::vector<SeqOperand> operands;
     unsigned resultSize = 2;
     bool resultSigned = true;
     // The host's result (its bytes) for the operands' bytes.
@@ -93,71 +93,71 @@ struct DiffRow {
     bool checkFsr0 = false;         // FSR0 must end at a's address + fsr0End
     int32_t fsr0End = 0;
 
-    DiffRow &sequence(std::function<void(const Operands &)> g)
+    SeqRow &sequence(std::function<void(const Operands &)> g)
     {
         gen = std::move(g);
         return *this;
     }
-    DiffRow &after(std::function<void(const Operands &)> t)
+    SeqRow &after(std::function<void(const Operands &)> t)
     {
         tail = std::move(t);
         return *this;
     }
-    DiffRow &read(Readout r)
+    SeqRow &read(Readout r)
     {
         readout = r;
         return *this;
     }
-    DiffRow &far()
+    SeqRow &far()
     {
         farOperands = true;
         return *this;
     }
     // a lives in the frame at FSR2 + offset (a parameter's offset negative).
-    DiffRow &inFrame(int32_t offset)
+    SeqRow &inFrame(int32_t offset)
     {
         inFrameSlot = true;
         frameOffset = offset;
         return *this;
     }
     // Generated with the large stack, run with FSR2 at base.
-    DiffRow &withLargeStack(uint16_t base)
+    SeqRow &withLargeStack(uint16_t base)
     {
         largeStack = true;
         frameBase = base;
         return *this;
     }
-    DiffRow &frameAt(uint16_t base)
+    SeqRow &frameAt(uint16_t base)
     {
         frameBase = base;
         return *this;
     }
-    DiffRow &values(std::size_t operand, std::vector<uint32_t> v)
+    SeqRow &values(std::size_t operand, std::vector<uint32_t> v)
     {
         operands.at(operand).values = std::move(v);
         return *this;
     }
     // W holds this on entry (a frame offset, a count) instead of b's low byte.
-    DiffRow &w(uint8_t value)
+    SeqRow &w(uint8_t value)
     {
         wFixed = true;
         wValue = value;
         return *this;
     }
     // FSR0 ends on byte i of a (a's address + i).
-    DiffRow &fsr0At(int32_t i)
+    SeqRow &fsr0At(int32_t i)
     {
         checkFsr0 = true;
         fsr0End = i;
         return *this;
     }
     // The run may also write these bytes.
-    DiffRow &mayWrite(uint16_t address, unsigned size)
+    SeqRow &mayWrite(uint16_t address, unsigned size)
     {
         extraWrites.emplace_back(address, size);
         return *this;
     }
-    DiffRow &named(const std::string &note)
+    SeqRow &named(const std::string &note)
     {
         c += " [" + note + "]";
         return *this;
@@ -179,9 +179,9 @@ struct FramePlace {
 };
 extern const std::vector<FramePlace> kFramePlaces;
 // The row with a in the frame at that place, named after it.
-DiffRow placed(DiffRow row, const FramePlace &p);
+SeqRow placed(SeqRow row, const FramePlace &p);
 
-namespace difftable {
+namespace seqtable {
 
 template <class T>
 struct TypeOf {
@@ -205,16 +205,16 @@ std::string typeName()
 }
 
 template <class A>
-DiffOperand operandOf()
+SeqOperand operandOf()
 {
-    return DiffOperand{static_cast<unsigned>(A::kSize), A::kSigned, edgeValues(A::kSize)};
+    return SeqOperand{static_cast<unsigned>(A::kSize), A::kSigned, edgeValues(A::kSize)};
 }
 
 template <class A, class F>
-DiffRow row1(const char *text, F f)
+SeqRow row1(const char *text, F f)
 {
     using R = typename TypeOf<decltype(f(A()))>::type;
-    DiffRow row;
+    SeqRow row;
     row.c = typeName<A>() + " a: " + text;
     row.operands = {operandOf<A>()};
     row.resultSize = R::kSize;
@@ -224,10 +224,10 @@ DiffRow row1(const char *text, F f)
 }
 
 template <class A, class B, class F>
-DiffRow row2(const char *text, F f)
+SeqRow row2(const char *text, F f)
 {
     using R = typename TypeOf<decltype(f(A(), B()))>::type;
-    DiffRow row;
+    SeqRow row;
     row.c = typeName<A>() + " a, " + typeName<B>() + " b: " + text;
     row.operands = {operandOf<A>(), operandOf<B>()};
     row.resultSize = R::kSize;
@@ -240,11 +240,11 @@ DiffRow row2(const char *text, F f)
 
 // A row over a and a constant k of type K that the code has built in.
 template <class A, class K, class F>
-DiffRow row1k(const char *text, uint32_t k, F f)
+SeqRow row1k(const char *text, uint32_t k, F f)
 {
     const K constant = K::fromBits(k);
     using R = typename TypeOf<decltype(f(A(), constant))>::type;
-    DiffRow row;
+    SeqRow row;
     char value[16];
     std::snprintf(value, sizeof value, "0x%0*X", 2 * K::kSize, static_cast<unsigned>(constant.bits()));
     row.c = typeName<A>() + " a, const " + typeName<K>() + " k = " + value + ": " + text;
@@ -262,45 +262,45 @@ DiffRow row1k(const char *text, uint32_t k, F f)
     return row;
 }
 
-} // namespace difftable
+} // namespace seqtable
 
-#define C1(A, expr) difftable::row1<cint::A>(#expr, []([[maybe_unused]] cint::A a) { using namespace cint; return expr; })
+#define C1(A, expr) seqtable::row1<cint::A>(#expr, []([[maybe_unused]] cint::A a) { using namespace cint; return expr; })
 #define C2(A, B, expr)                                                                                       \
-    difftable::row2<cint::A, cint::B>(#expr, []([[maybe_unused]] cint::A a, [[maybe_unused]] cint::B b) {                                      \
+    seqtable::row2<cint::A, cint::B>(#expr, []([[maybe_unused]] cint::A a, [[maybe_unused]] cint::B b) {                                      \
         using namespace cint;                                                                                \
         return expr;                                                                                         \
     })
 
 #define C1K(A, K, value, expr)                                                                               \
-    difftable::row1k<cint::A, cint::K>(#expr, value, []([[maybe_unused]] cint::A a, [[maybe_unused]] cint::K k) {                                  \
+    seqtable::row1k<cint::A, cint::K>(#expr, value, []([[maybe_unused]] cint::A a, [[maybe_unused]] cint::K k) {                                  \
         using namespace cint;                                                                                \
         return expr;                                                                                         \
     })
 
-class DiffTableTest : public SequenceRunTest {
+class SeqTableTest : public SequenceRunTest {
 protected:
     void SetUp() override;
     // Builds every row's code into one program and runs each row over all
     // combinations of its operands' values.
-    void runTable(std::vector<DiffRow> rows);
+    void runTable(std::vector<SeqRow> rows);
 
     // A switch over a of type A: each case value gives its place in the list
     // (from 1), the default (when asked for) the number after the last case,
     // no match without a default 0xFF (the exit label). gen appends the
     // switch's code for the table.
     template <class A>
-    DiffRow switchRow(const std::vector<uint32_t> &cases, bool withDefault,
+    SeqRow switchRow(const std::vector<uint32_t> &cases, bool withDefault,
                       std::function<void(const Operands &, const SwitchRecord *)> gen);
 
 private:
-    DiffRow makeSwitchRow(unsigned size, bool isSigned, const std::vector<uint32_t> &cases, bool withDefault,
+    SeqRow makeSwitchRow(unsigned size, bool isSigned, const std::vector<uint32_t> &cases, bool withDefault,
                           std::function<void(const Operands &, const SwitchRecord *)> gen);
 
     SymOffset cNear[3]{}, cFar[3]{};
 };
 
 template <class A>
-DiffRow DiffTableTest::switchRow(const std::vector<uint32_t> &cases, bool withDefault,
+SeqRow SeqTableTest::switchRow(const std::vector<uint32_t> &cases, bool withDefault,
                                  std::function<void(const Operands &, const SwitchRecord *)> gen)
 {
     return makeSwitchRow(A::kSize, A::kSigned, cases, withDefault, std::move(gen));
