@@ -139,8 +139,15 @@ void SeqTableTest::runTable(std::vector<SeqRow> rows)
                 const uint16_t frameBase = fsr(2);
                 const uint16_t stackTop = fsr(1);
                 const unsigned aSize = row.operands[0].size;
+                const uint32_t rom = romArea() + 4;
                 uint16_t aAddress;
-                if (row.inFrameSlot) {
+                if (row.aInRom) {
+                    aAddress = address(o.a);
+                    setProgram(rom - 1, 0xA5, 1);
+                    setProgram(rom, tuple[0], aSize);
+                    setProgram(rom + aSize, 0x5A, 1);
+                    setTblptr(rom);
+                } else if (row.inFrameSlot) {
                     aAddress = static_cast<uint16_t>(frameBase + o.frame);
                     setFrame(o.frame, tuple[0], aSize);
                 } else {
@@ -154,6 +161,8 @@ void SeqTableTest::runTable(std::vector<SeqRow> rows)
                 }
                 if (row.wFixed)
                     setW(row.wValue);
+                if (row.aInW)
+                    setW(static_cast<uint8_t>(tuple[0]));
                 if (!run()) {
                     ++failures;
                     continue;
@@ -164,7 +173,8 @@ void SeqTableTest::runTable(std::vector<SeqRow> rows)
                     actual = static_cast<uint32_t>(varValue(o.result, row.resultSize));
                     break;
                 case Readout::InPlace:
-                    actual = static_cast<uint32_t>(data(aAddress, row.resultSize));
+                    actual = static_cast<uint32_t>(row.aInRom ? program(rom, row.resultSize)
+                                                              : data(aAddress, row.resultSize));
                     break;
                 case Readout::CarryClear:
                     actual = carry() ? 0 : 1;
@@ -192,6 +202,8 @@ void SeqTableTest::runTable(std::vector<SeqRow> rows)
                 allow(stackTop, 1);
                 for (const auto &extra : row.extraWrites)
                     allow(extra.first, extra.second);
+                if (row.mathRoutines)
+                    allow(mathRegisters().first, mathRegisters().second);
                 std::vector<uint16_t> stray;
                 for (uint16_t at : written()) {
                     if (allowed.count(at) == 0)
@@ -200,7 +212,11 @@ void SeqTableTest::runTable(std::vector<SeqRow> rows)
                 const bool kept = fsr(1) == stackTop && fsr(2) == frameBase;
                 const uint16_t fsr0Expected = static_cast<uint16_t>(aAddress + row.fsr0End);
                 const bool fsr0Right = !row.checkFsr0 || fsr(0) == fsr0Expected;
-                if (actual == expected && stray.empty() && kept && fsr0Right)
+                const uint32_t tblptrExpected = rom + static_cast<uint32_t>(row.tblptrEnd);
+                const bool tblptrRight = !row.checkTblptr || tblptr() == tblptrExpected;
+                const bool romKept =
+                    !row.aInRom || (program(rom - 1, 1) == 0xA5 && program(rom + aSize, 1) == 0x5A);
+                if (actual == expected && stray.empty() && kept && fsr0Right && tblptrRight && romKept)
                     continue;
                 if (++failures > 6)
                     continue;
@@ -214,6 +230,10 @@ void SeqTableTest::runTable(std::vector<SeqRow> rows)
                            << hexOf(stackTop, 2) << ", " << hexOf(frameBase, 2) << ")";
                 if (!fsr0Right)
                     report << ", FSR0 " << hexOf(fsr(0), 2) << " (not " << hexOf(fsr0Expected, 2) << ")";
+                if (!tblptrRight)
+                    report << ", TBLPTR " << hexOf(tblptr(), 3) << " (not " << hexOf(tblptrExpected, 3) << ")";
+                if (!romKept)
+                    report << ", program memory around a changed";
                 for (uint16_t at : stray)
                     report << ", wrote " << hexOf(at, 2);
                 report << "\n";

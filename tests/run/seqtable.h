@@ -41,7 +41,9 @@
 // labels of a switch, see switchRow). Every run must also keep FSR1 and
 // FSR2 and write no data byte but the result's, a's, the probe and the
 // scratch byte at FSR1 (mayWrite() lists more), and fsr0At(i) checks that
-// FSR0 ends on byte i of a.
+// FSR0 ends on byte i of a. inW() gives a's low byte in W as well, inRom()
+// puts a in program memory (TBLPTR on it, table writes landing at once,
+// tblptrAt(i) checks where TBLPTR ends, and the bytes around a must stay).
 #ifndef SEQTABLE_H
 #define SEQTABLE_H
 
@@ -92,6 +94,11 @@ struct SeqRow {
     uint8_t wValue = 0;
     bool checkFsr0 = false;         // FSR0 must end at a's address + fsr0End
     int32_t fsr0End = 0;
+    bool aInW = false;              // W holds a's low byte
+    bool aInRom = false;            // a lies in program memory at TBLPTR
+    bool checkTblptr = false;       // TBLPTR must end at a's address + tblptrEnd
+    int32_t tblptrEnd = 0;
+    bool mathRoutines = false;      // the math registers may be written
 
     SeqRow &sequence(std::function<void(const Operands &)> g)
     {
@@ -149,6 +156,32 @@ struct SeqRow {
     {
         checkFsr0 = true;
         fsr0End = i;
+        return *this;
+    }
+    // W holds a's low byte on entry (the W sequences).
+    SeqRow &inW()
+    {
+        aInW = true;
+        return *this;
+    }
+    // a lies in program memory with TBLPTR on it; the bytes around it must
+    // stay as they are.
+    SeqRow &inRom()
+    {
+        aInRom = true;
+        return *this;
+    }
+    // TBLPTR ends on byte i of a in program memory.
+    SeqRow &tblptrAt(int32_t i)
+    {
+        checkTblptr = true;
+        tblptrEnd = i;
+        return *this;
+    }
+    // The sequence calls math routines: their registers may change.
+    SeqRow &callsRoutines()
+    {
+        mathRoutines = true;
         return *this;
     }
     // The run may also write these bytes.

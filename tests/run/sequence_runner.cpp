@@ -235,6 +235,8 @@ bool SequenceRunTest::link()
         return false;
     }
     cCpu->setStandIns(cMath.get());
+    // Program-memory sequences write through TBLWT: their values must land.
+    cCpu->setDirectTableWrites(true);
     // The start-up code runs once; every run begins from its data memory.
     if (cCpu->run(kStepLimit) != dalvo::Outcome::Stopped) {
         ADD_FAILURE() << "the start-up code did not stop: " << cCpu->message();
@@ -322,6 +324,35 @@ uint64_t SequenceRunTest::frame(int32_t offset, unsigned size) const
     return data(static_cast<uint16_t>(cCpu->fsr(2) + offset), size);
 }
 
+uint32_t SequenceRunTest::romArea() const
+{
+    // The top of program memory: the linker places code from the bottom.
+    return cCpu->programSize() - kRomAreaSize;
+}
+
+void SequenceRunTest::setProgram(uint32_t at, uint64_t value, unsigned size)
+{
+    for (unsigned i = 0; i < size; ++i)
+        cCpu->setProgramByte(at + i, static_cast<uint8_t>(value >> (8 * i)));
+}
+
+uint64_t SequenceRunTest::program(uint32_t at, unsigned size) const
+{
+    uint64_t value = 0;
+    for (unsigned i = size; i-- > 0;)
+        value = (value << 8) | cCpu->programByte(at + i);
+    return value;
+}
+
+void SequenceRunTest::setTblptr(uint32_t value) { cCpu->setTblptr(value); }
+uint32_t SequenceRunTest::tblptr() const { return cCpu->tblptr(); }
+
+std::pair<uint16_t, unsigned> SequenceRunTest::mathRegisters() const
+{
+    const uint32_t first = symbolAddress("AARGB7"), last = symbolAddress("REMB0");
+    return {static_cast<uint16_t>(first), last >= first ? last - first + 1 : 0u};
+}
+
 void SequenceRunTest::setStatus(uint8_t value) { cCpu->setStatus(value); }
 uint8_t SequenceRunTest::status() const { return cCpu->status(); }
 bool SequenceRunTest::carry() const { return (cCpu->status() & dalvo::kC) != 0; }
@@ -331,6 +362,9 @@ bool SequenceRunTest::run()
     TQ_ASSERT(cStarted >= 0);
     cRunImage.resize(dalvo::kDataSize);
     cCpu->copyData(cRunImage.data());
+    cRunRom.clear();
+    for (uint32_t i = 0; i < kRomAreaSize; ++i)
+        cRunRom.push_back(cCpu->programByte(romArea() + i));
     const uint32_t entry = cRoutines[static_cast<std::size_t>(cStarted)].entry;
     // The driver's SLEEP follows its two-word CALL.
     if (cCpu->run(kStepLimit) == dalvo::Outcome::Stopped && cCpu->pc() == entry + 4)
@@ -369,7 +403,10 @@ std::string SequenceRunTest::trace()
         return true;
     }, message);
     again.setStandIns(&math);
+    again.setDirectTableWrites(true);
     again.restoreData(cRunImage.data());
+    for (uint32_t i = 0; i < cRunRom.size(); ++i)
+        again.setProgramByte(romArea() + i, cRunRom[i]);
     again.restartAt(cRoutines[static_cast<std::size_t>(cStarted)].entry);
     std::ostringstream out;
     // Enough for any sequence; an endless loop shows its first rounds.

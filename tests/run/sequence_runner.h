@@ -36,7 +36,8 @@
 // into variables, W, FSR0 or the frame (setFrame: bytes at FSR2 + offset,
 // a parameter's offset negative); run() calls the routine and returns when it
 // returns, and the outputs are read back the same ways, with the flags
-// (status(), carry()). written() lists the data bytes outside the register
+// (status(), carry()); values in program memory go to romArea() with TBLPTR
+// pointing at them (table writes land at once). written() lists the data bytes outside the register
 // area that the run changed. A routine whose literal branch leaves it, a
 // fault or the step limit is a test failure with the routine's code, and
 // trace() gives the last run instruction by instruction.
@@ -52,6 +53,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "sequence_fixture.h"
@@ -74,6 +76,8 @@ protected:
     static constexpr uint8_t kNoBank = 0x0E;
     // The step limit of one run: a guard against endless loops only.
     static constexpr uint64_t kStepLimit = 1000000;
+    // The bytes of romArea().
+    static constexpr uint32_t kRomAreaSize = 0x20;
 
     SequenceRunTest();
     ~SequenceRunTest() override;
@@ -105,6 +109,16 @@ protected:
     // Any data bytes.
     void setData(uint16_t address, uint64_t value, unsigned size);
     uint64_t data(uint16_t address, unsigned size) const;
+    // Program memory: a free area for values that sequences read and write
+    // there (table writes land at once in these runs), and TBLPTR.
+    uint32_t romArea() const;
+    void setProgram(uint32_t address, uint64_t value, unsigned size);
+    uint64_t program(uint32_t address, unsigned size) const;
+    void setTblptr(uint32_t value);
+    uint32_t tblptr() const;
+    // The math routines' registers (AARGB7 up to REMB0): the stand-ins leave
+    // junk in them.
+    std::pair<uint16_t, unsigned> mathRegisters() const;
     void setStatus(uint8_t value);
     uint8_t status() const;
     bool carry() const;
@@ -152,6 +166,7 @@ private:
     std::unique_ptr<dalvo::MathStandIns> cMath;
     std::vector<uint8_t> cStartImage;   // data memory after start-up
     std::vector<uint8_t> cRunImage;     // data memory when the last run began
+    std::vector<uint8_t> cRunRom;       // romArea() then
     int cStarted = -1;
     bool cBuilt = false;
 };
