@@ -1,5 +1,4 @@
-// Actions of the argument pushes, the returns and the call statements
-// (actcall.h).
+// Actions of the argument pushes and the returns (actcall.h).
 #include "actcall.h"
 
 #include "gencalls.h"
@@ -104,9 +103,4 @@ void actReturnJump(PcodellNode *p)
 void actReturnNothing(PcodellNode *)
 {
     TQ_ASSERT(!"I_RET(I_NOP))");
-}
-
-void actCallStatement(PcodellNode *p)
-{
-    genCallDirect(kid(p, Kid::L)->loc, p->data.expr.call.argBytes, symAt(nullptr), 0, p->pos);
 }

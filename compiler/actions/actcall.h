@@ -1,4 +1,5 @@
-// Actions of the argument pushes, the returns and the call statements.
+// Actions of the argument pushes and the returns (the calls themselves are
+// in actcallsite.h).
 //
 // An argument list is a left-nested chain (I_ARG8 .. I_ARGX over the rest of
 // the list, ending in I_NOP); each push is a post-action, so the arguments go
@@ -36,9 +37,5 @@ void actReturnJump(PcodellNode *p);
 // "stmt: I_RET(I_NOP)": a return without value is built as a jump, so this
 // rule is never reduced; reducing it is an internal fault.
 void actReturnNothing(PcodellNode *p);
-
-// A call whose result is not used, with no temporaries saved: CALL f, then
-// the arguments popped.
-void actCallStatement(PcodellNode *p);
 
 #endif
