@@ -28,7 +28,9 @@ void expectAgreement(const std::vector<CCase> &table)
 
 // Assignments of constants and values of every width to globals in a bank
 // and in the access bank, locals, structures and arrays; sequences; call
-// statements with arguments read back from the callee's frame.
+// statements with arguments read back from the callee's frame; pointers to
+// RAM and program memory, members through pointers, switches, calls with
+// results of every width, through function pointers too.
 const std::vector<CCase> kMoves = {
     {"constants", "",
      "R(c0) = 0; R(c1) = -128; R(c2) = 127;\n"
@@ -109,6 +111,85 @@ const std::vector<CCase> kMoves = {
      "R(dirty)();\nR(init)();",
      {{"u8", "seen"}, {"char", "s0"}, {"char", "s2"}, {"char", "s7"}, {"u8", "a1"}, {"u8", "a5"}, {"u8", "px"},
       {"u8", "py"}}},
+    {"pointers",
+     "struct R(in) { s8 k; s16 m; };\n"
+     "struct R(rec) { s8 a; s16 b; s24 c; s32 d; struct R(in) in; };\n"
+     "struct R(rec) R(r);\nstruct R(rec) *R(pr);\n"
+     "s16 R(x); s32 R(w); s24 R(y); s8 R(c);\n"
+     "s16 *R(px); s32 *R(pw); s24 *R(py); s8 *R(pc); s16 **R(ppx);\n"
+     "#pragma udata access diffpointers\nnear u8 R(n1);\nnear s32 R(n4);\n#pragma udata\n"
+     "u8 near *R(pn1); s32 near *R(pn4);",
+     "s16 loc;\ns16 *pl;\n"
+     "R(px) = &R(x); R(pw) = &R(w); R(py) = &R(y); R(pc) = &R(c); R(pr) = &R(r);\n"
+     "*R(px) = -300; *R(pw) = 0x12345678; *R(py) = -2; *R(pc) = 0x7F;\n"
+     "R(pr)->a = -5; R(pr)->b = 1000; R(pr)->c = 0x123456; R(pr)->d = -1;\n"
+     "R(pr)->in.k = 3; R(pr)->in.m = -4;\n"
+     "R(ra) = R(pr)->a; R(rb) = R(pr)->b; R(rc) = R(pr)->c; R(rd) = R(pr)->d;\n"
+     "R(rk) = R(pr)->in.k; R(rm) = R(pr)->in.m;\n"
+     "R(rw) = *R(pw) = 0x0100FF00; R(ry) = *R(py) = 0x800001; R(rx) = *R(px) = R(rb);\n"
+     "R(ppx) = &R(px); **R(ppx) = 77; R(rp) = **R(ppx);\n"
+     "pl = &loc; *pl = 1234; R(rl) = loc;\n"
+     "R(pn1) = &R(n1); R(pn4) = &R(n4); *R(pn1) = 0xA5; *R(pn4) = -70000;\n"
+     "R(rn1) = *R(pn1); R(rn4) = *R(pn4) = 0x7FFFFFFF;",
+     {{"s16", "x"}, {"s32", "w"}, {"s24", "y"}, {"s8", "c"}, {"s8", "ra"}, {"s16", "rb"}, {"s24", "rc"},
+      {"s32", "rd"}, {"s8", "rk"}, {"s16", "rm"}, {"s32", "rw"}, {"s24", "ry"}, {"s16", "rx"}, {"s16", "rp"},
+      {"s16", "rl"}, {"u8", "rn1"}, {"s32", "rn4"}, {"s32", "n4"}}},
+    {"rompointers",
+     "rom s16 R(t16) = -2; rom u32 R(t32) = 0x12345678; far rom s24 R(t24) = 0x654321; rom s8 R(t8) = -9;\n"
+     "struct R(rs) { s8 a; s16 b; s32 c; };\n"
+     "rom struct R(rs) R(tab) = {1, -2, 0x7FFFFFFF};\n"
+     "rom s16 *R(p16); rom u32 *R(p32); far rom s24 *R(p24); rom s8 *R(p8); rom struct R(rs) *R(ps);",
+     "R(p16) = &R(t16); R(p32) = &R(t32); R(p24) = &R(t24); R(p8) = &R(t8); R(ps) = &R(tab);\n"
+     "R(a) = *R(p16); R(b) = *R(p32); R(c) = *R(p24); R(d) = *R(p8);\n"
+     "R(e) = R(ps)->a; R(f) = R(ps)->b; R(g) = R(ps)->c;",
+     {{"s16", "a"}, {"u32", "b"}, {"s24", "c"}, {"s8", "d"}, {"s8", "e"}, {"s16", "f"}, {"s32", "g"}}},
+    {"switches", "s8 R(c); s16 R(i); u32 R(l); s24 R(m); s16 R(n);",
+     "R(c) = 5; R(i) = 0x1234; R(l) = 0x80000002; R(m) = 0x010203; R(n) = -1;\n"
+     "switch (R(c)) { case 1: R(r1) = 1; break; case 2: R(r1) = 2; break; case 5: R(r1) = 5; break;"
+     " default: R(r1) = 9; }\n"
+     "switch (R(c)) { case 1: R(r2) = 1; break; case 7: R(r2) = 7; break; default: R(r2) = 9; }\n"
+     "switch (R(i)) { case 0x34: R(r3) = 1; break; case 0x1334: R(r3) = 2; break; case 0x1234: R(r3) = 3; break; }\n"
+     "switch (R(l)) { case 2: R(r4) = 1; break; case 0x80000102: R(r4) = 2; break;"
+     " case 0x80000002: R(r4) = 3; break; default: R(r4) = 4; }\n"
+     "switch (R(m)) { case 0x000203: R(r5) = 1; break; case 0x010203: R(r5) = 2; break; }\n"
+     "switch (R(m)) { case 0x000203: R(r6) = 1; break; }\n"
+     "switch (R(c)) { case 5: R(r7) = 1; case 6: R(r7) = 2; break; }\n"
+     "switch (R(n)) { case -1: R(r8) = 1; break; case 1: R(r8) = 2; break; }",
+     {{"u8", "r1"}, {"u8", "r2"}, {"u8", "r3"}, {"u8", "r4"}, {"u8", "r5"}, {"u8", "r6"}, {"u8", "r7"},
+      {"u8", "r8"}}},
+    {"results",
+     "s16 R(x) = 77;\n"
+     "struct R(pair) { s8 k; s16 m; };\n"
+     "struct R(pair) R(pv) = {3, -4};\nstruct R(pair) R(d), R(h);\n"
+     "s16 R(g2)(void)\n{\n    return R(x);\n}\n"
+     "s32 R(g4)(s32 a, s8 b)\n{\n    return a;\n}\n"
+     "s24 R(g3)(s8 a, s24 b)\n{\n    return b;\n}\n"
+     "s8 R(g1)(s8 v)\n{\n    return v;\n}\n"
+     "struct R(pair) R(gx)(void)\n{\n    return R(pv);\n}\n"
+     "s16 (*R(fp2))(void);\ns32 (*R(fp4))(s32, s8);\ns24 (*R(fp3))(s8, s24);\ns8 (*R(fp1))(s8);\n"
+     "struct R(pair) (*R(fpx))(void);",
+     "R(a) = R(g2)(); R(b) = R(g4)(0x11223344, 1); R(c) = R(g3)(5, -70000); R(d) = R(gx)();\n"
+     "R(dk) = R(d).k; R(dm) = R(d).m;\n"
+     "R(fp2) = R(g2); R(fp4) = R(g4); R(fp3) = R(g3); R(fp1) = R(g1); R(fpx) = R(gx);\n"
+     "R(e) = R(fp2)(); R(f) = R(fp4)(-1, 2); R(g) = R(fp3)(1, 0x7FFFFF); R(k) = R(fp1)(-7);\n"
+     "R(h) = R(fpx)(); R(hk) = R(h).k; R(hm) = R(h).m;",
+     {{"s16", "a"}, {"s32", "b"}, {"s24", "c"}, {"s8", "dk"}, {"s16", "dm"}, {"s16", "e"}, {"s32", "f"},
+      {"s24", "g"}, {"s8", "k"}, {"s8", "hk"}, {"s16", "hm"}}},
+    // A call statement inside an expression while a temporary of the same
+    // statement holds the pointer returned by an earlier call: the callee
+    // uses the same temporary bytes.
+    {"commacall",
+     "s16 R(a), R(b); s32 R(wa), R(wb);\n"
+     "s16 *R(pa)(void)\n{\n    return &R(a);\n}\n"
+     "s16 *R(pb)(void)\n{\n    return &R(b);\n}\n"
+     "s32 *R(qa)(void)\n{\n    return &R(wa);\n}\n"
+     "s32 *R(qb)(void)\n{\n    return &R(wb);\n}\n"
+     "s16 R(v7)(void)\n{\n    return 7;\n}\n"
+     "s16 R(v9)(void)\n{\n    return 9;\n}\n"
+     "s32 R(big)(void)\n{\n    return 0x11223344;\n}\n"
+     "void R(clobber)(void)\n{\n    *R(pb)() = R(v9)();\n    *R(qb)() = -1;\n}",
+     "*R(pa)() = (R(clobber)(), R(v7)());\n*R(qa)() = (R(clobber)(), R(big)());",
+     {{"s16", "a"}, {"s16", "b"}, {"s32", "wa"}, {"s32", "wb"}}},
 };
 
 

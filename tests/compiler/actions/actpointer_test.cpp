@@ -171,15 +171,15 @@ TEST_F(ActPointerTest, NearProgramMemoryPointersClearTblptruAbove64K)
     ASSERT_EQ(setupFileNames("unit.c", nullptr, nullptr, largeDevice()), 0);
     expectSequences({
         {"a near pointer copied (1913)", [&] { runPost(1913, node(I_IND8ROM16, value(ptr))); },
-         {"movff ptr", "word2 TBLPTRL", "movff ptr + 1", "word2 TBLPTRL + 1", "clrf TBLPTRL + 2, 0"}},
+         {"movff ptr", "word2 TBLPTRL", "movff ptr + 1", "word2 TBLPTRL + 1", "clrf TBLPTRU, 0"}},
         {"a near pointer computed (1914)", [&] { runPost(1914, node(I_IND8ROM16, node(I_ADD16))); },
-         {"clrf TBLPTRL + 2, 0"}},
+         {"clrf TBLPTRU, 0"}},
         {"a far pointer loads TBLPTRU itself (1915)", [&] { runPost(1915, node(I_IND8ROM24, value(ptr))); },
          {"movff ptr", "word2 TBLPTRL", "movff ptr + 1", "word2 TBLPTRL + 1", "movff ptr + 2",
           "word2 TBLPTRL + 2"}},
         {"a near store (1983)",
          [&] { runPost(1983, storeThrough(I_MOV16, I_IND16ROM16, value(t))); },
-         {"movff ptr", "word2 TBLPTRL", "movff ptr + 1", "word2 TBLPTRL + 1", "clrf TBLPTRL + 2, 0", "movff t",
+         {"movff ptr", "word2 TBLPTRL", "movff ptr + 1", "word2 TBLPTRL + 1", "clrf TBLPTRU, 0", "movff t",
           "word2 TABLAT", "tblwtpostinc", "movff t + 1", "word2 TABLAT", "tblwtpostinc"}},
     });
 }
@@ -370,7 +370,7 @@ TEST_F(ActPointerTest, ReadsThroughFsr0)
         {"an aggregate: its size (2416)", [&] { runPost(2416, ind(I_INDXRAM8, d + 4, 3)); },
          {"movff POSTINC0", "word2 d + 4", "movff POSTINC0", "word2 d + 5", "movff POSTINC0", "word2 d + 6"}},
         {"a RAM pointer read into FSR0 itself (2418)", [&] { runPost(2418, ind(I_IND16RAM8, reg(tsFSR0L))); },
-         {"movf POSTINC0, 0, 0", "movff POSTDEC0", "word2 FSR0L + 1", "movwf FSR0L, 0"}},
+         {"movf POSTINC0, 0, 0", "movff POSTDEC0", "word2 FSR0H", "movwf FSR0L, 0"}},
     });
 }
 

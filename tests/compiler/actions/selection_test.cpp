@@ -180,3 +180,60 @@ TEST_F(SelectionTest, TheTraceNamesEachRule)
                                         "   3:        cnst8: I_CNST8"}));
     EXPECT_EQ(slice(body(r, "f"), "movlw 3", 2), (std::vector<std::string>{"movlw 3", "movwf INDF2, 0"}));
 }
+
+TEST_F(SelectionTest, CallsWithResults)
+{
+    // 4 bytes back, 2 argument bytes: 2 more reserved before the pushes,
+    // the result copied from the stack straight into w, 4 bytes popped.
+    EXPECT_EQ(slice(code("long g(int);\nlong w;\nvoid f(void) { w = g(0x1234); }"), "OC_BBLOCK", 19),
+              (std::vector<std::string>{"OC_BBLOCK", "movf POSTINC1, 0, 0", "movf POSTINC1, 0, 0", "movlw 52",
+                                        "movwf POSTINC1, 0", "movlw 18", "movwf POSTINC1, 0", "call g, 0", "word2 g",
+                                        "movff POSTINC0", "word2 w", "movff POSTINC0", "word2 w + 1",
+                                        "movff POSTINC0", "word2 w + 2", "movff POSTINC0", "word2 w + 3", "movlw 4",
+                                        "subwf FSR1L, 1, 0"}));
+}
+
+TEST_F(SelectionTest, ACallStatementInsideAnExpressionSavesTheLiveTemporaries)
+{
+    // pa()'s result waits in a temporary while clobber() runs; clobber
+    // shares the temporary-data block, so the call statement saves and
+    // restores it.
+    const std::vector<std::string> f =
+        code("int *pa(void);\nint v7(void);\nvoid clobber(void);\nvoid f(void) { *pa() = (clobber(), v7()); }");
+    const std::vector<std::string> save = {"movff tmp_0", "word2 POSTINC1", "movff tmp_0 + 1", "word2 POSTINC1"};
+    const std::vector<std::string> restore = {"movf POSTDEC1, 0, 0", "movff POSTDEC1", "word2 tmp_0 + 1",
+                                              "movff INDF1", "word2 tmp_0"};
+    std::vector<std::string> expected = {"OC_BBLOCK", "call pa, 0", "word2 pa", "movff PRODL + 1", "word2 tmp_0 + 1",
+                                         "movff PRODL", "word2 tmp_0"};
+    for (const std::vector<std::string> &part :
+         {save, {"call clobber, 0", "word2 clobber"}, restore, save,
+          // v7's own result temporary (tmp_0 + 2) is not saved.
+          {"call v7, 0", "word2 v7", "movff PRODL + 1", "word2 tmp_0 + 3", "movff PRODL", "word2 tmp_0 + 2"}, restore,
+          {"movff tmp_0", "word2 FSR0L", "movff tmp_0 + 1", "word2 FSR0L + 1", "movff tmp_0 + 2", "word2 POSTINC0",
+           "movff tmp_0 + 3", "word2 POSTDEC0", "OC_EBLOCK", "OC_LABEL: #return_lbl00000", "return 0"}})
+        expected.insert(expected.end(), part.begin(), part.end());
+    EXPECT_EQ(f, expected);
+    // At the top of a tree nothing is live: no pushes, no pops.
+    EXPECT_EQ(code("void clobber(void);\nvoid f(void) { clobber(); }"),
+              (std::vector<std::string>{"OC_BBLOCK", "call clobber, 0", "word2 clobber", "OC_EBLOCK",
+                                        "OC_LABEL: #return_lbl00000", "return 0"}));
+}
+
+TEST_F(SelectionTest, SwitchesAndMemberChains)
+{
+    // Cases 1, 2, 5 in source order are tested 5 first.
+    EXPECT_EQ(slice(code("char c;\nvoid f(void) {\n  switch (c) { case 1: c = 2; break; case 2: c = 3; break; case 5: c = 4; }\n}"),
+                    "movf c, 0, 1", 8),
+              (std::vector<std::string>{"movf c, 0, 1", "xorlw 5", "OC_BZ #case_5_lbl00004", "xorlw 7",
+                                        "OC_BZ #case_2_lbl00003", "xorlw 3", "OC_BZ #case_1_lbl00002",
+                                        "OC_BRANCH #switchexit_lbl00001"}));
+    // A member of a member through a pointer: FSR0 loaded once, then only
+    // the offsets 5 and 2 added.
+    EXPECT_EQ(code("struct I { char k; char pad; int m; };\nstruct O { char a; char b[4]; struct I in; };\n"
+                   "struct O *po;\nint x;\nvoid f(void) { x = po->in.m; }"),
+              (std::vector<std::string>{"OC_BBLOCK", "movff po", "word2 FSR0L", "movff po + 1", "word2 FSR0L + 1",
+                                        "movlw 5", "addwf FSR0L, 1, 0", "movlw 0", "addwfc FSR0L + 1, 1, 0",
+                                        "movf POSTINC0, 1, 0", "movf POSTINC0, 1, 0", "movff POSTINC0", "word2 x",
+                                        "movff POSTINC0", "word2 x + 1", "OC_EBLOCK", "OC_LABEL: #return_lbl00000",
+                                        "return 0"}));
+}

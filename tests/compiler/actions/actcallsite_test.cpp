@@ -1,0 +1,219 @@
+// Calls and switch statements on built nodes: the in-action (temporaries
+// saved, room for a wide result), the call, the result copy, the pops and the
+// restore, in that order; the switch dispatch by width.
+#include "actions_fixture.h"
+
+#include <algorithm>
+
+#include "gendalvotmp.h"
+#include "instdalvo.h"
+#include "olayer.h"
+#include "targetsymbols.h"
+#include "trnswitch.h"
+
+namespace {
+
+class ActCallSiteTest : public ActionTest {
+protected:
+    void SetUp() override
+    {
+        ActionTest::SetUp();
+        f = var("f", 1);
+        fp = var("fp", 3, V_FAR);
+        d = var("d", 8, V_FAR);
+        createTempDataSymbol();
+        tmp = getTempDataSymbol();
+    }
+    void TearDown() override
+    {
+        tempReset();
+        ActionTest::TearDown();
+    }
+    // A call of the function f (direct) or through the pointer at fp.
+    PcodellNode *call(int opcode, bool indirect, int32_t argBytes, SymOffset dest = {}, int32_t size = 0)
+    {
+        PcodellNode *callee = indirect ? value(fp) : object(f);
+        PcodellNode *p = node(opcode, callee, node(I_NOP));
+        p->data.expr.call.argBytes = argBytes;
+        p->dest = dest;
+        p->size = size;
+        return p;
+    }
+    // The whole call as the reducer runs it: in-action, the argument pushes
+    // (one line per argument byte), post-action.
+    static void reduceCall(int rule, PcodellNode *p)
+    {
+        runIn(rule, p);
+        for (int32_t i = 0; i < p->data.expr.call.argBytes; ++i)
+            ocAddInst(instMovwf(tsPOSTINC1, 0, ACCESS_BANK), pos());
+        runPost(rule, p);
+    }
+
+    SymOffset f{}, fp{}, d{};
+    SymtblEntry *tmp = nullptr;
+};
+
+const std::vector<std::string> kCall = {"call f, 0", "word2 f"};
+
+std::vector<std::string> operator+(std::vector<std::string> a, const std::vector<std::string> &b)
+{
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+std::vector<std::string> times(int n, const std::string &line)
+{
+    return std::vector<std::string>(static_cast<std::size_t>(n), line);
+}
+
+const std::string kPush = "movwf POSTINC1, 0";
+const std::string kPop = "movf POSTDEC1, 0, 0";
+
+} // namespace
+
+TEST_F(ActCallSiteTest, DirectCallsCopyTheirResultThenPop)
+{
+    expectSequences({
+        {"no result, no temporaries (2387)", [&] { reduceCall(2387, call(I_CALL, false, 1)); },
+         {kPush, "call f, 0", "word2 f", kPop}},
+        {"a byte left in PRODL (2389)", [&] { reduceCall(2389, call(I_CALL8, false, 0)); }, kCall},
+        {"2 bytes into d: high byte first, then the pops (2392)",
+         [&] { reduceCall(2392, call(I_CALL16, false, 2, d, 2)); },
+         times(2, kPush) + kCall + std::vector<std::string>{"movff PRODL + 1", "word2 d + 1", "movff PRODL", "word2 d"} +
+             times(2, kPop)},
+        {"4 bytes, 2 argument bytes: 2 reserved, 4 popped (2396)",
+         [&] { reduceCall(2396, call(I_CALL32, false, 2, d, 4)); },
+         times(2, "movf POSTINC1, 0, 0") + times(2, kPush) + kCall +
+             std::vector<std::string>{"movff POSTINC0", "word2 d", "movff POSTINC0", "word2 d + 1", "movff POSTINC0",
+                                      "word2 d + 2", "movff POSTINC0", "word2 d + 3", "movlw 4",
+                                      "subwf FSR1L, 1, 0"}},
+        {"3 bytes, 5 argument bytes: the arguments' room holds it (2393)",
+         [&] { reduceCall(2393, call(I_CALL24, false, 5, d, 3)); },
+         times(5, kPush) + kCall +
+             std::vector<std::string>{"movff POSTINC0", "word2 d", "movff POSTINC0", "word2 d + 1", "movff POSTINC0",
+                                      "word2 d + 2", "movlw 5", "subwf FSR1L, 1, 0"}},
+        {"an aggregate: its size (2398)", [&] { reduceCall(2398, call(I_CALLX, false, 0, d + 1, 5)); },
+         {"movlw 5", "addwf FSR1L, 1, 0", "call f, 0", "word2 f", "movff POSTINC0", "word2 d + 1", "movff POSTINC0",
+          "word2 d + 2", "movff POSTINC0", "word2 d + 3", "movff POSTINC0", "word2 d + 4", "movff POSTINC0",
+          "word2 d + 5", "movlw 5", "subwf FSR1L, 1, 0"}},
+    });
+}
+
+TEST_F(ActCallSiteTest, IndirectCallsGoThroughAStubAtTheInlineAssemblyLevel)
+{
+    const std::vector<std::string> nearStub = {"OC_BRANCH 6", "movff fp + 1", "word2 PCLATH", "movff fp", "word2 WREG",
+                                               "movwf PCL, 0", "rcall -6"};
+    const std::vector<std::string> farStub = {"OC_BRANCH 8", "movff fp + 2", "word2 PCLATU", "movff fp + 1",
+                                              "word2 PCLATH", "movff fp", "word2 WREG", "movwf PCL, 0", "rcall -8"};
+    expectSequences({
+        {"a statement through a near pointer (2399)", [&] { reduceCall(2399, call(I_CALL, true, 0)); }, nearStub},
+        {"a statement through a far pointer (2400)", [&] { reduceCall(2400, call(I_CALL, true, 0)); }, farStub},
+        {"a byte into d (2401)", [&] { reduceCall(2401, call(I_CALL8, true, 1, d, 1)); },
+         std::vector<std::string>{kPush} + nearStub + std::vector<std::string>{"movff PRODL", "word2 d", kPop}},
+        {"3 bytes through a far pointer (2406)", [&] { reduceCall(2406, call(I_CALL24, true, 0, d, 3)); },
+         times(3, "movf POSTINC1, 0, 0") + farStub +
+             std::vector<std::string>{"movff POSTINC0", "word2 d", "movff POSTINC0", "word2 d + 1", "movff POSTINC0",
+                                      "word2 d + 2", kPop, kPop, kPop}},
+    });
+    // Every record from the stub's branch to the last pop is stamped.
+    const Capture c = runSequence([&] { runPost(2404, call(I_CALL16, true, 1, d, 2)); });
+    ASSERT_FALSE(c.records.empty());
+    for (const OCode *r : c.records)
+        EXPECT_EQ(r->asmLevel, 1);
+}
+
+TEST_F(ActCallSiteTest, LiveTemporariesAreSavedAroundEveryCall)
+{
+    const uint32_t live = tempAlloc(2);   // a value of the statement held across the call
+    ASSERT_EQ(live, 0u);
+    const std::vector<std::string> save = {"movff tmp_0", "word2 POSTINC1", "movff tmp_0 + 1", "word2 POSTINC1"};
+    const std::vector<std::string> restore = {"movf POSTDEC1, 0, 0", "movff POSTDEC1", "word2 tmp_0 + 1", "movff INDF1",
+                                              "word2 tmp_0"};
+    // A call statement inside an expression (the left operand of a comma)
+    // saves them too: the callee shares the temporary-data block.
+    expectSequences({
+        {"a call statement (2387)", [&] { reduceCall(2387, call(I_CALL, false, 0)); }, save + kCall + restore},
+        {"an indirect call statement (2399)", [&] { reduceCall(2399, call(I_CALL, true, 0)); },
+         save + std::vector<std::string>{"OC_BRANCH 6", "movff fp + 1", "word2 PCLATH", "movff fp", "word2 WREG",
+                                         "movwf PCL, 0", "rcall -6"} +
+             restore},
+        {"a result in PRODL: the restore leaves it alone (2389)",
+         [&] { reduceCall(2389, call(I_CALL8, false, 0)); }, save + kCall + restore},
+        {"the result copied before the restore (2392)", [&] { reduceCall(2392, call(I_CALL16, false, 0, d, 2)); },
+         save + kCall + std::vector<std::string>{"movff PRODL + 1", "word2 d + 1", "movff PRODL", "word2 d"} + restore},
+    });
+    // The call's own result temporary is neither saved nor restored.
+    const uint32_t result = tempAlloc(4);
+    PcodellNode *toTemp = call(I_CALL32, false, 0, symAt(tmp, static_cast<int32_t>(result)), 4);
+    EXPECT_EQ(capture([&] { reduceCall(2396, toTemp); }),
+              (std::vector<std::string>{"movff tmp_0", "word2 POSTINC1", "movff tmp_0 + 1", "word2 POSTINC1",
+                                       "movlw 4", "addwf FSR1L, 1, 0", "call f, 0", "word2 f", "movff POSTINC0", "word2 tmp_0 + 2",
+                                       "movff POSTINC0", "word2 tmp_0 + 3", "movff POSTINC0", "word2 tmp_0 + 4",
+                                       "movff POSTINC0", "word2 tmp_0 + 5", "movlw 4", "subwf FSR1L, 1, 0",
+                                       "movf POSTDEC1, 0, 0", "movff POSTDEC1", "word2 tmp_0 + 1", "movff INDF1",
+                                       "word2 tmp_0"}));
+    // The list is handed back: the node holds none after its post-action.
+    PcodellNode *p = call(I_CALL, false, 0);
+    capture([&] { reduceCall(2386, p); });
+    EXPECT_EQ(p->savedTemps, nullptr);
+}
+
+TEST_F(ActCallSiteTest, SwitchesDispatchNewestCaseFirst)
+{
+    SymtblEntry *c1 = label("case_1");
+    SymtblEntry *c2 = label("case_2");
+    SymtblEntry *c5 = label("case_5");
+    // Source order 1, 2, 5: the list holds 5 first.
+    CaseEntry e1 = {1, c1, nullptr};
+    CaseEntry e2 = {2, c2, &e1};
+    CaseEntry e5 = {5, c5, &e2};
+    SwitchRecord table{};
+    table.cases = &e5;
+    table.exitLabel = label("exit");
+    table.defaultLabel = label("dflt");
+    SwitchRecord empty{};
+    empty.exitLabel = table.exitLabel;
+    auto sw = [&](int opcode, SwitchRecord *t, SymOffset x) {
+        PcodellNode *p = node(opcode, value(x));
+        p->data.sw.table = t;
+        return p;
+    };
+    // 16- and 24-bit cases: equal low bytes, different high ones.
+    SymtblEntry *cw = label("case_4660");
+    SymtblEntry *cs = label("case_66");
+    CaseEntry small = {0x0042, cs, nullptr};
+    CaseEntry wide = {0x1234, cw, &small};
+    SwitchRecord words{};
+    words.cases = &wide;
+    words.exitLabel = table.exitLabel;
+    SymtblEntry *m = label("case_mid");
+    SymtblEntry *n = label("case_next");
+    CaseEntry next = {0x000305, n, nullptr};
+    CaseEntry mid = {0x000205, m, &next};
+    SwitchRecord longs{};
+    longs.cases = &mid;
+    longs.exitLabel = table.exitLabel;
+    expectSequences({
+        {"char: 5, then 2, then 1 (2251)", [&] { runPost(2251, sw(I_SWITCH8, &table, {})); },
+         {"xorlw 5", "OC_BZ case_5", "xorlw 7", "OC_BZ case_2", "xorlw 3", "OC_BZ case_1", "OC_BRANCH dflt"}},
+        {"no cases: the branch alone (2251)", [&] { runPost(2251, sw(I_SWITCH8, &empty, {})); }, {"OC_BRANCH exit"}},
+        {"16 bits, banked: MOVLB first (2253)", [&] { runPost(2253, sw(I_SWITCH16, &words, d)); },
+         {"movlb high( d )", "movlw 52", "subwf d, 0, 1", "OC_BNZ 3", "movlw 18", "subwfb d + 1, 0, 1",
+          "OC_BZ case_4660", "movlw 66", "subwf d, 0, 1", "OC_BNZ 2", "iorwf d + 1, 0, 1", "OC_BZ case_66",
+          "OC_BRANCH exit"}},
+        {"16 bits in the access bank: no MOVLB (2252)", [&] { runPost(2252, sw(I_SWITCH16, &words, f)); },
+         {"movlw 52", "subwf f, 0, 0", "OC_BNZ 3", "movlw 18", "subwfb f + 1, 0, 0", "OC_BZ case_4660", "movlw 66",
+          "subwf f, 0, 0", "OC_BNZ 2", "iorwf f + 1, 0, 0", "OC_BZ case_66", "OC_BRANCH exit"}},
+    });
+    // 24 bits: a case equal in the low byte and different in the middle one
+    // goes on to the next case's first instruction.
+    const Capture c = runSequence([&] { runPost(2254, sw(I_SWITCH24, &longs, f)); });
+    const auto bz = std::find(c.lines.begin(), c.lines.end(), "OC_BZ case_mid");
+    ASSERT_NE(bz, c.lines.end()) << showLines(c.lines);
+    const auto nextCase = static_cast<std::size_t>(bz - c.lines.begin()) + 1;
+    const auto middle = std::find(c.lines.begin(), c.lines.end(), "subwfb f + 1, 0, 0");
+    ASSERT_NE(middle, c.lines.end()) << showLines(c.lines);
+    const auto branch = static_cast<std::size_t>(middle - c.lines.begin()) + 1;
+    ASSERT_EQ(c.lines[branch].compare(0, 6, "OC_BNZ"), 0) << showLines(c.lines);
+    EXPECT_EQ(landsOn(c, branch), "#" + std::to_string(nextCase) + ": movlw 5") << showLines(c.lines);
+}
