@@ -115,7 +115,6 @@ const std::vector<CCase> kMoves = {
      "struct R(in) { s8 k; s16 m; };\n"
      "struct R(rec) { s8 a; s16 b; s24 c; s32 d; struct R(in) in; };\n"
      "struct R(rec) R(r);\nstruct R(rec) *R(pr);\n"
-     "s16 R(x); s32 R(w); s24 R(y); s8 R(c);\n"
      "s16 *R(px); s32 *R(pw); s24 *R(py); s8 *R(pc); s16 **R(ppx);\n"
      "#pragma udata access diffpointers\nnear u8 R(n1);\nnear s32 R(n4);\n#pragma udata\n"
      "u8 near *R(pn1); s32 near *R(pn4);",
@@ -133,7 +132,7 @@ const std::vector<CCase> kMoves = {
      "R(rn1) = *R(pn1); R(rn4) = *R(pn4) = 0x7FFFFFFF;",
      {{"s16", "x"}, {"s32", "w"}, {"s24", "y"}, {"s8", "c"}, {"s8", "ra"}, {"s16", "rb"}, {"s24", "rc"},
       {"s32", "rd"}, {"s8", "rk"}, {"s16", "rm"}, {"s32", "rw"}, {"s24", "ry"}, {"s16", "rx"}, {"s16", "rp"},
-      {"s16", "rl"}, {"u8", "rn1"}, {"s32", "rn4"}, {"s32", "n4"}}},
+      {"s16", "rl"}, {"u8", "rn1"}, {"s32", "rn4"}}},
     {"rompointers",
      "rom s16 R(t16) = -2; rom u32 R(t32) = 0x12345678; far rom s24 R(t24) = 0x654321; rom s8 R(t8) = -9;\n"
      "struct R(rs) { s8 a; s16 b; s32 c; };\n"
@@ -179,7 +178,6 @@ const std::vector<CCase> kMoves = {
     // statement holds the pointer returned by an earlier call: the callee
     // uses the same temporary bytes.
     {"commacall",
-     "s16 R(a), R(b); s32 R(wa), R(wb);\n"
      "s16 *R(pa)(void)\n{\n    return &R(a);\n}\n"
      "s16 *R(pb)(void)\n{\n    return &R(b);\n}\n"
      "s32 *R(qa)(void)\n{\n    return &R(wa);\n}\n"
