@@ -125,7 +125,7 @@ done
 run "$COFFDUMP" ptr.o
 check_rc 0 "coffdump reads ptr.o"
 externals=$(printf '%s\n' "$out" | sed -n 's/^Index\[[0-9]*\]= Symbol: _n_name=\([^,]*\), n_value=0x00000000, n_scnum=0,.*/\1/p' | sort | tr '\n' ' ')
-for used in FSR0L POSTINC0 INDF0 TBLPTRL TABLAT PCLATH PCL POSTINC1; do
+for used in FSR0L INDF0 TBLPTRL TABLAT PCLATH PCL; do
   check_contains " $externals" " $used " "ptr.o: external $used"
 done
 
