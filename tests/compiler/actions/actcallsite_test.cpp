@@ -4,6 +4,8 @@
 #include "actions_fixture.h"
 
 #include <algorithm>
+#include <deque>
+#include <memory>
 
 #include "gendalvotmp.h"
 #include "instdalvo.h"
@@ -51,6 +53,7 @@ protected:
 
     SymOffset f{}, fp{}, d{};
     SymtblEntry *tmp = nullptr;
+    std::vector<std::unique_ptr<SwitchRecord>> records;
 };
 
 const std::vector<std::string> kCall = {"call f, 0", "word2 f"};
@@ -160,54 +163,46 @@ TEST_F(ActCallSiteTest, LiveTemporariesAreSavedAroundEveryCall)
 
 TEST_F(ActCallSiteTest, SwitchesDispatchNewestCaseFirst)
 {
-    SymtblEntry *c1 = label("case_1");
-    SymtblEntry *c2 = label("case_2");
-    SymtblEntry *c5 = label("case_5");
-    // Source order 1, 2, 5: the list holds 5 first.
-    CaseEntry e1 = {1, c1, nullptr};
-    CaseEntry e2 = {2, c2, &e1};
-    CaseEntry e5 = {5, c5, &e2};
-    SwitchRecord table{};
-    table.cases = &e5;
-    table.exitLabel = label("exit");
-    table.defaultLabel = label("dflt");
-    SwitchRecord empty{};
-    empty.exitLabel = table.exitLabel;
+    // Cases in source order, each labelled "case_<name>"; the list holds the
+    // newest first, as the translation builds it.
+    std::deque<CaseEntry> entries;
+    SymtblEntry *exit = label("exit");
+    auto switchOf = [&](std::vector<std::pair<uint32_t, std::string>> cases, const char *dflt) {
+        auto *record = new SwitchRecord{};
+        record->exitLabel = exit;
+        record->defaultLabel = dflt != nullptr ? label(dflt) : nullptr;
+        for (const auto &[value, name] : cases) {
+            entries.push_back({value, label(("case_" + name).c_str()), record->cases});
+            record->cases = &entries.back();
+        }
+        records.emplace_back(record);
+        return record;
+    };
     auto sw = [&](int opcode, SwitchRecord *t, SymOffset x) {
         PcodellNode *p = node(opcode, value(x));
         p->data.sw.table = t;
         return p;
     };
+    SwitchRecord *table = switchOf({{1, "1"}, {2, "2"}, {5, "5"}}, "dflt");
+    SwitchRecord *empty = switchOf({}, nullptr);
     // 16- and 24-bit cases: equal low bytes, different high ones.
-    SymtblEntry *cw = label("case_4660");
-    SymtblEntry *cs = label("case_66");
-    CaseEntry small = {0x0042, cs, nullptr};
-    CaseEntry wide = {0x1234, cw, &small};
-    SwitchRecord words{};
-    words.cases = &wide;
-    words.exitLabel = table.exitLabel;
-    SymtblEntry *m = label("case_mid");
-    SymtblEntry *n = label("case_next");
-    CaseEntry next = {0x000305, n, nullptr};
-    CaseEntry mid = {0x000205, m, &next};
-    SwitchRecord longs{};
-    longs.cases = &mid;
-    longs.exitLabel = table.exitLabel;
+    SwitchRecord *words = switchOf({{0x0042, "66"}, {0x1234, "4660"}}, nullptr);
+    SwitchRecord *longs = switchOf({{0x000305, "next"}, {0x000205, "mid"}}, nullptr);
     expectSequences({
-        {"char: 5, then 2, then 1 (2251)", [&] { runPost(2251, sw(I_SWITCH8, &table, {})); },
+        {"char: 5, then 2, then 1 (2251)", [&] { runPost(2251, sw(I_SWITCH8, table, {})); },
          {"xorlw 5", "OC_BZ case_5", "xorlw 7", "OC_BZ case_2", "xorlw 3", "OC_BZ case_1", "OC_BRANCH dflt"}},
-        {"no cases: the branch alone (2251)", [&] { runPost(2251, sw(I_SWITCH8, &empty, {})); }, {"OC_BRANCH exit"}},
-        {"16 bits, banked: MOVLB first (2253)", [&] { runPost(2253, sw(I_SWITCH16, &words, d)); },
+        {"no cases: the branch alone (2251)", [&] { runPost(2251, sw(I_SWITCH8, empty, {})); }, {"OC_BRANCH exit"}},
+        {"16 bits, banked: MOVLB first (2253)", [&] { runPost(2253, sw(I_SWITCH16, words, d)); },
          {"movlb high( d )", "movlw 52", "subwf d, 0, 1", "OC_BNZ 3", "movlw 18", "subwfb d + 1, 0, 1",
           "OC_BZ case_4660", "movlw 66", "subwf d, 0, 1", "OC_BNZ 2", "iorwf d + 1, 0, 1", "OC_BZ case_66",
           "OC_BRANCH exit"}},
-        {"16 bits in the access bank: no MOVLB (2252)", [&] { runPost(2252, sw(I_SWITCH16, &words, f)); },
+        {"16 bits in the access bank: no MOVLB (2252)", [&] { runPost(2252, sw(I_SWITCH16, words, f)); },
          {"movlw 52", "subwf f, 0, 0", "OC_BNZ 3", "movlw 18", "subwfb f + 1, 0, 0", "OC_BZ case_4660", "movlw 66",
           "subwf f, 0, 0", "OC_BNZ 2", "iorwf f + 1, 0, 0", "OC_BZ case_66", "OC_BRANCH exit"}},
     });
     // 24 bits: a case equal in the low byte and different in the middle one
     // goes on to the next case's first instruction.
-    const Capture c = runSequence([&] { runPost(2254, sw(I_SWITCH24, &longs, f)); });
+    const Capture c = runSequence([&] { runPost(2254, sw(I_SWITCH24, longs, f)); });
     const auto bz = std::find(c.lines.begin(), c.lines.end(), "OC_BZ case_mid");
     ASSERT_NE(bz, c.lines.end()) << showLines(c.lines);
     const auto nextCase = static_cast<std::size_t>(bz - c.lines.begin()) + 1;

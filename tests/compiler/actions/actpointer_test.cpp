@@ -4,7 +4,6 @@
 #include "actions_fixture.h"
 
 #include "gensettings.h"
-#include "ltproc.h"
 #include "targetsymbols.h"
 
 namespace {
@@ -53,17 +52,6 @@ protected:
     static PcodellNode *storeThroughComputed(int move, int ind, PcodellNode *right)
     {
         return node(move, node(ind, node(I_ADD16)), right);
-    }
-
-    // A Dalvo device whose program memory passes 64 KB.
-    static uint8_t largeDevice()
-    {
-        for (int code = 1; code < 256; ++code) {
-            const uint8_t c = static_cast<uint8_t>(code);
-            if (ltprocFamily(c) == CORE_DALVO && ltprocProgramSize(c) > 0x10000)
-                return c;
-        }
-        return 0;
     }
 
     SymOffset s{}, d{}, t{}, ptr{};
@@ -167,8 +155,8 @@ TEST_F(ActPointerTest, PointersAreLoadedIntoTheirRegister)
 
 TEST_F(ActPointerTest, NearProgramMemoryPointersClearTblptruAbove64K)
 {
-    ASSERT_NE(largeDevice(), 0);
-    ASSERT_EQ(setupFileNames("unit.c", nullptr, nullptr, largeDevice()), 0);
+    ASSERT_NE(largeProgramDevice(), 0);
+    ASSERT_EQ(setupFileNames("unit.c", nullptr, nullptr, largeProgramDevice()), 0);
     expectSequences({
         {"a near pointer copied (1913)", [&] { runPost(1913, node(I_IND8ROM16, value(ptr))); },
          {"movff ptr", "word2 TBLPTRL", "movff ptr + 1", "word2 TBLPTRL + 1", "clrf TBLPTRU, 0"}},

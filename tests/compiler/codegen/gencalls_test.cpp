@@ -6,7 +6,6 @@
 #include "gendalvo16.h"
 #include "gendalvotmp.h"
 #include "gensettings.h"
-#include "ltproc.h"
 #include "olayer.h"
 #include "pcodell.h"
 
@@ -51,17 +50,6 @@ protected:
         for (int i = 0; i < times; ++i)
             all.insert(all.end(), lines.begin(), lines.end());
         return all;
-    }
-
-    // A Dalvo device whose program memory passes 64 KB.
-    static uint8_t largeDevice()
-    {
-        for (int code = 1; code < 256; ++code) {
-            const uint8_t c = static_cast<uint8_t>(code);
-            if (ltprocFamily(c) == CORE_DALVO && ltprocProgramSize(c) > 0x10000)
-                return c;
-        }
-        return 0;
     }
 
     SymtblEntry *tmp = nullptr;
@@ -165,8 +153,8 @@ TEST_F(CallTest, IndirectCallsGoThroughAStubThatWritesPcl)
 
 TEST_F(CallTest, ANearIndirectCallClearsPclatuAbove64K)
 {
-    ASSERT_NE(largeDevice(), 0);
-    ASSERT_EQ(setupFileNames("unit.c", nullptr, nullptr, largeDevice()), 0);
+    ASSERT_NE(largeProgramDevice(), 0);
+    ASSERT_EQ(setupFileNames("unit.c", nullptr, nullptr, largeProgramDevice()), 0);
     const Capture c = runSequence([&] { genCallIndirect(x, 1, 0, SymOffset{}, 0, pos()); });
     EXPECT_EQ(c.lines, (std::vector<std::string>{"OC_BRANCH 7", "clrf PCLATU, 0", "movff x + 1", "word2 PCLATH",
                                                   "movff x", "word2 WREG", "movwf PCL, 0", "rcall -7"}));

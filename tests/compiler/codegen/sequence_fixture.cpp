@@ -7,6 +7,7 @@
 #include "driver.h"
 #include "genlayer.h"
 #include "instruction.h"
+#include "ltproc.h"
 #include "symtbl.h"
 #include "trndalvo.h"
 #include "trntypes.h"
@@ -199,6 +200,16 @@ SymOffset SequenceTest::var(const char *name, uint32_t size, unsigned flags)
 }
 
 SymtblEntry *SequenceTest::label(const char *name) { return insertLabel(name); }
+
+uint8_t SequenceTest::largeProgramDevice()
+{
+    for (int code = 1; code < 256; ++code) {
+        const uint8_t c = static_cast<uint8_t>(code);
+        if (ltprocFamily(c) == CORE_DALVO && ltprocProgramSize(c) > 0x10000)
+            return c;
+    }
+    return 0;
+}
 
 uint32_t SequenceTest::errors() { return getErrorCount(); }
 uint32_t SequenceTest::warnings() { return getWarningCount(); }

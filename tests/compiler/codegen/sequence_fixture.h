@@ -95,6 +95,9 @@ protected:
     // (unsigned unless V_SIGNED), any other size an array of unsigned char.
     SymOffset var(const char *name, uint32_t size = 1, unsigned flags = V_NEAR);
     SymtblEntry *label(const char *name);
+    // The code of a Dalvo device whose program memory passes 64 KB (0 if
+    // the device table has none).
+    static uint8_t largeProgramDevice();
 
     static uint32_t errors();
     static uint32_t warnings();
