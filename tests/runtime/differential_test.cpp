@@ -167,12 +167,12 @@ const std::vector<CCase> kMoves = {
      "struct R(pair) R(gx)(void)\n{\n    return R(pv);\n}\n"
      "s16 (*R(fp2))(void);\ns32 (*R(fp4))(s32, s8);\ns24 (*R(fp3))(s8, s24);\ns8 (*R(fp1))(s8);\n"
      "struct R(pair) (*R(fpx))(void);",
-     "R(a) = R(g2)(); R(b) = R(g4)(0x11223344, 1); R(c) = R(g3)(5, -70000); R(d) = R(gx)();\n"
+     "R(j) = R(g1)(-7); R(a) = R(g2)(); R(b) = R(g4)(0x11223344, 1); R(c) = R(g3)(5, -70000); R(d) = R(gx)();\n"
      "R(dk) = R(d).k; R(dm) = R(d).m;\n"
      "R(fp2) = R(g2); R(fp4) = R(g4); R(fp3) = R(g3); R(fp1) = R(g1); R(fpx) = R(gx);\n"
      "R(e) = R(fp2)(); R(f) = R(fp4)(-1, 2); R(g) = R(fp3)(1, 0x7FFFFF); R(k) = R(fp1)(-7);\n"
      "R(h) = R(fpx)(); R(hk) = R(h).k; R(hm) = R(h).m;",
-     {{"s16", "a"}, {"s32", "b"}, {"s24", "c"}, {"s8", "dk"}, {"s16", "dm"}, {"s16", "e"}, {"s32", "f"},
+     {{"s8", "j"}, {"s16", "a"}, {"s32", "b"}, {"s24", "c"}, {"s8", "dk"}, {"s16", "dm"}, {"s16", "e"}, {"s32", "f"},
       {"s24", "g"}, {"s8", "k"}, {"s8", "hk"}, {"s16", "hm"}}},
     // A call statement inside an expression while a temporary of the same
     // statement holds the pointer returned by an earlier call: the callee
