@@ -965,6 +965,84 @@ std::vector<CCase> byteFrameRows()
     return rows;
 }
 
+// 16-bit increments and decrements. Every operand value is copied into
+// the place under test (the row's global W in a bank, N in the access bank,
+// frame locals at offsets 0 and 2, the global T behind a pointer P); each
+// form then yields its value (r) and the place's value afterwards (s).
+struct Word {
+    std::string type;
+    std::vector<std::string> values;
+};
+const Word kU16 = {"u16", {"0", "0xFF", "0x100", "0x7FFF", "0xFFFF"}};
+const Word kS16 = {"s16", {"0", "-1", "255", "32767", "-32768"}};
+
+// The forms on a place X: prefix and postfix, as statements (r := 0) and as
+// values.
+const std::vector<std::string> kIncDecForms = {
+    "X++; r = 0;", "++X; r = 0;", "X--; r = 0;", "--X; r = 0;",
+    "r = X++;",    "r = ++X;",    "r = X--;",    "r = --X;",
+};
+
+struct IncDecPlace {
+    std::string name;
+    std::string decls;     // file scope; "ROW" stands for the row's name
+    std::string locals;    // the row function's locals
+    std::string place;     // the lvalue X
+};
+
+std::string replacedAll(std::string text, const std::string &from, const std::string &to)
+{
+    for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+        text.replace(at, from.size(), to);
+    return text;
+}
+
+std::vector<CCase> incDecRows(const Word *t, const std::vector<IncDecPlace> &places)
+{
+    std::vector<CCase> rows;
+    {
+        for (const IncDecPlace &place : places) {
+            const std::string name = "incdec_" + t->type + "_" + place.name;
+            CCase row{name, operands(t->type, t->values) + replacedAll(replacedAll(place.decls, "T", t->type), "ROW", name),
+                      replacedAll(place.locals, "T", t->type), {}};
+            for (std::size_t i = 0; i < t->values.size(); ++i) {
+                for (std::size_t f = 0; f < kIncDecForms.size(); ++f) {
+                    const std::string id = std::to_string(i) + "_" + std::to_string(f);
+                    std::string form = replacedAll(kIncDecForms[f], "r =", "R(r" + id + ") =");
+                    form = replacedAll(form, "X", place.place);
+                    row.body += place.place + " = R(v" + std::to_string(i) + "); " + form + " R(s" + id + ") = " +
+                                place.place + ";\n";
+                    row.results.push_back({t->type, "r" + id});
+                    row.results.push_back({t->type, "s" + id});
+                }
+            }
+            rows.push_back(row);
+        }
+    }
+    return rows;
+}
+
+const std::vector<IncDecPlace> kIncDecPlaces = {
+    {"banked", "T R(w);\n", "", "R(w)"},
+    {"access", "#pragma udata access acc_ROW\nnear T R(n);\n#pragma udata\n", "", "R(n)"},
+    {"frame0", "", "T l, m;\n", "l"},
+    {"frame2", "", "T l, m;\n", "m"},
+    {"pointer", "T R(t);\nT *R(p) = &R(t);\n", "", "*R(p)"},
+};
+
+// while (n--) counting down from values where the low byte alone and the
+// high byte decide, in a bank and in the access bank.
+const CCase kCountDown = {
+    "countdown",
+    "u16 R(w); s16 R(sw);\n#pragma udata access acc_countdown\nnear u16 R(n);\n#pragma udata\n",
+    "R(w) = 0; R(r0) = 0; while (R(w)--) R(r0)++; R(s0) = R(w);\n"
+    "R(w) = 1; R(r1) = 0; while (R(w)--) R(r1)++; R(s1) = R(w);\n"
+    "R(n) = 0x100; R(r2) = 0; while (R(n)--) R(r2)++; R(s2) = R(n);\n"
+    "R(n) = 0x0201; R(r3) = 0; while (R(n)--) R(r3)++; R(s3) = R(n);\n"
+    "R(sw) = 3; R(r4) = 0; while (R(sw)--) R(r4)++; R(s4) = (u16)R(sw);\n",
+    {{"u16", "r0"}, {"u16", "s0"}, {"u16", "r1"}, {"u16", "s1"}, {"u16", "r2"}, {"u16", "s2"},
+     {"u16", "r3"}, {"u16", "s3"}, {"u16", "r4"}, {"u16", "s4"}}};
+
 } // namespace
 
 TEST(Differential, ByteAddSub)
@@ -1245,4 +1323,16 @@ TEST(Differential, UnsignedProgramMemoryBytes)
 TEST(Differential, SignedProgramMemoryBytes)
 {
     expectAgreement(romBytes(kEdgeS8));
+}
+
+TEST(Differential, UnsignedWordIncrementsAndDecrements)
+{
+    std::vector<CCase> rows = incDecRows(&kU16, kIncDecPlaces);
+    rows.push_back(kCountDown);
+    expectAgreement(rows);
+}
+
+TEST(Differential, SignedWordIncrementsAndDecrements)
+{
+    expectAgreement(incDecRows(&kS16, kIncDecPlaces));
 }

@@ -266,17 +266,20 @@ TEST(Matchgen, DalvoNumbersCountTheSpecifiedRulesApart)
 {
     std::string text = readGrammarFile();
     // An added rule changes no count.
+    Grammar file;
+    ASSERT_EQ(faults(text, &file), std::vector<std::string>{});
+    const std::string next = std::to_string(file.ruleCount + 1);
+    const std::string rule = "rule " + next + " \"stmt: I_PREDEC24ROM(obj24rom16)\" 9\n";
     Grammar added;
     std::string lastLine = std::to_string(std::count(text.begin(), text.end(), '\n') + 1);
-    ASSERT_EQ(faults(text + "rule 2723 \"stmt: I_PREDEC16ROM(obj16rom16)\" 9\n", &added),
-              std::vector<std::string>{"g:" + lastLine +
-                                       ": rule 2723: 'I_PREDEC16ROM' is declared norules but used by the rule"});
-    std::string withOp = replaced(text, "op I_PREDEC16ROM 1 norules", "op I_PREDEC16ROM 1");
-    ASSERT_EQ(faults(withOp + "rule 2723 \"stmt: I_PREDEC16ROM(obj16rom16)\" 9\n", &added),
-              std::vector<std::string>{});
+    ASSERT_EQ(faults(text + rule, &added),
+              std::vector<std::string>{"g:" + lastLine + ": rule " + next +
+                                       ": 'I_PREDEC24ROM' is declared norules but used by the rule"});
+    std::string withOp = replaced(text, "op I_PREDEC24ROM 1 norules", "op I_PREDEC24ROM 1");
+    ASSERT_EQ(faults(withOp + rule, &added), std::vector<std::string>{});
     std::vector<std::string> errors;
     EXPECT_TRUE(matchgen::checkDalvoNumbers(added, errors)) << errors.front();
-    EXPECT_EQ(added.ruleCount, 2723);
+    EXPECT_EQ(added.ruleCount, file.ruleCount + 1);
 
     // A rule that keeps every generic check but breaks a known number.
     Grammar moved;
