@@ -1043,6 +1043,57 @@ const CCase kCountDown = {
     {{"u16", "r0"}, {"u16", "s0"}, {"u16", "r1"}, {"u16", "s1"}, {"u16", "r2"}, {"u16", "s2"},
      {"u16", "r3"}, {"u16", "s3"}, {"u16", "r4"}, {"u16", "s4"}}};
 
+// 16-bit shifts (logical on signed values too: SHR) by constants, by a
+// byte variable and in place: into another word, in a bank and in the
+// access bank, in a frame local, and through a pointer, over edge values.
+const std::vector<std::string> kShiftCounts = {"0", "1", "3", "4", "7", "8", "9", "12", "15", "16", "20"};
+
+std::vector<CCase> wordShiftRows(const Word *t)
+{
+    const std::string ty = t->type;
+    const std::string stem = "shift_" + ty + "_";
+    // x >>= n: the host shifts a negative value arithmetically, so the
+    // signed rows write the logical shift as an assignment.
+    const bool isUnsigned = ty[0] == 'u';
+    auto shrAssign = [isUnsigned](const std::string &x, const std::string &n) {
+        return isUnsigned ? x + " >>= " + n + ";" : x + " = SHR(" + x + ", " + n + ");";
+    };
+    std::vector<CCase> rows;
+    rows.push_back(constRow(stem + "shl", ty, t->values, kShiftCounts, "", "",
+                            [](auto x, auto r) { return r + " = " + x + " << K;"; }));
+    rows.push_back(constRow(stem + "shr", ty, t->values, kShiftCounts, "", "",
+                            [ty](auto x, auto r) { return r + " = (" + ty + ")SHR(" + x + ", K);"; }));
+    rows.push_back(constRow(stem + "var", ty, t->values, {"0", "1", "8", "13", "16"}, "u8 R(n);\n", "",
+                            [ty](auto x, auto r) {
+                                return "R(n) = K; " + r + " = " + x + " << R(n); " + r + " ^= (" + ty + ")SHR(" + x +
+                                       ", R(n));";
+                            }));
+    rows.push_back(constRow(stem + "inplace", ty, t->values, {"1", "5", "8", "11"},
+                            "#pragma udata access acc_" + stem + "inplace\nnear " + ty + " R(a);\n#pragma udata\n" + ty +
+                                " R(w);\nu8 R(n);\n",
+                            "", [shrAssign](auto x, auto r) {
+                                return "R(w) = " + x + "; R(w) <<= K; R(a) = " + x + "; " + shrAssign("R(a)", "K") +
+                                       " R(n) = K; " + r + " = R(w) ^ R(a); R(w) = " + x + "; " +
+                                       shrAssign("R(w)", "R(n)") + " " + r + " ^= R(w);";
+                            }));
+    rows.push_back(constRow(stem + "frame", ty, t->values, {"1", "6", "8", "9"}, "", ty + " l, m;\n",
+                            [shrAssign](auto x, auto r) {
+                                return "l = " + x + "; m = " + x + "; l <<= K; " + shrAssign("m", "K") + " " + r +
+                                       " = l ^ m;";
+                            }));
+    rows.push_back(constRow(stem + "pointer", ty, t->values, {"2", "8", "10"},
+                            ty + " R(t);\n" + ty + " *R(p) = &R(t);\nu8 R(n);\n", "", [shrAssign](auto x, auto r) {
+                                return "R(t) = " + x + "; *R(p) <<= K; " + r + " = R(t); R(t) = " + x +
+                                       "; R(n) = K; " + shrAssign("*R(p)", "R(n)") + " " + r + " ^= R(t);";
+                            }));
+    return rows;
+}
+
+const CCase kShiftBytes = {
+    "shiftbytes", "u16 R(w) = 0xA5C3; u8 R(c) = 0x81; s8 R(sc) = -2;\n", "R(r0) = (u8)(R(w) >> 8);\n"
+    "R(r1) = (u16)R(c) << 8;\nR(r2) = (u16)R(sc) << 8;\nR(r3) = R(w) >> 15;\n",
+    {{"u8", "r0"}, {"u16", "r1"}, {"u16", "r2"}, {"u16", "r3"}}};
+
 } // namespace
 
 TEST(Differential, ByteAddSub)
@@ -1335,4 +1386,16 @@ TEST(Differential, UnsignedWordIncrementsAndDecrements)
 TEST(Differential, SignedWordIncrementsAndDecrements)
 {
     expectAgreement(incDecRows(&kS16, kIncDecPlaces));
+}
+
+TEST(Differential, UnsignedWordShifts)
+{
+    std::vector<CCase> rows = wordShiftRows(&kU16);
+    rows.push_back(kShiftBytes);
+    expectAgreement(rows);
+}
+
+TEST(Differential, SignedWordShifts)
+{
+    expectAgreement(wordShiftRows(&kS16));
 }
