@@ -988,6 +988,7 @@ struct IncDecPlace {
     std::string decls;     // file scope; "ROW" stands for the row's name
     std::string locals;    // the row function's locals
     std::string place;     // the lvalue X
+    std::string direct;    // where X is set and read back (X itself unless a pointer reaches it)
 };
 
 std::string replacedAll(std::string text, const std::string &from, const std::string &to)
@@ -1010,8 +1011,8 @@ std::vector<CCase> incDecRows(const Word *t, const std::vector<IncDecPlace> &pla
                     const std::string id = std::to_string(i) + "_" + std::to_string(f);
                     std::string form = replacedAll(kIncDecForms[f], "r =", "R(r" + id + ") =");
                     form = replacedAll(form, "X", place.place);
-                    row.body += place.place + " = R(v" + std::to_string(i) + "); " + form + " R(s" + id + ") = " +
-                                place.place + ";\n";
+                    row.body += place.direct + " = R(v" + std::to_string(i) + "); " + form + " R(s" + id + ") = " +
+                                place.direct + ";\n";
                     row.results.push_back({t->type, "r" + id});
                     row.results.push_back({t->type, "s" + id});
                 }
@@ -1023,11 +1024,11 @@ std::vector<CCase> incDecRows(const Word *t, const std::vector<IncDecPlace> &pla
 }
 
 const std::vector<IncDecPlace> kIncDecPlaces = {
-    {"banked", "T R(w);\n", "", "R(w)"},
-    {"access", "#pragma udata access acc_ROW\nnear T R(n);\n#pragma udata\n", "", "R(n)"},
-    {"frame0", "", "T l, m;\n", "l"},
-    {"frame2", "", "T l, m;\n", "m"},
-    {"pointer", "T R(t);\nT *R(p) = &R(t);\n", "", "*R(p)"},
+    {"banked", "T R(w);\n", "", "R(w)", "R(w)"},
+    {"access", "#pragma udata access acc_ROW\nnear T R(n);\n#pragma udata\n", "", "R(n)", "R(n)"},
+    {"frame0", "", "T l, m;\n", "l", "l"},
+    {"frame2", "", "T l, m;\n", "m", "m"},
+    {"pointer", "T R(t);\nT *R(p) = &R(t);\n", "", "(*R(p))", "R(t)"},
 };
 
 // while (n--) counting down from values where the low byte alone and the
@@ -1063,29 +1064,46 @@ std::vector<CCase> wordShiftRows(const Word *t)
                             [](auto x, auto r) { return r + " = " + x + " << K;"; }));
     rows.push_back(constRow(stem + "shr", ty, t->values, kShiftCounts, "", "",
                             [ty](auto x, auto r) { return r + " = (" + ty + ")SHR(" + x + ", K);"; }));
-    rows.push_back(constRow(stem + "var", ty, t->values, {"0", "1", "8", "13", "16"}, "u8 R(n);\n", "",
-                            [ty](auto x, auto r) {
-                                return "R(n) = K; " + r + " = " + x + " << R(n); " + r + " ^= (" + ty + ")SHR(" + x +
-                                       ", R(n));";
-                            }));
-    rows.push_back(constRow(stem + "inplace", ty, t->values, {"1", "5", "8", "11"},
-                            "#pragma udata access acc_" + stem + "inplace\nnear " + ty + " R(a);\n#pragma udata\n" + ty +
-                                " R(w);\nu8 R(n);\n",
-                            "", [shrAssign](auto x, auto r) {
-                                return "R(w) = " + x + "; R(w) <<= K; R(a) = " + x + "; " + shrAssign("R(a)", "K") +
-                                       " R(n) = K; " + r + " = R(w) ^ R(a); R(w) = " + x + "; " +
-                                       shrAssign("R(w)", "R(n)") + " " + r + " ^= R(w);";
-                            }));
-    rows.push_back(constRow(stem + "frame", ty, t->values, {"1", "6", "8", "9"}, "", ty + " l, m;\n",
-                            [shrAssign](auto x, auto r) {
-                                return "l = " + x + "; m = " + x + "; l <<= K; " + shrAssign("m", "K") + " " + r +
-                                       " = l ^ m;";
-                            }));
-    rows.push_back(constRow(stem + "pointer", ty, t->values, {"2", "8", "10"},
-                            ty + " R(t);\n" + ty + " *R(p) = &R(t);\nu8 R(n);\n", "", [shrAssign](auto x, auto r) {
-                                return "R(t) = " + x + "; *R(p) <<= K; " + r + " = R(t); R(t) = " + x +
-                                       "; R(n) = K; " + shrAssign("*R(p)", "R(n)") + " " + r + " ^= R(t);";
-                            }));
+    const std::string acc = "#pragma udata access acc_" + stem + "inplace\nnear " + ty + " R(a);\n#pragma udata\n";
+    const std::string word = ty + " R(w);\nu8 R(n);\n";
+    const std::string pointed = ty + " R(t);\n" + ty + " *R(p) = &R(t);\nu8 R(n);\n";
+    const std::string frame = ty + " l, m;\n";
+    const std::vector<std::string> varCounts = {"0", "1", "8", "13", "16"};
+    const std::vector<std::string> someCounts = {"1", "5", "8", "11"};
+    struct Form {
+        const char *name;
+        std::string decls;
+        std::string locals;
+        std::vector<std::string> counts;
+        std::function<std::string(const std::string &, const std::string &)> text;
+    };
+    std::vector<Form> forms = {
+        {"varshl", "u8 R(n);\n", "", varCounts, [](auto x, auto r) { return "R(n) = K; " + r + " = " + x + " << R(n);"; }},
+        {"varshr", "u8 R(n);\n", "", varCounts,
+         [ty](auto x, auto r) { return "R(n) = K; " + r + " = (" + ty + ")SHR(" + x + ", R(n));"; }},
+        {"inshl", word, "", someCounts, [](auto x, auto r) { return "R(w) = " + x + "; R(w) <<= K; " + r + " = R(w);"; }},
+        {"inshlvar", word, "", varCounts,
+         [](auto x, auto r) { return "R(w) = " + x + "; R(n) = K; R(w) <<= R(n); " + r + " = R(w);"; }},
+        {"inshr", acc, "", someCounts,
+         [shrAssign](auto x, auto r) { return "R(a) = " + x + "; " + shrAssign("R(a)", "K") + " " + r + " = R(a);"; }},
+        {"inshrvar", word, "", varCounts,
+         [shrAssign](auto x, auto r) {
+             return "R(w) = " + x + "; R(n) = K; " + shrAssign("R(w)", "R(n)") + " " + r + " = R(w);";
+         }},
+        {"frshl", "", frame, {"1", "6", "8", "9"}, [](auto x, auto r) { return "l = " + x + "; l <<= K; " + r + " = l;"; }},
+        {"frshr", "", frame, {"1", "6", "8", "9"},
+         [shrAssign](auto x, auto r) { return "m = " + x + "; " + shrAssign("m", "K") + " " + r + " = m;"; }},
+        {"ptshl", pointed, "", {"2", "8", "10"},
+         [](auto x, auto r) { return "R(t) = " + x + "; *R(p) <<= K; " + r + " = R(t);"; }},
+    };
+    if (isUnsigned)
+        forms.push_back({"ptshr", pointed, "", {"0", "2", "9"}, [](auto x, auto r) {
+                             return "R(t) = " + x + "; R(n) = K; *R(p) >>= R(n); " + r + " = R(t);";
+                         }});
+    for (const Form &form : forms)
+        rows.push_back(constRow(stem + form.name, ty, t->values, form.counts,
+                                replacedAll(form.decls, "acc_" + stem + "inplace", "acc_" + stem + form.name), form.locals,
+                                form.text));
     return rows;
 }
 
