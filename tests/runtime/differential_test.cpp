@@ -1047,7 +1047,7 @@ const CCase kCountDown = {
 // 16-bit shifts (logical on signed values too: SHR) by constants, by a
 // byte variable and in place: into another word, in a bank and in the
 // access bank, in a frame local, and through a pointer, over edge values.
-const std::vector<std::string> kShiftCounts = {"0", "1", "3", "4", "7", "8", "9", "12", "15", "16", "20"};
+const std::vector<std::string> kWordShiftCounts = {"0", "1", "3", "4", "7", "8", "9", "12", "15", "16", "20"};
 
 std::vector<CCase> wordShiftRows(const Word *t)
 {
@@ -1060,9 +1060,9 @@ std::vector<CCase> wordShiftRows(const Word *t)
         return isUnsigned ? x + " >>= " + n + ";" : x + " = SHR(" + x + ", " + n + ");";
     };
     std::vector<CCase> rows;
-    rows.push_back(constRow(stem + "shl", ty, t->values, kShiftCounts, "", "",
+    rows.push_back(constRow(stem + "shl", ty, t->values, kWordShiftCounts, "", "",
                             [](auto x, auto r) { return r + " = " + x + " << K;"; }));
-    rows.push_back(constRow(stem + "shr", ty, t->values, kShiftCounts, "", "",
+    rows.push_back(constRow(stem + "shr", ty, t->values, kWordShiftCounts, "", "",
                             [ty](auto x, auto r) { return r + " = (" + ty + ")SHR(" + x + ", K);"; }));
     const std::string acc = "#pragma udata access acc_" + stem + "inplace\nnear " + ty + " R(a);\n#pragma udata\n";
     const std::string word = ty + " R(w);\nu8 R(n);\n";
