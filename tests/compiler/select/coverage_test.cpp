@@ -352,7 +352,7 @@ std::string assignmentGap(const Place &place, const Operand &type, const Stateme
         return uncovered ? words : "";
     }
     if (s.op == "--")
-        return type.bits > 8 && programMemory ? words : "";
+        return type.bits > 16 && programMemory ? words : "";
     if (s.op == "++")
         return type.bits >= 24 && farProgramMemory ? words : "";
     if ((type.bits >= 24 && throughProgramMemoryPointer(place)) || (type.bits == 24 && nearPointer))
