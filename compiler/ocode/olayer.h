@@ -15,6 +15,7 @@
 #include "instruction.h"
 #include "sourcepos.h"
 
+struct HInst;
 struct IData;
 struct SymtblEntry;
 
@@ -212,6 +213,13 @@ void ocFree(OCode *record);
 
 void ocEnterAsm();
 void ocLeaveAsm();
+// Appends an inline-assembly block, every record one nesting level deeper:
+// an OC_LABEL per label item, an OC_INST per instruction item (and its WORD2
+// for a two-word instruction). An item the selected device's instruction set
+// lacks (1252) or whose operand count does not fit (1251) is reported on its
+// line and skipped; a symbol where the instruction takes a literal is
+// reported (1250) and assembled as 0. The remaining items are still appended.
+void ocAddInlineAsm(HInst *list);
 // A symbol-less OC_LABEL linked just before the record, with its position.
 OCode *ocInsertLabelBefore(OCode *record);
 // An OC_INST for the instruction linked just behind the record.

@@ -160,10 +160,43 @@ int removeUnreachableBlocks(BasicBlock *blocks);
 void removeBlock(BasicBlock *block);
 void tailCallToGoto(BasicBlock *block);
 
-// Steps 10 to 12 of an iteration: bank and WREG tracking, straightening
-// (1 after one move) and tail merging (1 after one merge).
+// ---- Bank and WREG tracking (step 10 of an iteration) -------------------
+
+// The pass over a function's graph: from empty states, every block once; at
+// banking level 2 the bank states flow to successors and blocks are walked
+// again until nothing flows. It drops a MOVLB of the bank already selected
+// (banking level 1 and 2), a MOVLW of the value W holds (with WREG tracking)
+// and shortens a MOVFF to or from WREG whose other operand lies in the
+// selected bank into a banked MOVF or MOVWF.
 void trackBanks(BasicBlock *blocks);
+// Walks the block from its entry states; 1 when the known bits of an exit
+// state changed.
+int trackBlock(BasicBlock *block);
+// Gives each successor the block's exit bank state: always when the block is
+// its only predecessor, else when every other predecessor leaves the same
+// bank selected. 1 when a successor got it.
+int propagateBankState(BasicBlock *block);
+// 1 when the state shows that BSR selects the bank of the variable (a RAM
+// variable: anything else is an internal assertion).
+int isBankSelected(const SymtblEntry *sym, const BankState &state);
+// 1 when the state holds a bank number equal to the literal's low 8 bits.
+int isBankLiteralSelected(int32_t literal, const BankState &state);
+// 1 for an instruction that may change W.
+int changesWreg(const OCode *record);
+
+// ---- Straightening and tail merging (steps 11 and 12) ------------------
+
+// 0 when the two real instructions are equal: the same opcode and operands
+// (the operands the instruction takes), or branch pseudo-instructions of one
+// kind with the same target.
+int compareInstructions(OCode *oc1, OCode *oc2);
+// Moves one block that only an unconditional branch reaches, and that ends
+// with one itself, in place of that branch; 1 after a move, with the graph
+// updated.
 int straightenCode(BasicBlock *blocks);
+// Removes the common tail of one pair of blocks with the same single
+// successor from one of them, whose branch then goes to a new label before
+// the other's; 1 after a merge (the graph is stale then: rebuild it).
 int mergeTails(BasicBlock *blocks);
 
 // The target registers the rewrites name. The code generator sets them when

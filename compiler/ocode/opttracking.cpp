@@ -1,0 +1,346 @@
+// Bank and WREG tracking: follows, block by block, which bank BSR selects and
+// which literal WREG holds, and drops what that makes redundant: a MOVLB of
+// the bank already selected, a MOVLW of the value W already holds, and the
+// second word of a MOVFF to or from WREG whose other operand lies in the
+// selected bank (it becomes a banked MOVF or MOVWF).
+//
+// Bank knowledge comes only from MOVLB. A variable's bank is identified by
+// the variable itself, by its data section (a section never spans banks) or
+// by the bank number a varlocate pragma or an absolute section gives it. At
+// banking level 2 the states flow along the block graph; WREG knowledge
+// stays inside its block.
+#include "optdalvo.h"
+
+#include <cstring>
+
+#include "gensettings.h"
+#include "instdalvo.h"
+#include "ltinstop.h"
+#include "olayer.h"
+#include "optsettings.h"
+#include "reloct.h"
+#include "symtbl.h"
+#include "tqassert.h"
+#include "type.h"
+
+namespace {
+
+constexpr uint32_t kBankBits = BANK_SYMBOL_KNOWN | BANK_SECTION_KNOWN | BANK_NUMBER_KNOWN;
+
+bool isInst(const OCode *record, uint8_t opcode)
+{
+    return record != nullptr && record->type == OC_INST && record->data.inst.ins->opcode == opcode;
+}
+
+const Operand &operand(const OCode *record, int index)
+{
+    return record->data.inst.ins->operand[index];
+}
+
+bool isLiteral(const Operand &op, int32_t value)
+{
+    return op.type == LITERAL_OP && op.value == value;
+}
+
+// The operand may name W: the optimizer's WREG, or any symbol of that name
+// (a register not declared yet included). Only used where naming W too
+// often is safe.
+bool mayNameWreg(const Operand &op)
+{
+    if (op.type != SYMBOL_OP || op.symbol == nullptr)
+        return false;
+    return op.symbol == getOptRegisters().wreg || (op.symbol->name != nullptr && std::strcmp(op.symbol->name, "WREG") == 0);
+}
+
+// The operand is WREG itself (the optimizer's register, offset 0).
+bool isWreg(const Operand &op)
+{
+    const SymtblEntry *wreg = getOptRegisters().wreg;
+    return wreg != nullptr && op.type == SYMBOL_OP && op.symbol == wreg && op.offset == 0;
+}
+
+// What a MOVLB of the variable tells about BSR, added to the state: the
+// variable's bank, and that of its section and its bank number where its
+// placement is known.
+void addSymbolBank(BankState &state, SymtblEntry *sym)
+{
+    state.flags |= BANK_SYMBOL_KNOWN;
+    state.symbol = sym;
+    if ((sym->flags & PLACE_SECTION_KNOWN) != 0) {
+        state.flags |= BANK_SECTION_KNOWN;
+        state.section = sym->sectionName;
+    }
+    if ((sym->flags & PLACE_BANK_KNOWN) != 0) {
+        state.flags |= BANK_NUMBER_KNOWN;
+        state.bank = static_cast<int32_t>(sym->bank);
+    }
+}
+
+// Replaces the instruction of a record.
+void replaceInstruction(OCode *record, Instruction *ins)
+{
+    freeInstruction(record->data.inst.ins);
+    record->data.inst.ins = ins;
+}
+
+// s (a MOVLB or MOVLW of what is already there) goes, with the block's bounds
+// following it. It stays when it is the whole block, when it is of inline
+// assembly, and when it is the instruction a skip before it skips (through a
+// label that starts its block): removing it would make the skip skip the
+// next one. Returns the record the walk looks at next, null when the walk
+// ends; `after` is the record after s, null when s ends the walk anyway.
+OCode *dropRedundant(BasicBlock *block, OCode *s, OCode *after)
+{
+    if (block->bblock == block->eblock) {
+        const OCode *oc = s;
+        TQ_ASSERT(oc == block->bblock);
+        return after;
+    }
+    if (s->asmLevel != 0 || isSkipInst(sGetPrevRealInstruction(s)) != 0)
+        return after;
+    if (s == block->bblock)
+        block->bblock = s->next;
+    if (s == block->eblock) {
+        block->eblock = s->prev;
+        removeRecord(s);
+        return nullptr;
+    }
+    removeRecord(s);
+    return after;
+}
+
+// A MOVFF s to or from WREG whose other operand lies in the selected bank
+// becomes a banked MOVF or MOVWF and its second word goes. Only when both
+// words lie in the block: a skip before the MOVFF starts a block at its
+// second word. 1 when s was rewritten.
+int shortenMovff(BasicBlock *block, OCode *s, const BankState &bank, WregState &wreg)
+{
+    if (s == block->eblock || !isInst(s->next, WORD2))
+        return 0;
+    OCode *word2 = s->next;
+    if (s->asmLevel != 0 || word2->asmLevel != 0)
+        return 0;
+    const Operand &src = operand(s, 0);
+    const Operand &dst = operand(word2, 0);
+    Instruction *shorter = nullptr;
+    if (isWreg(dst) && src.type == SYMBOL_OP && isBankSelected(src.symbol, bank) != 0) {
+        shorter = instFileOp(MOVF, src.symbol, src.offset, 0, 1);
+        wreg = WregState();
+    } else if (isWreg(src) && dst.type == SYMBOL_OP && isBankSelected(dst.symbol, bank) != 0) {
+        shorter = instMovwf(dst.symbol, dst.offset, 1);
+    } else {
+        return 0;
+    }
+    if (word2 == block->eblock)
+        block->eblock = s;
+    removeRecord(word2);
+    replaceInstruction(s, shorter);
+    return 1;
+}
+
+// Two predecessors' exit states agree on the bank they leave selected.
+bool agree(const BankState &a, const BankState &b)
+{
+    if ((a.flags & BANK_NUMBER_KNOWN) != 0 && (b.flags & BANK_NUMBER_KNOWN) != 0)
+        return a.bank == b.bank;
+    if ((a.flags & BANK_SECTION_KNOWN) != 0 && (b.flags & BANK_SECTION_KNOWN) != 0)
+        return a.section != nullptr && b.section != nullptr && std::strcmp(a.section, b.section) == 0;
+    return (a.flags & BANK_SYMBOL_KNOWN) != 0 && (b.flags & BANK_SYMBOL_KNOWN) != 0 && a.symbol == b.symbol;
+}
+
+} // namespace
+
+int isBankSelected(const SymtblEntry *sym, const BankState &state)
+{
+    TQ_ASSERT(sym != NULL);
+    TQ_ASSERT(sym->type == VARIABLE);
+    TQ_ASSERT(typeLocation (sym->data.var.type) == RAM_LOC);
+    if ((state.flags & BANK_SYMBOL_KNOWN) != 0 && state.symbol == sym)
+        return 1;
+    if ((state.flags & BANK_SECTION_KNOWN) != 0 && (sym->flags & PLACE_SECTION_KNOWN) != 0 && state.section != nullptr &&
+        sym->sectionName != nullptr && std::strcmp(sym->sectionName, state.section) == 0)
+        return 1;
+    if ((state.flags & BANK_NUMBER_KNOWN) != 0 && (sym->flags & PLACE_BANK_KNOWN) != 0 &&
+        static_cast<int32_t>(sym->bank) == state.bank)
+        return 1;
+    return 0;
+}
+
+int isBankLiteralSelected(int32_t literal, const BankState &state)
+{
+    return (state.flags & BANK_NUMBER_KNOWN) != 0 && (literal & 0xFF) == state.bank ? 1 : 0;
+}
+
+int changesWreg(const OCode *record)
+{
+    if (record == nullptr || record->type != OC_INST)
+        return 0;
+    const Instruction *ins = record->data.inst.ins;
+    const Operand &op0 = ins->operand[0];
+    switch (ins->opcode) {
+    // W op literal: W stays only for the literal that leaves every bit as it
+    // is; a symbolic literal (low(a)) may be anything.
+    case ADDLW:
+    case IORLW:
+    case XORLW:
+        return isLiteral(op0, 0) ? 0 : 1;
+    case ANDLW:
+        return isLiteral(op0, 255) ? 0 : 1;
+    // literal - W changes W for every literal, 0 included.
+    case SUBLW:
+    case DAW:
+    case MOVLW:
+    case RETLW:
+        return 1;
+    case ADDWF:
+    case ADDWFC:
+    case ANDWF:
+    case COMF:
+    case DCFSNZ:
+    case DECF:
+    case DECFSZ:
+    case INCF:
+    case INCFSZ:
+    case INFSNZ:
+    case IORWF:
+    case MOVF:
+    case RLCF:
+    case RLNCF:
+    case RRCF:
+    case RRNCF:
+    case SUBFWB:
+    case SUBWF:
+    case SUBWFB:
+    case SWAPF:
+    case XORWF:
+        return mayNameWreg(op0) || isLiteral(ins->operand[1], 0) ? 1 : 0;
+    case BCF:
+    case BSF:
+    case BTG:
+    case CLRF:
+    case NEGF:
+    case SETF:
+        return mayNameWreg(op0) ? 1 : 0;
+    case WORD2:
+        return mayNameWreg(op0) && op0.relocType == RELOCT_FF2 ? 1 : 0;
+    default:
+        return 0;
+    }
+}
+
+int trackBlock(BasicBlock *block)
+{
+    block->visited |= 1;
+    BankState bank = block->bankIn;
+    WregState wreg = block->wregIn;
+    const int level = getBankingOptLevel();
+    const bool wregTracking = isWregTracking() != 0;
+    for (OCode *s = block->bblock; s != nullptr;) {
+        OCode *after = s == block->eblock ? nullptr : s->next;
+        if (s->type != OC_INST) {
+            s = after;
+            continue;
+        }
+        const uint8_t opcode = s->data.inst.ins->opcode;
+        if (opcode == CALL || opcode == RCALL) {
+            bank = BankState();
+            wreg = WregState();
+        }
+        if (opcode == MOVFF && shortenMovff(block, s, bank, wreg) != 0) {
+            s = s == block->eblock ? nullptr : s->next;
+            continue;
+        }
+        if (opcode == MOVLB) {
+            const Operand &k = operand(s, 0);
+            const bool symbolic = k.type == SYMBOL_OP;
+            const int known = symbolic ? isBankSelected(k.symbol, bank) : isBankLiteralSelected(k.value, bank);
+            if (known == 0)
+                bank = BankState();
+            if (symbolic) {
+                addSymbolBank(bank, k.symbol);
+            } else {
+                const OCode *oc = s;
+                if (known != 0)
+                    TQ_ASSERT(oc->data.inst.ins->operand[0].type == LITERAL_OP);
+                bank.flags |= BANK_NUMBER_KNOWN;
+                bank.bank = k.value;
+            }
+            s = known != 0 && level > 0 ? dropRedundant(block, s, after) : after;
+            continue;
+        }
+        if (wregTracking && changesWreg(s) != 0) {
+            const Operand &k = operand(s, 0);
+            if (opcode == MOVLW && k.type == LITERAL_OP) {
+                if ((wreg.flags & WREG_VALUE_KNOWN) != 0 && wreg.value == k.value) {
+                    s = dropRedundant(block, s, after);
+                    continue;
+                }
+                wreg.flags |= WREG_VALUE_KNOWN;
+                wreg.value = k.value;
+            } else {
+                wreg = WregState();
+            }
+        }
+        s = after;
+    }
+
+    int changed = 0;
+    if ((bank.flags & kBankBits) != (block->bankOut.flags & kBankBits)) {
+        block->bankOut = bank;
+        changed = 1;
+    }
+    if ((wreg.flags & WREG_VALUE_KNOWN) != (block->wregOut.flags & WREG_VALUE_KNOWN)) {
+        block->wregOut = wreg;
+        changed = 1;
+    }
+    return changed;
+}
+
+int propagateBankState(BasicBlock *block)
+{
+    int changed = 0;
+    for (BlockEdge *succ = block->succ; succ != nullptr; succ = succ->next) {
+        BasicBlock *target = succ->node;
+        bool agreed = true;
+        if (target->pred != nullptr && target->pred->next == nullptr) {
+            TQ_ASSERT(succ->node->pred->node == block);
+        } else {
+            for (const BlockEdge *pred = target->pred; pred != nullptr && agreed; pred = pred->next)
+                agreed = pred->node == block || agree(block->bankOut, pred->node->bankOut);
+        }
+        if (agreed) {
+            target->bankIn = block->bankOut;
+            target->visited &= static_cast<uint8_t>(~1u);
+            changed = 1;
+        }
+    }
+    return changed;
+}
+
+void trackBanks(BasicBlock *blocks)
+{
+    int count = 0;
+    for (BasicBlock *block = blocks; block != nullptr; block = block->next, ++count) {
+        block->bankIn = BankState();
+        block->bankOut = BankState();
+        block->wregIn = WregState();
+        block->wregOut = WregState();
+        block->visited &= static_cast<uint8_t>(~1u);
+    }
+    // Only at level 2 do states flow, and a sweep repeats only after one
+    // propagated. The states a block can leave are few, so a handful of
+    // sweeps per block settles any graph; the bound only guards against a
+    // graph whose states never settle (every state stored is true on every
+    // path, so stopping early loses redundancies, never correctness).
+    const bool flow = getBankingOptLevel() == 2;
+    const int maxSweeps = 4 * (count + 1);
+    for (int sweep = 0; sweep < maxSweeps; ++sweep) {
+        int propagated = 0;
+        for (BasicBlock *block = blocks; block != nullptr; block = block->next) {
+            if ((block->visited & 1) == 0 && trackBlock(block) != 0 && flow)
+                propagated |= propagateBankState(block);
+        }
+        if (propagated == 0)
+            return;
+    }
+}

@@ -1,0 +1,311 @@
+// Code straightening and tail merging: blocks moved in place of the branch
+// that alone reaches them, common tails of blocks that continue at one place
+// kept once, and the comparison of instructions they rely on.
+#include <gmock/gmock.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "ltinstop.h"
+#include "optimizer_fixture.h"
+#include "reloct.h"
+
+namespace {
+
+using testing::ExitedWithCode;
+using testing::HasSubstr;
+
+class RearrangeTest : public OptimizerTest {
+protected:
+    static OCode *efunctOf(OCode *bfunct)
+    {
+        OCode *r = bfunct;
+        while (r->type != OC_EFUNCT)
+            r = r->next;
+        return r;
+    }
+    // "f" of the lines, bound and numbered as the optimizer leaves it.
+    OCode *prepared(const Lines &text)
+    {
+        OCode *f = function(text);
+        bindLiteralBranches(ocListHead());
+        renumberOCode(ocListHead());
+        return f;
+    }
+
+    // Straightening until it moves nothing; the lines after it, and the
+    // graph it left (one line per block: its first and last record and the
+    // first records of its successors).
+    Lines straightened(const Lines &text, int *moves = nullptr, Lines *graph = nullptr)
+    {
+        OCode *f = prepared(text);
+        BasicBlock *blocks = buildBasicBlocks(f, efunctOf(f));
+        int made = 0;
+        while (straightenCode(blocks) != 0)
+            ++made;
+        if (moves != nullptr)
+            *moves = made;
+        if (graph != nullptr)
+            *graph = describe(blocks);
+        freeBasicBlocks(blocks);
+        return ListBuilder::lines(f, true);
+    }
+    static std::string first(const OCode *r) { return ListBuilder::dumpLines(r, r->next)[0]; }
+    static Lines describe(BasicBlock *blocks)
+    {
+        Lines result;
+        for (BasicBlock *b = blocks; b != nullptr; b = b->next) {
+            // The bounds still frame the block.
+            const OCode *r = b->bblock;
+            while (r != b->eblock && r != nullptr)
+                r = r->next;
+            EXPECT_EQ(r, b->eblock);
+            std::string line = first(b->bblock) + " .. " + first(b->eblock) + " ->";
+            for (const BlockEdge *e = b->succ; e != nullptr; e = e->next) {
+                line += " [" + first(e->node->bblock) + "]";
+                bool back = false;
+                for (const BlockEdge *p = e->node->pred; p != nullptr; p = p->next)
+                    back = back || p->node == b;
+                EXPECT_TRUE(back) << line << ": no edge back";
+            }
+            result.push_back(line);
+        }
+        return result;
+    }
+
+    // Tail merging as the driver runs it: after each merge the function is
+    // renumbered and its graph built again.
+    Lines merged(const Lines &text, int *merges = nullptr)
+    {
+        OCode *f = prepared(text);
+        BasicBlock *blocks = buildBasicBlocks(f, efunctOf(f));
+        int made = 0;
+        while (mergeTails(blocks) != 0) {
+            renumberOCode(ocListHead());
+            freeBasicBlocks(blocks);
+            blocks = buildBasicBlocks(f, efunctOf(f));
+            ++made;
+        }
+        freeBasicBlocks(blocks);
+        if (merges != nullptr)
+            *merges = made;
+        return ListBuilder::lines(f, true);
+    }
+};
+
+TEST_F(RearrangeTest, BlockReachedByOneBranchMovesInItsPlace)
+{
+    const Lines input = {"OC_BZ X",    "movlw 1",     "OC_BRANCH L", "OC_LABEL: X", "movlw 2",    "OC_LABEL: M",
+                         "return 0",   "OC_LABEL: L", "movwf x, 0",  "OC_BRANCH M"};
+    int moves = 0;
+    Lines graph;
+    EXPECT_EQ(straightened(input, &moves, &graph),
+              (Lines{"OC_BZ X", "movlw 1", "OC_LABEL: L", "movwf x, 0", "OC_BRANCH M", "OC_LABEL: X", "movlw 2",
+                     "OC_LABEL: M", "return 0"}));
+    EXPECT_EQ(moves, 1);
+    // The block that ended with the branch to L now holds L's records and
+    // continues at M; L's block is gone.
+    EXPECT_EQ(graph, (Lines{"OC_BFUNCT: f .. OC_BZ X -> [movlw 1] [OC_LABEL: X]",
+                            "movlw 1 .. OC_BRANCH M -> [OC_LABEL: M]",
+                            "OC_LABEL: X .. movlw 2 -> [OC_LABEL: M]",
+                            "OC_LABEL: M .. return 0 -> [OC_EFUNCT: f]",
+                            "OC_EFUNCT: f .. OC_EFUNCT: f ->"}));
+
+    // One move per call: a chain of two blocks takes two.
+    restart();
+    EXPECT_EQ(straightened({"movlw 1", "OC_BRANCH L", "OC_LABEL: K", "return 0", "OC_LABEL: L", "movlw 2",
+                            "OC_BRANCH N", "OC_LABEL: N2", "return 0", "OC_LABEL: N", "movlw 3", "OC_BRANCH K"},
+                           &moves),
+              (Lines{"movlw 1", "OC_LABEL: L", "movlw 2", "OC_LABEL: N", "movlw 3", "OC_BRANCH K", "OC_LABEL: K",
+                     "return 0", "OC_LABEL: N2", "return 0"}));
+    EXPECT_EQ(moves, 2);
+}
+
+TEST_F(RearrangeTest, BlocksThatStayInPlace)
+{
+    const Lines alsoConditional = {"OC_BZ L",  "movlw 1",     "OC_BRANCH L", "OC_LABEL: M", "return 0",
+                                   "OC_LABEL: L", "movwf x, 0", "OC_BRANCH M"};
+    const Lines skipped = {"OC_BZ X",  "btfss x, 0, 0", "OC_BRANCH L", "OC_LABEL: X", "movlw 2", "OC_LABEL: M",
+                           "return 0", "OC_LABEL: L",   "movwf x, 0",  "OC_BRANCH M"};
+    const Lines asmBranch = {"OC_BZ X",  "movlw 1",     "asm OC_BRANCH L", "OC_LABEL: X", "movlw 2", "OC_LABEL: M",
+                             "return 0", "OC_LABEL: L", "movwf x, 0",      "OC_BRANCH M"};
+    const Lines fallsOn = {"OC_BZ X",  "movlw 1",     "OC_BRANCH L", "OC_LABEL: X", "movlw 2", "OC_LABEL: M",
+                           "return 0", "OC_LABEL: L", "movwf x, 0"};
+    const Lines first = {"OC_BRANCH L", "OC_LABEL: M", "return 0", "OC_LABEL: L", "movwf x, 0", "OC_BRANCH M"};
+    for (const Lines *input : {&alsoConditional, &skipped, &asmBranch, &fallsOn, &first}) {
+        restart();
+        const Lines unchanged = ListBuilder::lines(prepared(*input), true);
+        restart();
+        int moves = 0;
+        EXPECT_EQ(straightened(*input, &moves), unchanged);
+        EXPECT_EQ(moves, 0);
+    }
+}
+
+TEST_F(RearrangeTest, CommonTailsAreKeptOnce)
+{
+    ListBuilder::variable("far1", FAR_RANGE);
+    expectCases(
+        {{"two branch-ended blocks: the first jumps into the second",
+          {"OC_BZ A", "clrf z, 0", "movlw 1", "movwf x, 0", "OC_BRANCH L", "OC_LABEL: A", "clrf y, 0", "movlw 1",
+           "movwf x, 0", "OC_BRANCH L", "OC_LABEL: L", "return 0"},
+          {"OC_BZ A", "clrf z, 0", "OC_BRANCH @6", "OC_LABEL: A", "clrf y, 0", "OC_LABEL", "movlw 1", "movwf x, 0",
+           "OC_BRANCH L", "OC_LABEL: L", "return 0"}},
+         {"a branch-ended block and the one falling through into the place",
+          {"OC_BZ A", "clrf z, 0", "movwf x, 0", "OC_BRANCH L", "OC_LABEL: A", "clrf y, 0", "movwf x, 0",
+           "OC_LABEL: L", "return 0"},
+          {"OC_BZ A", "clrf z, 0", "OC_BRANCH @6", "OC_LABEL: A", "clrf y, 0", "OC_LABEL", "movwf x, 0",
+           "OC_LABEL: L", "return 0"}},
+         {"the block falling through comes first",
+          {"OC_BZ B", "clrf y, 0", "movwf x, 0", "OC_LABEL: L", "return 0", "OC_LABEL: B", "clrf z, 0",
+           "movwf x, 0", "OC_BRANCH L"},
+          {"OC_BZ B", "clrf y, 0", "OC_LABEL", "movwf x, 0", "OC_LABEL: L", "return 0", "OC_LABEL: B", "clrf z, 0",
+           "OC_BRANCH @3"}},
+         {"a whole block in common",
+          {"OC_BZ A", "movlw 1", "OC_BRANCH L", "OC_LABEL: A", "clrf y, 0", "movlw 1", "OC_BRANCH L", "OC_LABEL: L",
+           "return 0"},
+          {"OC_BZ A", "OC_BRANCH @5", "OC_LABEL: A", "clrf y, 0", "OC_LABEL", "movlw 1", "OC_BRANCH L", "OC_LABEL: L",
+           "return 0"}},
+         {"equal only in the second word of a MOVFF: merging starts after it",
+          {"OC_BZ A", "movff y", "word2 far1", "clrf x, 0", "OC_BRANCH L", "OC_LABEL: A", "movff z", "word2 far1",
+           "clrf x, 0", "OC_BRANCH L", "OC_LABEL: L", "return 0"},
+          {"OC_BZ A", "movff y", "word2 far1", "OC_BRANCH @8", "OC_LABEL: A", "movff z", "word2 far1", "OC_LABEL",
+           "clrf x, 0", "OC_BRANCH L", "OC_LABEL: L", "return 0"}},
+         {"nothing but that second word in common",
+          {"OC_BZ A", "movff y", "word2 far1", "OC_BRANCH L", "OC_LABEL: A", "movff z", "word2 far1", "OC_BRANCH L",
+           "OC_LABEL: L", "return 0"},
+          {"OC_BZ A", "movff y", "word2 far1", "OC_BRANCH L", "OC_LABEL: A", "movff z", "word2 far1", "OC_BRANCH L",
+           "OC_LABEL: L", "return 0"}},
+         {"the same place, different instructions",
+          {"OC_BZ A", "movlw 1", "OC_BRANCH L", "OC_LABEL: A", "movlw 2", "OC_BRANCH L", "OC_LABEL: L", "return 0"},
+          {"OC_BZ A", "movlw 1", "OC_BRANCH L", "OC_LABEL: A", "movlw 2", "OC_BRANCH L", "OC_LABEL: L", "return 0"}},
+         {"different places, the same instructions",
+          {"OC_BZ A", "movlw 1", "OC_BRANCH L", "OC_LABEL: A", "movlw 1", "OC_BRANCH M", "OC_LABEL: L", "return 0",
+           "OC_LABEL: M", "return 0"},
+          {"OC_BZ A", "movlw 1", "OC_BRANCH L", "OC_LABEL: A", "movlw 1", "OC_BRANCH M", "OC_LABEL: L", "return 0",
+           "OC_LABEL: M", "return 0"}},
+         {"blocks that end in returns",
+          {"OC_BZ A", "movlw 1", "return 0", "OC_LABEL: A", "movlw 1", "return 0"},
+          {"OC_BZ A", "movlw 1", "return 0", "OC_LABEL: A", "movlw 1", "return 0"}},
+         {"three blocks with one tail: two merges",
+          {"OC_BZ A", "OC_BZ B", "clrf z, 0", "movwf x, 0", "OC_BRANCH L", "OC_LABEL: A", "clrf y, 0", "movwf x, 0",
+           "OC_BRANCH L", "OC_LABEL: B", "clrf w, 0", "movwf x, 0", "OC_BRANCH L", "OC_LABEL: L", "return 0"},
+          {"OC_BZ A", "OC_BZ B", "clrf z, 0", "OC_BRANCH @7", "OC_LABEL: A", "clrf y, 0", "OC_LABEL",
+           "OC_BRANCH @11", "OC_LABEL: B", "clrf w, 0", "OC_LABEL", "movwf x, 0", "OC_BRANCH L", "OC_LABEL: L",
+           "return 0"}}},
+        [this](const Lines &input) { return merged(input); });
+}
+
+// A call through a pointer puts its stub, its RCALL and the stack release
+// inside inline assembly (so in an optimized function too). Two cases of a
+// switch ending in "fp(); break;" end alike, but their records of inline
+// assembly cannot be removed: were the donor sent to the keeper's copy, the
+// function would run twice.
+TEST_F(RearrangeTest, TailsNeverHoldInlineAssembly)
+{
+    const Lines call = {"asm OC_BRANCH 6", "asm movff fp + 1", "asm word2 PCLATH", "asm movff fp",
+                        "asm word2 WREG",  "asm movwf PCL, 0", "asm rcall -6"};
+    const Lines release = {"asm movf POSTDEC1, 0, 0"};
+    auto twoCases = [&call](const Lines &before, const Lines &after) {
+        return join({{"OC_BZ A"}, before, call, after, {"OC_BRANCH L", "OC_LABEL: A"}, before, call, after,
+                     {"OC_BRANCH L", "OC_LABEL: L", "return 0"}});
+    };
+    const Lines pushes = {"movlw 3", "movwf POSTINC1, 0"};
+    for (const Lines &input : {twoCases({}, {}), twoCases(pushes, release)}) {
+        restart();
+        OCode *f = prepared(input);
+        const Lines bound = ListBuilder::lines(f, true);
+        restart();
+        int merges = 0;
+        EXPECT_EQ(merged(input, &merges), bound);
+        EXPECT_EQ(merges, 0);
+    }
+    // The whole optimizer leaves every record of the calls in place.
+    restart();
+    const Lines input = twoCases(pushes, release);
+    const Lines out = optimized(input);
+    EXPECT_EQ(std::count(out.begin(), out.end(), "rcall -6"), 2);
+    EXPECT_EQ(std::count(out.begin(), out.end(), "movwf POSTINC1, 0"), 2);
+    EXPECT_EQ(std::count(out.begin(), out.end(), "movf POSTDEC1, 0, 0"), 2);
+}
+
+TEST_F(RearrangeTest, InstructionComparison)
+{
+    SymtblEntry *x = ListBuilder::variable("x", NEAR_RANGE);
+    const struct {
+        Lines a, b;
+        int equal;
+    } cases[] = {
+        {{"movwf x, 0"}, {"movwf x, 0"}, 1},
+        {{"movwf x, 0"}, {"movwf x, 1"}, 0},
+        {{"movwf x, 0"}, {"movwf x + 1, 0"}, 0},
+        {{"movwf x, 0"}, {"movwf y, 0"}, 0},
+        {{"movwf x, 0"}, {"clrf x, 0"}, 0},
+        {{"movlw 1"}, {"movlw 1"}, 1},
+        {{"movlw 1"}, {"movlw 2"}, 0},
+        {{"movlw x"}, {"movlw high( x )"}, 0},
+        {{"movlw 1"}, {"movlw x"}, 0},
+        {{"nop"}, {"nop"}, 1},
+        {{"OC_BZ L"}, {"OC_BZ L"}, 1},
+        {{"OC_BZ L"}, {"OC_BNZ L"}, 0},
+        {{"OC_BZ L"}, {"OC_BZ M"}, 0},
+        {{"OC_BRANCH L"}, {"movlw 1"}, 0},
+    };
+    for (const auto &c : cases) {
+        restart();
+        builder.label("L");
+        builder.label("M");
+        OCode *a = builder.append(c.a);
+        OCode *b = builder.append(c.b);
+        builder.append({"OC_LABEL: L", "OC_LABEL: M"});
+        EXPECT_EQ(compareInstructions(a, b) == 0, c.equal == 1) << c.a[0] << " / " << c.b[0];
+    }
+    // Operand 3 is never compared; nor are operands the instruction does
+    // not take (MOVFF made by the code generator leaves its second empty).
+    restart();
+    OCode *a = builder.append({"movlw 1"});
+    OCode *b = builder.append({"movlw 1"});
+    b->data.inst.ins->operand[3].type = LITERAL_OP;
+    b->data.inst.ins->operand[3].value = 9;
+    b->data.inst.ins->operand[1].type = LITERAL_OP;
+    EXPECT_EQ(compareInstructions(a, b), 0);
+    OCode *c = builder.append({"movff x"});
+    builder.append({"word2 y"});
+    OCode *d = builder.append({"movff x"});
+    builder.append({"word2 y"});
+    d->data.inst.ins->operand[1].type = SYMBOL_OP;
+    d->data.inst.ins->operand[1].symbol = x;
+    EXPECT_NE(compareInstructions(c, d), 0);
+
+    builder.append({"OC_LABEL: L"});
+    EXPECT_EXIT(compareInstructions(a, ocListTail()), ExitedWithCode(1),
+                HasSubstr("Assertion failed: isRealInstruction(oc1) && isRealInstruction(oc2)"));
+}
+
+// Steps 11 and 12 in the optimizer's iterations, each with its switch.
+TEST_F(RearrangeTest, DriverRunsThePassesWithTheirSwitches)
+{
+    const Lines input = {"OC_BZ A", "clrf z, 0", "movwf x, 0", "OC_BRANCH L", "OC_LABEL: A", "clrf y, 0",
+                         "movwf x, 0", "OC_BRANCH L", "OC_LABEL: M", "return 0", "OC_LABEL: L", "incf x, 1, 0",
+                         "OC_BRANCH M"};
+    // Both: the first block jumps into the second's copy of the common
+    // tail; then L is reached from one branch only and its block moves in
+    // place of that branch, and M's block follows it.
+    EXPECT_EQ(optimized(input), (Lines{"bz 2", "clrf z, 0", "bra 1", "OC_LABEL: A", "clrf y, 0", "OC_LABEL",
+                                       "movwf x, 0", "OC_LABEL: L", "incf x, 1, 0", "OC_LABEL: M", "return 0"}));
+    restart();
+    setCodeStraightening(0);
+    EXPECT_EQ(optimized(input), (Lines{"bz 2", "clrf z, 0", "bra 1", "OC_LABEL: A", "clrf y, 0", "OC_LABEL",
+                                       "movwf x, 0", "bra 1", "OC_LABEL: M", "return 0", "OC_LABEL: L",
+                                       "incf x, 1, 0", "bra -3"}));
+    // Without merging two branches reach L: nothing moves.
+    restart();
+    setCodeStraightening(1);
+    setTailMerging(0);
+    EXPECT_EQ(optimized(input), (Lines{"bz 3", "clrf z, 0", "movwf x, 0", "bra 4", "OC_LABEL: A", "clrf y, 0",
+                                       "movwf x, 0", "bra 1", "OC_LABEL: M", "return 0", "OC_LABEL: L",
+                                       "incf x, 1, 0", "bra -3"}));
+}
+
+} // namespace
