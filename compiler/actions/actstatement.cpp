@@ -1,7 +1,6 @@
 // Statement rules without value.
 #include "actstatement.h"
 
-#include "cerror.h"
 #include "cpp.h"
 #include "gencalls.h"
 #include "genframe.h"
@@ -33,10 +32,7 @@ void actBlockBegin(PcodellNode *node) { ocAddBBlock(node->pos); }
 
 void actBlockEnd(PcodellNode *node) { ocAddEBlock(node->pos); }
 
-void actInlineAsm(PcodellNode *)
-{
-    cerror(1190, "inline assembly");
-}
+void actInlineAsm(PcodellNode *node) { ocAddInlineAsm(node->data.inlineAsm.list); }
 
 void actPragma(PcodellNode *node)
 {

@@ -14,8 +14,7 @@ void actFunctionEnd(PcodellNode *node);
 // "stmt: I_BBLOCK", "stmt: I_EBLOCK".
 void actBlockBegin(PcodellNode *node);
 void actBlockEnd(PcodellNode *node);
-// "stmt: I_ASM": inline assembly is not supported yet: error 1190, so that a
-// block is never dropped silently.
+// "stmt: I_ASM": the block's labels and instructions, as written.
 void actInlineAsm(PcodellNode *node);
 // "stmt: I_PRAGMA": listing and section pragmas.
 void actPragma(PcodellNode *node);

@@ -4,7 +4,8 @@
 // second word of a MOVFF to or from WREG whose other operand lies in the
 // selected bank (it becomes a banked MOVF or MOVWF).
 //
-// Bank knowledge comes only from MOVLB. A variable's bank is identified by
+// Bank knowledge comes only from MOVLB; a call, or any other instruction that
+// names BSR, forgets it. A variable's bank is identified by
 // the variable itself, by its data section (a section never spans banks) or
 // by the bank number a varlocate pragma or an absolute section gives it. At
 // banking level 2 the states flow along the block graph; WREG knowledge
@@ -50,6 +51,16 @@ bool mayNameWreg(const Operand &op)
     if (op.type != SYMBOL_OP || op.symbol == nullptr)
         return false;
     return op.symbol == getOptRegisters().wreg || (op.symbol->name != nullptr && std::strcmp(op.symbol->name, "WREG") == 0);
+}
+
+// The operand names BSR: an instruction other than MOVLB that may write it
+// (MOVWF BSR, CLRF BSR, the second word of MOVFF x, BSR, as an interrupt's
+// context restore or C code naming the register writes) leaves the bank
+// unknown. Reads are counted too: forgetting is always safe.
+bool namesBsr(const Operand &op)
+{
+    return op.type == SYMBOL_OP && op.symbol != nullptr && op.symbol->name != nullptr &&
+           std::strcmp(op.symbol->name, "BSR") == 0;
 }
 
 // The operand is WREG itself (the optimizer's register, offset 0).
@@ -246,6 +257,8 @@ int trackBlock(BasicBlock *block)
             bank = BankState();
             wreg = WregState();
         }
+        if (opcode != MOVLB && namesBsr(operand(s, 0)))
+            bank = BankState();
         if (opcode == MOVFF && shortenMovff(block, s, bank, wreg) != 0) {
             s = s == block->eblock ? nullptr : s->next;
             continue;

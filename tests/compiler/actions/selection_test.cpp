@@ -160,14 +160,24 @@ TEST_F(SelectionTest, ARuleWhoseActionsAreNotWrittenIsNotSupported)
                                                       "return 0"}));
 }
 
-TEST_F(SelectionTest, InlineAssemblyIsAnErrorNeverDropped)
+TEST_F(SelectionTest, InlineAssemblyComesInPlaceOneLevelDeep)
 {
-    // Until the output-code list takes inline assembly, a block is refused:
-    // an object without it would run differently from its source.
-    const Reduction r = compile("char c;\nvoid f(void)\n{\n    c = 1;\n    _asm\n    nop\n    _endasm\n}\n");
-    EXPECT_NE(r.printed.find("Error [1190] operation not supported: inline assembly"), std::string::npos)
-        << r.printed;
-    EXPECT_EQ(getErrorCount(), 1u);
+    // The block's label and instructions lie between the statements around
+    // it, as written, and only they carry the nesting level.
+    const Reduction r = compile("char c;\nvoid f(void)\n{\n    c = 1;\n    _asm\n    nop\n  here:\n"
+                                "    movlw 5\n    bra here\n    _endasm\n    c = 2;\n}\n");
+    EXPECT_EQ(getErrorCount(), 0u) << r.printed;
+    const std::vector<std::string> lines = body(r, "f");
+    EXPECT_EQ(slice(lines, "nop", 4), (std::vector<std::string>{"nop", "OC_LABEL: here", "movlw 5", "bra here"}));
+    std::vector<int> levels;
+    bool inside = false;
+    for (const OCode *record : r.records) {
+        inside = inside || record->type == OC_BFUNCT;
+        if (inside && record->type == OC_INST)
+            levels.push_back(record->asmLevel);
+    }
+    EXPECT_EQ(std::count(levels.begin(), levels.end(), 1), 3) << showLines(lines);
+    EXPECT_EQ(std::count_if(levels.begin(), levels.end(), [](int level) { return level > 1; }), 0);
 }
 
 TEST_F(SelectionTest, TheTraceNamesEachRule)

@@ -122,6 +122,13 @@ TEST_F(TrackingTest, RedundantBankSelectsGo)
          {"movlb high( x )", "nop", "movlb high( b3 )", "nop"}},
         {"a call between", 2, false, {"movlb high( x )", "call g, 0", "word2 g", "movlb high( x )", "clrf x, 1"},
          {"movlb high( x )", "call g, 0", "word2 g", "movlb high( x )", "clrf x, 1"}},
+        // An interrupt's context restore, or C code writing the register.
+        {"BSR written between", 2, false,
+         {"movlb high( x )", "clrf x, 1", "movwf BSR, 0", "movlb high( x )", "clrf x, 1"},
+         {"movlb high( x )", "clrf x, 1", "movwf BSR, 0", "movlb high( x )", "clrf x, 1"}},
+        {"BSR moved into between", 1, false,
+         {"movlb 3", "clrf b3, 1", "movff s", "word2 BSR", "movlb 3", "clrf b3, 1"},
+         {"movlb 3", "clrf b3, 1", "movff s", "word2 BSR", "movlb 3", "clrf b3, 1"}},
         {"a relative call between", 1, false, {"movlb high( x )", "rcall 4", "movlb high( x )", "clrf x, 1"},
          {"movlb high( x )", "rcall 4", "movlb high( x )", "clrf x, 1"}},
         {"the last record of its block: the block ends one earlier", 1, false, endsBlock,
