@@ -1,0 +1,316 @@
+// Actions of the bit-field rules (see gendalvo-bitfields.h).
+#include "gendalvo-bitfields.h"
+
+#include "gen16seq.h"
+#include "gendalvo.h"
+#include "gendalvo16.h"
+#include "gendalvobitfields.h"
+#include "gendalvoptr.h"
+#include "instdalvo.h"
+#include "ltinstop.h"
+#include "olayer.h"
+#include "selector.h"
+#include "targetsymbols.h"
+#include "tqassert.h"
+
+namespace {
+
+void add(Instruction *ins, SourcePos pos)
+{
+    ocAddInst(ins, pos);
+}
+
+// The member's bits onto the node that names the field's byte.
+void copyBits(PcodellNode *p)
+{
+    const auto &m = p->data.expr.member;
+    TQ_ASSERT(m.bitWidth >= 1 && m.bitWidth <= 8 && m.bitOffset >= 0 && m.bitOffset + m.bitWidth <= 8);
+    p->bits.start = m.bitOffset;
+    p->bits.width = m.bitWidth;
+    p->bits.isSigned = m.isSigned;
+}
+
+bool isRam(BfAt at)
+{
+    return at == BfAt::Ram8 || at == BfAt::Ram16;
+}
+
+int32_t bankOf(BfAt at)
+{
+    return at == BfAt::Ram16 ? BANKED : ACCESS_BANK;
+}
+
+// The byte of a field node: its object or, for a value form, its result.
+SymOffset fieldByte(const PcodellNode *f, bool value)
+{
+    return value ? f->result : f->loc;
+}
+
+// The table pointer on the byte of a named program-memory field.
+void loadTable(const PcodellNode *f, BfAt at, bool value, SourcePos pos)
+{
+    const SymOffset x = fieldByte(f, value);
+    genLoadAddress(reg(tsTBLPTRL), x.sym, x.offset, at == BfAt::Rom24 ? 3 : 2, ACCESS_BANK, pos);
+}
+
+// The literal form of a file-register operation code.
+uint8_t literalOf(uint8_t op)
+{
+    switch (op) {
+    case ADDWF: return ADDLW;
+    case SUBWF: return SUBLW;
+    case MULWF: return MULLW;
+    case ANDWF: return ANDLW;
+    case IORWF: return IORLW;
+    case XORWF: return XORLW;
+    default: TQ_ASSERT(!"a compound operation code"); return 0;
+    }
+}
+
+// The value the field holds after storing k: cut to the width and, for a
+// signed field, sign-extended. The constant keeps its type code.
+ConstValue fieldValue(ConstValue c, const PcodellNode *f)
+{
+    const uint32_t m = (1u << f->bits.width) - 1;
+    uint32_t v = c.value.bytes[0] & m;
+    if (f->bits.isSigned && (v & (1u << (f->bits.width - 1))) != 0)
+        v |= ~m;
+    c.value.int32 = static_cast<int32_t>(v);
+    return c;
+}
+
+} // namespace
+
+void actBitfieldObject(PcodellNode *p)
+{
+    copyBits(p);
+    p->loc = kid(p, Kid::L)->loc + p->data.expr.member.offset;
+}
+
+void actBitfieldValue(PcodellNode *p)
+{
+    copyBits(p);
+    p->result = kid(p, Kid::L)->result + p->data.expr.member.offset;
+}
+
+void actBitfieldFrameValue(PcodellNode *p)
+{
+    // A frame value keeps its slot offset in loc (W holds it too).
+    copyBits(p);
+    p->result = kid(p, Kid::L)->loc + p->data.expr.member.offset;
+}
+
+void actBitfieldAsValue(PcodellNode *p)
+{
+    p->result = p->loc;
+}
+
+void actBitfieldAdvance(PcodellNode *p, int32_t toTable, int32_t n)
+{
+    copyBits(p);
+    const int32_t k = p->data.expr.member.offset;
+    if (n == 0) {
+        TQ_ASSERT(p->data.expr.member.offset == 0);
+        return;
+    }
+    if (n < 0) {
+        if (k != 0) {
+            const SymOffset r = reg(toTable ? tsTBLPTRL : tsFSR0L);
+            gen16BinaryOpLiteral(ADDWF, ADDWFC, r, r, k & 0xFFFF, ACCESS_BANK, p->pos);
+        }
+        return;
+    }
+    TQ_ASSERT(k >= 0 && k < n);
+    for (int32_t i = 0; i < k; ++i) {
+        if (toTable)
+            add(instTblrdPostinc(), p->pos);
+        else
+            emitMovf(reg(tsPOSTINC0), ACCESS_BANK, p->pos);
+    }
+}
+
+void actBitfieldSaveFsr0(PcodellNode *p)
+{
+    allocTempForNode(p, 2);
+    genCopyBytes(reg(tsFSR0L), p->temp, 2, p->pos);
+    p->result = p->temp;
+}
+
+void actBitfieldRead(PcodellNode *p, BfAt at)
+{
+    const PcodellNode *f = kid(p, Kid::L);
+    const int32_t s = f->bits.start, w = f->bits.width, sg = f->bits.isSigned;
+    switch (at) {
+    case BfAt::Ram8:
+    case BfAt::Ram16:
+        selectBank(f->result, bankOf(at), p->pos);
+        genBitfieldLoad(f->result, bankOf(at), s, w, sg, p->pos);
+        break;
+    case BfAt::Frame: genBitfieldFrameLoad(f->result.offset, s, w, sg, p->pos); break;
+    case BfAt::Fsr0: genBitfieldIndLoad(s, w, sg, p->pos); break;
+    case BfAt::Rom16:
+    case BfAt::Rom24:
+        loadTable(f, at, true, p->pos);
+        genBitfieldRomLoad(s, w, sg, p->pos);
+        break;
+    case BfAt::Table:
+        add(instTblrd(), p->pos);
+        genBitfieldLoad(reg(tsTABLAT), ACCESS_BANK, s, w, sg, p->pos);
+        break;
+    default: TQ_ASSERT(!"a readable bit-field place");
+    }
+}
+
+void actBitfieldStoreW(PcodellNode *p, BfAt at)
+{
+    const PcodellNode *f = kid(p, Kid::LL);
+    const int32_t s = f->bits.start, w = f->bits.width;
+    switch (at) {
+    case BfAt::Ram8:
+    case BfAt::Ram16:
+        selectBank(f->loc, bankOf(at), p->pos);
+        genBitfieldStoreW(f->loc, bankOf(at), s, w, p->pos);
+        break;
+    case BfAt::Frame: genBitfieldFrameStoreW(f->loc.offset, s, w, p->pos); break;
+    case BfAt::Fsr0Saved:
+        // The right operand may have moved FSR0: back onto the field's byte.
+        genCopyBytes(f->result, reg(tsFSR0L), 2, p->pos);
+        genBitfieldStoreW(reg(tsINDF0), ACCESS_BANK, s, w, p->pos);
+        break;
+    default: TQ_ASSERT(!"a W-store bit-field place");
+    }
+}
+
+void actBitfieldStoreObject(PcodellNode *p, int32_t a)
+{
+    const PcodellNode *f = kid(p, Kid::LL);
+    const SymOffset y = kid(p, Kid::R)->loc;
+    selectBank(y, a, p->pos);
+    emitMovf(y, a, p->pos);
+    genBitfieldStoreW(reg(tsINDF0), ACCESS_BANK, f->bits.start, f->bits.width, p->pos);
+}
+
+void actBitfieldPushTable(PcodellNode *p, int32_t bytes)
+{
+    TQ_ASSERT(bytes == 2 || bytes == 3);
+    emitMovff(reg(tsTBLPTRL), reg(tsPOSTINC1), p->pos);
+    emitMovff(reg(tsTBLPTRH), reg(tsPOSTINC1), p->pos);
+    if (bytes == 3)
+        emitMovff(reg(tsTBLPTRU), reg(tsPOSTINC1), p->pos);
+}
+
+void actBitfieldPopTableStore(PcodellNode *p, int32_t bytes)
+{
+    TQ_ASSERT(bytes == 2 || bytes == 3);
+    const PcodellNode *f = kid(p, Kid::LL);
+    // Onto the last pushed byte without touching W; the last pop reads INDF1
+    // so that FSR1 ends where it was before the pushes.
+    add(instFileOp(MOVF, tsPOSTDEC1, 0, 1, ACCESS_BANK), p->pos);
+    if (bytes == 3)
+        emitMovff(reg(tsPOSTDEC1), reg(tsTBLPTRU), p->pos);
+    emitMovff(reg(tsPOSTDEC1), reg(tsTBLPTRH), p->pos);
+    emitMovff(reg(tsINDF1), reg(tsTBLPTRL), p->pos);
+    genBitfieldRomStoreW(f->bits.start, f->bits.width, p->pos);
+}
+
+void actBitfieldStoreConst(PcodellNode *p, BfAt at)
+{
+    const PcodellNode *f = kid(p, Kid::LL);
+    const ConstValue &c = carried(kid(p, Kid::R));
+    const int32_t s = f->bits.start, w = f->bits.width;
+    const int32_t k = static_cast<int32_t>(const_uint_value(c) & 0xFF);
+    p->operand = fieldValue(c, f);
+    switch (at) {
+    case BfAt::Ram8:
+    case BfAt::Ram16:
+        selectBank(f->loc, bankOf(at), p->pos);
+        genBitfieldStoreLiteral(f->loc, bankOf(at), s, w, k, p->pos);
+        break;
+    case BfAt::Frame: genBitfieldFrameStoreLiteral(f->loc.offset, s, w, k, p->pos); break;
+    case BfAt::Fsr0: genBitfieldStoreLiteral(reg(tsINDF0), ACCESS_BANK, s, w, k, p->pos); break;
+    case BfAt::Rom16:
+    case BfAt::Rom24:
+        loadTable(f, at, false, p->pos);
+        genBitfieldRomStoreLiteral(s, w, k, p->pos);
+        break;
+    case BfAt::Table: genBitfieldRomStoreLiteral(s, w, k, p->pos); break;
+    default: TQ_ASSERT(!"a constant-store bit-field place");
+    }
+}
+
+void actBitfieldMove(PcodellNode *p, int32_t aDst, Kid src, int32_t aSrc, int32_t complement)
+{
+    TQ_ASSERT(src == Kid::RL || src == Kid::RLL);
+    const PcodellNode *d = kid(p, Kid::LL);
+    const PcodellNode *s = kid(p, src);
+    TQ_ASSERT(d->bits.width == 1 && s->bits.width == 1);
+    genBitfieldMove(d->loc, d->bits.start, aDst, s->result, s->bits.start, aSrc, complement, p->pos);
+}
+
+void actBitfieldMoveTested(PcodellNode *p, int32_t aDst, int32_t aSrc)
+{
+    const PcodellNode *d = kid(p, Kid::LL);
+    const PcodellNode *s = kid(p, Kid::RLL)->left;
+    TQ_ASSERT(s != nullptr && d->bits.width == 1 && s->bits.width == 1);
+    genBitfieldMove(d->loc, d->bits.start, aDst, s->loc, s->bits.start, aSrc, 1, p->pos);
+}
+
+void actBitfieldTest(PcodellNode *p, Kid f, int32_t a, int32_t skipOnSet)
+{
+    const PcodellNode *field = kid(p, f);
+    TQ_ASSERT(field->bits.width == 1);
+    selectBank(field->loc, a, p->pos);
+    if (skipOnSet)
+        genBitfieldTestClear(field->loc, field->bits.start, a, p->pos);
+    else
+        genBitfieldTestSet(field->loc, field->bits.start, a, p->pos);
+}
+
+void actBitfieldOpAssign(PcodellNode *p, uint8_t op, BfAt at, int32_t withW, int32_t result)
+{
+    const PcodellNode *f = kid(p, Kid::LL);
+    const int32_t s = f->bits.start, w = f->bits.width, sg = f->bits.isSigned;
+    const bool shift = op == RLCF || op == RRCF;
+    const int32_t k = withW ? 0 : static_cast<int32_t>(const_uint_value(carried(kid(p, Kid::R))) & 0xFF);
+    if (at == BfAt::Frame) {
+        TQ_ASSERT(!withW);
+        genBitfieldFrameOpAssignLiteral(op, f->loc.offset, s, w, sg, k, result, p->pos);
+        return;
+    }
+    TQ_ASSERT(isRam(at));
+    const int32_t a = bankOf(at);
+    if (shift) {
+        const int32_t left = op == RLCF ? 1 : 0;
+        if (withW)
+            genBitfieldShiftAssignW(left, f->loc, s, w, sg, result, a, p->pos);
+        else
+            genBitfieldShiftAssignLiteral(left, f->loc, s, w, sg, k, result, a, p->pos);
+    } else if (withW) {
+        genBitfieldOpAssignW(op, f->loc, a, s, w, sg, result, p->pos);
+    } else {
+        genBitfieldOpAssignLiteral(literalOf(op), f->loc, a, s, w, sg, k, result, p->pos);
+    }
+}
+
+void actBitfieldStep(PcodellNode *p, int32_t inc, int32_t pre, BfAt at, int32_t result)
+{
+    const PcodellNode *f = kid(p, Kid::LL);
+    const int32_t s = f->bits.start, w = f->bits.width, sg = f->bits.isSigned;
+    if (at == BfAt::Frame) {
+        TQ_ASSERT(pre && !inc);
+        genBitfieldFramePreDec(f->loc.offset, s, w, sg, result, p->pos);
+        return;
+    }
+    const SymOffset x = at == BfAt::Fsr0 ? reg(tsINDF0) : f->loc;
+    const int32_t a = bankOf(at);
+    if (!pre)
+        selectBank(x, a, p->pos);
+    if (inc && pre)
+        genBitfieldPreInc(x, s, w, sg, result, a, p->pos);
+    else if (inc)
+        genBitfieldPostInc(x, s, w, sg, result, a, p->pos);
+    else if (pre)
+        genBitfieldPreDec(x, s, w, sg, result, a, p->pos);
+    else
+        genBitfieldPostDec(x, s, w, sg, result, a, p->pos);
+}

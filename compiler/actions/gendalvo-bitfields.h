@@ -1,0 +1,81 @@
+// Actions of the bit-field rules: naming the byte that holds a field (and
+// moving FSR0 or the table pointer onto it), reads into W, stores of W and of
+// constants, one-bit copies and truth tests, compound assignments, shifts,
+// increments and decrements.
+//
+// The conventions of actsupport.h hold. In addition:
+// - A rule that names a field's byte copies the member's first bit, width and
+//   signedness into bits and leaves the byte's location in loc (an object:
+//   bitfram8, bitfram16, bitfstk, bitfrom16, bitfrom24 and the _one forms) or
+//   in result (a value: vbitfram8, vbitfram16, vbitfstk, vbitfrom16,
+//   vbitfrom24, bitfaddr's temporary). A frame location is an offset from
+//   FSR2 without symbol.
+// - bitfindf0 leaves FSR0 on the byte, bitfromp the table pointer.
+// - An assignment whose value is a constant (left side cnst8) carries up the
+//   value the field holds afterwards: the constant cut to the width and, for
+//   a signed field, sign-extended.
+#ifndef GENDALVO_BITFIELDS_H
+#define GENDALVO_BITFIELDS_H
+
+#include <cstdint>
+
+#include "actsupport.h"
+
+// Where a field's byte lies for the rule that uses it.
+enum class BfAt : uint8_t {
+    Ram8,     // access byte at the kid's loc or result
+    Ram16,    // banked byte at the kid's loc or result (MOVLB first)
+    Frame,    // frame byte, offset in the kid's loc or result
+    Fsr0,     // the byte at FSR0
+    Fsr0Saved,// the byte at the FSR0 saved in the kid's temporary
+    Rom16,    // program memory, 2-byte address at the kid's result
+    Rom24,    // program memory, 3-byte address at the kid's result
+    Table     // program memory, the table pointer already on the byte
+};
+
+// Naming the byte. Object kid (loc + member offset) and value kids (result +
+// member offset; a frame value's slot offset is in its loc).
+void actBitfieldObject(PcodellNode *p);
+void actBitfieldValue(PcodellNode *p);
+void actBitfieldFrameValue(PcodellNode *p);
+// Chain to the value forms: result = loc.
+void actBitfieldAsValue(PcodellNode *p);
+// FSR0 (toTable 0) or the table pointer (toTable 1) advanced by the member
+// offset: n > 0 one dummy read per byte (at most n - 1 of them), n = 0 for a
+// one-byte object (offset 0 asserted), n < 0 a 16-bit addition.
+void actBitfieldAdvance(PcodellNode *p, int32_t toTable, int32_t n);
+// bitfaddr: FSR0 saved in a 2-byte temporary.
+void actBitfieldSaveFsr0(PcodellNode *p);
+
+// Reads into W of the field under kid L.
+void actBitfieldRead(PcodellNode *p, BfAt at);
+// Stores of W into the field under kid LL.
+void actBitfieldStoreW(PcodellNode *p, BfAt at);
+// Stores of a RAM byte (right kid's loc; ACCESS_BANK or BANKED) into the
+// field at FSR0.
+void actBitfieldStoreObject(PcodellNode *p, int32_t a);
+// Rules 2249, 2250: the table pointer pushed on the software stack while the
+// right operand is computed (in-action), popped before the store.
+void actBitfieldPushTable(PcodellNode *p, int32_t bytes);
+void actBitfieldPopTableStore(PcodellNode *p, int32_t bytes);
+// Stores of the constant the right kid carries; the node carries the field's
+// new value.
+void actBitfieldStoreConst(PcodellNode *p, BfAt at);
+
+// One-bit copies: destination under LL, source the vbitfram value at src,
+// complemented or not; the Tested form copies the complement of the
+// bitfram_one object under I_LNOT(I_TST8(..)).
+void actBitfieldMove(PcodellNode *p, int32_t aDst, Kid src, int32_t aSrc, int32_t complement);
+void actBitfieldMoveTested(PcodellNode *p, int32_t aDst, int32_t aSrc);
+// Truth tests of a one-bit field at path f: skip the next record when the bit
+// is set (skipOnSet 1) or clear.
+void actBitfieldTest(PcodellNode *p, Kid f, int32_t a, int32_t skipOnSet);
+
+// field op= operand (kid R: cnst8 or W). op is the file-register form
+// (ADDWF, SUBWF, MULWF, ANDWF, IORWF, XORWF) or RLCF / RRCF for <<= / >>=;
+// withW: the right kid is W; result 1 for the wreg forms.
+void actBitfieldOpAssign(PcodellNode *p, uint8_t op, BfAt at, int32_t withW, int32_t result);
+// ++ and --: inc 1 or 0, pre 1 or 0.
+void actBitfieldStep(PcodellNode *p, int32_t inc, int32_t pre, BfAt at, int32_t result);
+
+#endif

@@ -1,0 +1,178 @@
+// Differential rows of bit fields: signed and unsigned fields of widths 1,
+// 3, 7 and 8 at several first bits, in a bank, in the access bank, in the
+// frame and in program memory. Every step stores into
+// fields and reads one of them (or the value of the assignment) into a
+// result; the other fields of the byte must keep their bits, so the reads of
+// untouched neighbours catch a store that spills.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "differential.h"
+
+namespace {
+
+using runtime::CCase;
+
+// Bytes: a1 (bit 0), b3 (bits 1-3, signed), c3 (bits 4-6), d1 (bit 7,
+// signed); e7 (bits 0-6, signed), f1 (bit 7); h1 (bit 0), g7 (bits 1-7);
+// u8f and s8f whole bytes.
+const char kStruct[] = "struct R(bf) { u8 a1:1; s8 b3:3; u8 c3:3; s8 d1:1; s8 e7:7; u8 f1:1;\n"
+                       "               u8 h1:1; u8 g7:7; u8 u8f:8; s8 s8f:8; };\n"
+                       "u8 R(x) = 0xAB, R(z) = 0x0C, R(z2) = 0x40, R(k) = 2;\n";
+
+// One step: statements, then the result `value` (type `type`) stored in the
+// step's result. `$` is the place's way to its structure ("R(g)." or
+// "p->"), `#` the step's result.
+struct Step {
+    const char *code;
+    const char *type;
+    const char *value;
+};
+
+// Stores of constants and of W, copies, compound assignments with constants
+// (values of += and -=), pre-decrements: what RAM and frame fields have.
+const std::vector<Step> kCommon = {
+    {"$a1 = 1;", "u8", "$a1"},
+    {"$b3 = -3;", "s8", "$b3"},
+    {"$c3 = 13;", "u8", "$c3"},
+    {"$d1 = 1;", "s8", "$d1"},
+    {"$e7 = -50;", "s8", "$e7"},
+    {"$f1 = 1;", "u8", "$f1"},
+    {"$g7 = 100;", "u8", "$g7"},
+    {"$u8f = 200;", "u8", "$u8f"},
+    {"$s8f = -100;", "s8", "$s8f"},
+    {"", "u8", "$h1"},
+    {"", "u8", "$a1"},
+    {"$c3 = R(x);", "u8", "$c3"},
+    {"$b3 = R(x);", "s8", "$b3"},
+    {"$e7 = R(x);", "s8", "$e7"},
+    {"$g7 = R(x);", "u8", "$g7"},
+    {"$u8f = R(x);", "u8", "$u8f"},
+    {"$s8f = R(x);", "s8", "$s8f"},
+    {"$b3 = R(z);", "s8", "$b3"},
+    {"$e7 = R(z2);", "s8", "$e7"},
+    {"", "s8", "$d1"},
+    {"", "u8", "$f1"},
+    {"$c3 = $b3;", "u8", "$c3"},
+    {"$e7 = $s8f;", "s8", "$e7"},
+    {"$c3 = 6; $c3 += 5;", "u8", "$c3"},
+    {"$c3 = 6;", "u8", "($c3 += 5)"},
+    {"$b3 = -2; $b3 -= 3;", "s8", "$b3"},
+    {"$e7 = 10;", "s8", "($e7 -= 20)"},
+    {"$g7 ^= 0x55;", "u8", "$g7"},
+    {"$c3 = 4; $c3 |= 2;", "u8", "$c3"},
+    {"$c3 &= 5;", "u8", "$c3"},
+    {"$b3 = 3; $b3 *= 3;", "s8", "$b3"},
+    {"$a1 = 1; $a1 += 3;", "u8", "$a1"},
+    {"$c3 = 3; $c3 <<= 1;", "u8", "$c3"},
+    {"$c3 >>= 1;", "u8", "$c3"},
+    {"$u8f = 0x81; $u8f >>= 3;", "u8", "$u8f"},
+    {"$b3 = 2;", "s8", "--$b3"},
+    {"$b3 = -4;", "s8", "--$b3"},
+    {"", "u8", "$c3"},
+    {"", "s8", "$d1"},
+    {"", "u8", "$h1"},
+};
+
+// What RAM fields have beyond that: values of assignments, one-bit copies
+// and tests, W operands, shifts, increments and decrements, division.
+const std::vector<Step> kRam = {
+    {"", "u8", "($c3 = 9)"},
+    {"", "s8", "($b3 = 7)"},
+    {"", "s8", "($e7 = 0x40)"},
+    {"", "u8", "($g7 = 0xFF)"},
+    {"", "u8", "($u8f *= 3)"},
+    {"$a1 = $f1;", "u8", "$a1"},
+    {"$f1 = !$a1;", "u8", "$f1"},
+    {"$a1 = ~$a1;", "u8", "$a1"},
+    {"$d1 = $a1;", "s8", "$d1"},
+    {"$h1 = !$h1;", "u8", "$h1"},
+    {"$a1 = $a1;", "u8", "$a1"},
+    {"if ($a1) # = 1; else # = 2;", "u8", ""},
+    {"if (!$f1) # = 1; else # = 2;", "u8", ""},
+    {"$a1 = 1;", "u8", "($a1 ^= 1)"},
+    {"$f1 = 0;", "u8", "($f1 ^= 1)"},
+    {"", "u8", "($g7 <<= 2)"},
+    {"", "u8", "($g7 >>= 3)"},
+    {"$c3 = 2; $c3 += R(x);", "u8", "$c3"},
+    {"$b3 = 1;", "s8", "($b3 -= R(x))"},
+    {"$e7 ^= R(x);", "s8", "$e7"},
+    {"", "u8", "($g7 |= R(x))"},
+    {"$g7 &= R(x);", "u8", "$g7"},
+    {"$c3 *= R(x);", "u8", "$c3"},
+    {"", "s8", "($b3 *= R(x))"},
+    {"$c3 = 1; $c3 <<= R(k);", "u8", "$c3"},
+    {"$g7 >>= R(k);", "u8", "$g7"},
+    {"$c3 = 6; $c3++;", "u8", "$c3"},
+    {"", "u8", "$c3++"},
+    {"", "u8", "++$c3"},
+    {"$b3 = 3;", "s8", "++$b3"},
+    {"$d1 = 1;", "s8", "$d1++"},
+    {"", "s8", "$d1"},
+    {"", "s8", "$b3--"},
+    {"$u8f = 0;", "u8", "--$u8f"},
+    {"", "u8", "$u8f++"},
+    {"$e7--;", "s8", "$e7"},
+    {"++$g7;", "u8", "$g7"},
+    {"$c3 = 7; $c3 /= R(k);", "u8", "$c3"},
+    {"$b3 = -3;", "s8", "($b3 %= R(k))"},
+    {"", "u8", "$a1"},
+    {"", "u8", "$h1"},
+};
+
+std::string replaced(std::string text, char from, const std::string &to)
+{
+    for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+        text.replace(at, 1, to);
+    return text;
+}
+
+// A row applying the steps to the structure that `way` reaches; `setup`
+// opens the row's function (a local or a pointer), `decls` declares the
+// structure.
+CCase bitfieldRow(const std::string &name, const std::string &decls, const std::string &setup,
+                  const std::string &way, const std::vector<const std::vector<Step> *> &tables)
+{
+    CCase row{name, std::string(kStruct) + decls, setup, {}};
+    int n = 0;
+    for (const auto *table : tables) {
+        for (const Step &step : *table) {
+            const std::string r = "R(r" + std::to_string(n++) + ")";
+            row.body += replaced(replaced(step.code, '$', way), '#', r) + "\n";
+            if (*step.value != '\0')
+                row.body += r + " = " + replaced(step.value, '$', way) + ";\n";
+            row.results.push_back({step.type, "r" + std::to_string(n - 1)});
+        }
+    }
+    return row;
+}
+
+// Program memory: reads only.
+const std::vector<Step> kRom = {
+    {"", "u8", "$a1"}, {"", "s8", "$b3"}, {"", "u8", "$c3"},  {"", "s8", "$d1"},  {"", "s8", "$e7"},
+    {"", "u8", "$f1"}, {"", "u8", "$h1"}, {"", "u8", "$g7"}, {"", "u8", "$u8f"}, {"", "s8", "$s8f"},
+};
+
+void expectAgreement(const std::vector<CCase> &table)
+{
+    for (const std::string &problem : runtime::runDifferential(table, {{}, {"-O-"}, {"-ls"}}))
+        ADD_FAILURE() << problem;
+}
+
+TEST(Differential, BitfieldsInRam)
+{
+    expectAgreement({bitfieldRow("bfbank", "struct R(bf) R(g);\n", "", "R(g).", {&kCommon, &kRam}),
+                     bitfieldRow("bfaccess", "#pragma udata access acc_bf\nnear struct R(bf) R(n);\n", "", "R(n).",
+                                 {&kCommon, &kRam})});
+}
+
+TEST(Differential, BitfieldsInTheFrameAndInProgramMemory)
+{
+    expectAgreement({bitfieldRow("bfframe", "", "struct R(bf) l;\nl.h1 = 0;\n", "l.", {&kCommon}),
+                     bitfieldRow("bfrom", "rom struct R(bf) R(rb) = { 1, -3, 5, -1, -50, 1, 0, 100, 200, -100 };\n",
+                                 "", "R(rb).", {&kRom})});
+}
+
+} // namespace
