@@ -32,7 +32,8 @@ struct Step {
 };
 
 // Stores of constants and of W, copies, compound assignments with constants
-// (values of += and -=), pre-decrements: what RAM and frame fields have.
+// (values of += and -=), pre-decrements, division by constants: what RAM and
+// frame fields have.
 const std::vector<Step> kCommon = {
     {"$a1 = 1;", "u8", "$a1"},
     {"$b3 = -3;", "s8", "$b3"},
@@ -71,13 +72,18 @@ const std::vector<Step> kCommon = {
     {"$u8f = 0x81; $u8f >>= 3;", "u8", "$u8f"},
     {"$b3 = 2;", "s8", "--$b3"},
     {"$b3 = -4;", "s8", "--$b3"},
+    {"$c3 = 7; $c3 /= 2;", "u8", "$c3"},
+    {"$b3 = -3; $b3 %= 2;", "s8", "$b3"},
+    {"$e7 = -50; $e7 /= 3;", "s8", "$e7"},
+    {"$g7 = 100; $g7 %= 7;", "u8", "$g7"},
+    {"$a1 = 1; $a1 /= 1;", "u8", "$a1"},
     {"", "u8", "$c3"},
     {"", "s8", "$d1"},
     {"", "u8", "$h1"},
 };
 
 // What RAM fields have beyond that: values of assignments, one-bit copies
-// and tests, W operands, shifts, increments and decrements, division.
+// and tests, W operands, shifts, increments and decrements, division by W.
 const std::vector<Step> kRam = {
     {"", "u8", "($c3 = 9)"},
     {"", "s8", "($b3 = 7)"},
@@ -118,6 +124,8 @@ const std::vector<Step> kRam = {
     {"++$g7;", "u8", "$g7"},
     {"$c3 = 7; $c3 /= R(k);", "u8", "$c3"},
     {"$b3 = -3;", "s8", "($b3 %= R(k))"},
+    {"$e7 = 60;", "s8", "($e7 /= R(k))"},
+    {"$c3 = 7;", "u8", "($c3 /= 3)"},
     {"", "u8", "$a1"},
     {"", "u8", "$h1"},
 };
