@@ -32,8 +32,8 @@ struct Step {
 };
 
 // Stores of constants and of W, copies, compound assignments with constants
-// (values of += and -=), pre-decrements, division by constants: what RAM and
-// frame fields have.
+// (values of += and -=), pre-decrements, /= by constants: what RAM and frame
+// fields have (a frame field's %= has no rule).
 const std::vector<Step> kCommon = {
     {"$a1 = 1;", "u8", "$a1"},
     {"$b3 = -3;", "s8", "$b3"},
@@ -73,9 +73,7 @@ const std::vector<Step> kCommon = {
     {"$b3 = 2;", "s8", "--$b3"},
     {"$b3 = -4;", "s8", "--$b3"},
     {"$c3 = 7; $c3 /= 2;", "u8", "$c3"},
-    {"$b3 = -3; $b3 %= 2;", "s8", "$b3"},
     {"$e7 = -50; $e7 /= 3;", "s8", "$e7"},
-    {"$g7 = 100; $g7 %= 7;", "u8", "$g7"},
     {"$a1 = 1; $a1 /= 1;", "u8", "$a1"},
     {"", "u8", "$c3"},
     {"", "s8", "$d1"},
@@ -83,7 +81,8 @@ const std::vector<Step> kCommon = {
 };
 
 // What RAM fields have beyond that: values of assignments, one-bit copies
-// and tests, W operands, shifts, increments and decrements, division by W.
+// and tests, W operands, shifts, increments and decrements, / and % by W,
+// % by constants.
 const std::vector<Step> kRam = {
     {"", "u8", "($c3 = 9)"},
     {"", "s8", "($b3 = 7)"},
@@ -125,6 +124,8 @@ const std::vector<Step> kRam = {
     {"$c3 = 7; $c3 /= R(k);", "u8", "$c3"},
     {"$b3 = -3;", "s8", "($b3 %= R(k))"},
     {"$e7 = 60;", "s8", "($e7 /= R(k))"},
+    {"$b3 = -3; $b3 %= 2;", "s8", "$b3"},
+    {"$g7 = 100; $g7 %= 7;", "u8", "$g7"},
     {"$c3 = 7;", "u8", "($c3 /= 3)"},
     {"", "u8", "$a1"},
     {"", "u8", "$h1"},
