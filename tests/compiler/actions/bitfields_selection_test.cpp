@@ -91,7 +91,7 @@ TEST_F(BitfieldSelectionTest, ValuesOfAssignments)
         const char *body;
         Lines tail;
     } cases[] = {
-        {"x = (g.a = 9);", {"movlw 1", "movlb high( x )", "movwf x, 1"}},
+        {"x = (g.a = 9);", {"movlb high( x )", "movlw 1", "movwf x, 1"}},
         {"sc = (g.b = 7);", {"movlb high( sc )", "setf sc, 1"}},
     };
     for (const Case &c : cases) {
