@@ -119,8 +119,9 @@ for opts in "" "-O-"; do
   run "$TQCC" -q $opts later.c
   case $rc in
     0)
-      run "$TQ_BIN/_tqlink" /q /o later.cof "$FIXTURES/dalvo_test.lkr" "$FIXTURES/sfr.o" later.o
-      check_rc 0 "later.o $opts: links with the register definitions" ;;
+      # s / 256 calls the signed division routine.
+      run "$TQ_BIN/_tqlink" /q /o later.cof "$FIXTURES/dalvo_test.lkr" "$FIXTURES/sfr.o" "$FIXTURES/mathlib.o" later.o
+      check_rc 0 "later.o $opts: links with the register definitions and the math library" ;;
     [1-9]|[1-2][0-9])
       # Only "operation not supported" errors, one per refused statement.
       others=$(printf '%s\n' "$out" | grep -v '^later.c:[0-9]*:Error \[1190\] operation not supported: ' | grep -v '^$')

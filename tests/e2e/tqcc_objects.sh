@@ -39,10 +39,11 @@ $out"
 }
 
 # translation_clean <file>: no error but those of code generation, which may
-# refuse a construct whose rules are not written yet (1190).
+# refuse a construct whose rules are not written yet (1190) or a division by
+# the constant 0 (1104).
 translation_clean() {
   local n
-  n=$(printf '%s\n' "$out" | grep -F -- "Error" | grep -cvF -- "Error [1190]")
+  n=$(printf '%s\n' "$out" | grep -F -- "Error" | grep -vF -- "Error [1190]" | grep -cvF -- "Error [1104]")
   [ "$n" -eq 0 ] || fail "$1: $n errors of the translation:
 $out"
 }
@@ -86,6 +87,8 @@ compile access.c
 expect access.c "access.c:10:Warning [2062] '->' operator expected, not '.'" 1
 expect access.c "access.c:11:Warning [2063] '.' operator expected, not '->'" 1
 expect access.c "Warning [2071] possible division by zero in a constant expression" 1
+# The code generator refuses the division itself.
+expect access.c "access.c:12:Error [1104] division by zero in constant expression" 1
 # A char * stored into a const char * warns; the other way round does not.
 expect access.c "Warning [2066] type qualifier mismatch in assignment" 1
 translation_clean access.c
