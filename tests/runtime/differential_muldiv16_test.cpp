@@ -161,11 +161,12 @@ std::vector<CCase> productInPlaceRows(const Word &all)
     const std::string ty = t.type;
     const std::string acc = stem(t, "mulin") + "acc";
     return {
-        gridRow(stem(t, "mulin"), t, {}, false, ty + " R(x), R(y);\n", "",
-                [](auto x, auto y, auto r) {
+        gridRow(stem(t, "mulin"), t, {}, false, ty + " R(x), R(y);\nu8 R(c);\n", "",
+                [ty](auto x, auto y, auto r) {
                     return "R(x) = " + x + "; R(x) = R(x) * R(x); " + r + " = R(x);\n"
                            "R(x) = " + x + "; R(y) = " + y + "; R(x) = R(x) * R(y); " + r + " -= R(x);\n"
-                           "R(x) = " + x + "; R(y) = " + y + "; R(y) = R(x) * R(y); " + r + " += R(y);";
+                           "R(x) = " + x + "; R(y) = " + y + "; R(y) = R(x) * R(y); " + r + " += R(y);\n"
+                           "R(x) = " + x + "; R(c) = (u8)" + y + "; R(x) = R(x) * (" + ty + ")R(c); " + r + " -= R(x);";
                 }),
         gridRow(acc, t, {}, false, nearWords(acc, ty, "R(x), R(y)") + "u8 R(c);\n", "",
                 [ty](auto x, auto y, auto r) {
