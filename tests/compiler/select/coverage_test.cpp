@@ -326,7 +326,7 @@ bool throughProgramMemoryPointer(const Place &place)
 
 // The increments, decrements and compound assignments that no rule covers
 // (error 1190): floats in program memory, in near RAM and through near
-// pointers; '--' on wide objects in program memory and '++' on 24- and
+// pointers; '--' on 32-bit objects in program memory and '++' on 24- and
 // 32-bit ones in far program memory; the compound assignments of 24- and
 // 32-bit objects through program-memory pointers and of 24-bit ones through
 // near pointers; through near pointers '*=' on 16-bit objects (signed ones
@@ -352,7 +352,7 @@ std::string assignmentGap(const Place &place, const Operand &type, const Stateme
         return uncovered ? words : "";
     }
     if (s.op == "--")
-        return type.bits > 16 && programMemory ? words : "";
+        return type.bits == 32 && programMemory ? words : "";
     if (s.op == "++")
         return type.bits >= 24 && farProgramMemory ? words : "";
     if ((type.bits >= 24 && throughProgramMemoryPointer(place)) || (type.bits == 24 && nearPointer))

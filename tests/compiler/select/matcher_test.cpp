@@ -184,7 +184,7 @@ TEST_F(MatcherTest, OperatorsWithoutRulesDeriveNothing)
         expectDerivations(ne, {});
     }
     // The increments and decrements without rules, the float ones in program memory included.
-    for (int opcode : {I_PREDEC24ROM, I_PSTDEC32ROM, I_PREINCFROM, I_PSTINCFROM, I_PREDECFROM, I_PSTDECFROM}) {
+    for (int opcode : {I_PREDEC32ROM, I_PSTDEC32ROM, I_PREINCFROM, I_PSTINCFROM, I_PREDECFROM, I_PSTDECFROM}) {
         PcodellNode *n = label(node(opcode, node(I_IND32ROM16, node(I_IDROM16))));
         EXPECT_EQ(n->left->state, nullptr);
         expectDerivations(n, {});
