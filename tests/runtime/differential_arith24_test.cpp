@@ -248,8 +248,11 @@ const Form kForms[] = {
     {7, "ptr_shleq_n", kPointerCount, "u24", "R(v) = R(x); *R(p) <<= R(y);", Use::Counts, "R(v)"},
     {7, "ptr_shreq_n_value", kPointerCount, "u24", "R(v) = R(x); R(r) = (*R(p) >>= R(y));", Use::Counts, nullptr},
     {7, "shift_k", kSigned, "s24",
-     "R(r) = R(x) << 0; R(r) ^= R(x) << 1; R(r) += R(x) << 23; R(r) ^= SHR(R(x), 1); R(r) += SHR(R(x), 23);",
+     "R(r) = R(x) << 0; R(r) ^= R(x) << 1; R(r) += R(x) << 23; R(r) ^= SHR(R(x), 1); R(r) += SHR(R(x), 23);\n"
+     "R(r) ^= R(x) << 24; R(r) += SHR(R(x), 24);",
      Use::XOnly, nullptr},
+    {7, "shifteq_k", kSigned, "s24", "R(x) <<= 8; R(r) = R(x); R(x) >>= 16; R(r) ^= R(x); R(x) <<= 24;",
+     Use::XOnly, "R(r) + R(x)"},
     // Compound assignments in program memory.
     {8, "rom_addeq", kRom, "u24", "R(o) = R(x); R(o) += R(y); R(r) = R(o);", Use::Pairs, nullptr},
     {8, "rom_subeq_far", kFarRom, "u24", "R(o) = R(x); R(o) -= R(y); R(r) = R(o);", Use::Pairs, nullptr},
