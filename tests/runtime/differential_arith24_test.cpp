@@ -243,6 +243,7 @@ const Form kForms[] = {
     // Shifts by a byte count and by constants (right shifts logical).
     {7, "shl_n", kCount, "u24", "R(r) = R(x) << R(y);", Use::Counts, nullptr},
     {7, "shr_n_signed", kSignedCount, "s24", "R(r) = SHR(R(x), R(y));", Use::Counts, nullptr},
+    {7, "shr_n_temp", kCount, "u24", "R(r) = (R(x) >> R(y)) ^ R(x);", Use::Counts, nullptr},
     {7, "shleq_n", kAccessCount, "u24", "R(x) <<= R(y);", Use::Counts, "R(x)"},
     {7, "shreq_n", kCount, "u24", "R(x) >>= R(y);", Use::Counts, "R(x)"},
     {7, "ptr_shleq_n", kPointerCount, "u24", "R(v) = R(x); *R(p) <<= R(y);", Use::Counts, "R(v)"},
@@ -262,6 +263,8 @@ const Form kForms[] = {
     {8, "rom_muleq", kRomSigned, "s24", "R(o) = R(x); R(o) *= R(y); R(r) = R(o);", Use::Pairs, nullptr},
     {8, "rom_diveq", kRomSigned, "s24", "R(o) = R(x); R(o) /= R(y); R(r) = R(o);", Use::NonZeroY, nullptr},
     {8, "rom_modeq_far", kFarRom, "u24", "R(o) = R(x); R(o) %= R(y); R(r) = R(o);", Use::NonZeroY, nullptr},
+    {8, "rom_shifts_near", "u24 R(x), R(r); u8 R(y); rom u24 R(o);", "u24",
+     "R(o) = R(x); R(o) >>= R(y); R(r) = R(o); R(o) = R(x); R(o) <<= R(y);", Use::Counts, "R(r) ^ R(o)"},
     {8, "rom_shifts", kRomCount, "u24", "R(o) = R(x); R(o) <<= R(y); R(r) = R(o); R(o) = R(x); R(o) >>= R(y);",
      Use::Counts, "R(r) ^ R(o)"},
 };
