@@ -132,19 +132,37 @@ for opts in "" "-O-"; do
   check_rc 0 "arith24.c $opts: compiles"
   check_no_file arith24.err "arith24.c $opts: no error file"
   case "$out" in *Error*|*Warning*|*"internal error"*) fail "arith24.c $opts: a message: $out" ;; esac
-  for rule in "rv24ram16: I_ADD24(v24ram16,v24ram16)" "rv24ram16: I_COM24(v24ram16)" \
-      "rv24ram16: I_ADD24(prom24,rv24ram16)" "mul24result: I_MUL24S(v24ram16,barg24)" \
-      "aarg24result: I_DIV24U(v24ram16,barg24)" "rv24ram16: rem24result" \
-      "rv24ram16: I_MUL24S(v24ram16,I_CNST24)" "aarg24result: I_DIV24AS(I_IND24RAM16(v16ram16),barg24)" \
-      "v24ram16: I_ADD24A(obj24ram16,v24ram16)" "stmt: I_ADD24A(I_IND24RAM16(v16ram16),v24ram16)" \
-      "stmt: I_BAND24A(I_IND24RAM16(v16ram16),cnst24)" "rv24ram16: I_SUB24A(I_IND24RAM16(pstk),cnst24)" \
-      "rv24ram16: I_PSTINC24RAM(obj24ram16)" "stmt: I_PSTINC24RAM(I_IND24RAM16(pstk))" \
-      "stmt: I_PSTDEC24ROM(I_IND24ROM16(rv16ram8))" "rv24ram16: I_PREDEC24ROM(I_IND24ROM16(rv16ram8))" \
-      "stmt: I_PSTDEC24ROM(I_IND24ROM24(rv24ram8))" "rv24ram16: I_SHL24(v24ram16,wreg)" \
-      "stmt: I_SHL24A(I_IND24RAM16(v16ram16),wreg)" "obj24rom24: I_MOD24AU(obj24rom24,barg24)" \
-      "obj24rom16: I_SHL24A(obj24rom16,v8ram16)"; do
-    check_contains "$out" "$rule" "arith24.c $opts: -x shows $rule"
-  done
+  trace=$out
+  # The rules each function's statements take, from the -x trace lines of
+  # that function's source lines.
+  while IFS='|' read -r f rule; do
+    first=$(grep -n "^void $f(void)" arith24.c | cut -d: -f1)
+    last=$(awk -v s="$first" 'NR > s && /^}/ { print NR; exit }' arith24.c)
+    lines=$(printf '%s\n' "$trace" | awk -v s="$first" -v e="$last" '$1 ~ /^[0-9]+:$/ { n = $1 + 0; if (n > s && n < e) print }')
+    check_contains "$lines" "$rule" "arith24.c $opts: $f takes $rule"
+  done <<'RULES'
+values|rv24ram16: I_ADD24(v24ram16,v24ram16)
+values|rv24ram16: I_COM24(v24ram16)
+values|rv24ram16: I_ADD24(prom24,rv24ram16)
+library|mul24result: I_MUL24S(v24ram16,barg24)
+library|aarg24result: I_DIV24U(v24ram16,barg24)
+library|rv24ram16: rem24result
+library|rv24ram16: I_MUL24S(v24ram16,I_CNST24)
+library|aarg24result: I_DIV24AS(I_IND24RAM16(v16ram16),barg24)
+assigns|v24ram16: I_ADD24A(obj24ram16,v24ram16)
+assigns|stmt: I_ADD24A(I_IND24RAM16(v16ram16),v24ram16)
+assigns|stmt: I_BAND24A(I_IND24RAM16(v16ram16),cnst24)
+assigns|rv24ram16: I_SUB24A(I_IND24RAM16(pstk),cnst24)
+steps|rv24ram16: I_PSTINC24RAM(obj24ram16)
+steps|stmt: I_PSTINC24RAM(I_IND24RAM16(pstk))
+steps|stmt: I_PSTDEC24ROM(I_IND24ROM16(rv16ram8))
+steps|rv24ram16: I_PREDEC24ROM(I_IND24ROM16(rv16ram8))
+steps|stmt: I_PSTDEC24ROM(I_IND24ROM24(rv24ram8))
+shifts|rv24ram16: I_SHL24(v24ram16,wreg)
+shifts|stmt: I_SHL24A(I_IND24RAM16(v16ram16),wreg)
+shifts|obj24rom24: I_MOD24AU(obj24rom24,barg24)
+shifts|obj24rom16: I_SHL24A(obj24rom16,v8ram16)
+RULES
   run "$COFFDUMP" arith24.o
   check_rc 0 "arith24.c $opts: coffdump reads the object"
   for f in values library assigns steps shifts; do

@@ -217,6 +217,10 @@ const Form kForms[] = {
     {5, "divk_s", kSigned, "s24", "R(r) = R(x) / -3;", Use::XOnly, nullptr},
     {5, "divk_u", kBanked, "u24", "R(r) = R(x) / 256;", Use::XOnly, nullptr},
     {5, "modk_s", kSigned, "s24", "R(r) = R(x) % 7;", Use::XOnly, nullptr},
+    {5, "divk_m1", kSigned, "s24", "R(r) = R(x) / -1;", Use::XOnly, nullptr},
+    {5, "modk_m8", kSigned, "s24", "R(r) = R(x) % -8;", Use::XOnly, nullptr},
+    {5, "divk_top_u", kBanked, "u24", "R(r) = R(x) / (u24)0x800000;", Use::XOnly, nullptr},
+    {5, "modk_all_u", kBanked, "u24", "R(r) = R(x) % (u24)0xFFFFFF;", Use::XOnly, nullptr},
     // Increments and decrements: named objects, through a pointer, on the
     // frame (offset 0 and above), in program memory.
     {6, "inc_banked", kBanked, "u24", "R(x)++; ++R(x);", Use::XOnly, "R(x)"},
