@@ -111,3 +111,39 @@ TEST_F(Arith24SelectionTest, RulesTheTraceShows)
         EXPECT_TRUE(traced(r, c.rule)) << c.body << " should use " << c.rule << "\n" << r.printed;
     }
 }
+
+namespace {
+
+// Every node of the tree, in pre-order.
+template <typename Visit> void visitNodes(PcodellNode *n, Visit visit)
+{
+    if (n == nullptr)
+        return;
+    visit(n);
+    visitNodes(n->left, visit);
+    visitNodes(n->right, visit);
+}
+
+} // namespace
+
+// x = x + c where c is widened as a 16-bit byte operand (I_C8TO16U, a tree
+// the translator leaves to the 24-bit widening): the move rule hands x
+// itself to the addition as its destination, which adds in place instead of
+// clearing x's upper bytes before reading them.
+TEST_F(Arith24SelectionTest, AByteAddedToAValueInItsOwnPlaceFromTheMoveRule)
+{
+    const Reduction r = compileEdited(std::string(kDecls) + "void f(void)\n{\nx = x + c;\n}\n", [](PcodellList *list) {
+        for (PcodellList *item = list; item != nullptr; item = item->next)
+            visitNodes(item->tree, [](PcodellNode *n) {
+                if (n->opcode == I_C8TO24U)
+                    n->opcode = I_C8TO16U;
+            });
+    });
+    EXPECT_TRUE(traced(r, "rv24ram8: I_ADD24(v24ram8,I_C8TO16U(wreg))")) << r.printed;
+    const Lines all = body(r, "f");
+    auto begin = std::find(all.begin(), all.end(), "OC_BBLOCK");
+    auto end = std::find(all.begin(), all.end(), "OC_EBLOCK");
+    ASSERT_TRUE(begin != all.end() && end != all.end());
+    EXPECT_EQ(Lines(begin + 1, end),
+              (Lines{"movf c, 0, 0", "addwf x, 1, 0", "movlw 0", "addwfc x + 1, 1, 0", "addwfc x + 2, 1, 0"}));
+}

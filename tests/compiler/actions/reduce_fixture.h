@@ -57,6 +57,18 @@ protected:
         return run([&] { selectorGenerate(unit); });
     }
 
+    // The same, with edit(unit) changing the translated trees first: for
+    // trees the translator does not build.
+    template <typename Edit> Reduction compileEdited(const std::string &text, Edit edit)
+    {
+        releaseCodeGenerator();
+        translate(text);
+        EXPECT_EQ(getErrorCount(), 0u) << text << "\n" << output;
+        edit(unit);
+        open();
+        return run([&] { selectorGenerate(unit); });
+    }
+
     // Labels and reduces one tree for `stmt` (its temporaries freed after).
     Reduction reduce(PcodellNode *tree)
     {
