@@ -1,0 +1,153 @@
+// The 32-bit two-operand rules on built nodes: which operand is the file
+// operand, which bank is selected, the in-place forms, the compound
+// assignments on named objects and the masked low byte.
+#include "actions_fixture.h"
+
+namespace {
+
+using Lines = std::vector<std::string>;
+
+class Arith32Test : public ActionTest {
+protected:
+    void SetUp() override
+    {
+        ActionTest::SetUp();
+        a = var("a", 4);
+        x = var("x", 4);
+        d = var("d", 4);
+        b = var("b", 4, V_FAR);
+        c = var("c", 4, V_FAR);
+        e = var("e", 4, V_FAR);
+    }
+
+    static PcodellNode *binary(int opcode, PcodellNode *l, PcodellNode *r, SymOffset dest)
+    {
+        PcodellNode *p = node(opcode, l, r);
+        p->dest = dest;
+        return p;
+    }
+    static PcodellNode *v32(SymOffset at) { return value(at, I_IND32RAM16); }
+
+    SymOffset a{}, x{}, d{}, b{}, c{}, e{};
+};
+
+TEST_F(Arith32Test, TwoValuesGoThroughWWithOnlyTheFileOperandBanked)
+{
+    expectSequences({
+        {"1186: banked b + c into banked e, MOVLB of b once",
+         [&] { runPost(1186, binary(I_ADD32, v32(b), v32(c), e)); },
+         {"movlb high( b )",   "movff c",          "word2 WREG",       "addwf b, 0, 1",   "movff WREG",
+          "word2 e",           "movff c + 1",      "word2 WREG",       "addwfc b + 1, 0, 1", "movff WREG",
+          "word2 e + 1",       "movff c + 2",      "word2 WREG",       "addwfc b + 2, 0, 1", "movff WREG",
+          "word2 e + 2",       "movff c + 3",      "word2 WREG",       "addwfc b + 3, 0, 1", "movff WREG",
+          "word2 e + 3"}},
+        {"1188: banked b + access a, a is the file operand without MOVLB",
+         [&] { runPost(1188, binary(I_ADD32, v32(b), v32(a), d)); },
+         {"movff b", "word2 WREG", "addwf a, 0, 0", "movff WREG", "word2 d", "movff b + 1", "word2 WREG",
+          "addwfc a + 1, 0, 0", "movff WREG", "word2 d + 1", "movff b + 2", "word2 WREG", "addwfc a + 2, 0, 0",
+          "movff WREG", "word2 d + 2", "movff b + 3", "word2 WREG", "addwfc a + 3, 0, 0", "movff WREG",
+          "word2 d + 3"}},
+        {"1189 in place: b = b - c, the minuend is the file operand",
+         [&] { runPost(1189, binary(I_SUB32, v32(b), v32(c), b)); },
+         {"movlb high( b )", "movff c", "word2 WREG", "subwf b, 1, 1", "movff c + 1", "word2 WREG",
+          "subwfb b + 1, 1, 1", "movff c + 2", "word2 WREG", "subwfb b + 2, 1, 1", "movff c + 3", "word2 WREG",
+          "subwfb b + 3, 1, 1"}},
+        {"1190: access minuend a - b", [&] { runPost(1190, binary(I_SUB32, v32(a), v32(b), a)); },
+         {"movff b", "word2 WREG", "subwf a, 1, 0", "movff b + 1", "word2 WREG", "subwfb a + 1, 1, 0",
+          "movff b + 2", "word2 WREG", "subwfb a + 2, 1, 0", "movff b + 3", "word2 WREG", "subwfb a + 3, 1, 0"}},
+    });
+}
+
+// Every two-value rule in place on its file operand: the opcodes of the low
+// and the upper bytes, which kid is the file operand, and whether its bank
+// is selected.
+TEST_F(Arith32Test, EveryTwoValueRuleTakesItsOpcodesAndFileOperand)
+{
+    struct Row {
+        int rule;
+        int opcode;
+        bool accessLeft, accessRight;
+        const char *low, *carry;
+    };
+    const Row rows[] = {
+        {1186, I_ADD32, false, false, "addwf", "addwfc"}, {1187, I_ADD32, true, false, "addwf", "addwfc"},
+        {1188, I_ADD32, false, true, "addwf", "addwfc"},  {1189, I_SUB32, false, false, "subwf", "subwfb"},
+        {1190, I_SUB32, true, false, "subwf", "subwfb"},  {1191, I_BAND32, false, false, "andwf", "andwf"},
+        {1192, I_BAND32, true, false, "andwf", "andwf"},  {1193, I_BAND32, false, true, "andwf", "andwf"},
+        {1194, I_BOR32, false, false, "iorwf", "iorwf"},  {1195, I_BOR32, true, false, "iorwf", "iorwf"},
+        {1196, I_BOR32, false, true, "iorwf", "iorwf"},   {1197, I_BXOR32, false, false, "xorwf", "xorwf"},
+        {1198, I_BXOR32, true, false, "xorwf", "xorwf"},  {1199, I_BXOR32, false, true, "xorwf", "xorwf"},
+    };
+    for (const Row &row : rows) {
+        const SymOffset l = row.accessLeft ? a : b;
+        const SymOffset r = row.accessRight ? x : c;
+        // The access operand is the file operand; two banked: the left.
+        const bool fileRight = row.accessRight;
+        const SymOffset f = fileRight ? r : l;
+        const bool banked = !row.accessLeft && !row.accessRight;
+        const std::string fName = fileRight ? "x" : row.accessLeft ? "a" : "b";
+        const std::string wName = fileRight ? "b" : "c";
+        const std::string access = banked ? "1" : "0";
+        Lines expected;
+        if (banked)
+            expected.push_back("movlb high( b )");
+        for (int i = 0; i < 4; ++i) {
+            const std::string plus = i == 0 ? "" : " + " + std::to_string(i);
+            expected.push_back("movff " + wName + plus);
+            expected.push_back("word2 WREG");
+            expected.push_back(std::string(i == 0 ? row.low : row.carry) + " " + fName + plus + ", 1, " + access);
+        }
+        EXPECT_EQ(post(row.rule, binary(row.opcode, v32(l), v32(r), f)), expected) << row.rule;
+    }
+}
+
+TEST_F(Arith32Test, CompoundAssignmentIsInPlaceAndLeavesTheObject)
+{
+    struct Row {
+        int rule;
+        int opcode;
+        SymOffset o;
+        Lines expected;
+    };
+    const Row rows[] = {
+        {1213, I_SUB32A, b,
+         {"movlb high( b )", "movff c", "word2 WREG", "subwf b, 1, 1", "movff c + 1", "word2 WREG",
+          "subwfb b + 1, 1, 1", "movff c + 2", "word2 WREG", "subwfb b + 2, 1, 1", "movff c + 3", "word2 WREG",
+          "subwfb b + 3, 1, 1"}},
+        {1212, I_ADD32A, x,
+         {"movff c", "word2 WREG", "addwf x, 1, 0", "movff c + 1", "word2 WREG", "addwfc x + 1, 1, 0",
+          "movff c + 2", "word2 WREG", "addwfc x + 2, 1, 0", "movff c + 3", "word2 WREG", "addwfc x + 3, 1, 0"}},
+        {1215, I_BAND32A, b,
+         {"movlb high( b )", "movff c", "word2 WREG", "andwf b, 1, 1", "movff c + 1", "word2 WREG",
+          "andwf b + 1, 1, 1", "movff c + 2", "word2 WREG", "andwf b + 2, 1, 1", "movff c + 3", "word2 WREG",
+          "andwf b + 3, 1, 1"}},
+        {1218, I_BOR32A, x,
+         {"movff c", "word2 WREG", "iorwf x, 1, 0", "movff c + 1", "word2 WREG", "iorwf x + 1, 1, 0",
+          "movff c + 2", "word2 WREG", "iorwf x + 2, 1, 0", "movff c + 3", "word2 WREG", "iorwf x + 3, 1, 0"}},
+        {1219, I_BXOR32A, b,
+         {"movlb high( b )", "movff c", "word2 WREG", "xorwf b, 1, 1", "movff c + 1", "word2 WREG",
+          "xorwf b + 1, 1, 1", "movff c + 2", "word2 WREG", "xorwf b + 2, 1, 1", "movff c + 3", "word2 WREG",
+          "xorwf b + 3, 1, 1"}},
+    };
+    for (const Row &row : rows) {
+        PcodellNode *p = node(row.opcode, object(row.o, I_IND32RAM16), v32(c));
+        EXPECT_EQ(post(row.rule, p), row.expected) << row.rule;
+        EXPECT_TRUE(p->result == row.o) << row.rule << ": " << where(p->result);
+    }
+}
+
+TEST_F(Arith32Test, MaskedLowByteReadsOnlyByteZero)
+{
+    auto lowAnd = [&](int rule, SymOffset at, uint32_t k) {
+        runPost(rule, node(I_C32TO8, node(I_BAND32, v32(at), constant(ULONG_TYPE, k, I_CNST32))));
+    };
+    expectSequences({
+        {"1209 with 0xFF is one MOVF", [&] { lowAnd(1209, x, 0xFF); }, {"movf x, 0, 0"}},
+        {"1209 with 0x1FF: the upper bytes of the mask play no part", [&] { lowAnd(1209, x, 0x1FF); },
+         {"movf x, 0, 0"}},
+        {"1209 with 0x100 still ANDs a zero", [&] { lowAnd(1209, x, 0x100); }, {"movlw 0", "andwf x, 0, 0"}},
+        {"1210 banked", [&] { lowAnd(1210, b, 0xFFFFFF0F); }, {"movlb high( b )", "movlw 15", "andwf b, 0, 1"}},
+    });
+}
+
+} // namespace
