@@ -1,6 +1,7 @@
 // Multiplication, division and shifts by a constant (24 and 32 bits).
 #include "genmulconst.h"
 
+#include "cerror.h"
 #include "gen16util.h"
 #include "gen24seq.h"
 #include "gen32seq.h"
@@ -202,6 +203,12 @@ void gen32MulLiteral(SymOffset dst, SymOffset src, int32_t k, int32_t a, SourceP
 
 void gen32DivLiteral(SymOffset dst, SymOffset src, int32_t k, int32_t a, int32_t isSigned, SourcePos pos)
 {
+    // A constant divisor of 0 is an error in the source, as for the narrower
+    // divisions: no code, not even the library call.
+    if (k == 0) {
+        cerror(1104);
+        return;
+    }
     if (isSigned) {
         if (k == -1) {
             copyUnlessSame(src, dst, 4, pos);

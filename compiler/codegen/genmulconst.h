@@ -33,7 +33,7 @@ void gen32MulLiteral(SymOffset dst, SymOffset src, int32_t k, int32_t a, SourceP
 // dst := src / k, 32 bits. isSigned 0 reads k as an unsigned 32-bit number:
 // 1, 2, 4, 8 and 256 are done inline, every other divisor by FXD3232U.
 // isSigned 1: -1 negates, every other divisor goes to FXD3232S, which
-// truncates toward zero.
+// truncates toward zero. A k of 0 is error 1104 and emits nothing.
 void gen32DivLiteral(SymOffset dst, SymOffset src, int32_t k, int32_t a, int32_t isSigned, SourcePos pos);
 // dst := (the 32-bit frame slot at FSR2 + o) * k. -1 negates inline; every
 // other k (powers of two too) calls FXM3232. FSR2 ends as it began; the

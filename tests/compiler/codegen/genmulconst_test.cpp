@@ -185,6 +185,19 @@ TEST_F(MulConstTest, Div32ByConstant)
     });
 }
 
+// A constant divisor of 0, signed or unsigned: error 1104 and no code, not
+// even the library call.
+TEST_F(MulConstTest, Div32ByZeroIsAnErrorWithNoCode)
+{
+    for (int32_t isSigned : {0, 1}) {
+        const uint32_t before = errors();
+        const Capture c = runSequence([&] { gen32DivLiteral(ld, lx, 0, ACCESS_BANK, isSigned, pos()); });
+        EXPECT_TRUE(c.lines.empty()) << isSigned;
+        EXPECT_EQ(errors(), before + 1) << isSigned;
+        EXPECT_NE(c.printed.find("[1104] division by zero in constant expression"), std::string::npos) << c.printed;
+    }
+}
+
 // An unsigned divisor with its top bit set is not -1 or minus a power of
 // two: the quotient is 0 or 1, which only the routine gives.
 TEST_F(MulConstTest, Div32UnsignedByTopBitDivisorsCallsTheRoutine)
