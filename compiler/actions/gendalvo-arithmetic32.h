@@ -1,7 +1,9 @@
 // Actions of the 32-bit two-operand rules: addition, subtraction and the
 // bitwise operations of two values into a destination, their compound
 // assignments on named objects, and the low byte of a value masked with a
-// constant.
+// constant; the hardware product added to a long and the byte-combining
+// idiom; += and -= on objects in program memory, through FSR0 and in the
+// frame.
 //
 // Shared conventions (actsupport.h): p is the covered node, a the access bit
 // of the operand the function names (BANKED: MOVLB of it right before its
@@ -14,6 +16,7 @@
 #include <cstdint>
 
 #include "actsupport.h"
+#include "gendalvo-arithmetic16.h"
 #include "ltinstop.h"
 
 // p.dest := f op w byte by byte (lowOp on byte 0, carryOp with the carry on
@@ -26,5 +29,44 @@ void act32AssignOp(PcodellNode *p, uint8_t lowOp, uint8_t carryOp, int32_t a);
 // W := the low byte of (x & k), x the LL kid's value, k the LR kid's
 // carried constant (only its low byte counts).
 void act32LowByteAnd(PcodellNode *p, int32_t a);
+
+
+// ---------------------------------------------------------------------------
+// The product PRODH:PRODL and the byte-combining idiom.
+
+// left + the product widened: into p.dest (toTemp 0; a its access bit,
+// MOVLB after the copy) or in place in the left kid's temporary (toTemp 1,
+// which becomes the node's).
+void act32AddProduct(PcodellNode *p, int32_t toTemp, int32_t a);
+// (W << 16) op the product: in-action pushes W on the software stack; the
+// post-action writes the product to p.dest bytes 0-1, the pushed byte to
+// byte 2 (FSR1 back where it was) and clears byte 3.
+void act32CombinePushW(PcodellNode *p);
+void act32CombineProduct(PcodellNode *p);
+// (W << 16) op a 16-bit value: pre-action gives the node a 4-byte temporary
+// into whose bytes 0-1 the 16-bit kid computes; in-action stores W to byte
+// 2; post-action clears byte 3.
+void act32CombineTempBegin(PcodellNode *p);
+void act32CombineTempW(PcodellNode *p);
+void act32CombineTempEnd(PcodellNode *p);
+
+// ---------------------------------------------------------------------------
+// += and -= on objects that are not named RAM variables.
+
+// The program-memory object at the left kid's loc += / -= the right kid's
+// value (access bit a); the table pointer is loaded with `bytes` address
+// bytes (2 also clears TBLPTRU on large devices). p.loc := the object.
+void act32RomAddSub(PcodellNode *p, uint8_t lowOp, uint8_t carryOp, int32_t bytes, int32_t a);
+// Pre-action of a wide value that addresses an object: computed into a
+// 4-byte temporary of the node, from which the post-action takes the low
+// bytes into the pointer register (a 32-bit value computed straight into
+// FSR0L or TBLPTRL would overwrite the registers after them).
+void act32PointerIntoTemp(PcodellNode *p, Kid pointer);
+// The object at the pointer (the LL kid) += / -= the right operand; with
+// Result::Copy the new value to p.dest, FSR0 ending on the object's byte 0.
+void act32IndAddSub(PcodellNode *p, int32_t subtract, Pointer pointer, Rhs operand, Result result);
+// The frame object at the LL kid's offset += / -= the right kid's constant,
+// with Result::Copy the new value to p.dest.
+void act32FrameAddSub(PcodellNode *p, int32_t subtract, Result result);
 
 #endif
