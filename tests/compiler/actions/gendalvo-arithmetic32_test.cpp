@@ -1,7 +1,11 @@
 // The 32-bit two-operand rules on built nodes: which operand is the file
 // operand, which bank is selected, the in-place forms, the compound
-// assignments on named objects and the masked low byte.
+// assignments on named objects and the masked low byte; the product added
+// and the byte-combining idiom; += and -= on forms C does not reach (a wide
+// value as the address, a frame object with 0).
 #include "actions_fixture.h"
+
+#include "gendalvotmp.h"
 
 namespace {
 
@@ -148,6 +152,113 @@ TEST_F(Arith32Test, MaskedLowByteReadsOnlyByteZero)
         {"1209 with 0x100 still ANDs a zero", [&] { lowAnd(1209, x, 0x100); }, {"movlw 0", "andwf x, 0, 0"}},
         {"1210 banked", [&] { lowAnd(1210, b, 0xFFFFFF0F); }, {"movlb high( b )", "movlw 15", "andwf b, 0, 1"}},
     });
+}
+
+
+TEST_F(Arith32Test, ProductAddedToALong)
+{
+    createTempDataSymbol();
+    const Lines add = {"movf PRODL, 0, 0", "addwf X, 1, A", "movf PRODL + 1, 0, 0", "addwfc X + 1, 1, A",
+                       "movlw 0", "addwfc X + 2, 1, A", "addwfc X + 3, 1, A"};
+    auto sum = [&](const std::string &at, const std::string &access) {
+        Lines lines;
+        for (std::string line : add) {
+            const std::size_t x = line.find('X');
+            if (x != std::string::npos)
+                line.replace(x, 1, at);
+            if (line.back() == 'A')
+                line.back() = access[0];
+            lines.push_back(line);
+        }
+        return lines;
+    };
+    auto productSum = [&](PcodellNode *left, SymOffset dest) {
+        PcodellNode *p = binary(I_ADD32, left, node(I_C16TO32U, node(I_NOP)), dest);
+        return p;
+    };
+    Lines copyThenBank = {"movff c", "word2 e", "movff c + 1", "word2 e + 1", "movff c + 2", "word2 e + 2",
+                          "movff c + 3", "word2 e + 3", "movlb high( e )"};
+    for (const std::string &line : sum("e", "1"))
+        copyThenBank.push_back(line);
+    EXPECT_EQ(post(1201, productSum(v32(c), e)), copyThenBank);
+    // 1202 adds into the left kid's temporary: seven instructions, no copy.
+    PcodellNode *tmp = node(I_ADD32);
+    tmp->temp = a;
+    tmp->tempSize = 4;
+    PcodellNode *p = productSum(tmp, d);
+    EXPECT_EQ(post(1202, p), sum("a", "0"));
+    EXPECT_TRUE(p->temp == a) << where(p->temp);
+}
+
+TEST_F(Arith32Test, ByteShiftedBy16CombinedWithAProduct)
+{
+    createTempDataSymbol();
+    for (int rule : {1203, 1205, 1207}) {
+        const int op = rule == 1203 ? I_ADD32 : rule == 1205 ? I_BOR32 : I_BXOR32;
+        PcodellNode *p = binary(op,
+                                node(I_SHL32, node(I_C8TO32U, node(I_NOP)), constant(UCHAR_TYPE, 16, I_CNST8)),
+                                node(I_C16TO32U, node(I_NOP)), x);
+        // W pushed before the product's code, taken back after it: FSR1
+        // ends where it began.
+        EXPECT_EQ(in(rule, p), Lines{"movwf POSTINC1, 0"}) << rule;
+        EXPECT_EQ(post(rule, p), (Lines{"movff PRODL", "word2 x", "movff PRODL + 1", "word2 x + 1",
+                                        "movf POSTDEC1, 0, 0", "movff INDF1", "word2 x + 2", "clrf x + 3, 0"}))
+            << rule;
+    }
+    for (int rule : {1204, 1206, 1208}) {
+        const int op = rule == 1204 ? I_ADD32 : rule == 1206 ? I_BOR32 : I_BXOR32;
+        PcodellNode *word = node(I_ADD16);
+        PcodellNode *p = node(op, node(I_SHL32, node(I_C8TO32U, node(I_NOP)), constant(UCHAR_TYPE, 16, I_CNST8)),
+                              node(I_C16TO32U, word));
+        // The 16-bit operand computes into bytes 0-1 of the node's own
+        // temporary, W goes to byte 2, byte 3 is cleared.
+        EXPECT_EQ(pre(rule, p), Lines{}) << rule;
+        ASSERT_EQ(p->tempSize, 4) << rule;
+        EXPECT_TRUE(word->dest == p->temp) << rule;
+        const std::string t = p->temp.sym->name;
+        const std::string at = p->temp.offset == 0 ? t : t + " + " + std::to_string(p->temp.offset);
+        EXPECT_EQ(in(rule, p), Lines{"movwf " + t + " + " + std::to_string(p->temp.offset + 2) + ", 0"}) << rule;
+        EXPECT_EQ(post(rule, p), Lines{"clrf " + t + " + " + std::to_string(p->temp.offset + 3) + ", 0"}) << rule;
+    }
+}
+
+// A wide value as the address of a compound assignment (C does not build
+// these trees): it is computed into a temporary of four bytes, from which
+// only the pointer register's own bytes are copied (the value computed
+// straight into FSR0L or TBLPTRL would spill its upper bytes into the
+// registers after them).
+TEST_F(Arith32Test, WideAddressesGoThroughATemporary)
+{
+    createTempDataSymbol();
+    PcodellNode *address = node(I_ADD32);
+    PcodellNode *p = node(I_ADD32A, node(I_IND32RAM16, address), constant(ULONG_TYPE, 0x100, I_CNST32));
+    p->dest = d;
+    EXPECT_EQ(pre(1234, p), Lines{});
+    ASSERT_EQ(p->tempSize, 4);
+    EXPECT_TRUE(address->dest == p->temp) << where(address->dest);
+    const std::string t = p->temp.sym->name;
+    const std::string t0 = p->temp.offset == 0 ? t : t + " + " + std::to_string(p->temp.offset);
+    const std::string t1 = t + " + " + std::to_string(p->temp.offset + 1);
+    EXPECT_EQ(post(1234, p),
+              (Lines{"movff " + t0, "word2 FSR0L", "movff " + t1, "word2 FSR0L + 1", "movlw 0",
+                     "addwf POSTINC0, 1, 0", "movlw 1", "addwfc POSTINC0, 1, 0", "movlw 0", "addwfc POSTINC0, 1, 0",
+                     "addwfc INDF0, 1, 0", "movff POSTDEC0", "word2 d + 3", "movff POSTDEC0", "word2 d + 2",
+                     "movff POSTDEC0", "word2 d + 1", "movff INDF0", "word2 d"}));
+}
+
+TEST_F(Arith32Test, FrameAddAndSubtractOfConstants)
+{
+    auto frameOp = [&](int op, uint32_t k) {
+        PcodellNode *p = node(op, node(I_IND32RAM16, frameSlot(0)), constant(ULONG_TYPE, k, I_CNST32));
+        p->dest = d;
+        return p;
+    };
+    // -= 0 as a statement changes nothing.
+    EXPECT_EQ(post(1245, frameOp(I_SUB32A, 0)), Lines{});
+    EXPECT_EQ(post(1235, frameOp(I_ADD32A, 5)),
+              (Lines{"movlw 5", "addwf POSTINC2, 1, 0", "movlw 0", "addwfc POSTINC2, 1, 0", "movlw 0",
+                     "addwfc POSTINC2, 1, 0", "movlw 0", "addwfc POSTDEC2, 1, 0", "movf POSTDEC2, 1, 0",
+                     "movf POSTDEC2, 1, 0"}));
 }
 
 } // namespace
