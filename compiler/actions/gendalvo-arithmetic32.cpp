@@ -106,15 +106,62 @@ void act32CombineTempEnd(PcodellNode *p)
     clearByte(p->temp + 3, ACCESS_BANK, p->pos);
 }
 
-void act32RomAddSub(PcodellNode *p, uint8_t lowOp, uint8_t carryOp, int32_t bytes, int32_t a)
+namespace {
+
+// p.loc := the object; TBLPTR := its address.
+void romObjectIntoTblptr(PcodellNode *p, int32_t bytes)
 {
     TQ_ASSERT(bytes == 2 || bytes == 3);
     const SymOffset o = kid(p, Kid::L)->loc;
     p->loc = o;
     genLoadAddress(reg(tsTBLPTRL), o.sym, o.offset, bytes, ACCESS_BANK, p->pos);
+}
+
+} // namespace
+
+void act32RomOp(PcodellNode *p, uint8_t lowOp, uint8_t carryOp, int32_t bytes, int32_t a)
+{
+    romObjectIntoTblptr(p, bytes);
     const SymOffset r = kid(p, Kid::R)->result;
     selectBank(r, a, p->pos);
     gen32RomOpAssign(lowOp, carryOp, r, a, p->pos);
+}
+
+void act32RomLib(PcodellNode *p, int32_t bytes, Fn32 routine, Lib32 from)
+{
+    romObjectIntoTblptr(p, bytes);
+    const SourcePos pos = p->pos;
+    switch (from) {
+    case Lib32::Product:
+        TQ_ASSERT(routine == Fn32::Mul);
+        gen32RomMulAssignU(pos);
+        return;
+    case Lib32::Quotient:
+        TQ_ASSERT(routine != Fn32::Mul);
+        if (routine == Fn32::DivS)
+            gen32RomDivAssignS(pos);
+        else
+            gen32RomDivAssignU(pos);
+        return;
+    case Lib32::Remainder:
+        TQ_ASSERT(routine != Fn32::Mul);
+        if (routine == Fn32::DivS)
+            gen32RomModAssignS(pos);
+        else
+            gen32RomModAssignU(pos);
+        return;
+    }
+    TQ_ASSERT(false);
+}
+
+void act32RomShift(PcodellNode *p, int32_t bytes, int32_t left)
+{
+    romObjectIntoTblptr(p, bytes);
+    emitMovff(kid(p, Kid::R)->result, reg(tsWREG), p->pos);
+    if (left != 0)
+        gen32RomShlAssign(p->pos);
+    else
+        gen32RomShrAssign(p->pos);
 }
 
 void act32PointerIntoTemp(PcodellNode *p, Kid pointer)

@@ -3,7 +3,7 @@
 // assignments on named objects, and the low byte of a value masked with a
 // constant; the hardware product added to a long and the byte-combining
 // idiom; += and -= on objects in program memory, through FSR0 and in the
-// frame.
+// frame, and every other compound assignment in program memory.
 //
 // Shared conventions (actsupport.h): p is the covered node, a the access bit
 // of the operand the function names (BANKED: MOVLB of it right before its
@@ -17,6 +17,7 @@
 
 #include "actsupport.h"
 #include "gendalvo-arithmetic16.h"
+#include "gendalvo-muldiv32.h"
 #include "ltinstop.h"
 
 // p.dest := f op w byte by byte (lowOp on byte 0, carryOp with the carry on
@@ -53,10 +54,16 @@ void act32CombineTempEnd(PcodellNode *p);
 // ---------------------------------------------------------------------------
 // += and -= on objects that are not named RAM variables.
 
-// The program-memory object at the left kid's loc += / -= the right kid's
-// value (access bit a); the table pointer is loaded with `bytes` address
-// bytes (2 also clears TBLPTRU on large devices). p.loc := the object.
-void act32RomAddSub(PcodellNode *p, uint8_t lowOp, uint8_t carryOp, int32_t bytes, int32_t a);
+// Compound assignments on the program-memory object at the left kid's loc:
+// the table pointer is loaded with `bytes` address bytes (2 also clears
+// TBLPTRU on large devices), p.loc := the object.
+// op= the right kid's value (access bit a): += -= &= |= ^=.
+void act32RomOp(PcodellNode *p, uint8_t lowOp, uint8_t carryOp, int32_t bytes, int32_t a);
+// *= /= %= operand B (already in BARGB3 ..) through the routine.
+void act32RomLib(PcodellNode *p, int32_t bytes, Fn32 routine, Lib32 from);
+// <<= >>= (logical) by the right kid's byte (any bank, brought into W by
+// MOVFF).
+void act32RomShift(PcodellNode *p, int32_t bytes, int32_t left);
 // Pre-action of a wide value that addresses an object: computed into a
 // 4-byte temporary of the node, from which the post-action takes the low
 // bytes into the pointer register (a 32-bit value computed straight into

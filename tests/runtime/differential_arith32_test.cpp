@@ -369,6 +369,83 @@ const std::vector<Form32> kByteForms = {
      "R(c) = (u8)X; R(e) = (u8)Y; $r = ((u32)R(c) << 16) + (u32)(u16)(u8)(R(c) * R(e));", Pairs::All},
 };
 
+// The complement and the bitwise operations with constants whose bytes are
+// 0xFF, 0 or other (in place on a computed value, and from a variable into
+// a destination in a bank or in the access bank).
+const char kMasks32[] = "#pragma udata access acc_@\nnear u32 R(a);\n#pragma udata udata_@\nu32 R(x), R(y);";
+const std::vector<Form32> kMaskForms = {
+    {"com", kMasks32, "u32", "$r = ~R(x); R(a) = ~R(y); $r ^= R(a);", Pairs::All},
+    {"com_computed", kMasks32, "u32", "$r = ~(R(x) + R(y));", Pairs::All},
+    {"and_k", kMasks32, "u32", "$r = R(x) & 0xFF00FF00; R(a) = R(y) & 0x000000FF; $r += R(a);", Pairs::All},
+    {"and_k_computed", kMasks32, "u32", "$r = (R(x) + R(y)) & 0x12FF0034; R(a) = (R(x) ^ R(y)) & 0xFFFFFFFF; $r ^= R(a);",
+     Pairs::All},
+    {"or_k", kMasks32, "u32", "$r = R(x) | 0xFF000000; R(a) = R(y) | 0x00FF5A00; $r ^= R(a);", Pairs::All},
+    {"or_k_computed", kMasks32, "u32", "R(a) = (R(x) - R(y)) | 0x80FF0001; $r = (R(x) + R(y)) | 0; $r ^= R(a);",
+     Pairs::All},
+    {"xor_k", kMasks32, "u32", "$r = R(x) ^ 0xFFFFFFFF; R(a) = R(y) ^ 0x00FF0080; $r += R(a);", Pairs::All},
+    {"xor_k_computed", kMasks32, "u32", "R(a) = (R(x) & R(y)) ^ 0xFF0000FF; $r = (R(x) | R(y)) ^ 0x01020304; $r += R(a);",
+     Pairs::All},
+};
+
+// An unsigned byte or word widened into += -= &= |= ^= on a long: named in
+// a bank and in the access bank, the operand in a bank and in the access
+// bank, and through a pointer.
+const char kWidened32[] = "#pragma udata access acc_@\nnear u32 R(a); near u8 R(nc); near u16 R(nw);\n"
+                          "#pragma udata udata_@\nu32 R(x), R(y), R(o); u32 *R(p) = &R(o); u8 R(c); u16 R(w);";
+const std::vector<Form32> kWidenedForms1 = {
+    {"w_add", kWidened32, "u32", "R(c) = (u8)Y; R(nw) = (u16)Y; R(x) += R(c); R(x) += R(nw); $r = R(x);", Pairs::All},
+    {"w_add_access", kWidened32, "u32", "R(a) = X; R(nc) = (u8)Y; R(w) = (u16)Y; R(a) += R(nc); R(a) += R(w); $r = R(a);",
+     Pairs::All},
+    {"w_sub", kWidened32, "u32", "R(nc) = (u8)Y; R(w) = (u16)Y; R(x) -= R(nc); R(x) -= R(w); $r = R(x);", Pairs::All},
+    {"w_sub_access", kWidened32, "u32", "R(a) = X; R(c) = (u8)Y; R(nw) = (u16)Y; R(a) -= R(c); R(a) -= R(nw); $r = R(a);",
+     Pairs::All},
+    {"w_and", kWidened32, "u32", "R(c) = (u8)Y; R(a) = X; R(a) &= R(c); R(w) = (u16)Y; R(x) &= R(w); $r = R(x) ^ R(a);",
+     Pairs::All},
+};
+const std::vector<Form32> kWidenedForms2 = {
+    {"w_or", kWidened32, "u32", "R(nc) = (u8)Y; R(a) = X; R(a) |= R(nc); R(w) = (u16)Y; R(x) |= R(w); $r = R(x) + R(a);",
+     Pairs::All},
+    {"w_xor", kWidened32, "u32", "R(c) = (u8)Y; R(a) = X; R(a) ^= R(c); R(nw) = (u16)Y; R(x) ^= R(nw); $r = R(x) + R(a);",
+     Pairs::All},
+    {"w_ptr_add", kWidened32, "u32", "R(o) = X; R(c) = (u8)Y; *R(p) += R(c); R(nw) = (u16)Y; *R(p) += R(nw); $r = R(o);",
+     Pairs::All},
+    {"w_ptr_sub", kWidened32, "u32", "R(o) = X; R(nc) = (u8)Y; *R(p) -= R(nc); R(w) = (u16)Y; *R(p) -= R(w); $r = R(o);",
+     Pairs::All},
+    {"w_ptr_sub_computed", kWidened32, "u32", "R(o) = X; R(c) = (u8)Y; *R(p) -= (u8)(R(c) + 1); $r = R(o);",
+     Pairs::All},
+};
+
+// &= |= ^= through a pointer, with variables in a bank and in the access
+// bank and with constants, as statements and values.
+const char kPointerBits32[] = "#pragma udata access acc_@\nnear u32 R(a);\n#pragma udata udata_@\n"
+                              "u32 R(x), R(y), R(o); u32 *R(p) = &R(o);";
+const std::vector<Form32> kPointerBitForms = {
+    {"p_and", kPointerBits32, "u32", "R(o) = X; *R(p) &= R(y); R(a) = Y; *R(p) &= R(a) | 0x10000; $r = R(o);", Pairs::All},
+    {"p_or_value", kPointerBits32, "u32", "R(o) = X; R(a) = Y; $r = (*R(p) |= R(a)); $r ^= (*R(p) |= R(x));", Pairs::All},
+    {"p_xor", kPointerBits32, "u32", "R(o) = X; *R(p) ^= R(y); $r = (*R(p) ^= R(x) ^ 5); $r += R(o);", Pairs::All},
+    {"p_k", kPointerBits32, "u32", "R(o) = X; *R(p) |= 0x1111; *R(p) &= 0xFFFF00FF; *R(p) ^= 0x80000001; $r = R(o);",
+     Pairs::All},
+    {"p_k_value", kPointerBits32, "u32", "R(o) = X; $r = (*R(p) &= 0x00FFFF00); $r += (*R(p) |= 0x01000000);",
+     Pairs::All},
+};
+
+// Compound assignments on longs in program memory, at a near and a far
+// address (the result lies in program memory itself: $r).
+const char kRomOps32[] = "#pragma udata access acc_@\nnear u32 R(a);\n#pragma udata udata_@\nu32 R(x), R(y); u8 R(n);";
+const std::vector<Form32> kRomOpForms = {
+    {"rom_and", kRomOps32, "rom u32", "$r = X; $r &= R(y); R(a) = Y; $r |= R(a) & 0xF0F0F0F0;", Pairs::All},
+    {"rom_xor_access", kRomOps32, "far rom u32", "$r = X; R(a) = Y; $r ^= R(a); $r |= R(y) & 0x0F;", Pairs::All},
+    {"rom_mul", kRomOps32, "rom u32", "$r = X; $r *= R(y);", Pairs::All},
+    {"rom_div", kRomOps32, "far rom u32", "$r = X; $r /= R(y);", Pairs::Divisors},
+    {"rom_mod", kRomOps32, "rom u32", "$r = X; $r %= R(y);", Pairs::Divisors},
+};
+const std::vector<Form32> kRomSignedForms = {
+    {"rom_sdiv", "s32 R(x), R(y);", "rom s32", "$r = (s32)X; $r /= R(y);", Pairs::SignedDivisors},
+    {"rom_smod", "s32 R(x), R(y);", "far rom s32", "$r = (s32)X; $r %= R(y);", Pairs::SignedDivisors},
+    {"rom_shl", kRomOps32, "rom u32", "$r = X; R(n) = (u8)(Y & 31); $r <<= R(n);", Pairs::All},
+    {"rom_shr", kRomOps32, "far rom u32", "$r = X; R(n) = (u8)(Y & 31); $r >>= R(n);", Pairs::All},
+};
+
 } // namespace
 
 TEST(Differential, Arithmetic32Values)
@@ -460,4 +537,34 @@ TEST(Differential, Arithmetic32ShiftsInFrames)
 TEST(Differential, Arithmetic32ByteIdioms)
 {
     expectAgreement(rows32(kByteForms));
+}
+
+TEST(Differential, Arithmetic32Masks)
+{
+    expectAgreement(rows32(kMaskForms));
+}
+
+TEST(Differential, Arithmetic32WidenedOperands)
+{
+    expectAgreement(rows32(kWidenedForms1));
+}
+
+TEST(Differential, Arithmetic32MoreWidenedOperands)
+{
+    expectAgreement(rows32(kWidenedForms2));
+}
+
+TEST(Differential, Arithmetic32BitwiseThroughPointers)
+{
+    expectAgreement(rows32(kPointerBitForms));
+}
+
+TEST(Differential, Arithmetic32ProgramMemoryAssignments)
+{
+    expectAgreement(rows32(kRomOpForms));
+}
+
+TEST(Differential, Arithmetic32ProgramMemorySignedAndShifts)
+{
+    expectAgreement(rows32(kRomSignedForms));
 }

@@ -1,7 +1,8 @@
 // C text through the matcher and the 32-bit actions of products, quotients
 // and remainders, += and -= in program memory and through pointers,
-// increments and decrements, shifts and the whole-byte idioms: the records
-// the selector leaves before the optimizer.
+// increments and decrements, shifts and the whole-byte idioms, the other
+// compound assignments in program memory: the records the selector leaves
+// before the optimizer.
 #include "reduce_fixture.h"
 
 #include <algorithm>
@@ -229,4 +230,44 @@ TEST_F(Arith32MoreSelectionTest, ShiftsAndWholeByteIdioms)
         {"d = *p >> 16;", cat({fsr0, {"movf PREINC0, 0, 0", "movff PREINC0", "word2 d", "movff PREINC0",
                                       "word2 d + 1", "movlb high( d + 2 )", "clrf d + 2, 1", "clrf d + 3, 1"}})},
     });
+}
+
+TEST_F(Arith32MoreSelectionTest, CompoundAssignmentsInProgramMemory)
+{
+    const Lines near = {"movlw r", "movwf TBLPTRL, 0", "movlw high( r )", "movwf TBLPTRL + 1, 0"};
+    const Lines far = {"movlw fr", "movwf TBLPTRL, 0", "movlw high( fr )", "movwf TBLPTRL + 1, 0",
+                       "movlw upper( fr )", "movwf TBLPTRL + 2, 0"};
+    auto bytes = [](const std::string &op, const std::string &v, const std::string &a) {
+        Lines lines = {"movf " + v + ", 0, " + a, "tblrd", op + " TABLAT, 1, 0", "tblwtpostinc"};
+        for (int i = 1; i < 4; ++i) {
+            lines.push_back("tblrd");
+            lines.push_back("movf " + v + " + " + std::to_string(i) + ", 0, " + a);
+            lines.push_back(op + " TABLAT, 1, 0");
+            lines.push_back(i < 3 ? "tblwtpostinc" : "tblwt");
+        }
+        return lines;
+    };
+    expectCode({
+        // One MOVLB of the operand, after the table pointer. (The matcher
+        // prefers the banked-operand rule for an access operand too.)
+        {"r ^= x;", cat({near, {"movlb high( x )"}, bytes("xorwf", "x", "1")})},
+        {"fr |= b;", cat({far, {"movlb high( b )"}, bytes("iorwf", "b", "1")})},
+        {"fr &= a;", cat({far, {"movlb high( a )"}, bytes("andwf", "a", "1")})},
+    });
+    // The library forms: the divisor placed first, the routine by
+    // signedness.
+    const Lines quotient = function("r /= a;");
+    EXPECT_NE(std::find(quotient.begin(), quotient.end(), "call FXD3232U, 0"), quotient.end()) << showLines(quotient);
+    const Lines product = function("fr *= a;");
+    EXPECT_NE(std::find(product.begin(), product.end(), "call FXM3232, 0"), product.end()) << showLines(product);
+    const Lines shift = function("r <<= n;");
+    ASSERT_GE(shift.size(), 7u) << showLines(shift);
+    EXPECT_EQ(Lines(shift.begin(), shift.begin() + 6), cat({near, {"movff n", "word2 WREG"}})) << showLines(shift);
+}
+
+TEST_F(Arith32MoreSelectionTest, SignedQuotientInProgramMemoryCallsTheSignedRoutine)
+{
+    const Reduction r = compile("rom long q; long v;\nvoid f(void) {\nq /= v;\n}\n");
+    const Lines code = ReduceTest::body(r, "f");
+    EXPECT_NE(std::find(code.begin(), code.end(), "call FXD3232S, 0"), code.end()) << showLines(code);
 }

@@ -261,4 +261,52 @@ TEST_F(Arith32Test, FrameAddAndSubtractOfConstants)
                      "movf POSTDEC2, 1, 0"}));
 }
 
+
+// On devices whose program memory passes 64 KB a near program-memory access
+// clears TBLPTRU (a far access before it may have left it set); a far one
+// loads it.
+TEST_F(Arith32Test, NearProgramMemoryFormsClearTblptruAbove64K)
+{
+    ASSERT_NE(largeProgramDevice(), 0);
+    ASSERT_EQ(setupFileNames("unit.c", nullptr, nullptr, largeProgramDevice()), 0);
+    auto romOp = [&](int opcode, uint8_t objOpcode, PcodellNode *right) {
+        return node(opcode, object(a, objOpcode), right);
+    };
+    auto loadNear = [](const std::string &first) {
+        return Lines{"movlw a", "movwf TBLPTRL, 0", "movlw high( a )", "movwf TBLPTRL + 1, 0", "clrf TBLPTRU, 0",
+                     first};
+    };
+    auto head = [](const Lines &code, std::size_t n) {
+        return Lines(code.begin(), code.begin() + static_cast<long>(std::min(n, code.size())));
+    };
+    for (int rule : {1221, 1247, 1371, 1382, 1409}) {
+        const int opcode = rule == 1221 ? I_ADD32A : rule == 1247 ? I_SUB32A : rule == 1371 ? I_BAND32A
+                           : rule == 1382                              ? I_BOR32A
+                                                                       : I_BXOR32A;
+        EXPECT_EQ(head(post(rule, romOp(opcode, I_IND32ROM16, v32(x))), 6), loadNear("movf x, 0, 0")) << rule;
+    }
+    for (int rule : {1222, 1248, 1372, 1383, 1410}) {
+        const int opcode = rule == 1222 ? I_ADD32A : rule == 1248 ? I_SUB32A : rule == 1372 ? I_BAND32A
+                           : rule == 1383                              ? I_BOR32A
+                                                                       : I_BXOR32A;
+        EXPECT_EQ(head(post(rule, romOp(opcode, I_IND32ROM16, v32(b))), 6), loadNear("movlb high( b )")) << rule;
+    }
+    for (int rule : {1384, 1385, 1386, 1387, 1390, 1391})
+        EXPECT_EQ(head(post(rule, romOp(I_MUL32AU, I_IND32ROM16, node(I_NOP))), 6), loadNear("tblrdpostinc"))
+            << rule;
+    EXPECT_EQ(head(post(1388, romOp(I_SHL32A, I_IND32ROM16, value(b, I_IND8RAM16))), 6), loadNear("movff b"));
+    // A far object loads TBLPTRU itself.
+    EXPECT_EQ(head(post(1411, romOp(I_BXOR32A, I_IND32ROM24, v32(x))), 7),
+              (Lines{"movlw a", "movwf TBLPTRL, 0", "movlw high( a )", "movwf TBLPTRL + 1, 0", "movlw upper( a )",
+                     "movwf TBLPTRL + 2, 0", "movf x, 0, 0"}));
+    // Increments through a near pointer computed into TBLPTRL/H.
+    for (int rule : {1332, 1333, 1334, 1335}) {
+        PcodellNode *p = node(rule == 1332 || rule == 1334 ? I_PREINC32ROM : I_PSTINC32ROM,
+                              node(I_IND32ROM16, node(I_ADD16)));
+        p->data.expr.step = 1;
+        p->dest = d;
+        EXPECT_EQ(head(post(rule, p), 2), (Lines{"clrf TBLPTRU, 0", "tblrd"})) << rule;
+    }
+}
+
 } // namespace
