@@ -8,7 +8,8 @@
 // - operands are promoted to int (i16) below int's size, and two operands
 //   meet in the usual arithmetic conversions (the larger size wins; at equal
 //   sizes unsigned wins);
-// - results wrap to their type's width; a conversion keeps the low bytes;
+// - results wrap to their type's width; a conversion keeps the value's low
+//   bytes (a signed value widens with its sign);
 // - division and remainder truncate toward zero;
 // - a right shift of a negative signed value fills with zeros (this
 //   system's choice);
@@ -38,9 +39,10 @@ public:
     constexpr Int() = default;
     // From a host integer: its low N bytes (C's conversion).
     constexpr Int(long long value) : cBits(static_cast<uint32_t>(value) & kMask) {}
-    // From another C integer: its low N bytes.
+    // From another C integer: its value (a signed one widens with its sign),
+    // then the low N bytes.
     template <int M, bool T>
-    constexpr Int(Int<M, T> other) : cBits(other.bits() & kMask)
+    constexpr Int(Int<M, T> other) : cBits(static_cast<uint32_t>(other.value()) & kMask)
     {
     }
     static constexpr Int fromBits(uint32_t bits) { return Int(static_cast<long long>(bits & kMask)); }

@@ -360,6 +360,7 @@ TEST_F(Gen16IncMulRun, MultiplicationByAConstant)
                            .sequence([k](const Operands &o) { gen16IndMulAssignLiteral(k, 1, o.pos); })
                            .read(Readout::InPlace)
                            .fsr0At(0)
+                           .callsRoutines()
                            .mayWrite(static_cast<uint16_t>(kStackTop + 1), 1));
         // W times k.
         rows.push_back(C1K(u8, u16, bits, a * k)
@@ -379,6 +380,7 @@ TEST_F(Gen16IncMulRun, FrameMultiplicationByAConstant)
             rows.push_back(placed(C1K(u16, u16, bits, a * k), p)
                                .sequence([off, k](const Operands &o) { gen16FrameMulAssignLiteral(off, k, 1, o.pos); })
                                .read(Readout::InPlace)
+                               .callsRoutines()
                                .mayWrite(static_cast<uint16_t>(kStackTop + 1), 1));
         }
     runTable(rows);

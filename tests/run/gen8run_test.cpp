@@ -54,8 +54,8 @@ TEST_F(Gen8Run, ShiftsOfAByte)
         // The count in W (b's low byte).
         rows.push_back(mark(C2(u8, u8, u8(a << b)).values(1, counts).sequence(byW(gen8ShlW))));
         rows.push_back(mark(C2(u8, u8, u8(a >> b)).values(1, counts).sequence(byW(gen8ShrW))));
-        // A negative byte shifted right fills with zeros.
-        rows.push_back(mark(C2(i8, u8, i8(a >> b)).values(1, counts).sequence(byW(gen8ShrW))));
+        // A signed byte shifts as a byte: zeros enter at bit 7.
+        rows.push_back(mark(C2(i8, u8, i8(u8(a) >> b)).values(1, counts).sequence(byW(gen8ShrW))));
         // gen8ShrLiteral selects a far x's bank itself.
         for (uint32_t n = 1; n <= 12; ++n) {
             const int32_t count = static_cast<int32_t>(n);

@@ -78,4 +78,28 @@ TEST_F(SeqTableSelfTest, EachKindOfWrongCodeIsReported)
     }
 }
 
+// The host's reference integers follow C's conversions: a signed value
+// widens with its sign (a row mixing an i8 with an int must see -128, not
+// 128), narrowing keeps the low bytes, bytes promote to int.
+TEST(CIntTest, ConversionsFollowC)
+{
+    using namespace cint;
+    const struct {
+        const char *what;
+        uint32_t got, want;
+    } cases[] = {
+        {"i8 -128 widened to int", i16(i8::fromBits(0x80)).bits(), 0xFF80},
+        {"i8 -1 to unsigned long", u32(i8::fromBits(0xFF)).bits(), 0xFFFFFFFF},
+        {"u8 255 to long", i32(u8::fromBits(0xFF)).bits(), 0xFF},
+        {"int to signed char keeps the low byte", i8(i16::fromBits(0x1280)).bits(), 0x80},
+        {"i8 -128 / 2 is the int -64", (i8::fromBits(0x80) / 2).bits(), 0xFFC0},
+        {"i8 -128 / int -1 is the int 128", (i8::fromBits(0x80) / i16(-1)).bits(), 0x80},
+        {"i8 -1 >> 1 fills zeros at int's width", (i8::fromBits(0xFF) >> 1).bits(), 0x7FFF},
+        {"u8 255 + u8 1 is the int 256", (u8::fromBits(0xFF) + u8::fromBits(1)).bits(), 0x100},
+        {"i8 -1 < u16 1 compares as unsigned int", (i8::fromBits(0xFF) < u16(1)).bits(), 0},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(c.got, c.want) << c.what;
+}
+
 } // namespace
