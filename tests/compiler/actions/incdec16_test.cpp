@@ -9,15 +9,21 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
-// Access words a, n and an access pointer q to words; banked words x, d;
-// a pointer p to words in any bank.
+// Access words a, n and an access pointer q to words; banked words x, d,
+// w; a pointer p to words in any bank and a pointer pp to such a pointer;
+// words rx, ru in program memory and a pointer rp to them.
 const char kDecls[] = "#pragma udata access acc\n"
                       "near int a;\n"
                       "near unsigned n;\n"
                       "near int * near q;\n"
                       "#pragma udata\n"
                       "int x, d;\n"
+                      "unsigned w;\n"
                       "int *p;\n"
+                      "int **pp;\n"
+                      "rom int rx;\n"
+                      "rom unsigned ru;\n"
+                      "rom unsigned *rp;\n"
                       "char c;\n";
 
 class IncDec16Test : public ReduceTest {
@@ -105,4 +111,29 @@ TEST_F(IncDec16Test, ProgramMemoryDecrementHasRules)
     const Reduction r = compile("rom int rw;\nvoid f(void)\n{\n    rw--;\n    --rw;\n}\n");
     EXPECT_EQ(r.printed.find("'--' on a 16-bit object"), std::string::npos) << r.printed;
     EXPECT_EQ(r.printed.find("unable to reduce"), std::string::npos) << r.printed;
+}
+
+TEST_F(IncDec16Test, ProgramMemoryAndPointerSteps)
+{
+    expectRows({
+        {"rom int x--: TBLPTR from the address, the borrow into the high byte", "rx--;",
+         {"movlw rx", "movwf TBLPTRL, 0", "movlw high( rx )", "movwf TBLPTRL + 1, 0", "tblrd",
+          "decf TABLAT, 1, 0", "tblwtpostinc", "tblrd", "movlw 0", "subwfb TABLAT, 1, 0", "tblwt"}},
+        {"rom unsigned x++ with its value", "w = ru++;",
+         {"movlw ru", "movwf TBLPTRL, 0", "movlw high( ru )", "movwf TBLPTRL + 1, 0", "tblrd",
+          "movff TABLAT", "word2 w", "incf TABLAT, 1, 0", "tblwtpostinc", "tblrd", "movff TABLAT",
+          "word2 w + 1", "movlw 0", "addwfc TABLAT, 1, 0", "tblwt"}},
+        {"(*rp)-- through a program-memory pointer", "(*rp)--;",
+         {"movff rp", "word2 TBLPTRL", "movff rp + 1", "word2 TBLPTRL + 1", "tblrd", "decf TABLAT, 1, 0",
+          "tblwtpostinc", "tblrd", "movlw 0", "subwfb TABLAT, 1, 0", "tblwt"}},
+        {"a word pointer stepped through a pointer: step 2 at FSR0", "(*pp)++;",
+         {"movff pp", "word2 FSR0L", "movff pp + 1", "word2 FSR0L + 1", "movlw 2", "addwf POSTINC0, 1, 0",
+          "movlw 0", "addwfc POSTDEC0, 1, 0"}},
+        {"a frame word pointer stepped down: step 2", "int *l;\nl--;",
+         {"OC_DECL: l", "movlw 2", "subwf POSTINC2, 1, 0", "movlw 0", "subwfb POSTDEC2, 1, 0"}},
+        {"*l++ on a frame pointer: the pointer into FSR0, then the step", "int *l;\nd = *l++;",
+         {"OC_DECL: l", "movff POSTINC2", "word2 FSR0L", "movff POSTDEC2", "word2 FSR0L + 1", "movlw 2",
+          "addwf POSTINC2, 1, 0", "movlw 0", "addwfc POSTDEC2, 1, 0", "movff POSTINC0", "word2 d",
+          "movff POSTINC0", "word2 d + 1"}},
+    });
 }
