@@ -19,14 +19,14 @@ int32_t constant16(const ConstValue &c, int32_t isSigned)
 }
 
 // The low byte of a library result.
-SymOffset resultOf(Lib16 r)
+SymOffset resultOf(LibResult16 r)
 {
     switch (r) {
-    case Lib16::Quotient:
+    case LibResult16::Quotient:
         return aargOf(2);
-    case Lib16::Remainder:
+    case LibResult16::Remainder:
         return rembOf(2);
-    case Lib16::Product:
+    case LibResult16::Product:
         break;
     }
     return aargOf(4);
@@ -34,9 +34,9 @@ SymOffset resultOf(Lib16 r)
 
 // The library result copied to x. The product's pair AARGB3/AARGB2 is moved
 // with two MOVFF naming each register.
-void libResultTo(Lib16 r, SymOffset x, SourcePos pos)
+void libResultTo(LibResult16 r, SymOffset x, SourcePos pos)
 {
-    if (r == Lib16::Product) {
+    if (r == LibResult16::Product) {
         emitMovff(reg(tsAARGB3), x, pos);
         emitMovff(reg(tsAARGB2), x + 1, pos);
         return;
@@ -66,7 +66,7 @@ void act16IntoLibArg(PcodellNode *p, int32_t second)
     p->dest = second ? bargOf(2) : aargOf(2);
 }
 
-void act16LibToDest(PcodellNode *p, Lib16 r)
+void act16LibToDest(PcodellNode *p, LibResult16 r)
 {
     libResultTo(r, p->dest, p->pos);
 }
@@ -131,12 +131,12 @@ void act16ProductToDest(PcodellNode *p)
     genCopyBytes(reg(tsPRODL), p->dest, 2, p->pos);
 }
 
-void act16LibAssign(PcodellNode *p, Lib16 r, int32_t isSigned)
+void act16LibAssign(PcodellNode *p, LibResult16 r, int32_t isSigned)
 {
     const SymOffset o = kid(p, Kid::L)->loc;
     p->result = o;
     genCopyBytes(o, aargOf(2), 2, p->pos);
-    if (r == Lib16::Product)
+    if (r == LibResult16::Product)
         genCall(isSigned ? tsFXM1616S : tsFXM1616U, p->pos);
     else
         genCall(divider(isSigned), p->pos);

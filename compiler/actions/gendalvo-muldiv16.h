@@ -24,7 +24,7 @@
 #include "actsupport.h"
 
 // Which result of a library routine a rule takes.
-enum class Lib16 : uint8_t { Quotient, Remainder, Product };
+enum class LibResult16 : uint8_t { Quotient, Remainder, Product };
 
 // Where the operand of a product or quotient by a constant lies: at the
 // kid's result, or computed by the kid into the node's own dest (the
@@ -36,7 +36,7 @@ enum class Operand16 : uint8_t { Result, Dest };
 // 0) or BARGB1 (second 1).
 void act16IntoLibArg(PcodellNode *p, int32_t second);
 // A library result (quotient, remainder, product) copied to the node's dest.
-void act16LibToDest(PcodellNode *p, Lib16 r);
+void act16LibToDest(PcodellNode *p, LibResult16 r);
 // The low byte of a quotient into W.
 void act16QuotientLowToW(PcodellNode *p);
 // V / B, V % B: V (the left kid's result) into AARGB1, then the routine
@@ -65,7 +65,7 @@ void act16ProductToDest(PcodellNode *p);
 // O op= B through the library on the named object at the left kid's loc:
 // O into AARGB1, the routine, the result r back into O. The node's value is
 // O (and for a remainder also REMB1).
-void act16LibAssign(PcodellNode *p, Lib16 r, int32_t isSigned);
+void act16LibAssign(PcodellNode *p, LibResult16 r, int32_t isSigned);
 // O *= k / O /= k on the named object, in place (a the object's access
 // bit).
 void act16MulAssignLit(PcodellNode *p, int32_t isSigned, int32_t a);
