@@ -164,6 +164,112 @@ const std::vector<Step> kRom = {
     {"", "u8", "$f1"}, {"", "u8", "$h1"}, {"", "u8", "$g7"}, {"", "u8", "$u8f"}, {"", "s8", "$s8f"},
 };
 
+// Through a pointer (FSR0): stores of constants, of objects and of W
+// (FSR0 saved while the right side is computed, the same pointer read there
+// too), reads, values of constant assignments, and every step. A compound
+// assignment through a pointer has no rule (1190).
+const std::vector<Step> kPointer = {
+    {"$a1 = 1;", "u8", "$a1"},
+    {"$b3 = -3;", "s8", "$b3"},
+    {"$c3 = 13;", "u8", "$c3"},
+    {"$d1 = 1;", "s8", "$d1"},
+    {"$e7 = -50;", "s8", "$e7"},
+    {"$f1 = 1;", "u8", "$f1"},
+    {"$g7 = 100;", "u8", "$g7"},
+    {"$u8f = 200;", "u8", "$u8f"},
+    {"$s8f = -100;", "s8", "$s8f"},
+    {"", "u8", "$h1"},
+    {"$c3 = R(x);", "u8", "$c3"},
+    {"$b3 = R(x);", "s8", "$b3"},
+    {"$e7 = R(x);", "s8", "$e7"},
+    {"$g7 = R(z);", "u8", "$g7"},
+    {"$s8f = R(x);", "s8", "$s8f"},
+    {"$c3 = $b3;", "u8", "$c3"},
+    {"$e7 = $s8f;", "s8", "$e7"},
+    {"$b3 = $g7;", "s8", "$b3"},
+    {"$g7 = R(x) + R(k);", "u8", "$g7"},
+    {"$h1 = R(k) - 1;", "u8", "$h1"},
+    {"", "u8", "($c3 = 9)"},
+    {"", "s8", "($b3 = 7)"},
+    {"", "s8", "($e7 = 0x40)"},
+    {"", "u8", "($g7 = 0xFF)"},
+    {"$c3 = 6; $c3++;", "u8", "$c3"},
+    {"", "u8", "$c3++"},
+    {"", "u8", "++$c3"},
+    {"$b3 = 3;", "s8", "++$b3"},
+    {"$d1 = 1;", "s8", "$d1++"},
+    {"", "s8", "$d1"},
+    {"", "s8", "$b3--"},
+    {"", "s8", "--$b3"},
+    {"$u8f = 0;", "u8", "--$u8f"},
+    {"", "u8", "$u8f++"},
+    {"$e7--;", "s8", "$e7"},
+    {"++$g7;", "u8", "$g7"},
+    {"", "u8", "$a1"},
+    {"", "u8", "$f1"},
+    {"", "u8", "$h1"},
+};
+
+// Structures of 1 to 4 bytes behind pointers: FSR0 steps to the field's
+// byte (offsets 0 to 3), and is kept or set back for the next access.
+const char kSmall[] = "struct R(o1) { u8 p3:3; s8 p5:5; };\n"
+                      "struct R(o2) { u8 lo; s8 m3:3; u8 n5:5; };\n"
+                      "struct R(o3) { u8 q4:4; s8 r4:4; u8 mid; s8 q6:6; u8 q2:2; };\n"
+                      "struct R(o4) { u8 w0; u8 w1; u8 x3:3; u8 y5:5; s8 z4:4; u8 t4:4; };\n"
+                      "struct R(o1) R(v1); struct R(o2) R(v2); struct R(o3) R(v3); struct R(o4) R(v4);\n"
+                      "struct R(o1) *R(p1) = &R(v1); struct R(o2) *R(p2) = &R(v2);\n"
+                      "struct R(o3) *R(p3) = &R(v3); struct R(o4) *R(p4) = &R(v4);\n";
+const std::vector<Step> kSmallSteps = {
+    {"R(p1)->p3 = 5; R(p1)->p5 = -9;", "u8", "R(p1)->p3"},
+    {"", "s8", "R(p1)->p5"},
+    {"R(p2)->lo = 0x5A; R(p2)->m3 = -1; R(p2)->n5 = 17;", "s8", "R(p2)->m3"},
+    {"", "u8", "R(p2)->n5"},
+    {"", "u8", "R(p2)->lo"},
+    {"R(v3).mid = 0xC3; R(p3)->q4 = 9; R(p3)->r4 = -5; R(p3)->q6 = -20; R(p3)->q2 = 2;", "u8", "R(p3)->q4"},
+    {"", "s8", "R(p3)->r4"},
+    {"", "s8", "R(p3)->q6"},
+    {"", "u8", "R(p3)->q2"},
+    {"", "u8", "R(v3).mid"},
+    {"R(p4)->w0 = 1; R(p4)->w1 = 2; R(p4)->x3 = 6; R(p4)->y5 = 30; R(p4)->z4 = -8; R(p4)->t4 = 15;", "u8",
+     "R(p4)->x3"},
+    {"", "u8", "R(p4)->y5"},
+    {"", "s8", "R(p4)->z4"},
+    {"", "u8", "R(p4)->t4"},
+    {"R(p4)->y5 = R(x);", "u8", "R(p4)->y5"},
+    {"R(p4)->z4 = R(p4)->y5;", "s8", "R(p4)->z4"},
+    {"R(p3)->q6 = R(x) + R(k);", "s8", "R(p3)->q6"},
+    {"R(p2)->n5 = R(p1)->p5;", "u8", "R(p2)->n5"},
+    {"", "u8", "(R(p4)->x3 = 12)"},
+    {"", "s8", "(R(p3)->r4 = 8)"},
+    {"R(p4)->t4++;", "u8", "R(p4)->t4"},
+    {"", "s8", "--R(p4)->z4"},
+    {"", "u8", "R(p2)->n5--"},
+    {"", "s8", "++R(p3)->q6"},
+    {"", "u8", "R(v4).w0"},
+    {"", "u8", "R(v4).w1"},
+    {"", "u8", "R(v2).lo"},
+    {"", "u8", "R(v3).mid"},
+};
+
+// Stores through a program-memory pointer: constants (their values too) and
+// W, read back from the structure itself. (A field through a far
+// program-memory pointer has no rule: 1190.)
+const std::vector<Step> kRomPointer = {
+    {"R(rp)->c3 = 2;", "u8", "R(rw).c3"},
+    {"R(rp)->b3 = -2;", "s8", "R(rw).b3"},
+    {"R(rp)->e7 = 33;", "s8", "R(rw).e7"},
+    {"R(rp)->g7 = R(x);", "u8", "R(rw).g7"},
+    {"R(rp)->a1 = R(k) - 2;", "u8", "R(rw).a1"},
+    {"", "u8", "(R(rp)->c3 = 12)"},
+    {"R(rp)->u8f = R(x);", "u8", "R(rw).u8f"},
+    {"R(rp)->s8f = -7;", "s8", "R(rw).s8f"},
+    {"R(rp)->f1 = 1;", "u8", "R(rw).f1"},
+    {"", "s8", "(R(rp)->b3 = 5)"},
+    {"", "s8", "R(rw).b3"},
+    {"", "u8", "R(rw).h1"},
+    {"", "s8", "R(rw).d1"},
+};
+
 void expectAgreement(const std::vector<CCase> &table)
 {
     for (const std::string &problem : runtime::runDifferential(table, {{}, {"-O-"}, {"-ls"}}))
@@ -182,6 +288,21 @@ TEST(Differential, BitfieldsInTheFrameAndInProgramMemory)
     expectAgreement({bitfieldRow("bfframe", "", "struct R(bf) l;\nl.h1 = 0;\n", "l.", {&kCommon}),
                      bitfieldRow("bfrom", "rom struct R(bf) R(rb) = { 1, -3, 5, -1, -50, 1, 0, 100, 200, -100 };\n",
                                  "", "R(rb).", {&kRom})});
+}
+
+TEST(Differential, BitfieldsThroughPointers)
+{
+    expectAgreement(
+        {bitfieldRow("bfptr", "struct R(bf) R(pg);\nstruct R(bf) *R(p);\n", "R(p) = &R(pg);\nR(pg).h1 = 0;\n", "R(p)->",
+                     {&kPointer}),
+         bitfieldRow("bfptraccess", "#pragma udata access acc_bfp\nnear struct R(bf) R(pn);\n#pragma udata\n",
+                     "struct R(bf) *p = &R(pn);\n", "p->", {&kPointer}),
+         bitfieldRow("bfptrframe", "", "struct R(bf) l;\nstruct R(bf) *p = &l;\nl.h1 = 0;\n", "p->", {&kPointer}),
+         bitfieldRow("bfptrsmall", kSmall, "", "", {&kSmallSteps}),
+         bitfieldRow("bfptrrom",
+                     "rom struct R(bf) R(rw) = { 1, -3, 5, -1, -50, 0, 1, 100, 200, -100 };\n"
+                     "rom struct R(bf) *R(rp) = &R(rw);\n",
+                     "", "", {&kRomPointer})});
 }
 
 } // namespace
