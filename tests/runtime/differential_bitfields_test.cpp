@@ -164,6 +164,38 @@ const std::vector<Step> kRom = {
     {"", "u8", "$f1"}, {"", "u8", "$h1"}, {"", "u8", "$g7"}, {"", "u8", "$u8f"}, {"", "s8", "$s8f"},
 };
 
+// What frame fields have beyond the common steps: values of constant
+// assignments, one-bit copies and tests, the value of ^= 1 and >>=, every
+// step. (The values of *= and <<= on a frame field have no rule: 1190.)
+const std::vector<Step> kFrame = {
+    {"", "u8", "($c3 = 9)"},
+    {"", "s8", "($b3 = 7)"},
+    {"", "s8", "($e7 = 0x40)"},
+    {"", "u8", "($g7 = 0xFF)"},
+    {"$a1 = $f1;", "u8", "$a1"},
+    {"$f1 = !$a1;", "u8", "$f1"},
+    {"$a1 = ~$a1;", "u8", "$a1"},
+    {"$d1 = $a1;", "s8", "$d1"},
+    {"$h1 = !$h1;", "u8", "$h1"},
+    {"if ($a1) # = 1; else # = 2;", "u8", ""},
+    {"if (!$f1) # = 1; else # = 2;", "u8", ""},
+    {"$a1 = 1;", "u8", "($a1 ^= 1)"},
+    {"", "u8", "($g7 >>= 3)"},
+    {"$c3 = 6; $c3++;", "u8", "$c3"},
+    {"", "u8", "$c3++"},
+    {"", "u8", "++$c3"},
+    {"$b3 = 3;", "s8", "++$b3"},
+    {"$d1 = 1;", "s8", "$d1++"},
+    {"", "s8", "$d1"},
+    {"", "s8", "$b3--"},
+    {"$u8f = 0;", "u8", "--$u8f"},
+    {"", "u8", "$u8f++"},
+    {"$e7--;", "s8", "$e7"},
+    {"++$g7;", "u8", "$g7"},
+    {"", "u8", "$a1"},
+    {"", "u8", "$h1"},
+};
+
 // Through a pointer (FSR0): stores of constants, of objects and of W
 // (FSR0 saved while the right side is computed, the same pointer read there
 // too), reads, values of constant assignments, and every step. A compound
@@ -285,7 +317,7 @@ TEST(Differential, BitfieldsInRam)
 
 TEST(Differential, BitfieldsInTheFrameAndInProgramMemory)
 {
-    expectAgreement({bitfieldRow("bfframe", "", "struct R(bf) l;\nl.h1 = 0;\n", "l.", {&kCommon}),
+    expectAgreement({bitfieldRow("bfframe", "", "struct R(bf) l;\nl.h1 = 0;\n", "l.", {&kCommon, &kFrame}),
                      bitfieldRow("bfrom", "rom struct R(bf) R(rb) = { 1, -3, 5, -1, -50, 1, 0, 100, 200, -100 };\n",
                                  "", "R(rb).", {&kRom})});
 }
