@@ -65,7 +65,7 @@ void act16WByteAssign(PcodellNode *p, uint8_t op, int32_t a);
 // Compound assignment in data memory.
 
 // The object at the left kid's loc op= the right kid's value (ADDWF/ADDWFC or
-// SUBWF/SUBWFB); p.result := the object.
+// SUBWF/SUBWFB, or one of ANDWF, IORWF, XORWF for both); p.result := the object.
 void act16AssignOp(PcodellNode *p, uint8_t lowOp, uint8_t highOp, int32_t a);
 // The object at the left kid's loc -= the right kid's constant.
 void act16SubAssignLit(PcodellNode *p, int32_t a);
