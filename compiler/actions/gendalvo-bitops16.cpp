@@ -99,10 +99,12 @@ void act16IndBitOp(PcodellNode *p, uint8_t op, int32_t a, int32_t copy)
 void act16Com(PcodellNode *p, int32_t copy, int32_t a)
 {
     const SymOffset d = p->dest;
+    const SymOffset v = kid(p, Kid::L)->result;
     selectBank(d, a, p->pos);
-    if (copy != 0)
-        genCopyBytes(kid(p, Kid::L)->result, d, 2, p->pos);
-    else
+    // x = ~x complements in place: no copy of x onto itself.
+    if (copy != 0 && v != d)
+        genCopyBytes(v, d, 2, p->pos);
+    else if (copy == 0)
         TQ_ASSERT(kid(p, Kid::L)->dest == d);
     gen16Com(d, a, p->pos);
 }

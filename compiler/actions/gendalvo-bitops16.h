@@ -30,7 +30,8 @@ void act16BitOpAssignLit(PcodellNode *p, uint8_t op, int32_t a);
 // into p.dest (FSR0 back on the low byte; a destination FSR0L reloads FSR0
 // with it).
 void act16IndBitOp(PcodellNode *p, uint8_t op, int32_t a, int32_t copy);
-// p.dest := ~v. copy 1: v (the left kid's value) is copied there first;
+// p.dest := ~v. copy 1: v (the left kid's value) is copied there first
+// (unless it is p.dest itself);
 // copy 0: the left kid computed into p.dest (pre-action actPassDest). a is
 // p.dest's access bit.
 void act16Com(PcodellNode *p, int32_t copy, int32_t a);

@@ -118,6 +118,7 @@ TEST_F(Bitops16Test, ValuesIntoNamedWordsAndThroughPointers)
         {"complement of a banked word into a banked one", "d = ~b;",
          {"movlb high( d )", "movff b", "word2 d", "movff b + 1", "word2 d + 1", "comf d, 1, 1",
           "comf d + 1, 1, 1"}},
+        {"complement in place: no copy onto itself", "b = ~b;", {"movlb high( b )", "comf b, 1, 1", "comf b + 1, 1, 1"}},
         {"complement into an access word", "y = ~b;",
          {"movff b", "word2 y", "movff b + 1", "word2 y + 1", "comf y, 1, 0", "comf y + 1, 1, 0"}},
     });
