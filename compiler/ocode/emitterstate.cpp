@@ -8,7 +8,6 @@
 #include "cerror.h"
 #include "coffwriter.h"
 #include "emitter.h"
-#include "hashtable.h"
 #include "lifepool.h"
 #include "ltproc.h"
 #include "symtbl.h"
@@ -18,31 +17,6 @@ namespace {
 
 EmitterState *sState = nullptr;
 
-// Payloads of the symbol maps and of the waiting references; the key is the
-// symbol reference itself.
-struct IndexItem {
-    SymtblEntry *key;
-    int32_t index;
-};
-
-struct ReferenceItem {
-    SymtblEntry *key;
-    std::vector<WaitingReloc> *relocs;
-};
-
-HashTable *newSymbolTable(uint32_t elementSize)
-{
-    HashTable *table = hashCreate(elementSize, sizeof(SymtblEntry *), 1024);
-    if (table == nullptr)
-        raiseOutOfMemory();
-    return table;
-}
-
-void freeReferenceItem(void *payload)
-{
-    delete static_cast<ReferenceItem *>(payload)->relocs;
-}
-
 } // namespace
 
 EmitterState::EmitterState() = default;
@@ -50,9 +24,6 @@ EmitterState::EmitterState() = default;
 EmitterState::~EmitterState()
 {
     coffFileFree(sCoff);
-    hashDestroy(cReferenceHash, freeReferenceItem);
-    hashDestroy(sSymbolIndexMap, nullptr);
-    hashDestroy(sTypedefIndexMap, nullptr);
 }
 
 EmitterState *emitterState()
@@ -77,9 +48,6 @@ int objInit(const char *name, uint8_t family, uint8_t device, int generic)
     }
     sState = state;
     state->sCoff = coff;
-    state->cReferenceHash = newSymbolTable(sizeof(ReferenceItem));
-    state->sSymbolIndexMap = newSymbolTable(sizeof(IndexItem));
-    state->sTypedefIndexMap = newSymbolTable(sizeof(IndexItem));
     try {
         state->sObjectFileName = name;
         coff->name = name;
@@ -107,22 +75,26 @@ void objFinish()
 
 namespace {
 
-int findIndex(const HashTable *map, SymtblEntry *sym, int32_t *index)
+using IndexMap = std::unordered_map<const SymtblEntry *, int32_t>;
+
+int findIndex(const IndexMap &map, SymtblEntry *sym, int32_t *index)
 {
-    const IndexItem *item = map != nullptr ? static_cast<const IndexItem *>(hashFind(map, &sym)) : nullptr;
-    if (item == nullptr)
+    auto found = map.find(sym);
+    if (found == map.end())
         return 0;
     if (index != nullptr)
-        *index = item->index;
+        *index = found->second;
     return 1;
 }
 
-void enterIndex(HashTable *map, SymtblEntry *sym, int32_t index)
+// A symbol entered again takes the new index (the newest entry is found first).
+void enterIndex(IndexMap &map, SymtblEntry *sym, int32_t index)
 {
-    IndexItem *item = static_cast<IndexItem *>(hashInsert(map, &sym));
-    if (item == nullptr)
+    try {
+        map[sym] = index;
+    } catch (const std::bad_alloc &) {
         raiseOutOfMemory();
-    item->index = index;
+    }
 }
 
 EmitterState &state()
@@ -157,43 +129,42 @@ void recordTypedefIndex(SymtblEntry *sym, int32_t index)
 
 int hasReference(SymtblEntry *sym)
 {
-    return hashFind(state().cReferenceHash, &sym) != nullptr ? 1 : 0;
+    return state().cReferenceHash.count(sym) != 0 ? 1 : 0;
 }
 
 void addReference(SymtblEntry *sym, WaitingReloc relocation)
 {
     EmitterState &s = state();
-    auto *item = static_cast<ReferenceItem *>(hashFind(s.cReferenceHash, &sym));
-    if (item == nullptr) {
-        s.cReferenceList.push_back(sym);
-        item = static_cast<ReferenceItem *>(hashInsert(s.cReferenceHash, &sym));
-        if (item == nullptr)
-            raiseOutOfMemory();
-        item->relocs = new std::vector<WaitingReloc>();
+    try {
+        auto found = s.cReferenceHash.find(sym);
+        if (found == s.cReferenceHash.end()) {
+            s.cReferenceList.push_back(sym);
+            found = s.cReferenceHash.emplace(sym, EmitterState::WaitingList{s.cReferenceList.size() - 1, {}}).first;
+        }
+        found->second.relocs.push_back(relocation);
+    } catch (const std::bad_alloc &) {
+        raiseOutOfMemory();
     }
-    item->relocs->push_back(relocation);
 }
 
 void removeReference(SymtblEntry *sym)
 {
     EmitterState &s = state();
-    if (hashRemove(s.cReferenceHash, &sym, freeReferenceItem) != 0)
+    auto found = s.cReferenceHash.find(sym);
+    if (found == s.cReferenceHash.end())
         return;
-    for (SymtblEntry *&listed : s.cReferenceList) {
-        if (listed == sym) {
-            listed = nullptr;
-            break;
-        }
-    }
+    // The list keeps its order; the symbol's place is emptied.
+    s.cReferenceList[found->second.listed] = nullptr;
+    s.cReferenceHash.erase(found);
 }
 
 void resolveReferences(SymtblEntry *sym, int32_t index)
 {
     EmitterState &s = state();
-    const auto *item = static_cast<const ReferenceItem *>(hashFind(s.cReferenceHash, &sym));
-    if (item == nullptr)
+    auto found = s.cReferenceHash.find(sym);
+    if (found == s.cReferenceHash.end())
         return;
-    for (const WaitingReloc &waiting : *item->relocs)
+    for (const WaitingReloc &waiting : found->second.relocs)
         waiting.section->relocs[waiting.index].r_symndx = static_cast<uint32_t>(index);
     removeReference(sym);
 }
@@ -209,15 +180,15 @@ void dumpReferences()
         std::printf("\n cReferenceList[%d]: s=%lx, symbol dump:\n", n++,
                     static_cast<unsigned long>(reinterpret_cast<uintptr_t>(sym)));
         std::printf("  %s\n", sym->name != nullptr ? sym->name : "");
-        const auto *item = static_cast<const ReferenceItem *>(hashFind(s.cReferenceHash, &sym));
-        if (item == nullptr) {
+        auto found = s.cReferenceHash.find(sym);
+        if (found == s.cReferenceHash.end()) {
             std::printf(" Error...missing hash table entry for symbol!\n");
             continue;
         }
         std::printf(" cReferenceHash[%lx], reloc list:\n",
                     static_cast<unsigned long>(reinterpret_cast<uintptr_t>(sym)));
         int k = 0;
-        for (const WaitingReloc &waiting : *item->relocs) {
+        for (const WaitingReloc &waiting : found->second.relocs) {
             const reloc &r = waiting.section->relocs[waiting.index];
             std::printf("  reloclist[%d], reloc dump:\n", k++);
             std::printf("   r_vaddr=%s r_symndx=%u r_offset=%d r_type=%u\n", formatHex(r.r_vaddr, 4), r.r_symndx,

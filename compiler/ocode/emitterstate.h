@@ -7,11 +7,11 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "coffwriter.h"
 
-struct HashTable;
 struct SymtblEntry;
 
 // One section under construction. cCtr and the header's s_paddr count
@@ -58,11 +58,17 @@ struct EmitterState {
     std::vector<uint32_t> sPendingAux;       // entries of the open aux_bobf records
     // Symbols with waiting relocations, in the order of their first
     // reference (a symbol resolved since is null), and per symbol the list
-    // of its waiting relocations.
+    // of its waiting relocations with the symbol's place in that list.
+    // The maps are keyed by the symbol reference and grow with the unit, so
+    // a lookup costs the same in a unit of ten functions or ten thousand.
+    struct WaitingList {
+        std::size_t listed;                  // place in cReferenceList
+        std::vector<WaitingReloc> relocs;
+    };
     std::vector<SymtblEntry *> cReferenceList;
-    HashTable *cReferenceHash = nullptr;
-    HashTable *sSymbolIndexMap = nullptr;    // symbol -> table index
-    HashTable *sTypedefIndexMap = nullptr;   // typedef name -> table index
+    std::unordered_map<const SymtblEntry *, WaitingList> cReferenceHash;
+    std::unordered_map<const SymtblEntry *, int32_t> sSymbolIndexMap;   // symbol -> table index
+    std::unordered_map<const SymtblEntry *, int32_t> sTypedefIndexMap;  // typedef name -> table index
 };
 
 // The state while an object is under construction, else null.
