@@ -110,6 +110,9 @@ void selectorGenerate(PcodellList *list)
             continue;
         }
         reduceTree(tree, kGoalStmt);
+        // The states have served: only one statement's states are held at a
+        // time.
+        releaseMatcherStates(tree);
     }
     genTempDataSection();
 }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "lifepool.h"
+#include "phasepool.h"
 #include "pcodellvtbl.h"
 #include "tqassert.h"
 
@@ -357,33 +358,38 @@ TextPool sAsmTexts;
 std::unordered_set<std::string> sKeptNames;
 const char *sLastKeptName;
 
-// Every node and list item not yet freed. A phase ended by a fatal
-// diagnostic leaves its unfinished trees behind; releaseLivePcodell frees them.
-std::unordered_set<PcodellNode *> sLiveNodes;
-std::unordered_set<PcodellList *> sLiveItems;
+// The nodes and list items of the unit under translation and code
+// generation. They die together once code generation has consumed the unit,
+// or when a fatal diagnostic abandons a phase: both pools go as a whole.
+struct UnitPools {
+    PhasePool<PcodellNode, 512> nodes;
+    PhasePool<PcodellList, 1024> items;
+
+    ~UnitPools() { releaseAll(); }
+
+    void releaseAll()
+    {
+        // A node's matcher state is the matcher's own block.
+        nodes.forEachMade([](PcodellNode *node) { std::free(node->state); });
+        nodes.release();
+        items.release();
+    }
+};
+
+UnitPools sPools;
 
 PcodellNode *allocNode()
 {
-    PcodellNode *node = new (std::nothrow) PcodellNode();
-    if (node == nullptr)
-        raiseOutOfMemory();
-    try {
-        sLiveNodes.insert(node);
-    } catch (const std::bad_alloc &) {
-        delete node;
-        raiseOutOfMemory();
-    }
-    return node;
+    return sPools.nodes.make();
 }
 
 void releaseNode(PcodellNode *node)
 {
-    sLiveNodes.erase(node);
     if (sPcodellVtbl.freeNode != nullptr) {
         sPcodellVtbl.freeNode(node);
     } else {
         std::free(node->state);
-        delete node;
+        giveBackPcodellNode(node);
     }
 }
 
@@ -484,6 +490,29 @@ void freePcodellTree(PcodellNode *node)
     }
 }
 
+void releaseMatcherStates(PcodellNode *tree)
+{
+    // Without recursion; the order does not matter.
+    std::vector<PcodellNode *> stack;
+    try {
+        if (tree != nullptr)
+            stack.push_back(tree);
+        while (!stack.empty()) {
+            PcodellNode *node = stack.back();
+            stack.pop_back();
+            // The matcher allocates a state as one block with calloc.
+            std::free(node->state);
+            node->state = nullptr;
+            if (node->right != nullptr)
+                stack.push_back(node->right);
+            if (node->left != nullptr)
+                stack.push_back(node->left);
+        }
+    } catch (const std::bad_alloc &) {
+        raiseOutOfMemory();
+    }
+}
+
 const char *lookupOpcodeName(int code)
 {
     for (const OpcodeName *row = sOpcodeNames; row->name != nullptr; ++row) {
@@ -500,15 +529,7 @@ int isPcodellConversion(int code)
 
 PcodellList *newPcodellListItem(PcodellNode *tree)
 {
-    PcodellList *item = new (std::nothrow) PcodellList();
-    if (item == nullptr)
-        raiseOutOfMemory();
-    try {
-        sLiveItems.insert(item);
-    } catch (const std::bad_alloc &) {
-        delete item;
-        raiseOutOfMemory();
-    }
+    PcodellList *item = sPools.items.make();
     item->tree = tree;
     return item;
 }
@@ -529,8 +550,7 @@ void freePcodellList(PcodellList *list)
     while (list != nullptr) {
         PcodellList *next = list->next;
         freePcodellTree(list->tree);
-        sLiveItems.erase(list);
-        delete list;
+        sPools.items.giveBack(list);
         list = next;
     }
 }
@@ -554,25 +574,19 @@ HInst *newAsmLabel(const char *name, SourcePos)
     return item;
 }
 
+void giveBackPcodellNode(PcodellNode *node)
+{
+    sPools.nodes.giveBack(node);
+}
+
 void releaseLivePcodell()
 {
-    for (PcodellNode *node : sLiveNodes) {
-        if (sPcodellVtbl.freeNode != nullptr) {
-            sPcodellVtbl.freeNode(node);
-        } else {
-            std::free(node->state);
-            delete node;
-        }
-    }
-    sLiveNodes.clear();
-    for (PcodellList *item : sLiveItems)
-        delete item;
-    sLiveItems.clear();
+    sPools.releaseAll();
 }
 
 size_t countLivePcodellNodes()
 {
-    return sLiveNodes.size();
+    return sPools.nodes.live();
 }
 
 void releasePcodellRecords()

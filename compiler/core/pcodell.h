@@ -485,6 +485,10 @@ PcodellNode *copyPcodellTree(const PcodellNode *node);
 // Releases a tree bottom-up (left subtree, right subtree, node) through the
 // classification table's release slot. Null is allowed.
 void freePcodellTree(PcodellNode *node);
+// Frees the matcher state of every node of the tree and leaves the nodes
+// without one: the selector is done with a statement's states once it has
+// reduced the statement. Null is allowed.
+void releaseMatcherStates(PcodellNode *tree);
 
 // The name of an operation code from the module's name table, or null for an
 // unknown code (what the classification table's name slot returns).
@@ -509,14 +513,20 @@ PcodellList *newPcodellListItem(PcodellNode *tree);
 // returns `list`. Both must be non-null.
 PcodellList *appendPcodellList(PcodellList *list, PcodellList *item);
 // Frees every item's tree and then the item, front to back. Null is allowed.
+// (The unit's whole list goes faster with releaseLivePcodell.)
 void freePcodellList(PcodellList *list);
 
-// Frees every node and list item that has not been freed yet: what a phase
-// ended by a fatal diagnostic or a syntax error leaves behind. Nothing may
-// use them afterwards.
+// Nodes and list items come from the unit's pools. releaseLivePcodell
+// releases both pools as a whole, with the matcher state of every node not
+// freed yet: the unit's trees once code generation has consumed them, or
+// what a phase ended by a fatal diagnostic or a syntax error leaves behind.
+// Nothing may use a node or item afterwards.
 void releaseLivePcodell();
-// The number of nodes not freed yet.
+// The number of nodes made and not freed yet.
 size_t countLivePcodellNodes();
+// Returns one node's record to the pool; the classification table's release
+// slot calls it once the node's matcher state is freed.
+void giveBackPcodellNode(PcodellNode *node);
 
 // Inline-assembly items.
 enum : uint8_t {

@@ -46,7 +46,7 @@ void dalvoFreeNode(PcodellNode *node)
 {
     // The matcher allocates its state as one block with calloc.
     std::free(node->state);
-    delete node;
+    giveBackPcodellNode(node);
 }
 
 int dalvoIsBitfield(const PcodellNode *node)

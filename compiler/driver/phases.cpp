@@ -46,6 +46,10 @@ bool runTranslatePhase()
 bool runCodePhases()
 {
     OCode *head = generateCode(sUnitList);
+    // Code generation has consumed the trees: they go now, as a whole, before
+    // the optimizer and the emitter need their memory.
+    sUnitList = nullptr;
+    releaseLivePcodell();
     if (getErrorCount() == 0)
         head = runOptimizer(head);
     if (getErrorCount() == 0)
@@ -58,8 +62,8 @@ bool runCodePhases()
 void releasePhaseProducts()
 {
     freeHlTree(getParseTree());
-    freePcodellList(sUnitList);
     sUnitList = nullptr;
+    releaseLivePcodell();
     releaseCodeGenerator();
 }
 

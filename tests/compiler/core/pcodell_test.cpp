@@ -337,6 +337,63 @@ TEST_F(PcodellTest, NodesOwnTheirMatcherStates)
     freePcodellTree(tree);
 }
 
+// Every node of the tree gets a matcher state, as the matcher gives it.
+void giveStates(PcodellNode *tree)
+{
+    std::vector<PcodellNode *> stack = {tree};
+    while (!stack.empty()) {
+        PcodellNode *n = stack.back();
+        stack.pop_back();
+        n->state = static_cast<MatcherState *>(std::calloc(1, 300));
+        if (n->left)
+            stack.push_back(n->left);
+        if (n->right)
+            stack.push_back(n->right);
+    }
+}
+
+TEST_F(PcodellTest, TheUnitsNodesAndItemsGoAsAWhole)
+{
+    const size_t before = countLivePcodellNodes();
+    // More nodes than one block of the pool holds, each with a state, some
+    // freed on their own before the rest go together.
+    PcodellList *list = nullptr;
+    for (int i = 0; i < 400; ++i) {
+        PcodellNode *tree = node(I_ADD8, node(I_NOP), node(I_SUB8, node(I_NOP), node(I_NOP)));
+        giveStates(tree);
+        PcodellList *item = newPcodellListItem(tree);
+        list = list == nullptr ? item : appendPcodellList(list, item);
+    }
+    PcodellNode *alone = node(I_ADD8, node(I_NOP), node(I_NOP));
+    giveStates(alone);
+    EXPECT_EQ(countLivePcodellNodes(), before + 400 * 5 + 3);
+    freePcodellTree(alone);
+    EXPECT_EQ(countLivePcodellNodes(), before + 400 * 5);
+    // The states go with the pools (the leak checker sees them otherwise).
+    releaseLivePcodell();
+    EXPECT_EQ(countLivePcodellNodes(), 0u);
+    // The pools serve again afterwards.
+    PcodellNode *again = node(I_NOP);
+    EXPECT_EQ(again->state, nullptr);
+    EXPECT_EQ(countLivePcodellNodes(), 1u);
+    freePcodellTree(again);
+    EXPECT_EQ(countLivePcodellNodes(), 0u);
+}
+
+TEST_F(PcodellTest, MatcherStatesGoWhileTheTreeStays)
+{
+    PcodellNode *tree = node(I_ADD8, node(I_NOP), node(I_SUB8, node(I_NOP), node(I_NOP)));
+    giveStates(tree);
+    const size_t live = countLivePcodellNodes();
+    releaseMatcherStates(tree);
+    releaseMatcherStates(nullptr);
+    EXPECT_EQ(countLivePcodellNodes(), live);
+    for (const PcodellNode *n : {tree, tree->left, tree->right, tree->right->left, tree->right->right})
+        EXPECT_EQ(n->state, nullptr);
+    EXPECT_EQ(tree->right->right->opcode, I_NOP);
+    freePcodellTree(tree);
+}
+
 TEST_F(PcodellTest, ReleaseOrderIsLeftRightNode)
 {
     sReleaseOrder.clear();

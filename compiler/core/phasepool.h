@@ -1,0 +1,138 @@
+// Pools of records that live as long as one phase's product.
+//
+// A phase makes many small records of one kind (the p-code nodes of a unit,
+// its list items) that all die together when the next phase has consumed the
+// product, or when a fatal diagnostic abandons the phase. A PhasePool hands
+// them out from large chunks and releases the chunks as a whole: no
+// allocation per record, no walk over the records to free them and no ledger
+// of the live ones for the error path.
+//
+// A record can still be given back on its own (a subtree that the
+// translation discards): it is counted as dead and its memory stays in the
+// chunk until the pool is released. Under AddressSanitizer a record given
+// back, and the unused rest of a chunk, are poisoned, so a use after free is
+// reported as it would be for a record of its own.
+#ifndef PHASEPOOL_H
+#define PHASEPOOL_H
+
+#include <cstddef>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+#include <type_traits>
+
+#include "lifepool.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+#define TQ_POOL_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define TQ_POOL_ASAN 1
+#endif
+#endif
+
+#ifdef TQ_POOL_ASAN
+#include <sanitizer/asan_interface.h>
+#define TQ_POOL_POISON(address, size) ASAN_POISON_MEMORY_REGION(address, size)
+#define TQ_POOL_UNPOISON(address, size) ASAN_UNPOISON_MEMORY_REGION(address, size)
+#else
+#define TQ_POOL_POISON(address, size) ((void)(address), (void)(size))
+#define TQ_POOL_UNPOISON(address, size) ((void)(address), (void)(size))
+#endif
+
+// Zero-filled records of type T (a plain record: no constructor or
+// destructor runs) in chunks of `PerChunk` records.
+template <class T, std::size_t PerChunk = 1024>
+class PhasePool {
+    static_assert(std::is_trivially_destructible<T>::value, "pool records are never destroyed one by one");
+
+public:
+    PhasePool() = default;
+    PhasePool(const PhasePool &) = delete;
+    PhasePool &operator=(const PhasePool &) = delete;
+    ~PhasePool() { release(); }
+
+    // A new zero-filled record. Out of memory raises the fatal diagnostic 101.
+    T *make()
+    {
+        if (chunks_ == nullptr || chunks_->used == PerChunk)
+            addChunk();
+        T *record = &chunks_->records[chunks_->used++];
+        TQ_POOL_UNPOISON(record, sizeof(T));
+        new (record) T();
+        ++live_;
+        return record;
+    }
+
+    // Gives one record back: it counts as dead from now on and reads as
+    // zero-filled; its memory goes with the pool.
+    void giveBack(T *record)
+    {
+        if (record == nullptr)
+            return;
+        --live_;
+        std::memset(static_cast<void *>(record), 0, sizeof(T));
+        TQ_POOL_POISON(record, sizeof(T));
+    }
+
+    // Calls fn(record) for every record made since the last release (a
+    // record given back is zero-filled, or skipped under AddressSanitizer).
+    template <class Fn>
+    void forEachMade(Fn fn)
+    {
+        for (Chunk *c = chunks_; c != nullptr; c = c->next) {
+            for (std::size_t i = 0; i < c->used; ++i) {
+                if (!isPoisoned(&c->records[i]))
+                    fn(&c->records[i]);
+            }
+        }
+    }
+
+    // Releases every record at once; every pointer handed out becomes invalid.
+    void release()
+    {
+        while (chunks_ != nullptr) {
+            Chunk *next = chunks_->next;
+            TQ_POOL_UNPOISON(chunks_, sizeof(Chunk));
+            std::free(chunks_);
+            chunks_ = next;
+        }
+        live_ = 0;
+    }
+
+    // Records handed out and not given back since the last release.
+    std::size_t live() const { return live_; }
+
+private:
+    struct Chunk {
+        Chunk *next;
+        std::size_t used;
+        T records[PerChunk];
+    };
+
+    void addChunk()
+    {
+        Chunk *chunk = static_cast<Chunk *>(std::malloc(sizeof(Chunk)));
+        if (chunk == nullptr)
+            raiseOutOfMemory();
+        chunk->next = chunks_;
+        chunk->used = 0;
+        TQ_POOL_POISON(chunk->records, sizeof chunk->records);
+        chunks_ = chunk;
+    }
+
+    static bool isPoisoned(const T *record)
+    {
+#ifdef TQ_POOL_ASAN
+        return __asan_address_is_poisoned(record) != 0;
+#else
+        (void)record;
+        return false;
+#endif
+    }
+
+    Chunk *chunks_ = nullptr;
+    std::size_t live_ = 0;
+};
+
+#endif
