@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <new>
-#include <unordered_map>
 #include <vector>
 
 #include "lifepool.h"
@@ -83,13 +82,31 @@ void pushEdge(BlockEdge *&list, BasicBlock *node)
     list = edge;
 }
 
+// The blocks of a function by their first records, in ascending seq: the
+// first records are looked up by a binary search on seq (records of equal
+// seq, made by a pass since the last renumbering, are told apart by address).
+struct BlockStart {
+    const OCode *first;
+    BasicBlock *block;
+};
+
+BasicBlock *blockStartingAt(const std::vector<BlockStart> &starts, const OCode *oc)
+{
+    auto at = std::lower_bound(starts.begin(), starts.end(), oc->seq,
+                               [](const BlockStart &s, int32_t seq) { return s.first->seq < seq; });
+    for (; at != starts.end() && at->first->seq == oc->seq; ++at) {
+        if (at->first == oc)
+            return at->block;
+    }
+    return nullptr;
+}
+
 // The block whose first record is the target of the transfer at `last`.
-BasicBlock *targetBlock(const std::unordered_map<const OCode *, BasicBlock *> &starts, OCode *last)
+BasicBlock *targetBlock(const std::vector<BlockStart> &starts, OCode *last)
 {
     const OCode *oc = sGetBranchTarget(last);
     TQ_ASSERT(oc != NULL);
-    const auto found = starts.find(oc);
-    BasicBlock *b = found != starts.end() ? found->second : nullptr;
+    BasicBlock *b = blockStartingAt(starts, oc);
     TQ_ASSERT(b != NULL);
     return b;
 }
@@ -183,7 +200,7 @@ BasicBlock *buildBasicBlocks(OCode *bfunct, OCode *efunct)
 {
     // The first records of the blocks, in ascending seq, each once.
     std::vector<OCode *> starts;
-    std::unordered_map<const OCode *, BasicBlock *> blockAt;
+    std::vector<BlockStart> blockAt;
     try {
         starts.push_back(bfunct);
         for (OCode *r = bfunct; r != efunct; r = r->next) {
@@ -199,16 +216,17 @@ BasicBlock *buildBasicBlocks(OCode *bfunct, OCode *efunct)
                          [](const OCode *a, const OCode *b) { return a->seq < b->seq; });
         BasicBlock *blocks = nullptr;
         BasicBlock *last = nullptr;
+        blockAt.reserve(starts.size());
         for (OCode *first : starts) {
             TQ_ASSERT(first != NULL);
-            if (blockAt.count(first) != 0)
+            if (blockStartingAt(blockAt, first) != nullptr)
                 continue;
             BasicBlock *block = allocate<BasicBlock>();
             block->bblock = first;
             block->prev = last;
             (last != nullptr ? last->next : blocks) = block;
             last = block;
-            blockAt.emplace(first, block);
+            blockAt.push_back({first, block});
         }
 
         // Bounds: each block runs up to the record before the next block's

@@ -2,9 +2,14 @@
 // each function and resolution.
 #include "optdalvo.h"
 
+#include <new>
+#include <utility>
+#include <vector>
+
 #include "cerror.h"
 #include "driver.h"
 #include "gensettings.h"
+#include "lifepool.h"
 #include "olayer.h"
 #include "optsettings.h"
 #include "optvarlocate.h"
@@ -52,6 +57,119 @@ void renumberFunction(OCode *bfunct, OCode *efunct)
             break;
     }
 }
+
+// Everything an iteration over one function reads of the function's records:
+// each record's identity, links and fields, and its instruction's fields.
+// The passes keep no other state between iterations, so an iteration that
+// leaves the image as it found it would leave it so again every time.
+class FunctionImage {
+public:
+    void take(OCode *bfunct, OCode *efunct)
+    {
+        entries_.clear();
+        for (OCode *r = bfunct;; r = r->next) {
+            TQ_ASSERT(r != NULL);
+            Entry entry;
+            entry.record = r;
+            entry.fields = *r;
+            entry.hasInstruction = r->type == OC_INST && r->data.inst.ins != nullptr;
+            if (entry.hasInstruction)
+                entry.instruction = *r->data.inst.ins;
+            entries_.push_back(entry);
+            if (r == efunct)
+                break;
+        }
+    }
+
+    bool operator==(const FunctionImage &other) const
+    {
+        if (entries_.size() != other.entries_.size())
+            return false;
+        for (std::size_t i = 0; i < entries_.size(); ++i) {
+            if (!sameEntry(entries_[i], other.entries_[i]))
+                return false;
+        }
+        return true;
+    }
+
+private:
+    struct Entry {
+        const OCode *record;
+        OCode fields;
+        bool hasInstruction;
+        Instruction instruction;
+    };
+
+    static bool sameOperand(const Operand &a, const Operand &b)
+    {
+        return a.type == b.type && a.symbol == b.symbol && a.value == b.value && a.offset == b.offset &&
+               a.relocType == b.relocType;
+    }
+
+    static bool sameData(const OCode &a, const OCode &b)
+    {
+        switch (a.type) {
+        case OC_INST:
+            return a.data.inst.ins == b.data.inst.ins;
+        case OC_SECTION:
+            return a.data.section.name == b.data.section.name && a.data.section.type == b.data.section.type &&
+                   a.data.section.shared == b.data.section.shared &&
+                   a.data.section.overlay == b.data.section.overlay &&
+                   a.data.section.access == b.data.section.access &&
+                   a.data.section.hasAddress == b.data.section.hasAddress &&
+                   a.data.section.address == b.data.section.address;
+        case OC_BRANCH:
+        case OC_BZ:
+        case OC_BNZ:
+        case OC_BC:
+        case OC_BNC:
+        case OC_BOV:
+        case OC_BNOV:
+            if (a.data.branch.type != b.data.branch.type || a.data.branch.form != b.data.branch.form)
+                return false;
+            switch (a.data.branch.type) {
+            case LITERAL_BRANCH:
+                return a.data.branch.target.offset == b.data.branch.target.offset;
+            case SYMBOL_BRANCH:
+                return a.data.branch.target.symbol == b.data.branch.target.symbol;
+            default:
+                return a.data.branch.target.label == b.data.branch.target.label;
+            }
+        case OC_DECL:
+            return a.data.decl.sym == b.data.decl.sym && a.data.decl.idata == b.data.decl.idata;
+        case OC_LABEL:
+            return a.data.label == b.data.label;
+        case OC_BFUNCT:
+        case OC_EFUNCT:
+            return a.data.funct == b.data.funct;
+        case OC_BFILE:
+            return a.data.fileName == b.data.fileName;
+        default:
+            return true;
+        }
+    }
+
+    static bool sameEntry(const Entry &a, const Entry &b)
+    {
+        const OCode &x = a.fields;
+        const OCode &y = b.fields;
+        if (a.record != b.record || x.type != y.type || x.seq != y.seq || x.asmLevel != y.asmLevel ||
+            x.pos.line != y.pos.line || x.pos.file != y.pos.file || x.prev != y.prev || x.next != y.next ||
+            !sameData(x, y) || a.hasInstruction != b.hasInstruction)
+            return false;
+        if (!a.hasInstruction)
+            return true;
+        if (a.instruction.opcode != b.instruction.opcode)
+            return false;
+        for (int i = 0; i < 4; ++i) {
+            if (!sameOperand(a.instruction.operand[i], b.instruction.operand[i]))
+                return false;
+        }
+        return true;
+    }
+
+    std::vector<Entry> entries_;
+};
 
 } // namespace
 
@@ -140,11 +258,25 @@ OCode *optimizeOCode(OCode *head)
     if (isOptimizerEnabled()) {
         renumberOCode(head);
         OptFunction function;
+        FunctionImage before, after;
         for (int found = optFirstFunction(&function, head); found == 0; found = optNextFunction(&function)) {
             for (int iteration = 0; iteration < kMaxIterations; ++iteration) {
                 if (optimizeFunction(function.bfunct, function.efunct) == 0)
                     break;
                 renumberFunction(function.bfunct, function.efunct);
+                // A pass may count a change that changed nothing (an
+                // unreachable block holding no instruction is "removed" every
+                // time). An iteration that left the function as it found it
+                // would do so up to the limit: the rest are skipped, with the
+                // same result.
+                try {
+                    after.take(function.bfunct, function.efunct);
+                } catch (const std::bad_alloc &) {
+                    raiseOutOfMemory();
+                }
+                if (iteration > 0 && after == before)
+                    break;
+                std::swap(before, after);
             }
         }
     }

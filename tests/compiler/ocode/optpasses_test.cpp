@@ -348,6 +348,33 @@ TEST_F(PassTest, IterationsStopAtTheLimit)
               (Lines{"call g, 0", "word2 g", "return 0", "OC_LABEL: K", "OC_LABEL: L", "bra -1"}));
 }
 
+// The driver ends a function's iterations once one leaves the function as
+// it found it (the later ones would repeat it): the result is that of every
+// iteration up to the limit.
+TEST_F(PassTest, IterationsThatChangeNothingEndWithTheResultOfAllOfThem)
+{
+    const std::vector<Lines> inputs = {
+        {"call g, 0", "word2 g", "return 0", "OC_LABEL: K", "OC_LABEL: L", "OC_BRANCH L"},
+        {"OC_BRANCH L", "OC_LABEL: L", "movff x", "word2 WREG", "call g, 0", "word2 g", "return 0"},
+        {"OC_BZ END", "return 0", "movlw 1", "OC_BRANCH M", "movlw 3", "OC_BRANCH END", "movlw 4",
+         "OC_LABEL: M", "movlw 6", "OC_LABEL: END", "return 0", "OC_LABEL: K", "OC_BRANCH K"},
+        {"movff x", "word2 y", "OC_BZ L", "movff y", "word2 x", "OC_LABEL: L", "OC_BRANCH M", "OC_LABEL: M",
+         "return 0", "OC_LABEL: Z", "OC_BRANCH Z"},
+    };
+    for (const Lines &input : inputs) {
+        restart();
+        OCode *f = function(input);
+        bindLiteralBranches(ocListHead());
+        renumberOCode(ocListHead());
+        for (int i = 0; i < 10 && optimizeFunction(f, efunctOf(f)) != 0; ++i)
+            renumberOCode(ocListHead());
+        resolveBranches(ocListHead());
+        const Lines everyIteration = ListBuilder::lines(f);
+        restart();
+        EXPECT_EQ(optimized(input), everyIteration) << ListBuilder::show(input);
+    }
+}
+
 TEST_F(PassTest, VarlocatePlacesNamedVariables)
 {
     SymtblEntry *v = ListBuilder::variable("v", FAR_RANGE);
