@@ -66,14 +66,18 @@ public:
 
     // Gives one record back: it counts as dead from now on and reads as
     // zero-filled; its memory goes with the pool.
-    void giveBack(T *record)
+    void giveBack(T *record, bool zeroFill = true)
     {
         if (record == nullptr)
             return;
         --live_;
-        std::memset(static_cast<void *>(record), 0, sizeof(T));
+        if (zeroFill)
+            std::memset(static_cast<void *>(record), 0, sizeof(T));
         TQ_POOL_POISON(record, sizeof(T));
     }
+
+    // Counts a record given back as live again (its owner hands it out anew).
+    void adopt() { ++live_; }
 
     // Calls fn(record) for every record made since the last release (a
     // record given back is zero-filled, or skipped under AddressSanitizer).
@@ -134,5 +138,62 @@ private:
     Chunk *chunks_ = nullptr;
     std::size_t live_ = 0;
 };
+
+// Zero-filled records of type T that are made and freed one by one in great
+// numbers (the output-code list's records and instructions): a record freed
+// goes on a free list and serves the next one made, so neither takes a call
+// of the allocator. The chunks go when the program ends. Under
+// AddressSanitizer a record on the free list is poisoned.
+template <class T, std::size_t PerChunk = 1024>
+class RecyclePool {
+    static_assert(std::is_trivially_destructible<T>::value, "pool records are never destroyed one by one");
+
+public:
+    RecyclePool() = default;
+    RecyclePool(const RecyclePool &) = delete;
+    RecyclePool &operator=(const RecyclePool &) = delete;
+    ~RecyclePool() { chunks_.release(); }
+
+    // A new zero-filled record. Out of memory raises the fatal diagnostic 101.
+    T *make()
+    {
+        T *record;
+        if (free_ != nullptr) {
+            Slot *slot = free_;
+            TQ_POOL_UNPOISON(slot, sizeof(Slot));
+            free_ = slot->next;
+            record = reinterpret_cast<T *>(slot);
+            chunks_.adopt();
+        } else {
+            record = reinterpret_cast<T *>(chunks_.make());
+        }
+        std::memset(static_cast<void *>(record), 0, sizeof(T));
+        return record;
+    }
+
+    // Frees a record made here; null is ignored.
+    void free(T *record)
+    {
+        if (record == nullptr)
+            return;
+        Slot *slot = reinterpret_cast<Slot *>(record);
+        slot->next = free_;
+        free_ = slot;
+        chunks_.giveBack(slot, false);
+    }
+
+    // Records made and not freed.
+    std::size_t live() const { return chunks_.live(); }
+
+private:
+    union Slot {
+        Slot *next;
+        alignas(T) unsigned char bytes[sizeof(T)];
+    };
+
+    PhasePool<Slot, PerChunk> chunks_;
+    Slot *free_ = nullptr;
+};
+
 
 #endif

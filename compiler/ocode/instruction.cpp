@@ -6,6 +6,7 @@
 #include <string>
 
 #include "lifepool.h"
+#include "phasepool.h"
 #include "ltinst.h"
 #include "reloct.h"
 #include "symtbl.h"
@@ -72,12 +73,22 @@ void appendOperand(std::string &text, const Operand &op, int index)
 
 } // namespace
 
+namespace {
+
+// Instructions are made and freed in great numbers (every emitted word, and
+// the optimizer's rewrites); the pool serves a freed one to the next made.
+// It lasts until the program ends: no record may outlive it.
+RecyclePool<Instruction> &instructionPool()
+{
+    static RecyclePool<Instruction> *pool = new RecyclePool<Instruction>();
+    return *pool;
+}
+
+} // namespace
+
 Instruction *newInstruction()
 {
-    Instruction *instruction = new (std::nothrow) Instruction();
-    if (instruction == nullptr)
-        raiseOutOfMemory();
-    return instruction;
+    return instructionPool().make();
 }
 
 Instruction *copyInstruction(const Instruction *source)
@@ -89,7 +100,7 @@ Instruction *copyInstruction(const Instruction *source)
 
 void freeInstruction(Instruction *instruction)
 {
-    delete instruction;
+    instructionPool().free(instruction);
 }
 
 const char *instructionText(const Instruction *instruction)

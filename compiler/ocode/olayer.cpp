@@ -13,6 +13,7 @@
 #include "driver.h"
 #include "idata.h"
 #include "lifepool.h"
+#include "phasepool.h"
 #include "ltproc.h"
 #include "pcodell.h"
 #include "symtbl.h"
@@ -121,13 +122,21 @@ const char *nameOf(const SymtblEntry *sym)
 
 } // namespace
 
+namespace {
+
+// The list's records are made and freed in great numbers; the pool serves a
+// freed one to the next made. It lasts until the program ends.
+RecyclePool<OCode> &recordPool()
+{
+    static RecyclePool<OCode> *pool = new RecyclePool<OCode>();
+    return *pool;
+}
+
+} // namespace
+
 OCode *ocAlloc()
 {
-    OCode *record = new (std::nothrow) OCode();
-    if (record == nullptr)
-        raiseOutOfMemory();
-    std::memset(static_cast<void *>(record), 0, sizeof *record);
-    return record;
+    return recordPool().make();
 }
 
 OCode *ocNewStart()
@@ -209,12 +218,13 @@ OCode *ocNewDecl(SymtblEntry *sym, IData *idata, SourcePos pos)
 
 OCode *ocNewInst(Instruction *ins, SourcePos pos)
 {
-    OCode *record = new (std::nothrow) OCode();
-    if (record == nullptr) {
+    OCode *record;
+    try {
+        record = ocAlloc();
+    } catch (...) {
         freeInstruction(ins);
-        raiseOutOfMemory();
+        throw;
     }
-    std::memset(static_cast<void *>(record), 0, sizeof *record);
     record->type = OC_INST;
     record->data.inst.ins = ins;
     try {
@@ -396,7 +406,7 @@ void ocFree(OCode *record)
         delete[] record->data.fileName;
     else if (record->type == OC_INST)
         freeInstruction(record->data.inst.ins);
-    delete record;
+    recordPool().free(record);
 }
 
 void ocFreeList()
