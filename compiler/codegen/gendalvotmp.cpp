@@ -20,6 +20,9 @@ namespace {
 
 // One byte per offset of the current block: 0 free, 1 in use.
 unsigned char sTempMap[kTempMapSize];
+// Every entry from here on is free: the end of the highest run allocated
+// since the map was last cleared. The scans of the map stop here.
+uint32_t sMapTop = 0;
 uint32_t sHighWater = 0;        // the current function's
 uint32_t sFileHighWater = 0;    // the file-wide block's size so far
 SymtblEntry *sFileBlock = nullptr;
@@ -109,6 +112,8 @@ uint32_t tempAlloc(uint32_t n)
     if (run < n || static_cast<uint64_t>(offset) + n >= kTempMapSize)
         cerror(100, "temporary data exhausted");
     std::memset(sTempMap + offset, 1, n);
+    if (sMapTop < offset + n)
+        sMapTop = offset + n;
     if (sHighWater < offset + n)
         sHighWater = offset + n;
     return offset;
@@ -125,7 +130,8 @@ void tempFree(uint32_t offset, uint32_t n)
 
 void tempReset()
 {
-    std::memset(sTempMap, 0, sizeof sTempMap);
+    std::memset(sTempMap, 0, sMapTop);
+    sMapTop = 0;
 }
 
 int tempInUse(uint32_t offset)
@@ -149,9 +155,10 @@ SavedTemp *tempSaveLive(SourcePos pos, int32_t resultOffset, uint32_t resultSize
     SavedTemp *list = nullptr;
     const int64_t result = resultOffset;
     uint32_t index = 0;
-    while (index < kTempMapSize) {
+    // Beyond the top every entry is free: nothing there to save.
+    while (index < sMapTop) {
         uint32_t run = 0;
-        while (index + run < kTempMapSize && sTempMap[index + run] != 0 && index + run != result)
+        while (index + run < sMapTop && sTempMap[index + run] != 0 && index + run != result)
             ++run;
         if (run > 0) {
             list = newSavedTemp(block, index, list);
