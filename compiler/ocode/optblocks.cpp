@@ -9,6 +9,7 @@
 #include "lifepool.h"
 #include "ltinstop.h"
 #include "olayer.h"
+#include "phasepool.h"
 #include "tqassert.h"
 
 namespace {
@@ -54,27 +55,30 @@ bool isConditionalBranchOpcode(uint8_t opcode)
     }
 }
 
-template <class T>
-T *allocate()
+RecyclePool<BasicBlock> &blockPool()
 {
-    T *item = new (std::nothrow) T();
-    if (item == nullptr)
-        raiseOutOfMemory();
-    return item;
+    static RecyclePool<BasicBlock> *pool = new RecyclePool<BasicBlock>();
+    return *pool;
+}
+
+RecyclePool<BlockEdge> &edgePool()
+{
+    static RecyclePool<BlockEdge> *pool = new RecyclePool<BlockEdge>();
+    return *pool;
 }
 
 void freeEdges(BlockEdge *edge)
 {
     while (edge != nullptr) {
         BlockEdge *next = edge->next;
-        delete edge;
+        freeBlockEdge(edge);
         edge = next;
     }
 }
 
 void pushEdge(BlockEdge *&list, BasicBlock *node)
 {
-    BlockEdge *edge = allocate<BlockEdge>();
+    BlockEdge *edge = allocBlockEdge();
     edge->node = node;
     edge->next = list;
     if (list != nullptr)
@@ -112,6 +116,26 @@ BasicBlock *targetBlock(const std::vector<BlockStart> &starts, OCode *last)
 }
 
 } // namespace
+
+BasicBlock *allocBasicBlock()
+{
+    return blockPool().make();
+}
+
+void freeBasicBlockRecord(BasicBlock *block)
+{
+    blockPool().free(block);
+}
+
+BlockEdge *allocBlockEdge()
+{
+    return edgePool().make();
+}
+
+void freeBlockEdge(BlockEdge *edge)
+{
+    edgePool().free(edge);
+}
 
 int isSkipInst(const OCode *record)
 {
@@ -175,7 +199,7 @@ BasicBlock *newBasicBlock(BasicBlock *blocks, OCode *first)
         if (b->bblock->seq <= first->seq)
             after = b;
     }
-    BasicBlock *block = allocate<BasicBlock>();
+    BasicBlock *block = allocBasicBlock();
     block->bblock = first;
     if (after != nullptr) {
         block->prev = after;
@@ -199,8 +223,12 @@ void addBlockEdge(BasicBlock *from, BasicBlock *to)
 BasicBlock *buildBasicBlocks(OCode *bfunct, OCode *efunct)
 {
     // The first records of the blocks, in ascending seq, each once.
-    std::vector<OCode *> starts;
-    std::vector<BlockStart> blockAt;
+    // Kept from one graph to the next, so that their room is not allocated
+    // again for each.
+    static std::vector<OCode *> starts;
+    static std::vector<BlockStart> blockAt;
+    starts.clear();
+    blockAt.clear();
     try {
         starts.push_back(bfunct);
         for (OCode *r = bfunct; r != efunct; r = r->next) {
@@ -221,7 +249,7 @@ BasicBlock *buildBasicBlocks(OCode *bfunct, OCode *efunct)
             TQ_ASSERT(first != NULL);
             if (blockStartingAt(blockAt, first) != nullptr)
                 continue;
-            BasicBlock *block = allocate<BasicBlock>();
+            BasicBlock *block = allocBasicBlock();
             block->bblock = first;
             block->prev = last;
             (last != nullptr ? last->next : blocks) = block;
@@ -276,7 +304,7 @@ void freeBasicBlocks(BasicBlock *blocks)
         BasicBlock *next = blocks->next;
         freeEdges(blocks->succ);
         freeEdges(blocks->pred);
-        delete blocks;
+        freeBasicBlockRecord(blocks);
         blocks = next;
     }
 }

@@ -113,6 +113,14 @@ struct BasicBlock {
     BasicBlock *prev;
 };
 
+// Block and edge records, zero-filled, from pools that serve a freed record
+// to the next one made (the graph is built again and again). Freeing a block
+// frees the record alone, not its edges.
+BasicBlock *allocBasicBlock();
+void freeBasicBlockRecord(BasicBlock *block);
+BlockEdge *allocBlockEdge();
+void freeBlockEdge(BlockEdge *edge);
+
 // The block graph of the function from bfunct to efunct (both included; the
 // last block ends with efunct). Relies on the records' seq numbers.
 BasicBlock *buildBasicBlocks(OCode *bfunct, OCode *efunct);

@@ -258,23 +258,23 @@ void removeBlock(BasicBlock *block)
             list = edge->next;
         if (edge->next != nullptr)
             edge->next->prev = edge->prev;
-        delete edge;
+        freeBlockEdge(edge);
     };
     while (block->succ != nullptr) {
         BlockEdge *edge = block->succ;
         block->succ = edge->next;
         if (edge->node != block)
             drop(edge->node->pred, true);
-        delete edge;
+        freeBlockEdge(edge);
     }
     while (block->pred != nullptr) {
         BlockEdge *edge = block->pred;
         block->pred = edge->next;
         if (edge->node != block)
             drop(edge->node->succ, false);
-        delete edge;
+        freeBlockEdge(edge);
     }
-    delete block;
+    freeBasicBlockRecord(block);
 }
 
 int removeUnreachableBlocks(BasicBlock *blocks)

@@ -41,7 +41,7 @@ void freeEdgeList(BlockEdge *edge)
 {
     while (edge != nullptr) {
         BlockEdge *next = edge->next;
-        delete edge;
+        freeBlockEdge(edge);
         edge = next;
     }
 }
@@ -85,7 +85,7 @@ void moveBehind(BasicBlock *block, BasicBlock *tgt)
     block->succ->node = succ;
     freeEdgeList(tgt->succ);
     freeEdgeList(tgt->pred);
-    delete tgt;
+    freeBasicBlockRecord(tgt);
 }
 
 // Where the search for a pair of blocks goes on after one pair.
