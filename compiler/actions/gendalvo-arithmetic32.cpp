@@ -129,29 +129,15 @@ void act32RomOp(PcodellNode *p, uint8_t lowOp, uint8_t carryOp, int32_t bytes, i
 
 void act32RomLib(PcodellNode *p, int32_t bytes, Fn32 routine, Lib32 from)
 {
+    TQ_ASSERT((routine == Fn32::Mul) == (from == Lib32::Product));
     romObjectIntoTblptr(p, bytes);
-    const SourcePos pos = p->pos;
-    switch (from) {
-    case Lib32::Product:
-        TQ_ASSERT(routine == Fn32::Mul);
-        gen32RomMulAssignU(pos);
-        return;
-    case Lib32::Quotient:
-        TQ_ASSERT(routine != Fn32::Mul);
-        if (routine == Fn32::DivS)
-            gen32RomDivAssignS(pos);
-        else
-            gen32RomDivAssignU(pos);
-        return;
-    case Lib32::Remainder:
-        TQ_ASSERT(routine != Fn32::Mul);
-        if (routine == Fn32::DivS)
-            gen32RomModAssignS(pos);
-        else
-            gen32RomModAssignU(pos);
-        return;
-    }
-    TQ_ASSERT(false);
+    // Both products are FXM3232's: the low 32 bits do not depend on
+    // signedness.
+    void (*const sequence)(SourcePos) =
+        from == Lib32::Product    ? gen32RomMulAssignU
+        : from == Lib32::Quotient ? (routine == Fn32::DivS ? gen32RomDivAssignS : gen32RomDivAssignU)
+                                  : (routine == Fn32::DivS ? gen32RomModAssignS : gen32RomModAssignU);
+    sequence(p->pos);
 }
 
 void act32RomShift(PcodellNode *p, int32_t bytes, int32_t left)

@@ -279,17 +279,17 @@ TEST_F(Arith32Test, NearProgramMemoryFormsClearTblptruAbove64K)
     auto head = [](const Lines &code, std::size_t n) {
         return Lines(code.begin(), code.begin() + static_cast<long>(std::min(n, code.size())));
     };
-    for (int rule : {1221, 1247, 1371, 1382, 1409}) {
-        const int opcode = rule == 1221 ? I_ADD32A : rule == 1247 ? I_SUB32A : rule == 1371 ? I_BAND32A
-                           : rule == 1382                              ? I_BOR32A
-                                                                       : I_BXOR32A;
-        EXPECT_EQ(head(post(rule, romOp(opcode, I_IND32ROM16, v32(x))), 6), loadNear("movf x, 0, 0")) << rule;
-    }
-    for (int rule : {1222, 1248, 1372, 1383, 1410}) {
-        const int opcode = rule == 1222 ? I_ADD32A : rule == 1248 ? I_SUB32A : rule == 1372 ? I_BAND32A
-                           : rule == 1383                              ? I_BOR32A
-                                                                       : I_BXOR32A;
-        EXPECT_EQ(head(post(rule, romOp(opcode, I_IND32ROM16, v32(b))), 6), loadNear("movlb high( b )")) << rule;
+    // Every near form with an access and with a banked operand, the operator
+    // of each.
+    const struct {
+        int accessRule, bankedRule, opcode;
+    } ops[] = {{1221, 1222, I_ADD32A}, {1247, 1248, I_SUB32A}, {1371, 1372, I_BAND32A}, {1382, 1383, I_BOR32A},
+               {1409, 1410, I_BXOR32A}};
+    for (const auto &op : ops) {
+        EXPECT_EQ(head(post(op.accessRule, romOp(op.opcode, I_IND32ROM16, v32(x))), 6), loadNear("movf x, 0, 0"))
+            << op.accessRule;
+        EXPECT_EQ(head(post(op.bankedRule, romOp(op.opcode, I_IND32ROM16, v32(b))), 6), loadNear("movlb high( b )"))
+            << op.bankedRule;
     }
     for (int rule : {1384, 1385, 1386, 1387, 1390, 1391})
         EXPECT_EQ(head(post(rule, romOp(I_MUL32AU, I_IND32ROM16, node(I_NOP))), 6), loadNear("tblrdpostinc"))
