@@ -219,7 +219,11 @@ TEST_F(Arith32MoreSelectionTest, ShiftsAndWholeByteIdioms)
                               "OC_BRANCH -6"}})},
         {"d = a >> 24;", {"movff a + 3", "word2 d", "movlb high( d )", "clrf d + 3, 1", "clrf d + 2, 1",
                           "clrf d + 1, 1"}},
+        // One byte of a long into W: the count picks the byte.
         {"n = (char)(a >> 24);", {"movlb high( a )", "movf a + 3, 0, 1", "movlb high( n )", "movwf n, 1"}},
+        {"n = (char)(x >> 8);", {"movf x + 1, 0, 0", "movlb high( n )", "movwf n, 1"}},
+        {"n = (char)(x >> 16);", {"movf x + 2, 0, 0", "movlb high( n )", "movwf n, 1"}},
+        {"n = (char)(x >> 24);", {"movf x + 3, 0, 0", "movlb high( n )", "movwf n, 1"}},
         {"x = (unsigned long)n << 16;", {"movlb high( n )", "movf n, 0, 1", "movwf x + 2, 0", "clrf x, 0",
                                          "clrf x + 1, 0", "clrf x + 3, 0"}},
         // No sign extension: its bits are all shifted out.
