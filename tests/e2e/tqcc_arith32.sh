@@ -75,15 +75,10 @@ void steps(void)
     (*p)++; d = (*p)--; d = ++(*p); --(*q);
     l++; d = l--; d = ++l;
     (*rp)++; d = ++(*rp); r++; d = r++;
+    --r; r--; d = --(*rp); d = (*rp)--;
 }
 C
 
-cat > romdec.c <<'C'
-rom unsigned long r = 7;
-rom unsigned long *rp = &r;
-unsigned long d;
-void romdec(void) { --r; r--; d = --(*rp); d = (*rp)--; }
-C
 
 for opts in "" "-O-"; do
   rm -f arith32.o arith32.err
@@ -104,20 +99,6 @@ for opts in "" "-O-"; do
   run "$TQ_BIN/_tqlink" /q /o arith32.cof "$FIXTURES/dalvo_test.lkr" "$FIXTURES/sfr.o" "$FIXTURES/mathlib.o" arith32.o
   check_rc 0 "arith32.o $opts: links with the register definitions and the math library"
 done
-
-# -- on a long in program memory: compiled, or refused with 1190 alone.
-rm -f romdec.o
-run "$TQCC" -q romdec.c
-case $rc in
-  0)
-    run "$TQ_BIN/_tqlink" /q /o romdec.cof "$FIXTURES/dalvo_test.lkr" "$FIXTURES/sfr.o" romdec.o
-    check_rc 0 "romdec.o: links with the register definitions" ;;
-  [1-9]|[1-2][0-9])
-    others=$(printf '%s\n' "$out" | grep -v '^romdec.c:[0-9]*:Error \[1190\] operation not supported: ' | grep -v '^$')
-    [ -z "$others" ] || fail "romdec.c: messages other than 1190: $others"
-    check_no_file romdec.o "romdec.c: no object after an error" ;;
-  *) fail "romdec.c: status $rc" ;;
-esac
 
 # A constant divisor of 0: error 1104, no object.
 cat > zero.c <<'C'

@@ -281,11 +281,6 @@ std::vector<CCase> incDecRows32(const std::vector<std::string> &names)
         std::vector<std::string> statements;
         for (const char *form : kIncDecForms32)
             statements.push_back(replaced(form, "P", place.place));
-        // -- on a long in program memory has no rule yet.
-        if (std::string(place.name) == "rom")
-            statements.erase(std::remove_if(statements.begin(), statements.end(),
-                                            [](const std::string &text) { return text.find("--") != std::string::npos; }),
-                             statements.end());
         // Each edge value through each form: the value ($r) and the place
         // afterwards (s); half the values per row (a row's data fits a bank).
         for (int half = 0; half < 2; ++half) {

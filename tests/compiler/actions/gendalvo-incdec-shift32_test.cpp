@@ -102,4 +102,30 @@ TEST_F(IncDecShift32Test, PointerShiftFormsOfEitherResultAgree)
     EXPECT_EQ(post(1451, shift(I_SHR32A, I_IND32RAM8)), post(1450, shift(I_SHR32A, I_IND32RAM16)));
 }
 
+// -- on a long in program memory (rules added beyond the specified ones,
+// after the ++ forms): the borrow leaves the statement form early once it
+// is spent; the value forms read and write every byte.
+TEST_F(IncDecShift32Test, DecrementsInProgramMemory)
+{
+    auto dec = [&](int opcode, SymOffset dest) {
+        PcodellNode *p = node(opcode, node(I_IND32ROM16, node(I_ADD16)));
+        p->data.expr.step = 1;
+        p->dest = dest;
+        return p;
+    };
+    expectSequences({
+        {"--*p as a statement (2739)", [&] { runPost(2739, dec(I_PREDEC32ROM, d)); },
+         {"tblrd", "decf TABLAT, 1, 0", "tblwtpostinc", "OC_BC 12", "tblrd", "decf TABLAT, 1, 0", "tblwtpostinc",
+          "OC_BC 8", "tblrd", "decf TABLAT, 1, 0", "tblwtpostinc", "OC_BC 4", "tblrd", "decf TABLAT, 1, 0",
+          "tblwt"}},
+        {"(*p)-- as a value: each old byte first (2742)", [&] { runPost(2742, dec(I_PSTDEC32ROM, d)); },
+         {"tblrd", "movff TABLAT", "word2 d", "decf TABLAT, 1, 0", "tblwtpostinc", "tblrd", "movff TABLAT",
+          "word2 d + 1", "movlw 0", "subwfb TABLAT, 1, 0", "tblwtpostinc", "tblrd", "movff TABLAT", "word2 d + 2",
+          "movlw 0", "subwfb TABLAT, 1, 0", "tblwtpostinc", "tblrd", "movff TABLAT", "word2 d + 3",
+          "movlw 0", "subwfb TABLAT, 1, 0", "tblwt"}},
+    });
+    // The statement forms of either operator are one sequence.
+    EXPECT_EQ(post(2740, dec(I_PSTDEC32ROM, d)), post(2739, dec(I_PREDEC32ROM, d)));
+}
+
 } // namespace

@@ -326,8 +326,8 @@ bool throughProgramMemoryPointer(const Place &place)
 
 // The increments, decrements and compound assignments that no rule covers
 // (error 1190): floats in program memory, in near RAM and through near
-// pointers; '--' on 32-bit objects in program memory and '++' on 24- and
-// 32-bit ones in far program memory; the compound assignments of 24- and
+// pointers; '++' and '--' on 24- and 32-bit objects in far program memory
+// but '--' on 24-bit ones; the compound assignments of 24- and
 // 32-bit objects through program-memory pointers and of 24-bit ones through
 // near pointers; through near pointers '*=' on 16-bit objects (signed ones
 // by a variable only) and on unsigned 32-bit ones, '<<=' of 8- and 16-bit
@@ -338,7 +338,6 @@ std::string assignmentGap(const Place &place, const Operand &type, const Stateme
     if (s.op.empty() || s.op == "=")
         return "";
     std::string words = objectWords(s.op, type) + " " + place.words;
-    bool programMemory = inProgramMemory(place) || throughProgramMemoryPointer(place);
     bool farProgramMemory =
         placeIs(place, "in far program memory") || placeIs(place, "through a far program-memory pointer");
     bool nearPointer = placeIs(place, "through a near pointer");
@@ -352,7 +351,7 @@ std::string assignmentGap(const Place &place, const Operand &type, const Stateme
         return uncovered ? words : "";
     }
     if (s.op == "--")
-        return type.bits == 32 && programMemory ? words : "";
+        return type.bits == 32 && farProgramMemory ? words : "";
     if (s.op == "++")
         return type.bits >= 24 && farProgramMemory ? words : "";
     if ((type.bits >= 24 && throughProgramMemoryPointer(place)) || (type.bits == 24 && nearPointer))

@@ -20,7 +20,7 @@ TEST_F(DescribeUncoveredTest, NamesTheOperationAndWhereItsObjectIs)
         std::vector<std::string> words;
     };
     const Case cases[] = {
-        {"rom long x; void f(void) { x--; }", {"'--' on a 32-bit object in program memory"}},
+        {"far rom long x; void f(void) { x--; }", {"'--' on a 32-bit object in far program memory"}},
         {"rom float f; void g(void) { f++; }", {"'++' on a float in program memory"}},
         {"rom float f; void g(void) { f += 1.0; }", {"'+=' on a float in program memory"}},
         {"near char *p; char c, n; void g(void) { c = (*p >>= n); }",

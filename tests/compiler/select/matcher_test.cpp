@@ -57,7 +57,8 @@ TEST_F(MatcherTest, RuleDecodesTheFieldOfTheGoal)
     // Nothing derives v8stk and bitfrom.
     EXPECT_EQ(sNtRuleDecodeStart[NT_v8stk + 1] - sNtRuleDecodeStart[NT_v8stk], 1);
     EXPECT_EQ(sNtRuleDecodeStart[NT_bitfrom + 1] - sNtRuleDecodeStart[NT_bitfrom], 1);
-    EXPECT_EQ(sNtFields[NT_stmt].width, 9);
+    // 503 specified statement rules and 12 added ones: 516 field values.
+    EXPECT_EQ(sNtFields[NT_stmt].width, 10);
     EXPECT_EQ(sNtFields[NT_v16ram16].word, 1);
     EXPECT_EQ(sNtFields[NT_tmpX].word, kStateWords - 1);
 }
@@ -184,7 +185,7 @@ TEST_F(MatcherTest, OperatorsWithoutRulesDeriveNothing)
         expectDerivations(ne, {});
     }
     // The increments and decrements without rules, the float ones in program memory included.
-    for (int opcode : {I_PREDEC32ROM, I_PSTDEC32ROM, I_PREINCFROM, I_PSTINCFROM, I_PREDECFROM, I_PSTDECFROM}) {
+    for (int opcode : {I_PREINCFROM, I_PSTINCFROM, I_PREDECFROM, I_PSTDECFROM}) {
         PcodellNode *n = label(node(opcode, node(I_IND32ROM16, node(I_IDROM16))));
         EXPECT_EQ(n->left->state, nullptr);
         expectDerivations(n, {});
