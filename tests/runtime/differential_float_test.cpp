@@ -83,6 +83,185 @@ std::vector<CCase> operatorRows(const std::string &name, const std::string &op)
     return {operatorRow(name + "s", op, kSmall), operatorRow(name + "l", op, kLarge)};
 }
 
+
+// Where a row's float lies: its declarations, the lvalue that names it and
+// statements that point pointers at it first.
+struct Place {
+    const char *name;
+    const char *decls;
+    const char *lvalue;
+    const char *setup;
+    bool steps;     // ++ and -- have rules there
+};
+
+// One step on the place's float `$`: statements, then the value stored in
+// the step's result (`#` is the step's result itself).
+struct Step {
+    const char *code;
+    const char *value;
+};
+
+const char kStepValues[] = "float R(a) = 1.5, R(b) = 0.1f, R(c) = -2.75, R(d) = 3.0, R(e) = 0.33333334f,\n"
+                           "      R(y) = 10.0, R(big) = 16777216.0, R(mhalf) = -0.5;\nrom float R(rk) = 0.25;\n";
+
+const std::vector<Step> kAssignments = {
+    {"$ = R(a);", "$"},
+    {"$ += R(b);", "$"},
+    {"# = ($ -= R(c));", "#"},
+    {"$ *= R(d);", "$"},
+    {"# = ($ /= R(e));", "#"},
+    {"# = ($ += R(y));", "$"},
+    {"# = $ * R(y);", "#"},
+    {"# = R(y) - $;", "#"},
+    // A right operand read from program memory: the table pointer is used
+    // between the pointer's computation and the assignment.
+    {"$ -= R(rk);", "$"},
+    {"# = ($ *= R(rk));", "#"},
+};
+
+const std::vector<Step> kSteps = {
+    {"$++;", "$"},
+    {"++$;", "$"},
+    {"$--;", "$"},
+    {"--$;", "$"},
+    {"# = $++;", "#"},
+    {"", "$"},
+    {"# = ++$;", "#"},
+    {"# = $--;", "#"},
+    {"", "$"},
+    {"# = --$;", "#"},
+    // The old value of a postfix step on its way into B waits in a
+    // temporary while the step uses A and B.
+    {"# = R(y) + $++;", "#"},
+    {"# = R(y) - $--;", "#"},
+    {"", "$"},
+    {"$ = R(big); $++;", "$"},
+    {"$ = R(mhalf); ++$;", "$"},
+    {"$ = R(mhalf); --$;", "$"},
+};
+
+std::string replaced(std::string text, char mark, const std::string &by)
+{
+    for (std::size_t at = text.find(mark); at != std::string::npos; at = text.find(mark, at + by.size()))
+        text.replace(at, 1, by);
+    return text;
+}
+
+CCase placeRow(const Place &place)
+{
+    CCase row{std::string("at_") + place.name, std::string(kStepValues) + place.decls, place.setup, {}};
+    std::vector<Step> steps = kAssignments;
+    if (place.steps)
+        steps.insert(steps.end(), kSteps.begin(), kSteps.end());
+    int i = 0;
+    for (const Step &step : steps) {
+        const std::string r = "R(r" + std::to_string(i) + ")";
+        row.body += "\n" + replaced(replaced(step.code, '$', place.lvalue), '#', r);
+        if (std::string(step.value) != "#")
+            row.body += " " + r + " = " + replaced(step.value, '$', place.lvalue) + ";";
+        row.results.push_back({"float", "r" + std::to_string(i++)});
+    }
+    return row;
+}
+
+// Data memory: a banked global, an array element, a structure member, a
+// frame local, a float behind a data pointer; the access bank (no ++ or --
+// rule there).
+const std::vector<Place> kRamPlaces = {
+    {"global", "float R(g);", "R(g)", "", true},
+    {"element", "float R(arr)[4];", "R(arr)[2]", "", true},
+    {"member", "struct R(st) { s32 l; float f; } R(s);", "R(s).f", "", true},
+    {"local", "", "l", "float l;", true},
+    {"access", "#pragma udata access acc_floats\nnear float R(n);\n#pragma udata udata_at_access", "R(n)", "",
+     false},
+    {"pointer", "float R(t), *R(p);", "(*R(p))", "R(p) = &R(t);", true},
+};
+
+// Program memory: named near and far objects, and behind near and far
+// program-memory pointers (the table writes reach the simulator's program
+// memory directly).
+const std::vector<Place> kRomPlaces = {
+    {"rom", "rom float R(rf) = 0.0;", "R(rf)", "", true},
+    {"farrom", "far rom float R(ff) = 0.0;", "R(ff)", "", true},
+    {"romptr", "rom float R(rt) = 0.0;\nrom float *R(rp);", "(*R(rp))", "R(rp) = &R(rt);", true},
+    {"farptr", "far rom float R(ft) = 0.0;\nfar rom float *R(fp);", "(*R(fp))", "R(fp) = &R(ft);", true},
+};
+
+std::vector<CCase> placeRows(const std::vector<Place> &places)
+{
+    std::vector<CCase> rows;
+    for (const Place &place : places)
+        rows.push_back(placeRow(place));
+    return rows;
+}
+
+// x rel y as a condition and as a value, over pairs that are equal (signed
+// zeros included), ordered either way, at the extremes and infinite. The
+// translation builds >= and <= as the negation of < and >, so NaN is left
+// out; == and != compare the bit patterns, so -0.0 == 0.0 is left out of
+// those.
+const std::vector<std::pair<std::string, std::string>> kComparedPairs = {
+    {"one", "one"},   {"one", "two"},  {"two", "one"},   {"zero", "nzero"}, {"nzero", "zero"},
+    {"mone", "one"},  {"neg", "mone"}, {"big", "inf"},   {"ninf", "big"},   {"tiny", "sub"},
+    {"sub", "zero"},  {"half", "third"},
+};
+
+CCase comparisonRow(const std::string &name, const std::string &op)
+{
+    CCase row{name, valueDecls() + "float R(inf), R(ninf);\n", "R(inf) = R(big) * R(two); R(ninf) = -R(inf);\n", {}};
+    int i = 0;
+    for (const auto &pair : kComparedPairs) {
+        const std::string x = "R(" + pair.first + ")", y = "R(" + pair.second + ")";
+        const std::string c = "R(c" + std::to_string(i) + ")", v = "R(v" + std::to_string(i) + ")";
+        row.body += "if (" + x + " " + op + " " + y + ") " + c + " = 1; else " + c + " = 2;\n";
+        row.body += v + " = " + x + " " + op + " " + y + ";\n";
+        row.results.push_back({"u8", "c" + std::to_string(i)});
+        row.results.push_back({"s16", "v" + std::to_string(i)});
+        ++i;
+    }
+    return row;
+}
+
+// Equality: the bit patterns, on values whose patterns are equal exactly
+// when the values are.
+CCase equalityRow()
+{
+    CCase row{"equal", valueDecls(), "", {}};
+    const std::vector<std::pair<std::string, std::string>> pairs = {
+        {"one", "one"}, {"one", "mone"}, {"tenth", "third"}, {"big", "big"}, {"sub", "zero"}};
+    int i = 0;
+    for (const auto &pair : pairs) {
+        const std::string x = "R(" + pair.first + ")", y = "R(" + pair.second + ")";
+        const std::string e = "R(e" + std::to_string(i) + ")", n = "R(n" + std::to_string(i) + ")";
+        row.body += "if (" + x + " == " + y + ") " + e + " = 1; else " + e + " = 2;\n";
+        row.body += n + " = " + x + " != " + y + ";\n";
+        row.results.push_back({"u8", "e" + std::to_string(i)});
+        row.results.push_back({"s16", "n" + std::to_string(i)});
+        ++i;
+    }
+    return row;
+}
+
+// Conversions between floats and bytes: truncation toward zero, both
+// signednesses, the ends of the byte ranges; float values of the edge
+// bytes.
+CCase byteConversionRow()
+{
+    CCase row{"bytes",
+              "float R(f0) = 0.0, R(f1) = 1.5, R(f2) = -1.5, R(f3) = 127.9, R(f4) = -128.0, R(f5) = 255.5,\n"
+              "      R(f6) = 0.99, R(f7) = -0.99, R(f8) = 100.25;\n"
+              "s8 R(c0) = -128, R(c1) = 127, R(c2) = -1, R(c3) = 0; u8 R(u0) = 255, R(u1) = 128, R(u2) = 1;",
+              "R(s0) = R(f0); R(s1) = R(f1); R(s2) = R(f2); R(s3) = R(f3); R(s4) = R(f4); R(s5) = R(f6);\n"
+              "R(s6) = R(f7); R(s7) = R(f8); R(w0) = R(f5); R(w1) = R(f8); R(w2) = R(f1);\n"
+              "R(g0) = R(c0); R(g1) = R(c1); R(g2) = R(c2); R(g3) = R(c3);\n"
+              "R(h0) = R(u0); R(h1) = R(u1); R(h2) = R(u2);\n"
+              "R(m) = R(c2) * R(f1); R(q) = R(f8) / R(u1);",
+              {{"s8", "s0"}, {"s8", "s1"}, {"s8", "s2"}, {"s8", "s3"}, {"s8", "s4"}, {"s8", "s5"}, {"s8", "s6"},
+               {"s8", "s7"}, {"u8", "w0"}, {"u8", "w1"}, {"u8", "w2"}, {"float", "g0"}, {"float", "g1"},
+               {"float", "g2"}, {"float", "g3"}, {"float", "h0"}, {"float", "h1"}, {"float", "h2"},
+               {"float", "m"}, {"float", "q"}}};
+    return row;
+}
 } // namespace
 
 TEST(DifferentialFloat, Addition)
@@ -103,4 +282,25 @@ TEST(DifferentialFloat, Multiplication)
 TEST(DifferentialFloat, Division)
 {
     expectAgreement(operatorRows("div", "/"));
+}
+
+TEST(DifferentialFloat, AssignmentsAndStepsInDataMemory)
+{
+    expectAgreement(placeRows(kRamPlaces));
+}
+
+TEST(DifferentialFloat, AssignmentsAndStepsInProgramMemory)
+{
+    expectAgreement(placeRows(kRomPlaces));
+}
+
+TEST(DifferentialFloat, Comparisons)
+{
+    expectAgreement({comparisonRow("lt", "<"), comparisonRow("le", "<="), comparisonRow("gt", ">"),
+                     comparisonRow("ge", ">="), equalityRow()});
+}
+
+TEST(DifferentialFloat, ConversionsWithBytes)
+{
+    expectAgreement({byteConversionRow()});
 }

@@ -325,9 +325,9 @@ bool throughProgramMemoryPointer(const Place &place)
 }
 
 // The increments, decrements and compound assignments that no rule covers
-// (error 1190): floats in program memory, in near RAM and through near
-// pointers; '++' and '--' on 24- and 32-bit objects in far program memory
-// but '--' on 24-bit ones; the compound assignments of 24- and
+// (error 1190): floats through near pointers, and '++' and '--' on floats
+// in near RAM; '++' and '--' on 24- and 32-bit objects in far program
+// memory but '--' on 24-bit ones; the compound assignments of 24- and
 // 32-bit objects through program-memory pointers and of 24-bit ones through
 // near pointers; through near pointers '*=' on 16-bit objects (signed ones
 // by a variable only) and on unsigned 32-bit ones, '<<=' of 8- and 16-bit
@@ -343,11 +343,9 @@ std::string assignmentGap(const Place &place, const Operand &type, const Stateme
     bool nearPointer = placeIs(place, "through a near pointer");
     bool step = s.op == "++" || s.op == "--";
     if (type.bits == 0) {
-        bool uncovered = nearPointer || throughProgramMemoryPointer(place);
+        bool uncovered = nearPointer;
         if (step)
-            uncovered = uncovered || inProgramMemory(place) || placeIs(place, "in near RAM");
-        else if (s.op == "+=" || s.op == "-=")
-            uncovered = uncovered || inProgramMemory(place);
+            uncovered = uncovered || placeIs(place, "in near RAM");
         return uncovered ? words : "";
     }
     if (s.op == "--")

@@ -21,8 +21,7 @@ TEST_F(DescribeUncoveredTest, NamesTheOperationAndWhereItsObjectIs)
     };
     const Case cases[] = {
         {"far rom long x; void f(void) { x--; }", {"'--' on a 32-bit object in far program memory"}},
-        {"rom float f; void g(void) { f++; }", {"'++' on a float in program memory"}},
-        {"rom float f; void g(void) { f += 1.0; }", {"'+=' on a float in program memory"}},
+        {"near float f; void g(void) { f++; }", {"'++' on a float in near RAM"}},
         {"near char *p; char c, n; void g(void) { c = (*p >>= n); }",
          {"value of '>>=' on an 8-bit object through a near pointer"}},
         // A bit-field is named as such, where the object holding it lies.
@@ -37,6 +36,7 @@ TEST_F(DescribeUncoveredTest, NamesTheOperationAndWhereItsObjectIs)
         {"struct S { char a[5]; }; struct S g(void); void f(void) { g(); }", {"a call returning a structure"}},
         // Covered: nothing to say.
         {"rom int x; void f(void) { x++; }", {}},
+        {"rom float f; void g(void) { f++; f += 1.0; }", {}},
         {"char a, b; void f(void) { a += b; }", {}},
     };
     for (const Case &c : cases)

@@ -57,8 +57,12 @@ TEST_F(MatcherTest, RuleDecodesTheFieldOfTheGoal)
     // Nothing derives v8stk and bitfrom.
     EXPECT_EQ(sNtRuleDecodeStart[NT_v8stk + 1] - sNtRuleDecodeStart[NT_v8stk], 1);
     EXPECT_EQ(sNtRuleDecodeStart[NT_bitfrom + 1] - sNtRuleDecodeStart[NT_bitfrom], 1);
-    // 503 specified statement rules and 12 added ones: 516 field values.
-    EXPECT_EQ(sNtFields[NT_stmt].width, 10);
+    // The goal's field holds the number of every stmt rule, the added ones
+    // included (at least 9 bits for the specified ones).
+    const int stmtRules = sNtRuleDecodeStart[NT_stmt + 1] - sNtRuleDecodeStart[NT_stmt] - 1;
+    EXPECT_GE(sNtFields[NT_stmt].width, 9);
+    EXPECT_LT(stmtRules, 1 << sNtFields[NT_stmt].width);
+    EXPECT_GE(stmtRules, 1 << (sNtFields[NT_stmt].width - 1));
     EXPECT_EQ(sNtFields[NT_v16ram16].word, 1);
     EXPECT_EQ(sNtFields[NT_tmpX].word, kStateWords - 1);
 }
@@ -183,12 +187,6 @@ TEST_F(MatcherTest, OperatorsWithoutRulesDeriveNothing)
         EXPECT_EQ(ne->left->state, nullptr);
         EXPECT_EQ(ne->right->state, nullptr);
         expectDerivations(ne, {});
-    }
-    // The increments and decrements without rules, the float ones in program memory included.
-    for (int opcode : {I_PREINCFROM, I_PSTINCFROM, I_PREDECFROM, I_PSTDECFROM}) {
-        PcodellNode *n = label(node(opcode, node(I_IND32ROM16, node(I_IDROM16))));
-        EXPECT_EQ(n->left->state, nullptr);
-        expectDerivations(n, {});
     }
 }
 

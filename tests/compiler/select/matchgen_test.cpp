@@ -269,13 +269,13 @@ TEST(Matchgen, DalvoNumbersCountTheSpecifiedRulesApart)
     Grammar file;
     ASSERT_EQ(faults(text, &file), std::vector<std::string>{});
     const std::string next = std::to_string(file.ruleCount + 1);
-    const std::string rule = "rule " + next + " \"stmt: I_PREDECFROM(obj32rom16)\" 9\n";
+    const std::string rule = "rule " + next + " \"stmt: I_NE8(wreg,v8ram8)\" 9\n";
     Grammar added;
     std::string lastLine = std::to_string(std::count(text.begin(), text.end(), '\n') + 1);
     ASSERT_EQ(faults(text + rule, &added),
               std::vector<std::string>{"g:" + lastLine + ": rule " + next +
-                                       ": 'I_PREDECFROM' is declared norules but used by the rule"});
-    std::string withOp = replaced(text, "op I_PREDECFROM 1 norules", "op I_PREDECFROM 1");
+                                       ": 'I_NE8' is declared norules but used by the rule"});
+    std::string withOp = replaced(text, "op I_NE8 2 norules", "op I_NE8 2");
     ASSERT_EQ(faults(withOp + rule, &added), std::vector<std::string>{});
     std::vector<std::string> errors;
     EXPECT_TRUE(matchgen::checkDalvoNumbers(added, errors)) << errors.front();
