@@ -166,8 +166,10 @@ void actFAssignIndirect(PcodellNode *p, SymtblEntry *routine)
     genLoadIndirect(blockA(), kFloatBytes, p->pos);
     genCall(routine, p->pos);
     // Back from the exponent down, so that FSR0 ends on byte 0.
-    for (int32_t i = kFloatBytes - 1; i >= 0; --i)
-        emitMovff(blockA() + i, reg(i > 0 ? tsPOSTDEC0 : tsINDF0), p->pos);
+    emitMovff(reg(tsAARGB0) + 1, reg(tsPOSTDEC0), p->pos);
+    emitMovff(reg(tsAARGB0), reg(tsPOSTDEC0), p->pos);
+    emitMovff(reg(tsAARGB1), reg(tsPOSTDEC0), p->pos);
+    emitMovff(reg(tsAARGB2), reg(tsINDF0), p->pos);
 }
 
 void actFRomPointerToTemp(PcodellNode *p, FRom where)
