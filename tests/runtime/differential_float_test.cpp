@@ -165,15 +165,13 @@ CCase placeRow(const Place &place)
 }
 
 // Data memory: a banked global, an array element, a structure member, a
-// frame local, a float behind a data pointer; the access bank (no ++ or --
-// rule there).
+// frame local, a float behind a data pointer, the access bank.
 const std::vector<Place> kRamPlaces = {
     {"global", "float R(g);", "R(g)", "", true},
     {"element", "float R(arr)[4];", "R(arr)[2]", "", true},
     {"member", "struct R(st) { s32 l; float f; } R(s);", "R(s).f", "", true},
     {"local", "", "l", "float l;", true},
-    {"access", "#pragma udata access acc_floats\nnear float R(n);\n#pragma udata udata_at_access", "R(n)", "",
-     false},
+    {"access", "#pragma udata access acc_floats\nnear float R(n);\n#pragma udata udata_at_access", "R(n)", "", true},
     {"pointer", "float R(t), *R(p);", "(*R(p))", "R(p) = &R(t);", true},
 };
 

@@ -167,6 +167,10 @@ TEST_F(FloatSelectionTest, StepsInDataMemory)
     expectRows({
         {"-- of a RAM float adds -1.0 (1541)", "d--;",
          cat({copy4("d", "AARGB2"), minusOne, call("FPA32"), copy4("AARGB2", "d")})},
+        {"++ of an access-bank float (added rule 2802)", "x++;",
+         cat({copy4("x", "AARGB2"),
+              {"clrf BARGB2, 0", "clrf BARGB2 + 1, 0", "clrf BARGB2 + 2, 0", "movlw 127", "movwf BARGB2 + 3, 0"},
+              call("FPA32"), copy4("AARGB2", "x")})},
     });
 }
 

@@ -325,9 +325,9 @@ bool throughProgramMemoryPointer(const Place &place)
 }
 
 // The increments, decrements and compound assignments that no rule covers
-// (error 1190): floats through near pointers, and '++' and '--' on floats
-// in near RAM; '++' and '--' on 24- and 32-bit objects in far program
-// memory but '--' on 24-bit ones; the compound assignments of 24- and
+// (error 1190): floats through near pointers; '++' and '--' on 24- and
+// 32-bit objects in far program memory but '--' on 24-bit ones; the
+// compound assignments of 24- and
 // 32-bit objects through program-memory pointers and of 24-bit ones through
 // near pointers; through near pointers '*=' on 16-bit objects (signed ones
 // by a variable only) and on unsigned 32-bit ones, '<<=' of 8- and 16-bit
@@ -341,13 +341,8 @@ std::string assignmentGap(const Place &place, const Operand &type, const Stateme
     bool farProgramMemory =
         placeIs(place, "in far program memory") || placeIs(place, "through a far program-memory pointer");
     bool nearPointer = placeIs(place, "through a near pointer");
-    bool step = s.op == "++" || s.op == "--";
-    if (type.bits == 0) {
-        bool uncovered = nearPointer;
-        if (step)
-            uncovered = uncovered || placeIs(place, "in near RAM");
-        return uncovered ? words : "";
-    }
+    if (type.bits == 0)
+        return nearPointer ? words : "";
     if (s.op == "--")
         return type.bits == 32 && farProgramMemory ? words : "";
     if (s.op == "++")
