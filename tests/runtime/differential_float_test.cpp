@@ -171,6 +171,9 @@ const std::vector<Place> kRamPlaces = {
     {"element", "float R(arr)[4];", "R(arr)[2]", "", true},
     {"member", "struct R(st) { s32 l; float f; } R(s);", "R(s).f", "", true},
     {"local", "", "l", "float l;", true},
+    // A frame float at offset 8 of a local array: the frame steps move FSR2
+    // onto it and back.
+    {"deeper", "", "k[2]", "float k[3];\nk[0] = 1.0; k[1] = 2.0;", true},
     {"access", "#pragma udata access acc_floats\nnear float R(n);\n#pragma udata udata_at_access", "R(n)", "", true},
     {"pointer", "float R(t), *R(p);", "(*R(p))", "R(p) = &R(t);", true},
 };
