@@ -176,6 +176,8 @@ const std::vector<Place> kRamPlaces = {
     {"deeper", "", "k[2]", "float k[3];\nk[0] = 1.0; k[1] = 2.0;", true},
     {"access", "#pragma udata access acc_floats\nnear float R(n);\n#pragma udata udata_at_access", "R(n)", "", true},
     {"pointer", "float R(t), *R(p);", "(*R(p))", "R(p) = &R(t);", true},
+    {"nearptr", "#pragma udata access acc_nearptr\nnear float R(nt);\n#pragma udata udata_at_nearptr\nnear float *R(q);",
+     "(*R(q))", "R(q) = &R(nt);", true},
 };
 
 // Program memory: named near and far objects, and behind near and far

@@ -325,9 +325,8 @@ bool throughProgramMemoryPointer(const Place &place)
 }
 
 // The increments, decrements and compound assignments that no rule covers
-// (error 1190): floats through near pointers; '++' and '--' on 24- and
-// 32-bit objects in far program memory but '--' on 24-bit ones; the
-// compound assignments of 24- and
+// (error 1190): '++' and '--' on 24- and 32-bit objects in far program
+// memory but '--' on 24-bit ones; the compound assignments of 24- and
 // 32-bit objects through program-memory pointers and of 24-bit ones through
 // near pointers; through near pointers '*=' on 16-bit objects (signed ones
 // by a variable only) and on unsigned 32-bit ones, '<<=' of 8- and 16-bit
@@ -342,7 +341,7 @@ std::string assignmentGap(const Place &place, const Operand &type, const Stateme
         placeIs(place, "in far program memory") || placeIs(place, "through a far program-memory pointer");
     bool nearPointer = placeIs(place, "through a near pointer");
     if (type.bits == 0)
-        return nearPointer ? words : "";
+        return "";
     if (s.op == "--")
         return type.bits == 32 && farProgramMemory ? words : "";
     if (s.op == "++")

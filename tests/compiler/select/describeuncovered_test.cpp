@@ -21,7 +21,6 @@ TEST_F(DescribeUncoveredTest, NamesTheOperationAndWhereItsObjectIs)
     };
     const Case cases[] = {
         {"far rom long x; void f(void) { x--; }", {"'--' on a 32-bit object in far program memory"}},
-        {"near float *q; float f; void g(void) { *q += f; }", {"'+=' on a float through a near pointer"}},
         {"near char *p; char c, n; void g(void) { c = (*p >>= n); }",
          {"value of '>>=' on an 8-bit object through a near pointer"}},
         // A bit-field is named as such, where the object holding it lies.
@@ -37,7 +36,7 @@ TEST_F(DescribeUncoveredTest, NamesTheOperationAndWhereItsObjectIs)
         // Covered: nothing to say.
         {"rom int x; void f(void) { x++; }", {}},
         {"rom float f; void g(void) { f++; f += 1.0; }", {}},
-        {"near float f; void g(void) { f++; }", {}},
+        {"near float f, *q; void g(void) { f++; *q += f; }", {}},
         {"char a, b; void f(void) { a += b; }", {}},
     };
     for (const Case &c : cases)
