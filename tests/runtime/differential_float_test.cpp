@@ -218,8 +218,13 @@ CCase comparisonRow(const std::string &name, const std::string &op)
         const std::string c = "R(c" + std::to_string(i) + ")", v = "R(v" + std::to_string(i) + ")";
         row.body += "if (" + x + " " + op + " " + y + ") " + c + " = 1; else " + c + " = 2;\n";
         row.body += v + " = " + x + " " + op + " " + y + ";\n";
+        // The right operand computed (it stays in A: the operands change
+        // blocks and the routine of the other direction tests the relation).
+        const std::string a = "R(a" + std::to_string(i) + ")";
+        row.body += "if (" + x + " " + op + " " + y + " * R(one)) " + a + " = 1; else " + a + " = 2;\n";
         row.results.push_back({"u8", "c" + std::to_string(i)});
         row.results.push_back({"s16", "v" + std::to_string(i)});
+        row.results.push_back({"u8", "a" + std::to_string(i)});
         ++i;
     }
     return row;
