@@ -3,14 +3,11 @@
 # values behind pointers and program-memory floats with variables and
 # constants, compound assignments, ++ and -- as statements and as values,
 # conversions from and to char (signed and unsigned), < <= > >= in
-# conditions and as int values, == and != too. The object names the float
-# library's routines as external symbols and links with the test device's
+# conditions and as int values, == and != too; conversions from and to int,
+# short long and long, signed and unsigned. The objects name the float
+# library's routines as external symbols and link with the test device's
 # fixtures (whose math library defines them). (The values are checked by the
 # differential rows, tests/runtime/differential_float_test.cpp.)
-#
-# Conversions from and to int, short long and long need the integer
-# library's argument rules, which other changes provide: until they exist
-# that file may be refused with error 1190 and nothing else.
 . "$(dirname "$0")/lib.sh"
 
 TQCC=$TQ_BIN/tqcc
@@ -168,17 +165,14 @@ for opts in "" "-O-"; do
 
   rm -f wide.o wide.err
   run "$TQCC" -q $opts wide.c
-  case $rc in
-    0)
-      run "$TQ_BIN/_tqlink" /q /o wide.cof "$FIXTURES/dalvo_test.lkr" "$FIXTURES/sfr.o" "$FIXTURES/mathlib.o" wide.o
-      check_rc 0 "wide.o $opts: links with the fixtures" ;;
-    [1-9]|[1-2][0-9])
-      # Only "operation not supported" errors, one per refused statement.
-      others=$(printf '%s\n' "$out" | grep -v '^wide.c:[0-9]*:Error \[1190\] operation not supported: ' | grep -v '^$')
-      [ -z "$others" ] || fail "wide.c $opts: messages other than 1190: $others"
-      check_no_file wide.o "wide.c $opts: no object after an error" ;;
-    *) fail "wide.c $opts: status $rc" ;;
-  esac
+  check_rc 0 "wide.c $opts: compiles"
+  check_out "" "wide.c $opts: nothing to say"
+  run "$COFFDUMP" wide.o
+  for name in INT3216 INT3224 INT3232 FLO1632S FLO1632U FLO2432S FLO2432U FLO3232S FLO3232U; do
+    printf '%s\n' "$out" | grep -Eq "(_n_name=|\]= )$name(,|\$)" || fail "wide.o $opts: no symbol $name"
+  done
+  run "$TQ_BIN/_tqlink" /q /o wide.cof "$FIXTURES/dalvo_test.lkr" "$FIXTURES/sfr.o" "$FIXTURES/mathlib.o" wide.o
+  check_rc 0 "wide.o $opts: links with the fixtures"
 done
 
 finish

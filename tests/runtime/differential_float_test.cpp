@@ -270,6 +270,48 @@ CCase byteConversionRow()
                {"float", "m"}, {"float", "q"}}};
     return row;
 }
+
+// Conversions between floats and ints, short longs or longs: truncation toward zero of
+// both signs, the ends of each range, values past 2^24 that round on the
+// way to a float, and the float values of the edge integers.
+CCase wordConversionRow()
+{
+    return {"words",
+            "float R(f0) = 0.0, R(f1) = 1.5, R(f2) = -1.5, R(f3) = 32767.9, R(f4) = -32768.0, R(f5) = 65535.5,\n"
+            "      R(f6) = -0.99, R(f7) = 1234.5678f;\n"
+            "s16 R(i0) = -32768, R(i1) = 32767, R(i2) = -1; u16 R(u0) = 65535, R(u1) = 32768;",
+            "R(s0) = R(f0); R(s1) = R(f1); R(s2) = R(f2); R(s3) = R(f3); R(s4) = R(f4); R(s5) = R(f6);\n"
+            "R(s6) = R(f7); R(w0) = R(f5); R(w1) = R(f7);\n"
+            "R(g0) = R(i0); R(g1) = R(i1); R(g2) = R(i2); R(h0) = R(u0); R(h1) = R(u1);\n"
+            "R(m) = R(i2) * R(f1);",
+            {{"s16", "s0"}, {"s16", "s1"}, {"s16", "s2"}, {"s16", "s3"}, {"s16", "s4"}, {"s16", "s5"},
+             {"s16", "s6"}, {"u16", "w0"}, {"u16", "w1"}, {"float", "g0"}, {"float", "g1"}, {"float", "g2"},
+             {"float", "h0"}, {"float", "h1"}, {"float", "m"}}};
+}
+
+CCase shortLongConversionRow()
+{
+    return {"shortlongs",
+            "float R(f0) = -8388608.0, R(f1) = 8388607.5, R(f2) = -1.5, R(f3) = 16777215.0, R(f4) = 100000.75;\n"
+            "s24 R(l0) = -8388608, R(l1) = 8388607, R(l2) = -3; u24 R(u0) = 16777215, R(u1) = 8388608;",
+            "R(s0) = R(f0); R(s1) = R(f1); R(s2) = R(f2); R(s3) = R(f4); R(w0) = R(f3); R(w1) = R(f4);\n"
+            "R(g0) = R(l0); R(g1) = R(l1); R(g2) = R(l2); R(h0) = R(u0); R(h1) = R(u1);",
+            {{"s24", "s0"}, {"s24", "s1"}, {"s24", "s2"}, {"s24", "s3"}, {"u24", "w0"}, {"u24", "w1"},
+             {"float", "g0"}, {"float", "g1"}, {"float", "g2"}, {"float", "h0"}, {"float", "h1"}}};
+}
+
+CCase longConversionRow()
+{
+    return {"longs",
+            "float R(f0) = -2147483648.0, R(f1) = 2147483520.0, R(f2) = -1.5, R(f3) = 4294967040.0,\n"
+            "      R(f4) = 16777217.0, R(f5) = 0.5;\n"
+            "s32 R(l0) = -2147483647 - 1, R(l1) = 2147483647, R(l2) = 16777217, R(l3) = -16777219;\n"
+            "u32 R(u0) = 4294967295u, R(u1) = 2147483648u;",
+            "R(s0) = R(f0); R(s1) = R(f1); R(s2) = R(f2); R(s3) = R(f4); R(s4) = R(f5); R(w0) = R(f3);\n"
+            "R(g0) = R(l0); R(g1) = R(l1); R(g2) = R(l2); R(g3) = R(l3); R(h0) = R(u0); R(h1) = R(u1);",
+            {{"s32", "s0"}, {"s32", "s1"}, {"s32", "s2"}, {"s32", "s3"}, {"s32", "s4"}, {"u32", "w0"},
+             {"float", "g0"}, {"float", "g1"}, {"float", "g2"}, {"float", "g3"}, {"float", "h0"}, {"float", "h1"}}};
+}
 } // namespace
 
 TEST(DifferentialFloat, Addition)
@@ -311,4 +353,9 @@ TEST(DifferentialFloat, Comparisons)
 TEST(DifferentialFloat, ConversionsWithBytes)
 {
     expectAgreement({byteConversionRow()});
+}
+
+TEST(DifferentialFloat, ConversionsWithWiderIntegers)
+{
+    expectAgreement({wordConversionRow(), shortLongConversionRow(), longConversionRow()});
 }

@@ -187,3 +187,11 @@ TEST_F(FloatSelectionTest, Comparisons)
               {"movwf j, 0", "clrf j + 1, 0", "btfsc j, 7, 0", "setf j + 1, 0"}})},
     });
 }
+
+TEST_F(FloatSelectionTest, Conversions)
+{
+    expectRows({
+        {"float to int: only the CALL, the consumer's chain copies two bytes from AARGB1", "i = x;",
+         cat({copy4("x", "AARGB2"), call("INT3216"), movff("AARGB1", "i"), movff("AARGB1 + 1", "i + 1")})},
+    });
+}
