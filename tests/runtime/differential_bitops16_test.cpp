@@ -2,8 +2,9 @@
 // and constants, single bits 0, 7, 8 and 15 set, cleared and toggled), the
 // complement, byte merges, masks 1 << n and ~(1 << n) for every count, bit
 // tests, compound assignments on words in program memory (near and far,
-// named and through pointers) and *= by constants through pointers and on
-// frame words: on words in a bank, in the access bank, in the frame,
+// named and through pointers), *= /= %= by the library in program memory
+// and through pointers, and *= by constants through pointers and on frame
+// words: on words in a bank, in the access bank, in the frame,
 // through pointers and in program memory. Each table is one program per
 // side, run with the default options, -O- and -ls.
 #include <gtest/gtest.h>
@@ -181,6 +182,9 @@ std::vector<CCase> mergeAndMaskRows()
         cellRow("const_shl", kCount, "u16", "R(n) = Y; $r = (u16)5 << R(n);", countCells({0})),
         cellRow("const_shl_access", kCount, "u16", "R(n) = Y; R(t) = (u16)0x8001 << R(n); $r = R(t);",
                 countCells({0})),
+        cellRow("one_shl", kCount, "u16", "R(n) = Y; $r = (u16)1 << R(n);", countCells({0})),
+        cellRow("not_one_shl_access", kCount, "u16", "R(n) = Y; R(t) = ~((u16)1 << R(n)); $r = R(t);",
+                countCells({0})),
         cellRow("set_bit", kCount, "u16", "R(x) = X; R(n) = Y; R(x) |= (u16)1 << R(n); $r = R(x);", counts),
         cellRow("clear_bit", kCount, "u16", "R(b) = X; R(n) = Y; R(b) &= ~((u16)1 << R(n)); $r = R(b);", counts),
         cellRow("test_bit", kCount, "u8", "R(b) = X; R(n) = Y; $r = 0; if (R(b) & ((u16)1 << R(n))) $r = 1;", counts),
@@ -248,6 +252,45 @@ std::vector<CCase> multiplyRows()
     };
 }
 
+// *= /= %= by a variable on words in program memory (named near and far,
+// through near and far pointers) and through data pointers, signed and
+// unsigned, with the values of the assignments through pointers: the
+// library's second operand is computed before the first is read.
+std::vector<CCase> libraryRows(bool programMemory)
+{
+    std::vector<std::pair<std::string, std::string>> cells;
+    for (uint32_t x : {0x0000u, 0x0001u, 0xFFFFu, 0x007Fu, 0x0080u, 0x7FFFu, 0x8000u, 0x1234u})
+        for (uint32_t y : {0x0003u, 0xFFF9u, 0x0100u, 0x0001u})
+            cells.emplace_back(hex16(x), hex16(y));
+    const char operands[] = "u16 R(y), R(v); s16 R(sy), R(sv); u16 *R(p) = &R(v); s16 *R(q) = &R(sv);\n"
+                            "rom u16 *R(rp); far rom s16 *R(fq);";
+    struct Form {
+        const char *name, *type, *statement;
+    };
+    const Form forms[] = {
+        {"rom_muleq", "rom u16", "$r = X; R(y) = Y; $r *= R(y);"},
+        {"rom_muleq_signed", "far rom s16", "$r = X; R(sy) = Y; $r *= R(sy);"},
+        {"rom_diveq", "far rom u16", "$r = X; R(y) = Y; $r /= R(y);"},
+        {"rom_diveq_signed", "rom s16", "$r = X; R(sy) = Y; $r /= R(sy);"},
+        {"rom_modeq", "rom u16", "$r = X; R(y) = Y; $r %= R(y);"},
+        {"rom_modeq_signed", "far rom s16", "$r = X; R(sy) = Y; $r %= R(sy);"},
+        {"rom_ptr_diveq", "rom u16", "R(rp) = &$r; $r = X; R(y) = Y; *R(rp) /= R(y);"},
+        {"rom_farptr_modeq", "far rom s16", "R(fq) = &$r; $r = X; R(sy) = Y; *R(fq) %= R(sy);"},
+        {"rom_ptr_muleq", "rom u16", "R(rp) = &$r; $r = X; R(y) = Y; *R(rp) *= R(y);"},
+        {"ptr_muleq", "u16", "R(v) = X; R(y) = Y; *R(p) *= R(y); $r = R(v);"},
+        {"ptr_diveq_value", "u16", "R(v) = X; R(y) = Y; $r = (*R(p) /= R(y));"},
+        {"ptr_modeq", "u16", "R(v) = X; R(y) = Y; *R(p) %= R(y); $r = R(v);"},
+        {"ptr_diveq_signed", "s16", "R(sv) = X; R(sy) = Y; *R(q) /= R(sy); $r = R(sv);"},
+        {"ptr_modeq_signed_value", "s16", "R(sv) = X; R(sy) = Y; $r = (*R(q) %= R(sy));"},
+        {"ptr_muleq_signed_value", "s16", "R(sv) = X; R(sy) = Y; $r = (*R(q) *= R(sy));"},
+    };
+    std::vector<CCase> table;
+    for (const Form &form : forms)
+        if ((std::string(form.type).find("rom") != std::string::npos) == programMemory)
+            table.push_back(cellRow(form.name, operands, form.type, form.statement, cells));
+    return table;
+}
+
 } // namespace
 
 TEST(DifferentialBitops16, ValuesIntoWordsThroughPointersAndInTheFrame)
@@ -273,4 +316,15 @@ TEST(DifferentialBitops16, ProgramMemoryWords)
 TEST(DifferentialBitops16, MultiplyByConstants)
 {
     expectAgreement(multiplyRows());
+}
+
+// Two programs: one would not fit the test device's program memory.
+TEST(DifferentialBitops16, LibraryCompoundAssignmentsInProgramMemory)
+{
+    expectAgreement(libraryRows(true));
+}
+
+TEST(DifferentialBitops16, LibraryCompoundAssignmentsThroughPointers)
+{
+    expectAgreement(libraryRows(false));
 }

@@ -212,3 +212,23 @@ TEST_F(Bitops16Test, BitTestedAtRunTime)
     EXPECT_EQ(Lines(code.begin(), code.begin() + static_cast<long>(head.size())), head) << showLines(code);
     EXPECT_EQ(code[head.size()].compare(0, 5, "OC_BZ"), 0) << showLines(code);
 }
+
+TEST_F(Bitops16Test, LibraryCompoundAssignmentsLoadTheFirstOperandAfterTheSecond)
+{
+    // The second operand goes into BARGB1/BARGB0 first (its chain rule);
+    // then the pointer or the table pointer, the first operand, the call
+    // and the write-back.
+    const Lines divisor = {"movff b", "word2 BARGB1", "movff b + 1", "word2 BARGB1 + 1"};
+    const Lines pointer = {"movff p", "word2 FSR0L", "movff p + 1", "word2 FSR0L + 1"};
+    expectRows({
+        {"%= through a pointer: REMB0 to the high byte, REMB1 to the low one", "*p %= b;",
+         divisor + pointer + Lines{"movff POSTINC0", "word2 AARGB1", "movff INDF0", "word2 AARGB0",
+                                   "call FXD1616U, 0", "word2 FXD1616U", "movff REMB0", "word2 POSTDEC0",
+                                   "movff REMB1", "word2 INDF0"}},
+        {"/= on a near object in program memory", "rw /= b;",
+         divisor + nearTable("rw") + Lines{"tblrdpostinc", "movff TABLAT", "word2 AARGB1", "tblrdpostdec",
+                                           "movff TABLAT", "word2 AARGB0", "call FXD1616U, 0", "word2 FXD1616U",
+                                           "movff AARGB1", "word2 TABLAT", "tblwtpostinc", "movff AARGB0",
+                                           "word2 TABLAT", "tblwtpostdec"}},
+    });
+}
