@@ -260,6 +260,21 @@ std::vector<CCase> placeRows(const Word &all)
     };
 }
 
+// *= /= %= on frame words and through a pointer, their divisors and
+// multipliers placed by the library chains.
+CCase compoundPlaceRow(const Word &all)
+{
+    const Word t = fewer(all);
+    const std::string ty = t.type;
+    return gridRow(stem(t, "compoundplaces"), t, {}, true, ty + " R(t);\n" + ty + " *R(p) = &R(t);\n", ty + " l, m;\n",
+                   [](auto x, auto y, auto r) {
+                       return "m = " + y + "; l = " + x + "; l *= m; " + r + " = l; l = " + x + "; l /= m; " + r +
+                              " -= l; l = " + x + "; l %= m; " + r + " += l;\n"
+                              "R(t) = " + x + "; *R(p) *= " + y + "; " + r + " -= R(t); R(t) = " + x + "; " + r +
+                              " += (*R(p) /= " + y + "); R(t) = " + x + "; *R(p) %= " + y + "; " + r + " -= R(t);";
+                   });
+}
+
 } // namespace
 
 TEST(DifferentialMulDiv16, UnsignedProducts)
@@ -313,4 +328,9 @@ TEST(DifferentialMulDiv16, FrameAndPointerOperands)
     for (CCase &row : placeRows(kS16))
         rows.push_back(row);
     expectAgreement(rows);
+}
+
+TEST(DifferentialMulDiv16, CompoundAssignmentsInFramesAndThroughPointers)
+{
+    expectAgreement({compoundPlaceRow(kU16), compoundPlaceRow(kS16)});
 }
