@@ -314,11 +314,6 @@ std::string objectWords(const std::string &op, const Operand &type)
     return words + (type.bits == 8 ? "an " : "a ") + width;
 }
 
-bool inProgramMemory(const Place &place)
-{
-    return placeIs(place, "in program memory") || placeIs(place, "in far program memory");
-}
-
 bool throughProgramMemoryPointer(const Place &place)
 {
     return placeIs(place, "through a program-memory pointer") || placeIs(place, "through a far program-memory pointer");
