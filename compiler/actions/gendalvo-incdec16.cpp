@@ -6,6 +6,7 @@
 #include "gen16util.h"
 #include "gendalvo.h"
 #include "gendalvo16.h"
+#include "gendalvoptr.h"
 #include "instdalvo.h"
 #include "ltinstop.h"
 #include "olayer.h"
@@ -96,6 +97,10 @@ void rom(PcodellNode *p, bool inc, bool prefix, Yield16 yield)
     TQ_ASSERT(yield != Yield16::Object);
     const SymOffset d = yield == Yield16::Dest ? p->dest : noDest();
     const int32_t s = stepOf(p);
+    // A near pointer was computed into TBLPTRL and TBLPTRH only: clear
+    // TBLPTRU on devices whose program memory reaches above 64 KB.
+    if (kid(p, Kid::L)->opcode == I_IND16ROM16)
+        genClearTblptrUpper(p->pos);
     if (inc && prefix)
         gen16RomPreInc(d, s, p->pos);
     else if (inc)

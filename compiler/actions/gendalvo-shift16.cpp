@@ -128,6 +128,10 @@ void act16RomShift(PcodellNode *p, int32_t left, int32_t object, int32_t bytes)
         genLoadAddress(reg(tsTBLPTRL), o.sym, o.offset, bytes, ACCESS_BANK, p->pos);
     } else {
         genCopyBytes(kid(p, Kid::LL)->result, reg(tsTBLPTRL), bytes, p->pos);
+        // A near pointer leaves TBLPTRU as it was: clear it on devices
+        // whose program memory reaches above 64 KB.
+        if (bytes == 2)
+            genClearTblptrUpper(p->pos);
     }
     emitMovff(kid(p, Kid::R)->result, reg(tsWREG), p->pos);
     if (left != 0)

@@ -5,6 +5,7 @@
 // its chain rule) or reaches only through a chain still to come.
 #include "actions_fixture.h"
 
+#include "gen16incmul.h"
 #include "gendalvoptr.h"
 #include "targetsymbols.h"
 
@@ -124,6 +125,39 @@ TEST_F(Assign16Test, NearTablePointersClearTblptruAbove64K)
                                "tblwtpostdec"}},
         {"a far object loads TBLPTRU itself", [&] { runPost(641, node(I_ADD16A, romObject(), v16(a))); },
          farAddress() + romStep("addwf", "addwfc", false)},
+    });
+}
+
+// Shifts and steps through a near program-memory pointer: the pointer fills
+// TBLPTRL and TBLPTRH only, so TBLPTRU is cleared above 64 KB (a far
+// pointer loads it).
+TEST_F(Assign16Test, NearPointerShiftsAndStepsClearTblptruAbove64K)
+{
+    ASSERT_NE(largeProgramDevice(), 0);
+    ASSERT_EQ(setupFileNames("unit.c", nullptr, nullptr, largeProgramDevice()), 0);
+    const Lines count = {"movff c", "word2 WREG"};
+    const Lines shl = capture([&] { gen16RomShlAssign(pos()); });
+    const Lines shr = capture([&] { gen16RomShrAssign(pos()); });
+    const Lines inc = capture([&] { gen16RomPreInc(symAt(nullptr, 0), 1, pos()); });
+    const Lines dec = capture([&] { gen16RomPostDec(symAt(nullptr, 0), 1, pos()); });
+    const auto computed = [&](int opcode, int indirect) {
+        PcodellNode *p = node(opcode, node(indirect, value(ptr, I_IND16RAM16)));
+        p->data.expr.step = 1;
+        return p;
+    };
+    expectSequences({
+        {"928: <<= through a near pointer",
+         [&] { runPost(928, node(I_SHL16A, romAt(I_IND16ROM16), value(c, I_IND8RAM16))); },
+         nearPointer() + Lines{"clrf TBLPTRU, 0"} + count + shl},
+        {"931: >>= through a far pointer loads TBLPTRU",
+         [&] { runPost(931, node(I_SHR16A, romAt(I_IND16ROM24), value(c, I_IND8RAM16))); },
+         farPointer() + count + shr},
+        {"800: ++ through a computed near pointer", [&] { runPost(800, computed(I_PREINC16ROM, I_IND16ROM16)); },
+         Lines{"clrf TBLPTRU, 0"} + inc},
+        {"2724: -- through a computed near pointer", [&] { runPost(2724, computed(I_PSTDEC16ROM, I_IND16ROM16)); },
+         Lines{"clrf TBLPTRU, 0"} + dec},
+        {"804: ++ through a computed far pointer", [&] { runPost(804, computed(I_PREINC16ROM, I_IND16ROM24)); },
+         inc},
     });
 }
 
