@@ -95,12 +95,14 @@ void frame(PcodellNode *p, bool inc, bool prefix, Yield32 yield)
         gen32FramePostDec(off, p->dest, p->pos);
 }
 
-void rom(PcodellNode *p, bool inc, bool prefix, Yield32 yield, bool wide)
+void rom(PcodellNode *p, bool inc, bool prefix, Yield32 yield, Place32 place)
 {
     TQ_ASSERT(yield != Yield32::Object);
-    if (wide) {
+    if (place == Place32::RomWide) {
         TQ_ASSERT(kid(p, Kid::LL)->dest == p->temp);
         genCopyBytes(p->temp, reg(tsTBLPTRL), 3, p->pos);
+    } else if (place == Place32::Rom24) {
+        // The far pointer's code loaded all three bytes of TBLPTR.
     } else {
         // The pointer's code loaded TBLPTRL/H only.
         genClearTblptrUpper(p->pos);
@@ -133,7 +135,8 @@ void act32IncDec(PcodellNode *p, int32_t inc, int32_t prefix, Place32 place, Yie
         return;
     case Place32::Rom:
     case Place32::RomWide:
-        rom(p, inc != 0, prefix != 0, yield, place == Place32::RomWide);
+    case Place32::Rom24:
+        rom(p, inc != 0, prefix != 0, yield, place);
         return;
     }
     TQ_ASSERT(false);

@@ -20,8 +20,9 @@
 // frame variable (the pstk kid's loc.offset), program memory through a
 // 16-bit pointer computed into TBLPTR, or through a wider value computed into
 // the node's temporary (pre-action act32PointerIntoTemp), whose low three
-// bytes are then copied into TBLPTR.
-enum class Place32 : uint8_t { Named, Pointer, Frame, Rom, RomWide };
+// bytes are then copied into TBLPTR, or through a far (3-byte) pointer
+// computed straight into TBLPTR.
+enum class Place32 : uint8_t { Named, Pointer, Frame, Rom, RomWide, Rom24 };
 
 // What the rule yields: nothing (stmt), the object itself (result := loc,
 // the prefix forms on named objects), or a copy at p.dest (old value for the

@@ -254,9 +254,11 @@ const std::vector<Form32> kRomAddSub = {
 };
 
 // ++ and -- as statements and values, before and after, on a banked, an
-// access-bank, a frame and a pointed-to long and one in program memory.
+// access-bank, a frame and a pointed-to long and one in program memory
+// (near, far, and through a far pointer).
 const char kPlaces32[] = "#pragma udata access acc_@\nnear u32 R(a);\n#pragma udata udata_@\n"
-                         "u32 R(x), R(y), R(o); u32 *R(p) = &R(o);\nrom u32 R(m);\nrom u32 *R(q) = &R(m);";
+                         "u32 R(x), R(y), R(o); u32 *R(p) = &R(o);\nrom u32 R(m);\nrom u32 *R(q) = &R(m);\n"
+                         "far rom u32 R(fm);\nfar rom u32 *R(fq) = &R(fm);";
 const char *const kIncDecForms32[] = {
     "$r = 0; P++;", "$r = 0; --P;", "$r = P++;", "$r = ++P;", "$r = P--;", "$r = --P;",
 };
@@ -272,7 +274,8 @@ std::vector<CCase> incDecRows32(const std::vector<std::string> &names)
     const Place places[] = {
         {"banked", "", "R(x)", "R(x)"},  {"access", "", "R(a)", "R(a)"},
         {"frame", "u32 l;", "l", "l"},   {"pointer", "", "(*R(p))", "R(o)"},
-        {"rom", "", "(*R(q))", "R(m)"},
+        {"rom", "", "(*R(q))", "R(m)"},  {"farrom", "", "R(fm)", "R(fm)"},
+        {"farptr", "", "(*R(fq))", "R(fm)"},
     };
     std::vector<CCase> table;
     for (const Place &place : places) {
@@ -507,6 +510,12 @@ TEST(Differential, Arithmetic32IncrementsAndDecrementsInFramesAndThroughPointers
 TEST(Differential, Arithmetic32ProgramMemoryIncrements)
 {
     expectAgreement(incDecRows32({"rom"}));
+}
+
+TEST(Differential, Arithmetic32FarProgramMemoryIncrements)
+{
+    expectAgreement(incDecRows32({"farrom"}));
+    expectAgreement(incDecRows32({"farptr"}));
 }
 
 TEST(Differential, Arithmetic32Shifts)

@@ -320,8 +320,7 @@ bool throughProgramMemoryPointer(const Place &place)
 }
 
 // The increments, decrements and compound assignments that no rule covers
-// (error 1190): '++' and '--' on 24- and 32-bit objects in far program
-// memory but '--' on 24-bit ones; the compound assignments of 24- and
+// (error 1190): the compound assignments of 24- and
 // 32-bit objects through program-memory pointers and of 24-bit ones through
 // near pointers; through near pointers '*=' on 16-bit objects (signed ones
 // by a variable only) and on unsigned 32-bit ones, '<<=' of 8- and 16-bit
@@ -332,15 +331,9 @@ std::string assignmentGap(const Place &place, const Operand &type, const Stateme
     if (s.op.empty() || s.op == "=")
         return "";
     std::string words = objectWords(s.op, type) + " " + place.words;
-    bool farProgramMemory =
-        placeIs(place, "in far program memory") || placeIs(place, "through a far program-memory pointer");
     bool nearPointer = placeIs(place, "through a near pointer");
-    if (type.bits == 0)
+    if (type.bits == 0 || s.op == "++" || s.op == "--")
         return "";
-    if (s.op == "--")
-        return type.bits == 32 && farProgramMemory ? words : "";
-    if (s.op == "++")
-        return type.bits >= 24 && farProgramMemory ? words : "";
     if ((type.bits >= 24 && throughProgramMemoryPointer(place)) || (type.bits == 24 && nearPointer))
         return words;
     if (!nearPointer)

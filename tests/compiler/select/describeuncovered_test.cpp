@@ -20,7 +20,6 @@ TEST_F(DescribeUncoveredTest, NamesTheOperationAndWhereItsObjectIs)
         std::vector<std::string> words;
     };
     const Case cases[] = {
-        {"far rom long x; void f(void) { x--; }", {"'--' on a 32-bit object in far program memory"}},
         {"near char *p; char c, n; void g(void) { c = (*p >>= n); }",
          {"value of '>>=' on an 8-bit object through a near pointer"}},
         // A bit-field is named as such, where the object holding it lies.
