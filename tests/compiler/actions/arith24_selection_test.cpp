@@ -31,12 +31,7 @@ protected:
     }
     Lines statements(const std::string &body)
     {
-        const Lines all = ReduceTest::body(unit(body), "f");
-        auto begin = std::find(all.begin(), all.end(), "OC_BBLOCK");
-        auto end = std::find(all.begin(), all.end(), "OC_EBLOCK");
-        if (begin == all.end() || end == all.end())
-            return all;
-        return Lines(begin + 1, end);
+        return blockOf(unit(body));
     }
     // Whether the trace shows the rule's text.
     static bool traced(const Reduction &r, const std::string &rule)

@@ -30,12 +30,7 @@ protected:
     }
     Lines statements(const Reduction &r)
     {
-        const Lines all = ReduceTest::body(r, "f");
-        auto begin = std::find(all.begin(), all.end(), "OC_BBLOCK");
-        auto end = std::find(all.begin(), all.end(), "OC_EBLOCK");
-        if (begin == all.end() || end == all.end())
-            return all;
-        return Lines(begin + 1, end);
+        return blockOf(r);
     }
 
     struct Row {

@@ -46,12 +46,7 @@ protected:
     {
         const Reduction r = compile(std::string(kGlobals) + "void f(void) {\n" + body + "\n}\n");
         EXPECT_EQ(getErrorCount(), 0u) << r.printed;
-        const Lines all = ReduceTest::body(r, "f");
-        auto begin = std::find(all.begin(), all.end(), "OC_BBLOCK");
-        auto end = std::find(all.begin(), all.end(), "OC_EBLOCK");
-        if (begin == all.end() || end == all.end())
-            return all;
-        return Lines(begin + 1, end);
+        return blockOf(r);
     }
 
     struct Row {

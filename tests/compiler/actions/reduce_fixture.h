@@ -15,6 +15,7 @@
 #ifndef REDUCE_FIXTURE_H
 #define REDUCE_FIXTURE_H
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include <sstream>
@@ -100,6 +101,19 @@ protected:
         }
         ADD_FAILURE() << "no function " << f << " among the records:\n" << showLines(r.lines);
         return lines;
+    }
+
+    // The lines of function f's body block (between its OC_BBLOCK and
+    // OC_EBLOCK records): the statements' code; the whole body when it has
+    // no block.
+    static std::vector<std::string> blockOf(const Reduction &r, const std::string &f = "f")
+    {
+        const std::vector<std::string> all = body(r, f);
+        auto begin = std::find(all.begin(), all.end(), "OC_BBLOCK");
+        auto end = std::find(all.begin(), all.end(), "OC_EBLOCK");
+        if (begin == all.end() || end == all.end())
+            return all;
+        return std::vector<std::string>(begin + 1, end);
     }
 
 private:
