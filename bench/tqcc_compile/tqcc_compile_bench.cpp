@@ -1,26 +1,27 @@
-// Whole compilations: generated C units of 400, 800 and 1,600 functions (about
-// 17,000, 34,000 and 69,000 lines: structures with bit-fields, static tables
-// with initializer lists, string tables in program memory, macros, loops,
-// switches, calls) through `tqcc` from source to object file, next to the
-// host's C compilers at -O0 on the same preprocessed file.
+// Whole compilations: generated C units of 25,000, 50,000 and 100,000 lines
+// (about 580, 1,160 and 2,320 functions with structures with bit-fields,
+// static tables with initializer lists, string tables in program memory,
+// macros, loops, switches, calls) through `tqcc` from source to object file,
+// next to the host's C compilers at -O0 on the same preprocessed file.
 //
 // Per size: the best of three processor times of the child (user and system;
 // the machine may be busy with other work) and its peak memory. The ratio is
-// tqcc's time over the fastest host compiler's at 800 functions. Exits 1 when
-// a compilation fails, when the ratio passes 3, or when doubling the unit
-// more than 2.5 times the time (work growing with the square of the unit
-// would quadruple it). Memory per source line is printed against its goal of
-// 1 KB.
+// tqcc's time over the fastest host compiler's on the same unit. Exits 1 when
+// a compilation fails, when a ratio passes 3, or when doubling the unit more
+// than 2.5 times the time (work growing with the square of the unit would
+// quadruple it). Memory per source line is printed against its goal of 1 KB.
 //
-// Usage: tqcc_compile_bench [functions...]; TQ_BENCH_HOST_CC names the host
+// Usage: tqcc_compile_bench [lines...]; TQ_BENCH_HOST_CC names the host
 // compilers to try (default "tcc cc gcc clang"; missing ones are skipped);
 // TQ_BENCH_BIN names another directory holding tqcc and tqcpp (to compare
-// two builds).
+// two builds); TQ_BENCH_KEEP=1 keeps the generated units (for profiling) and
+// prints where.
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -113,6 +114,19 @@ int countLines(const std::string &text)
     return lines;
 }
 
+// The smallest number of functions whose unit has at least `lines` lines.
+int functionsForLines(int lines)
+{
+    const int header = countLines(makeUnit(0));
+    const int perHundred = countLines(makeUnit(100)) - header;
+    int functions = std::max(0, (lines - header) * 100 / perHundred);
+    while (functions > 0 && countLines(makeUnit(functions - 1)) >= lines)
+        --functions;
+    while (countLines(makeUnit(functions)) < lines)
+        ++functions;
+    return functions;
+}
+
 struct Run {
     bool ok = false;
     double seconds = 0;  // processor time of the child, user and system
@@ -198,7 +212,7 @@ struct Host {
 
 int main(int argc, char **argv)
 {
-    std::vector<int> sizes = {400, 800, 1600};
+    std::vector<int> sizes = {25000, 50000, 100000};
     if (argc > 1) {
         sizes.clear();
         for (int i = 1; i < argc; ++i)
@@ -229,10 +243,10 @@ int main(int argc, char **argv)
 
     bool ok = true;
     std::vector<Run> results;
-    double ratioAt800 = 0;
     std::printf("%9s %7s  %10s %9s %8s  %s\n", "functions", "lines", "tqcc (s)", "peak (MB)", "KB/line",
                 "host compilers at -O0 (s)");
-    for (int functions : sizes) {
+    for (int targetLines : sizes) {
+        const int functions = functionsForLines(targetLines);
         const std::string unit = makeUnit(functions);
         const int lines = countLines(unit);
         const std::string base = "unit" + std::to_string(functions);
@@ -279,10 +293,10 @@ int main(int argc, char **argv)
             const double ratio = run.seconds / fastest->run.seconds;
             std::printf("%9s ratio to the fastest (%s): %.2f%s\n", "", fastest->name.c_str(), ratio,
                         ratio > 3.0 ? "  (goal: 3)" : "");
-            if (functions == 800)
-                ratioAt800 = ratio;
-            if (ratio > 3.0)
+            if (ratio > 3.0) {
+                std::printf("FAIL: at %d lines tqcc takes %.2f times the fastest host compiler\n", lines, ratio);
                 ok = false;
+            }
         }
         if (kbPerLine > 1.0)
             std::printf("%9s memory %.2f KB per line (goal: 1 KB)\n", "", kbPerLine);
@@ -291,14 +305,15 @@ int main(int argc, char **argv)
         if (sizes[i] != 2 * sizes[i - 1] || !results[i].ok || !results[i - 1].ok)
             continue;
         const double growth = results[i].seconds / results[i - 1].seconds;
-        std::printf("from %d to %d functions the time grows %.2f times\n", sizes[i - 1], sizes[i], growth);
+        std::printf("from %d to %d lines the time grows %.2f times\n", sizes[i - 1], sizes[i], growth);
         if (results[i].seconds > 2.5 * results[i - 1].seconds + 0.02) {
             std::printf("FAIL: the time grows faster than the unit\n");
             ok = false;
         }
     }
-    if (ratioAt800 > 3.0)
-        std::printf("FAIL: at 800 functions tqcc takes %.2f times the fastest host compiler\n", ratioAt800);
-    std::system(("rm -rf '" + dir + "'").c_str());
+    if (std::getenv("TQ_BENCH_KEEP") != nullptr)
+        std::printf("units kept in %s\n", dir.c_str());
+    else
+        std::system(("rm -rf '" + dir + "'").c_str());
     return ok ? 0 : 1;
 }
