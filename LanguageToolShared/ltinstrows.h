@@ -167,8 +167,12 @@ const Family &family(uint8_t code);
 // The row of an identifier in the family, or nullptr.
 const Row *findRow(const Family &f, uint8_t id);
 
-// The row that the word matches, or nullptr.
+// The row that the word matches, or nullptr: an index of every word of the
+// family, made once.
 const Row *matchRow(const Family &f, uint16_t word);
+
+// The same by trying the rows in decode order; the index is checked against it.
+const Row *matchRowBySearch(const Family &f, uint16_t word);
 
 // The row of an identifier that must be in the family (stops otherwise).
 const Row &rowOf(uint8_t id, uint8_t familyCode);

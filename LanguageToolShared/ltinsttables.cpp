@@ -1,4 +1,7 @@
 // The encoding tables of the four core families and the lookup of rows.
+#include <array>
+#include <vector>
+
 #include "ltcore.h"
 #include "ltinstop.h"
 #include "ltinstrows.h"
@@ -313,7 +316,7 @@ const Row *findRow(const Family &f, uint8_t id)
     return &f.rows[f.index[id]];
 }
 
-const Row *matchRow(const Family &f, uint16_t word)
+const Row *matchRowBySearch(const Family &f, uint16_t word)
 {
     const uint16_t bits = word & f.widthMask;
     for (std::size_t i = 0; i < f.count; ++i) {
@@ -322,6 +325,57 @@ const Row *matchRow(const Family &f, uint16_t word)
             return &row;
     }
     return nullptr;
+}
+
+namespace {
+
+constexpr uint8_t kNoRow = 0xFF;
+
+// The row of every word of the family (kNoRow where none matches), as the
+// search above finds it. Every row writes the words it matches, enumerated
+// as the subsets of its non-opcode bits; the rows go in the reverse of the
+// decode order so that the row tried first writes a shared word last.
+std::vector<uint8_t> buildDecodeIndex(const Family &f)
+{
+    static_assert(sizeof kDalvo / sizeof kDalvo[0] < kNoRow, "row numbers fit a byte");
+    std::vector<uint8_t> index(std::size_t(f.widthMask) + 1, kNoRow);
+    for (std::size_t i = f.count; i-- > 0;) {
+        const uint8_t r = f.decodeOrder[i];
+        const Row &row = f.rows[r];
+        const uint16_t free = static_cast<uint16_t>(f.widthMask & ~row.mask);
+        uint16_t subset = 0;
+        do {
+            index[row.pattern | subset] = r;
+            subset = static_cast<uint16_t>((subset - free) & free);
+        } while (subset != 0);
+    }
+    return index;
+}
+
+// The decode index of a family, made for all four on first use.
+const uint8_t *decodeIndex(const Family &f)
+{
+    static const std::array<std::vector<uint8_t>, 5> kIndexes = {{
+        {},
+        buildDecodeIndex(kFamilies[CORE_BEXA]),
+        buildDecodeIndex(kFamilies[CORE_CORRA]),
+        buildDecodeIndex(kFamilies[CORE_AVREL]),
+        buildDecodeIndex(kFamilies[CORE_DALVO]),
+    }};
+    for (int code = CORE_BEXA; code <= CORE_DALVO; ++code) {
+        if (&f == &kFamilies[code])
+            return kIndexes[code].data();
+    }
+    TQ_ASSERT(0);
+    return nullptr;
+}
+
+} // namespace
+
+const Row *matchRow(const Family &f, uint16_t word)
+{
+    const uint8_t r = decodeIndex(f)[word & f.widthMask];
+    return r == kNoRow ? nullptr : &f.rows[r];
 }
 
 const Row &rowOf(uint8_t id, uint8_t familyCode)

@@ -58,6 +58,19 @@ void reportUncovered(const PcodellNode *tree)
 
 // The first rule of the cover under node (for the goal) whose actions are
 // not written yet, or 0. A node without a rule is left to reduceTree.
+// Whether some rule of the tables has no written actions yet: when none has,
+// no cover can take one and the trees need no walk.
+bool hasUnwrittenRule(const MatcherTables &tables)
+{
+    if (tables.ruleWritten == nullptr)
+        return false;
+    for (int rule = 1; rule <= tables.ruleCount; ++rule) {
+        if (tables.ruleWritten[rule] == 0)
+            return true;
+    }
+    return false;
+}
+
 int firstUnwrittenRule(PcodellNode *node, int goal)
 {
     const MatcherTables &tables = selectorTables();
@@ -91,6 +104,7 @@ void selectorGenerate(PcodellList *list)
     sTraceDepth = 1;
     sReduceNesting = 0;
     createTempDataSymbol();
+    const bool unwrittenRules = hasUnwrittenRule(tables);
     for (PcodellList *item = list; item != nullptr; item = item->next) {
         PcodellNode *tree = item->tree;
         if (tree == nullptr)
@@ -103,7 +117,7 @@ void selectorGenerate(PcodellList *list)
         }
         // A cover through a rule whose code is not written yet would leave
         // out that code: refused the same way, before anything is emitted.
-        const int unwritten = firstUnwrittenRule(tree, kGoalStmt);
+        const int unwritten = unwrittenRules ? firstUnwrittenRule(tree, kGoalStmt) : 0;
         if (unwritten != 0) {
             const std::string words = std::string(tables.ruleTexts[unwritten]) + " (its code is not written yet)";
             cerror(1190, words.c_str());

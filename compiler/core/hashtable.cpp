@@ -12,6 +12,8 @@ struct HashElement {
     HashElement **link;  // the slot or next field that points at this element
 };
 
+static_assert(offsetof(HashElement, next) == 0, "a link into an element is its address");
+
 namespace {
 
 constexpr std::size_t roundUp(std::size_t size)
@@ -119,6 +121,42 @@ int hashRemove(HashTable *table, const void *key, HashCallback callback)
         element->next->link = element->link;
     std::free(element);
     return 0;
+}
+
+HashTable *hashResize(HashTable *table, uint32_t bucketCount)
+{
+    TQ_ASSERT(table != nullptr);
+    HashTable *resized = hashCreate(table->elementSize, table->keyLength, bucketCount);
+    if (!resized)
+        return nullptr;
+    resized->compare = table->compare;
+    resized->hash = table->hash;
+    resized->count = table->count;
+    for (uint32_t i = 0; i < table->bucketCount; i++) {
+        if (!table->buckets[i])
+            continue;
+        // From the tail of the chain back to its head (a link that is not the
+        // bucket slot is the previous element's next field, its first word),
+        // each element at the head of its new chain: equal keys share an old
+        // chain, so the newest of them stays first.
+        HashElement *element = table->buckets[i];
+        while (element->next)
+            element = element->next;
+        for (;;) {
+            HashElement **link = element->link;
+            HashElement **slot = &resized->buckets[bucketOf(resized, payloadOf(element))];
+            element->next = *slot;
+            element->link = slot;
+            if (element->next)
+                element->next->link = &element->next;
+            *slot = element;
+            if (link == &table->buckets[i])
+                break;
+            element = reinterpret_cast<HashElement *>(link);
+        }
+    }
+    std::free(table);
+    return resized;
 }
 
 void hashClear(HashTable *table, HashCallback callback)

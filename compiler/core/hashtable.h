@@ -1,6 +1,7 @@
 // HashTable: a chained hash table whose elements carry a zero-filled payload
 // with the key at its start. The compare and hash functions can be replaced;
-// the bucket count is fixed at creation. Functions hand out payload pointers.
+// the bucket count is set at creation and changes only through hashResize.
+// Functions hand out payload pointers.
 #ifndef HASHTABLE_H
 #define HASHTABLE_H
 
@@ -37,6 +38,12 @@ void *hashFind(const HashTable *table, const void *key);
 // Removes the element hashFind would return: -1 when there is none, else 0
 // (the callback sees the payload first).
 int hashRemove(HashTable *table, const void *key, HashCallback callback);
+// Moves every element into a new table of bucketCount buckets and frees the
+// old table; payload pointers stay valid. The hash function must give a stored
+// payload the bucket of its key (true when the key is the payload's start).
+// Elements of one chain keep their order, so the newest of equal keys is still
+// found first. Null, the old table unchanged, when memory is exhausted.
+HashTable *hashResize(HashTable *table, uint32_t bucketCount);
 // Frees every element (bucket order, chain order), then the table. Null is ignored.
 void hashDestroy(HashTable *table, HashCallback callback);
 // Frees every element; the table stays, empty.

@@ -31,6 +31,10 @@ struct ScopeItem {
 };
 
 const uint32_t kScopeBuckets = 128;
+// A scope's table grows fourfold when it holds more than two entries per
+// bucket (the file scope of a large unit), so lookups stay short chains. The
+// grown counts are odd, so every bit of the name's hash picks the bucket.
+const uint32_t kScopeLoad = 2;
 
 LifePool<SymtblEntry> sEntries;
 TextPool sTexts;
@@ -108,6 +112,13 @@ SymtblEntry *addEntry(Scope *scope, const char *name)
     if (slot == nullptr)
         raiseOutOfMemory();
     *slot = key;
+    if (scope->table->count > kScopeLoad * scope->table->bucketCount &&
+        scope->table->bucketCount < UINT32_MAX / 8) {
+        HashTable *grown = hashResize(scope->table, scope->table->bucketCount * 4 - 1);
+        if (grown == nullptr)
+            raiseOutOfMemory();
+        scope->table = grown;
+    }
     ScopeItem *item = static_cast<ScopeItem *>(listAppend(scope->list));
     if (item == nullptr)
         raiseOutOfMemory();

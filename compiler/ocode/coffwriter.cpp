@@ -7,6 +7,8 @@
 #include <cstring>
 #include <ctime>
 #include <new>
+#include <unordered_map>
+#include <vector>
 
 #include "cerror.h"
 #include "driver.h"
@@ -490,21 +492,29 @@ void coffFileLayout(CoffFile *file)
     }
 
     // Each function's aux entry points at the first line-number entry that
-    // carries the function's index.
+    // carries the function's index: per section, the place of the first entry
+    // of every function index, from one pass over its entries.
+    std::vector<std::unordered_map<uint32_t, size_t>> firstLines(file->sections.size());
+    for (size_t n = 0; n < file->sections.size(); ++n) {
+        const std::vector<coff_lineno> &lines = file->sections[n].lines;
+        for (size_t at = 0; at < lines.size(); ++at) {
+            if (at == 0 || lines[at].l_fcnndx != lines[at - 1].l_fcnndx)
+                firstLines[n].try_emplace(lines[at].l_fcnndx, at);
+        }
+    }
     const uint32_t nsyms = static_cast<uint32_t>(file->symbols.size());
     for (uint32_t index = 0; index < nsyms; ++index) {
         const syment entry = coffSymbolOf(file->symbols[index]);
         if (coffAuxKind(entry) == AUX_FCN && index + 1 < nsyms && entry.n_scnum >= 1 &&
             static_cast<uint64_t>(entry.n_scnum) <= count) {
             const CoffFileSection &section = file->sections[entry.n_scnum - 1];
-            for (size_t at = 0; at < section.lines.size(); ++at) {
-                if (section.lines[at].l_fcnndx == index) {
-                    aux_fcn aux;
-                    coffDecode(file->symbols[index + 1].bytes, aux);
-                    aux.x_lnnoptr = static_cast<uint32_t>(section.header.s_lnnoptr + LINESZ * at);
-                    coffEncode(aux, file->symbols[index + 1].bytes);
-                    break;
-                }
+            const std::unordered_map<uint32_t, size_t> &first = firstLines[entry.n_scnum - 1];
+            const auto found = first.find(index);
+            if (found != first.end()) {
+                aux_fcn aux;
+                coffDecode(file->symbols[index + 1].bytes, aux);
+                aux.x_lnnoptr = static_cast<uint32_t>(section.header.s_lnnoptr + LINESZ * found->second);
+                coffEncode(aux, file->symbols[index + 1].bytes);
             }
         }
         index += entry.n_numaux;

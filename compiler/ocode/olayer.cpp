@@ -540,17 +540,3 @@ int ocDump(const OCode *record)
     }
 }
 
-int isBranchPseudoInst(const OCode *record)
-{
-    return record != nullptr && record->type >= OC_BRANCH && record->type <= OC_BNOV ? 1 : 0;
-}
-
-int isConditionalBranchPseudoInst(const OCode *record)
-{
-    return record != nullptr && record->type >= OC_BZ && record->type <= OC_BNOV ? 1 : 0;
-}
-
-int isRealInstruction(const OCode *record)
-{
-    return record != nullptr && (record->type == OC_INST || isBranchPseudoInst(record)) ? 1 : 0;
-}

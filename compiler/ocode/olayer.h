@@ -235,8 +235,21 @@ const CurrentSection *ocCurrentSection(uint8_t type);
 // become program words (OC_INST and the branch kinds), else 0.
 int ocDump(const OCode *record);
 
-int isBranchPseudoInst(const OCode *record);
-int isConditionalBranchPseudoInst(const OCode *record);
-int isRealInstruction(const OCode *record);
+// The record classes, asked of nearly every record by every optimizer pass:
+// defined here so that they cost no call.
+inline int isBranchPseudoInst(const OCode *record)
+{
+    return record != nullptr && record->type >= OC_BRANCH && record->type <= OC_BNOV ? 1 : 0;
+}
+
+inline int isConditionalBranchPseudoInst(const OCode *record)
+{
+    return record != nullptr && record->type >= OC_BZ && record->type <= OC_BNOV ? 1 : 0;
+}
+
+inline int isRealInstruction(const OCode *record)
+{
+    return record != nullptr && (record->type == OC_INST || isBranchPseudoInst(record)) ? 1 : 0;
+}
 
 #endif

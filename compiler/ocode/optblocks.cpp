@@ -240,8 +240,11 @@ BasicBlock *buildBasicBlocks(OCode *bfunct, OCode *efunct)
                 starts.push_back(r->next);
             }
         }
-        std::stable_sort(starts.begin(), starts.end(),
-                         [](const OCode *a, const OCode *b) { return a->seq < b->seq; });
+        // Mostly in order already (only backward targets are not): sorted
+        // only when they are not, which gives the same order.
+        const auto bySeq = [](const OCode *a, const OCode *b) { return a->seq < b->seq; };
+        if (!std::is_sorted(starts.begin(), starts.end(), bySeq))
+            std::stable_sort(starts.begin(), starts.end(), bySeq);
         BasicBlock *blocks = nullptr;
         BasicBlock *last = nullptr;
         blockAt.reserve(starts.size());

@@ -50,7 +50,8 @@ bool mayNameWreg(const Operand &op)
 {
     if (op.type != SYMBOL_OP || op.symbol == nullptr)
         return false;
-    return op.symbol == getOptRegisters().wreg || (op.symbol->name != nullptr && std::strcmp(op.symbol->name, "WREG") == 0);
+    return op.symbol == getOptRegisters().wreg || (op.symbol->name != nullptr && op.symbol->name[0] == 'W' &&
+                                                    std::strcmp(op.symbol->name, "WREG") == 0);
 }
 
 // The operand names BSR: an instruction other than MOVLB that may write it
@@ -60,7 +61,7 @@ bool mayNameWreg(const Operand &op)
 bool namesBsr(const Operand &op)
 {
     return op.type == SYMBOL_OP && op.symbol != nullptr && op.symbol->name != nullptr &&
-           std::strcmp(op.symbol->name, "BSR") == 0;
+           op.symbol->name[0] == 'B' && std::strcmp(op.symbol->name, "BSR") == 0;
 }
 
 // The operand is WREG itself (the optimizer's register, offset 0).

@@ -2,6 +2,7 @@
 // table, over every word of every family and at the documented edge cases.
 #include "ltinst.h"
 #include "ltinstop.h"
+#include "ltinstrows.h"
 
 #include <gtest/gtest.h>
 
@@ -145,6 +146,29 @@ TEST(LtinstEncoding, BitsAboveTheWidthAreIgnoredByDecoding)
                 ASSERT_EQ(ltinstDecode(word, f.code), ltinstDecode(high, f.code));
                 for (int k = 0; k < 3; ++k)
                     ASSERT_EQ(ltinstOperand(word, f.code, k), ltinstOperand(high, f.code, k));
+            }
+        }
+    }
+}
+
+TEST(LtinstEncoding, TheDecodeIndexFindsTheRowsOfTheSearchForEveryWord)
+{
+    // Decoding looks a word up in an index made once per family; the search
+    // through the rows in decode order is what the index must reproduce,
+    // high bits, shared words and words of no row included.
+    for (const auto &f : families()) {
+        SCOPED_TRACE(f.name);
+        const ltinst::Family &table = ltinst::family(f.code);
+        int failures = 0;
+        for (uint32_t w = 0; w <= 0xFFFF && failures < 10; ++w) {
+            const uint16_t word = static_cast<uint16_t>(w);
+            const ltinst::Row *indexed = ltinst::matchRow(table, word);
+            const ltinst::Row *searched = ltinst::matchRowBySearch(table, word);
+            if (indexed != searched) {
+                ++failures;
+                ADD_FAILURE() << "word 0x" << std::hex << w << ": index "
+                              << (indexed ? ltinstMnemonic(indexed->id) : "none") << ", search "
+                              << (searched ? ltinstMnemonic(searched->id) : "none");
             }
         }
     }

@@ -3,6 +3,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "hashtable.h"
 
@@ -149,6 +150,50 @@ TEST_F(HashTableTest, ReplacedFunctionsForCallerFilledKeys)
     Named *found = static_cast<Named *>(hashFind(table, &probe));
     ASSERT_NE(found, nullptr);
     EXPECT_EQ(found->value, 2);
+}
+
+TEST_F(HashTableTest, ResizeKeepsEveryElementItsPayloadAndTheNewestOfEqualKeysFirst)
+{
+    // From one chain (every shape of link: slot, middle, tail) to many
+    // buckets and back to one; equal keys stay newest first, payload pointers
+    // stay valid, and removal still unlinks correctly afterwards.
+    table = hashCreate(sizeof(Entry), 4, 1);
+    std::vector<Entry *> payloads;
+    for (uint32_t k = 0; k < 40; k++) {
+        payloads.push_back(static_cast<Entry *>(hashInsert(table, &k)));
+        payloads.back()->value = k;
+    }
+    for (uint32_t round = 1; round <= 3; round++) {
+        const uint32_t k = 7;
+        static_cast<Entry *>(hashInsert(table, &k))->value = 100 + round;
+    }
+    for (uint32_t buckets : {37u, 4u, 1u, 255u}) {
+        SCOPED_TRACE(buckets);
+        table = hashResize(table, buckets);
+        ASSERT_NE(table, nullptr);
+        EXPECT_EQ(table->bucketCount, buckets);
+        EXPECT_EQ(table->count, 43u);
+        for (uint32_t k = 0; k < 40; k++) {
+            if (k != 7) {
+                EXPECT_EQ(hashFind(table, &k), payloads[k]) << k;
+            }
+        }
+        const uint32_t k = 7;
+        EXPECT_EQ(static_cast<Entry *>(hashFind(table, &k))->value, 103u);
+    }
+    uint32_t k = 7;
+    for (uint32_t expected : {102u, 101u, 7u}) {
+        ASSERT_EQ(hashRemove(table, &k, nullptr), 0);
+        EXPECT_EQ(static_cast<Entry *>(hashFind(table, &k))->value, expected);
+    }
+    for (uint32_t gone = 0; gone < 40; gone += 3)
+        ASSERT_EQ(hashRemove(table, &gone, nullptr), 0) << gone;
+    for (uint32_t left = 0; left < 40; left++) {
+        if (left % 3 != 0) {
+            EXPECT_EQ(hashFind(table, &left), payloads[left]) << left;
+        }
+    }
+    EXPECT_EQ(table->count, 43u - 3u - 14u);
 }
 
 TEST_F(HashTableTest, ClearEmptiesEveryBucketAndDestroyCallsBack)

@@ -394,12 +394,17 @@ TEST_F(SymtblTest, ReleaseStartsAnotherRun)
 
 TEST_F(SymtblTest, ManySymbolsInOneScope)
 {
-    // More entries than buckets: every one is still found, the newest first.
+    // Many more entries than the first buckets (the table grows several
+    // times): every one is still found, and of two equal names declared
+    // before the growth the later one.
+    declare("twice");
+    SymtblEntry *later = declare("twice");
     std::vector<SymtblEntry *> entries;
-    for (int i = 0; i < 2000; ++i)
+    for (int i = 0; i < 20000; ++i)
         entries.push_back(declare(("v" + std::to_string(i)).c_str()));
-    for (int i = 0; i < 2000; ++i)
+    for (int i = 0; i < 20000; ++i)
         ASSERT_EQ(lookupSymbol(("v" + std::to_string(i)).c_str(), LOOKUP_CURRENT), entries[i]);
+    EXPECT_EQ(lookupSymbol("twice", LOOKUP_CURRENT), later);
 }
 
 using SymtblDeathTest = SymtblTest;
