@@ -352,8 +352,8 @@ std::vector<uint8_t> buildDecodeIndex(const Family &f)
     return index;
 }
 
-// The decode index of a family, made for all four on first use.
-const uint8_t *decodeIndex(const Family &f)
+// The decode indexes of the four families by family code, made on first use.
+const std::array<std::vector<uint8_t>, 5> &decodeIndexes()
 {
     static const std::array<std::vector<uint8_t>, 5> kIndexes = {{
         {},
@@ -362,20 +362,26 @@ const uint8_t *decodeIndex(const Family &f)
         buildDecodeIndex(kFamilies[CORE_AVREL]),
         buildDecodeIndex(kFamilies[CORE_DALVO]),
     }};
-    for (int code = CORE_BEXA; code <= CORE_DALVO; ++code) {
-        if (&f == &kFamilies[code])
-            return kIndexes[code].data();
-    }
-    TQ_ASSERT(0);
-    return nullptr;
+    return kIndexes;
+}
+
+const Row *indexedRow(uint8_t code, uint16_t word)
+{
+    const Family &f = kFamilies[code];
+    const uint8_t r = decodeIndexes()[code][word & f.widthMask];
+    return r == kNoRow ? nullptr : &f.rows[r];
 }
 
 } // namespace
 
 const Row *matchRow(const Family &f, uint16_t word)
 {
-    const uint8_t r = decodeIndex(f)[word & f.widthMask];
-    return r == kNoRow ? nullptr : &f.rows[r];
+    for (uint8_t code = CORE_BEXA; code <= CORE_DALVO; ++code) {
+        if (&f == &kFamilies[code])
+            return indexedRow(code, word);
+    }
+    TQ_ASSERT(0);
+    return nullptr;
 }
 
 const Row &rowOf(uint8_t id, uint8_t familyCode)
@@ -387,7 +393,8 @@ const Row &rowOf(uint8_t id, uint8_t familyCode)
 
 const Row &rowOfWord(uint16_t word, uint8_t familyCode)
 {
-    const Row *row = matchRow(family(familyCode), word);
+    TQ_ASSERT(familyCode >= CORE_BEXA && familyCode <= CORE_DALVO);
+    const Row *row = indexedRow(familyCode, word);
     TQ_ASSERT(row != nullptr);
     return *row;
 }

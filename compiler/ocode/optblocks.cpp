@@ -3,6 +3,7 @@
 #include "optdalvo.h"
 
 #include <algorithm>
+#include <array>
 #include <new>
 #include <vector>
 
@@ -19,7 +20,7 @@ uint8_t opcodeOf(const OCode *record)
     return record != nullptr && record->type == OC_INST ? record->data.inst.ins->opcode : 0;
 }
 
-bool isSkipOpcode(uint8_t opcode)
+constexpr bool isSkipOpcode(uint8_t opcode)
 {
     switch (opcode) {
     case TSTFSZ:
@@ -38,7 +39,7 @@ bool isSkipOpcode(uint8_t opcode)
     }
 }
 
-bool isConditionalBranchOpcode(uint8_t opcode)
+constexpr bool isConditionalBranchOpcode(uint8_t opcode)
 {
     switch (opcode) {
     case BC:
@@ -53,6 +54,41 @@ bool isConditionalBranchOpcode(uint8_t opcode)
     default:
         return false;
     }
+}
+
+// The classes of every opcode, looked up once per record by the block
+// builder and the passes.
+enum : uint8_t {
+    CLASS_SKIP = 0x1,
+    CLASS_CONDITIONAL_BRANCH = 0x2,
+    CLASS_JUMP = 0x4,       // BRA, GOTO, RESET
+    CLASS_RETURN = 0x8,     // RETURN, RETFIE, RETLW
+};
+
+constexpr std::array<uint8_t, 256> makeOpcodeClasses()
+{
+    std::array<uint8_t, 256> classes{};
+    for (int op = 0; op < 256; ++op) {
+        const uint8_t opcode = static_cast<uint8_t>(op);
+        uint8_t c = 0;
+        if (isSkipOpcode(opcode))
+            c |= CLASS_SKIP;
+        if (isConditionalBranchOpcode(opcode))
+            c |= CLASS_CONDITIONAL_BRANCH;
+        if (opcode == BRA || opcode == GOTO || opcode == RESET)
+            c |= CLASS_JUMP;
+        if (opcode == RETURN || opcode == RETFIE || opcode == RETLW)
+            c |= CLASS_RETURN;
+        classes[op] = c;
+    }
+    return classes;
+}
+
+constexpr std::array<uint8_t, 256> kOpcodeClasses = makeOpcodeClasses();
+
+uint8_t classOf(const OCode *record)
+{
+    return kOpcodeClasses[opcodeOf(record)];
 }
 
 RecyclePool<BasicBlock> &blockPool()
@@ -115,6 +151,27 @@ BasicBlock *targetBlock(const std::vector<BlockStart> &starts, OCode *last)
     return b;
 }
 
+// Sorts the block starts by seq, equal ones in the order given (a stable
+// sort). They come nearly in order (only the targets of backward branches
+// are not), so each is moved back into place; should that take long, the
+// rest goes to std::stable_sort, which keeps the order reached so far.
+void sortStarts(std::vector<OCode *> &starts)
+{
+    std::size_t budget = 8 * starts.size();
+    for (std::size_t i = 1; i < starts.size(); ++i) {
+        OCode *start = starts[i];
+        std::size_t j = i;
+        for (; j > 0 && starts[j - 1]->seq > start->seq && budget > 0; --j, --budget)
+            starts[j] = starts[j - 1];
+        starts[j] = start;
+        if (budget == 0) {
+            std::stable_sort(starts.begin(), starts.end(),
+                             [](const OCode *a, const OCode *b) { return a->seq < b->seq; });
+            return;
+        }
+    }
+}
+
 } // namespace
 
 BasicBlock *allocBasicBlock()
@@ -139,7 +196,7 @@ void freeBlockEdge(BlockEdge *edge)
 
 int isSkipInst(const OCode *record)
 {
-    return isSkipOpcode(opcodeOf(record)) ? 1 : 0;
+    return (classOf(record) & CLASS_SKIP) != 0 ? 1 : 0;
 }
 
 int isTransferInst(const OCode *record)
@@ -148,11 +205,7 @@ int isTransferInst(const OCode *record)
         return 0;
     if (isBranchPseudoInst(record))
         return 1;
-    const uint8_t opcode = opcodeOf(record);
-    return isSkipOpcode(opcode) || isConditionalBranchOpcode(opcode) || opcode == BRA || opcode == GOTO ||
-                   opcode == RESET
-               ? 1
-               : 0;
+    return (classOf(record) & (CLASS_SKIP | CLASS_CONDITIONAL_BRANCH | CLASS_JUMP)) != 0 ? 1 : 0;
 }
 
 int isConditionalInst(const OCode *record)
@@ -161,8 +214,7 @@ int isConditionalInst(const OCode *record)
         return 0;
     if (isConditionalBranchPseudoInst(record))
         return 1;
-    const uint8_t opcode = opcodeOf(record);
-    return isSkipOpcode(opcode) || isConditionalBranchOpcode(opcode) ? 1 : 0;
+    return (classOf(record) & (CLASS_SKIP | CLASS_CONDITIONAL_BRANCH)) != 0 ? 1 : 0;
 }
 
 int isUnconditionalBranchInst(const OCode *record)
@@ -175,8 +227,7 @@ int isUnconditionalBranchInst(const OCode *record)
 
 int isReturnInst(const OCode *record)
 {
-    const uint8_t opcode = opcodeOf(record);
-    return opcode == RETURN || opcode == RETFIE || opcode == RETLW ? 1 : 0;
+    return (classOf(record) & CLASS_RETURN) != 0 ? 1 : 0;
 }
 
 void removeRecord(OCode *record)
@@ -240,11 +291,7 @@ BasicBlock *buildBasicBlocks(OCode *bfunct, OCode *efunct)
                 starts.push_back(r->next);
             }
         }
-        // Mostly in order already (only backward targets are not): sorted
-        // only when they are not, which gives the same order.
-        const auto bySeq = [](const OCode *a, const OCode *b) { return a->seq < b->seq; };
-        if (!std::is_sorted(starts.begin(), starts.end(), bySeq))
-            std::stable_sort(starts.begin(), starts.end(), bySeq);
+        sortStarts(starts);
         BasicBlock *blocks = nullptr;
         BasicBlock *last = nullptr;
         blockAt.reserve(starts.size());

@@ -64,32 +64,31 @@ void renumberFunction(OCode *bfunct, OCode *efunct)
 // leaves the image as it found it would leave it so again every time.
 class FunctionImage {
 public:
-    void take(OCode *bfunct, OCode *efunct)
+    // Takes the image of the function's records in place of the one held;
+    // true when the two are equal. Records found equal are not copied again.
+    bool retake(OCode *bfunct, OCode *efunct)
     {
-        entries_.clear();
+        bool same = true;
+        std::size_t n = 0;
         for (OCode *r = bfunct;; r = r->next) {
             TQ_ASSERT(r != NULL);
-            Entry entry;
-            entry.record = r;
-            entry.fields = *r;
-            entry.hasInstruction = r->type == OC_INST && r->data.inst.ins != nullptr;
-            if (entry.hasInstruction)
-                entry.instruction = *r->data.inst.ins;
-            entries_.push_back(entry);
+            if (n == entries_.size()) {
+                same = false;
+                entries_.emplace_back();
+                store(entries_[n], r);
+            } else if (!sameEntry(entries_[n], r)) {
+                same = false;
+                store(entries_[n], r);
+            }
+            ++n;
             if (r == efunct)
                 break;
         }
-    }
-
-    bool operator==(const FunctionImage &other) const
-    {
-        if (entries_.size() != other.entries_.size())
-            return false;
-        for (std::size_t i = 0; i < entries_.size(); ++i) {
-            if (!sameEntry(entries_[i], other.entries_[i]))
-                return false;
+        if (n != entries_.size()) {
+            same = false;
+            entries_.resize(n);
         }
-        return true;
+        return same;
     }
 
 private:
@@ -99,6 +98,17 @@ private:
         bool hasInstruction;
         Instruction instruction;
     };
+
+    static bool hasInstructionOf(const OCode *r) { return r->type == OC_INST && r->data.inst.ins != nullptr; }
+
+    static void store(Entry &entry, const OCode *r)
+    {
+        entry.record = r;
+        entry.fields = *r;
+        entry.hasInstruction = hasInstructionOf(r);
+        if (entry.hasInstruction)
+            entry.instruction = *r->data.inst.ins;
+    }
 
     static bool sameOperand(const Operand &a, const Operand &b)
     {
@@ -149,20 +159,23 @@ private:
         }
     }
 
-    static bool sameEntry(const Entry &a, const Entry &b)
+    // The entry is the image of the record as it is now.
+    static bool sameEntry(const Entry &a, const OCode *r)
     {
         const OCode &x = a.fields;
-        const OCode &y = b.fields;
-        if (a.record != b.record || x.type != y.type || x.seq != y.seq || x.asmLevel != y.asmLevel ||
+        const OCode &y = *r;
+        const bool hasInstruction = hasInstructionOf(r);
+        if (a.record != r || x.type != y.type || x.seq != y.seq || x.asmLevel != y.asmLevel ||
             x.pos.line != y.pos.line || x.pos.file != y.pos.file || x.prev != y.prev || x.next != y.next ||
-            !sameData(x, y) || a.hasInstruction != b.hasInstruction)
+            !sameData(x, y) || a.hasInstruction != hasInstruction)
             return false;
-        if (!a.hasInstruction)
+        if (!hasInstruction)
             return true;
-        if (a.instruction.opcode != b.instruction.opcode)
+        const Instruction &ins = *r->data.inst.ins;
+        if (a.instruction.opcode != ins.opcode)
             return false;
         for (int i = 0; i < 4; ++i) {
-            if (!sameOperand(a.instruction.operand[i], b.instruction.operand[i]))
+            if (!sameOperand(a.instruction.operand[i], ins.operand[i]))
                 return false;
         }
         return true;
@@ -258,7 +271,7 @@ OCode *optimizeOCode(OCode *head)
     if (isOptimizerEnabled()) {
         renumberOCode(head);
         OptFunction function;
-        FunctionImage before, after;
+        FunctionImage image;
         for (int found = optFirstFunction(&function, head); found == 0; found = optNextFunction(&function)) {
             for (int iteration = 0; iteration < kMaxIterations; ++iteration) {
                 if (optimizeFunction(function.bfunct, function.efunct) == 0)
@@ -269,14 +282,14 @@ OCode *optimizeOCode(OCode *head)
                 // time). An iteration that left the function as it found it
                 // would do so up to the limit: the rest are skipped, with the
                 // same result.
+                bool unchanged = false;
                 try {
-                    after.take(function.bfunct, function.efunct);
+                    unchanged = image.retake(function.bfunct, function.efunct);
                 } catch (const std::bad_alloc &) {
                     raiseOutOfMemory();
                 }
-                if (iteration > 0 && after == before)
+                if (iteration > 0 && unchanged)
                     break;
-                std::swap(before, after);
             }
         }
     }

@@ -114,6 +114,36 @@ TEST_F(PassTest, BlocksSplitAtTransfersTheirTargetsAndReturns)
     freeBasicBlocks(blocks);
 }
 
+TEST_F(PassTest, ManyBackwardBranchesStillGiveTheBlocksInOrder)
+{
+    // Every branch goes back to the top: the block starts come far out of
+    // order, more than the builder moves one by one before it sorts them.
+    Lines text = {"nop", "OC_LABEL: L"};
+    const int branches = 60;
+    for (int i = 0; i < branches; ++i) {
+        text.push_back("movlw " + std::to_string(i));
+        text.push_back("OC_BZ L");
+    }
+    OCode *f = numbered(text);
+    BasicBlock *blocks = buildBasicBlocks(f, efunctOf(f));
+    Lines firsts;
+    int count = 0;
+    for (BasicBlock *b = blocks; b != nullptr; b = b->next, ++count) {
+        firsts.push_back(ListBuilder::dumpLines(b->bblock, b->bblock->next)[0]);
+        if (b->next != nullptr) {
+            EXPECT_LT(b->bblock->seq, b->next->bblock->seq);
+            EXPECT_EQ(b->eblock->next, b->next->bblock);
+        }
+    }
+    // The function's start, the label, the record after each branch (the
+    // next movlw, then the end).
+    ASSERT_EQ(count, branches + 2);
+    EXPECT_EQ(firsts[1], "OC_LABEL: L");
+    EXPECT_EQ(firsts[2], "movlw 1");
+    EXPECT_EQ(firsts[branches + 1], "OC_EFUNCT: f");
+    freeBasicBlocks(blocks);
+}
+
 TEST_F(PassTest, NewBlocksKeepTheOrderOfTheirFirstRecords)
 {
     OCode *f = numbered({"nop", "movlw 1", "movlw 2"});
