@@ -63,22 +63,31 @@ uint32_t hashSlot(const void *key, uint32_t)
     return hashString(static_cast<const ScopeSlot *>(key)->name);
 }
 
+// A scope's table and list are made with its first entry: most block and
+// tag scopes stay empty.
 Scope *newScope()
 {
     Scope *scope = new (std::nothrow) Scope();
     if (scope == nullptr)
         raiseOutOfMemory();
-    scope->table = hashCreate(sizeof(ScopeSlot), 0, kScopeBuckets);
-    scope->list = listCreate(sizeof(ScopeItem));
-    if (scope->table == nullptr || scope->list == nullptr) {
-        hashDestroy(scope->table, nullptr);
-        listDestroy(scope->list, nullptr);
-        delete scope;
-        raiseOutOfMemory();
-    }
-    hashSetCompare(scope->table, compareSlots);
-    hashSetHash(scope->table, hashSlot);
     return scope;
+}
+
+// Makes the scope's table and list when they are not made yet.
+void prepareScope(Scope *scope)
+{
+    if (scope->table == nullptr) {
+        scope->table = hashCreate(sizeof(ScopeSlot), 0, kScopeBuckets);
+        if (scope->table == nullptr)
+            raiseOutOfMemory();
+        hashSetCompare(scope->table, compareSlots);
+        hashSetHash(scope->table, hashSlot);
+    }
+    if (scope->list == nullptr) {
+        scope->list = listCreate(sizeof(ScopeItem));
+        if (scope->list == nullptr)
+            raiseOutOfMemory();
+    }
 }
 
 // Frees the scope's table, list and record, never its entries.
@@ -93,7 +102,7 @@ void freeScope(Scope *scope)
 
 SymtblEntry *find(const Scope *scope, const char *name)
 {
-    if (scope == nullptr || name == nullptr)
+    if (scope == nullptr || scope->table == nullptr || name == nullptr)
         return nullptr;
     ScopeSlot key = {name, nullptr};
     const ScopeSlot *slot = static_cast<const ScopeSlot *>(hashFind(scope->table, &key));
@@ -105,6 +114,7 @@ SymtblEntry *find(const Scope *scope, const char *name)
 SymtblEntry *addEntry(Scope *scope, const char *name)
 {
     TQ_ASSERT(scope);
+    prepareScope(scope);
     SymtblEntry *entry = sEntries.make();
     entry->name = sTexts.copy(name ? name : "");
     ScopeSlot key = {entry->name, entry};
