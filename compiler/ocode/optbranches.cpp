@@ -8,9 +8,12 @@
 #include "optdalvo.h"
 
 #include <cstdint>
+#include <new>
+#include <vector>
 
 #include "cerror.h"
 #include "instdalvo.h"
+#include "lifepool.h"
 #include "ltinstop.h"
 #include "olayer.h"
 #include "symtbl.h"
@@ -82,12 +85,13 @@ uint32_t measure(OCode *branch, uint32_t limit)
     return words;
 }
 
-// One pass over the undecided branches; 1 when it decided one.
-int decideBranches(OCode *head)
+// One pass over the undecided branches (the unit's branches in list order);
+// 1 when it decided one.
+int decideBranches(const std::vector<OCode *> &branches)
 {
     int decided = 0;
-    for (OCode *r = head; r != nullptr; r = r->next) {
-        if (!isBranchPseudoInst(r) || r->data.branch.form != BRANCH_UNDECIDED)
+    for (OCode *r : branches) {
+        if (r->data.branch.form != BRANCH_UNDECIDED)
             continue;
         const uint32_t d = measure(r, kBraLimit);
         uint8_t form = BRANCH_UNDECIDED;
@@ -267,19 +271,28 @@ uint32_t branchDistanceWithin(OCode *branch, uint32_t limit)
 
 void resolveBranches(OCode *head)
 {
-    renumberOCode(head);
-    while (decideBranches(head) != 0) {
+    // The passes below change the branches' forms only, so the branches are
+    // gathered once, in list order, instead of walking the whole list each
+    // time; the expansions then go in the same order as a walk would.
+    std::vector<OCode *> branches;
+    try {
+        int32_t seq = 0;
+        for (OCode *r = head; r != nullptr; r = r->next) {
+            r->seq = seq++;
+            if (isBranchPseudoInst(r))
+                branches.push_back(r);
+        }
+    } catch (const std::bad_alloc &) {
+        raiseOutOfMemory();
     }
-    for (OCode *r = head; r != nullptr; r = r->next) {
-        if (isBranchPseudoInst(r) && r->data.branch.form == BRANCH_UNDECIDED)
+    while (decideBranches(branches) != 0) {
+    }
+    for (OCode *r : branches) {
+        if (r->data.branch.form == BRANCH_UNDECIDED)
             r->data.branch.form = r->type == OC_BRANCH ? BRANCH_GOTO : BRANCH_BCC_GOTO;
     }
-    for (OCode *r = head; r != nullptr;) {
-        OCode *next = r->next;  // the records an expansion inserts are passed
-        if (isBranchPseudoInst(r))
-            expandBranch(r);
-        r = next;
-    }
+    for (OCode *r : branches)
+        expandBranch(r);
 }
 
 OCode *sGetBranchTarget(OCode *record)
