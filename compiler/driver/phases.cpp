@@ -7,6 +7,7 @@
 #include "cparse.h"
 #include "emitter.h"
 #include "genlayer.h"
+#include "hlalloc.h"
 #include "interhl.h"
 #include "pcodell.h"
 #include "ptrans.h"
@@ -15,6 +16,15 @@ namespace {
 
 // The unit's p-code trees, from the translation to code generation.
 PcodellList *sUnitList = nullptr;
+
+// The high-level tree with everything of the front end's arena: the
+// translation has consumed it (what later phases read, the translation
+// copied), so it goes before code generation needs the memory.
+void releaseParseTree()
+{
+    freeHlTree(getParseTree());
+    hlReleaseAll();
+}
 
 } // namespace
 
@@ -40,6 +50,7 @@ bool runTranslatePhase()
     // With "-l" the translation prints the tree it receives, and with "-x"
     // the trees it made.
     sUnitList = translateProgram(getParseTree());
+    releaseParseTree();
     return true;
 }
 
@@ -61,7 +72,7 @@ bool runCodePhases()
 
 void releasePhaseProducts()
 {
-    freeHlTree(getParseTree());
+    releaseParseTree();
     sUnitList = nullptr;
     releaseLivePcodell();
     releaseCodeGenerator();

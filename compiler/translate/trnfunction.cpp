@@ -10,6 +10,7 @@
 #include "trnlist.h"
 #include "driver.h"
 #include "interhl.h"
+#include "lifepool.h"
 #include "pcodell.h"
 #include "pcodellvtbl.h"
 #include "symtbl.h"
@@ -34,6 +35,27 @@ Type *sReturnType = nullptr;
 // Labels used (by goto or inline assembly) before their definition, oldest
 // first; the list order of the checks is newest first.
 std::vector<SymtblEntry *> sLabelForwardReferences;
+
+// The operands of inline-assembly items: the grammar's records live with the
+// high-level tree, which goes after the translation, so each item gets copies
+// that last until the next compilation starts (the code generator reads them).
+LifePool<AsmOperand> sAsmOperands;
+TextPool sAsmOperandNames;
+
+AsmOperand *keepAsmOperands(const AsmOperand *operands)
+{
+    AsmOperand *first = nullptr;
+    AsmOperand **tail = &first;
+    for (const AsmOperand *operand = operands; operand != nullptr; operand = operand->next) {
+        AsmOperand *copy = sAsmOperands.make();
+        copy->name = sAsmOperandNames.copy(operand->name);
+        copy->symbol = operand->symbol;
+        copy->value = operand->value;
+        *tail = copy;
+        tail = &copy->next;
+    }
+    return first;
+}
 
 using trn::join;
 using trn::single;
@@ -246,6 +268,7 @@ PcodellList *translateInlineAsm(HInst *list)
             continue;
         }
         TQ_ASSERT(item->type == INST_HINST);
+        item->operands = keepAsmOperands(item->operands);
         for (AsmOperand *operand = item->operands; operand != nullptr; operand = operand->next) {
             if (operand->name == nullptr)
                 continue;
@@ -280,6 +303,8 @@ void resetStatementTranslation()
     sReturnLabel = nullptr;
     sReturnType = nullptr;
     sLabelForwardReferences.clear();
+    sAsmOperands.clear();
+    sAsmOperandNames.clear();
     resetLabelsAndTargets();
     resetPragmaRecords();
     resetSwitchRecords();

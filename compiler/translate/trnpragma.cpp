@@ -20,7 +20,8 @@
 namespace {
 
 // Interrupt records stay attached to their function symbols until the code
-// generator has read them; they go when the next compilation starts.
+// generator has read them; they go when the next compilation starts. So do
+// the section names of section pragmas' nodes.
 LifePool<InterruptInfo> sInterruptPool;
 LifePool<InterruptSaveItem> sSaveItemPool;
 TextPool sSectionNames;
@@ -61,8 +62,13 @@ void pushFront(InterruptInfo *record, InterruptSaveItem *item)
 
 PcodellNode *translatePragma(Pragma pragma, SourcePos pos)
 {
-    if (pragma.kind != PRAGMA_INTERRUPT)
+    if (pragma.kind != PRAGMA_INTERRUPT) {
+        // The scanner's text lives with the high-level tree, which goes after
+        // the translation; the code generator reads the node's own copy.
+        if (pragma.kind == PRAGMA_SECTION && pragma.section.name != nullptr)
+            pragma.section.name = sSectionNames.copy(pragma.section.name);
         return trnPragma(pragma, pos);
+    }
 
     const char *name = pragma.interrupt.function != nullptr ? pragma.interrupt.function : "";
     if (sInFunction) {

@@ -72,6 +72,8 @@ TEST_F(InterruptPragmaTest, OtherPragmasTravelInTheTree)
     EXPECT_EQ(render(node), "I_PRAGMA");
     EXPECT_EQ(node->data.pragma.kind, PRAGMA_SECTION);
     EXPECT_STREQ(node->data.pragma.section.name, ".mine");
+    // The node's own copy: the scanner's text goes with the high-level tree.
+    EXPECT_NE(node->data.pragma.section.name, pragma.section.name);
     freePcodellTree(node);
 }
 

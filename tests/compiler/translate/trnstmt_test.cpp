@@ -607,6 +607,7 @@ TEST_F(StatementTranslationTest, InlineAssemblyResolvesItsNames)
     toLater.name = text("later");
     AsmOperand toNowhere{};
     toNowhere.name = text("nowhere");
+    toNowhere.value = -3;
     toX.next = &toLater;
     toLater.next = &toNowhere;
     HInst *first = newAsmInst("movf", &toX, here());
@@ -618,11 +619,24 @@ TEST_F(StatementTranslationTest, InlineAssemblyResolvesItsNames)
     PcodellList *list = translateInlineAsm(first);
     EXPECT_EQ(lines(list), Lines{"I_ASM"});
     EXPECT_TRUE(hasInlineAsm(lookupSymbol("f", LOOKUP_ALL)));
-    EXPECT_EQ(toX.symbol, x);
+    // The item holds copies of the grammar's operands (those go with the
+    // high-level tree after the translation), resolved in the same order.
+    const AsmOperand *operand = first->operands;
+    for (const AsmOperand *grammars : {&toX, &toLater, &toNowhere}) {
+        ASSERT_NE(operand, nullptr);
+        EXPECT_NE(operand, grammars);
+        EXPECT_STREQ(operand->name, grammars->name);
+        EXPECT_NE(operand->name, grammars->name);
+        EXPECT_EQ(operand->value, grammars->value);
+        operand = operand->next;
+    }
+    EXPECT_EQ(operand, nullptr);
+    const AsmOperand &keptX = *first->operands;
+    EXPECT_EQ(keptX.symbol, x);
     EXPECT_EQ(x->refCount, uses + 1);
-    EXPECT_EQ(toLater.symbol, findLabel("later"));
+    EXPECT_EQ(keptX.next->symbol, findLabel("later"));
     EXPECT_EQ(label->label, findLabel("later"));
-    EXPECT_EQ(toNowhere.symbol, findLabel("nowhere"));
+    EXPECT_EQ(keptX.next->next->symbol, findLabel("nowhere"));
 
     closeFunction();
     std::string out = captured([&] {
