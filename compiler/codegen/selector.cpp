@@ -124,9 +124,12 @@ void selectorGenerate(PcodellList *list)
             continue;
         }
         reduceTree(tree, kGoalStmt);
-        // The states have served: only one statement's states are held at a
-        // time.
-        releaseMatcherStates(tree);
+        // The tree has served, and its matcher states with it: nothing reads
+        // a statement's nodes once it is reduced, so only one statement's
+        // states are held at a time and the unit's trees give their memory
+        // back as the output code grows.
+        item->tree = nullptr;
+        freePcodellTree(tree);
     }
     genTempDataSection();
 }

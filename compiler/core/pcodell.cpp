@@ -576,7 +576,9 @@ HInst *newAsmLabel(const char *name, SourcePos)
 
 void giveBackPcodellNode(PcodellNode *node)
 {
-    sPools.nodes.giveBack(node);
+    // A chunk whose nodes are all freed goes at once: the trees reduced so
+    // far give their memory to the output code made from them.
+    sPools.nodes.dispose(node);
 }
 
 void releaseLivePcodell()

@@ -9,19 +9,26 @@
 //
 // A record can still be given back on its own (a subtree that the
 // translation discards): it is counted as dead and its memory stays in the
-// chunk until the pool is released. Under AddressSanitizer a record given
-// back, and the unused rest of a chunk, are poisoned, so a use after free is
-// reported as it would be for a record of its own.
+// chunk until the pool is released. A record disposed of instead also counts
+// against its chunk, and a full chunk whose records are all disposed of goes
+// back to the allocator at once: a product consumed piece by piece (the
+// trees of a unit, reduced a statement at a time) gives its memory back as
+// it goes. Under AddressSanitizer a record given back or disposed of, and the
+// unused rest of a chunk, are poisoned, so a use after free is reported as it
+// would be for a record of its own.
 #ifndef PHASEPOOL_H
 #define PHASEPOOL_H
 
 #include <cstddef>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
+#include <map>
 #include <new>
 #include <type_traits>
 
 #include "lifepool.h"
+#include "tqassert.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #define TQ_POOL_ASAN 1
@@ -60,8 +67,26 @@ public:
         T *record = &chunks_->records[chunks_->used++];
         TQ_POOL_UNPOISON(record, sizeof(T));
         new (record) T();
+        ++chunks_->live;
         ++live_;
         return record;
+    }
+
+    // Gives one record back for good: it counts as dead, and once every
+    // record of its (full) chunk is disposed of, the chunk is freed. Only for
+    // pools whose records are never given back and adopted again.
+    void dispose(T *record)
+    {
+        if (record == nullptr)
+            return;
+        Chunk *chunk = chunkOf(record);
+        --live_;
+        --chunk->live;
+        TQ_POOL_POISON(record, sizeof(T));
+        if (chunk->live == 0 && chunk->used == PerChunk)
+            freeChunk(chunk);
+        else
+            zeroDisposed(record);
     }
 
     // Gives one record back: it counts as dead from now on and reads as
@@ -101,8 +126,12 @@ public:
             std::free(chunks_);
             chunks_ = next;
         }
+        byAddress_.clear();
         live_ = 0;
     }
+
+    // Chunks held now (for the tests and the benchmarks).
+    std::size_t chunkCount() const { return byAddress_.size(); }
 
     // Records handed out and not given back since the last release.
     std::size_t live() const { return live_; }
@@ -110,7 +139,9 @@ public:
 private:
     struct Chunk {
         Chunk *next;
+        Chunk *prev;
         std::size_t used;
+        std::size_t live;   // made and not disposed of (given back still counts)
         T records[PerChunk];
     };
 
@@ -119,10 +150,56 @@ private:
         Chunk *chunk = static_cast<Chunk *>(std::malloc(sizeof(Chunk)));
         if (chunk == nullptr)
             raiseOutOfMemory();
+        try {
+            byAddress_.emplace(chunk, chunk);
+        } catch (const std::bad_alloc &) {
+            std::free(chunk);
+            raiseOutOfMemory();
+        }
         chunk->next = chunks_;
+        chunk->prev = nullptr;
+        if (chunks_ != nullptr)
+            chunks_->prev = chunk;
         chunk->used = 0;
+        chunk->live = 0;
         TQ_POOL_POISON(chunk->records, sizeof chunk->records);
         chunks_ = chunk;
+    }
+
+    // The chunk that holds the record: the last one that starts at or
+    // before it.
+    Chunk *chunkOf(const T *record) const
+    {
+        auto it = byAddress_.upper_bound(static_cast<const void *>(record));
+        TQ_ASSERT(it != byAddress_.begin());
+        --it;
+        Chunk *chunk = it->second;
+        TQ_ASSERT(record >= chunk->records && record < chunk->records + chunk->used);
+        return chunk;
+    }
+
+    void freeChunk(Chunk *chunk)
+    {
+        if (chunk->prev != nullptr)
+            chunk->prev->next = chunk->next;
+        else
+            chunks_ = chunk->next;
+        if (chunk->next != nullptr)
+            chunk->next->prev = chunk->prev;
+        byAddress_.erase(chunk);
+        TQ_POOL_UNPOISON(chunk, sizeof(Chunk));
+        std::free(chunk);
+    }
+
+    // A disposed record left in its chunk reads as zero-filled (forEachMade
+    // may meet it outside AddressSanitizer).
+    static void zeroDisposed(T *record)
+    {
+#ifndef TQ_POOL_ASAN
+        std::memset(static_cast<void *>(record), 0, sizeof(T));
+#else
+        (void)record;
+#endif
     }
 
     static bool isPoisoned(const T *record)
@@ -136,6 +213,8 @@ private:
     }
 
     Chunk *chunks_ = nullptr;
+    // Every chunk by its address, to find a disposed record's chunk.
+    std::map<const void *, Chunk *, std::less<const void *>> byAddress_;
     std::size_t live_ = 0;
 };
 

@@ -105,12 +105,12 @@ TEST_F(SelectorTest, ActionsRunAroundTheKidsInOrder)
     EXPECT_EQ(sLog, (std::vector<std::string>{"2 pre I_MOV8", "3 post I_CNST8", "2 in I_MOV8", "6 pre I_ADD8",
                                               "3 post I_CNST8", "6 in I_ADD8", "3 post I_CNST8", "6 post I_ADD8",
                                               "2 post I_MOV8", "1 pre I_DECL", "1 post I_DECL"}));
-    // A statement's matcher states go once it is reduced: the states of one
-    // statement at a time, not of the whole unit, are held.
-    for (const PcodellList *item = list; item != nullptr; item = item->next) {
-        EXPECT_EQ(item->tree->state, nullptr);
-        EXPECT_EQ(item->tree->left == nullptr || item->tree->left->state == nullptr, true);
-    }
+    // A statement's tree goes, with its matcher states, once it is reduced:
+    // one statement's nodes and states at a time, not the whole unit's, are
+    // held; the list keeps its items.
+    for (const PcodellList *item = list; item != nullptr; item = item->next)
+        EXPECT_EQ(item->tree, nullptr);
+    EXPECT_EQ(countLivePcodellNodes(), 0u);
 }
 
 TEST_F(SelectorTest, TheTracePrintsEachRuleOneLevelDeeperThanItsParent)
