@@ -146,9 +146,11 @@ PcodellNode *translateAdd(PcodellNode *a, PcodellNode *b, int scale, SourcePos p
         cerror(pointerA || pointerB ? 1141 : 1142);
         return keepLeft(a, b);
     }
-    if (isPcodellConstantZero(b))
+    // Adding a zero drops the operation; for floats only -0.0 leaves every
+    // value as it was (-0.0 + 0.0 is +0.0).
+    if (isZeroOfSign(b, true))
         return withoutMarks(keepLeft(a, b));
-    if (isPcodellConstantZero(a))
+    if (isZeroOfSign(a, true))
         return withoutMarks(keepLeft(b, a));
     return typed(trnAdd(a, b, pos), type);
 }
@@ -181,9 +183,11 @@ PcodellNode *translateSubtract(PcodellNode *a, PcodellNode *b, SourcePos pos)
         }
         return keepLeft(a, b);
     }
-    if (isPcodellConstantZero(b))
+    // x - 0 is x and 0 - x is -x; for floats only x - 0.0 and (-0.0) - x
+    // are exact (0.0 - 0.0 is +0.0 where the negation of 0.0 is -0.0).
+    if (isZeroOfSign(b, false))
         return withoutMarks(keepLeft(a, b));
-    if (isPcodellConstantZero(a)) {
+    if (isZeroOfSign(a, true)) {
         freePcodellTree(a);
         return translateMultiply(b, trnSignedConstant(-1, pos), pos);
     }
@@ -201,15 +205,19 @@ PcodellNode *translateMultiply(PcodellNode *a, PcodellNode *b, SourcePos pos)
         return keepLeft(a, b);
     }
     usualArithmeticConversions(&a, &b, pos);
+    // Zero absorbs integers only: a float times 0.0 is -0.0 for a negative
+    // value and NaN for an infinity or a NaN (two float constants fold as
+    // singles in trnMul).
+    const bool integers = !isFloatType(a->type);
     if (isIntegerConstantOne(b) || isFloatConstantOne(b) ||
-        (isPcodellConstantZero(a) && isPcodellConstantZero(b)))
+        (integers && isPcodellConstantZero(a) && isPcodellConstantZero(b)))
         return withoutMarks(keepLeft(a, b));
     if ((isIntegerConstantOne(a) && isIntegerType(b->type)) || isFloatConstantOne(a))
         return withoutMarks(keepLeft(b, a));
     // A product with zero is zero; a read of a volatile object still happens.
-    if (isPcodellConstantZero(a) && isDroppableRead(b))
+    if (integers && isPcodellConstantZero(a) && isDroppableRead(b))
         return keepLeft(a, b);
-    if (isPcodellConstantZero(b) && isDroppableRead(a))
+    if (integers && isPcodellConstantZero(b) && isDroppableRead(a))
         return keepLeft(b, a);
     Type *type = copyType(a->type);
     return typed(trnMul(a, b, pos), type);

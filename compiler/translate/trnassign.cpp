@@ -11,6 +11,7 @@
 #include "trncategory.h"
 #include "trnentry.h"
 #include "trnexpr.h"
+#include "trnexprtypes.h"
 #include "trntypes.h"
 #include "type.h"
 
@@ -24,12 +25,6 @@ bool isConstQualified(const Type *type)
 bool isVolatileQualified(const Type *type)
 {
     return type != nullptr && (type->qualifiers & Q_VOLATILE) != 0;
-}
-
-bool isIntegerConstantOne(const PcodellNode *node)
-{
-    return isPcodellConstant(node) && isIntegerType(node->type) &&
-           const_uint_value(node->data.expr.cnst.value) == 1;
 }
 
 bool isFloatConstantOf(const PcodellNode *node, float value)
@@ -154,7 +149,8 @@ namespace {
 
 // += and -=: arithmetic operands, or a pointer target and an integer value
 // scaled to its element size. Adding or subtracting a constant zero drops the
-// operation unless the target is volatile (which is still written back).
+// operation unless the target is volatile (which is still written back); on
+// a float only the zero that changes no value does (x += -0.0, x -= 0.0).
 PcodellNode *additiveAssign(PcodellNode *target, PcodellNode *value, bool subtract, SourcePos pos)
 {
     prepareCompoundOperands(target, value);
@@ -167,7 +163,7 @@ PcodellNode *additiveAssign(PcodellNode *target, PcodellNode *value, bool subtra
         cerror(!subtract ? 1131 : isPointerType(type) ? 1132 : 1133);
         return keep(target, value);
     }
-    if (isPcodellConstantZero(value) && !isVolatileQualified(type))
+    if (isZeroOfSign(value, !subtract) && !isVolatileQualified(type))
         return keep(target, value);
     return typedAs(subtract ? trnSubAssign(target, value, pos) : trnAddAssign(target, value, pos), type);
 }
@@ -199,8 +195,10 @@ PcodellNode *translateMulAssign(PcodellNode *target, PcodellNode *value, SourceP
             clearMarks(target);
             return keep(target, value);
         }
+        // A named integer times zero becomes zero; a float keeps its
+        // product (-0.0 for a negative value, NaN for an infinity).
         if (target->left != nullptr && isPcodellIdentifier(target->left) &&
-            isPcodellConstantZero(value)) {
+            isPcodellConstantZero(value) && !isFloatType(value->type)) {
             const int32_t size = static_cast<int32_t>(sizeofType(value->type));
             return typedAs(trnMove(target, value, size, pos), type);
         }

@@ -1,6 +1,7 @@
 // Categories of types and tests on translated operands.
 #include "trnexprtypes.h"
 
+#include <cmath>
 #include <cstring>
 
 #include "const.h"
@@ -75,6 +76,15 @@ bool isFloatConstantOne(const PcodellNode *node)
 {
     return node != nullptr && isPcodellConstant(node) &&
            node->data.expr.cnst.value.type == FLOAT_TYPE && constantFloat(node) == 1.0f;
+}
+
+bool isZeroOfSign(const PcodellNode *node, bool negative)
+{
+    if (node == nullptr || !isPcodellConstantZero(node))
+        return false;
+    if (node->data.expr.cnst.value.type != FLOAT_TYPE)
+        return true;
+    return std::signbit(constantFloat(node)) == negative;
 }
 
 bool isVolatileValue(const PcodellNode *node)

@@ -33,6 +33,12 @@ bool isZeroValuedConstant(const PcodellNode *node);
 bool isIntegerConstantOne(const PcodellNode *node);
 // A float constant whose value is 1.0.
 bool isFloatConstantOne(const PcodellNode *node);
+// A constant zero that an addition or a subtraction may drop: any integer
+// zero, but only the float zero of the given sign. x + (-0.0), x - 0.0 and
+// (-0.0) - x are exact for every float x (signed zeros, infinities and NaN
+// included), while x + 0.0, x - (-0.0) and 0.0 - x turn a zero x into the
+// zero of the other sign.
+bool isZeroOfSign(const PcodellNode *node, bool negative);
 // The value of x is read from a volatile object (its type, or the lvalue it
 // was read from, is volatile).
 bool isVolatileValue(const PcodellNode *node);

@@ -221,6 +221,15 @@ TEST_F(AssignTest, ConstantOperandsSimplify)
     output.clear();
     EXPECT_EQ(compound(translateDivAssign, f, floatConstant(0.0f)), I_DIVFA);
     EXPECT_TRUE(printed("[2071]")) << output;
+    // A float zero goes only where it changes no value: f += -0.0 and
+    // f -= 0.0; f += 0.0 turns -0.0 into 0.0, f *= 0.0 makes -0.0 of a
+    // negative f and NaN of an infinity.
+    EXPECT_EQ(compound(translateAddAssign, f, floatConstant(-0.0f)), 0);
+    EXPECT_EQ(compound(translateSubAssign, f, floatConstant(0.0f)), 0);
+    EXPECT_EQ(compound(translateAddAssign, f, floatConstant(0.0f)), I_ADDFA);
+    EXPECT_EQ(compound(translateSubAssign, f, floatConstant(-0.0f)), I_SUBFA);
+    EXPECT_EQ(compound(translateMulAssign, f, floatConstant(0.0f)), I_MULFA);
+    EXPECT_EQ(compound(translateMulAssign, f, intConstant(0)), I_MULFA);
 
     // x *= 0 through a pointer is a multiplication, not a move.
     SymtblEntry *p = var("p", ptr(intType()));

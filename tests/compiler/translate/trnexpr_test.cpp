@@ -375,6 +375,37 @@ TEST_F(ExpressionTest, MultiplicationDivisionAndRemainder)
     });
 }
 
+// A float operation with a constant 0.0, -0.0 or 1.0 goes only where the
+// result is the same for every value: -0.0 + 0.0 is +0.0, -1.0 * 0.0 is
+// -0.0, an infinity or a NaN times 0.0 is NaN, 0.0 - 0.0 is +0.0.
+TEST_F(ExpressionTest, FloatConstantOperandsGoOnlyWhereExact)
+{
+    const std::string f = "I_IND32RAM16(I_IDRAM16 f)";
+    runCases({
+        {"f + -0.0 is f", [] { return translateAdd(read("f"), floatConstant(-0.0f), 1, here()); }, f, "float", ""},
+        {"-0.0 + f is f", [] { return translateAdd(floatConstant(-0.0f), read("f"), 1, here()); }, f, "float", ""},
+        {"f + 0.0 adds", [] { return translateAdd(read("f"), floatConstant(0.0f), 1, here()); },
+         "I_ADDF(" + f + ", I_CNSTF 0)", "float", ""},
+        {"0 + f adds the converted 0", [] { return translateAdd(cnst(INT_TYPE, 0), read("f"), 1, here()); },
+         "I_ADDF(I_CNSTF 0, " + f + ")", "float", ""},
+        {"f - 0.0 is f", [] { return translateSubtract(read("f"), floatConstant(0.0f), here()); }, f, "float", ""},
+        {"f - -0.0 subtracts", [] { return translateSubtract(read("f"), floatConstant(-0.0f), here()); },
+         "I_SUBF(" + f + ", I_CNSTF -0)", "float", ""},
+        {"-0.0 - f negates", [] { return translateSubtract(floatConstant(-0.0f), read("f"), here()); },
+         "I_MULF(" + f + ", I_CNSTF -1)", "float", ""},
+        {"0.0 - f subtracts", [] { return translateSubtract(floatConstant(0.0f), read("f"), here()); },
+         "I_SUBF(I_CNSTF 0, " + f + ")", "float", ""},
+        {"f * 0.0 multiplies", [] { return at(translateMultiply, read("f"), floatConstant(0.0f)); },
+         "I_MULF(" + f + ", I_CNSTF 0)", "float", ""},
+        {"0 * f multiplies", [] { return at(translateMultiply, cnst(CHAR_TYPE, 0), read("f")); },
+         "I_MULF(I_CNSTF 0, " + f + ")", "float", ""},
+        {"0.0 * -0.0 folds to -0.0", [] { return at(translateMultiply, floatConstant(0.0f), floatConstant(-0.0f)); },
+         "I_CNSTF -0", "float", ""},
+        {"1.0 * f is f", [] { return at(translateMultiply, floatConstant(1.0f), read("f")); }, f, "float", ""},
+        {"f / 1.0 is f", [] { return at(translateDivide, read("f"), floatConstant(1.0f)); }, f, "float", ""},
+    });
+}
+
 TEST_F(ExpressionTest, ShiftsAndBitwiseOperators)
 {
     runCases({
