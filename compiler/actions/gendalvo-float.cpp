@@ -108,6 +108,8 @@ SymtblEntry *testRoutine(FRel rel, bool yInA)
         return yInA ? tsTALTB32 : tsTAGTB32;
     case FRel::Ge:
         return yInA ? tsTALEB32 : tsTAGEB32;
+    case FRel::Eq:
+        return tsTAEQB32;
     }
     TQ_ASSERT(!"a float relation");
     return nullptr;
@@ -297,11 +299,15 @@ void actFCompare(PcodellNode *p, FRel rel, int32_t yInA, FTruth truth)
 {
     genCopyBytes(kid(p, Kid::L)->result, yInA ? blockB() : blockA(), kFloatBytes, p->pos);
     genCall(testRoutine(rel, yInA != 0), p->pos);
+    if (rel == FRel::Eq)
+        emitAndlw(1, p->pos);
     const SymOffset d = p->dest;
     switch (truth) {
     case FTruth::Flag:
-        // Z follows W: the consumer branches when it is clear.
-        emitMovf(reg(tsWREG), ACCESS_BANK, p->pos);
+        // Z follows W: the consumer branches when it is clear (ANDLW has
+        // set it already).
+        if (rel != FRel::Eq)
+            emitMovf(reg(tsWREG), ACCESS_BANK, p->pos);
         return;
     case FTruth::W:
         return;

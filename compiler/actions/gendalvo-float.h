@@ -37,10 +37,10 @@ enum class FYield : uint8_t { Stmt, Object, AtFsr0, Dest };
 // address, or behind a near or far program-memory pointer.
 enum class FRom : uint8_t { Object16, Object24, Pointer16, Pointer24 };
 
-// The ordering relations and where a comparison leaves its truth value:
-// the zero flag (clear when true), W, or a 16-bit 0/1 at p.dest in the
-// access bank or in any bank.
-enum class FRel : uint8_t { Lt, Le, Gt, Ge };
+// The relations (the four orderings and equality) and where a comparison
+// leaves its truth value: the zero flag (clear when true), W, or a 16-bit
+// 0/1 at p.dest in the access bank or in any bank.
+enum class FRel : uint8_t { Lt, Le, Gt, Ge, Eq };
 enum class FTruth : uint8_t { Flag, W, Access16, Banked16 };
 
 // Pre-action: the value under the chain rule is computed straight into the
@@ -88,7 +88,9 @@ void actFStepRom(PcodellNode *p, int32_t inc, int32_t prefix, FYield yield, FRom
 void actFConvert(PcodellNode *p, SymtblEntry *routine);
 // x rel y with x the left value and y already in B (yInA 0) or in A
 // (yInA 1): x copied into the other block, the test routine called, the
-// truth value delivered as the left side asks.
+// truth value delivered as the left side asks. Equality calls the library's
+// equality test, which is only known to set bit 0 of W: ANDLW 1 keeps that
+// bit (and sets Z from it).
 void actFCompare(PcodellNode *p, FRel rel, int32_t yInA, FTruth truth);
 
 #endif

@@ -70,9 +70,10 @@ void checkSignedness(const PcodellNode *a, const PcodellNode *b)
     cerror(3002);
 }
 
-enum Relation { LESS, GREATER };
+enum Relation { LESS, GREATER, LESS_EQUAL, GREATER_EQUAL };
 
-// a < b or a > b; null after error 1128 (the operands are then left alone).
+// a < b, a > b, a <= b or a >= b; null after error 1128 (the operands are
+// then left alone).
 PcodellNode *relation(Relation kind, PcodellNode *&a, PcodellNode *&b, SourcePos pos)
 {
     if (isArithmeticType(a->type) && isArithmeticType(b->type)) {
@@ -82,8 +83,22 @@ PcodellNode *relation(Relation kind, PcodellNode *&a, PcodellNode *&b, SourcePos
         cerror(1128);
         return nullptr;
     }
-    PcodellNode *node = kind == LESS ? trnLess(a, b, pos) : trnGreater(a, b, pos);
-    return ofTruthType(node, pos);
+    switch (kind) {
+    case LESS:
+        return ofTruthType(trnLess(a, b, pos), pos);
+    case GREATER:
+        return ofTruthType(trnGreater(a, b, pos), pos);
+    default:
+        break;
+    }
+    // Floats have <= and >= of their own: with a NaN operand no comparison
+    // holds, so a <= b is not !(a > b) there. Integers and pointers take the
+    // negation.
+    const bool lessEqual = kind == LESS_EQUAL;
+    if (isFloatType(a->type))
+        return ofTruthType(lessEqual ? trnLessEqual(a, b, pos) : trnGreaterEqual(a, b, pos), pos);
+    PcodellNode *other = ofTruthType(lessEqual ? trnGreater(a, b, pos) : trnLess(a, b, pos), pos);
+    return translateLogicalNot(other, pos);
 }
 
 // An integer constant zero: a floating zero has no conversion to a pointer.
@@ -194,14 +209,14 @@ PcodellNode *translateGreater(PcodellNode *a, PcodellNode *b, SourcePos pos)
 
 PcodellNode *translateLessEqual(PcodellNode *a, PcodellNode *b, SourcePos pos)
 {
-    PcodellNode *result = relation(GREATER, a, b, pos);
-    return result != nullptr ? translateLogicalNot(result, pos) : keepLeft(a, b);
+    PcodellNode *result = relation(LESS_EQUAL, a, b, pos);
+    return result != nullptr ? result : keepLeft(a, b);
 }
 
 PcodellNode *translateGreaterEqual(PcodellNode *a, PcodellNode *b, SourcePos pos)
 {
-    PcodellNode *result = relation(LESS, a, b, pos);
-    return result != nullptr ? translateLogicalNot(result, pos) : keepLeft(a, b);
+    PcodellNode *result = relation(GREATER_EQUAL, a, b, pos);
+    return result != nullptr ? result : keepLeft(a, b);
 }
 
 PcodellNode *translateEqual(PcodellNode *a, PcodellNode *b, SourcePos pos)

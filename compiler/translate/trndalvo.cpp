@@ -494,6 +494,8 @@ TranslationTable *initTranslationTable()
     table->calleeSymbol = calleeSymbolOf;
     table->declSymbol = declSymbolOf;
     table->pragma = buildPragma;
+    table->lessEqual = dalvoLessEqual;
+    table->greaterEqual = dalvoGreaterEqual;
     return table;
 }
 

@@ -33,7 +33,9 @@ typedef PcodellNode *(*TrnLogicBuilder)(PcodellNode *left, PcodellNode *right, S
                                         SourcePos pos);
 typedef PcodellNode *(*TrnPlainBuilder)(SourcePos pos);
 
-// Seventy slots in their fixed order; slots 0, 14 and 58 stay empty.
+// Seventy-two slots in their fixed order; slots 0, 14 and 58 stay empty.
+// Slots 70 and 71 build <= and >= on floats, which are not the negations of
+// > and < (with a NaN operand no relation holds).
 struct TranslationTable {
     void *unused0;                                                              // 0
     TrnBinaryBuilder right;                                                     // 1 trnRight
@@ -109,6 +111,8 @@ struct TranslationTable {
     SymtblEntry *(*calleeSymbol)(const PcodellNode *node);                      // 67
     SymtblEntry *(*declSymbol)(const PcodellNode *node);                        // 68
     PcodellNode *(*pragma)(Pragma pragma, SourcePos pos);                       // 69
+    TrnBinaryBuilder lessEqual;                                                 // 70
+    TrnBinaryBuilder greaterEqual;                                              // 71
 };
 
 // Stores the Dalvo builders into the table that getTranslationTable

@@ -32,6 +32,8 @@ PcodellNode *dalvoBitXor(PcodellNode *left, PcodellNode *right, SourcePos pos);
 PcodellNode *dalvoLess(PcodellNode *left, PcodellNode *right, SourcePos pos);
 PcodellNode *dalvoGreater(PcodellNode *left, PcodellNode *right, SourcePos pos);
 PcodellNode *dalvoEqual(PcodellNode *left, PcodellNode *right, SourcePos pos);
+PcodellNode *dalvoLessEqual(PcodellNode *left, PcodellNode *right, SourcePos pos);
+PcodellNode *dalvoGreaterEqual(PcodellNode *left, PcodellNode *right, SourcePos pos);
 
 // Unary operations.
 PcodellNode *dalvoLogicalNot(PcodellNode *operand, SourcePos pos);

@@ -362,8 +362,8 @@ PcodellNode *dalvoLess(PcodellNode *left, PcodellNode *right, SourcePos pos)
 {
     bool arithmetic = dalvoIsArithmetic(left->type) && dalvoIsArithmetic(right->type);
     if (arithmetic && bothConstant(left, right)) {
-        int order = compareConstants(left, right);
-        return truthConstant(left, right, !(order == 0 || order == 1), pos);
+        // Unordered floats (a NaN) are not less.
+        return truthConstant(left, right, compareConstants(left, right) == -1, pos);
     }
     if (arithmetic && !dalvoIsIntegral(left->type))
         return newPcodellNode(I_LTF, left, right, pos);
@@ -382,13 +382,40 @@ PcodellNode *dalvoGreater(PcodellNode *left, PcodellNode *right, SourcePos pos)
     return newPcodellNode((dalvoIsSigned(left->type) ? I_GT8S : I_GT8U) + index, left, right, pos);
 }
 
+// <= and >= of two floats: their own operations, since with a NaN operand
+// neither holds (nor does the other comparison whose negation they would be).
+// Integers and pointers never come here: the translation builds them as the
+// negation of > and <.
+PcodellNode *dalvoLessEqual(PcodellNode *left, PcodellNode *right, SourcePos pos)
+{
+    TQ_ASSERT(dalvoIsFloat(left->type) && dalvoIsFloat(right->type));
+    if (bothConstant(left, right)) {
+        const int order = compareConstants(left, right);
+        return truthConstant(left, right, order == -1 || order == 0, pos);
+    }
+    return newPcodellNode(I_LTEF, left, right, pos);
+}
+
+PcodellNode *dalvoGreaterEqual(PcodellNode *left, PcodellNode *right, SourcePos pos)
+{
+    TQ_ASSERT(dalvoIsFloat(left->type) && dalvoIsFloat(right->type));
+    if (bothConstant(left, right)) {
+        const int order = compareConstants(left, right);
+        return truthConstant(left, right, order == 1 || order == 0, pos);
+    }
+    return newPcodellNode(I_GTEF, left, right, pos);
+}
+
 PcodellNode *dalvoEqual(PcodellNode *left, PcodellNode *right, SourcePos pos)
 {
     if (bothConstant(left, right)) {
-        int order = compareConstants(left, right);
-        return truthConstant(left, right, !(order == -1 || order == 1), pos);
+        // Unordered floats (a NaN) are not equal; -0.0 equals 0.0.
+        return truthConstant(left, right, compareConstants(left, right) == 0, pos);
     }
-    // Floats compare as their 32-bit patterns.
+    // Floats compare as numbers, not as their 32-bit patterns: -0.0 equals
+    // 0.0 and a NaN equals nothing.
+    if (dalvoIsArithmetic(left->type) && dalvoIsArithmetic(right->type) && !dalvoIsIntegral(left->type))
+        return newPcodellNode(I_EQF, left, right, pos);
     return bySize(I_EQ8, left, right, pos);
 }
 

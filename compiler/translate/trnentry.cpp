@@ -420,6 +420,18 @@ PcodellNode * trnPragma(Pragma pragma, SourcePos pos)
     return sTranslationTable.pragma(pragma, pos);
 }
 
+PcodellNode * trnLessEqual(PcodellNode *left, PcodellNode *right, SourcePos pos)
+{
+    TQ_ASSERT(sTranslationTable.lessEqual != NULL);
+    return sTranslationTable.lessEqual(left, right, pos);
+}
+
+PcodellNode * trnGreaterEqual(PcodellNode *left, PcodellNode *right, SourcePos pos)
+{
+    TQ_ASSERT(sTranslationTable.greaterEqual != NULL);
+    return sTranslationTable.greaterEqual(left, right, pos);
+}
+
 PcodellNode *addressOfArray(PcodellNode *expression)
 {
     TQ_ASSERT(expression != NULL && expression->type != NULL);

@@ -100,6 +100,10 @@ PcodellList *trnInitializer(PcodellNode *decl, InitItem *items);
 SymtblEntry *trnCalleeSymbol(const PcodellNode *node);
 SymtblEntry *trnDeclSymbol(const PcodellNode *node);
 PcodellNode *trnPragma(Pragma pragma, SourcePos pos);
+// <= and >= on two float operands (integers and pointers use the negation of
+// trnGreater and trnLess).
+PcodellNode *trnLessEqual(PcodellNode *left, PcodellNode *right, SourcePos pos);
+PcodellNode *trnGreaterEqual(PcodellNode *left, PcodellNode *right, SourcePos pos);
 
 // The address of an array-typed expression as a pointer to its first
 // element, and the address of any lvalue as a pointer to its type.

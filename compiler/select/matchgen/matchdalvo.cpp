@@ -122,8 +122,12 @@ private:
         expect("operators with rules and no kid", byArity[0], 20);
         expect("operators with rules and one kid", byArity[1], 110);
         expect("operators with rules and two kids", byArity[2], 164);
-        expect("operators without rules", unused, 30);
-        expect("operators without a case", noCase, 5);
+        // I_EQF (== on floats) has no case among the specified rules; the
+        // added rules give it one, so it counts as an operator they leave
+        // without rules.
+        const long casesAdded = 1;
+        expect("operators without rules", unused, 30 + casesAdded);
+        expect("operators without a case", noCase, 5 - casesAdded);
         expect("operators", static_cast<long>(grammar.operators.size()), 329);
     }
 

@@ -180,6 +180,20 @@ TEST_F(FloatSelectionTest, Comparisons)
         {"x > y as a value: W, then its sign extension into the int", "j = x > y;",
          cat({yToB, copy4("x", "AARGB2"), call("TAGTB32"),
               {"movwf j, 0", "clrf j + 1, 0", "btfsc j, 7, 0", "setf j + 1, 0"}})},
+        // >= and <= are their own tests (with a NaN operand no relation
+        // holds, so they are not the negations of < and >).
+        {"x >= y: TAGEB32 (1601), no negation", "if (x >= y) i = 1;",
+         cat({yToB, copy4("x", "AARGB2"), call("TAGEB32"),
+              {"movf WREG, 0, 0", "OC_BZ #if_lbl00001", "movlb high( i )", "movlw 1", "movwf i, 1", "clrf i + 1, 1",
+               "OC_LABEL: #if_lbl00001"}})},
+        {"x <= y as a value: TALEB32 (1607)", "j = x <= y;",
+         cat({yToB, copy4("x", "AARGB2"), call("TALEB32"),
+              {"movwf j, 0", "clrf j + 1, 0", "btfsc j, 7, 0", "setf j + 1, 0"}})},
+        // == compares numbers, not bit patterns (-0.0 == 0.0, NaN != NaN).
+        {"x == y: TAEQB32 (added rule 2900)", "if (x == y) i = 1;",
+         cat({yToB, copy4("x", "AARGB2"), call("TAEQB32"),
+              {"andlw 1", "OC_BZ #if_lbl00001", "movlb high( i )", "movlw 1", "movwf i, 1", "clrf i + 1, 1",
+               "OC_LABEL: #if_lbl00001"}})},
     });
 }
 

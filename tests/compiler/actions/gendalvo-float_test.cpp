@@ -278,6 +278,25 @@ TEST_F(FloatActionTest, Comparisons)
                         runPost(1614, p);
                     },
                     cat({copy4("x", "AARGB2"), call("TALTB32"), {"movwf j, 0", "clrf j + 1, 0"}})});
+    // == (added rules 2900-2907): the library's equality test whichever
+    // block y is in; only bit 0 of W is its answer.
+    rows.push_back({"2900: the zero flag from ANDLW", [&] { runPost(2900, node(I_EQF, value(d), node(I_ADDF))); },
+                    cat({copy4("d", "AARGB2"), call("TAEQB32"), {"andlw 1"}})});
+    rows.push_back({"2903: W, y in A", [&] { runPost(2903, node(I_EQF, value(d), node(I_ADDF))); },
+                    cat({copy4("d", "BARGB2"), call("TAEQB32"), {"andlw 1"}})});
+    rows.push_back({"2904: into an access int", [&] {
+                        PcodellNode *p = node(I_EQF, value(x), node(I_ADDF));
+                        p->dest = j;
+                        runPost(2904, p);
+                    },
+                    cat({copy4("x", "AARGB2"), call("TAEQB32"), {"andlw 1", "movwf j, 0", "clrf j + 1, 0"}})});
+    rows.push_back({"2907: into a banked int, y in A", [&] {
+                        PcodellNode *p = node(I_EQF, value(x), node(I_ADDF));
+                        p->dest = i;
+                        runPost(2907, p);
+                    },
+                    cat({copy4("x", "BARGB2"), call("TAEQB32"),
+                         {"andlw 1", "movlb high( i )", "movwf i, 1", "clrf i + 1, 1"}})});
     expectSequences(rows);
 }
 

@@ -304,9 +304,9 @@ TEST_F(MatcherTest, FatalReportsEndTheCompilerWithStatus1)
                 Eq("Null tree\n\n"));
     EXPECT_EXIT(onStderr([this] { _label(node(99)); }), ExitedWithCode(1), Eq("Bad terminal 99\n"));
     EXPECT_EXIT(onStderr([this] { _label(node(429)); }), ExitedWithCode(1), Eq("Bad terminal 429\n"));
-    EXPECT_EXIT(onStderr([this] { _label(node(I_ADD8, access(), node(I_EQF, access(), access()))); }),
-                ExitedWithCode(1), Eq("Bad terminal I_EQF\n"));
-    for (int opcode : {I_NEF, I_BFILE, I_EFILE, I_GOTO}) {
+    EXPECT_EXIT(onStderr([this] { _label(node(I_ADD8, access(), node(I_NEF, access(), access()))); }),
+                ExitedWithCode(1), Eq("Bad terminal I_NEF\n"));
+    for (int opcode : {I_BFILE, I_EFILE, I_GOTO}) {
         EXPECT_EXIT(onStderr([&] { _label(node(opcode)); }), ExitedWithCode(1),
                     Eq(std::string("Bad terminal ") + lookupOpcodeName(opcode) + "\n"));
     }

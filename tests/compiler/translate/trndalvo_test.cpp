@@ -2,6 +2,7 @@
 // operation codes, conversions, sizes, accesses, calls and declarations.
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <vector>
 
 #include "translation_fixture.h"
@@ -187,6 +188,63 @@ TEST_F(BuilderTest, FloatConstantsFoldAsSingles)
     freePcodellTree(quotient);
 }
 
+// Float comparisons fold as IEEE singles: a NaN is unordered (no relation
+// holds, == included), -0.0 equals 0.0; arithmetic keeps signed zeros,
+// infinities and NaN.
+TEST_F(BuilderTest, FloatConstantsFoldWithNanAndSignedZeros)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    struct Case {
+        const char *what;
+        PcodellNode *(*build)(PcodellNode *, PcodellNode *, SourcePos);
+        float left;
+        float right;
+        uint32_t truth;
+    };
+    const Case cases[] = {
+        {"NaN < 1", trnLess, nan, 1.0f, 0},       {"1 < NaN", trnLess, 1.0f, nan, 0},
+        {"NaN > 1", trnGreater, nan, 1.0f, 0},    {"NaN <= 1", trnLessEqual, nan, 1.0f, 0},
+        {"NaN >= NaN", trnGreaterEqual, nan, nan, 0}, {"NaN == NaN", trnEqual, nan, nan, 0},
+        {"-0 == 0", trnEqual, -0.0f, 0.0f, 1},    {"-0 < 0", trnLess, -0.0f, 0.0f, 0},
+        {"-0 <= 0", trnLessEqual, -0.0f, 0.0f, 1}, {"0 >= -0", trnGreaterEqual, 0.0f, -0.0f, 1},
+        {"1 <= 2", trnLessEqual, 1.0f, 2.0f, 1},  {"2 <= 1", trnLessEqual, 2.0f, 1.0f, 0},
+        {"inf >= inf", trnGreaterEqual, inf, inf, 1}, {"1 >= inf", trnGreaterEqual, 1.0f, inf, 0},
+    };
+    for (const Case &c : cases) {
+        PcodellNode *n = c.build(floatConstant(c.left), floatConstant(c.right), here());
+        ASSERT_EQ(n->opcode, I_CNST8) << c.what;
+        EXPECT_EQ(const_uint_value(n->data.expr.cnst.value), c.truth) << c.what;
+        freePcodellTree(n);
+    }
+    struct Arithmetic {
+        const char *what;
+        PcodellNode *(*build)(PcodellNode *, PcodellNode *, SourcePos);
+        float left;
+        float right;
+        uint32_t bits;
+    };
+    const Arithmetic sums[] = {
+        {"-0 + 0", trnAdd, -0.0f, 0.0f, 0x00000000},  {"0 - 0", trnSub, 0.0f, 0.0f, 0x00000000},
+        {"-0 - 0", trnSub, -0.0f, 0.0f, 0x80000000},  {"-1 * 0", trnMul, -1.0f, 0.0f, 0x80000000},
+        {"1 / -0", trnDiv, 1.0f, -0.0f, 0xFF800000},  {"2^24 + 1", trnAdd, 16777216.0f, 1.0f, 0x4B800000},
+        {"2^24 + 3", trnAdd, 16777216.0f, 3.0f, 0x4B800002},
+        {"half the smallest subnormal", trnMul, 1.4e-45f, 0.5f, 0x00000000},
+        {"1.5 times it", trnMul, 1.4e-45f, 1.5f, 0x00000002},
+    };
+    for (const Arithmetic &c : sums) {
+        PcodellNode *n = c.build(floatConstant(c.left), floatConstant(c.right), here());
+        ASSERT_EQ(n->opcode, I_CNSTF) << c.what;
+        uint32_t bits;
+        std::memcpy(&bits, n->data.expr.cnst.value.value.bytes, sizeof bits);
+        EXPECT_EQ(bits, c.bits) << c.what;
+        freePcodellTree(n);
+    }
+    PcodellNode *n = trnMul(floatConstant(inf), floatConstant(0.0f), here());
+    EXPECT_TRUE(std::isnan(n->data.expr.cnst.value.value.flt));
+    freePcodellTree(n);
+}
+
 TEST_F(BuilderTest, ConstantDivisionByZeroKeepsTheDividend)
 {
     PcodellNode *left = constant(INT_TYPE, 9);
@@ -250,7 +308,9 @@ TEST_F(BuilderTest, OperationCodesFollowSizeSignednessAndFloat)
         {"float < float", trnLess, floatType(), floatType(), I_LTF},
         {"pointer > pointer", trnGreater, pointerTo(romFarChar), pointerTo(romFarChar), I_GT24U},
         {"long > long", trnGreater, intOfSize(4, true), intOfSize(4, true), I_GT32S},
-        {"float == float", trnEqual, floatType(), floatType(), I_EQ32},
+        {"float == float", trnEqual, floatType(), floatType(), I_EQF},
+        {"float <= float", trnLessEqual, floatType(), floatType(), I_LTEF},
+        {"float >= float", trnGreaterEqual, floatType(), floatType(), I_GTEF},
         {"char == char", trnEqual, intOfSize(1, false), intOfSize(1, false), I_EQ8},
         {"long << count", trnShiftLeft, intOfSize(4, true), intOfSize(1, false), I_SHL32},
         {"int >> count", trnShiftRight, intOfSize(2, true), intOfSize(1, false), I_SHR16},

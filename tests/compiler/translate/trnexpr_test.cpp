@@ -471,6 +471,20 @@ TEST_F(ExpressionTest, Comparisons)
          [this] { return at(translateEqual, bitfield(true), cnst(CHAR_TYPE, 1)); }, "I_EQ8(I_NOP, I_CNST8 1)", "char", ""},
         {"s == i", [] { return at(translateEqual, read("s"), read("i")); }, "I_IND32RAM16(I_IDRAM16 s)", "other",
          "Error [1128] compatible scalar operands required for comparison"},
+        // Floats: <= and >= are their own operations (with a NaN no relation
+        // holds); == compares numbers (I_EQF), != negates it.
+        {"f <= i is I_LTEF", [] { return at(translateLessEqual, read("f"), read("i")); },
+         s("I_LTEF(I_IND32RAM16(I_IDRAM16 f), I_C16STOF(") + I + "))", "char", ""},
+        {"i >= f is I_GTEF", [] { return at(translateGreaterEqual, read("i"), read("f")); },
+         s("I_GTEF(I_C16STOF(") + I + "), I_IND32RAM16(I_IDRAM16 f))", "char", ""},
+        {"f == f is I_EQF", [] { return at(translateEqual, read("f"), read("f")); },
+         "I_EQF(I_IND32RAM16(I_IDRAM16 f), I_IND32RAM16(I_IDRAM16 f))", "char", ""},
+        {"f != 1.0 negates I_EQF", [] { return at(translateNotEqual, read("f"), floatConstant(1.0f)); },
+         "I_LNOT(I_TST8(I_EQF(I_IND32RAM16(I_IDRAM16 f), I_CNSTF 1)))", "char", ""},
+        {"f == -0.0 tests f", [] { return at(translateEqual, read("f"), floatConstant(-0.0f)); },
+         "I_LNOT(I_TSTF(I_IND32RAM16(I_IDRAM16 f)))", "char", ""},
+        {"1.0 >= 2.0 folds", [] { return at(translateGreaterEqual, floatConstant(1.0f), floatConstant(2.0f)); },
+         "I_CNST8 0", "char", ""},
     });
 }
 
