@@ -199,10 +199,9 @@ std::vector<CCase> placeRows(const std::vector<Place> &places)
 }
 
 // x rel y as a condition and as a value, over pairs that are equal (signed
-// zeros included), ordered either way, at the extremes and infinite. The
-// translation builds >= and <= as the negation of < and >, so NaN is left
-// out; == and != compare the bit patterns, so -0.0 == 0.0 is left out of
-// those.
+// zeros included), ordered either way, at the extremes and infinite. NaN
+// operands and signed zeros under == and != have rows of their own
+// (differential_floatedge_test.cpp).
 const std::vector<std::pair<std::string, std::string>> kComparedPairs = {
     {"one", "one"},   {"one", "two"},  {"two", "one"},   {"zero", "nzero"}, {"nzero", "zero"},
     {"mone", "one"},  {"neg", "mone"}, {"big", "inf"},   {"ninf", "big"},   {"tiny", "sub"},
@@ -230,8 +229,7 @@ CCase comparisonRow(const std::string &name, const std::string &op)
     return row;
 }
 
-// Equality: the bit patterns, on values whose patterns are equal exactly
-// when the values are.
+// Equality on ordinary values: equal, unequal, extreme, subnormal and zero.
 CCase equalityRow()
 {
     CCase row{"equal", valueDecls(), "", {}};
