@@ -3,7 +3,8 @@
 # values behind pointers and program-memory floats with variables and
 # constants, compound assignments, ++ and -- as statements and as values,
 # conversions from and to char (signed and unsigned), < <= > >= in
-# conditions and as int values, == and != too; conversions from and to int,
+# conditions and as int values (each its own library test), == and != too
+# (the library's equality test); conversions from and to int,
 # short long and long, signed and unsigned. The objects name the float
 # library's routines as external symbols and link with the test device's
 # fixtures (whose math library defines them). (The values are checked by the
@@ -155,7 +156,7 @@ for opts in "" "-O-"; do
   # stands in the string table); the routines are resolved by the link
   # below from the fixtures' math library only.
   for name in arithmetic assignments steps conversions comparisons FPA32 FPS32 FPM32 FPD32 INT3208 FLO0832S \
-    FLO0832U TALTB32 TAGTB32; do
+    FLO0832U TALTB32 TAGTB32 TALEB32 TAGEB32 TAEQB32; do
     printf '%s\n' "$out" | grep -Eq "(_n_name=|\]= )$name(,|\$)" || fail "floats.o $opts: no symbol $name"
   done
   run "$TQ_BIN/_tqlink" /q /o floats.cof "$FIXTURES/dalvo_test.lkr" "$FIXTURES/sfr.o" floats.o

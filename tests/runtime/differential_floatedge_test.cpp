@@ -199,6 +199,33 @@ CCase relationRow(const std::string &name, const std::string &op)
     return row;
 }
 
+// <=, >= and == with the other operand a constant on either side, in
+// program memory, behind a pointer, a function's result or in the access
+// bank; one row per value of x.
+CCase operandRow(const std::string &value)
+{
+    CCase row{"operands_" + value,
+              std::string(kEdgeDecls) + "rom float R(rk) = 1.0;\nfloat R(x), *R(p);\n"
+                                        "float R(get)(void) { return R(x); }\n"
+                                        "#pragma udata access acc_" + value + "\nnear float R(n);\n"
+                                        "#pragma udata udata_operands_" + value + "\n",
+              std::string(kEdgeSetup) + "R(x) = R(" + value + "); R(p) = &R(x); R(n) = R(x);\n", {}};
+    const std::vector<std::string> tests = {
+        "1.0 <= R(x)",   "R(x) >= 0.0",   "-0.0 >= R(x)", "R(x) == 1.0",   "0.5 != R(x)", "R(x) == R(zero)",
+        "R(x) <= R(rk)", "R(rk) >= R(x)", "R(rk) == R(x)", "*R(p) <= R(one)", "R(one) >= *R(p)",
+        "*R(p) == R(x)", "R(get)() <= R(get)()", "R(get)() == R(x)", "R(n) >= R(nzero)", "R(n) == R(nzero)",
+    };
+    int i = 0;
+    for (const std::string &test : tests) {
+        const std::string n = std::to_string(i++);
+        row.body += "if (" + test + ") R(c" + n + ") = 1; else R(c" + n + ") = 2;\n";
+        row.body += "R(v" + n + ") = " + test + ";\n";
+        row.results.push_back({"u8", "c" + n});
+        row.results.push_back({"s16", "v" + n});
+    }
+    return row;
+}
+
 // Truth tests of a float: -0.0 is false, NaN and the smallest subnormal are
 // true; as conditions, as values, under '!', '&&', '||' and against a
 // constant zero of either sign.
@@ -252,6 +279,11 @@ TEST(DifferentialFloatEdge, OrderingWithNanAndSignedZeros)
 TEST(DifferentialFloatEdge, EqualityWithNanAndSignedZeros)
 {
     expectAgreement({relationRow("eq", "=="), relationRow("ne", "!=")});
+}
+
+TEST(DifferentialFloatEdge, ComparisonOperandsInEveryPlace)
+{
+    expectAgreement({operandRow("nan"), operandRow("nzero"), operandRow("zero"), operandRow("one")});
 }
 
 TEST(DifferentialFloatEdge, TruthValues)
