@@ -3,7 +3,11 @@
 // rewrite.
 #include "optdalvo.h"
 
+#include <new>
+#include <vector>
+
 #include "instdalvo.h"
+#include "lifepool.h"
 #include "ltinstop.h"
 #include "olayer.h"
 #include "reloct.h"
@@ -64,10 +68,9 @@ bool isWritingSkip(const OCode *record)
 }
 
 // Rule 2 of branch chaining: p, an unconditional branch to the next word,
-// and the skip before it go. 1 when they went (resume names the record the
-// sweep goes on at), 0 when the rule does not apply, -1 when p branches one
-// word back and must be left alone.
-int removeBranchToNextWord(OCode *p, OCode **resume)
+// and the skip before it go. 1 when they went, 0 when the rule does not
+// apply, -1 when p branches one word back and must be left alone.
+int removeBranchToNextWord(OCode *p)
 {
     if (p->type != OC_BRANCH || branchDistanceWithin(p, 2) != 1)
         return 0;
@@ -84,15 +87,15 @@ int removeBranchToNextWord(OCode *p, OCode **resume)
     } else {
         s = nullptr;
     }
-    *resume = p->next;
     removeRecord(p);
     if (s != nullptr)
         removeRecord(s);
     return 1;
 }
 
-// Applies the first chaining rule that fits p; 1 when p changed.
-int chainRecord(OCode *p, OCode **resume)
+// Applies the first chaining rule that fits p; 1 when p changed. *removed
+// tells that p went (with the skip before it, never a branch).
+int chainRecord(OCode *p, bool *removed)
 {
     // Records of inline assembly stay as written.
     if (p->asmLevel != 0 || !isBranchPseudoInst(p))
@@ -104,9 +107,11 @@ int chainRecord(OCode *p, OCode **resume)
             return 1;
         }
     }
-    const int removed = removeBranchToNextWord(p, resume);
-    if (removed != 0)
-        return removed > 0 ? 1 : 0;
+    const int went = removeBranchToNextWord(p);
+    if (went != 0) {
+        *removed = went > 0;
+        return went > 0 ? 1 : 0;
+    }
     OCode *q = takenInstruction(p);
     if (q != nullptr && q->type == OC_BRANCH && q != p && takenInstruction(q) != q) {
         p->data.branch = q->data.branch;
@@ -191,15 +196,33 @@ int rewritePushPop(BasicBlock *block, OCode *s)
 
 int chainBranches(OCode *bfunct, OCode *efunct)
 {
+    // Only the branch pseudo-instructions outside inline assembly take part,
+    // and chaining neither adds records nor moves them: the sweeps go over
+    // those branches, gathered once in list order, instead of every record;
+    // a branch that went is dropped from the list. Kept from one call to the
+    // next, so that its room is not allocated again for each.
+    static std::vector<OCode *> branches;
+    branches.clear();
+    try {
+        for (OCode *p = bfunct; p != efunct; p = p->next) {
+            TQ_ASSERT(p != NULL);
+            if (p->asmLevel == 0 && isBranchPseudoInst(p))
+                branches.push_back(p);
+        }
+    } catch (const std::bad_alloc &) {
+        raiseOutOfMemory();
+    }
     int changed = 0;
     for (;;) {
         int sweep = 0;
-        for (OCode *p = bfunct; p != efunct;) {
-            TQ_ASSERT(p != NULL);
-            OCode *resume = p->next;
-            sweep |= chainRecord(p, &resume);
-            p = resume;
+        std::size_t kept = 0;
+        for (OCode *p : branches) {
+            bool removed = false;
+            sweep |= chainRecord(p, &removed);
+            if (!removed)
+                branches[kept++] = p;
         }
+        branches.resize(kept);
         if (sweep == 0)
             return changed;
         changed = 1;
