@@ -2,6 +2,7 @@
 #include "gendalvo-bitfields.h"
 
 #include "gen16seq.h"
+#include "gen24seq.h"
 #include "gendalvo.h"
 #include "gendalvo16.h"
 #include "gendalvobitfields.h"
@@ -28,11 +29,6 @@ void copyBits(PcodellNode *p)
     p->bits.start = m.bitOffset;
     p->bits.width = m.bitWidth;
     p->bits.isSigned = m.isSigned;
-}
-
-bool isRam(BfAt at)
-{
-    return at == BfAt::Ram8 || at == BfAt::Ram16;
 }
 
 int32_t bankOf(BfAt at)
@@ -116,7 +112,12 @@ void actBitfieldAdvance(PcodellNode *p, int32_t toTable, int32_t n)
     if (n < 0) {
         if (k != 0) {
             const SymOffset r = reg(toTable ? tsTBLPTRL : tsFSR0L);
-            gen16BinaryOpLiteral(ADDWF, ADDWFC, r, r, k & 0xFFFF, ACCESS_BANK, p->pos);
+            // A far address carries into TBLPTRU; a near one stays in its
+            // 64 KB.
+            if (toTable == 2)
+                gen24BinaryOpLiteral(ADDWF, ADDWFC, r, r, static_cast<uint32_t>(k) & 0xFFFF, ACCESS_BANK, p->pos);
+            else
+                gen16BinaryOpLiteral(ADDWF, ADDWFC, r, r, k & 0xFFFF, ACCESS_BANK, p->pos);
         }
         return;
     }
@@ -177,6 +178,25 @@ void actBitfieldStoreW(PcodellNode *p, BfAt at)
         genCopyBytes(f->result, reg(tsFSR0L), 2, p->pos);
         genBitfieldStoreW(reg(tsINDF0), ACCESS_BANK, s, w, p->pos);
         break;
+    default: TQ_ASSERT(!"a W-store bit-field place");
+    }
+}
+
+void actBitfieldAssignValue(PcodellNode *p, BfAt at)
+{
+    // The value of the assignment is the field's new value: read back as a
+    // read of the field gives it (cut to the width, sign-extended).
+    actBitfieldStoreW(p, at);
+    const PcodellNode *f = kid(p, Kid::LL);
+    const int32_t s = f->bits.start, w = f->bits.width, sg = f->bits.isSigned;
+    switch (at) {
+    case BfAt::Ram8:
+    case BfAt::Ram16:
+        selectBank(f->loc, bankOf(at), p->pos);
+        genBitfieldLoad(f->loc, bankOf(at), s, w, sg, p->pos);
+        break;
+    case BfAt::Frame: genBitfieldFrameLoad(f->loc.offset, s, w, sg, p->pos); break;
+    case BfAt::Fsr0Saved: genBitfieldIndLoad(s, w, sg, p->pos); break;
     default: TQ_ASSERT(!"a W-store bit-field place");
     }
 }
@@ -272,23 +292,44 @@ void actBitfieldOpAssign(PcodellNode *p, uint8_t op, BfAt at, int32_t withW, int
     const int32_t s = f->bits.start, w = f->bits.width, sg = f->bits.isSigned;
     const bool shift = op == RLCF || op == RRCF;
     const int32_t k = withW ? 0 : static_cast<int32_t>(const_uint_value(carried(kid(p, Kid::R))) & 0xFF);
-    if (at == BfAt::Frame) {
-        TQ_ASSERT(!withW);
+    if (at == BfAt::Frame && !withW) {
         genBitfieldFrameOpAssignLiteral(op, f->loc.offset, s, w, sg, k, result, p->pos);
         return;
     }
-    TQ_ASSERT(isRam(at));
-    const int32_t a = bankOf(at);
+    SymOffset x = f->loc;
+    int32_t a = bankOf(at);
+    switch (at) {
+    case BfAt::Ram8:
+    case BfAt::Ram16: break;
+    case BfAt::Fsr0: x = reg(tsINDF0); break;
+    case BfAt::Fsr0Saved:
+        // The right operand may have moved FSR0: back onto the field's byte
+        // (MOVFF keeps W).
+        TQ_ASSERT(withW);
+        genCopyBytes(f->result, reg(tsFSR0L), 2, p->pos);
+        x = reg(tsINDF0);
+        break;
+    case BfAt::Frame:
+        // W holds the operand and the frame address needs W: W waits in the
+        // free byte at the stack pointer while FSR0 is pointed at the byte.
+        emitMovwf(reg(tsINDF1), ACCESS_BANK, p->pos);
+        genFrameAddress(f->loc.offset, reg(tsFSR0L), ACCESS_BANK, p->pos);
+        emitMovf(reg(tsINDF1), ACCESS_BANK, p->pos);
+        x = reg(tsINDF0);
+        a = ACCESS_BANK;
+        break;
+    default: TQ_ASSERT(!"a compound-assignment bit-field place");
+    }
     if (shift) {
         const int32_t left = op == RLCF ? 1 : 0;
         if (withW)
-            genBitfieldShiftAssignW(left, f->loc, s, w, sg, result, a, p->pos);
+            genBitfieldShiftAssignW(left, x, s, w, sg, result, a, p->pos);
         else
-            genBitfieldShiftAssignLiteral(left, f->loc, s, w, sg, k, result, a, p->pos);
+            genBitfieldShiftAssignLiteral(left, x, s, w, sg, k, result, a, p->pos);
     } else if (withW) {
-        genBitfieldOpAssignW(op, f->loc, a, s, w, sg, result, p->pos);
+        genBitfieldOpAssignW(op, x, a, s, w, sg, result, p->pos);
     } else {
-        genBitfieldOpAssignLiteral(literalOf(op), f->loc, a, s, w, sg, k, result, p->pos);
+        genBitfieldOpAssignLiteral(literalOf(op), x, a, s, w, sg, k, result, p->pos);
     }
 }
 

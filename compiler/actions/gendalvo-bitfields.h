@@ -40,9 +40,10 @@ void actBitfieldValue(PcodellNode *p);
 void actBitfieldFrameValue(PcodellNode *p);
 // Chain to the value forms: result = loc.
 void actBitfieldAsValue(PcodellNode *p);
-// FSR0 (toTable 0) or the table pointer (toTable 1) advanced by the member
-// offset: n > 0 one dummy read per byte (at most n - 1 of them), n = 0 for a
-// one-byte object (offset 0 asserted), n < 0 a 16-bit addition.
+// FSR0 (toTable 0) or the table pointer (toTable 1 for a near address, 2 for
+// a far one) advanced by the member offset: n > 0 one dummy read per byte (at
+// most n - 1 of them), n = 0 for a one-byte object (offset 0 asserted), n < 0
+// an addition (16 bits; 24 bits for a far address).
 void actBitfieldAdvance(PcodellNode *p, int32_t toTable, int32_t n);
 // bitfaddr: FSR0 saved in a 2-byte temporary.
 void actBitfieldSaveFsr0(PcodellNode *p);
@@ -51,6 +52,8 @@ void actBitfieldSaveFsr0(PcodellNode *p);
 void actBitfieldRead(PcodellNode *p, BfAt at);
 // Stores of W into the field under kid LL.
 void actBitfieldStoreW(PcodellNode *p, BfAt at);
+// The same, the assignment's value wanted: the field read back into W.
+void actBitfieldAssignValue(PcodellNode *p, BfAt at);
 // Stores of a RAM byte (right kid's loc; ACCESS_BANK or BANKED) into the
 // field at FSR0.
 void actBitfieldStoreObject(PcodellNode *p, int32_t a);
@@ -73,7 +76,9 @@ void actBitfieldTest(PcodellNode *p, Kid f, int32_t a, int32_t skipOnSet);
 
 // field op= operand (kid R: cnst8 or W). op is the file-register form
 // (ADDWF, SUBWF, MULWF, ANDWF, IORWF, XORWF) or RLCF / RRCF for <<= / >>=;
-// withW: the right kid is W; result 1 for the wreg forms.
+// withW: the right kid is W; result 1 for the wreg forms. A field at FSR0
+// (Fsr0, or Fsr0Saved with W: FSR0 restored from the kid's temporary) works
+// through INDF0; a frame field with W is reached through FSR0 too.
 void actBitfieldOpAssign(PcodellNode *p, uint8_t op, BfAt at, int32_t withW, int32_t result);
 // ++ and --: inc 1 or 0, pre 1 or 0.
 void actBitfieldStep(PcodellNode *p, int32_t inc, int32_t pre, BfAt at, int32_t result);

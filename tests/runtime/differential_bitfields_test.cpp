@@ -33,7 +33,7 @@ struct Step {
 
 // Stores of constants and of W, copies, compound assignments with constants
 // (values of += and -=), pre-decrements, /= by constants: what RAM and frame
-// fields have (a frame field's %= has no rule).
+// fields have (a frame field's %= by a constant: differential_s5rules_test).
 const std::vector<Step> kCommon = {
     {"$a1 = 1;", "u8", "$a1"},
     {"$b3 = -3;", "s8", "$b3"},
@@ -166,7 +166,7 @@ const std::vector<Step> kRom = {
 
 // What frame fields have beyond the common steps: values of constant
 // assignments, one-bit copies and tests, the value of ^= 1 and >>=, every
-// step. (The values of *= and <<= on a frame field have no rule: 1190.)
+// step. (The values of *= and <<= on a frame field: differential_s5rules_test.)
 const std::vector<Step> kFrame = {
     {"", "u8", "($c3 = 9)"},
     {"", "s8", "($b3 = 7)"},
@@ -198,8 +198,8 @@ const std::vector<Step> kFrame = {
 
 // Through a pointer (FSR0): stores of constants, of objects and of W
 // (FSR0 saved while the right side is computed, the same pointer read there
-// too), reads, values of constant assignments, and every step. A compound
-// assignment through a pointer has no rule (1190).
+// too), reads, values of constant assignments, and every step. (Compound
+// assignments through a pointer: differential_s5rules_test.)
 const std::vector<Step> kPointer = {
     {"$a1 = 1;", "u8", "$a1"},
     {"$b3 = -3;", "s8", "$b3"},
@@ -284,8 +284,8 @@ const std::vector<Step> kSmallSteps = {
 };
 
 // Stores through a program-memory pointer: constants (their values too) and
-// W, read back from the structure itself. (A field through a far
-// program-memory pointer has no rule: 1190.)
+// W, read back from the structure itself. (Reads, and fields through a far
+// program-memory pointer: differential_s5rules_test.)
 const std::vector<Step> kRomPointer = {
     {"R(rp)->c3 = 2;", "u8", "R(rw).c3"},
     {"R(rp)->b3 = -2;", "s8", "R(rw).b3"},

@@ -194,27 +194,22 @@ TEST_F(CoverageFromCTest, ConversionsBetweenEveryWidthAndFloat)
     EXPECT_EQ(uncovered(t), std::vector<std::string>{}) << t;
 }
 
-// Bit-fields read and combined with the bitwise assignments. The fields of
-// objects in near RAM and in RAM are covered everywhere; the others are not
-// in every form.
+// Bit-fields read and combined with the bitwise assignments. The fields are
+// read everywhere; the bitwise assignments are covered in RAM, on the stack
+// and through a pointer.
 TEST_F(CoverageFromCTest, BitFields)
 {
     for (const Place &place : kPlaces) {
         std::string s = place.pointer ? "p->" : "x.";
         std::string where = place.words;
-        bool inRam = placeIs(place, "in near RAM") || placeIs(place, "in RAM");
-        bool onStack = placeIs(place, "on the stack");
-        // Through a pointer into program memory the field is not even read.
-        bool unread = placeIs(place, "through a program-memory pointer") ||
-                      placeIs(place, "through a far program-memory pointer");
+        bool assigned = placeIs(place, "in near RAM") || placeIs(place, "in RAM") ||
+                        placeIs(place, "on the stack") || placeIs(place, "through a pointer");
         std::vector<std::string> statements;
         std::vector<std::string> gaps;
         // A statement and, unless a rule covers it, its words.
         auto add = [&](const std::string &statement, bool covered, const std::string &words) {
             statements.push_back(statement);
-            if (unread)
-                gaps.push_back("a bit-field " + where);
-            else if (!covered)
+            if (!covered)
                 gaps.push_back(words + where);
         };
         for (const char *field : {"b1", "b3", "s5"}) {
@@ -224,9 +219,9 @@ TEST_F(CoverageFromCTest, BitFields)
             for (char op : {'|', '&', '^'}) {
                 std::string words = std::string("'") + op + "=' on a bit-field ";
                 std::string assign = f + " " + op + "= ";
-                add(assign + "r;", inRam, words);
-                add(assign + "1;", inRam || onStack, words);
-                add("r = (" + assign + "r);", inRam, words);
+                add(assign + "r;", assigned, words);
+                add(assign + "1;", assigned, words);
+                add("r = (" + assign + "r);", assigned, words);
             }
         }
         std::string declarations = "struct S { char c; unsigned b1 : 1; unsigned b3 : 3; signed s5 : 5; }; char r; ";
@@ -323,9 +318,8 @@ bool throughProgramMemoryPointer(const Place &place)
 // (error 1190): the compound assignments of 24- and
 // 32-bit objects through program-memory pointers and of 24-bit ones through
 // near pointers; through near pointers '*=' on 16-bit objects (signed ones
-// by a variable only) and on unsigned 32-bit ones, '<<=' of 8- and 16-bit
-// objects by a variable, and the value of '>>=' of 8-bit objects and of
-// 16-bit ones by a variable.
+// by a variable only), '<<=' of 8- and 16-bit objects by a variable, and
+// the value of '>>=' of 8-bit objects and of 16-bit ones by a variable.
 std::string assignmentGap(const Place &place, const Operand &type, const Statement &s)
 {
     if (s.op.empty() || s.op == "=")
@@ -339,7 +333,7 @@ std::string assignmentGap(const Place &place, const Operand &type, const Stateme
     if (!nearPointer)
         return "";
     if (s.op == "*=")
-        return (type.bits == 32 && !type.isSigned) || (type.bits == 16 && (!type.isSigned || s.variable)) ? words : "";
+        return type.bits == 16 && (!type.isSigned || s.variable) ? words : "";
     if (type.bits <= 16 && s.op == "<<=" && s.variable)
         return words;
     if (type.bits <= 16 && s.op == ">>=" && s.valueUsed && (type.bits == 8 || s.variable))
@@ -435,8 +429,8 @@ TEST_F(CoverageFromCTest, ConditionsCallsReturnsAndSwitches)
 // functions) with arguments of every width and structures, returns of every
 // width, the conditional expression of every width, automatic aggregates
 // initialised, inline assembly, the increments of pointers and switches on
-// wide values: all covered, but for a call returning a structure whose value
-// is not used.
+// wide values (a call returning a structure whose value is not used too): all
+// covered.
 TEST_F(CoverageFromCTest, CallsArgumentsAndReturnsOfEveryKind)
 {
     struct Case {
@@ -448,8 +442,9 @@ TEST_F(CoverageFromCTest, CallsArgumentsAndReturnsOfEveryKind)
          "struct S g(struct S a, char c, int i, short long l3, long l4, float f); "
          "void f(void) { s = g(t, c, i, l3, l4, fl); s = g(t, 1, 2, 3, 4, 5.0); s = g(t, c + 1, i * 2, l3, l4, fl); }",
          {}},
-        {"struct S { char a[5]; }; struct S s; struct S g(void); void f(void) { g(); s = g(); }",
-         {"a call returning a structure"}},
+        {"struct S { char a[5]; }; struct S s; struct S g(void); struct S (*gp)(void); "
+         "void f(void) { g(); s = g(); gp(); s = gp(); }",
+         {}},
         {"struct S { char a[5]; }; struct S s; struct S h(void) { return s; } "
          "struct S k(void) { struct S l; l = s; return l; }",
          {}},
@@ -482,46 +477,30 @@ TEST_F(CoverageFromCTest, CallsArgumentsAndReturnsOfEveryKind)
 
 // What no rule covers among the assignments, increments, decrements and
 // compound assignments of bit-fields (error 1190), by the place of the
-// object that holds the field: in near RAM and in RAM only the value of an
-// assignment; on the stack also the compound assignments by a variable and
-// the value of '<<=' by a constant; through a pointer the compound
-// assignments; in program memory these and the increments; in far program
-// memory every write but the store of a constant, through near pointers
-// every write; through a program-memory pointer every read; through a far
-// program-memory pointer every use.
-std::string bitFieldGap(const Place &place, const Statement &s, bool fieldSource)
+// object that holds the field: through near pointers every write; in
+// program memory (named or through a pointer, near or far) the value of an
+// assignment, the increments and the compound assignments; through a
+// pointer '/=' and '%='; on the stack '/=' and '%=' by a variable. Every
+// read is covered.
+std::string bitFieldGap(const Place &place, const Statement &s)
 {
-    std::string where = place.words;
-    std::string words = "'" + s.op + "' on a bit-field " + where;
-    std::string field = "a bit-field " + where;
+    std::string words = "'" + s.op + "' on a bit-field " + place.words;
     bool assign = s.op == "=";
-    bool step = s.op == "++" || s.op == "--";
-    bool compound = !s.op.empty() && !assign && !step;
+    bool divides = s.op == "/=" || s.op == "%=";
+    bool programMemory = placeIs(place, "in program memory") || placeIs(place, "in far program memory") ||
+                         throughProgramMemoryPointer(place);
     if (s.op.empty())
-        return throughProgramMemoryPointer(place) ? field : "";
-    if (placeIs(place, "through a far program-memory pointer"))
-        return field;
-    if (placeIs(place, "through a program-memory pointer")) {
-        if (assign && !fieldSource)
-            return s.valueUsed ? "value of " + words : "";
-        return field;
-    }
-    // In far program memory a constant is stored.
-    if (placeIs(place, "in far program memory") && assign && !s.variable && !s.valueUsed)
         return "";
-    if (placeIs(place, "in far program memory") || placeIs(place, "through a near pointer"))
+    if (placeIs(place, "through a near pointer"))
         return words;
     if (assign)
-        return s.valueUsed ? "value of " + words : "";
-    if (placeIs(place, "in program memory"))
+        return s.valueUsed && programMemory ? "value of " + words : "";
+    if (programMemory)
         return words;
     if (placeIs(place, "through a pointer"))
-        return compound ? words : "";
-    if (placeIs(place, "on the stack")) {
-        if (compound && s.variable)
-            return words;
-        return s.op == "<<=" && s.valueUsed ? "value of " + words : "";
-    }
+        return divides ? words : "";
+    if (placeIs(place, "on the stack"))
+        return divides && s.variable ? words : "";
     return "";
 }
 
@@ -558,11 +537,7 @@ TEST_F(CoverageFromCTest, BitFieldArithmetic)
                 place, "struct B",
                 "struct B { unsigned b1 : 1; unsigned c1 : 1; unsigned b3 : 3; signed s5 : 5; }; char r;", statements);
             expectGapsByLine(uncoveredByLine(t), statements,
-                             [&](const Statement &st) {
-                                 bool fieldSource = st.text.find("c1") != std::string::npos ||
-                                                    st.text.find("= !" + s + "b3") != std::string::npos;
-                                 return bitFieldGap(place, st, fieldSource);
-                             },
+                             [&](const Statement &st) { return bitFieldGap(place, st); },
                              std::string(name) + " " + place.words);
         }
     }

@@ -23,16 +23,18 @@ TEST_F(DescribeUncoveredTest, NamesTheOperationAndWhereItsObjectIs)
         {"near char *p; char c, n; void g(void) { c = (*p >>= n); }",
          {"value of '>>=' on an 8-bit object through a near pointer"}},
         // A bit-field is named as such, where the object holding it lies.
-        {"struct S { unsigned b : 3; }; char r; void f(void) { struct S s; s.b |= r; }",
-         {"'|=' on a bit-field on the stack"}},
-        {"struct S { unsigned b : 3; }; char r; rom struct S *p; void f(void) { r = p->b; }",
-         {"a bit-field through a program-memory pointer"}},
+        {"struct S { unsigned b : 3; }; char r; void f(void) { struct S s; s.b %= r; }",
+         {"'%=' on a bit-field on the stack"}},
+        {"struct S { unsigned b : 3; }; char r; far rom struct S *p; void f(void) { p->b |= r; }",
+         {"'|=' on a bit-field through a far program-memory pointer"}},
+        {"struct S { unsigned b : 3; }; char r; rom struct S g; void f(void) { r = (g.b = r); }",
+         {"value of '=' on a bit-field in program memory"}},
         // Also where the operator's words name a signed or unsigned byte.
-        {"struct S { unsigned b : 3; signed c : 2; }; char r; struct S *p; void f(void) { p->b *= r; p->c /= r; }",
-         {"'*=' on a bit-field through a pointer", "'/=' on a bit-field through a pointer"}},
-        // A structure returned by a call and not used.
-        {"struct S { char a[5]; }; struct S g(void); void f(void) { g(); }", {"a call returning a structure"}},
+        {"struct S { unsigned b : 3; signed c : 2; }; char r; struct S *p; void f(void) { p->b %= r; p->c /= r; }",
+         {"'%=' on a bit-field through a pointer", "'/=' on a bit-field through a pointer"}},
         // Covered: nothing to say.
+        {"struct S { char a[5]; }; struct S g(void); void f(void) { g(); }", {}},
+        {"struct S { unsigned b : 3; }; char r; rom struct S *p; void f(void) { r = p->b; }", {}},
         {"rom int x; void f(void) { x++; }", {}},
         {"rom float f; void g(void) { f++; f += 1.0; }", {}},
         {"near float f, *q; void g(void) { f++; *q += f; }", {}},
