@@ -49,6 +49,22 @@ void loadTable(const PcodellNode *f, BfAt at, bool value, SourcePos pos)
     genLoadAddress(reg(tsTBLPTRL), x.sym, x.offset, at == BfAt::Rom24 ? 3 : 2, ACCESS_BANK, pos);
 }
 
+// The field f into W, its byte at x (a RAM byte, a frame offset) or at FSR0.
+void loadRamField(const PcodellNode *f, SymOffset x, BfAt at, SourcePos pos)
+{
+    const int32_t s = f->bits.start, w = f->bits.width, sg = f->bits.isSigned;
+    switch (at) {
+    case BfAt::Ram8:
+    case BfAt::Ram16:
+        selectBank(x, bankOf(at), pos);
+        genBitfieldLoad(x, bankOf(at), s, w, sg, pos);
+        break;
+    case BfAt::Frame: genBitfieldFrameLoad(x.offset, s, w, sg, pos); break;
+    case BfAt::Fsr0: genBitfieldIndLoad(s, w, sg, pos); break;
+    default: TQ_ASSERT(!"a RAM bit-field place");
+    }
+}
+
 // The literal form of a file-register operation code.
 uint8_t literalOf(uint8_t op)
 {
@@ -144,11 +160,8 @@ void actBitfieldRead(PcodellNode *p, BfAt at)
     switch (at) {
     case BfAt::Ram8:
     case BfAt::Ram16:
-        selectBank(f->result, bankOf(at), p->pos);
-        genBitfieldLoad(f->result, bankOf(at), s, w, sg, p->pos);
-        break;
-    case BfAt::Frame: genBitfieldFrameLoad(f->result.offset, s, w, sg, p->pos); break;
-    case BfAt::Fsr0: genBitfieldIndLoad(s, w, sg, p->pos); break;
+    case BfAt::Frame:
+    case BfAt::Fsr0: loadRamField(f, f->result, at, p->pos); break;
     case BfAt::Rom16:
     case BfAt::Rom24:
         loadTable(f, at, true, p->pos);
@@ -187,18 +200,8 @@ void actBitfieldAssignValue(PcodellNode *p, BfAt at)
     // The value of the assignment is the field's new value: read back as a
     // read of the field gives it (cut to the width, sign-extended).
     actBitfieldStoreW(p, at);
-    const PcodellNode *f = kid(p, Kid::LL);
-    const int32_t s = f->bits.start, w = f->bits.width, sg = f->bits.isSigned;
-    switch (at) {
-    case BfAt::Ram8:
-    case BfAt::Ram16:
-        selectBank(f->loc, bankOf(at), p->pos);
-        genBitfieldLoad(f->loc, bankOf(at), s, w, sg, p->pos);
-        break;
-    case BfAt::Frame: genBitfieldFrameLoad(f->loc.offset, s, w, sg, p->pos); break;
-    case BfAt::Fsr0Saved: genBitfieldIndLoad(s, w, sg, p->pos); break;
-    default: TQ_ASSERT(!"a W-store bit-field place");
-    }
+    // A store through FSR0 leaves FSR0 on the byte.
+    loadRamField(kid(p, Kid::LL), kid(p, Kid::LL)->loc, at == BfAt::Fsr0Saved ? BfAt::Fsr0 : at, p->pos);
 }
 
 void actBitfieldStoreObject(PcodellNode *p, int32_t a)
