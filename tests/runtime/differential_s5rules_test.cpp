@@ -370,6 +370,28 @@ TEST(Differential, BitfieldCompoundAssignmentsThroughPointersAndOnTheFrame)
     expectAgreement({global, frame, framePointer});
 }
 
+// Fields of a structure passed by value (a frame object below the locals)
+// with operands in W, and of a local after the arguments.
+TEST(Differential, BitfieldOperationsOnArguments)
+{
+    const std::string decls =
+        std::string(kFieldStruct) +
+        "u8 R(fa)(struct R(bf) a, u8 v) { u8 t; a.c3 += v; a.g7 *= v; a.b3 -= v; a.e7 <<= v; t = (a.h1 = v);\n"
+        "    return a.c3 + a.g7 + a.b3 + a.e7 + t + a.a1 + a.f1; }\n"
+        "s8 R(fb)(u8 v, struct R(bf) a) { struct R(bf) l; l = a; l.b3 |= v; l.e7 ^= v; l.c3 >>= v;\n"
+        "    return l.b3 + l.e7 + l.c3 + (l.s8f = v); }\n"
+        "struct R(bf) R(g);\n";
+    const std::vector<Step> steps = {
+        {"R(g).a1 = 1; R(g).b3 = -2; R(g).c3 = 5; R(g).d1 = 0; R(g).e7 = 21; R(g).f1 = 1; R(g).h1 = 0; R(g).g7 = 9;",
+         "u8", "R(fa)(R(g), 3)"},
+        {"", "u8", "R(fa)(R(g), R(k))"},
+        {"", "s8", "R(fb)(1, R(g))"},
+        {"", "s8", "R(fb)(R(z), R(g))"},
+        {"", "u8", "R(g).c3"},
+    };
+    expectAgreement({stepsRow("bfargs", decls, steps)});
+}
+
 TEST(Differential, BitfieldAssignmentValuesInRam)
 {
     expectAgreement({stepsRow("bfvalbank", std::string(kFieldStruct) + "struct R(bf) R(g);\n",
