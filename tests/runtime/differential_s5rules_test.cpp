@@ -392,6 +392,27 @@ TEST(Differential, BitfieldOperationsOnArguments)
     expectAgreement({stepsRow("bfargs", decls, steps)});
 }
 
+// A call in the right operand: the callee moves FSR0 and uses the
+// temporaries itself (a field through a pointer with W); the saved FSR0 of
+// the caller must come back.
+TEST(Differential, BitfieldCompoundAssignmentsWithACallOnTheRight)
+{
+    const std::string decls =
+        std::string(kFieldStruct) +
+        "struct R(bf) R(g), R(o); struct R(bf) *R(p) = &R(g), *R(q) = &R(o);\n"
+        "u8 R(h)(u8 v) { R(q)->c3 += v; R(q)->g7 -= R(q)->c3; return (R(q)->b3 = v) + 1; }\n";
+    const std::vector<Step> steps = {
+        {"R(o).c3 = 1; R(o).g7 = 50; R(g).c3 = 2; R(g).g7 = 7; R(p)->c3 += R(h)(3);", "u8", "R(g).c3"},
+        {"R(p)->g7 *= R(h)(R(k)) + R(p)->c3;", "u8", "R(g).g7"},
+        {"", "u8", "(R(p)->c3 ^= R(h)(1))"},
+        {"", "s8", "(R(p)->b3 = R(h)(6))"},
+        {"", "u8", "R(o).c3"},
+        {"", "u8", "R(o).g7"},
+        {"", "s8", "R(o).b3"},
+    };
+    expectAgreement({stepsRow("bfcall", decls, steps)});
+}
+
 TEST(Differential, BitfieldAssignmentValuesInRam)
 {
     expectAgreement({stepsRow("bfvalbank", std::string(kFieldStruct) + "struct R(bf) R(g);\n",
