@@ -24,8 +24,10 @@ extern char *yytext;
 int scannerStart();
 void scannerEnd();
 
-// One character of the input (the driver's scannerInput), or EOF.
-int readInputChar();
+// Hands the scanner the input (the driver's scannerInput) up to the end of
+// the next line, at most `size` characters; 0 at the end of the input, which
+// a newline precedes whether or not the file ends with one.
+int readInputLine(char *buffer, int size);
 // Sets currentLine to the line the last matched token starts on, and counts
 // the newlines it holds.
 void noteTokenLine();

@@ -308,6 +308,59 @@ TEST_F(ScannerTest, LineDirectiveSetsThePosition)
     EXPECT_EQ(listed[2], "11:y");
 }
 
+// The scanner is handed its input a line at a time or in longer pieces, but
+// looks ahead of a token one character at a time: a line is recorded for the
+// listing when the scanner first looks at its newline, with the file name
+// and line count of that moment. Around a "#line" directive that moment
+// decides which name and number the directive's own line gets.
+TEST_F(ScannerTest, LinesAreRecordedWhenTheScannerFirstLooksAtTheirNewline)
+{
+    struct Case {
+        const char *what;
+        std::string text;
+        std::vector<std::string> listed;  // file:line:text of each recorded line
+        std::vector<int> lines;           // the line of each token
+    };
+    const std::string wide(70000, 'w');
+    // Spaces up to just before the end of the first 64 KB of the file, so
+    // the directive after them straddles it.
+    const std::string blanks(65528, ' ');
+    const Case cases[] = {
+        {"the newline is looked at to end the number, before the number takes "
+         "effect: the directive's line keeps the name and number it had",
+         "#line 10\nx\n", {"f.c:1:#line 10", "f.c:10:x"}, {10}},
+        {"the newline is looked at to end the file name, after the number took "
+         "effect and before the name does",
+         "#line 10 \"a.c\"\nx\n", {"f.c:9:#line 10 \"a.c\"", "a.c:10:x"}, {10}},
+        {"a last line without a newline is not listed",
+         "#line 5 \"a.c\"\nx", {"f.c:4:#line 5 \"a.c\""}, {5}},
+        {"an unterminated string makes the scanner look up to the end of the "
+         "input, before the directive is handled",
+         "x = \"a;\n#line 20\ny\n", {"f.c:1:x = \"a;", "f.c:2:#line 20", "f.c:3:y"},
+         {1, 1, 1, 1, 20}},
+        {"a word longer than any piece of input handed over, then a directive",
+         wide + "\n#line 7 \"b.c\"\ny\n",
+         {"f.c:1:" + wide.substr(0, 2047), "f.c:6:#line 7 \"b.c\"", "b.c:7:y"}, {1, 7}},
+        {"a directive across the end of the first block read from the file",
+         blanks + "\n#line 50 \"c.c\"\nz\n",
+         {"f.c:1:" + blanks.substr(0, 2047), "f.c:49:#line 50 \"c.c\"", "c.c:50:z"}, {50}},
+        {"a NUL byte ends the listed text but not the line",
+         std::string("a\0b\nc\n", 6), {"f.c:1:a", "f.c:2:c"}, {1, 1, 2}},
+    };
+    for (const Case &c : cases) {
+        freeSourceLines();
+        feed(c.text);
+        std::vector<int> lines;
+        while (yylex() != 0)
+            lines.push_back(currentLine);
+        std::vector<std::string> listed;
+        for (SourceLine *s = getSourceLines(); s; s = s->next)
+            listed.push_back(std::string(s->file) + ":" + std::to_string(s->line) + ":" + s->text);
+        EXPECT_EQ(listed, c.listed) << c.what;
+        EXPECT_EQ(lines, c.lines) << c.what;
+    }
+}
+
 TEST_F(ScannerTest, LineNumbersStopAtTheLargestPosition)
 {
     // "#line" may name any number; counting on from the largest line (or
