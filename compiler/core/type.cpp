@@ -3,12 +3,16 @@
 #include <cstring>
 
 #include "lifepool.h"
+#include "phasepool.h"
 #include "symtbl.h"
 #include "tqassert.h"
 
 namespace {
 
-LifePool<Type> sTypes;
+// Types are made in great numbers (the translation copies one for nearly
+// every use of a name) and all live until releaseTypes: they come from chunks
+// released as a whole, not one allocation each.
+PhasePool<Type> sTypes;
 LifePool<TagLayout> sLayouts;
 LifePool<TagMember> sMembers;
 LifePool<TypeParam> sParams;
@@ -290,7 +294,7 @@ void releaseTypes()
 {
     for (Type *&type : sPredefined)
         type = nullptr;
-    sTypes.clear();
+    sTypes.release();
     sLayouts.clear();
     sMembers.clear();
     sParams.clear();
