@@ -1,6 +1,6 @@
 // Names of compiler-made labels, the targets of break and continue, and the
 // file-scope aliases of static parameters.
-#include <cstdio>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -25,14 +25,26 @@ std::vector<SymtblEntry *> sContinueTargets;
 char *makeLabelName(const char *base)
 {
     TQ_ASSERT(base != NULL);
-    char number[16];
-    std::snprintf(number, sizeof number, "%05u", static_cast<unsigned>(sLabelCounter));
+    // "#<base>_lbl<number>", the number with at least five digits, put
+    // together by hand: a label is made for every loop, condition and case.
+    char digits[16];
+    size_t count = 0;
+    for (uint32_t value = sLabelCounter; value != 0 || count < 5; value /= 10)
+        digits[count++] = static_cast<char>('0' + value % 10);
     ++sLabelCounter;
-    const size_t length = 1 + std::strlen(base) + 4 + std::strlen(number);
-    char *name = static_cast<char *>(std::malloc(length + 1));
+    const size_t baseLength = std::strlen(base);
+    char *name = static_cast<char *>(std::malloc(1 + baseLength + 4 + count + 1));
     if (name == nullptr)
         raiseOutOfMemory();
-    std::snprintf(name, length + 1, "#%s_lbl%s", base, number);
+    char *end = name;
+    *end++ = '#';
+    std::memcpy(end, base, baseLength);
+    end += baseLength;
+    std::memcpy(end, "_lbl", 4);
+    end += 4;
+    while (count > 0)
+        *end++ = digits[--count];
+    *end = '\0';
     return name;
 }
 
