@@ -97,18 +97,18 @@ bool acceptedReturn(const Type *result, const Type *value, bool *suspicious)
 
 } // namespace
 
+// The file name is copied only when it differs from the current one (most
+// positions name the file that is current already).
 DiagnosticPosition::DiagnosticPosition(SourcePos pos) : line_(currentLine), file_(currentFileName)
 {
     if (pos.file == nullptr)
         return;
-    currentLine = pos.line;
-    std::snprintf(currentFileName, kFileNameSize, "%s", pos.file);
+    makePositionCurrent(pos);
 }
 
 DiagnosticPosition::~DiagnosticPosition()
 {
-    currentLine = line_;
-    std::snprintf(currentFileName, kFileNameSize, "%s", file_.c_str());
+    makePositionCurrent(makeSourcePos(line_, file_.c_str()));
 }
 
 SymtblEntry *functionLabel(const char *name)
