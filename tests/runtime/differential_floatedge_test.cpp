@@ -49,9 +49,14 @@ bool bothNan(const std::string &problem)
     return isTargetNan(printedHex(problem, target)) && isTargetNan(printedHex(problem, host));
 }
 
-void expectAgreement(const std::vector<CCase> &table)
+// Default options, -O- and -ls; comparisons also with -Oi+, where a truth
+// value is an int.
+void expectAgreement(const std::vector<CCase> &table, bool alsoPromoting = false)
 {
-    const std::vector<std::string> problems = runtime::runDifferential(table, {{}, {"-O-"}, {"-ls"}});
+    std::vector<std::vector<std::string>> optionSets = {{}, {"-O-"}, {"-ls"}};
+    if (alsoPromoting)
+        optionSets.push_back({"-Oi+"});
+    const std::vector<std::string> problems = runtime::runDifferential(table, optionSets);
     for (const std::string &problem : problems) {
         if (!bothNan(problem))
             ADD_FAILURE() << problem;
@@ -267,26 +272,26 @@ TEST(DifferentialFloatEdge, CompoundAssignmentsWithConstants)
 
 TEST(DifferentialFloatEdge, ConstantFolding)
 {
-    expectAgreement({constantFoldingRow(), constantComparisonRow()});
+    expectAgreement({constantFoldingRow(), constantComparisonRow()}, true);
 }
 
 TEST(DifferentialFloatEdge, OrderingWithNanAndSignedZeros)
 {
     expectAgreement({relationRow("lt", "<"), relationRow("le", "<="), relationRow("gt", ">"),
-                     relationRow("ge", ">=")});
+                     relationRow("ge", ">=")}, true);
 }
 
 TEST(DifferentialFloatEdge, EqualityWithNanAndSignedZeros)
 {
-    expectAgreement({relationRow("eq", "=="), relationRow("ne", "!=")});
+    expectAgreement({relationRow("eq", "=="), relationRow("ne", "!=")}, true);
 }
 
 TEST(DifferentialFloatEdge, ComparisonOperandsInEveryPlace)
 {
-    expectAgreement({operandRow("nan"), operandRow("nzero"), operandRow("zero"), operandRow("one")});
+    expectAgreement({operandRow("nan"), operandRow("nzero"), operandRow("zero"), operandRow("one")}, true);
 }
 
 TEST(DifferentialFloatEdge, TruthValues)
 {
-    expectAgreement({truthRow()});
+    expectAgreement({truthRow()}, true);
 }
