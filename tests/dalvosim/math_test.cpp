@@ -86,6 +86,7 @@ void PrintTo(const MathCase &c, std::ostream *out) { *out << c.name; }
 constexpr std::uint32_t kOne = 0x7F000000, kMinusOne = 0x7F800000, kTwoAndHalf = 0x80200000;
 constexpr std::uint32_t kMinusTwoAndHalf = 0x80A00000, kOneAndHalf = 0x7F400000, kTwoAndQuarter = 0x80100000;
 constexpr std::uint32_t kFour = 0x81000000, kTen = 0x82200000, kZero = 0, kMinusZero = 0x00800000;
+constexpr std::uint32_t kNan = 0xFF400000;  // a quiet NaN
 
 const MathCase kCases[] = {
     // Division: truncation toward zero, the remainder with the dividend's sign.
@@ -153,6 +154,12 @@ const MathCase kCases[] = {
     {"greater or equal, false", "TAGEB32", floatA(kMinusOne), floatB(kOne), -1, none(), none(), 0, -1},
     {"equal: -0.0 and 0.0", "TAEQB32", floatA(kMinusZero), floatB(kZero), -1, none(), none(), 1, -1},
     {"equal: different values", "TAEQB32", floatA(kOne), floatB(kMinusOne), -1, none(), none(), 0, -1},
+    // A NaN is unordered: no relation holds, equality with itself neither.
+    {"less than, NaN", "TALTB32", floatA(kNan), floatB(kOne), -1, none(), none(), 0, -1},
+    {"less or equal, NaN", "TALEB32", floatA(kOne), floatB(kNan), -1, none(), none(), 0, -1},
+    {"greater than, NaN", "TAGTB32", floatA(kNan), floatB(kMinusOne), -1, none(), none(), 0, -1},
+    {"greater or equal, two NaNs", "TAGEB32", floatA(kNan), floatB(kNan), -1, none(), none(), 0, -1},
+    {"equal: a NaN and itself", "TAEQB32", floatA(kNan), floatB(kNan), -1, none(), none(), 0, -1},
     // Powers of two.
     {"pow2x16 of 15", "pow2x16", none(), none(), 15, none(), none(), -1, 0x8000},
     {"pow2x16 of 0", "pow2x16", none(), none(), 0, none(), none(), -1, 0x0001},
