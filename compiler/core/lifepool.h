@@ -17,26 +17,62 @@
 // Raises the fatal diagnostic 101 "-internal- Out of memory"; never returns.
 [[noreturn]] void raiseOutOfMemory();
 
-// Owns zero-filled records of type T.
+// Owns zero-filled records of type T. The records are placed side by side
+// in chunks of about 32 KB (a compilation makes hundreds of thousands of
+// types and symbols): no allocator call and no bookkeeping per record.
 template <class T>
 class LifePool {
 public:
+    LifePool() = default;
+    LifePool(const LifePool &) = delete;
+    LifePool &operator=(const LifePool &) = delete;
+    ~LifePool() { clear(); }
+
     // A new zero-filled record owned by the pool.
     T *make()
     {
+        if (chunks_.empty() || used_ == kPerChunk)
+            addChunk();
+        T *record = reinterpret_cast<T *>(&chunks_.back()[used_]);
+        new (record) T();
+        ++used_;
+        ++size_;
+        return record;
+    }
+    std::size_t size() const { return size_; }
+    // Destroys every record, oldest first, and frees the chunks.
+    void clear()
+    {
+        for (std::size_t c = 0; c < chunks_.size(); ++c) {
+            const std::size_t count = c + 1 < chunks_.size() ? kPerChunk : used_;
+            for (std::size_t i = 0; i < count; ++i)
+                reinterpret_cast<T *>(&chunks_[c][i])->~T();
+        }
+        chunks_.clear();
+        used_ = 0;
+        size_ = 0;
+    }
+
+private:
+    struct Slot {
+        alignas(T) unsigned char bytes[sizeof(T)];
+    };
+    static constexpr std::size_t kPerChunk = sizeof(T) >= 32 * 1024 ? 1 : 32 * 1024 / sizeof(T);
+
+    void addChunk()
+    {
         try {
-            std::unique_ptr<T> item(new T());
-            items_.push_back(std::move(item));
+            std::unique_ptr<Slot[]> chunk(new Slot[kPerChunk]);
+            chunks_.push_back(std::move(chunk));
         } catch (const std::bad_alloc &) {
             raiseOutOfMemory();
         }
-        return items_.back().get();
+        used_ = 0;
     }
-    std::size_t size() const { return items_.size(); }
-    void clear() { items_.clear(); }
 
-private:
-    std::vector<std::unique_ptr<T>> items_;
+    std::vector<std::unique_ptr<Slot[]>> chunks_;
+    std::size_t used_ = 0;  // records placed in the last chunk
+    std::size_t size_ = 0;
 };
 
 // Owns NUL-terminated copies of texts.

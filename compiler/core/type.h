@@ -92,13 +92,15 @@ struct Type {
             uint32_t bitOffset;     // first bit within the storage byte
             uint32_t bitWidth;      // width in bits
         } basic;
+        // (array before sue: the count fills the word after basic, which
+        // keeps the record at 72 bytes instead of 80)
+        struct {
+            uint32_t count;         // number of elements (0 when unsized)
+        } array;
         struct {
             SymtblEntry *tag;       // the tag entry, null for an untagged type
             TagLayout *type;        // the tag's layout, null while incomplete
         } sue;
-        struct {
-            uint32_t count;         // number of elements (0 when unsized)
-        } array;
         struct {
             TypeParam *params;      // first parameter, or null
             uint32_t flags;         // FF_*
