@@ -90,7 +90,10 @@ PcodellNode *translateIdentifier(const char *name, int isCalled, SourcePos pos)
     address->type = newPointerType(type);
     PcodellNode *object = trnIndirect(address, static_cast<int32_t>(sizeofType(type)),
                                       type->location, type->range, pos);
-    object->type = copyType(type);
+    // The object and the address share the copy: the translation writes only
+    // into type records it has just made (or into those of declarations),
+    // never into one a node holds, so a second copy would stay equal to it.
+    object->type = type;
     return object;
 }
 
@@ -106,7 +109,9 @@ PcodellNode *translateRvalue(PcodellNode *x, SourcePos pos)
     else
         x = promoteChar(x, pos);
     x->fromLvalue = 1;
-    x->lvalueType = copyType(before);
+    // The lvalue's own type record: no node's type is written after the node
+    // is built (see translateIdentifier), so it keeps what a copy would.
+    x->lvalueType = before;
     return x;
 }
 
