@@ -379,17 +379,33 @@ enum : uint8_t {
     DECL_EXTERN = 0x1,  // the symbol's storage class is extern: no declaration is emitted
 };
 
+// The fields are grouped by width (pointers, then the 32-bit and smaller
+// words, then the pointer-sized groups), so that the record carries as little
+// padding as its nested groups allow: a unit holds hundreds of thousands.
 struct PcodellNode {
     SourcePos pos;              // the construct's position; the file name is kept for the whole compilation
     PcodellNode *left;          // first kid (LEFT_CHILD)
     PcodellNode *right;         // second kid (RIGHT_CHILD)
     Type *type;                 // C type of the value; not released with the node
-    int32_t fromLvalue;         // 1 when an lvalue was turned into a value
     Type *lvalueType;           // the lvalue's type before that conversion
+    int32_t fromLvalue;         // 1 when an lvalue was turned into a value
+    int32_t size;               // operand size: moves, indirections, calls (returned value), arguments
+    int32_t tempSize;           // bytes of the node's temporary (a code-generation attribute)
     int16_t opcode;             // I_NOP .. I_EFUNCT
+    ConstValue operand;         // constant carried up through chain rules (a code-generation attribute)
+    struct {
+        int32_t start;          // first bit of a bit-field access
+        int32_t width;          // its width in bits
+        int32_t isSigned;       // 1 for a signed bit-field
+    } bits;                     // a code-generation attribute
 
-    // The operation's data, filled by the tree translation. The members
-    // coexist; only those of the node's operation family mean anything.
+    // The operation's data, filled by the tree translation; only the members
+    // of the node's operation family mean anything. The expression members
+    // coexist. The statement members (stmt .. pragma) share one place: each
+    // belongs to statement codes of its own, and every reader and writer
+    // goes by the node's code, so none of them meets another's bytes (a
+    // statement node that holds a pragma would otherwise carry 80 bytes that
+    // no code of it uses). A node is still copied byte for byte.
     struct {
         struct {
             struct {
@@ -419,6 +435,7 @@ struct PcodellNode {
                 int32_t argBytes;   // I_CALL .. I_CALLX: total size of the arguments
             } call;
         } expr;
+        union {
         struct {
             SymtblEntry *label;     // I_IF, I_JMP: the target; returns: the function's return label
             int32_t retSize;        // I_RET .. I_RETX: size of the returned value
@@ -443,23 +460,16 @@ struct PcodellNode {
             SwitchRecord *table;    // I_SWITCH8 .. I_SWITCH32: the case table
         } sw;
         Pragma pragma;              // I_PRAGMA: the pragma, by value
+        };
     } data;
 
-    int32_t size;               // operand size: moves, indirections, calls (returned value), arguments
-
-    // Code-generation attributes, zero until the selector sets them.
+    // Code-generation attributes, zero until the selector sets them (also
+    // tempSize, operand and bits above).
     MatcherState *state;        // the matcher's per-node state; owned by the node
     SymOffset result;           // where the node's value was left
-    int32_t tempSize;           // bytes of the node's temporary
     SymOffset dest;             // where a pre-action asked the node to put its value
     SymOffset loc;              // the memory an lvalue node designates
     SymOffset temp;             // the node's temporary
-    struct {
-        int32_t start;          // first bit of a bit-field access
-        int32_t width;          // its width in bits
-        int32_t isSigned;       // 1 for a signed bit-field
-    } bits;
-    ConstValue operand;         // constant carried up through chain rules
     SavedTemp *savedTemps;      // temporaries saved around a call; freed by the code generator
 };
 
@@ -525,7 +535,8 @@ void releaseLivePcodell();
 // The number of nodes made and not freed yet.
 size_t countLivePcodellNodes();
 // Returns one node's record to the pool; the classification table's release
-// slot calls it once the node's matcher state is freed.
+// slot calls it once the node's matcher state is freed. A pool chunk whose
+// nodes are all returned goes back to the allocator at once.
 void giveBackPcodellNode(PcodellNode *node);
 
 // Inline-assembly items.

@@ -3,9 +3,10 @@
 // Nodes, specifier lists, parameters, enumerators, assembly operands, pragma
 // texts and the texts of names all come from here. The records are shared in
 // many ways (a specifier copy shares its expressions and lists, a typedef name
-// shares its list's data, the p-code of a pragma or an assembly block shares
-// its texts), so they are not released one by one: the arena is released as a
-// whole at the end of the run. This also keeps a parse that ends by a syntax
+// shares its list's data), so they are not released one by one: the driver
+// releases the arena as a whole once the translation has consumed the tree
+// (what later phases read, the translation copies), and whatever is left at
+// the end of the run goes then. This also keeps a parse that ends by a syntax
 // error or a fatal diagnostic free of leaks.
 #ifndef HLALLOC_H
 #define HLALLOC_H

@@ -8,8 +8,9 @@
 //
 // Memory: every record and text of the tree (nodes, specifier lists,
 // parameters, enumerators, assembly operands, names) lives in the front end's
-// arena (hlalloc.h) until the end of the run; freeHlTree and freeTypehl drop
-// what they are given and nothing else may free those texts or records.
+// arena (hlalloc.h) until the driver releases it after the translation;
+// freeHlTree and freeTypehl drop what they are given and nothing else may
+// free those texts or records.
 #ifndef INTERHL_H
 #define INTERHL_H
 

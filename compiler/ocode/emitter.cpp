@@ -7,6 +7,7 @@
 #include <cstring>
 #include <new>
 #include <string>
+#include <utility>
 
 #include "cerror.h"
 #include "driver.h"
@@ -155,15 +156,20 @@ void makeSections(EmitterState &s)
     CoffFile &coff = *s.sCoff;
     coff.sections.resize(s.sSections.size());
     coff.fileHeader.f_nscns = static_cast<uint16_t>(s.sSections.size());
+    // The section's relocations and line numbers move to the object (the
+    // emitter is done with them), and its words go once they are bytes: the
+    // object does not hold a second copy of them while it is written.
     for (size_t n = 0; n < s.sSections.size(); ++n) {
-        const EmitterSection &from = *s.sSections[n];
+        EmitterSection &from = *s.sSections[n];
         CoffFileSection &to = coff.sections[n];
         std::memcpy(to.header._s_name, from.header._s_name, 8);
         to.header.s_flags = from.header.s_flags;
-        to.relocs = from.relocs;
         to.header.s_nreloc = static_cast<uint16_t>(from.relocs.size());
-        to.lines = from.lines;
+        to.relocs = std::move(from.relocs);
+        from.relocs.clear();
         to.header.s_nlnno = static_cast<uint16_t>(from.lines.size());
+        to.lines = std::move(from.lines);
+        from.lines.clear();
         to.header.s_paddr = from.header.s_paddr;
         const size_t items = from.rawData.size();
         switch (coffScnType(from.header)) {
@@ -187,6 +193,7 @@ void makeSections(EmitterState &s)
             to.header.s_size = static_cast<uint32_t>(items);
             break;
         }
+        std::vector<uint16_t>().swap(from.rawData);
     }
 }
 

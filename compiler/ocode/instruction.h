@@ -19,20 +19,22 @@ enum : uint8_t {
 // One operand. A symbol and a literal are two fields here (the unused one
 // stays 0), so code that compares "the symbol or the value" of two operands
 // compares both fields.
+// The widest fields come first, so that the record has no padding but its
+// tail (24 bytes; the output code of a unit holds hundreds of thousands).
 struct Operand {
-    uint8_t type;           // EMPTY_OP, SYMBOL_OP or LITERAL_OP
     SymtblEntry *symbol;    // SYMBOL_OP: the symbol (not owned), or null
     int32_t value;          // LITERAL_OP: the literal
     int32_t offset;         // SYMBOL_OP: bytes added to the symbol's address
     int16_t relocType;      // SYMBOL_OP: RELOCT_* the emitter writes; -1 none; 0 for literals
+    uint8_t type;           // EMPTY_OP, SYMBOL_OP or LITERAL_OP
 };
 
 // One instruction word: an opcode identifier of the instruction-set table
 // (0 only in a record just made) and its operands in the order of the
 // table's operand fields. Operand 3 is never filled.
 struct Instruction {
-    uint8_t opcode;
     Operand operand[4];
+    uint8_t opcode;         // after the operands: it shares their tail's padding
 };
 
 // A new zero-filled record (opcode 0, four empty operands). Exhausted memory
