@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "gensettings.h"
+#include "hlalloc.h"
 
 namespace {
 
@@ -189,6 +190,23 @@ TEST_F(SelectionTest, InlineAssemblyComesInPlaceOneLevelDeep)
     }
     EXPECT_EQ(std::count(levels.begin(), levels.end(), 1), 3) << showLines(lines);
     EXPECT_EQ(std::count_if(levels.begin(), levels.end(), [](int level) { return level > 1; }), 0);
+}
+
+TEST_F(SelectionTest, WhatTheCodeGeneratorReadsOutlivesTheHighLevelTree)
+{
+    // The driver releases the front end's arena after the translation: the
+    // section pragma's name and the assembly operands must be the
+    // translation's own (under the sanitizers a read of the arena fails).
+    const Reduction r = compileEdited("#pragma code mine\nchar c;\nvoid f(void)\n{\n    _asm\n    movf c + 1, 0, 1\n"
+                                      "    _endasm\n}\n",
+                                      [](PcodellList *) { hlReleaseAll(); });
+    EXPECT_EQ(getErrorCount(), 0u) << r.printed;
+    EXPECT_EQ(hlAllocatedBytes(), 0u);
+    EXPECT_EQ(slice(body(r, "f"), "movf c + 1, 0, 1", 1), std::vector<std::string>{"movf c + 1, 0, 1"});
+    auto section = std::find_if(r.records.begin(), r.records.end(),
+                                [](const OCode *record) { return record->type == OC_SECTION; });
+    ASSERT_NE(section, r.records.end()) << showLines(r.lines);
+    EXPECT_STREQ((*section)->data.section.name, "mine");
 }
 
 TEST_F(SelectionTest, TheTraceNamesEachRule)
