@@ -1,0 +1,130 @@
+// Differential rows of compound assignments whose value the target's type
+// cannot hold: an integer target with a float value (+= -= *= /=), and an
+// integer target divided or reduced by a value of a wider or other-signed
+// type (a constant out of the target's range, a wide variable). C computes
+// t op v at the common type and converts the result back to t's type. The
+// targets are named: globals, a static, locals, a parameter, members of a
+// named structure; a target through a pointer keeps the compound form, its
+// rows hold values the target's type can hold.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "differential.h"
+
+namespace {
+
+using runtime::CCase;
+
+void expectAgreement(const std::vector<CCase> &table)
+{
+    const std::vector<std::string> problems = runtime::runDifferential(table, {{}, {"-O-"}, {"-ls"}});
+    for (const std::string &problem : problems)
+        ADD_FAILURE() << problem;
+}
+
+// One row per (target type, start value, operator, value): the target is a
+// global, the result is its value afterwards.
+struct Step {
+    const char *type;
+    const char *start;
+    const char *op;
+    const char *value;
+};
+
+std::vector<CCase> globalRows(const char *prefix, const std::vector<Step> &steps)
+{
+    std::vector<CCase> table;
+    int n = 0;
+    for (const Step &s : steps) {
+        const std::string name = std::string(prefix) + std::to_string(n++);
+        table.push_back({name, std::string(s.type) + " R(t);",
+                         std::string("R(t) = ") + s.start + "; R(t) " + s.op + " " + s.value +
+                             "; R(r) = R(t);",
+                         {{s.type, "r"}}});
+    }
+    return table;
+}
+
+TEST(DifferentialCompound, IntegerTargetWithAFloatValue)
+{
+    expectAgreement(globalRows("fl", {
+        {"s16", "3", "*=", "0.5f"},
+        {"s16", "-3", "+=", "0.5f"},
+        {"s16", "3", "*=", "1.5f"},
+        {"s16", "100", "/=", "2.5f"},
+        {"s16", "-7", "-=", "0.75f"},
+        {"s16", "5", "*=", "0.0f"},
+        {"s16", "1000", "/=", "-0.3f"},
+        {"u8", "200", "*=", "0.75f"},
+        {"u8", "10", "-=", "2.5f"},
+        {"s8", "-100", "/=", "3.5f"},
+        {"s8", "7", "+=", "0.5f"},
+        {"u16", "40000", "*=", "1.25f"},
+        {"s24", "-100000", "*=", "0.1f"},
+        {"u24", "1000000", "/=", "3.0f"},
+        {"s32", "123456", "*=", "0.5f"},
+        {"u32", "3000000", "-=", "0.5f"},
+        {"s16", "7", "*=", "1.0f"},
+    }));
+}
+
+TEST(DifferentialCompound, DivisionByAValueTheTargetCannotHold)
+{
+    expectAgreement(globalRows("dv", {
+        {"s8", "100", "/=", "300"},
+        {"s8", "-100", "/=", "300"},
+        {"s8", "100", "%=", "300"},
+        {"s8", "-100", "%=", "1000"},
+        {"s8", "100", "/=", "3"},
+        {"s8", "-100", "%=", "7"},
+        {"u8", "200", "/=", "-1"},
+        {"u8", "200", "%=", "-1"},
+        {"u8", "200", "/=", "256"},
+        {"u8", "200", "%=", "300"},
+        {"u8", "200", "/=", "7"},
+        {"s16", "30000", "/=", "70000L"},
+        {"s16", "-30000", "%=", "70000L"},
+        {"u16", "60000", "%=", "70000L"},
+        {"s24", "-1000000", "/=", "10000000L"},
+        {"u24", "1000000", "%=", "-3"},
+    }));
+}
+
+// Named targets of every kind and wide variables as divisors; a target
+// through a pointer divided by a value it can hold.
+TEST(DifferentialCompound, NamedTargetsAndVariableDivisors)
+{
+    const std::vector<CCase> table = {
+        {"locals", "",
+         "s16 a = 3; s8 e = 100; u8 u = 200; s16 w = 300; s32 big = 100000;"
+         "a *= 0.5f; e /= w; u %= big; R(a) = a; R(e) = e; R(u) = u;",
+         {{"s16", "a"}, {"s8", "e"}, {"u8", "u"}}},
+        {"stat", "",
+         "static s16 a = -3; static s8 e = -100; a += 0.5f; e %= 1000; R(a) = a; R(e) = e;",
+         {{"s16", "a"}, {"s8", "e"}}},
+        {"param", "static s16 R(half)(s16 x) { x *= 0.5f; return x; }"
+                  "static u8 R(neg)(u8 x) { x /= -1; return x; }",
+         "R(a) = R(half)(3); R(u) = R(neg)(200);", {{"s16", "a"}, {"u8", "u"}}},
+        {"member", "struct R(P) { s8 pad; s16 m; u8 n; struct { s8 k; } in; }; struct R(P) R(s);",
+         "R(s).m = 100; R(s).n = 200; R(s).in.k = 100;"
+         "R(s).m /= 2.5f; R(s).n /= -1; R(s).in.k /= 300;"
+         "R(m) = R(s).m; R(n) = R(s).n; R(k) = R(s).in.k;",
+         {{"s16", "m"}, {"u8", "n"}, {"s8", "k"}}},
+        {"widevar", "s8 R(e); u8 R(u); s16 R(w); u16 R(uw); s32 R(big);",
+         "R(w) = -300; R(uw) = 1000; R(big) = -70000;"
+         "R(e) = 100; R(e) /= R(w); R(r1) = R(e);"
+         "R(u) = 250; R(u) %= R(uw); R(r2) = R(u);"
+         "R(w) = 30000; R(w) /= R(big); R(r3) = R(w);"
+         "R(uw) = 65000; R(uw) %= R(big); R(r4) = R(uw);",
+         {{"s8", "r1"}, {"u8", "r2"}, {"s16", "r3"}, {"u16", "r4"}}},
+        {"pointer", "s16 R(t); u8 R(c);",
+         "s16 *p = &R(t); u8 *q = &R(c); R(t) = 100; R(c) = 200;"
+         "*p /= 7; *q %= 9; *p -= 3; R(r1) = R(t); R(r2) = R(c);",
+         {{"s16", "r1"}, {"u8", "r2"}}},
+    };
+    expectAgreement(table);
+}
+
+} // namespace
