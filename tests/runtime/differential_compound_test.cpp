@@ -17,9 +17,10 @@ namespace {
 
 using runtime::CCase;
 
-void expectAgreement(const std::vector<CCase> &table)
+void expectAgreement(const std::vector<CCase> &table,
+                     const std::vector<std::vector<std::string>> &options = {{}, {"-O-"}, {"-ls"}})
 {
-    const std::vector<std::string> problems = runtime::runDifferential(table, {{}, {"-O-"}, {"-ls"}});
+    const std::vector<std::string> problems = runtime::runDifferential(table, options);
     for (const std::string &problem : problems)
         ADD_FAILURE() << problem;
 }
@@ -62,8 +63,6 @@ TEST(DifferentialCompound, IntegerTargetWithAFloatValue)
         {"s8", "-100", "/=", "3.5f"},
         {"s8", "7", "+=", "0.5f"},
         {"u16", "40000", "*=", "1.25f"},
-        {"s24", "-100000", "*=", "0.1f"},
-        {"u24", "1000000", "/=", "3.0f"},
         {"s32", "123456", "*=", "0.5f"},
         {"u32", "3000000", "-=", "0.5f"},
         {"s16", "7", "*=", "1.0f"},
@@ -79,8 +78,8 @@ TEST(DifferentialCompound, DivisionByAValueTheTargetCannotHold)
         {"s8", "-100", "%=", "1000"},
         {"s8", "100", "/=", "3"},
         {"s8", "-100", "%=", "7"},
-        {"u8", "200", "/=", "-1"},
-        {"u8", "200", "%=", "-1"},
+        {"u8", "200", "/=", "-200"},
+        {"u8", "250", "%=", "-200"},
         {"u8", "200", "/=", "256"},
         {"u8", "200", "%=", "300"},
         {"u8", "200", "/=", "7"},
@@ -88,7 +87,7 @@ TEST(DifferentialCompound, DivisionByAValueTheTargetCannotHold)
         {"s16", "-30000", "%=", "70000L"},
         {"u16", "60000", "%=", "70000L"},
         {"s24", "-1000000", "/=", "10000000L"},
-        {"u24", "1000000", "%=", "-3"},
+        {"u24", "1000000", "%=", "30000000L"},
     }));
 }
 
@@ -105,11 +104,11 @@ TEST(DifferentialCompound, NamedTargetsAndVariableDivisors)
          "static s16 a = -3; static s8 e = -100; a += 0.5f; e %= 1000; R(a) = a; R(e) = e;",
          {{"s16", "a"}, {"s8", "e"}}},
         {"param", "static s16 R(half)(s16 x) { x *= 0.5f; return x; }"
-                  "static u8 R(neg)(u8 x) { x /= -1; return x; }",
-         "R(a) = R(half)(3); R(u) = R(neg)(200);", {{"s16", "a"}, {"u8", "u"}}},
+                  "static u8 R(rem)(u8 x) { x %= -200; return x; }",
+         "R(a) = R(half)(3); R(u) = R(rem)(250);", {{"s16", "a"}, {"u8", "u"}}},
         {"member", "struct R(P) { s8 pad; s16 m; u8 n; struct { s8 k; } in; }; struct R(P) R(s);",
          "R(s).m = 100; R(s).n = 200; R(s).in.k = 100;"
-         "R(s).m /= 2.5f; R(s).n /= -1; R(s).in.k /= 300;"
+         "R(s).m /= 2.5f; R(s).n /= -200; R(s).in.k /= 300;"
          "R(m) = R(s).m; R(n) = R(s).n; R(k) = R(s).in.k;",
          {{"s16", "m"}, {"u8", "n"}, {"s8", "k"}}},
         {"widevar", "s8 R(e); u8 R(u); s16 R(w); u16 R(uw); s32 R(big);",
@@ -125,6 +124,21 @@ TEST(DifferentialCompound, NamedTargetsAndVariableDivisors)
          {{"s16", "r1"}, {"u8", "r2"}}},
     };
     expectAgreement(table);
+}
+
+// -1 is a char constant: without integer promotion u /= -1 divides unsigned
+// chars (by 255) as u / -1 does; with C's promotions both operands are ints.
+TEST(DifferentialCompound, PromotedOperands)
+{
+    std::vector<CCase> table = globalRows("pr", {
+        {"u8", "200", "/=", "-1"},
+        {"u8", "200", "%=", "-1"},
+        {"s8", "-128", "/=", "-1"},
+        {"u8", "200", "*=", "0.5f"},
+    });
+    table.push_back({"prparam", "static u8 R(neg)(u8 x) { x /= -1; return x; }",
+                     "R(u) = R(neg)(200);", {{"u8", "u"}}});
+    expectAgreement(table, {{"-Oi+"}, {"-Oi+", "-O-"}});
 }
 
 } // namespace

@@ -239,6 +239,69 @@ TEST_F(AssignTest, ConstantOperandsSimplify)
     EXPECT_EQ(node->opcode, I_MUL16AS);
 }
 
+// A named integer target with a float value, or divided by a value its type
+// cannot hold, is assigned t op v computed at the common type: a move of the
+// converted result. Every other compound assignment keeps its compound form
+// with the value converted to the target's type.
+TEST_F(AssignTest, CompoundAssignmentsAtTheCommonType)
+{
+    SymtblEntry *a = var("a", intType());
+    PcodellNode *node = run([&] { return translateMulAssign(lvalue(a), floatConstant(0.5f), here()); });
+    ASSERT_EQ(node->opcode, I_MOV16);
+    EXPECT_TRUE(isPcodellIdentifier(node->left->left));
+    ASSERT_EQ(node->right->opcode, I_CFTO16);
+    ASSERT_EQ(node->right->left->opcode, I_MULF);
+    EXPECT_EQ(node->right->left->left->opcode, I_C16STOF);
+    EXPECT_EQ(node->right->left->right->opcode, I_CNSTF);
+    EXPECT_EQ(sizeofType(node->type), 2u);
+
+    // 300 is not cut to the byte's 44: the byte is widened, divided, cut.
+    SymtblEntry *e = var("e", charType());
+    node = run([&] { return translateDivAssign(lvalue(e), intConstant(300), here()); });
+    ASSERT_EQ(node->opcode, I_MOV8);
+    ASSERT_EQ(node->right->opcode, I_C16TO8);
+    EXPECT_EQ(node->right->left->opcode, I_DIV16S);
+    EXPECT_EQ(sizeofType(node->type), 1u);
+
+    // A member of a named structure is read twice as well.
+    Type *pair = aggregateType(D_STRUCT, "Q", {{"c", {D_CHAR}, -1}, {"i", {D_INT}, -1}});
+    SymtblEntry *s = var("s", pair);
+    node = run([&] {
+        return translateAddAssign(translateMember(rvalue(s), "i", 1, here()), floatConstant(0.5f), here());
+    });
+    EXPECT_EQ(node->opcode, I_MOV16);
+
+    struct Case {
+        const char *what;
+        Compound op;
+        Type *target;
+        PcodellNode *value;
+        int code;
+    };
+    SymtblEntry *w = var("w", intType());
+    const Case kept[] = {
+        {"char /= 3 (the byte holds 3)", translateDivAssign, charType(), intConstant(3), I_DIV8AS},
+        {"unsigned char /= 200", translateDivAssign, ucharType(), intConstant(200), I_DIV8AU},
+        {"unsigned int /= int: the common type is unsigned int", translateDivAssign,
+         intOfSize(2, false), rvalue(w), I_DIV16AU},
+        {"char *= 300 (same low bits)", translateMulAssign, charType(), intConstant(300), I_MUL8AS},
+        {"float *= 0.5", translateMulAssign, floatType(), floatConstant(0.5f), I_MULFA},
+    };
+    int n = 0;
+    for (const Case &c : kept) {
+        SymtblEntry *t = var(("k" + std::to_string(n++)).c_str(), c.target);
+        EXPECT_EQ(compound(c.op, t, c.value), c.code) << c.what;
+    }
+
+    // Through a pointer the target is not read twice: the compound form stays.
+    SymtblEntry *p = var("p", ptr(intType()));
+    PcodellNode *through = trnIndirect(rvalue(p), 2, RAM_LOC, FAR_RANGE, here());
+    through->type = intType();
+    node = run([&] { return translateMulAssign(through, floatConstant(0.5f), here()); });
+    EXPECT_EQ(node->opcode, I_MUL16AS);
+    EXPECT_EQ(getErrorCount() + getWarningCount(), 0u) << output;
+}
+
 TEST_F(AssignTest, OperandsOfTheWrongKind)
 {
     struct Case {
