@@ -57,8 +57,8 @@ TEST_F(TranslateSourceTest, AFloatingZeroIsNoNullPointer)
 }
 
 // A division or remainder by a constant zero says so once, whether written
-// as the operator or as its compound assignment; a divisor that only
-// becomes zero in the target's type counts as zero.
+// as the operator or as its compound assignment. A divisor that is zero
+// only in a named target's type is no zero: c %= 256 is c % 256 at int.
 TEST_F(TranslateSourceTest, DivisionByConstantZeroWarnsInEveryForm)
 {
     const char *const texts[] = {
@@ -67,7 +67,6 @@ TEST_F(TranslateSourceTest, DivisionByConstantZeroWarnsInEveryForm)
         "int i; void t(void) { i /= 0; }",
         "int i; void t(void) { i %= 0; }",
         "unsigned long u; void t(void) { u %= 0L; }",
-        "char c; void t(void) { c %= 256; }",
         "float f; void t(void) { f /= 0.0; }",
     };
     for (const char *text : texts) {
@@ -79,6 +78,10 @@ TEST_F(TranslateSourceTest, DivisionByConstantZeroWarnsInEveryForm)
         EXPECT_EQ(getWarningCount(), 1u) << text << "\n" << output;
         EXPECT_EQ(getErrorCount(), 0u) << text << "\n" << output;
     }
+    resetDiagnostics();
+    translate("char c; void t(void) { c %= 256; c /= 256; }");
+    EXPECT_NE(unit, nullptr);
+    EXPECT_EQ(getWarningCount() + getErrorCount(), 0u) << output;
 }
 
 // An address constant's offset is summed as addresses wrap: a long chain of
