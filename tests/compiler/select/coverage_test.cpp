@@ -69,8 +69,8 @@ std::string program(const Place &place, const std::string &type, const std::stri
 }
 
 // The compound bitwise assignments that no rule covers: on 24- and 32-bit
-// objects through program-memory pointers and on 24-bit objects through near
-// pointers; and the value of '|=' on a 32-bit object through a near pointer.
+// objects through program-memory pointers; and the value of '|=' on a 32-bit
+// object through a near pointer.
 std::string bitwiseAssignmentGap(const Place &place, int bits, char op, bool valueUsed)
 {
     std::string words = std::string("'") + op + "=' on a " + std::to_string(bits) + "-bit object " + place.words;
@@ -78,8 +78,6 @@ std::string bitwiseAssignmentGap(const Place &place, int bits, char op, bool val
                                 placeIs(place, "through a far program-memory pointer");
     bool nearPointer = placeIs(place, "through a near pointer");
     if ((bits == 24 || bits == 32) && programMemoryPointer)
-        return words;
-    if (bits == 24 && nearPointer)
         return words;
     if (bits == 32 && nearPointer && op == '|' && valueUsed)
         return "value of " + words;
@@ -315,29 +313,17 @@ bool throughProgramMemoryPointer(const Place &place)
 }
 
 // The increments, decrements and compound assignments that no rule covers
-// (error 1190): the compound assignments of 24- and
-// 32-bit objects through program-memory pointers and of 24-bit ones through
-// near pointers; through near pointers '*=' on 16-bit objects (signed ones
-// by a variable only), '<<=' of 8- and 16-bit objects by a variable, and
-// the value of '>>=' of 8-bit objects and of 16-bit ones by a variable.
+// (error 1190): the compound assignments of 24- and 32-bit objects through
+// program-memory pointers.
 std::string assignmentGap(const Place &place, const Operand &type, const Statement &s)
 {
     if (s.op.empty() || s.op == "=")
         return "";
     std::string words = objectWords(s.op, type) + " " + place.words;
-    bool nearPointer = placeIs(place, "through a near pointer");
     if (type.bits == 0 || s.op == "++" || s.op == "--")
         return "";
-    if ((type.bits >= 24 && throughProgramMemoryPointer(place)) || (type.bits == 24 && nearPointer))
+    if (type.bits >= 24 && throughProgramMemoryPointer(place))
         return words;
-    if (!nearPointer)
-        return "";
-    if (s.op == "*=")
-        return type.bits == 16 && (!type.isSigned || s.variable) ? words : "";
-    if (type.bits <= 16 && s.op == "<<=" && s.variable)
-        return words;
-    if (type.bits <= 16 && s.op == ">>=" && s.valueUsed && (type.bits == 8 || s.variable))
-        return "value of " + words;
     return "";
 }
 

@@ -20,8 +20,8 @@ TEST_F(DescribeUncoveredTest, NamesTheOperationAndWhereItsObjectIs)
         std::vector<std::string> words;
     };
     const Case cases[] = {
-        {"near char *p; char c, n; void g(void) { c = (*p >>= n); }",
-         {"value of '>>=' on an 8-bit object through a near pointer"}},
+        {"near long *p; long c; void g(void) { c = (*p |= c); }",
+         {"value of '|=' on a 32-bit object through a near pointer"}},
         // A bit-field is named as such, where the object holding it lies.
         {"struct S { unsigned b : 3; }; char r; void f(void) { struct S s; s.b %= r; }",
          {"'%=' on a bit-field on the stack"}},
@@ -38,6 +38,7 @@ TEST_F(DescribeUncoveredTest, NamesTheOperationAndWhereItsObjectIs)
         {"rom int x; void f(void) { x++; }", {}},
         {"rom float f; void g(void) { f++; f += 1.0; }", {}},
         {"near float f, *q; void g(void) { f++; *q += f; }", {}},
+        {"near char *p; char c, n; void g(void) { c = (*p >>= n); }", {}},
         {"char a, b; void f(void) { a += b; }", {}},
     };
     for (const Case &c : cases)

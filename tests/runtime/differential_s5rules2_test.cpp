@@ -1,0 +1,169 @@
+// Differential rows of compound assignments through near pointers that the
+// added selection rules 2908-2960 cover: '*=' on 16-bit objects, '<<=' by a
+// variable and the values of '>>=' on 8- and 16-bit objects, and every
+// compound assignment on 24-bit objects. The pointers lie in a bank, in the
+// access bank and in the frame; each operation is used as a statement and
+// as a value.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "differential.h"
+
+namespace {
+
+using runtime::CCase;
+
+void expectAgreement(const std::vector<CCase> &table)
+{
+    for (const std::string &problem : runtime::runDifferential(table, {{}, {"-O-"}, {"-ls"}}))
+        ADD_FAILURE() << problem;
+}
+
+// One step of a row: statements, then `value` of type `type` stored in the
+// step's own result.
+struct Step {
+    std::string code;
+    std::string type;
+    std::string value;
+};
+
+CCase stepsRow(const std::string &name, const std::string &decls, const std::string &locals,
+               const std::vector<Step> &steps)
+{
+    CCase row{name, decls, locals + "\n", {}};
+    for (std::size_t i = 0; i < steps.size(); ++i) {
+        const std::string r = "r" + std::to_string(i);
+        row.body += steps[i].code + "\n";
+        row.body += "R(" + r + ") = " + steps[i].value + ";\n";
+        row.results.push_back({steps[i].type, r});
+    }
+    return row;
+}
+
+// The three places of a near pointer: a bank (b), the access bank (a) and
+// the frame (q); every pointer of a row points at the object v.
+const char *const kPointers[] = {"R(pb)", "R(pa)", "q"};
+
+// Declarations of a row over objects of type `type`: the object v in the
+// access bank, the operand y and the count n in a bank, the pointers.
+std::string nearDecls(const std::string &row, const std::string &type)
+{
+    return "#pragma udata access acc_" + row + "\nnear " + type + " R(v); near " + type + " *near R(pa);\n" +
+           "#pragma udata udata_" + row + "\n" + type + " R(y); u8 R(n); near " + type + " *R(pb);\n";
+}
+
+std::string nearLocals(const std::string &type)
+{
+    return "near " + type + " *q = &R(v); R(pa) = &R(v); R(pb) = &R(v);";
+}
+
+// The steps of `op` on the object through each pointer in turn: for every
+// pair (start value, operand) once as a statement (the object read after)
+// and once as a value. `operand` is "R(y)" (set to each operand), "R(n)"
+// or a constant text (the operand list then holds one empty entry).
+void addSteps(std::vector<Step> &steps, const std::string &type, const std::string &op,
+              const std::vector<std::string> &starts, const std::vector<std::string> &operands,
+              const std::string &operand)
+{
+    int form = 0;
+    for (const std::string &start : starts) {
+        for (const std::string &value : operands) {
+            const std::string p = kPointers[form % 3];
+            std::string set = "R(v) = " + start + ";";
+            if (!value.empty())
+                set += " " + operand + " = " + value + ";";
+            const std::string expr = "*" + p + " " + op + " " + operand;
+            if (form % 2 == 0)
+                steps.push_back({set + " " + expr + ";", type, "R(v)"});
+            else
+                steps.push_back({set, type, "(" + expr + ")"});
+            // The object after the value form too.
+            if (form % 2 == 1)
+                steps.push_back({"", type, "R(v)"});
+            ++form;
+        }
+    }
+}
+
+// '*=' on unsigned and signed ints through near pointers: by a variable
+// (the library product) and, unsigned, by constants (the in-place
+// sequences).
+TEST(Differential, IntProductsThroughNearPointers)
+{
+    const std::vector<std::string> u = {"0", "1", "3", "0x00FF", "0x0100", "0x7FFF", "0x8000", "0xFFFF", "0x1234"};
+    const std::vector<std::string> s = {"0", "1", "-1", "7", "-300", "0x7FFF", "-0x7FFF - 1", "181", "-182"};
+    std::vector<Step> us, ss;
+    addSteps(us, "u16", "*=", u, {"0xFFFF", "3", "0x0101", "0"}, "R(y)");
+    addSteps(us, "u16", "*=", u, {""}, "3");
+    addSteps(us, "u16", "*=", {"0x1234", "0xFFFF"}, {""}, "0x8001");
+    addSteps(us, "u16", "*=", {"0x1234", "0xFFFF", "2"}, {""}, "256");
+    addSteps(us, "u16", "*=", {"0x1234"}, {""}, "0");
+    addSteps(ss, "s16", "*=", s, {"-1", "3", "-0x7FFF - 1", "255"}, "R(y)");
+    // A call in the operand runs before the object is loaded.
+    const std::string callDecl = "u16 R(twice)(u16 x) { R(v) += 1; return x + x; }\n";
+    us.push_back({"R(v) = 5; R(y) = 7; *R(pb) *= R(twice)(R(y));", "u16", "R(v)"});
+    expectAgreement({stepsRow("s5m16u", nearDecls("s5m16u", "u16") + callDecl, nearLocals("u16"), us),
+                     stepsRow("s5m16s", nearDecls("s5m16s", "s16"), nearLocals("s16"), ss)});
+}
+
+// '<<=' by a variable and the values of '>>=' (by a variable, and on bytes
+// by a constant) on 8- and 16-bit objects through near pointers; counts 0
+// up to the width.
+TEST(Differential, ShiftsThroughNearPointers)
+{
+    std::vector<Step> w, b, sb;
+    const std::vector<std::string> counts16 = {"0", "1", "4", "7", "8", "9", "15", "16"};
+    addSteps(w, "u16", "<<=", {"0x8421", "0xFFFF", "1"}, counts16, "R(n)");
+    addSteps(w, "u16", ">>=", {"0x8421", "0xFFFF", "1"}, counts16, "R(n)");
+    const std::vector<std::string> counts8 = {"0", "1", "3", "7", "8"};
+    addSteps(b, "u8", "<<=", {"0x81", "0xFF", "1"}, counts8, "R(n)");
+    addSteps(b, "u8", ">>=", {"0x81", "0xFF", "1"}, counts8, "R(n)");
+    for (const char *k : {"1", "3", "7"})
+        addSteps(b, "u8", ">>=", {"0x81", "0xFE"}, {""}, k);
+    // Signed bytes and ints that stay positive: the shifts fill zeros.
+    addSteps(sb, "s8", ">>=", {"0x7F", "0x41"}, {"0", "2", "6"}, "R(n)");
+    addSteps(sb, "s8", "<<=", {"0x01", "0x23"}, {"1", "3", "6"}, "R(n)");
+    addSteps(sb, "s8", ">>=", {"0x7F", "0x41"}, {""}, "2");
+    expectAgreement({stepsRow("s5sh16", nearDecls("s5sh16", "u16"), nearLocals("u16"), w),
+                     stepsRow("s5sh8", nearDecls("s5sh8", "u8"), nearLocals("u8"), b),
+                     stepsRow("s5sh8s", nearDecls("s5sh8s", "s8"), nearLocals("s8"), sb)});
+}
+
+// Every compound assignment on short longs through near pointers, by a
+// banked and by an access-bank operand and by constants.
+TEST(Differential, ShortLongCompoundAssignmentsThroughNearPointers)
+{
+    const std::vector<std::string> u = {"0", "1", "0x7FFFFF", "0x800000", "0xFFFFFF", "0x123456"};
+    const std::vector<std::string> ys = {"1", "0xFFFFFF", "0x010203", "0x800001"};
+    std::vector<Step> us, ss, sh;
+    for (const char *op : {"+=", "-=", "&=", "|=", "^=", "*=", "/=", "%="})
+        addSteps(us, "u24", op, u, ys, "R(y)");
+    for (const char *op : {"+=", "-=", "&=", "|=", "^="}) {
+        addSteps(us, "u24", op, {"0x123456", "0xFFFFFF"}, {""}, "0x00FF01");
+        addSteps(us, "u24", op, {"0xABCDEF"}, {""}, "1");
+    }
+    // The operand in the access bank.
+    us.push_back({"R(v) = 0x10FF00; R(w) = 0x0F0101; *R(pb) += R(w);", "u24", "R(v)"});
+    us.push_back({"R(v) = 0x10FF00; R(w) = 0x0F0101;", "u24", "(*R(pa) -= R(w))"});
+    us.push_back({"R(v) = 0x10FF00; R(w) = 0x0F0101; *q &= R(w);", "u24", "R(v)"});
+    us.push_back({"R(v) = 0x10FF00; R(w) = 0x0F0101;", "u24", "(*q |= R(w))"});
+    us.push_back({"R(v) = 0x10FF00; R(w) = 0x0F0101; *R(pa) ^= R(w);", "u24", "R(v)"});
+    us.push_back({"R(v) = 0x10FF00; R(w) = 0x0F0101;", "u24", "(*R(pb) ^= R(w))"});
+    const std::vector<std::string> s = {"0", "-1", "0x7FFFFF", "-0x7FFFFF - 1", "-1000", "77777"};
+    const std::vector<std::string> sy = {"1", "-1", "-7", "300", "-0x10000"};
+    for (const char *op : {"*=", "/=", "%="})
+        addSteps(ss, "s24", op, s, sy, "R(y)");
+    const std::vector<std::string> counts = {"0", "1", "7", "8", "15", "16", "23", "24"};
+    addSteps(sh, "u24", "<<=", {"0x800001", "0xFFFFFF"}, counts, "R(n)");
+    addSteps(sh, "u24", ">>=", {"0x800001", "0xFFFFFF"}, counts, "R(n)");
+    addSteps(sh, "u24", ">>=", {"0x800001"}, {""}, "3");
+    addSteps(sh, "u24", "<<=", {"0x800001"}, {""}, "9");
+    const std::string access = "#pragma udata access acc2_s5a24u\nnear u24 R(w);\n";
+    expectAgreement({stepsRow("s5a24u", nearDecls("s5a24u", "u24") + access, nearLocals("u24"), us),
+                     stepsRow("s5a24s", nearDecls("s5a24s", "s24"), nearLocals("s24"), ss),
+                     stepsRow("s5a24sh", nearDecls("s5a24sh", "u24"), nearLocals("u24"), sh)});
+}
+
+} // namespace
