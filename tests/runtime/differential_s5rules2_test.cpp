@@ -6,6 +6,7 @@
 // as a value.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -132,38 +133,52 @@ TEST(Differential, ShiftsThroughNearPointers)
 }
 
 // Every compound assignment on short longs through near pointers, by a
-// banked and by an access-bank operand and by constants.
+// banked and by an access-bank operand and by constants; one row per
+// operation (a row's results fit one bank).
 TEST(Differential, ShortLongCompoundAssignmentsThroughNearPointers)
 {
     const std::vector<std::string> u = {"0", "1", "0x7FFFFF", "0x800000", "0xFFFFFF", "0x123456"};
     const std::vector<std::string> ys = {"1", "0xFFFFFF", "0x010203", "0x800001"};
-    std::vector<Step> us, ss, sh;
-    for (const char *op : {"+=", "-=", "&=", "|=", "^=", "*=", "/=", "%="})
+    const std::string access = "#pragma udata access acc2_@\nnear u24 R(w);\n";
+    std::vector<CCase> rows;
+    int row = 0;
+    for (const char *op : {"+=", "-=", "&=", "|=", "^=", "*=", "/=", "%="}) {
+        const std::string name = "s5a24u" + std::to_string(row++);
+        std::vector<Step> us;
         addSteps(us, "u24", op, u, ys, "R(y)");
-    for (const char *op : {"+=", "-=", "&=", "|=", "^="}) {
-        addSteps(us, "u24", op, {"0x123456", "0xFFFFFF"}, {""}, "0x00FF01");
-        addSteps(us, "u24", op, {"0xABCDEF"}, {""}, "1");
+        const std::string o = op;
+        if (o != "*=" && o != "/=" && o != "%=") {
+            addSteps(us, "u24", op, {"0x123456", "0xFFFFFF"}, {""}, "0x00FF01");
+            addSteps(us, "u24", op, {"0xABCDEF"}, {""}, "1");
+            // The operand in the access bank.
+            us.push_back({"R(v) = 0x10FF00; R(w) = 0x0F0101; *R(pb) " + o + " R(w);", "u24", "R(v)"});
+            us.push_back({"R(v) = 0x10FF00; R(w) = 0x0F0101;", "u24", "(*R(pa) " + o + " R(w))"});
+            us.push_back({"R(v) = 0xFFFFFF; R(w) = 0x000001; *q " + o + " R(w);", "u24", "R(v)"});
+            us.push_back({"R(v) = 0x800000; R(w) = 0xFFFFFF;", "u24", "(*q " + o + " R(w))"});
+        }
+        std::string decls = nearDecls(name, "u24");
+        std::string acc = access;
+        acc.replace(acc.find('@'), 1, name);
+        rows.push_back(stepsRow(name, decls + acc, nearLocals("u24"), us));
     }
-    // The operand in the access bank.
-    us.push_back({"R(v) = 0x10FF00; R(w) = 0x0F0101; *R(pb) += R(w);", "u24", "R(v)"});
-    us.push_back({"R(v) = 0x10FF00; R(w) = 0x0F0101;", "u24", "(*R(pa) -= R(w))"});
-    us.push_back({"R(v) = 0x10FF00; R(w) = 0x0F0101; *q &= R(w);", "u24", "R(v)"});
-    us.push_back({"R(v) = 0x10FF00; R(w) = 0x0F0101;", "u24", "(*q |= R(w))"});
-    us.push_back({"R(v) = 0x10FF00; R(w) = 0x0F0101; *R(pa) ^= R(w);", "u24", "R(v)"});
-    us.push_back({"R(v) = 0x10FF00; R(w) = 0x0F0101;", "u24", "(*R(pb) ^= R(w))"});
     const std::vector<std::string> s = {"0", "-1", "0x7FFFFF", "-0x7FFFFF - 1", "-1000", "77777"};
     const std::vector<std::string> sy = {"1", "-1", "-7", "300", "-0x10000"};
-    for (const char *op : {"*=", "/=", "%="})
+    for (const char *op : {"*=", "/=", "%="}) {
+        const std::string name = "s5a24s" + std::to_string(row++);
+        std::vector<Step> ss;
         addSteps(ss, "s24", op, s, sy, "R(y)");
+        rows.push_back(stepsRow(name, nearDecls(name, "s24"), nearLocals("s24"), ss));
+    }
+    std::vector<Step> sh;
     const std::vector<std::string> counts = {"0", "1", "7", "8", "15", "16", "23", "24"};
     addSteps(sh, "u24", "<<=", {"0x800001", "0xFFFFFF"}, counts, "R(n)");
     addSteps(sh, "u24", ">>=", {"0x800001", "0xFFFFFF"}, counts, "R(n)");
     addSteps(sh, "u24", ">>=", {"0x800001"}, {""}, "3");
     addSteps(sh, "u24", "<<=", {"0x800001"}, {""}, "9");
-    const std::string access = "#pragma udata access acc2_s5a24u\nnear u24 R(w);\n";
-    expectAgreement({stepsRow("s5a24u", nearDecls("s5a24u", "u24") + access, nearLocals("u24"), us),
-                     stepsRow("s5a24s", nearDecls("s5a24s", "s24"), nearLocals("s24"), ss),
-                     stepsRow("s5a24sh", nearDecls("s5a24sh", "u24"), nearLocals("u24"), sh)});
+    rows.push_back(stepsRow("s5a24sh", nearDecls("s5a24sh", "u24"), nearLocals("u24"), sh));
+    // Four rows to a program: the data of all of them would not fit.
+    for (std::size_t i = 0; i < rows.size(); i += 4)
+        expectAgreement(std::vector<CCase>(rows.begin() + i, rows.begin() + std::min(i + 4, rows.size())));
 }
 
 } // namespace
