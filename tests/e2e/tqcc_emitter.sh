@@ -117,11 +117,11 @@ check_contains "$out" "_n_name=FSR2L" "the frame pointer is an external"
 
 # Valid C that no rule covers: error 1190 at the statement's line naming
 # the construct, every statement still looked at, no object.
-printf 'near char *p;\nchar c, n;\nvoid f(void)\n{\n    c = (*p >>= n);\n    c = (*p >>= n);\n}\n' > rom.c
+printf 'near long *p;\nlong c;\nvoid f(void)\n{\n    c = (*p |= c);\n    c = (*p |= c);\n}\n' > rom.c
 run "$TQCC" -q rom.c
 check_rc 2 "one error per uncovered statement"
-check_out "rom.c:5:Error [1190] operation not supported: value of '>>=' on an 8-bit object through a near pointer
-rom.c:6:Error [1190] operation not supported: value of '>>=' on an 8-bit object through a near pointer" "1190 names the construct"
+check_out "rom.c:5:Error [1190] operation not supported: value of '|=' on a 32-bit object through a near pointer
+rom.c:6:Error [1190] operation not supported: value of '|=' on a 32-bit object through a near pointer" "1190 names the construct"
 check_no_file rom.o "no object after 1190"
 
 # An object that cannot be written is an error.
