@@ -20,18 +20,13 @@
 #include <utility>
 #include <vector>
 
+#include "agreement.h"
 #include "differential.h"
 
 namespace {
 
 using runtime::CCase;
-
-void expectAgreement(const std::vector<CCase> &table)
-{
-    const std::vector<std::string> problems = runtime::runDifferential(table, {{}, {"-O-"}, {"-ls"}});
-    for (const std::string &problem : problems)
-        ADD_FAILURE() << problem;
-}
+using runtime::expectAgreement;
 
 // The edge values of 24 bits: zero, one, all ones, the largest and the
 // smallest signed value, and the byte boundaries around 0x010000.

@@ -14,17 +14,13 @@
 #include <string>
 #include <vector>
 
+#include "agreement.h"
 #include "differential.h"
 
 namespace {
 
 using runtime::CCase;
-
-void expectAgreement(const std::vector<CCase> &table)
-{
-    for (const std::string &problem : runtime::runDifferential(table, {{}, {"-O-"}, {"-ls"}}))
-        ADD_FAILURE() << problem;
-}
+using runtime::expectAgreement;
 
 std::string replaced(std::string text, const std::string &word, const std::string &by)
 {

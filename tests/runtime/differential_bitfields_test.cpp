@@ -9,11 +9,13 @@
 #include <string>
 #include <vector>
 
+#include "agreement.h"
 #include "differential.h"
 
 namespace {
 
 using runtime::CCase;
+using runtime::expectAgreement;
 
 // Bytes: a1 (bit 0), b3 (bits 1-3, signed), c3 (bits 4-6), d1 (bit 7,
 // signed); e7 (bits 0-6, signed), f1 (bit 7); h1 (bit 0), g7 (bits 1-7);
@@ -301,12 +303,6 @@ const std::vector<Step> kRomPointer = {
     {"", "u8", "R(rw).h1"},
     {"", "s8", "R(rw).d1"},
 };
-
-void expectAgreement(const std::vector<CCase> &table)
-{
-    for (const std::string &problem : runtime::runDifferential(table, {{}, {"-O-"}, {"-ls"}}))
-        ADD_FAILURE() << problem;
-}
 
 TEST(Differential, BitfieldsInRam)
 {

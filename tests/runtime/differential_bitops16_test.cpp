@@ -15,17 +15,13 @@
 #include <utility>
 #include <vector>
 
+#include "agreement.h"
 #include "differential.h"
 
 namespace {
 
 using runtime::CCase;
-
-void expectAgreement(const std::vector<CCase> &table)
-{
-    for (const std::string &problem : runtime::runDifferential(table, {{}, {"-O-"}, {"-ls"}}))
-        ADD_FAILURE() << problem;
-}
+using runtime::expectAgreement;
 
 std::string hex16(uint32_t v)
 {

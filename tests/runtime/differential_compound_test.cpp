@@ -11,19 +11,13 @@
 #include <string>
 #include <vector>
 
+#include "agreement.h"
 #include "differential.h"
 
 namespace {
 
 using runtime::CCase;
-
-void expectAgreement(const std::vector<CCase> &table,
-                     const std::vector<std::vector<std::string>> &options = {{}, {"-O-"}, {"-ls"}})
-{
-    const std::vector<std::string> problems = runtime::runDifferential(table, options);
-    for (const std::string &problem : problems)
-        ADD_FAILURE() << problem;
-}
+using runtime::expectAgreement;
 
 // One row per (target type, start value, operator, value): the target is a
 // global, the result is its value afterwards.

@@ -15,18 +15,13 @@
 #include <utility>
 #include <vector>
 
+#include "agreement.h"
 #include "differential.h"
 
 namespace {
 
 using runtime::CCase;
-
-void expectAgreement(const std::vector<CCase> &table)
-{
-    const std::vector<std::string> problems = runtime::runDifferential(table, {{}, {"-O-"}, {"-ls"}});
-    for (const std::string &problem : problems)
-        ADD_FAILURE() << problem;
-}
+using runtime::expectAgreement;
 
 // The operand values: signed zeros, ones, powers of two, values that round
 // in every operation (0.1, 1/3), the largest and smallest normal numbers,

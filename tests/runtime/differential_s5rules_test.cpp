@@ -9,17 +9,13 @@
 #include <string>
 #include <vector>
 
+#include "agreement.h"
 #include "differential.h"
 
 namespace {
 
 using runtime::CCase;
-
-void expectAgreement(const std::vector<CCase> &table)
-{
-    for (const std::string &problem : runtime::runDifferential(table, {{}, {"-O-"}, {"-ls"}}))
-        ADD_FAILURE() << problem;
-}
+using runtime::expectAgreement;
 
 // One step of a row: statements (may be empty), then `value` of type `type`
 // stored in the step's own result.

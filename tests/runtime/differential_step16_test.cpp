@@ -9,18 +9,13 @@
 #include <string>
 #include <vector>
 
+#include "agreement.h"
 #include "differential.h"
 
 namespace {
 
 using runtime::CCase;
-
-void expectAgreement(const std::vector<CCase> &table)
-{
-    const std::vector<std::string> problems = runtime::runDifferential(table, {{}, {"-O-"}, {"-ls"}});
-    for (const std::string &problem : problems)
-        ADD_FAILURE() << problem;
-}
+using runtime::expectAgreement;
 
 std::string replacedAll(std::string text, const std::string &from, const std::string &to)
 {

@@ -13,18 +13,13 @@
 #include <map>
 #include <string>
 
+#include "agreement.h"
 #include "differential.h"
 
 namespace {
 
 using runtime::CCase;
-
-void expectAgreement(const std::vector<CCase> &table)
-{
-    const std::vector<std::string> problems = runtime::runDifferential(table, {{}, {"-O-"}, {"-ls"}});
-    for (const std::string &problem : problems)
-        ADD_FAILURE() << problem;
-}
+using runtime::expectAgreement;
 
 // Assignments of constants and values of every width to globals in a bank
 // and in the access bank, locals, structures and arrays; sequences; call
