@@ -309,6 +309,14 @@ const MessageEntry sMessageTable[] = {
     {1303, "'near' symbol '%s' in non-access section '%s'",
      "A symbol declared 'near' must be placed in the access bank, but the section that holds it is "
      "not an access section."},
+    {1310, "section '%s' has %s %s; an object file holds at most %s",
+     "The code or data placed in the named section need more entries of the kind named than the "
+     "object file format can record for one section. Split the code among more sections with "
+     "'#pragma code' (or the data with '#pragma udata' and '#pragma idata'), or among more source "
+     "files."},
+    {1311, "%s sections; an object file holds at most %s",
+     "The source file places its code and data in more sections than the object file format can "
+     "record. Use fewer section pragmas, or split the source file."},
     {1500, "unable to open file '%s'",
      "The file could not be opened. Check that it exists, that its name is spelled correctly and "
      "that you have permission to read or write it."},

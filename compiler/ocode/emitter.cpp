@@ -121,15 +121,16 @@ void emitRecord(OCode *record)
     }
 }
 
-// Raises the internal diagnostic for a count the format cannot hold.
-void checkCount(size_t count, const char *what, const std::string &section)
+// Reports a count that the object format cannot hold (its counts are 16
+// bits wide, the size of code 32 bits): an error of the user's source, which
+// leaves no object behind.
+void checkCount(uint64_t count, uint64_t limit, const char *what, const std::string &section)
 {
-    if (count <= kMaxCount)
+    if (count <= limit)
         return;
-    char text[512];
-    std::snprintf(text, sizeof text, "section '%s' has %zu %s; an object holds at most 65535", section.c_str(),
-                  count, what);
-    cerror(100, text);
+    const std::string number = std::to_string(count);
+    const std::string most = std::to_string(limit);
+    cerror(1310, section.c_str(), number.c_str(), what, most.c_str());
 }
 
 // The object's symbol table from the entries made.
@@ -144,14 +145,11 @@ void makeSymbolTable(EmitterState &s)
 // The object's sections from the sections made.
 void makeSections(EmitterState &s)
 {
-    if (s.sSections.size() > kMaxCount) {
-        char text[128];
-        std::snprintf(text, sizeof text, "%zu sections; an object holds at most 65535", s.sSections.size());
-        cerror(100, text);
-    }
+    if (s.sSections.size() > kMaxCount)
+        cerror(1311, std::to_string(s.sSections.size()).c_str(), std::to_string(kMaxCount).c_str());
     for (const std::unique_ptr<EmitterSection> &section : s.sSections) {
-        checkCount(section->relocs.size(), "relocation entries", section->cName);
-        checkCount(section->lines.size(), "line numbers", section->cName);
+        checkCount(section->relocs.size(), kMaxCount, "relocation entries", section->cName);
+        checkCount(section->lines.size(), kMaxCount, "line numbers", section->cName);
     }
     CoffFile &coff = *s.sCoff;
     coff.sections.resize(s.sSections.size());
@@ -177,8 +175,7 @@ void makeSections(EmitterState &s)
             to.header.s_size = from.cCtr - from.header.s_paddr;
             break;
         case OC_SECTION_CODE:
-            if (2 * static_cast<uint64_t>(items) > 0xFFFFFFFFull)
-                checkCount(items, "program words", from.cName);
+            checkCount(items, 0xFFFFFFFFull / 2, "program words", from.cName);
             to.rawData.resize(2 * items);
             for (size_t i = 0; i < items; ++i) {
                 to.rawData[2 * i] = static_cast<uint8_t>(from.rawData[i]);

@@ -99,6 +99,20 @@ check_rc 1 "near in a non-access section"
 check_out "near.c:1:Error [1303] 'near' symbol 'q' in non-access section '.udata_near.o'" "1303"
 check_no_file near.o "no object after 1303"
 
+# A code section beyond what the object format counts (65,535 relocations
+# and line numbers): an error naming the section, the count and the limit;
+# no internal error, no object.
+{
+  printf '#define A x = y;\n#define B A A A A A A A A A A\n#define C B B B B B B B B B B\n'
+  printf '#define D C C C C C C C C C C\nchar x, y;\n'
+  for i in $(seq 0 33); do printf 'void f%d(void) { D }\n' "$i"; done
+} > big.c
+run "$TQCC" -q big.c
+check_rc 2 "two counts beyond the format are two errors"
+check_out "big.c:39:Error [1310] section '.code_big.o' has 68000 relocation entries; an object file holds at most 65535
+big.c:39:Error [1310] section '.code_big.o' has 68034 line numbers; an object file holds at most 65535" "1310 for each count"
+check_no_file big.o "no object after 1310"
+
 # A function is labelled and reduced: its frame, its return and its symbol.
 printf 'char g;\nvoid f(int a)\n{\n}\n' > fn.c
 run "$TQCC" -q -x fn.c

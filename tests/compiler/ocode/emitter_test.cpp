@@ -471,8 +471,12 @@ TEST_F(EmitterTest, CountsBeyondTheFormatAreRefused)
         inst(MOVWF, {sym(x, 0, RELOCT_F), lit(1)}, 0);
     ocAddEFunct(f, at(2));
     ocAddDecl(x, nullptr, at(3));
-    EXPECT_EQ(emit(), 100u);
-    EXPECT_NE(output.find("section '.code_unit.o' has 65536 relocation entries"), std::string::npos) << output;
+    EXPECT_EQ(emit(), 1310u);
+    EXPECT_NE(output.find("Error [1310] section '.code_unit.o' has 65536 relocation entries; an object file holds "
+                          "at most 65535"),
+              std::string::npos)
+        << output;
+    EXPECT_EQ(output.find("-internal-"), std::string::npos) << output;
     EXPECT_FALSE(std::filesystem::exists(path("unit.o")));
 }
 
