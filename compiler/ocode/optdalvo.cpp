@@ -44,20 +44,6 @@ void applyVarlocate()
     }
 }
 
-// Numbers the function's records on from the seq of its OC_BFUNCT. Passes
-// compare positions only inside one function, and a function never grows
-// while it is optimized, so the rest of the list keeps its numbers.
-void renumberFunction(OCode *bfunct, OCode *efunct)
-{
-    int32_t seq = bfunct->seq;
-    for (OCode *r = bfunct;; r = r->next) {
-        TQ_ASSERT(r != NULL);
-        r->seq = seq++;
-        if (r == efunct)
-            break;
-    }
-}
-
 // Everything an iteration over one function reads of the function's records:
 // each record's identity, links and fields, and its instruction's fields.
 // The passes keep no other state between iterations, so an iteration that
@@ -196,6 +182,19 @@ const OptRegisters &getOptRegisters()
     return sRegisters;
 }
 
+// Passes compare positions only inside one function, and a function never
+// grows while it is optimized, so the rest of the list keeps its numbers.
+void renumberFunction(OCode *bfunct, OCode *efunct)
+{
+    int32_t seq = bfunct->seq;
+    for (OCode *r = bfunct;; r = r->next) {
+        TQ_ASSERT(r != NULL);
+        r->seq = seq++;
+        if (r == efunct)
+            break;
+    }
+}
+
 int optFirstFunction(OptFunction *cursor, OCode *head)
 {
     OCode *ocode = head;
@@ -246,18 +245,10 @@ int optimizeFunction(OCode *bfunct, OCode *efunct)
     blocks = buildBasicBlocks(bfunct, efunct);
     if (getBankingOptLevel() > 0 || isWregTracking())
         trackBanks(blocks);
-    if (isCodeStraightening()) {
-        while (straightenCode(blocks) != 0)
-            ++changes;
-    }
-    if (isTailMerging()) {
-        while (mergeTails(blocks) != 0) {
-            renumberFunction(bfunct, efunct);
-            freeBasicBlocks(blocks);
-            blocks = buildBasicBlocks(bfunct, efunct);
-            ++changes;
-        }
-    }
+    if (isCodeStraightening())
+        changes += straightenCode(blocks);
+    if (isTailMerging())
+        changes += mergeAllTails(&blocks, bfunct, efunct);
     if (changes == 0)
         tailCallToGoto(blocks);
     freeBasicBlocks(blocks);

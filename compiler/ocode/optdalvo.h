@@ -111,6 +111,13 @@ struct BasicBlock {
     WregState wregOut;
     BasicBlock *next;   // blocks in ascending seq of bblock
     BasicBlock *prev;
+    // Tail merging's bookkeeping: the block's place in the order of the
+    // blocks, the order of the partner where its last search ended, whether
+    // it must look for a partner again, and whether at all of them.
+    int64_t mergeOrder;
+    int64_t mergeStop;
+    uint8_t mergeDirty;
+    uint8_t mergeFull;
 };
 
 // Block and edge records, zero-filled, from pools that serve a freed record
@@ -198,14 +205,22 @@ int changesWreg(const OCode *record);
 // (the operands the instruction takes), or branch pseudo-instructions of one
 // kind with the same target.
 int compareInstructions(OCode *oc1, OCode *oc2);
-// Moves one block that only an unconditional branch reaches, and that ends
-// with one itself, in place of that branch; 1 after a move, with the graph
-// updated.
+// Moves each block that only an unconditional branch reaches, and that ends
+// with one itself, in place of that branch, the first such block in the
+// order of the blocks first, again and again; returns the number of moves,
+// with the graph updated.
 int straightenCode(BasicBlock *blocks);
 // Removes the common tail of one pair of blocks with the same single
 // successor from one of them, whose branch then goes to a new label before
 // the other's; 1 after a merge (the graph is stale then: rebuild it).
 int mergeTails(BasicBlock *blocks);
+// Every merge of the function's tails, the same as mergeTails again and
+// again with the function renumbered and its graph built anew after each
+// merge, in time near linear in the blocks. Returns the number of merges;
+// after one, the function is renumbered and *blocks is its graph built anew.
+int mergeAllTails(BasicBlock **blocks, OCode *bfunct, OCode *efunct);
+// Numbers the function's records on from the seq of its OC_BFUNCT.
+void renumberFunction(OCode *bfunct, OCode *efunct);
 
 // The target registers the rewrites name. The code generator sets them when
 // it declares its target symbols; while one is null the rewrites that need

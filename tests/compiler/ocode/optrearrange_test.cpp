@@ -41,9 +41,8 @@ protected:
     {
         OCode *f = prepared(text);
         BasicBlock *blocks = buildBasicBlocks(f, efunctOf(f));
-        int made = 0;
-        while (straightenCode(blocks) != 0)
-            ++made;
+        const int made = straightenCode(blocks);
+        EXPECT_EQ(straightenCode(blocks), 0) << "a block left to move";
         if (moves != nullptr)
             *moves = made;
         if (graph != nullptr)
@@ -91,6 +90,33 @@ protected:
         if (merges != nullptr)
             *merges = made;
         return ListBuilder::lines(f, true);
+    }
+
+    // Tail merging as the optimizer runs it: every merge in one call, the
+    // graph kept up to date across them.
+    Lines mergedAtOnce(const Lines &text, int *merges = nullptr)
+    {
+        OCode *f = prepared(text);
+        BasicBlock *blocks = buildBasicBlocks(f, efunctOf(f));
+        const int made = mergeAllTails(&blocks, f, efunctOf(f));
+        freeBasicBlocks(blocks);
+        if (merges != nullptr)
+            *merges = made;
+        return ListBuilder::lines(f, true);
+    }
+
+    // The step-by-step merging and the merging at once on the lines: the
+    // same records and the same number of merges.
+    Lines mergedBothWays(const Lines &text)
+    {
+        int steps = 0;
+        const Lines byStep = merged(text, &steps);
+        restart();
+        ListBuilder::variable("far1", FAR_RANGE);
+        int atOnce = 0;
+        EXPECT_EQ(mergedAtOnce(text, &atOnce), byStep);
+        EXPECT_EQ(atOnce, steps);
+        return byStep;
     }
 };
 
@@ -194,7 +220,78 @@ TEST_F(RearrangeTest, CommonTailsAreKeptOnce)
           {"OC_BZ A", "OC_BZ B", "clrf z, 0", "OC_BRANCH @7", "OC_LABEL: A", "clrf y, 0", "OC_LABEL",
            "OC_BRANCH @11", "OC_LABEL: B", "clrf w, 0", "OC_LABEL", "movwf x, 0", "OC_BRANCH L", "OC_LABEL: L",
            "return 0"}}},
-        [this](const Lines &input) { return merged(input); });
+        [this](const Lines &input) { return mergedBothWays(input); });
+}
+
+// Functions made at random of the records tail merging meets (branches and
+// conditional branches to a few labels, skips, returns, two-word moves and
+// short runs of a few instructions, so that many blocks share tails): every
+// merge at once leaves the same records as merging a step at a time with the
+// graph built anew after each. Fixed seeds, so a failure repeats.
+TEST_F(RearrangeTest, MergingAtOnceMatchesMergingStepByStep)
+{
+    const std::vector<std::string> runs[] = {
+        {"movlw 1", "movwf x, 0"}, {"movlw 2", "movwf x, 0"}, {"clrf y, 0"}, {"movwf x, 0"},
+        {"movff y", "word2 far1"}, {"movff z", "word2 far1"}, {"incf x, 1, 0"}, {"movlw 1"},
+    };
+    const char *labels[] = {"A", "B", "C", "D", "E"};
+    int totalMerges = 0;
+    for (unsigned seed = 1; seed <= 300; ++seed) {
+        unsigned state = seed;
+        auto next = [&state](unsigned n) {
+            state = state * 1103515245u + 12345u;
+            return (state >> 16) % n;
+        };
+        Lines input;
+        std::vector<bool> placed(5, false);
+        const unsigned blocks = 2 + next(40);
+        for (unsigned b = 0; b < blocks; ++b) {
+            const unsigned label = next(5);
+            if (!placed[label] && next(3) == 0) {
+                input.push_back(std::string("OC_LABEL: ") + labels[label]);
+                placed[label] = true;
+            }
+            for (unsigned k = next(3); k > 0; --k) {
+                const std::vector<std::string> &run = runs[next(8)];
+                input.insert(input.end(), run.begin(), run.end());
+            }
+            switch (next(7)) {
+            case 0:
+                input.push_back(std::string("OC_BZ ") + labels[next(5)]);
+                break;
+            case 1:
+                input.push_back("btfsc x, 0, 0");
+                break;
+            case 2:
+                input.push_back("return 0");
+                break;
+            case 3:
+                break;
+            default:
+                input.push_back(std::string("OC_BRANCH ") + labels[next(5)]);
+                break;
+            }
+        }
+        for (unsigned label = 0; label < 5; ++label) {
+            if (!placed[label]) {
+                input.push_back(std::string("OC_LABEL: ") + labels[label]);
+                input.push_back("return 0");
+            }
+        }
+        input.push_back("return 0");
+        restart();
+        ListBuilder::variable("far1", FAR_RANGE);
+        int steps = 0;
+        const Lines byStep = merged(input, &steps);
+        restart();
+        ListBuilder::variable("far1", FAR_RANGE);
+        int atOnce = 0;
+        ASSERT_EQ(mergedAtOnce(input, &atOnce), byStep) << "seed " << seed;
+        ASSERT_EQ(atOnce, steps) << "seed " << seed;
+        totalMerges += steps;
+    }
+    // The functions do merge, many of them several times.
+    EXPECT_GT(totalMerges, 300);
 }
 
 // A call through a pointer puts its stub, its RCALL and the stack release
