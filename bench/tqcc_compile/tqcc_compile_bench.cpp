@@ -11,7 +11,12 @@
 // than 2.5 times the time (work growing with the square of the unit would
 // quadruple it). Memory per source line is printed against its goal of 1 KB.
 //
-// Usage: tqcc_compile_bench [lines...]; TQ_BENCH_HOST_CC names the host
+// First, units sized to fit a device (five units of 100 functions): tqcc's
+// time, instruction count (callgrind, when valgrind is installed) and peak
+// memory next to the fast host compiler's (the first of the host list that
+// is installed); exits 1 when tqcc takes more than 5 times its time.
+//
+// Usage: tqcc_compile_bench [--device-only | lines...]; TQ_BENCH_HOST_CC names the host
 // compilers to try (default "tcc cc gcc clang"; missing ones are skipped);
 // TQ_BENCH_BIN names another directory holding tqcc and tqcpp (to compare
 // two builds); TQ_BENCH_KEEP=1 keeps the generated units (for profiling) and
@@ -39,7 +44,7 @@ namespace {
 
 // One function and its data per 43 lines; a new code section every 50
 // functions, since one section holds at most 65,535 relocations.
-std::string makeUnit(int functions)
+std::string makeUnit(int functions, int first = 0)
 {
     std::string s = "typedef unsigned char byte;\n"
                     "struct flags { unsigned ready : 1; unsigned mode : 3; unsigned level : 4; };\n"
@@ -50,9 +55,9 @@ std::string makeUnit(int functions)
                     "long total;\n"
                     "byte bytes[16];\n"
                     "int consume(struct record *r, int n, const rom char *why);\n";
-    for (int f = 0; f < functions; ++f) {
+    for (int f = first; f < first + functions; ++f) {
         char buf[4096];
-        if (f % 50 == 0) {
+        if (f % 50 == 0 || f == first) {
             std::snprintf(buf, sizeof buf, "#pragma code part%d\n", f / 50);
             s += buf;
         }
@@ -208,12 +213,124 @@ struct Host {
     Run run;
 };
 
+// Instructions the command executes, with its children, counted by
+// callgrind (the count does not depend on the machine's load); 0 without
+// valgrind or when the run fails.
+double countInstructions(const std::vector<std::string> &args, const std::string &dir)
+{
+    static const bool haveValgrind = onPath("valgrind");
+    if (!haveValgrind)
+        return 0;
+    const std::string out = dir + "/callgrind.out";
+    std::system(("rm -f '" + out + "'.*").c_str());
+    std::vector<std::string> command = {"valgrind", "-q", "--tool=callgrind", "--trace-children=yes",
+                                        "--callgrind-out-file=" + out + ".%p"};
+    command.insert(command.end(), args.begin(), args.end());
+    if (!runChild(command, dir).ok)
+        return 0;
+    double total = 0;
+    FILE *list = popen(("cat '" + out + "'.* 2>/dev/null").c_str(), "r");
+    if (list == nullptr)
+        return 0;
+    char line[512];
+    while (std::fgets(line, sizeof line, list) != nullptr) {
+        if (std::strncmp(line, "summary:", 8) == 0)
+            total += std::atof(line + 8);
+    }
+    pclose(list);
+    std::system(("rm -f '" + out + "'.*").c_str());
+    return total;
+}
+
+// Units sized to fit a device: kDeviceUnits units of 100 functions each
+// (about 4,300 lines, 60 KB of code), one after the other as a project's
+// files would be. Prints tqcc's time, instructions and peak memory next to
+// the fast host compiler's (the first of the host list that is installed,
+// tcc by default) and returns false when tqcc fails or takes more than
+// kDeviceGoal times its time.
+constexpr int kDeviceUnits = 5;
+constexpr int kDeviceFunctions = 100;
+constexpr double kDeviceGoal = 5.0;
+
+bool deviceUnits(const std::string &tqcc, const std::string &tqcpp, const std::vector<std::string> &hostNames,
+                 const std::string &dir)
+{
+    std::string host;
+    for (const std::string &name : hostNames) {
+        if (onPath(name)) {
+            host = name;
+            break;
+        }
+    }
+    struct Totals {
+        double seconds = 0;
+        double instructions = 0;
+        long peakKb = 0;
+        bool ok = true;
+    } mine, theirs;
+    int lines = 0;
+    for (int u = 0; u < kDeviceUnits; ++u) {
+        const std::string base = "device" + std::to_string(u);
+        const std::string unit = makeUnit(kDeviceFunctions, u * kDeviceFunctions);
+        lines += countLines(unit);
+        if (!writeFile(dir + "/" + base + ".c", unit)) {
+            mine.ok = false;
+            break;
+        }
+        const std::vector<std::string> compile = {tqcc, "-q", base + ".c"};
+        const Run run = bestOfThree(compile, dir);
+        mine.ok = mine.ok && run.ok;
+        mine.seconds += run.seconds;
+        mine.peakKb = std::max(mine.peakKb, run.peakKb);
+        mine.instructions += countInstructions(compile, dir);
+        if (host.empty() || !runChild({tqcpp, base + ".c", "-o", base + ".i"}, dir).ok) {
+            theirs.ok = false;
+            continue;
+        }
+        const std::vector<std::string> hostCompile = {host, "-O0", "-w", "-Drom=", "-x", "c", "-c", base + ".i",
+                                                      "-o", base + ".host.o"};
+        const Run h = bestOfThree(hostCompile, dir);
+        theirs.ok = theirs.ok && h.ok;
+        theirs.seconds += h.seconds;
+        theirs.peakKb = std::max(theirs.peakKb, h.peakKb);
+        theirs.instructions += countInstructions(hostCompile, dir);
+    }
+    std::printf("device-sized units: %d units of %d functions, %d lines\n", kDeviceUnits, kDeviceFunctions, lines);
+    std::printf("%-10s %10s %16s %10s\n", "compiler", "time (s)", "instructions (M)", "peak (MB)");
+    auto row = [](const std::string &name, const Totals &t) {
+        char count[32] = "-";
+        if (t.instructions > 0)
+            std::snprintf(count, sizeof count, "%.1f", t.instructions / 1e6);
+        std::printf("%-10s %10.3f %16s %10.1f\n", name.c_str(), t.seconds, count, t.peakKb / 1024.0);
+    };
+    row("tqcc", mine);
+    if (!mine.ok) {
+        std::printf("FAIL: tqcc does not compile the device-sized units\n");
+        return false;
+    }
+    if (host.empty() || !theirs.ok || theirs.seconds <= 0) {
+        std::printf("no fast host C compiler (%s) ran: no ratio\n", host.empty() ? "none installed" : host.c_str());
+        return true;
+    }
+    row(host, theirs);
+    const double ratio = mine.seconds / theirs.seconds;
+    std::printf("ratio of the times: %.2f (goal: at most %.0f)", ratio, kDeviceGoal);
+    if (mine.instructions > 0 && theirs.instructions > 0)
+        std::printf(", of the instructions: %.2f", mine.instructions / theirs.instructions);
+    std::printf("\n");
+    if (ratio > kDeviceGoal) {
+        std::printf("FAIL: on device-sized units tqcc takes %.2f times %s's time\n", ratio, host.c_str());
+        return false;
+    }
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
     std::vector<int> sizes = {25000, 50000, 100000};
-    if (argc > 1) {
+    if (argc > 1 && std::string(argv[1]) != "--device-only") {
         sizes.clear();
         for (int i = 1; i < argc; ++i)
             sizes.push_back(std::atoi(argv[i]));
@@ -241,10 +358,13 @@ int main(int argc, char **argv)
             hostNames.push_back(word);
     }
 
-    bool ok = true;
+    bool ok = deviceUnits(tqcc, tqcpp, hostNames, dir);
+    if (argc > 1 && std::string(argv[1]) == "--device-only")
+        sizes.clear();
     std::vector<Run> results;
-    std::printf("%9s %7s  %10s %9s %8s  %s\n", "functions", "lines", "tqcc (s)", "peak (MB)", "KB/line",
-                "host compilers at -O0 (s)");
+    if (!sizes.empty())
+        std::printf("%9s %7s  %10s %9s %8s  %s\n", "functions", "lines", "tqcc (s)", "peak (MB)", "KB/line",
+                    "host compilers at -O0 (s)");
     for (int targetLines : sizes) {
         const int functions = functionsForLines(targetLines);
         const std::string unit = makeUnit(functions);

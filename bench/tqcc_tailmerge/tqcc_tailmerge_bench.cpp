@@ -1,0 +1,167 @@
+// Functions whose blocks share their tails by the thousand: a switch of N
+// cases (each "g = i; break;") and a chain of N "if (x == i) { g = i; goto
+// out; }", N = 250, 500, 1,000, 2,000 and 4,000, compiled by tqcc at default
+// options (tail merging on) and with tail merging off (-Ot-).
+//
+// Prints per shape and size the best of three processor times of the child
+// (user and system) both ways; without tail merging the largest chain of ifs
+// holds more line numbers than an object can, and is refused. Exits 1 when a unit does not compile, when the
+// 1,000-case switch takes 2 s or more, or when doubling N more than 3 times
+// the time with tail merging on (beyond 50 ms of allowance): work growing with
+// the square of the blocks would quadruple it, with their cube multiply it by
+// eight.
+//
+// Usage: tqcc_tailmerge_bench [N...]; TQ_BENCH_BIN names another directory
+// holding tqcc and tqcpp (to compare two builds).
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#ifndef TQ_BENCH_BIN_DIR
+#define TQ_BENCH_BIN_DIR "."
+#endif
+
+namespace {
+
+std::string makeSwitch(int cases)
+{
+    std::string s = "int g;\nvoid f(int x)\n{\n    switch (x) {\n";
+    for (int i = 0; i < cases; ++i)
+        s += "    case " + std::to_string(i) + ": g = " + std::to_string(i) + "; break;\n";
+    return s + "    }\n}\n";
+}
+
+std::string makeGotos(int cases)
+{
+    std::string s = "int g;\nvoid f(int x)\n{\n";
+    for (int i = 0; i < cases; ++i)
+        s += "    if (x == " + std::to_string(i) + ") { g = " + std::to_string(i) + "; goto out; }\n";
+    return s + "out:\n    g = -1;\n}\n";
+}
+
+struct Run {
+    bool ok = false;
+    double seconds = 0;
+};
+
+Run runChild(const std::vector<std::string> &args, const std::string &dir)
+{
+    Run r;
+    pid_t pid = fork();
+    if (pid < 0)
+        return r;
+    if (pid == 0) {
+        if (chdir(dir.c_str()) != 0)
+            _exit(127);
+        std::FILE *null = std::fopen("/dev/null", "w");
+        if (null != nullptr) {
+            dup2(fileno(null), 1);
+            dup2(fileno(null), 2);
+        }
+        std::vector<char *> argv;
+        for (const std::string &a : args)
+            argv.push_back(const_cast<char *>(a.c_str()));
+        argv.push_back(nullptr);
+        execv(argv[0], argv.data());
+        _exit(127);
+    }
+    int status = 0;
+    struct rusage usage;
+    while (wait4(pid, &status, 0, &usage) < 0) {
+        if (errno != EINTR)
+            return r;
+    }
+    r.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    r.seconds = usage.ru_utime.tv_sec + usage.ru_utime.tv_usec / 1e6 + usage.ru_stime.tv_sec +
+                usage.ru_stime.tv_usec / 1e6;
+    return r;
+}
+
+Run bestOfThree(const std::vector<std::string> &args, const std::string &dir)
+{
+    Run best;
+    for (int i = 0; i < 3; ++i) {
+        Run r = runChild(args, dir);
+        if (!r.ok)
+            return r;
+        if (!best.ok || r.seconds < best.seconds)
+            best.seconds = r.seconds;
+        best.ok = true;
+    }
+    return best;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    std::vector<int> sizes = {250, 500, 1000, 2000, 4000};
+    if (argc > 1) {
+        sizes.clear();
+        for (int i = 1; i < argc; ++i)
+            sizes.push_back(std::atoi(argv[i]));
+    }
+    const char *binOverride = std::getenv("TQ_BENCH_BIN");
+    const std::string tqcc = std::string(binOverride != nullptr ? binOverride : TQ_BENCH_BIN_DIR) + "/tqcc";
+    if (access(tqcc.c_str(), X_OK) != 0) {
+        std::fprintf(stderr, "tqcc must be built: %s\n", tqcc.c_str());
+        return 2;
+    }
+    char dirTemplate[] = "/tmp/tqcc-tailmerge.XXXXXX";
+    if (mkdtemp(dirTemplate) == nullptr) {
+        std::fprintf(stderr, "cannot make a scratch directory\n");
+        return 2;
+    }
+    const std::string dir = dirTemplate;
+    struct Shape {
+        const char *name;
+        std::string (*make)(int);
+    };
+    const Shape shapes[] = {{"switch", makeSwitch}, {"goto", makeGotos}};
+    bool ok = true;
+    std::printf("%-7s %6s  %12s  %12s\n", "shape", "N", "default (s)", "-Ot- (s)");
+    for (const Shape &shape : shapes) {
+        std::vector<Run> merged;
+        for (int n : sizes) {
+            const std::string base = std::string(shape.name) + std::to_string(n);
+            {
+                std::ofstream out(dir + "/" + base + ".c");
+                out << shape.make(n);
+            }
+            const Run on = bestOfThree({tqcc, "-q", base + ".c"}, dir);
+            const Run off = bestOfThree({tqcc, "-q", "-Ot-", base + ".c"}, dir);
+            merged.push_back(on);
+            // Without tail merging the largest units may hold more line
+            // numbers than an object can (error 1310): reported, not a failure.
+            char offText[32];
+            std::snprintf(offText, sizeof offText, off.ok ? "%.3f" : "refused", off.seconds);
+            std::printf("%-7s %6d  %12.3f  %12s\n", shape.name, n, on.seconds, offText);
+            if (!on.ok) {
+                std::printf("FAIL: the %s of %d does not compile\n", shape.name, n);
+                ok = false;
+            }
+            if (std::string(shape.name) == "switch" && n == 1000 && on.ok && on.seconds >= 2.0) {
+                std::printf("FAIL: the 1,000-case switch takes %.2f s (goal: under 2 s)\n", on.seconds);
+                ok = false;
+            }
+        }
+        for (std::size_t i = 1; i < sizes.size(); ++i) {
+            if (sizes[i] != 2 * sizes[i - 1] || !merged[i].ok || !merged[i - 1].ok)
+                continue;
+            if (merged[i].seconds > 3.0 * merged[i - 1].seconds + 0.05) {
+                std::printf("FAIL: the %s's time grows %.1f times from %d to %d\n", shape.name,
+                            merged[i].seconds / merged[i - 1].seconds, sizes[i - 1], sizes[i]);
+                ok = false;
+            }
+        }
+    }
+    std::system(("rm -rf '" + dir + "'").c_str());
+    return ok ? 0 : 1;
+}
