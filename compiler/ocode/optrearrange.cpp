@@ -17,16 +17,6 @@
 
 namespace {
 
-// The block whose first record is the given one, or null.
-BasicBlock *blockAt(BasicBlock *blocks, const OCode *first)
-{
-    for (BasicBlock *block = blocks; block != nullptr; block = block->next) {
-        if (block->bblock == first)
-            return block;
-    }
-    return nullptr;
-}
-
 void freeEdgeList(BlockEdge *edge)
 {
     while (edge != nullptr) {
