@@ -217,7 +217,8 @@ int mergeTails(BasicBlock *blocks);
 // Every merge of the function's tails, the same as mergeTails again and
 // again with the function renumbered and its graph built anew after each
 // merge, in time near linear in the blocks. Returns the number of merges;
-// after one, the function is renumbered and *blocks is its graph built anew.
+// after one, the function is renumbered and *blocks is its graph as a new
+// build would make it (up to the order of each block's edges).
 int mergeAllTails(BasicBlock **blocks, OCode *bfunct, OCode *efunct);
 // Numbers the function's records on from the seq of its OC_BFUNCT.
 void renumberFunction(OCode *bfunct, OCode *efunct);

@@ -227,6 +227,8 @@ public:
 
     int run(BasicBlock **blocks)
     {
+        if (!anyPartners(*blocks))
+            return 0;
         index(*blocks);
         int merges = 0;
         while (!dirty_.empty()) {
@@ -252,11 +254,8 @@ public:
                 index(*blocks);
             }
         }
-        if (merges != 0) {
+        if (merges != 0)
             renumberFunction(bfunct_, efunct_);
-            freeBasicBlocks(*blocks);
-            *blocks = buildBasicBlocks(bfunct_, efunct_);
-        }
         return merges;
     }
 
@@ -265,6 +264,19 @@ private:
     // The blocks with one successor by their order: the partners a block
     // looks at are the members after it.
     using Group = std::map<int64_t, BasicBlock *>;
+
+    // Two blocks continue alone at one place: only then can tails merge.
+    static bool anyPartners(const BasicBlock *blocks)
+    {
+        for (const BasicBlock *block = blocks; block != nullptr; block = block->next) {
+            int alone = 0;
+            for (const BlockEdge *e = block->pred; e != nullptr; e = e->next)
+                alone += hasSingleSuccessor(e->node) ? 1 : 0;
+            if (alone >= 2)
+                return true;
+        }
+        return false;
+    }
 
     void index(BasicBlock *blocks)
     {
