@@ -471,7 +471,8 @@ TEST_F(EmitterTest, CountsBeyondTheFormatAreRefused)
         inst(MOVWF, {sym(x, 0, RELOCT_F), lit(1)}, 0);
     ocAddEFunct(f, at(2));
     ocAddDecl(x, nullptr, at(3));
-    EXPECT_EQ(emit(), 1310u);
+    EXPECT_EQ(emit(), 0u);
+    EXPECT_EQ(getErrorCount(), 1u);
     EXPECT_NE(output.find("Error [1310] section '.code_unit.o' has 65536 relocation entries; an object file holds "
                           "at most 65535"),
               std::string::npos)

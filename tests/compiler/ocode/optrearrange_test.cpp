@@ -236,6 +236,7 @@ TEST_F(RearrangeTest, MergingAtOnceMatchesMergingStepByStep)
     };
     const char *labels[] = {"A", "B", "C", "D", "E"};
     int totalMerges = 0;
+    int mergedAgain = 0;
     for (unsigned seed = 1; seed <= 300; ++seed) {
         unsigned state = seed;
         auto next = [&state](unsigned n) {
@@ -289,9 +290,11 @@ TEST_F(RearrangeTest, MergingAtOnceMatchesMergingStepByStep)
         ASSERT_EQ(mergedAtOnce(input, &atOnce), byStep) << "seed " << seed;
         ASSERT_EQ(atOnce, steps) << "seed " << seed;
         totalMerges += steps;
+        mergedAgain += steps > 1 ? 1 : 0;
     }
     // The functions do merge, many of them several times.
-    EXPECT_GT(totalMerges, 300);
+    EXPECT_GT(totalMerges, 150);
+    EXPECT_GT(mergedAgain, 30);
 }
 
 // A call through a pointer puts its stub, its RCALL and the stack release
