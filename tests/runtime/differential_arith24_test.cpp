@@ -22,10 +22,12 @@
 
 #include "agreement.h"
 #include "differential.h"
+#include "steprows.h"
 
 namespace {
 
 using runtime::CCase;
+using runtime::replaced;
 using runtime::expectAgreement;
 
 // The edge values of 24 bits: zero, one, all ones, the largest and the
@@ -38,13 +40,6 @@ std::string hex24(uint32_t v)
 {
     char text[12];
     std::snprintf(text, sizeof text, "0x%06X", v & 0xFFFFFFu);
-    return text;
-}
-
-std::string replaced(std::string text, const std::string &word, const std::string &by)
-{
-    for (std::size_t at = 0; (at = text.find(word, at)) != std::string::npos; at += by.size())
-        text.replace(at, word.size(), by);
     return text;
 }
 

@@ -16,18 +16,13 @@
 
 #include "agreement.h"
 #include "differential.h"
+#include "steprows.h"
 
 namespace {
 
 using runtime::CCase;
+using runtime::replaced;
 using runtime::expectAgreement;
-
-std::string replaced(std::string text, const std::string &word, const std::string &by)
-{
-    for (std::size_t at = 0; (at = text.find(word, at)) != std::string::npos; at += by.size())
-        text.replace(at, word.size(), by);
-    return text;
-}
 
 const uint32_t kEdges32[] = {0, 1, 0xFFFFFFFF, 0x7FFFFFFF, 0x80000000, 0x00FFFFFF, 0x01000000, 0xFF00FF01};
 

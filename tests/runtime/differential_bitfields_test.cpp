@@ -11,10 +11,13 @@
 
 #include "agreement.h"
 #include "differential.h"
+#include "steprows.h"
 
 namespace {
 
 using runtime::CCase;
+using runtime::replaced;
+using runtime::Step;
 using runtime::expectAgreement;
 
 // Bytes: a1 (bit 0), b3 (bits 1-3, signed), c3 (bits 4-6), d1 (bit 7,
@@ -26,16 +29,10 @@ const char kStruct[] = "struct R(bf) { u8 a1:1; s8 b3:3; u8 c3:3; s8 d1:1; s8 e7
 
 // One step: statements, then the result `value` (type `type`) stored in the
 // step's result. `$` is the place's way to its structure ("R(g)." or
-// "p->"), `#` the step's result.
-struct Step {
-    const char *code;
-    const char *type;
-    const char *value;
-};
-
+// "p->"), `#` the step's result; a step without a value stores nothing.
 // Stores of constants and of W, copies, compound assignments with constants
 // (values of += and -=), pre-decrements, /= by constants: what RAM and frame
-// fields have (a frame field's %= by a constant: differential_s5rules_test).
+// fields have (a frame field's %= by a constant: differential_bitfieldpointers_test).
 const std::vector<Step> kCommon = {
     {"$a1 = 1;", "u8", "$a1"},
     {"$b3 = -3;", "s8", "$b3"},
@@ -133,13 +130,6 @@ const std::vector<Step> kRam = {
     {"", "u8", "$h1"},
 };
 
-std::string replaced(std::string text, char from, const std::string &to)
-{
-    for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
-        text.replace(at, 1, to);
-    return text;
-}
-
 // A row applying the steps to the structure that `way` reaches; `setup`
 // opens the row's function (a local or a pointer), `decls` declares the
 // structure.
@@ -151,9 +141,9 @@ CCase bitfieldRow(const std::string &name, const std::string &decls, const std::
     for (const auto *table : tables) {
         for (const Step &step : *table) {
             const std::string r = "R(r" + std::to_string(n++) + ")";
-            row.body += replaced(replaced(step.code, '$', way), '#', r) + "\n";
-            if (*step.value != '\0')
-                row.body += r + " = " + replaced(step.value, '$', way) + ";\n";
+            row.body += replaced(replaced(step.code, "$", way), "#", r) + "\n";
+            if (!step.value.empty())
+                row.body += r + " = " + replaced(step.value, "$", way) + ";\n";
             row.results.push_back({step.type, "r" + std::to_string(n - 1)});
         }
     }
@@ -168,7 +158,7 @@ const std::vector<Step> kRom = {
 
 // What frame fields have beyond the common steps: values of constant
 // assignments, one-bit copies and tests, the value of ^= 1 and >>=, every
-// step. (The values of *= and <<= on a frame field: differential_s5rules_test.)
+// step. (The values of *= and <<= on a frame field: differential_bitfieldpointers_test.)
 const std::vector<Step> kFrame = {
     {"", "u8", "($c3 = 9)"},
     {"", "s8", "($b3 = 7)"},
@@ -201,7 +191,7 @@ const std::vector<Step> kFrame = {
 // Through a pointer (FSR0): stores of constants, of objects and of W
 // (FSR0 saved while the right side is computed, the same pointer read there
 // too), reads, values of constant assignments, and every step. (Compound
-// assignments through a pointer: differential_s5rules_test.)
+// assignments through a pointer: differential_bitfieldpointers_test.)
 const std::vector<Step> kPointer = {
     {"$a1 = 1;", "u8", "$a1"},
     {"$b3 = -3;", "s8", "$b3"},
@@ -287,7 +277,7 @@ const std::vector<Step> kSmallSteps = {
 
 // Stores through a program-memory pointer: constants (their values too) and
 // W, read back from the structure itself. (Reads, and fields through a far
-// program-memory pointer: differential_s5rules_test.)
+// program-memory pointer: differential_bitfieldpointers_test.)
 const std::vector<Step> kRomPointer = {
     {"R(rp)->c3 = 2;", "u8", "R(rw).c3"},
     {"R(rp)->b3 = -2;", "s8", "R(rw).b3"},

@@ -17,23 +17,18 @@
 
 #include "agreement.h"
 #include "differential.h"
+#include "steprows.h"
 
 namespace {
 
 using runtime::CCase;
+using runtime::replaced;
 using runtime::expectAgreement;
 
 std::string hex16(uint32_t v)
 {
     char text[8];
     std::snprintf(text, sizeof text, "0x%04X", v & 0xFFFFu);
-    return text;
-}
-
-std::string replaced(std::string text, const std::string &word, const std::string &by)
-{
-    for (std::size_t at = text.find(word); at != std::string::npos; at = text.find(word, at + by.size()))
-        text.replace(at, word.size(), by);
     return text;
 }
 

@@ -17,10 +17,12 @@
 
 #include "agreement.h"
 #include "differential.h"
+#include "steprows.h"
 
 namespace {
 
 using runtime::CCase;
+using runtime::replaced;
 using runtime::expectAgreement;
 
 // The operand values: signed zeros, ones, powers of two, values that round
@@ -135,13 +137,6 @@ const std::vector<Step> kSteps = {
     {"$ = R(mhalf); --$;", "$"},
 };
 
-std::string replaced(std::string text, char mark, const std::string &by)
-{
-    for (std::size_t at = text.find(mark); at != std::string::npos; at = text.find(mark, at + by.size()))
-        text.replace(at, 1, by);
-    return text;
-}
-
 CCase placeRow(const Place &place)
 {
     CCase row{std::string("at_") + place.name, std::string(kStepValues) + place.decls, place.setup, {}};
@@ -151,9 +146,9 @@ CCase placeRow(const Place &place)
     int i = 0;
     for (const Step &step : steps) {
         const std::string r = "R(r" + std::to_string(i) + ")";
-        row.body += "\n" + replaced(replaced(step.code, '$', place.lvalue), '#', r);
+        row.body += "\n" + replaced(replaced(step.code, "$", place.lvalue), "#", r);
         if (std::string(step.value) != "#")
-            row.body += " " + r + " = " + replaced(step.value, '$', place.lvalue) + ";";
+            row.body += " " + r + " = " + replaced(step.value, "$", place.lvalue) + ";";
         row.results.push_back({"float", "r" + std::to_string(i++)});
     }
     return row;

@@ -18,10 +18,12 @@
 #include <vector>
 
 #include "differential.h"
+#include "steprows.h"
 
 namespace {
 
 using runtime::CCase;
+using runtime::replaced;
 
 // The hexadecimal value of a printed line "NAME = DECIMAL (0xHEX)", or -1.
 long long printedHex(const std::string &text, std::size_t from)
@@ -73,13 +75,6 @@ const char kEdgeDecls[] = "float R(zero) = 0.0, R(nzero) = -0.0, R(one) = 1.0, R
 
 const char kEdgeSetup[] = "R(inf) = R(big) * R(two); R(ninf) = R(inf) * R(mone); R(nan) = R(inf) * R(zero);\n";
 
-std::string replaced(std::string text, char mark, const std::string &by)
-{
-    for (std::size_t at = text.find(mark); at != std::string::npos; at = text.find(mark, at + by.size()))
-        text.replace(at, 1, by);
-    return text;
-}
-
 // One row per statement: `$` is each edge value in turn, `#` the float
 // result of that value.
 CCase edgeRow(const std::string &name, const std::string &statement)
@@ -88,7 +83,7 @@ CCase edgeRow(const std::string &name, const std::string &statement)
     int i = 0;
     for (const std::string &value : kEdges) {
         const std::string r = "r" + std::to_string(i++);
-        row.body += replaced(replaced(statement, '$', "R(" + value + ")"), '#', "R(" + r + ")") + "\n";
+        row.body += replaced(replaced(statement, "$", "R(" + value + ")"), "#", "R(" + r + ")") + "\n";
         row.results.push_back({"float", r});
     }
     return row;
@@ -242,7 +237,7 @@ CCase truthRow()
     int i = 0;
     for (const std::string &value : kEdges) {
         for (const std::string &test : tests) {
-            const std::string e = replaced(test, '$', "R(" + value + ")");
+            const std::string e = replaced(test, "$", "R(" + value + ")");
             const std::string n = std::to_string(i++);
             row.body += "if (" + e + ") R(c" + n + ") = 1; else R(c" + n + ") = 2;\n";
             // A float's own truth value as a value: !!x (x itself would convert).

@@ -13,10 +13,12 @@
 
 #include "agreement.h"
 #include "differential.h"
+#include "steprows.h"
 
 namespace {
 
 using runtime::CCase;
+using runtime::replaced;
 using runtime::expectAgreement;
 
 struct Word {
@@ -43,13 +45,6 @@ const Word kS16 = {"s16",
 const std::vector<std::string> kPowerFactors = {"0",  "1",  "2",  "4",   "8",     "16",  "32",
                                                 "-1", "-2", "-8", "-16", "-256", "256", "0x4000"};
 const std::vector<std::string> kOtherFactors = {"3", "10", "-3", "255", "0x1234", "-1000", "0x7FFF", "0x0101"};
-
-std::string replacedAll(std::string text, const std::string &from, const std::string &to)
-{
-    for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
-        text.replace(at, from.size(), to);
-    return text;
-}
 
 // The row's operands v0.. (initialised globals in a bank, so nothing folds).
 std::string operands(const std::string &type, const std::vector<std::string> &values)
@@ -78,7 +73,7 @@ CCase gridRow(const std::string &name, const Word &t, const std::vector<std::str
 {
     if (resultType.empty())
         resultType = t.type;
-    CCase row{name, operands(t.type, t.values) + replacedAll(decls, "ROW", name), locals, {}};
+    CCase row{name, operands(t.type, t.values) + replaced(decls, "ROW", name), locals, {}};
     const bool pairs = with.empty();
     const std::size_t count = pairs ? t.values.size() : with.size();
     for (std::size_t i = 0; i < t.values.size(); ++i) {

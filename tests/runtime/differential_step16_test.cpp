@@ -11,18 +11,13 @@
 
 #include "agreement.h"
 #include "differential.h"
+#include "steprows.h"
 
 namespace {
 
 using runtime::CCase;
+using runtime::replaced;
 using runtime::expectAgreement;
-
-std::string replacedAll(std::string text, const std::string &from, const std::string &to)
-{
-    for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
-        text.replace(at, from.size(), to);
-    return text;
-}
 
 struct Word {
     std::string type;
@@ -54,14 +49,14 @@ std::vector<CCase> romStepRows(const Word &t)
 {
     std::vector<CCase> rows;
     for (const RomPlace &place : kRomPlaces) {
-        CCase row{"romstep_" + t.type + "_" + place.name, replacedAll(place.decls, "T", t.type), "", {}};
+        CCase row{"romstep_" + t.type + "_" + place.name, replaced(place.decls, "T", t.type), "", {}};
         if (place.place != "R(x)")
             row.body += "R(q) = &R(x);\n";
         for (std::size_t i = 0; i < t.values.size(); ++i) {
             for (std::size_t f = 0; f < kStepForms.size(); ++f) {
                 const std::string id = std::to_string(i) + "_" + std::to_string(f);
                 const std::string form =
-                    replacedAll(replacedAll(kStepForms[f], "r =", "R(r" + id + ") ="), "X", place.place);
+                    replaced(replaced(kStepForms[f], "r =", "R(r" + id + ") ="), "X", place.place);
                 row.body += "R(x) = " + t.values[i] + "; " + form + " R(s" + id + ") = R(x);\n";
                 row.results.push_back({t.type, "r" + id});
                 row.results.push_back({t.type, "s" + id});
@@ -143,11 +138,11 @@ std::vector<CCase> pointerStepRows(const std::string &type, const std::string &e
     std::vector<CCase> rows;
     for (const PointerPlace &place : kPointerPlaces) {
         const std::string name = "ptrstep_" + type + "_" + place.name;
-        CCase row{name, type + " R(a)[4] = " + elements + ";\n" + replacedAll(replacedAll(place.decls, "T", type), "ROW", name),
-                  replacedAll(place.locals, "T", type), {}};
+        CCase row{name, type + " R(a)[4] = " + elements + ";\n" + replaced(replaced(place.decls, "T", type), "ROW", name),
+                  replaced(place.locals, "T", type), {}};
         for (std::size_t f = 0; f < forms.size(); ++f) {
             const std::string id = std::to_string(f);
-            const std::string form = replacedAll(replacedAll(forms[f], "r =", "R(r" + id + ") ="), "P", place.place);
+            const std::string form = replaced(replaced(forms[f], "r =", "R(r" + id + ") ="), "P", place.place);
             row.body += place.place + " = &R(a)[1]; " + form + " R(s" + id + ") = *" + place.place + ";\n";
             row.results.push_back({type, "r" + id});
             row.results.push_back({type, "s" + id});

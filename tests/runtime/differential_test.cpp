@@ -15,10 +15,12 @@
 
 #include "agreement.h"
 #include "differential.h"
+#include "steprows.h"
 
 namespace {
 
 using runtime::CCase;
+using runtime::replaced;
 using runtime::expectAgreement;
 
 // Assignments of constants and values of every width to globals in a bank
@@ -505,13 +507,6 @@ std::string hex16(uint32_t v)
     return text;
 }
 
-std::string replaced(std::string text, const std::string &word, const std::string &by)
-{
-    for (std::size_t at = 0; (at = text.find(word, at)) != std::string::npos; at += by.size())
-        text.replace(at, word.size(), by);
-    return text;
-}
-
 // Each edge value with itself, its neighbour and the value four places on:
 // every value meets small, sign-boundary and all-ones partners.
 std::vector<std::pair<uint16_t, uint16_t>> edgePairs()
@@ -659,6 +654,39 @@ std::vector<CCase> arith16Table(int part)
 TEST(Differential, MovesAndCalls)
 {
     expectAgreement(kMoves);
+}
+
+// f(); for f returning a structure: results of 2, 5 and 8 bytes, direct and
+// through pointers, with fewer and more argument bytes than result bytes,
+// inside a function whose frame, arguments and temporaries must come out
+// of the calls unchanged.
+TEST(Differential, CallsReturningAStructureWhoseValueIsUnused)
+{
+    const std::string decls =
+        "struct R(s2) { u8 a[2]; }; struct R(s5) { u8 a[5]; }; struct R(s8) { u32 lo; u32 hi; };\n"
+        "u8 R(n); u16 R(w);\n"
+        "struct R(s2) R(g2)(void) { struct R(s2) s; s.a[0] = 7; s.a[1] = 8; R(n) ^= 0x40; return s; }\n"
+        "struct R(s5) R(g5)(u8 k) { struct R(s5) s; s.a[0] = k; s.a[4] = k + 1; R(n) += k; return s; }\n"
+        "struct R(s8) R(g8)(u8 a, u16 b, u32 c, u8 d, u8 e) {\n"
+        "    struct R(s8) s; s.lo = c; s.hi = b; R(n) += a + d + e; R(w) += b; return s; }\n"
+        "struct R(s5) (*R(gp))(u8) = R(g5);\n"
+        "u16 R(h)(u16 x, u8 y) {\n"
+        "    u16 l = x + y; u8 m = y * 2;\n"
+        "    R(g5)(y); R(g2)(); R(g8)(1, x, 0x01020304UL, m, 3); R(gp)(m);\n"
+        "    return l * 3 + m; }\n";
+    const std::vector<runtime::Step> steps = {
+        {"R(n) = 1; R(g2)();", "u8", "R(n)"},
+        {"R(n) = 1; R(g5)(4); R(g5)(0x10);", "u8", "R(n)"},
+        {"R(n) = 0; R(w) = 0; R(g8)(1, 0x1234, 5, 2, 3);", "u8", "R(n)"},
+        {"", "u16", "R(w)"},
+        {"R(n) = 0; R(gp)(9);", "u8", "R(n)"},
+        {"R(n) = 0; R(w) = 0;", "u16", "R(h)(1000, 7)"},
+        {"", "u8", "R(n)"},
+        {"", "u16", "R(w)"},
+        {"R(n) = 0; R(w) = 0x55; R(g2)(), R(g5)(1);", "u8", "R(n)"},
+        {"R(n) = 0; R(w) = R(h)(R(w), R(n)) + R(h)(2, 1);", "u16", "R(w)"},
+    };
+    expectAgreement({runtime::stepsRow("s5callx", decls, steps)});
 }
 
 TEST(Differential, RelationsOfBytesAndInts)
@@ -986,26 +1014,19 @@ struct IncDecPlace {
     std::string direct;    // where X is set and read back (X itself unless a pointer reaches it)
 };
 
-std::string replacedAll(std::string text, const std::string &from, const std::string &to)
-{
-    for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
-        text.replace(at, from.size(), to);
-    return text;
-}
-
 std::vector<CCase> incDecRows(const Word *t, const std::vector<IncDecPlace> &places)
 {
     std::vector<CCase> rows;
     {
         for (const IncDecPlace &place : places) {
             const std::string name = "incdec_" + t->type + "_" + place.name;
-            CCase row{name, operands(t->type, t->values) + replacedAll(replacedAll(place.decls, "T", t->type), "ROW", name),
-                      replacedAll(place.locals, "T", t->type), {}};
+            CCase row{name, operands(t->type, t->values) + replaced(replaced(place.decls, "T", t->type), "ROW", name),
+                      replaced(place.locals, "T", t->type), {}};
             for (std::size_t i = 0; i < t->values.size(); ++i) {
                 for (std::size_t f = 0; f < kIncDecForms.size(); ++f) {
                     const std::string id = std::to_string(i) + "_" + std::to_string(f);
-                    std::string form = replacedAll(kIncDecForms[f], "r =", "R(r" + id + ") =");
-                    form = replacedAll(form, "X", place.place);
+                    std::string form = replaced(kIncDecForms[f], "r =", "R(r" + id + ") =");
+                    form = replaced(form, "X", place.place);
                     row.body += place.direct + " = R(v" + std::to_string(i) + "); " + form + " R(s" + id + ") = " +
                                 place.direct + ";\n";
                     row.results.push_back({t->type, "r" + id});
@@ -1097,7 +1118,7 @@ std::vector<CCase> wordShiftRows(const Word *t)
                          }});
     for (const Form &form : forms)
         rows.push_back(constRow(stem + form.name, ty, t->values, form.counts,
-                                replacedAll(form.decls, "acc_" + stem + "inplace", "acc_" + stem + form.name), form.locals,
+                                replaced(form.decls, "acc_" + stem + "inplace", "acc_" + stem + form.name), form.locals,
                                 form.text));
     return rows;
 }

@@ -12,27 +12,9 @@ using Lines = std::vector<std::string>;
 const char kGlobals[] = "#pragma udata access fast\nnear unsigned int x, y;\n#pragma udata\n"
                         "unsigned int b, d;\nunsigned char c;\nchar arr[12];\nunsigned int *p;\n";
 
-class Arith16SelectionTest : public ReduceTest {
+class Arith16SelectionTest : public StatementRowsTest {
 protected:
-    // The records of the one statement in f's body (between the block's
-    // begin and end records).
-    Lines statement(const std::string &body)
-    {
-        const Lines all = ReduceTest::body(compile(std::string(kGlobals) + "void f(void) {\n" + body + "\n}\n"), "f");
-        Lines inside;
-        bool open = false;
-        for (const std::string &line : all) {
-            if (line == "OC_BBLOCK") {
-                open = true;
-                continue;
-            }
-            if (line == "OC_EBLOCK")
-                break;
-            if (open)
-                inside.push_back(line);
-        }
-        return inside;
-    }
+    Arith16SelectionTest() : StatementRowsTest(kGlobals) {}
 };
 
 } // namespace
@@ -78,7 +60,7 @@ TEST_F(Arith16SelectionTest, StatementsOnGlobals)
         {"c = (unsigned char)(b / 256);", {"movff b + 1", "word2 c"}},
     };
     for (const Row &row : rows)
-        EXPECT_EQ(statement(row.c), row.expected) << row.c << "\n" << showLines(statement(row.c));
+        EXPECT_EQ(statements(row.c), row.expected) << row.c << "\n" << showLines(statements(row.c));
 }
 
 TEST_F(Arith16SelectionTest, OneByteMasksTestOneByte)
@@ -96,7 +78,7 @@ TEST_F(Arith16SelectionTest, OneByteMasksTestOneByte)
         {"if (b & 0x0300) c = 1;", {"movlb high( b )", "movf b + 1, 0, 1", "andlw 3"}},
     };
     for (const Row &row : rows) {
-        const Lines code = statement(row.c);
+        const Lines code = statements(row.c);
         const Lines head(code.begin(), code.begin() + static_cast<long>(std::min(code.size(), row.expected.size())));
         EXPECT_EQ(head, row.expected) << row.c << "\n" << showLines(code);
         ASSERT_GT(code.size(), row.expected.size()) << row.c;
@@ -107,8 +89,8 @@ TEST_F(Arith16SelectionTest, OneByteMasksTestOneByte)
 TEST_F(Arith16SelectionTest, FrameLocals)
 {
     // l is the frame's first local (offset 0).
-    EXPECT_EQ(statement("unsigned int l; l += 1;"), (Lines{"OC_DECL: l", "incf POSTINC2, 1, 0", "movlw 0", "addwfc POSTDEC2, 1, 0"}));
-    EXPECT_EQ(statement("unsigned int l; l -= 1;"),
+    EXPECT_EQ(statements("unsigned int l; l += 1;"), (Lines{"OC_DECL: l", "incf POSTINC2, 1, 0", "movlw 0", "addwfc POSTDEC2, 1, 0"}));
+    EXPECT_EQ(statements("unsigned int l; l -= 1;"),
               (Lines{"OC_DECL: l", "movlw 255", "addwf POSTINC2, 1, 0", "addwfc POSTDEC2, 1, 0"}));
 }
 

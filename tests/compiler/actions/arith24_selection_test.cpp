@@ -21,34 +21,15 @@ const char kDecls[] = "#pragma udata access acc\n"
                       "rom short long ro;\n"
                       "far rom short long fo;\n";
 
-class Arith24SelectionTest : public ReduceTest {
+class Arith24SelectionTest : public StatementRowsTest {
 protected:
-    Reduction unit(const std::string &body)
-    {
-        const Reduction r = compile(std::string(kDecls) + "void f(void)\n{\n" + body + "\n}\n");
-        EXPECT_EQ(getErrorCount(), 0u) << r.printed;
-        return r;
-    }
-    Lines statements(const std::string &body)
-    {
-        return blockOf(unit(body));
-    }
+    Arith24SelectionTest() : StatementRowsTest(kDecls) {}
+
     // Whether the trace shows the rule's text.
     static bool traced(const Reduction &r, const std::string &rule)
     {
         return std::any_of(r.trace.begin(), r.trace.end(),
                            [&](const std::string &line) { return line.find(rule) != std::string::npos; });
-    }
-
-    struct Row {
-        const char *what;
-        const char *body;
-        Lines code;
-    };
-    void expectRows(const std::vector<Row> &rows)
-    {
-        for (const Row &row : rows)
-            EXPECT_EQ(statements(row.body), row.code) << row.what << "\n" << row.body;
     }
 };
 
@@ -102,7 +83,8 @@ TEST_F(Arith24SelectionTest, RulesTheTraceShows)
         {"e = fo--;", "rv24ram16: I_PSTDEC24ROM(I_IND24ROM24(rv24ram8))"},
     };
     for (const Case &c : cases) {
-        const Reduction r = unit(c.body);
+        const Reduction r = compileBody(c.body);
+        EXPECT_EQ(getErrorCount(), 0u) << r.printed;
         EXPECT_TRUE(traced(r, c.rule)) << c.body << " should use " << c.rule << "\n" << r.printed;
     }
 }

@@ -25,31 +25,9 @@ const char kDecls[] = "#pragma udata access acc\n"
                       "signed char sx, sy;\n"
                       "unsigned char *p;\n";
 
-class Arith8Test : public ReduceTest {
+class Arith8Test : public StatementRowsTest {
 protected:
-    // The records of f's statements (between its block's begin and end),
-    // f's body being `body` after the declarations above.
-    Reduction run(const std::string &body)
-    {
-        return compile(std::string(kDecls) + "void f(void)\n{\n" + body + "\n}\n");
-    }
-    Lines statements(const std::string &body)
-    {
-        const Reduction r = run(body);
-        EXPECT_EQ(getErrorCount(), 0u) << r.printed;
-        return blockOf(r);
-    }
-
-    struct Row {
-        const char *what;
-        const char *body;
-        Lines code;
-    };
-    void expectRows(const std::vector<Row> &rows)
-    {
-        for (const Row &row : rows)
-            EXPECT_EQ(statements(row.body), row.code) << row.what << "\n" << row.body;
-    }
+    Arith8Test() : StatementRowsTest(kDecls) {}
 };
 
 const Lines kLocals = {"OC_DECL: s", "OC_DECL: t", "OC_DECL: u", "OC_DECL: v", "OC_DECL: w"};
@@ -107,7 +85,7 @@ TEST_F(Arith8Test, CompoundAssignmentsInPlaceAndThroughFsr0)
           "word2 FSR0L + 1", "xorwf INDF0, 0, 0", "movwf INDF0, 0", "movlb high( x )", "movwf x, 1"}},
     });
     // x += y on two access bytes: rule 124 under the chains to stmt.
-    const Reduction r = run("a += b;");
+    const Reduction r = compileBody("a += b;");
     EXPECT_EQ(std::count_if(r.trace.begin(), r.trace.end(),
                             [](const std::string &line) { return line.find("I_ADD8A") != std::string::npos; }),
               1);
@@ -230,7 +208,7 @@ TEST_F(Arith8Test, DivisionByConstants)
 
 TEST_F(Arith8Test, DivisionByAConstantZeroIsAnErrorWithoutCode)
 {
-    const Reduction r = run("x = y / 0;\na = 1;");
+    const Reduction r = compileBody("x = y / 0;\na = 1;");
     EXPECT_NE(r.printed.find("f.c:11:Error [1104] division by zero in constant expression"), std::string::npos)
         << r.printed;
     const Lines f = ReduceTest::body(r, "f");

@@ -22,30 +22,9 @@ const char kDecls[] = "#pragma udata access acc\n"
                       "unsigned char x;\n"
                       "signed char sc;\n";
 
-class BitfieldSelectionTest : public ReduceTest {
+class BitfieldSelectionTest : public StatementRowsTest {
 protected:
-    Reduction run(const std::string &body)
-    {
-        return compile(std::string(kDecls) + "void f(void)\n{\n" + body + "\n}\n");
-    }
-    Lines statements(const Reduction &r)
-    {
-        return blockOf(r);
-    }
-
-    struct Row {
-        const char *what;
-        const char *body;
-        Lines code;
-    };
-    void expectRows(const std::vector<Row> &rows)
-    {
-        for (const Row &row : rows) {
-            const Reduction r = run(row.body);
-            EXPECT_EQ(getErrorCount(), 0u) << r.printed;
-            EXPECT_EQ(statements(r), row.code) << row.what << "\n" << row.body;
-        }
-    }
+    BitfieldSelectionTest() : StatementRowsTest(kDecls) {}
 };
 
 } // namespace
@@ -90,9 +69,9 @@ TEST_F(BitfieldSelectionTest, ValuesOfAssignments)
         {"sc = (g.b = 7);", {"movlb high( sc )", "setf sc, 1"}},
     };
     for (const Case &c : cases) {
-        const Reduction r = run(c.body);
+        const Reduction r = compileBody(c.body);
         EXPECT_EQ(getErrorCount(), 0u) << r.printed;
-        const Lines code = statements(r);
+        const Lines code = blockOf(r);
         ASSERT_GE(code.size(), c.tail.size()) << c.body;
         EXPECT_EQ(Lines(code.end() - static_cast<long>(c.tail.size()), code.end()), c.tail)
             << c.body << "\n" << showLines(code);
@@ -105,7 +84,7 @@ TEST_F(BitfieldSelectionTest, ValuesOfAssignments)
 TEST_F(BitfieldSelectionTest, TooWideConstants)
 {
     for (const char *body : {"g.a &= 16;", "g.a += 16;"}) {
-        const Reduction r = run(body);
+        const Reduction r = compileBody(body);
         EXPECT_EQ(getErrorCount(), 0u) << r.printed;
         EXPECT_NE(r.printed.find("Warning [2070] constant value 16 is too wide for bitfield and will be truncated"),
                   std::string::npos)
@@ -170,6 +149,6 @@ TEST_F(BitfieldSelectionTest, FieldsBehindPointersAndInProgramMemory)
     for (const Case &c : cases) {
         const Reduction r = compile(std::string(kPointerDecls) + "void f(void)\n{\n" + c.body + "\n}\n");
         EXPECT_EQ(getErrorCount(), 0u) << r.printed;
-        EXPECT_EQ(statements(r), c.code) << c.what << "\n" << c.body << "\n" << showLines(statements(r));
+        EXPECT_EQ(blockOf(r), c.code) << c.what << "\n" << c.body << "\n" << showLines(blockOf(r));
     }
 }

@@ -30,27 +30,9 @@ const char kDecls[] = "#pragma udata access acc\n"
                       "rom unsigned int *rp;\n"
                       "far rom unsigned int *frp;\n";
 
-class Bitops16Test : public ReduceTest {
+class Bitops16Test : public StatementRowsTest {
 protected:
-    Lines statements(const std::string &body)
-    {
-        const Reduction r = compile(std::string(kDecls) + "void f(void)\n{\n" + body + "\n}\n");
-        EXPECT_EQ(getErrorCount(), 0u) << body << "\n" << r.printed;
-        return blockOf(r);
-    }
-
-    struct Row {
-        const char *what;
-        const char *body;
-        Lines code;
-    };
-    void expectRows(const std::vector<Row> &rows)
-    {
-        for (const Row &row : rows) {
-            const Lines code = statements(row.body);
-            EXPECT_EQ(code, row.code) << row.what << "\n" << row.body << "\n" << showLines(code);
-        }
-    }
+    Bitops16Test() : StatementRowsTest(kDecls) {}
 };
 
 // The table pointer loaded with a near or far object's address.

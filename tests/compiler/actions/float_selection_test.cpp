@@ -38,27 +38,9 @@ Lines copy4(const std::string &from, const std::string &to)
 
 const Lines kToD = copy4("AARGB2", "d");
 
-class FloatSelectionTest : public ReduceTest {
+class FloatSelectionTest : public StatementRowsTest {
 protected:
-    // The records of the statements in f's body (between the block's begin
-    // and end records).
-    Lines statements(const std::string &body)
-    {
-        const Reduction r = compile(std::string(kGlobals) + "void f(void) {\n" + body + "\n}\n");
-        EXPECT_EQ(getErrorCount(), 0u) << r.printed;
-        return blockOf(r);
-    }
-
-    struct Row {
-        const char *what;
-        const char *body;
-        Lines code;
-    };
-    void expectRows(const std::vector<Row> &rows)
-    {
-        for (const Row &row : rows)
-            EXPECT_EQ(statements(row.body), row.code) << row.what << "\n" << row.body;
-    }
+    FloatSelectionTest() : StatementRowsTest(kGlobals) {}
 };
 
 } // namespace

@@ -20,30 +20,9 @@ const char kDecls[] = "#pragma udata access acc\n"
                       "unsigned u, v, w;\n"
                       "unsigned char c;\n";
 
-class MulDiv16Test : public ReduceTest {
+class MulDiv16Test : public StatementRowsTest {
 protected:
-    Reduction compileBody(const std::string &body)
-    {
-        return compile(std::string(kDecls) + "void f(void)\n{\n" + body + "\n}\n");
-    }
-
-    Lines statements(const std::string &body)
-    {
-        const Reduction r = compileBody(body);
-        EXPECT_EQ(getErrorCount(), 0u) << r.printed;
-        return blockOf(r);
-    }
-
-    struct Row {
-        const char *what;
-        const char *body;
-        Lines code;
-    };
-    void expectRows(const std::vector<Row> &rows)
-    {
-        for (const Row &row : rows)
-            EXPECT_EQ(statements(row.body), row.code) << row.what << "\n" << row.body;
-    }
+    MulDiv16Test() : StatementRowsTest(kDecls) {}
 };
 
 } // namespace

@@ -12,6 +12,11 @@
 // temporary-data section at the end). body() gives the records of one
 // function between its begin and end records. reduce(tree) labels and
 // reduces one built tree as a statement of the function being compiled.
+//
+// StatementRowsTest compiles rows of statements as the body of f after
+// fixed declarations and compares the records of f's block:
+//
+//   expectRows({{"a constant", "c = 3;", {"movlw 3", "movwf c, 0"}}});
 #ifndef REDUCE_FIXTURE_H
 #define REDUCE_FIXTURE_H
 
@@ -20,6 +25,7 @@
 
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "cerror.h"
@@ -142,6 +148,41 @@ private:
         }
         return r;
     }
+};
+
+// Statements compiled as the body of `void f(void)` after the declarations
+// `decls`; a test may set other declarations before its rows.
+class StatementRowsTest : public ReduceTest {
+protected:
+    explicit StatementRowsTest(std::string declarations = "") : decls(std::move(declarations)) {}
+
+    Reduction compileBody(const std::string &body)
+    {
+        return compile(decls + "void f(void)\n{\n" + body + "\n}\n");
+    }
+
+    // The records of f's block; the unit compiles without a diagnostic.
+    std::vector<std::string> statements(const std::string &body)
+    {
+        const Reduction r = compileBody(body);
+        EXPECT_EQ(getErrorCount(), 0u) << r.printed;
+        return blockOf(r);
+    }
+
+    struct Row {
+        const char *what;
+        const char *body;
+        std::vector<std::string> code;     // the records of f's block
+    };
+    void expectRows(const std::vector<Row> &rows)
+    {
+        for (const Row &row : rows) {
+            const std::vector<std::string> code = statements(row.body);
+            EXPECT_EQ(code, row.code) << row.what << "\n" << row.body << "\n" << showLines(code);
+        }
+    }
+
+    std::string decls;
 };
 
 #endif

@@ -232,6 +232,32 @@ TEST_F(SelectionTest, CallsWithResults)
                                         "subwf FSR1L, 1, 0"}));
 }
 
+// A call returning a structure whose value is not used: room made for the
+// result, the call, the room popped, no copy.
+TEST_F(SelectionTest, CallsWhoseStructureResultIsUnused)
+{
+    struct Row {
+        const char *what;
+        const char *decls;
+        const char *body;
+        std::vector<std::string> code;
+    };
+    const std::vector<Row> rows = {
+        {"a structure result not used: room made, the call, the room popped, no copy (2834)",
+         "struct S { char a[5]; }; struct S g(char);\n", "g(1);",
+         {"movlw 4", "addwf FSR1L, 1, 0", "movlw 1", "movwf POSTINC1, 0", "call g, 0", "word2 g", "movlw 5",
+          "subwf FSR1L, 1, 0"}},
+        {"through a pointer (2836)", "struct S { char a[5]; }; struct S (*gp)(void);\n", "gp();",
+         {"movlw 5", "addwf FSR1L, 1, 0", "OC_BRANCH 6", "movff gp + 1", "word2 PCLATH", "movff gp", "word2 WREG",
+          "movwf PCL, 0", "rcall -6", "movlw 5", "subwf FSR1L, 1, 0"}},
+    };
+    for (const Row &row : rows) {
+        const Reduction r = compile(std::string(row.decls) + "void f(void)\n{\n" + row.body + "\n}\n");
+        EXPECT_EQ(getErrorCount(), 0u) << row.what << "\n" << r.printed;
+        EXPECT_EQ(blockOf(r), row.code) << row.what << "\n" << row.body;
+    }
+}
+
 TEST_F(SelectionTest, ACallStatementInsideAnExpressionSavesTheLiveTemporaries)
 {
     // pa()'s result waits in a temporary while clobber() runs; clobber

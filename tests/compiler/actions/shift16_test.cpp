@@ -23,25 +23,9 @@ const char kDecls[] = "#pragma udata access acc\n"
                       "rom unsigned *rp;\n"
                       "unsigned char c;\n";
 
-class Shift16Test : public ReduceTest {
+class Shift16Test : public StatementRowsTest {
 protected:
-    Lines statements(const std::string &body)
-    {
-        const Reduction r = compile(std::string(kDecls) + "void f(void)\n{\n" + body + "\n}\n");
-        EXPECT_EQ(getErrorCount(), 0u) << r.printed;
-        return blockOf(r);
-    }
-
-    struct Row {
-        const char *what;
-        const char *body;
-        Lines code;
-    };
-    void expectRows(const std::vector<Row> &rows)
-    {
-        for (const Row &row : rows)
-            EXPECT_EQ(statements(row.body), row.code) << row.what << "\n" << row.body;
-    }
+    Shift16Test() : StatementRowsTest(kDecls) {}
 };
 
 } // namespace

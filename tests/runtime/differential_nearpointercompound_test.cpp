@@ -1,43 +1,26 @@
-// Differential rows of compound assignments through near pointers that the
-// added selection rules 2908-2960 cover: '*=' on 16-bit objects, '<<=' by a
-// variable and the values of '>>=' on 8- and 16-bit objects, and every
-// compound assignment on 24-bit objects. The pointers lie in a bank, in the
-// access bank and in the frame; each operation is used as a statement and
-// as a value.
+// Differential rows of compound assignments through near pointers: '*='
+// on 16- and 32-bit objects, '<<=' by a variable and the values of '>>=' on
+// 8- and 16-bit objects, and every compound assignment on 24-bit objects.
+// The pointers lie in a bank, in the access bank and in the frame; each
+// operation is used as a statement and as a value.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "agreement.h"
 #include "differential.h"
+#include "steprows.h"
 
 namespace {
 
 using runtime::CCase;
 using runtime::expectAgreement;
-
-// One step of a row: statements, then `value` of type `type` stored in the
-// step's own result.
-struct Step {
-    std::string code;
-    std::string type;
-    std::string value;
-};
-
-CCase stepsRow(const std::string &name, const std::string &decls, const std::string &locals,
-               const std::vector<Step> &steps)
-{
-    CCase row{name, decls, locals + "\n", {}};
-    for (std::size_t i = 0; i < steps.size(); ++i) {
-        const std::string r = "r" + std::to_string(i);
-        row.body += steps[i].code + "\n";
-        row.body += "R(" + r + ") = " + steps[i].value + ";\n";
-        row.results.push_back({steps[i].type, r});
-    }
-    return row;
-}
+using runtime::Step;
+using runtime::stepsRow;
 
 // The three places of a near pointer: a bank (b), the access bank (a) and
 // the frame (q); every pointer of a row points at the object v.
@@ -101,8 +84,8 @@ TEST(Differential, IntProductsThroughNearPointers)
     // A call in the operand runs before the object is loaded.
     const std::string callDecl = "u16 R(twice)(u16 x) { R(v) += 1; return x + x; }\n";
     us.push_back({"R(v) = 5; R(y) = 7; *R(pb) *= R(twice)(R(y));", "u16", "R(v)"});
-    expectAgreement({stepsRow("s5m16u", nearDecls("s5m16u", "u16") + callDecl, nearLocals("u16"), us),
-                     stepsRow("s5m16s", nearDecls("s5m16s", "s16"), nearLocals("s16"), ss)});
+    expectAgreement({stepsRow("s5m16u", nearDecls("s5m16u", "u16") + callDecl, us, nearLocals("u16")),
+                     stepsRow("s5m16s", nearDecls("s5m16s", "s16"), ss, nearLocals("s16"))});
 }
 
 // '<<=' by a variable and the values of '>>=' (by a variable, and on bytes
@@ -123,9 +106,9 @@ TEST(Differential, ShiftsThroughNearPointers)
     addSteps(sb, "s8", ">>=", {"0x7F", "0x41"}, {"0", "2", "6"}, "R(n)");
     addSteps(sb, "s8", "<<=", {"0x01", "0x23"}, {"1", "3", "6"}, "R(n)");
     addSteps(sb, "s8", ">>=", {"0x7F", "0x41"}, {""}, "2");
-    expectAgreement({stepsRow("s5sh16", nearDecls("s5sh16", "u16"), nearLocals("u16"), w),
-                     stepsRow("s5sh8", nearDecls("s5sh8", "u8"), nearLocals("u8"), b),
-                     stepsRow("s5sh8s", nearDecls("s5sh8s", "s8"), nearLocals("s8"), sb)});
+    expectAgreement({stepsRow("s5sh16", nearDecls("s5sh16", "u16"), w, nearLocals("u16")),
+                     stepsRow("s5sh8", nearDecls("s5sh8", "u8"), b, nearLocals("u8")),
+                     stepsRow("s5sh8s", nearDecls("s5sh8s", "s8"), sb, nearLocals("s8"))});
 }
 
 // Every compound assignment on short longs through near pointers, by a
@@ -155,7 +138,7 @@ TEST(Differential, ShortLongCompoundAssignmentsThroughNearPointers)
         std::string decls = nearDecls(name, "u24");
         std::string acc = access;
         acc.replace(acc.find('@'), 1, name);
-        rows.push_back(stepsRow(name, decls + acc, nearLocals("u24"), us));
+        rows.push_back(stepsRow(name, decls + acc, us, nearLocals("u24")));
     }
     const std::vector<std::string> s = {"0", "-1", "0x7FFFFF", "-0x7FFFFF - 1", "-1000", "77777"};
     const std::vector<std::string> sy = {"1", "-1", "-7", "300", "-0x10000"};
@@ -163,7 +146,7 @@ TEST(Differential, ShortLongCompoundAssignmentsThroughNearPointers)
         const std::string name = "s5a24s" + std::to_string(row++);
         std::vector<Step> ss;
         addSteps(ss, "s24", op, s, sy, "R(y)");
-        rows.push_back(stepsRow(name, nearDecls(name, "s24"), nearLocals("s24"), ss));
+        rows.push_back(stepsRow(name, nearDecls(name, "s24"), ss, nearLocals("s24")));
     }
     std::vector<Step> sh;
     const std::vector<std::string> counts = {"0", "1", "7", "8", "15", "16", "23", "24"};
@@ -171,10 +154,47 @@ TEST(Differential, ShortLongCompoundAssignmentsThroughNearPointers)
     addSteps(sh, "u24", ">>=", {"0x800001", "0xFFFFFF"}, counts, "R(n)");
     addSteps(sh, "u24", ">>=", {"0x800001"}, {""}, "3");
     addSteps(sh, "u24", "<<=", {"0x800001"}, {""}, "9");
-    rows.push_back(stepsRow("s5a24sh", nearDecls("s5a24sh", "u24"), nearLocals("u24"), sh));
+    rows.push_back(stepsRow("s5a24sh", nearDecls("s5a24sh", "u24"), sh, nearLocals("u24")));
     // Four rows to a program: the data of all of them would not fit.
     for (std::size_t i = 0; i < rows.size(); i += 4)
         expectAgreement(std::vector<CCase>(rows.begin() + i, rows.begin() + std::min(i + 4, rows.size())));
+}
+
+const uint32_t kFactors[] = {0, 1, 0xFFFFFFFF, 0x7FFFFFFF, 0x80000000, 0x00FFFFFF, 0x01000000, 0xFF00FF01, 0x12345678};
+
+std::string hex32(uint32_t v)
+{
+    char text[16];
+    std::snprintf(text, sizeof text, "0x%08XUL", v);
+    return text;
+}
+
+// *p *= y on an unsigned long in the access bank, p a near pointer in a
+// bank, in the access bank and in the frame; as a statement and as a value.
+TEST(Differential, UnsignedLongProductThroughANearPointer)
+{
+    const std::string decls = "#pragma udata access acc_s5mul\nnear u32 R(v); near u32 *near R(pa);\n"
+                              "#pragma udata udata_s5mul\nu32 R(y); near u32 *R(pb);\n";
+    std::vector<Step> steps;
+    const int n = sizeof kFactors / sizeof kFactors[0];
+    const char *pointers[] = {"R(pb)", "R(pa)", "q"};
+    int form = 0;
+    for (int i = 0; i < n; ++i) {
+        for (int step : {0, 1, 3}) {
+            const std::string p = pointers[form % 3];
+            const std::string set = "R(v) = " + hex32(kFactors[i]) + "; R(y) = " + hex32(kFactors[(i + step) % n]) +
+                                    "; R(pa) = &R(v); R(pb) = &R(v); q = &R(v);";
+            if (form % 2 == 0)
+                steps.push_back({set + " *" + p + " *= R(y);", "u32", "R(v)"});
+            else
+                steps.push_back({set, "u32", "(*" + p + " *= R(y))"});
+            ++form;
+        }
+    }
+    steps.push_back({"R(v) = 0x10001UL; *R(pb) *= 10;", "u32", "R(v)"});
+    steps.push_back({"R(v) = 0xFFFFFFFFUL;", "u32", "(*R(pa) *= 0x80000001UL)"});
+    steps.push_back({"R(v) = 3; R(y) = 5; *q *= R(y) + 1;", "u32", "R(v)"});
+    expectAgreement({stepsRow("s5mul", decls, steps, "near u32 *q;")});
 }
 
 } // namespace

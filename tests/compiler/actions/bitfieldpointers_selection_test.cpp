@@ -1,32 +1,13 @@
-// Added selection rules through the selector: bit-fields read through
-// program-memory pointers, bit-field compound assignments through RAM
-// pointers and with W on frame fields, '*=' on an unsigned long through a
-// near pointer, and calls returning a structure whose value is unused. The
-// records of f's block, before the optimizer.
+// Bit-fields through pointers and in the frame, through the selector:
+// fields read through program-memory pointers, compound assignments through
+// RAM pointers and with W on frame fields. The records of f's block, before
+// the optimizer.
 #include "reduce_fixture.h"
-#include "seqlines.h"
 
 namespace {
 
-using Lines = std::vector<std::string>;
 
-class AddedRulesSelectionTest : public ReduceTest {
-protected:
-    struct Row {
-        const char *what;
-        const char *decls;
-        const char *body;
-        Lines code;
-    };
-    void expectRows(const std::vector<Row> &rows)
-    {
-        for (const Row &row : rows) {
-            const Reduction r = compile(std::string(row.decls) + "void f(void)\n{\n" + row.body + "\n}\n");
-            EXPECT_EQ(getErrorCount(), 0u) << row.what << "\n" << r.printed;
-            EXPECT_EQ(blockOf(r), row.code) << row.what << "\n" << row.body;
-        }
-    }
-};
+class BitfieldPointersSelectionTest : public StatementRowsTest {};
 
 // A 3-byte and a 7-byte structure in program memory, near and far pointers
 // to each.
@@ -43,45 +24,47 @@ const char kRamDecls[] = "struct B { unsigned char a1:1; unsigned char b3:3; sig
 
 } // namespace
 
-TEST_F(AddedRulesSelectionTest, FieldsReadThroughProgramMemoryPointers)
+TEST_F(BitfieldPointersSelectionTest, FieldsReadThroughProgramMemoryPointers)
 {
+    decls = kRomDecls;
     expectRows({
-        {"near pointer, offset 2: two dummy reads, TBLRD*, the signed field of TABLAT (2080, 2826)", kRomDecls,
+        {"near pointer, offset 2: two dummy reads, TBLRD*, the signed field of TABLAT (2080, 2826)",
          "r = np3->q6;",
          {"movff np3", "word2 TBLPTRL", "movff np3 + 1", "word2 TBLPTRL + 1", "tblrdpostinc", "tblrdpostinc",
           "tblrd", "movf TABLAT, 0, 0", "andlw 63", "btfsc WREG, 5, 0", "iorlw 192", "movlb high( r )",
           "movwf r, 1"}},
-        {"far pointer, offset 2: TBLPTRU loaded too (2830, 2827)", kRomDecls, "r = fp3->q6;",
+        {"far pointer, offset 2: TBLPTRU loaded too (2830, 2827)", "r = fp3->q6;",
          {"movff fp3", "word2 TBLPTRL", "movff fp3 + 1", "word2 TBLPTRL + 1", "movff fp3 + 2", "word2 TBLPTRL + 2",
           "tblrdpostinc", "tblrdpostinc", "tblrd", "movf TABLAT, 0, 0", "andlw 63", "btfsc WREG, 5, 0", "iorlw 192",
           "movlb high( r )", "movwf r, 1"}},
-        {"far pointer, offset 6 of 7 bytes: a 24-bit addition (2832)", kRomDecls, "r = fp7->k7;",
+        {"far pointer, offset 6 of 7 bytes: a 24-bit addition (2832)", "r = fp7->k7;",
          {"movff fp7", "word2 TBLPTRL", "movff fp7 + 1", "word2 TBLPTRL + 1", "movff fp7 + 2", "word2 TBLPTRL + 2",
           "movlw 6", "addwf TBLPTRL, 1, 0", "movlw 0", "addwfc TBLPTRL + 1, 1, 0", "movlw 0",
           "addwfc TBLPTRL + 2, 1, 0", "tblrd", "movf TABLAT, 0, 0", "rrncf WREG, 1, 0", "andlw 127",
           "btfsc WREG, 6, 0", "iorlw 128", "movlb high( r )", "movwf r, 1"}},
-        {"near pointer, offset 6 of 7 bytes: a 16-bit addition (2082)", kRomDecls, "r = np7->k1;",
+        {"near pointer, offset 6 of 7 bytes: a 16-bit addition (2082)", "r = np7->k1;",
          {"movff np7", "word2 TBLPTRL", "movff np7 + 1", "word2 TBLPTRL + 1", "movlw 6", "addwf TBLPTRL, 1, 0",
           "movlw 0", "addwfc TBLPTRL + 1, 1, 0", "tblrd", "movf TABLAT, 0, 0", "andlw 1", "movlb high( r )",
           "movwf r, 1"}},
     });
 }
 
-TEST_F(AddedRulesSelectionTest, FieldCompoundAssignmentsThroughPointersAndOnTheFrame)
+TEST_F(BitfieldPointersSelectionTest, FieldCompoundAssignmentsThroughPointersAndOnTheFrame)
 {
+    decls = kRamDecls;
     expectRows({
-        {"a constant through FSR0 (2838)", kRamDecls, "p->b3 += 3;",
+        {"a constant through FSR0 (2838)", "p->b3 += 3;",
          {"movff p", "word2 FSR0L", "movff p + 1", "word2 FSR0L + 1", "movlb high( INDF0 )", "movf INDF0, 0, 0",
           "rrncf WREG, 1, 0", "andlw 7", "addlw 3", "andlw 7", "rlncf WREG, 1, 0", "xorwf INDF0, 0, 0",
           "xorwf INDF0, 1, 0", "xorwf INDF0, 0, 0", "andlw 241", "iorwf INDF0, 1, 0"}},
-        {"W read through another pointer: FSR0 saved and restored around it (2856)", kRamDecls, "p->b3 += p2->m;",
+        {"W read through another pointer: FSR0 saved and restored around it (2856)", "p->b3 += p2->m;",
          {"movff p", "word2 FSR0L", "movff p + 1", "word2 FSR0L + 1", "movff FSR0L", "word2 tmp_0", "movff FSR0L + 1",
           "word2 tmp_0 + 1", "movff p2", "word2 FSR0L", "movff p2 + 1", "word2 FSR0L + 1", "movf POSTINC0, 1, 0",
           "movf INDF0, 0, 0", "movff tmp_0", "word2 FSR0L", "movff tmp_0 + 1", "word2 FSR0L + 1", "movwf INDF1, 0",
           "movlb high( INDF0 )", "movf INDF0, 0, 0", "rrncf WREG, 1, 0", "andlw 7", "addwf INDF1, 1, 0",
           "movf INDF1, 0, 0", "andlw 7", "rlncf WREG, 1, 0", "xorwf INDF0, 0, 0", "xorwf INDF0, 1, 0",
           "xorwf INDF0, 0, 0", "andlw 241", "iorwf INDF0, 1, 0"}},
-        {"the value of a shift by W through a pointer (2871)", kRamDecls, "r = (p->b3 <<= r);",
+        {"the value of a shift by W through a pointer (2871)", "r = (p->b3 <<= r);",
          {"movff p", "word2 FSR0L", "movff p + 1", "word2 FSR0L + 1", "movff FSR0L", "word2 tmp_0", "movff FSR0L + 1",
           "word2 tmp_0 + 1", "movlb high( r )", "movf r, 0, 1", "movff tmp_0", "word2 FSR0L", "movff tmp_0 + 1",
           "word2 FSR0L + 1", "movwf PRODL, 0", "movlb high( INDF0 )", "movf INDF0, 0, 0", "rrncf WREG, 1, 0",
@@ -89,49 +72,25 @@ TEST_F(AddedRulesSelectionTest, FieldCompoundAssignmentsThroughPointersAndOnTheF
           "bcf INDF1, 0, 0", "decfsz WREG, 1, 0", "OC_BRANCH -3", "movff INDF1", "word2 WREG", "movwf PRODL, 0",
           "andlw 7", "rlncf WREG, 1, 0", "xorwf INDF0, 0, 0", "xorwf INDF0, 1, 0", "xorwf INDF0, 0, 0", "andlw 241",
           "iorwf INDF0, 1, 0", "movf PRODL, 0, 0", "andlw 7", "movlb high( r )", "movwf r, 1"}},
-        {"the value of W stored through a pointer: the field read back (2898)", kRamDecls, "r = (p->s4 = r);",
+        {"the value of W stored through a pointer: the field read back (2898)", "r = (p->s4 = r);",
          {"movff p", "word2 FSR0L", "movff p + 1", "word2 FSR0L + 1", "movff FSR0L", "word2 tmp_0", "movff FSR0L + 1",
           "word2 tmp_0 + 1", "movlb high( r )", "movf r, 0, 1", "movff tmp_0", "word2 FSR0L", "movff tmp_0 + 1",
           "word2 FSR0L + 1", "andlw 15", "rlncf WREG, 1, 0", "rlncf WREG, 1, 0", "rlncf WREG, 1, 0",
           "rlncf WREG, 1, 0", "xorwf INDF0, 0, 0", "xorwf INDF0, 1, 0", "xorwf INDF0, 0, 0", "andlw 15",
           "iorwf INDF0, 1, 0", "movf INDF0, 0, 0", "rrncf WREG, 1, 0", "rrncf WREG, 1, 0", "rrncf WREG, 1, 0",
           "rrncf WREG, 1, 0", "andlw 15", "btfsc WREG, 3, 0", "iorlw 240", "movlb high( r )", "movwf r, 1"}},
-        {"the value of W stored into a frame field (2897)", kRamDecls, "struct B l;\nr = (l.s4 = r);",
+        {"the value of W stored into a frame field (2897)", "struct B l;\nr = (l.s4 = r);",
          {"OC_DECL: l", "movlb high( r )", "movf r, 0, 1", "andlw 15", "rlncf WREG, 1, 0", "rlncf WREG, 1, 0",
           "rlncf WREG, 1, 0", "rlncf WREG, 1, 0", "movwf INDF1, 0", "movlw 0", "movf PLUSW2, 0, 0", "andlw 15",
           "iorwf INDF1, 1, 0", "movlw 0", "movff INDF1", "word2 PLUSW2", "movf INDF2, 0, 0", "rrncf WREG, 1, 0",
           "rrncf WREG, 1, 0", "rrncf WREG, 1, 0", "rrncf WREG, 1, 0", "andlw 15", "btfsc WREG, 3, 0", "iorlw 240",
           "movlb high( r )", "movwf r, 1"}},
-        {"a frame field with W: W parked in INDF1 while FSR0 takes the frame address (2874)", kRamDecls,
+        {"a frame field with W: W parked in INDF1 while FSR0 takes the frame address (2874)",
          "unsigned char pad[3];\nstruct B l;\npad[0] = 1;\nl.b3 += r;",
          {"OC_DECL: pad", "OC_DECL: l", "movlw 1", "movwf INDF2, 0", "movlb high( r )", "movf r, 0, 1",
           "movwf INDF1, 0", "movff FSR2L", "word2 FSR0L", "movff FSR2L + 1", "word2 FSR0L + 1", "movlw 3",
           "addwf FSR0L, 1, 0", "movf INDF1, 0, 0", "movwf INDF1, 0", "movlb high( INDF0 )", "movf INDF0, 0, 0",
           "rrncf WREG, 1, 0", "andlw 7", "addwf INDF1, 1, 0", "movf INDF1, 0, 0", "andlw 7", "rlncf WREG, 1, 0",
           "xorwf INDF0, 0, 0", "xorwf INDF0, 1, 0", "xorwf INDF0, 0, 0", "andlw 241", "iorwf INDF0, 1, 0"}},
-    });
-}
-
-TEST_F(AddedRulesSelectionTest, LongProductThroughANearPointerAndUnusedStructureResults)
-{
-    expectRows({
-        {"*= on an unsigned long through a near pointer: FXM3232, the product stored through FSR0 (and, as for the "
-         "signed form, into the statement's temporary) (2833)",
-         "near unsigned long *q; unsigned long y;\n", "*q *= y;",
-         {"movff q", "word2 tmp_0 + 4", "movff q + 1", "word2 tmp_0 + 5", "movff y", "word2 BARGB3", "movff y + 1",
-          "word2 BARGB3 + 1", "movff y + 2", "word2 BARGB3 + 2", "movff y + 3", "word2 BARGB3 + 3", "movff tmp_0 + 4",
-          "word2 FSR0L", "movff tmp_0 + 5", "word2 FSR0L + 1", "movff POSTINC0", "word2 AARGB3", "movff POSTINC0",
-          "word2 AARGB3 + 1", "movff POSTINC0", "word2 AARGB3 + 2", "movff INDF0", "word2 AARGB3 + 3",
-          "call FXM3232, 0", "word2 FXM3232", "movff AARGB7 + 3", "word2 POSTDEC0", "movff AARGB7 + 2",
-          "word2 POSTDEC0", "movff AARGB7 + 1", "word2 POSTDEC0", "movff AARGB7", "word2 INDF0", "movff AARGB7",
-          "word2 tmp_0", "movff AARGB7 + 1", "word2 tmp_0 + 1", "movff AARGB7 + 2", "word2 tmp_0 + 2",
-          "movff AARGB7 + 3", "word2 tmp_0 + 3"}},
-        {"a structure result not used: room made, the call, the room popped, no copy (2834)",
-         "struct S { char a[5]; }; struct S g(char);\n", "g(1);",
-         {"movlw 4", "addwf FSR1L, 1, 0", "movlw 1", "movwf POSTINC1, 0", "call g, 0", "word2 g", "movlw 5",
-          "subwf FSR1L, 1, 0"}},
-        {"through a pointer (2836)", "struct S { char a[5]; }; struct S (*gp)(void);\n", "gp();",
-         {"movlw 5", "addwf FSR1L, 1, 0", "OC_BRANCH 6", "movff gp + 1", "word2 PCLATH", "movff gp", "word2 WREG",
-          "movwf PCL, 0", "rcall -6", "movlw 5", "subwf FSR1L, 1, 0"}},
     });
 }

@@ -1,48 +1,23 @@
-// Differential rows of constructs that the added selection rules cover:
-// bit-fields read (and written) through near and far program-memory
-// pointers, '*=' on an unsigned long through a near pointer, and calls
-// returning a structure whose value is not used.
+// Differential rows of bit-fields through pointers and in the frame: fields
+// read (and written) through near and far program-memory pointers, compound
+// assignments through RAM pointers and, with an operand in W, on frame
+// fields and on structures passed by value, and the values of assignments.
 #include <gtest/gtest.h>
 
-#include <cstdint>
-#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "agreement.h"
 #include "differential.h"
+#include "steprows.h"
 
 namespace {
 
 using runtime::CCase;
 using runtime::expectAgreement;
-
-// One step of a row: statements (may be empty), then `value` of type `type`
-// stored in the step's own result.
-struct Step {
-    std::string code;
-    std::string type;
-    std::string value;
-};
-
-CCase stepsRow(const std::string &name, const std::string &decls, const std::vector<Step> &steps)
-{
-    CCase row{name, decls, "", {}};
-    for (std::size_t i = 0; i < steps.size(); ++i) {
-        const std::string r = "r" + std::to_string(i);
-        row.body += steps[i].code + "\n";
-        row.body += "R(" + r + ") = " + steps[i].value + ";\n";
-        row.results.push_back({steps[i].type, r});
-    }
-    return row;
-}
-
-std::string replaced(std::string text, const std::string &word, const std::string &by)
-{
-    for (std::size_t at = 0; (at = text.find(word, at)) != std::string::npos; at += by.size())
-        text.replace(at, word.size(), by);
-    return text;
-}
+using runtime::replaced;
+using runtime::Step;
+using runtime::stepsRow;
 
 // Structures of 1, 2, 3, 4 and 7 bytes in program memory: the table pointer
 // reaches the field's byte with no move (offset 0), dummy reads (offsets 1 to
@@ -152,78 +127,6 @@ TEST(Differential, BitfieldsThroughProgramMemoryPointers)
     nearSteps.push_back({"", "u8", "R(v4).x3"});
     expectAgreement({stepsRow("romptrbf", kRomStructs + nearPointers, nearSteps),
                      stepsRow("farromptrbf", kRomStructs + farPointers, farSteps)});
-}
-
-const uint32_t kFactors[] = {0, 1, 0xFFFFFFFF, 0x7FFFFFFF, 0x80000000, 0x00FFFFFF, 0x01000000, 0xFF00FF01, 0x12345678};
-
-std::string hex32(uint32_t v)
-{
-    char text[16];
-    std::snprintf(text, sizeof text, "0x%08XUL", v);
-    return text;
-}
-
-// *p *= y on an unsigned long in the access bank, p a near pointer in a
-// bank, in the access bank and in the frame; as a statement and as a value.
-TEST(Differential, UnsignedLongProductThroughANearPointer)
-{
-    const std::string decls = "#pragma udata access acc_s5mul\nnear u32 R(v); near u32 *near R(pa);\n"
-                              "#pragma udata udata_s5mul\nu32 R(y); near u32 *R(pb);\n";
-    std::vector<Step> steps;
-    const int n = sizeof kFactors / sizeof kFactors[0];
-    const char *pointers[] = {"R(pb)", "R(pa)", "q"};
-    int form = 0;
-    for (int i = 0; i < n; ++i) {
-        for (int step : {0, 1, 3}) {
-            const std::string p = pointers[form % 3];
-            const std::string set = "R(v) = " + hex32(kFactors[i]) + "; R(y) = " + hex32(kFactors[(i + step) % n]) +
-                                    "; R(pa) = &R(v); R(pb) = &R(v); q = &R(v);";
-            if (form % 2 == 0)
-                steps.push_back({set + " *" + p + " *= R(y);", "u32", "R(v)"});
-            else
-                steps.push_back({set, "u32", "(*" + p + " *= R(y))"});
-            ++form;
-        }
-    }
-    steps.push_back({"R(v) = 0x10001UL; *R(pb) *= 10;", "u32", "R(v)"});
-    steps.push_back({"R(v) = 0xFFFFFFFFUL;", "u32", "(*R(pa) *= 0x80000001UL)"});
-    steps.push_back({"R(v) = 3; R(y) = 5; *q *= R(y) + 1;", "u32", "R(v)"});
-    CCase row = stepsRow("s5mul", decls, steps);
-    row.body = "near u32 *q;\n" + row.body;
-    expectAgreement({row});
-}
-
-// f(); for f returning a structure: results of 2, 5 and 8 bytes, direct and
-// through pointers, with fewer and more argument bytes than result bytes,
-// inside a function whose frame, arguments and temporaries must come out
-// of the calls unchanged.
-TEST(Differential, CallsReturningAStructureWhoseValueIsUnused)
-{
-    const std::string decls =
-        "struct R(s2) { u8 a[2]; }; struct R(s5) { u8 a[5]; }; struct R(s8) { u32 lo; u32 hi; };\n"
-        "u8 R(n); u16 R(w);\n"
-        "struct R(s2) R(g2)(void) { struct R(s2) s; s.a[0] = 7; s.a[1] = 8; R(n) ^= 0x40; return s; }\n"
-        "struct R(s5) R(g5)(u8 k) { struct R(s5) s; s.a[0] = k; s.a[4] = k + 1; R(n) += k; return s; }\n"
-        "struct R(s8) R(g8)(u8 a, u16 b, u32 c, u8 d, u8 e) {\n"
-        "    struct R(s8) s; s.lo = c; s.hi = b; R(n) += a + d + e; R(w) += b; return s; }\n"
-        "struct R(s5) (*R(gp))(u8) = R(g5);\n"
-        "u16 R(h)(u16 x, u8 y) {\n"
-        "    u16 l = x + y; u8 m = y * 2;\n"
-        "    R(g5)(y); R(g2)(); R(g8)(1, x, 0x01020304UL, m, 3); R(gp)(m);\n"
-        "    return l * 3 + m; }\n";
-    const std::vector<Step> steps = {
-        {"R(n) = 1; R(g2)();", "u8", "R(n)"},
-        {"R(n) = 1; R(g5)(4); R(g5)(0x10);", "u8", "R(n)"},
-        {"R(n) = 0; R(w) = 0; R(g8)(1, 0x1234, 5, 2, 3);", "u8", "R(n)"},
-        {"", "u16", "R(w)"},
-        {"R(n) = 0; R(gp)(9);", "u8", "R(n)"},
-        {"R(n) = 0; R(w) = 0;", "u16", "R(h)(1000, 7)"},
-        {"", "u8", "R(n)"},
-        {"", "u16", "R(w)"},
-        {"R(n) = 0; R(w) = 0x55; R(g2)(), R(g5)(1);", "u8", "R(n)"},
-        {"R(n) = 0; R(w) = R(h)(R(w), R(n)) + R(h)(2, 1);", "u16", "R(w)"},
-    };
-    expectAgreement({stepsRow("s5callx", decls, steps)});
 }
 
 // Bit-field compound assignments through RAM pointers and, with an operand
