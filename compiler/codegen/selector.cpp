@@ -56,42 +56,6 @@ void reportUncovered(const PcodellNode *tree)
     cerror(1190, words.c_str());
 }
 
-// The first rule of the cover under node (for the goal) whose actions are
-// not written yet, or 0. A node without a rule is left to reduceTree.
-// Whether some rule of the tables has no written actions yet: when none has,
-// no cover can take one and the trees need no walk.
-bool hasUnwrittenRule(const MatcherTables &tables)
-{
-    if (tables.ruleWritten == nullptr)
-        return false;
-    for (int rule = 1; rule <= tables.ruleCount; ++rule) {
-        if (tables.ruleWritten[rule] == 0)
-            return true;
-    }
-    return false;
-}
-
-int firstUnwrittenRule(PcodellNode *node, int goal)
-{
-    const MatcherTables &tables = selectorTables();
-    if (tables.ruleWritten == nullptr || node == nullptr)
-        return 0;
-    const int rule = tables.rule(node->state, goal);
-    if (rule == 0)
-        return 0;
-    if (tables.ruleWritten[rule] == 0)
-        return rule;
-    const int16_t *kidNts = tables.ruleKidNts[rule];
-    PcodellNode *kids[4] = {nullptr, nullptr, nullptr, nullptr};
-    tables.kids(node, rule, kids);
-    for (int i = 0; i < 3 && kidNts != nullptr && kidNts[i] != 0; ++i) {
-        const int unwritten = firstUnwrittenRule(kids[i], kidNts[i]);
-        if (unwritten != 0)
-            return unwritten;
-    }
-    return 0;
-}
-
 } // namespace
 
 void selectorUseTables(const MatcherTables *tables) { sTables = tables; }
@@ -104,7 +68,6 @@ void selectorGenerate(PcodellList *list)
     sTraceDepth = 1;
     sReduceNesting = 0;
     createTempDataSymbol();
-    const bool unwrittenRules = hasUnwrittenRule(tables);
     for (PcodellList *item = list; item != nullptr; item = item->next) {
         PcodellNode *tree = item->tree;
         if (tree == nullptr)
@@ -113,14 +76,6 @@ void selectorGenerate(PcodellList *list)
         tables.label(tree);
         if (tables.rule(tree->state, kGoalStmt) == 0) {
             reportUncovered(tree);
-            continue;
-        }
-        // A cover through a rule whose code is not written yet would leave
-        // out that code: refused the same way, before anything is emitted.
-        const int unwritten = unwrittenRules ? firstUnwrittenRule(tree, kGoalStmt) : 0;
-        if (unwritten != 0) {
-            const std::string words = std::string(tables.ruleTexts[unwritten]) + " (its code is not written yet)";
-            cerror(1190, words.c_str());
             continue;
         }
         reduceTree(tree, kGoalStmt);

@@ -24,9 +24,7 @@ const MatcherTables &selectorTables();
 // The generate slot: makes the file-wide temporary-data symbol, then labels
 // and reduces every tree for `stmt`, and at the end declares the temporary
 // data. A tree whose root derives no `stmt` (valid C that no rule covers) is
-// error 1190 at its line, naming the construct; so is a tree whose cover
-// takes a rule whose actions are not written yet (MatcherTables::ruleWritten),
-// naming the rule. The next trees go on.
+// error 1190 at its line, naming the construct. The next trees go on.
 void selectorGenerate(PcodellList *list);
 
 // Reduces the tree under node for the goal: the rule's pre-action, its first

@@ -43,10 +43,6 @@ struct MatcherTables {
     // "'--' on a 16-bit object in program memory". Empty when the root does
     // derive `stmt`.
     std::string (*describeUncovered)(const PcodellNode *tree);
-
-    // Per rule: 1 when its actions are written (the grammar gives it slots
-    // or "none"), 0 while they are not; null when every rule's are.
-    const unsigned char *ruleWritten;
 };
 
 // The matcher of the Dalvo selection grammar.

@@ -1,5 +1,4 @@
-// The selector's fatal report. It lives here until the selector's driver has
-// a module of its own.
+// The selector's fatal report, called by the generated matcher.
 #include "selectorfatal.h"
 
 #include <cstdio>

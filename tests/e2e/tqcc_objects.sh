@@ -39,7 +39,7 @@ $out"
 }
 
 # translation_clean <file>: no error but those of code generation, which may
-# refuse a construct whose rules are not written yet (1190) or a division by
+# refuse a construct that no rule covers (1190) or a division by
 # the constant 0 (1104).
 translation_clean() {
   local n

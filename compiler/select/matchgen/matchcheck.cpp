@@ -1,6 +1,13 @@
 // The checks every grammar passes before code is generated from it, and the
 // tables derived from it: rules per nonterminal and per operator, chain rules,
 // the packing of the rule fields, kid lists and kid shapes.
+//
+// The checks hold for any grammar the matcher can be built from: rules
+// numbered without gaps, patterns that fit the declared operators, at most
+// three kids a rule (what the reducer walks), an action mark on every rule
+// (so that no rule is silently without code), claims that do not overlap,
+// cost expressions that name nodes of their pattern, and every nonterminal
+// reachable from the goal (a nonterminal that is not would be dead weight).
 #include <algorithm>
 #include <cctype>
 #include <map>
@@ -28,8 +35,9 @@ public:
         if (faults != 0)
             return false;
         checkOperatorUse();
-        countRules();
+        checkKidsAndMarks();
         checkClaims();
+        checkReachable();
         for (const Rule &r : grammar.rules)
             checkCostExpression(r);
         if (faults != 0)
@@ -194,23 +202,48 @@ private:
         }
     }
 
-    void countRules()
+    // The reducer takes at most three kids of a rule (MatcherTables::kids).
+    void checkKidsAndMarks()
     {
-        std::vector<int> counts(grammar.nonterminals.size() + 1, 0);
         for (const Rule &r : grammar.rules) {
-            if (r.number < kFirstAddedRule)
-                ++counts[r.lhs];
-        }
-        for (const Nonterminal &nt : grammar.nonterminals) {
-            if (counts[nt.number] != nt.specifiedCount) {
-                fail(nt.line, "nonterm " + nt.name + ": " + std::to_string(counts[nt.number]) +
-                                  " rules below " + std::to_string(kFirstAddedRule) + " have it on the left, not " +
-                                  std::to_string(nt.specifiedCount));
+            if (r.kidNts.size() > 3) {
+                fail(r.line, ruleName(r) + " has " + std::to_string(r.kidNts.size()) +
+                                 " nonterminal leaves; a rule has at most three");
             }
+            if (!r.marked)
+                fail(r.line, ruleName(r) + " has no action mark: give its slots (pre=, in=, post=) or 'none'");
         }
     }
 
-    // Claims do not overlap; every rule of a claimed range is marked.
+    // Every nonterminal can be reached from the goal (nonterminal 1) through
+    // the kids of the rules of reached nonterminals.
+    void checkReachable()
+    {
+        if (grammar.nonterminals.empty())
+            return;
+        std::vector<bool> reached(grammar.nonterminals.size() + 1, false);
+        std::vector<int> todo = {1};
+        reached[1] = true;
+        std::vector<std::vector<int>> kidsOf(grammar.nonterminals.size() + 1);
+        for (const Rule &r : grammar.rules)
+            kidsOf[r.lhs].insert(kidsOf[r.lhs].end(), r.kidNts.begin(), r.kidNts.end());
+        while (!todo.empty()) {
+            int nt = todo.back();
+            todo.pop_back();
+            for (int kid : kidsOf[nt]) {
+                if (!reached[kid]) {
+                    reached[kid] = true;
+                    todo.push_back(kid);
+                }
+            }
+        }
+        for (const Nonterminal &nt : grammar.nonterminals) {
+            if (!reached[nt.number])
+                fail(nt.line, "nonterm " + nt.name + ": no rule leads to it from " + grammar.nonterminals[0].name);
+        }
+    }
+
+    // Claims name existing rules and do not overlap.
     void checkClaims()
     {
         std::map<int, const Claim *> owner;
@@ -234,14 +267,6 @@ private:
                     }
                     owner[n] = &c;
                 }
-            }
-        }
-        for (const Rule &r : grammar.rules) {
-            auto claimed = owner.find(r.number);
-            if (claimed != owner.end() && !r.marked) {
-                fail(r.line, ruleName(r) + " is claimed by " + claimed->second->owner + " (line " +
-                                 std::to_string(claimed->second->line) +
-                                 ") but has no action mark: give its slots (pre=, in=, post=) or 'none'");
             }
         }
     }

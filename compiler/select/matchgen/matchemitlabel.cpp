@@ -32,10 +32,6 @@ std::string includes(const Grammar &g, const EmitOptions &o)
 std::string ruleCode(const Grammar &g, const Rule &r)
 {
     std::string t = "    // " + std::to_string(r.number) + " " + r.text + "\n";
-    if (r.cost.kind == CostKind::Pending) {
-        t += "    // Its cost is pending (" + r.cost.text + "): never recorded.\n";
-        return t;
-    }
     std::vector<std::pair<std::string, std::string>> tests;
     nestedOperators(g, r.pattern, true, tests);
     std::string indent = "    ";
@@ -77,14 +73,9 @@ std::string labellers(const Grammar &g, const EmitOptions &o, const std::vector<
          "    return matcherState(node)->cost[nt];\n}\n\n}  // namespace\n";
     for (int op : ops) {
         const Operator &oper = g.operators[op];
-        bool records = false;
-        for (int n : g.rulesOfOp[op])
-            records = records || g.rules[n - 1].cost.kind != CostKind::Pending;
         t += "\nvoid labelOp_" + oper.name + "(PcodellNode *p)\n{\n";
-        if (records)
-            t += "    MatcherState *s = matcherState(p);\n";
-        else
-            t += "    (void)p;\n";
+        // An operator that only stands inside patterns records nothing itself.
+        t += g.rulesOfOp[op].empty() ? "    (void)p;\n" : "    MatcherState *s = matcherState(p);\n";
         for (int n : g.rulesOfOp[op])
             t += ruleCode(g, g.rules[n - 1]);
         t += "}\n";

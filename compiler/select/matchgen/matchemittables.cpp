@@ -203,7 +203,7 @@ std::string labelEntry(const Grammar &g)
     return t;
 }
 
-std::string tablesRecord(const Grammar &g, const EmitOptions &o)
+std::string tablesRecord(const EmitOptions &o)
 {
     std::string t = "namespace {\n\n";
     if (!o.prefix.empty()) {
@@ -212,17 +212,12 @@ std::string tablesRecord(const Grammar &g, const EmitOptions &o)
     }
     t += "std::string describeTree(const PcodellNode *tree)\n{\n"
          "    return describeUncoveredWith(kMatcherTables, tree);\n}\n\n";
-    // 1 for a rule whose actions are written: it carries slots or "none".
-    t += "const unsigned char sRuleWritten[" + std::to_string(g.ruleCount + 1) + "] = {\n    0,";
-    for (const Rule &r : g.rules)
-        t += std::string(r.number % 32 == 0 ? "\n    " : " ") + (r.marked ? "1," : "0,");
-    t += "\n};\n\n}  // namespace\n\n";
+    t += "}  // namespace\n\n";
     t += "const MatcherTables kMatcherTables = {\n";
     t += "    kNtCount,\n    kRuleCount,\n    _label,\n";
     t += o.prefix.empty() ? "    _rule,\n" : "    ruleOfState,\n";
     t += "    _kids,\n    sRuleKidNts,\n    sRuleTexts,\n    sNtNames,\n";
-    t += "    sPreActions,\n    sInActions,\n    sPostActions,\n    sOpDescriptions,\n    describeTree,\n"
-         "    sRuleWritten,\n};\n";
+    t += "    sPreActions,\n    sInActions,\n    sPostActions,\n    sOpDescriptions,\n    describeTree,\n};\n";
     return t;
 }
 
@@ -241,7 +236,7 @@ std::string tables(const Grammar &g, const EmitOptions &o)
     t += descriptions(g, o);
     t += ruleAndKids(g);
     t += labelEntry(g);
-    t += tablesRecord(g, o);
+    t += tablesRecord(o);
     t += closeNamespace(o);
     return t;
 }

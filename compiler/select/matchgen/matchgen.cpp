@@ -5,7 +5,8 @@
 //
 // --prefix NAME  names the files NAMEmatcher.h ... and puts everything in the
 //                namespace NAME (a test grammar beside the real one);
-// --free         a grammar other than the Dalvo one: its numbers are not checked.
+// --free         a grammar other than the Dalvo one: the operation codes of
+//                pcodell.h need no op line each.
 //
 // A fault in the grammar is reported as "file:line: message" on the standard
 // error and ends the run with status 1, leaving the outputs as they were. A
@@ -143,8 +144,6 @@ int main(int argc, char **argv)
     matchgen::Grammar grammar;
     std::vector<std::string> errors;
     bool ok = matchgen::parseGrammar(text, shortName, grammar, errors) && matchgen::checkGrammar(grammar, errors);
-    if (ok && options.dalvo)
-        ok = matchgen::checkDalvoNumbers(grammar, errors);
     if (!ok) {
         for (const std::string &e : errors)
             std::cerr << e << "\n";
@@ -157,14 +156,10 @@ int main(int argc, char **argv)
             return 1;
     }
 
-    int added = 0, pending = 0, actions = 0;
-    for (const matchgen::Rule &r : grammar.rules) {
-        added += r.number >= matchgen::kFirstAddedRule;
-        pending += r.cost.kind == matchgen::CostKind::Pending;
+    int actions = 0;
+    for (const matchgen::Rule &r : grammar.rules)
         actions += r.pre.present + r.in.present + r.post.present;
-    }
-    std::cout << "matchgen: " << shortName << ": " << grammar.ruleCount - added << " rules and " << added
-              << " added, " << grammar.nonterminals.size() << " nonterminals, " << pending << " pending costs, "
-              << actions << " actions\n";
+    std::cout << "matchgen: " << shortName << ": " << grammar.ruleCount << " rules, " << grammar.nonterminals.size()
+              << " nonterminals, " << actions << " actions\n";
     return 0;
 }

@@ -10,14 +10,9 @@
 
 namespace matchgen {
 
-// Rules numbered from here on are added to the specified ones; the counts of
-// the nonterminal lines leave them out.
-constexpr int kFirstAddedRule = 2723;
-
 struct Nonterminal {
     int number = 0;
     std::string name;
-    int specifiedCount = 0;     // rules below kFirstAddedRule with this left side
     int line = 0;
 };
 
@@ -41,12 +36,12 @@ struct PatternNode {
     std::vector<PatternNode> kids;
 };
 
-enum class CostKind { Constant, Expression, Pending };
+enum class CostKind { Constant, Expression };
 
 struct Cost {
     CostKind kind = CostKind::Constant;
     long value = 0;             // Constant
-    std::string text;           // Expression: the C++ expression; Pending: the cell's text
+    std::string text;           // Expression: the C++ expression
 };
 
 // One action slot: the family function and the text of its constant arguments.
@@ -115,15 +110,10 @@ bool parseGrammar(const std::string &text, const std::string &fileName, Grammar 
                   std::vector<std::string> &errors);
 
 // The checks every grammar must pass (numbering, patterns against the
-// declared operators and arities, counts, claims, cost expressions), and the
-// derived tables. Returns false when a check failed.
+// declared operators and arities, at most three kids a rule, an action mark
+// on every rule, claims, cost expressions, every nonterminal reachable from
+// the goal), and the derived tables. Returns false when a check failed.
 bool checkGrammar(Grammar &grammar, std::vector<std::string> &errors);
-
-// The numbers that the selection grammar of the Dalvo code generator is known
-// to have (rules, nonterminals, chain rules, closures, operators by arity, the
-// state's packing, decode entries, kid lists and kid shapes), counted over the
-// rules below kFirstAddedRule. Returns false when one differs.
-bool checkDalvoNumbers(const Grammar &grammar, std::vector<std::string> &errors);
 
 // Names of the nodes of a cost expression: "node" and paths such as "LR".
 std::vector<std::string> expressionNodeNames(const std::string &expression);

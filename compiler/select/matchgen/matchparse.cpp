@@ -217,18 +217,14 @@ private:
 
     void nonterm(LineReader &in)
     {
-        long number = 0, count = 0;
-        std::string numberWord = in.word(), name = in.word(), countWord = in.word();
+        long number = 0;
+        std::string numberWord = in.word(), name = in.word();
         if (!toNumber(numberWord, number) || number < 1) {
             fail("nonterm: a number from 1 expected, not '" + numberWord + "'");
             return;
         }
         if (!isIdentifier(name)) {
             fail("nonterm " + numberWord + ": a name expected, not '" + name + "'");
-            return;
-        }
-        if (!toNumber(countWord, count)) {
-            fail("nonterm " + name + ": a rule count expected, not '" + countWord + "'");
             return;
         }
         if (!endOfLine(in))
@@ -245,7 +241,6 @@ private:
         Nonterminal nt;
         nt.number = static_cast<int>(number);
         nt.name = name;
-        nt.specifiedCount = static_cast<int>(count);
         nt.line = lineNumber;
         grammar.ntByName[name] = nt.number;
         grammar.nonterminals.push_back(nt);
@@ -335,17 +330,9 @@ private:
             return true;
         }
         std::string word = in.word();
-        if (word == "pending") {
-            r.cost.kind = CostKind::Pending;
-            if (!in.quoted(r.cost.text, error)) {
-                fail(what + ": pending cost: " + error);
-                return false;
-            }
-            return true;
-        }
         long value = 0;
         if (!toNumber(word, value) || value > 32767) {
-            fail(what + ": cost expected (a number up to 32767, pending \"...\" or (expression)), not '" +
+            fail(what + ": cost expected (a number up to 32767 or (expression)), not '" +
                  word + "'");
             return false;
         }

@@ -102,7 +102,7 @@ TEST_F(IncDecShift32Test, PointerShiftFormsOfEitherResultAgree)
     EXPECT_EQ(post(1451, shift(I_SHR32A, I_IND32RAM8)), post(1450, shift(I_SHR32A, I_IND32RAM16)));
 }
 
-// -- on a long in program memory (rules added beyond the specified ones,
+// -- on a long in program memory (rules added beyond the base ones,
 // after the ++ forms): the borrow leaves the statement form early once it
 // is spent; the value forms read and write every byte.
 TEST_F(IncDecShift32Test, DecrementsInProgramMemory)

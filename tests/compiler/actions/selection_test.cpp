@@ -147,31 +147,6 @@ TEST_F(SelectionTest, TemporariesOfAStatementDoNotOverlapAndTheNextStatementReus
         << showLines(f);
 }
 
-TEST_F(SelectionTest, ARuleWhoseActionsAreNotWrittenIsNotSupported)
-{
-    // The grammar's tables with the actions of the float product (rule 1552)
-    // marked as not written: the statement is error 1190 naming the rule,
-    // not code without the product.
-    MatcherTables tables = kMatcherTables;
-    std::vector<unsigned char> written(tables.ruleCount + 1, 1);
-    if (tables.ruleWritten != nullptr)
-        written.assign(tables.ruleWritten, tables.ruleWritten + tables.ruleCount + 1);
-    written[1552] = 0;
-    tables.ruleWritten = written.data();
-    selectorUseTables(&tables);
-    const Reduction r = compile("int x;\nfloat u, v, w;\nvoid f(void) {\n  x = 1;\n  w = u * v;\n}");
-    selectorUseTables(nullptr);
-    EXPECT_NE(r.printed.find("f.c:5:Error [1190] operation not supported: aargFresult: I_MULF(v32ram16,bargF) "
-                             "(its code is not written yet)"),
-              std::string::npos)
-        << r.printed;
-    EXPECT_EQ(getErrorCount(), 1u);
-    // The other statements are reduced as usual.
-    EXPECT_EQ(body(r, "f"), (std::vector<std::string>{"OC_BBLOCK", "movlb high( x )", "movlw 1", "movwf x, 1",
-                                                      "clrf x + 1, 1", "OC_EBLOCK", "OC_LABEL: #return_lbl00000",
-                                                      "return 0"}));
-}
-
 TEST_F(SelectionTest, InlineAssemblyComesInPlaceOneLevelDeep)
 {
     // The block's label and instructions lie between the statements around

@@ -167,17 +167,6 @@ TEST_F(SelectorTest, AStatementNoRuleCoversIsError1190AndTheNextOnesGoOn)
     EXPECT_EQ(sLog, (std::vector<std::string>{"1 pre I_DECL", "1 post I_DECL", "1 pre I_DECL", "1 post I_DECL"}));
 }
 
-TEST_F(SelectorTest, ACoverThroughARuleNotWrittenYetIsRefusedBeforeAnyAction)
-{
-    statement(node(I_MOV8, cnst(4), node(I_SUB8, cnst(4), cnst(4), 4), 4));
-    statement(node(I_DECL, nullptr, nullptr, 5));
-    const Capture c = runSequence([&] { selectorGenerate(list); });
-    EXPECT_EQ(c.fatal, 0u);
-    EXPECT_EQ(c.printed,
-              "unit.c:4:Error [1190] operation not supported: val: I_SUB8(val,val) (its code is not written yet)\n");
-    EXPECT_EQ(sLog, (std::vector<std::string>{"1 pre I_DECL", "1 post I_DECL"}));
-}
-
 TEST_F(SelectorTest, ACoveredTreeThatCannotBeReducedIsDumpedAndFatal)
 {
     PcodellNode *tree = statement(node(I_MOV8, cnst(), node(I_ADD8, cnst(), cnst())));

@@ -58,7 +58,7 @@ TEST_F(MatcherTest, RuleDecodesTheFieldOfTheGoal)
     EXPECT_EQ(sNtRuleDecodeStart[NT_v8stk + 1] - sNtRuleDecodeStart[NT_v8stk], 1);
     EXPECT_EQ(sNtRuleDecodeStart[NT_bitfrom + 1] - sNtRuleDecodeStart[NT_bitfrom], 1);
     // The goal's field holds the number of every stmt rule, the added ones
-    // included (at least 9 bits for the specified ones).
+    // included (at least 9 bits for the base ones).
     const int stmtRules = sNtRuleDecodeStart[NT_stmt + 1] - sNtRuleDecodeStart[NT_stmt] - 1;
     EXPECT_GE(sNtFields[NT_stmt].width, 9);
     EXPECT_LT(stmtRules, 1 << sNtFields[NT_stmt].width);

@@ -1,10 +1,10 @@
 // The generator's reading and checking of grammar files: the format's
-// faults, claims, cost expressions, and the known numbers of the Dalvo
-// grammar, also on the real grammar file.
+// faults, the checks every grammar must pass, claims, cost expressions; and
+// the numbers of the base rules of the real grammar file.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <fstream>
+#include <map>
 #include <set>
 #include <sstream>
 #include <string>
@@ -19,16 +19,16 @@ using matchgen::Grammar;
 
 // A grammar of two nonterminals around which the cases vary one line.
 const char kBase[] =
-    "nonterm 1 stmt 2\n"
-    "nonterm 2 reg 2\n"
+    "nonterm 1 stmt\n"
+    "nonterm 2 reg\n"
     "op I_CNST8 0 \"a constant\"\n"
     "op I_ADD8 2 \"'+' on bytes\"\n"
     "op I_NE8 2 norules \"'!='\"\n"
     "op I_EQF nocase\n"
-    "rule 1 \"stmt: reg\" 0\n"
-    "rule 2 \"reg: I_CNST8\" 0\n"
-    "rule 3 \"reg: I_ADD8(reg,reg)\" 1\n"
-    "rule 4 \"stmt: I_ADD8(reg,I_CNST8)\" 2\n";
+    "rule 1 \"stmt: reg\" 0 none\n"
+    "rule 2 \"reg: I_CNST8\" 0 none\n"
+    "rule 3 \"reg: I_ADD8(reg,reg)\" 1 none\n"
+    "rule 4 \"stmt: I_ADD8(reg,I_CNST8)\" 2 none\n";
 
 // The faults reported for the text (empty: it passes).
 std::vector<std::string> faults(const std::string &text, Grammar *out = nullptr)
@@ -62,29 +62,25 @@ std::string readGrammarFile()
 TEST(Matchgen, ReadsRulesCostsAndActions)
 {
     std::string text = kBase;
-    text = replaced(text, "rule 3 \"reg: I_ADD8(reg,reg)\" 1",
-                    "rule 3 \"reg: I_ADD8(reg,reg)\" (node->size > 1 ? 2 : 10000)  # a comment\n"
+    text = replaced(text, "rule 3 \"reg: I_ADD8(reg,reg)\" 1 none",
+                    "rule 3 \"reg: I_ADD8(reg,reg)\" (node->size > 1 ? 2 : 10000) none  # a comment\n"
                     "claim 3-4 adds.cpp");
-    text = replaced(text, "rule 4 \"stmt: I_ADD8(reg,I_CNST8)\" 2",
-                    "rule 4 \"stmt: I_ADD8(reg,I_CNST8)\" pending \"2 if \\\"small\\\", else 10000\" "
-                    "pre=ns::pick(1, \"a,b\") post=emit( R, (2) )");
-    text = replaced(text, "rule 1 \"stmt: reg\" 0", "rule 1 \"stmt: reg\" 0 none");
-    text = replaced(text, "rule 3 \"reg: I_ADD8(reg,reg)\" (node->size > 1 ? 2 : 10000)",
-                    "rule 3 \"reg: I_ADD8(reg,reg)\" (node->size > 1 ? 2 : 10000) none");
+    text = replaced(text, "rule 4 \"stmt: I_ADD8(reg,I_CNST8)\" 2 none",
+                    "rule 4 \"stmt: I_ADD8(reg,I_CNST8)\" 2 pre=ns::pick(1, \"a,b\") post=emit( R, (2) )");
     Grammar g;
     ASSERT_EQ(faults(text, &g), std::vector<std::string>{});
     const matchgen::Rule &r3 = g.rules[2], &r4 = g.rules[3];
     EXPECT_EQ(r3.cost.kind, matchgen::CostKind::Expression);
     EXPECT_EQ(r3.cost.text, "node->size > 1 ? 2 : 10000");
-    EXPECT_EQ(r4.cost.kind, matchgen::CostKind::Pending);
-    EXPECT_EQ(r4.cost.text, "2 if \"small\", else 10000");
+    EXPECT_EQ(r4.cost.kind, matchgen::CostKind::Constant);
+    EXPECT_EQ(r4.cost.value, 2);
     EXPECT_TRUE(r4.pre.present);
     EXPECT_EQ(r4.pre.function, "ns::pick");
     EXPECT_EQ(r4.pre.arguments, "1, \"a,b\"");
     EXPECT_FALSE(r4.in.present);
     EXPECT_EQ(r4.post.arguments, " R, (2) ");
-    EXPECT_TRUE(g.rules[0].marked);
-    EXPECT_FALSE(g.rules[1].marked);
+    EXPECT_TRUE(r3.marked);
+    EXPECT_FALSE(r3.pre.present || r3.in.present || r3.post.present);
     EXPECT_EQ(r4.kidPaths, (std::vector<std::string>{"L"}));
     EXPECT_EQ(g.rulesOfOp[g.opByName["I_ADD8"]], (std::vector<int>{3, 4}));
     EXPECT_EQ(g.chainsFrom[2], (std::vector<int>{1}));
@@ -105,14 +101,14 @@ TEST(Matchgen, RefusesFaultyLines)
         const char *fault;
     };
     const Case cases[] = {
-        {"nonterm 2 reg 2", "nonterm 3 reg 2", "g:2: nonterm reg: number 3 out of order (2 expected)"},
-        {"nonterm 2 reg 2", "nonterm 2 reg 3", "g:2: nonterm reg: 2 rules below 2723 have it on the left, not 3"},
-        {"nonterm 2 reg 2", "nonterm 2 stmt 2", "g:2: nonterm stmt: the name is declared twice"},
+        {"nonterm 2 reg", "nonterm 3 reg", "g:2: nonterm reg: number 3 out of order (2 expected)"},
+        {"nonterm 2 reg", "nonterm 2 reg 3", "g:2: unexpected text '3' at the end of the line"},
+        {"nonterm 2 reg", "nonterm 2 stmt", "g:2: nonterm stmt: the name is declared twice"},
         {"op I_EQF nocase", "op I_EQF 3 \"x\"", "g:6: op I_EQF: arity 0, 1 or 2 or 'nocase' expected, not '3'"},
         {"op I_EQF nocase", "op I_EQF 1", "g:6: op I_EQF: its description: a quoted text expected"},
         {"op I_EQF nocase", "operator I_EQF", "g:6: unknown line 'operator' (nonterm, op, rule, claim or include expected)"},
         {"rule 2 \"reg: I_CNST8\" 0", "rule 2 \"reg: I_CNST8\" 0x10",
-         "g:8: rule 2: cost expected (a number up to 32767, pending \"...\" or (expression)), not '0x10'"},
+         "g:8: rule 2: cost expected (a number up to 32767 or (expression)), not '0x10'"},
         {"rule 2 \"reg: I_CNST8\" 0", "rule 2 \"reg: I_CNST8\" (1 + (2)",
          "g:8: rule 2: cost expression: unbalanced parentheses"},
         {"rule 2 \"reg: I_CNST8\" 0", "rule 2 \"reg: I_CNST8\" 0 post=f(1) post=f(2)",
@@ -121,7 +117,7 @@ TEST(Matchgen, RefusesFaultyLines)
          "g:8: rule 2: unknown action slot 'after=' (pre=, in= or post=)"},
         {"rule 2 \"reg: I_CNST8\" 0", "rule 2 \"reg: I_CNST8\" 0 post=3f(1)",
          "g:8: rule 2: post= needs a function name, not '3f'"},
-        {"rule 2 \"reg: I_CNST8\" 0", "rule 2 \"reg: I_CNST8\" 0 none post=f()",
+        {"rule 2 \"reg: I_CNST8\" 0 none", "rule 2 \"reg: I_CNST8\" 0 none post=f()",
          "g:8: unexpected text 'post=f()' at the end of the line"},
         {"rule 2 \"reg: I_CNST8\" 0", "rule 2 \"reg: I_CNST8 0", "g:8: rule 2: the rule text: unterminated quoted text"},
         {"rule 2 \"reg: I_CNST8\" 0", "rule 2 \"reg: I_CNST16\" 0",
@@ -149,6 +145,14 @@ TEST(Matchgen, RefusesFaultyLines)
          "g:4: op I_SUB8 has no rule: declare it norules"},
         {"rule 1 \"stmt: reg\" 0", "include \"a<b.h\"\nrule 1 \"stmt: reg\" 0",
          "g:7: include: 'a<b.h' is not a header name"},
+        // What every grammar must satisfy: an action mark on every rule, at
+        // most three kids (what the reducer walks), every nonterminal
+        // reachable from the goal.
+        {"rule 2 \"reg: I_CNST8\" 0 none", "rule 2 \"reg: I_CNST8\" 0",
+         "g:8: rule 2 has no action mark: give its slots (pre=, in=, post=) or 'none'"},
+        {"rule 4 \"stmt: I_ADD8(reg,I_CNST8)\"", "rule 4 \"stmt: I_ADD8(I_ADD8(reg,reg),I_ADD8(reg,reg))\"",
+         "g:10: rule 4 has 4 nonterminal leaves; a rule has at most three"},
+        {"nonterm 2 reg", "nonterm 2 reg\nnonterm 3 spare", "g:3: nonterm spare: no rule leads to it from stmt"},
     };
     for (const Case &c : cases) {
         std::vector<std::string> got = faults(replaced(kBase, c.from, c.to));
@@ -156,28 +160,15 @@ TEST(Matchgen, RefusesFaultyLines)
     }
 }
 
-TEST(Matchgen, ClaimedRulesNeedTheirActionMarks)
+TEST(Matchgen, ClaimsNameExistingRulesWithoutOverlap)
 {
-    std::string text = std::string(kBase) + "claim 1-2,4 family.cpp\n";
-    EXPECT_EQ(faults(text),
-              (std::vector<std::string>{
-                  "g:7: rule 1 is claimed by family.cpp (line 11) but has no action mark: give its slots "
-                  "(pre=, in=, post=) or 'none'",
-                  "g:8: rule 2 is claimed by family.cpp (line 11) but has no action mark: give its slots "
-                  "(pre=, in=, post=) or 'none'",
-                  "g:10: rule 4 is claimed by family.cpp (line 11) but has no action mark: give its slots "
-                  "(pre=, in=, post=) or 'none'"}));
-    text = replaced(text, "rule 1 \"stmt: reg\" 0", "rule 1 \"stmt: reg\" 0 none");
-    text = replaced(text, "rule 2 \"reg: I_CNST8\" 0", "rule 2 \"reg: I_CNST8\" 0 post=loadConst()");
-    text = replaced(text, "rule 4 \"stmt: I_ADD8(reg,I_CNST8)\" 2",
-                    "rule 4 \"stmt: I_ADD8(reg,I_CNST8)\" 2 pre=a(1) in=b(2)");
+    const std::string text = std::string(kBase) + "claim 1-2,4 family.cpp\n";
     EXPECT_EQ(faults(text), std::vector<std::string>{});
-    // Rule 3 stays unclaimed and unmarked.
-    EXPECT_EQ(faults(text + "claim 3 other.cpp\n"),
-              std::vector<std::string>{"g:9: rule 3 is claimed by other.cpp (line 12) but has no action mark: give "
-                                       "its slots (pre=, in=, post=) or 'none'"});
+    EXPECT_EQ(faults(text + "claim 3 other.cpp\n"), std::vector<std::string>{});
     EXPECT_EQ(faults(text + "claim 2-3 other.cpp\n"),
               std::vector<std::string>{"g:12: claim other.cpp: rule 2 is already claimed by family.cpp (line 11)"});
+    EXPECT_EQ(faults(text + "claim 3,3 other.cpp\n"),
+              std::vector<std::string>{"g:12: claim other.cpp: rule 3 is claimed twice"});
     EXPECT_EQ(faults(text + "claim 5-6 other.cpp\n"),
               std::vector<std::string>{"g:12: claim other.cpp: rule 6 does not exist"});
     EXPECT_EQ(faults(text + "claim 3-2 other.cpp\n"),
@@ -196,98 +187,60 @@ TEST(Matchgen, CostExpressionsNameTheirNodes)
     EXPECT_EQ(matchgen::expressionNodeNames("Lx + xL + LLR_1"), Names{});
 }
 
-TEST(Matchgen, TheRealGrammarHasTheKnownNumbers)
+// The base rules (1-2722) of the real grammar keep the numbers the matcher
+// was laid out for: nonterminals, chain rules and closures, the packing of
+// the state's rule fields and the kid lists. The rules
+// added from 2723 on change none of them; a change to a base rule shows
+// here and should be deliberate.
+TEST(Matchgen, TheBaseRulesKeepTheirNumbers)
 {
-    std::string text = readGrammarFile();
-    Grammar g;
-    ASSERT_EQ(faults(text, &g), std::vector<std::string>{});
-    std::vector<std::string> errors;
-    EXPECT_TRUE(matchgen::checkDalvoNumbers(g, errors));
-    EXPECT_EQ(errors, std::vector<std::string>{});
-
-    // Pending costs stand only where the rule tables give a cost in words.
-    const std::vector<std::pair<int, int>> prose = {
-        {69, 69},     {93, 94},     {175, 186},   {190, 191},   {385, 394},   {399, 400},   {509, 514},
-        {599, 602},   {635, 638},   {774, 797},   {910, 915},   {932, 939},   {950, 953},   {1062, 1063},
-        {1066, 1069}, {1074, 1081}, {1203, 1208}, {1308, 1309}, {1312, 1315}, {1320, 1327}, {1421, 1434},
-        {1456, 1463}, {1740, 1747}, {1766, 1766}, {1844, 1855}, {2011, 2025}, {2167, 2167}, {2172, 2176},
-        {2182, 2182}, {2184, 2184}, {2221, 2230}, {2251, 2257}, {2498, 2498}, {2506, 2506}};
-    int inProse = 0;
-    for (const auto &range : prose)
-        inProse += range.second - range.first + 1;
-    EXPECT_EQ(inProse, 204);
-    for (const matchgen::Rule &r : g.rules) {
-        if (r.cost.kind != matchgen::CostKind::Pending)
-            continue;
-        bool listed = false;
-        for (const auto &range : prose)
-            listed = listed || (r.number >= range.first && r.number <= range.second);
-        EXPECT_TRUE(listed) << r.number << " " << r.text;
-    }
-}
-
-// Every rule of the bitwise, indirection, member and conversion operators
-// (755 of them) has its cost: a constant or an expression.
-TEST(Matchgen, BitwiseIndirectionMemberAndConversionRulesHaveTheirCosts)
-{
+    constexpr int kBaseRules = 2722;
     Grammar g;
     ASSERT_EQ(faults(readGrammarFile(), &g), std::vector<std::string>{});
-    auto family = [](const std::string &op) {
-        for (const char *prefix : {"I_BAND", "I_BOR", "I_BXOR", "I_IND", "I_MEMBER"}) {
-            if (op.compare(0, std::string(prefix).size(), prefix) == 0)
-                return true;
+    ASSERT_GE(g.ruleCount, kBaseRules);
+    ASSERT_EQ(g.nonterminals.size(), 143u);
+    EXPECT_EQ(g.nonterminals[0].name, "stmt");
+
+    int chains = 0;
+    std::set<int> closures;
+    std::vector<int> counts(144, 0);
+    std::set<std::vector<int>> kidLists = {{}};
+    for (int n = 1; n <= kBaseRules; ++n) {
+        const matchgen::Rule &r = g.rules[n - 1];
+        if (r.chain) {
+            ++chains;
+            closures.insert(r.pattern.nt);
         }
-        // The conversions: I_C8TO16S .. I_C32TO24, I_C8UTOF .. I_C32STOF, I_CFTO8 .. I_CFTO32.
-        return op.size() > 3 && op.compare(0, 3, "I_C") == 0 && op.find("TO") != std::string::npos;
-    };
-    int rules = 0;
-    for (const matchgen::Rule &r : g.rules) {
-        if (r.number > 2722 || r.pattern.op < 0 || !family(g.operators[r.pattern.op].name))
-            continue;
-        ++rules;
-        EXPECT_NE(r.cost.kind, matchgen::CostKind::Pending) << r.number << " " << r.text;
+        ++counts[r.lhs];
+        kidLists.insert(r.kidNts);
     }
-    EXPECT_EQ(rules, 755);
-}
+    EXPECT_EQ(chains, 208);
+    EXPECT_EQ(closures.size(), 107u);
+    EXPECT_EQ(kidLists.size(), 435u);
 
-// With the costs of the call, sequence, shift, bit-field, switch, add,
-// increment, move, test, compare, multiply and divide rules no rule of the
-// grammar is pending.
-TEST(Matchgen, NoRuleIsPending)
-{
-    Grammar g;
-    ASSERT_EQ(faults(readGrammarFile(), &g), std::vector<std::string>{});
-    ASSERT_GE(g.rules.size(), 2722u);
-    for (const matchgen::Rule &r : g.rules)
-        EXPECT_NE(r.cost.kind, matchgen::CostKind::Pending) << r.number << " " << r.text;
-}
-
-TEST(Matchgen, DalvoNumbersCountTheSpecifiedRulesApart)
-{
-    std::string text = readGrammarFile();
-    // An added rule changes no count.
-    Grammar file;
-    ASSERT_EQ(faults(text, &file), std::vector<std::string>{});
-    const std::string next = std::to_string(file.ruleCount + 1);
-    const std::string rule = "rule " + next + " \"stmt: I_NE8(wreg,v8ram8)\" 9\n";
-    Grammar added;
-    std::string lastLine = std::to_string(std::count(text.begin(), text.end(), '\n') + 1);
-    ASSERT_EQ(faults(text + rule, &added),
-              std::vector<std::string>{"g:" + lastLine + ": rule " + next +
-                                       ": 'I_NE8' is declared norules but used by the rule"});
-    std::string withOp = replaced(text, "op I_NE8 2 norules", "op I_NE8 2");
-    ASSERT_EQ(faults(withOp + rule, &added), std::vector<std::string>{});
-    std::vector<std::string> errors;
-    EXPECT_TRUE(matchgen::checkDalvoNumbers(added, errors)) << errors.front();
-    EXPECT_EQ(added.ruleCount, file.ruleCount + 1);
-
-    // A rule that keeps every generic check but breaks a known number.
-    Grammar moved;
-    ASSERT_EQ(faults(replaced(text, "rule 12 \"stmt: v8ram16\" 0", "rule 12 \"stmt: v8ram8\" 0"), &moved),
-              std::vector<std::string>{});
-    errors.clear();
-    EXPECT_FALSE(matchgen::checkDalvoNumbers(moved, errors));
-    EXPECT_EQ(errors, std::vector<std::string>{"g: rule 12 is \"stmt: v8ram8\", not \"stmt: v8ram16\""});
+    // Each nonterminal's field as wide as its rule count needs (one bit at
+    // least), packed into 32-bit words in nonterminal order.
+    int word = 0, bit = 0, used = 0;
+    std::map<int, std::vector<int>> field;    // nt -> {word, first bit, last bit}
+    for (int nt = 1; nt <= 143; ++nt) {
+        int width = 1;
+        while ((counts[nt] >> width) != 0)
+            ++width;
+        if (bit + width > 32) {
+            ++word;
+            bit = 0;
+        }
+        field[nt] = {word, bit, bit + width - 1};
+        bit += width;
+        used += width;
+    }
+    EXPECT_EQ(word + 1, 16);
+    EXPECT_EQ(used, 463);
+    EXPECT_EQ(field[1], (std::vector<int>{0, 0, 8}));       // stmt
+    EXPECT_EQ(field[5], (std::vector<int>{0, 26, 30}));     // v8ram16
+    EXPECT_EQ(field[6], (std::vector<int>{1, 0, 5}));       // v16ram16
+    EXPECT_EQ(field[142][0], 14);
+    EXPECT_EQ(field[143], (std::vector<int>{15, 0, 1}));    // tmpX, alone in the last word
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 // The generated matcher's scheme on a small grammar of its own
-// (testgrammar.gram): ties in labellers and closures, penalties, pending
-// costs, cost expressions over the pattern's nodes, action tables built
-// from the slots, and the words of an uncovered tree.
+// (testgrammar.gram): ties in labellers and closures, penalties, a kid
+// that nothing derives, cost expressions over the pattern's nodes, action
+// tables built from the slots, and the words of an uncovered tree.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -110,7 +110,7 @@ TEST_F(TestGrammarTest, ThreePenaltiesAreChosenFourAreNot)
     EXPECT_EQ(cost(paid, tg::NT_pen), 30000);
 }
 
-TEST_F(TestGrammarTest, APendingCostNeverRecords)
+TEST_F(TestGrammarTest, ARuleWhoseKidNothingDerivesNeverRecords)
 {
     PcodellNode *sub = label(node(I_SUB8, cnst(1), cnst(2)));
     for (int nt = 1; nt <= tg::kNtCount; ++nt)
@@ -135,7 +135,7 @@ TEST_F(TestGrammarTest, CostExpressionsReadThePatternsNodes)
 TEST_F(TestGrammarTest, ActionTablesCallTheSlotsFamilyFunctions)
 {
     const MatcherTables &t = tg::kMatcherTables;
-    EXPECT_EQ(t.ruleCount, 18);
+    EXPECT_EQ(t.ruleCount, 19);
     EXPECT_EQ(t.ntCount, 7);
     EXPECT_STREQ(t.ruleTexts[5], "reg: I_ADD8(reg,con)");
     EXPECT_EQ(t.ruleTexts[0], nullptr);
