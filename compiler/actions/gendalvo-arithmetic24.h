@@ -138,7 +138,7 @@ void act24MulConstAssign(PcodellNode *p);
 // ---------------------------------------------------------------------------
 // Increments and decrements.
 
-// ++ (inc 1) or -- (inc 0), before (prefix 1) or after (prefix 0) the value.
+// ++ (inc kInc) or -- (kDec), before (prefix kPrefix) or after (kPostfix) the value.
 // a is the named object's access bit; the other places ignore it. Named
 // objects change by the low 16 bits of the step, program memory by all 32;
 // through FSR0 and on the frame a step of 1 takes the increment sequences

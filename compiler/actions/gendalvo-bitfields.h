@@ -80,7 +80,7 @@ void actBitfieldTest(PcodellNode *p, Kid f, int32_t a, int32_t skipOnSet);
 // (Fsr0, or Fsr0Saved with W: FSR0 restored from the kid's temporary) works
 // through INDF0; a frame field with W is reached through FSR0 too.
 void actBitfieldOpAssign(PcodellNode *p, uint8_t op, BfAt at, int32_t withW, int32_t result);
-// ++ and --: inc 1 or 0, pre 1 or 0.
+// ++ and --: inc kInc or kDec, pre kPrefix or kPostfix (actflags.h).
 void actBitfieldStep(PcodellNode *p, int32_t inc, int32_t pre, BfAt at, int32_t result);
 
 #endif

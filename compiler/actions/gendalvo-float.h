@@ -67,7 +67,7 @@ void actFAssignRom(PcodellNode *p, SymtblEntry *routine, FRom where);
 // node, since the right operand's code may use the table pointer itself.
 void actFRomPointerToTemp(PcodellNode *p, FRom where);
 
-// ++ (inc 1) or -- (inc 0), prefix (1) or postfix (0), by 1.0 on a named
+// ++ (inc kInc) or -- (kDec), prefix (kPrefix) or postfix (kPostfix), by 1.0 on a named
 // RAM float (the left kid's object).
 void actFStepNamed(PcodellNode *p, int32_t inc, int32_t prefix, FYield yield);
 // Pre-action: the data pointer under the left kid is computed into FSR0.

@@ -25,7 +25,7 @@ enum class Place16 : uint8_t { Named, Pointer, Frame, Rom };
 // postfix forms, new value for the prefix ones).
 enum class Yield16 : uint8_t { Stmt, Object, Dest };
 
-// ++ (inc 1) or -- (inc 0), prefix (1) or postfix (0). a is the named
+// ++ (inc kInc) or -- (kDec), prefix (kPrefix) or postfix (kPostfix). a is the named
 // object's access bit; the other places ignore it.
 void act16IncDec(PcodellNode *p, int32_t inc, int32_t prefix, Place16 place, Yield16 yield, int32_t a);
 // while (n--): n -= 1 and the zero flag clear exactly when n was not 0.

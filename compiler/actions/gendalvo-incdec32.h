@@ -29,7 +29,7 @@ enum class Place32 : uint8_t { Named, Pointer, Frame, Rom, RomWide, Rom24 };
 // postfix forms, new value for the prefix ones).
 enum class Yield32 : uint8_t { Stmt, Object, Dest };
 
-// ++ (inc 1) or -- (inc 0), prefix (1) or postfix (0). a is the named
+// ++ (inc kInc) or -- (kDec), prefix (kPrefix) or postfix (kPostfix). a is the named
 // object's access bit; the other places ignore it.
 void act32IncDec(PcodellNode *p, int32_t inc, int32_t prefix, Place32 place, Yield32 yield, int32_t a);
 
