@@ -10,14 +10,8 @@
 # Constructs whose other operations are compiled by rules still to be written
 # (a byte index into an array, a signed division) may be refused with error
 # 1190 and nothing else: never an internal error or a crash.
-. "$(dirname "$0")/lib.sh"
-
-TQCC=$TQ_BIN/tqcc
-COFFDUMP=$TQ_TESTBIN/coffdump
-FIXTURES=$(dirname "$TQ_BIN")/runtime
-[ -x "$TQCC" ] && [ -x "$COFFDUMP" ] && [ -f "$FIXTURES/sfr.o" ] ||
-  { fail "tqcc, coffdump and the register definitions must be built"; finish; }
-unset TQCC_INCLUDE
+. "$(dirname "$0")/tqcclib.sh"
+need "$TQCC" "$COFFDUMP" "$FIXTURES/sfr.o"
 
 cat > arith.c <<'C'
 #pragma udata access fast

@@ -8,14 +8,8 @@
 # per function, coffdump reads the object, and it links with the register
 # definitions and the math library's stand-in. (The values are checked by
 # tests/runtime/differential_arith24_test.cpp.)
-. "$(dirname "$0")/lib.sh"
-
-TQCC=$TQ_BIN/tqcc
-COFFDUMP=$TQ_TESTBIN/coffdump
-FIXTURES=$(dirname "$TQ_BIN")/runtime
-[ -x "$TQCC" ] && [ -x "$COFFDUMP" ] && [ -f "$FIXTURES/sfr.o" ] && [ -f "$FIXTURES/mathlib.o" ] ||
-  { fail "tqcc, coffdump, the register definitions and the math library's stand-in must be built"; finish; }
-unset TQCC_INCLUDE
+. "$(dirname "$0")/tqcclib.sh"
+need "$TQCC" "$COFFDUMP" "$FIXTURES/sfr.o" "$FIXTURES/mathlib.o"
 
 cat > arith24.c <<'C'
 #pragma udata access fast

@@ -11,14 +11,8 @@
 #
 # Constructs that no rule covers may be refused with error 1190 and nothing
 # else: never an internal error or a crash.
-. "$(dirname "$0")/lib.sh"
-
-TQCC=$TQ_BIN/tqcc
-COFFDUMP=$TQ_TESTBIN/coffdump
-FIXTURES=$(dirname "$TQ_BIN")/runtime
-[ -x "$TQCC" ] && [ -x "$COFFDUMP" ] && [ -f "$FIXTURES/sfr.o" ] && [ -f "$FIXTURES/mathlib.o" ] ||
-  { fail "tqcc, coffdump, the register definitions and the math library must be built"; finish; }
-unset TQCC_INCLUDE
+. "$(dirname "$0")/tqcclib.sh"
+need "$TQCC" "$COFFDUMP" "$FIXTURES/sfr.o" "$FIXTURES/mathlib.o"
 
 cat > arith32.c <<'C'
 #pragma udata access fast

@@ -6,15 +6,8 @@
 # (whose math library defines them) and runs in the test simulator to the
 # values the host's compiler computes with 8-bit types; a constant divisor
 # of 0 is error 1104 and no object.
-. "$(dirname "$0")/lib.sh"
-
-TQCC=$TQ_BIN/tqcc
-COFFDUMP=$TQ_TESTBIN/coffdump
-SIM=$TQ_TESTBIN/dalvosim
-FIXTURES=$(dirname "$TQ_BIN")/runtime
-[ -x "$TQCC" ] && [ -x "$COFFDUMP" ] && [ -x "$SIM" ] && [ -f "$FIXTURES/mathlib.o" ] ||
-  { fail "tqcc, coffdump, dalvosim and the run-time fixtures must be built"; finish; }
-unset TQCC_INCLUDE
+. "$(dirname "$0")/tqcclib.sh"
+need "$TQCC" "$COFFDUMP" "$SIM" "$FIXTURES/mathlib.o"
 
 cat > bytes.c <<'C'
 #pragma udata access acc
@@ -130,8 +123,7 @@ for opts in "" "-O-"; do
   for used in FXD0808U FXD0808S AARGB0 BARGB0 REMB0 PRODL FSR0L INDF0; do
     check_contains " $externals" " $used " "bytes.o $opts: external $used"
   done
-  run "$TQ_BIN/_tqlink" /q /o bytes.cof "$FIXTURES/dalvo_test.lkr" "$FIXTURES/startup.o" \
-    "$FIXTURES/mathlib.o" "$FIXTURES/sfr.o" bytes.o
+  link_fixtures bytes bytes.o
   check_rc 0 "bytes.c $opts: links with the run-time fixtures"
   run "$SIM" "${prints[@]}" bytes.cof
   check_rc 0 "bytes.c $opts: runs to its end"

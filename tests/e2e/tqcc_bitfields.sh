@@ -7,15 +7,8 @@
 # (warning 2070, the operation goes on with the constant cut), steps, one-bit
 # copies and tests. The object links with the register definitions and the
 # run-time fixtures and runs in the test simulator to the values C gives.
-. "$(dirname "$0")/lib.sh"
-
-TQCC=$TQ_BIN/tqcc
-COFFDUMP=$TQ_TESTBIN/coffdump
-SIM=$TQ_TESTBIN/dalvosim
-FIXTURES=$(dirname "$TQ_BIN")/runtime
-[ -x "$TQCC" ] && [ -x "$COFFDUMP" ] && [ -x "$SIM" ] && [ -f "$FIXTURES/startup.o" ] ||
-  { fail "tqcc, coffdump, dalvosim and the run-time fixtures must be built"; finish; }
-unset TQCC_INCLUDE
+. "$(dirname "$0")/tqcclib.sh"
+need "$TQCC" "$COFFDUMP" "$SIM" "$FIXTURES/startup.o"
 
 cat > bf.c <<'C'
 struct bf { unsigned char a1:1; signed char b3:3; unsigned char c3:3; signed char d1:1;
@@ -129,8 +122,7 @@ for opts in "" "-O-"; do
   check_rc 0 "bf.c $opts: compiles"
   check_contains "$out$err" "Warning [2070] constant value 16 is too wide for bitfield and will be truncated" \
     "bf.c $opts: warning 2070"
-  run "$TQ_BIN/_tqlink" /q /o bf.cof "$FIXTURES/dalvo_test.lkr" "$FIXTURES/startup.o" "$FIXTURES/mathlib.o" \
-    "$FIXTURES/sfr.o" bf.o
+  link_fixtures bf bf.o
   check_rc 0 "bf.c $opts: links with the run-time fixtures"
   run "$SIM" --direct-table-writes "${args[@]}" bf.cof
   check_rc 0 "bf.c $opts: runs to its end"

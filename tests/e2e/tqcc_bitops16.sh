@@ -13,15 +13,8 @@
 # library's operand chains: a second program may be refused with error 1190
 # and nothing else until those exist; once it compiles it must run to the
 # host's values too.
-. "$(dirname "$0")/lib.sh"
-
-TQCC=$TQ_BIN/tqcc
-COFFDUMP=$TQ_TESTBIN/coffdump
-SIM=$TQ_TESTBIN/dalvosim
-FIXTURES=$(dirname "$TQ_BIN")/runtime
-[ -x "$TQCC" ] && [ -x "$COFFDUMP" ] && [ -x "$SIM" ] && [ -f "$FIXTURES/mathlib.o" ] ||
-  { fail "tqcc, coffdump, dalvosim and the run-time fixtures must be built"; finish; }
-unset TQCC_INCLUDE
+. "$(dirname "$0")/tqcclib.sh"
+need "$TQCC" "$COFFDUMP" "$SIM" "$FIXTURES/mathlib.o"
 
 cat > bits.c <<'C'
 #pragma udata access acc
@@ -227,8 +220,7 @@ run_against_host() {   # source, options, names...
   shift 2
   local prints=()
   for name in "$@"; do prints+=(--print "$name:2"); done
-  run "$TQ_BIN/_tqlink" /q /o "$base.cof" "$FIXTURES/dalvo_test.lkr" "$FIXTURES/startup.o" \
-    "$FIXTURES/mathlib.o" "$FIXTURES/sfr.o" "$base.o"
+  link_fixtures "$base" "$base.o"
   check_rc 0 "$src $opts: links with the run-time fixtures"
   run "$SIM" --direct-table-writes "${prints[@]}" "$base.cof"
   check_rc 0 "$src $opts: runs to its end"

@@ -7,15 +7,8 @@
 # registers those sequences use, and it links with the run-time fixtures
 # and runs to its end in the test simulator. (The values are the
 # differential table's: tests/runtime/differential_test.cpp.)
-. "$(dirname "$0")/lib.sh"
-
-TQCC=$TQ_BIN/tqcc
-COFFDUMP=$TQ_TESTBIN/coffdump
-SIM=$TQ_TESTBIN/dalvosim
-FIXTURES=$(dirname "$TQ_BIN")/runtime
-[ -x "$TQCC" ] && [ -x "$COFFDUMP" ] && [ -x "$SIM" ] && [ -f "$FIXTURES/startup.o" ] ||
-  { fail "tqcc, coffdump, dalvosim and the run-time fixtures must be built"; finish; }
-unset TQCC_INCLUDE
+. "$(dirname "$0")/tqcclib.sh"
+need "$TQCC" "$COFFDUMP" "$SIM" "$FIXTURES/startup.o"
 
 cat > byteops.c <<'C'
 #pragma udata access fast
@@ -105,8 +98,7 @@ for opts in "" "-O-"; do
   for used in FSR0L INDF0 INDF2 STATUS TABLAT TBLPTRL WREG PRODL; do
     check_contains " $externals" " $used " "byteops $opts: external $used"
   done
-  run "$TQ_BIN/_tqlink" /q /o byteops.cof "$FIXTURES/dalvo_test.lkr" "$FIXTURES/startup.o" \
-    "$FIXTURES/mathlib.o" "$FIXTURES/sfr.o" byteops.o
+  link_fixtures byteops byteops.o
   check_rc 0 "byteops $opts: links with the run-time fixtures"
   run "$SIM" --direct-table-writes --print r:1 --print t:1 byteops.cof
   check_rc 0 "byteops $opts: runs to its end"

@@ -7,15 +7,8 @@
 # back, links with the register definitions into a HEX file, and runs in the
 # test simulator with the run-time fixtures, printing what the host's
 # compiler computes for the same C.
-. "$(dirname "$0")/lib.sh"
-
-TQCC=$TQ_BIN/tqcc
-COFFDUMP=$TQ_TESTBIN/coffdump
-SIM=$TQ_TESTBIN/dalvosim
-FIXTURES=$(dirname "$TQ_BIN")/runtime
-[ -x "$TQCC" ] && [ -x "$COFFDUMP" ] && [ -x "$SIM" ] && [ -f "$FIXTURES/startup.o" ] ||
-  { fail "tqcc, coffdump, dalvosim and the run-time fixtures must be built"; finish; }
-unset TQCC_INCLUDE
+. "$(dirname "$0")/tqcclib.sh"
+need "$TQCC" "$COFFDUMP" "$SIM" "$FIXTURES/startup.o"
 
 # The host takes types of the target's widths; it has no 24-bit type and
 # takes a 32-bit one, the values staying inside 24 bits. One operation per
@@ -140,8 +133,7 @@ for opts in "" "-O-"; do
     printf '%s\n' "$out" | grep -qE "(_n_name=$name,|Offset\[[0-9]+\]= $name\$)" ||
       fail "cond.o $opts: no symbol $name"
   done
-  run "$TQ_BIN/_tqlink" /q /o cond.cof "$FIXTURES/dalvo_test.lkr" "$FIXTURES/startup.o" \
-    "$FIXTURES/mathlib.o" "$FIXTURES/sfr.o" cond.o
+  link_fixtures cond cond.o
   check_rc 0 "cond.c $opts: links with the run-time fixtures"
   run "$SIM" "${sim_args[@]}" cond.cof
   check_rc 0 "cond.c $opts: runs to its end"

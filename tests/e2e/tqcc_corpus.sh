@@ -5,12 +5,9 @@
 # pragmas) translates into p-code without a diagnostic, without an internal
 # failure and, in the sanitizer build, without a leak; code generation labels
 # and reduces it or names what it cannot do yet.
-. "$(dirname "$0")/lib.sh"
-
-TQCC=$TQ_BIN/tqcc
-[ -x "$TQCC" ] && [ -x "$TQ_BIN/tqcpp" ] || { fail "tqcc and tqcpp must be built"; finish; }
+. "$(dirname "$0")/tqcclib.sh"
+need "$TQCC" "$TQ_BIN/tqcpp"
 [ -n "$TQ_SOURCE" ] || { fail "TQ_SOURCE must name the source tree"; finish; }
-unset TQCC_INCLUDE
 
 corpus=$TQ_SOURCE/tests/e2e/data/corpus
 count=0

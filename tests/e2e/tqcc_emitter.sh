@@ -2,12 +2,8 @@
 # tqcc writes object files for units of declarations: their sections,
 # symbols, initial data and relocations, read back by the COFF library and
 # linked by the linker; section pragmas and write failures as users see them.
-. "$(dirname "$0")/lib.sh"
-
-TQCC=$TQ_BIN/tqcc
-COFFDUMP=$TQ_TESTBIN/coffdump
-[ -x "$TQCC" ] && [ -x "$TQ_BIN/tqcpp" ] && [ -x "$COFFDUMP" ] || { fail "tqcc, tqcpp and coffdump must be built"; finish; }
-unset TQCC_INCLUDE
+. "$(dirname "$0")/tqcclib.sh"
+need "$TQCC" "$TQ_BIN/tqcpp" "$COFFDUMP"
 
 # has <text> <line> <what>: the text holds that exact line.
 has() {

@@ -9,14 +9,8 @@
 # library's routines as external symbols and link with the test device's
 # fixtures (whose math library defines them). (The values are checked by the
 # differential rows, tests/runtime/differential_float_test.cpp.)
-. "$(dirname "$0")/lib.sh"
-
-TQCC=$TQ_BIN/tqcc
-COFFDUMP=$TQ_TESTBIN/coffdump
-FIXTURES=$(dirname "$TQ_BIN")/runtime
-[ -x "$TQCC" ] && [ -x "$COFFDUMP" ] && [ -f "$FIXTURES/mathlib.o" ] ||
-  { fail "tqcc, coffdump and the run-time fixtures must be built"; finish; }
-unset TQCC_INCLUDE
+. "$(dirname "$0")/tqcclib.sh"
+need "$TQCC" "$COFFDUMP" "$FIXTURES/mathlib.o"
 
 cat > floats.c <<'C'
 #pragma udata access fast

@@ -6,15 +6,8 @@
 # independent reader accepts, and runs in the test simulator with the
 # run-time fixtures, printing the values the host's compiler computes for the
 # same C. So does the example project (examples/dalvo).
-. "$(dirname "$0")/lib.sh"
-
-TQCC=$TQ_BIN/tqcc
-COFFDUMP=$TQ_TESTBIN/coffdump
-SIM=$TQ_TESTBIN/dalvosim
-FIXTURES=$(dirname "$TQ_BIN")/runtime
-[ -x "$TQCC" ] && [ -x "$COFFDUMP" ] && [ -x "$SIM" ] && [ -f "$FIXTURES/startup.o" ] ||
-  { fail "tqcc, coffdump, dalvosim and the run-time fixtures must be built"; finish; }
-unset TQCC_INCLUDE
+. "$(dirname "$0")/tqcclib.sh"
+need "$TQCC" "$COFFDUMP" "$SIM" "$FIXTURES/startup.o"
 
 # A program: globals and locals of both widths, constants and copies, a call
 # without arguments, a call with arguments, main returning a char.
@@ -123,8 +116,7 @@ compile_and_run() {
     check_out "" "$prog $opts: nothing to say"
     check_file "$prog.o" "$prog $opts: object"
     check_no_file "$prog.err" "$prog $opts: no error file"
-    run "$TQ_BIN/_tqlink" /q /o "$prog.cof" "$FIXTURES/dalvo_test.lkr" "$FIXTURES/startup.o" \
-      "$FIXTURES/mathlib.o" "$FIXTURES/sfr.o" "$prog.o"
+    link_fixtures "$prog" "$prog.o"
     check_rc 0 "$prog $opts: links with the run-time fixtures"
     run sim_values "$values" "$prog.cof"
     check_rc 0 "$prog $opts: runs to its end"
@@ -174,8 +166,7 @@ for opts in "" "-O-"; do
     check_rc 0 "example $src.c $opts: compiles"
     check_no_file "$src.err" "example $src.c $opts: no error file"
   done
-  run "$TQ_BIN/_tqlink" /q /o example.cof "$FIXTURES/dalvo_test.lkr" "$FIXTURES/startup.o" \
-    "$FIXTURES/mathlib.o" "$FIXTURES/sfr.o" main.o helper.o
+  link_fixtures example main.o helper.o
   check_rc 0 "example $opts: links with the run-time fixtures"
   run sim_values "$EXAMPLE_VALUES" example.cof
   check_rc 0 "example $opts: runs to its end"

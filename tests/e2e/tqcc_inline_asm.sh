@@ -3,12 +3,8 @@
 # object word for word, the optimizer leaves a function holding one alone
 # (and says so at -w3), the object links; a line the device's instruction
 # set refuses is an error on its line and leaves no object.
-. "$(dirname "$0")/lib.sh"
-
-TQCC=$TQ_BIN/tqcc
-COFFDUMP=$TQ_TESTBIN/coffdump
-[ -x "$TQCC" ] && [ -x "$TQ_BIN/tqcpp" ] && [ -x "$COFFDUMP" ] || { fail "tqcc, tqcpp and coffdump must be built"; finish; }
-unset TQCC_INCLUDE
+. "$(dirname "$0")/tqcclib.sh"
+need "$TQCC" "$TQ_BIN/tqcpp" "$COFFDUMP"
 
 # code_bytes <object>: the raw bytes of the object's sections, as one string
 # of hex digits per section.

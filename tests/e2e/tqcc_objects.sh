@@ -2,11 +2,8 @@
 # The compiler's translation of assignments, member access, calls,
 # declarations with their frames and initialisers, through the real
 # preprocessor and parser: the diagnostics users see and the -x trees.
-. "$(dirname "$0")/lib.sh"
-
-TQCC=$TQ_BIN/tqcc
-[ -x "$TQCC" ] && [ -x "$TQ_BIN/tqcpp" ] || { fail "tqcc and tqcpp must be built"; finish; }
-unset TQCC_INCLUDE
+. "$(dirname "$0")/tqcclib.sh"
+need "$TQCC" "$TQ_BIN/tqcpp"
 
 # compile <file> [options...]: runs tqcc quietly; fails on a crash or an
 # internal error, which no input may cause.

@@ -2,11 +2,8 @@
 # The optimizer as users see it: varlocate pragmas naming variables that do
 # not exist are warned about, and the object is written all the same, with
 # the optimizer on and off.
-. "$(dirname "$0")/lib.sh"
-
-TQCC=$TQ_BIN/tqcc
-[ -x "$TQCC" ] && [ -x "$TQ_BIN/tqcpp" ] || { fail "tqcc and tqcpp must be built"; finish; }
-unset TQCC_INCLUDE
+. "$(dirname "$0")/tqcclib.sh"
+need "$TQCC" "$TQ_BIN/tqcpp"
 
 cat > vl.c <<'C'
 int counter;

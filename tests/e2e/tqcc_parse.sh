@@ -3,11 +3,8 @@
 # -l, the diagnostics of the C grammar on the console and in the error file,
 # the parser's limits, and every C file of the project's tests that is valid
 # ANSI C parsing without a diagnostic.
-. "$(dirname "$0")/lib.sh"
-
-TQCC=$TQ_BIN/tqcc
-[ -x "$TQCC" ] && [ -x "$TQ_BIN/tqcpp" ] || { fail "tqcc and tqcpp must be built"; finish; }
-unset TQCC_INCLUDE
+. "$(dirname "$0")/tqcclib.sh"
+need "$TQCC" "$TQ_BIN/tqcpp"
 
 # The diagnostics of a run: the lines that name a file, a line and a severity.
 # A construct that the tree translation of this build cannot translate yet

@@ -6,15 +6,8 @@
 # registers its pointer code uses, links with the register definitions and
 # the run-time fixtures, and runs in the test simulator (program-memory
 # writes through TBLWT take effect) to the values written below.
-. "$(dirname "$0")/lib.sh"
-
-TQCC=$TQ_BIN/tqcc
-COFFDUMP=$TQ_TESTBIN/coffdump
-SIM=$TQ_TESTBIN/dalvosim
-FIXTURES=$(dirname "$TQ_BIN")/runtime
-[ -x "$TQCC" ] && [ -x "$COFFDUMP" ] && [ -x "$SIM" ] && [ -f "$FIXTURES/startup.o" ] ||
-  { fail "tqcc, coffdump, dalvosim and the run-time fixtures must be built"; finish; }
-unset TQCC_INCLUDE
+. "$(dirname "$0")/tqcclib.sh"
+need "$TQCC" "$COFFDUMP" "$SIM" "$FIXTURES/startup.o"
 
 cat > ptr.c <<'C'
 struct in { char k; int m; };
@@ -112,8 +105,7 @@ for opts in "" "-O-"; do
   check_rc 0 "ptr.c $opts: compiles"
   check_out "" "ptr.c $opts: nothing to say"
   check_no_file ptr.err "ptr.c $opts: no error file"
-  run "$TQ_BIN/_tqlink" /q /o ptr.cof "$FIXTURES/dalvo_test.lkr" "$FIXTURES/startup.o" "$FIXTURES/mathlib.o" \
-    "$FIXTURES/sfr.o" ptr.o
+  link_fixtures ptr ptr.o
   check_rc 0 "ptr.c $opts: links with the run-time fixtures"
   run "$SIM" --direct-table-writes "${args[@]}" ptr.cof
   check_rc 0 "ptr.c $opts: runs to its end"

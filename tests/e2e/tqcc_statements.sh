@@ -3,11 +3,8 @@
 # through the real preprocessor and parser: the -x dumps of the trees of
 # statements and operators, and the diagnostics of statements, labels,
 # interrupt pragmas, static functions and operators.
-. "$(dirname "$0")/lib.sh"
-
-TQCC=$TQ_BIN/tqcc
-[ -x "$TQCC" ] && [ -x "$TQ_BIN/tqcpp" ] || { fail "tqcc and tqcpp must be built"; finish; }
-unset TQCC_INCLUDE
+. "$(dirname "$0")/tqcclib.sh"
+need "$TQCC" "$TQ_BIN/tqcpp"
 
 # top <dump> <line>: the operations at the top of the trees of one source
 # line, in order, separated by blanks.

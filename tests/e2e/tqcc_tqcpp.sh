@@ -2,10 +2,7 @@
 # The compiler with the real preprocessor: include directories (the options'
 # and TQCC_INCLUDE), macro options, the family and device macros, names with
 # blanks, the preprocessor's failures, and the files a compilation leaves.
-. "$(dirname "$0")/lib.sh"
-
-TQCC=$TQ_BIN/tqcc
-unset TQCC_INCLUDE
+. "$(dirname "$0")/tqcclib.sh"
 DEFAULT_DEVICE=$("$TQ_TESTBIN/ccdevices" | sed -n '141s/^[0-9]* //p')
 
 mkdir -p "inc dir" sys "src dir"

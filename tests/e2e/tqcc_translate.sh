@@ -6,11 +6,8 @@
 # Constructs that this build's translation cannot translate yet end the run
 # with internal error 100 ("... cannot be translated yet"); the checks below
 # look at what comes before that.
-. "$(dirname "$0")/lib.sh"
-
-TQCC=$TQ_BIN/tqcc
-[ -x "$TQCC" ] && [ -x "$TQ_BIN/tqcpp" ] || { fail "tqcc and tqcpp must be built"; finish; }
-unset TQCC_INCLUDE
+. "$(dirname "$0")/tqcclib.sh"
+need "$TQCC" "$TQ_BIN/tqcpp"
 
 # A bit-field wider than 8 bits is cut to 8 with an error.
 printf 'struct s {\n  int a:9;\n  char b;\n};\n' > wide.c

@@ -9,15 +9,8 @@
 # 16-bit types over 0, 1, -1, 0x7F, 0x80, 0xFF, 0x7FFF, 0x8000 and 0xFFFF
 # (right shifts of negative values written as the logical shift); a
 # constant divisor of 0 is error 1104 and no object.
-. "$(dirname "$0")/lib.sh"
-
-TQCC=$TQ_BIN/tqcc
-COFFDUMP=$TQ_TESTBIN/coffdump
-SIM=$TQ_TESTBIN/dalvosim
-FIXTURES=$(dirname "$TQ_BIN")/runtime
-[ -x "$TQCC" ] && [ -x "$COFFDUMP" ] && [ -x "$SIM" ] && [ -f "$FIXTURES/mathlib.o" ] ||
-  { fail "tqcc, coffdump, dalvosim and the run-time fixtures must be built"; finish; }
-unset TQCC_INCLUDE
+. "$(dirname "$0")/tqcclib.sh"
+need "$TQCC" "$COFFDUMP" "$SIM" "$FIXTURES/mathlib.o"
 
 # Every result goes through mix() into a 16-bit hash per family; the host
 # runs the same text with fixed-width types.
@@ -281,8 +274,7 @@ for opts in "" "-O-" "-ls"; do
   for used in FXM1616U FXM1616S FXD1616U FXD1616S AARGB1 AARGB3 BARGB1 REMB1 PRODL TBLPTRL; do
     check_contains " $externals" " $used " "words.o $opts: external $used"
   done
-  run "$TQ_BIN/_tqlink" /q /o words.cof "$FIXTURES/dalvo_test.lkr" "$FIXTURES/startup.o" \
-    "$FIXTURES/mathlib.o" "$FIXTURES/sfr.o" words.o
+  link_fixtures words words.o
   check_rc 0 "words.c $opts: links with the run-time fixtures"
   run "$SIM" "${prints[@]}" words.cof
   check_rc 0 "words.c $opts: runs to its end"
