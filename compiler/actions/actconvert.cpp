@@ -2,6 +2,7 @@
 #include "actconvert.h"
 
 #include "gen24seq.h"
+#include "genwideseq.h"
 #include "gen16seq.h"
 #include "gendalvo.h"
 #include "gendalvo16.h"
@@ -40,7 +41,7 @@ void actWiden(PcodellNode *p, WidenFrom from, int32_t s, int32_t d, int32_t isSi
         gen16StoreLiteral(dest + s, a, 0, p->pos);
         return;
     case 3:
-        gen24StoreLiteral(dest + s, a, 0, p->pos);
+        wideStoreLiteral(3, dest + s, a, 0, p->pos);
         return;
     }
 }

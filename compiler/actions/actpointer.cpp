@@ -3,6 +3,7 @@
 
 #include "gen16seq.h"
 #include "gen24seq.h"
+#include "genwideseq.h"
 #include "gen32seq.h"
 #include "gendalvo.h"
 #include "gendalvo16.h"
@@ -43,7 +44,7 @@ void addMemberOffset(int32_t space, int32_t offset, SourcePos pos)
     const SymOffset r = pointerRegister(space);
     const int32_t k = offset & 0xFFFF;
     if (space == POINTER_ROM24)
-        gen24BinaryOpLiteral(ADDWF, ADDWFC, r, r, static_cast<uint32_t>(k), ACCESS_BANK, pos);
+        wideBinaryOpLiteral(3, ADDWF, ADDWFC, r, r, static_cast<uint32_t>(k), ACCESS_BANK, pos);
     else
         gen16BinaryOpLiteral(ADDWF, ADDWFC, r, r, k, ACCESS_BANK, pos);
 }
@@ -219,10 +220,8 @@ void actStoreConstToFrameSlot(PcodellNode *p, int32_t n)
         gen16FrameStoreLiteral(f, constOfWidth(p->operand, 2), p->pos);
         return;
     case 3:
-        gen24FrameStoreLiteral(f, constWord(p->operand, 3), p->pos);
-        return;
     case 4:
-        gen32FrameStoreLiteral(f, constWord(p->operand, 4), p->pos);
+        wideFrameStoreLiteral(n, f, constWord(p->operand, n), p->pos);
         return;
     }
     TQ_ASSERT(n >= 2 && n <= 4);

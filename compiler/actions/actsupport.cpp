@@ -3,6 +3,7 @@
 
 #include "gen16seq.h"
 #include "gen24seq.h"
+#include "genwideseq.h"
 #include "gen32seq.h"
 #include "targetsymbols.h"
 
@@ -59,10 +60,8 @@ void storeConstant(SymOffset x, int32_t a, int32_t n, const ConstValue &k, Sourc
         gen16StoreLiteral(x, a, value, pos);
         return;
     case 3:
-        gen24StoreLiteral(x, a, static_cast<uint32_t>(value), pos);
-        return;
     case 4:
-        gen32StoreLiteral(x, a, static_cast<uint32_t>(value), pos);
+        wideStoreLiteral(n, x, a, static_cast<uint32_t>(value), pos);
         return;
     }
 }

@@ -3,6 +3,7 @@
 
 #include "gen16seq.h"
 #include "gen24seq.h"
+#include "genwideseq.h"
 #include "gen32seq.h"
 #include "gen8shift.h"
 #include "trnswitch.h"
@@ -31,10 +32,8 @@ void actSwitchValue(PcodellNode *p, int32_t n, int32_t a)
         gen16Switch(x, a, table(p), p->pos);
         return;
     case 3:
-        gen24Switch(x, a, table(p), p->pos);
-        return;
     case 4:
-        gen32Switch(x, a, table(p), p->pos);
+        wideSwitch(n, x, a, table(p), p->pos);
         return;
     }
     TQ_ASSERT(n >= 2 && n <= 4);

@@ -3,6 +3,7 @@
 
 #include "gen16util.h"
 #include "gen24seq.h"
+#include "genwideseq.h"
 #include "gendalvo.h"
 #include "gendalvo16.h"
 #include "gendalvoptr.h"
@@ -140,9 +141,9 @@ void incDecNamed(PcodellNode *p, bool inc, bool prefix, Yield24 yield, int32_t a
     else if (step == 1)
         gen24Dec(x, a, p->pos);
     else if (inc)
-        gen24BinaryOpLiteral(ADDWF, ADDWFC, x, x, step, a, p->pos);
+        wideBinaryOpLiteral(3, ADDWF, ADDWFC, x, x, step, a, p->pos);
     else
-        gen24BinaryOpLiteral(SUBWF, SUBWFB, x, x, step, a, p->pos);
+        wideBinaryOpLiteral(3, SUBWF, SUBWFB, x, x, step, a, p->pos);
 }
 
 // ++/-- of the object at FSR0 (byte 0 there). A step other than 1 (a
@@ -251,7 +252,7 @@ void act24BinOp(PcodellNode *p, uint8_t lowOp, uint8_t carryOp, Kid f, Kid w, in
 {
     const SymOffset x = kid(p, f)->result;
     selectBank(x, a, p->pos);
-    gen24BinaryOp(lowOp, carryOp, p->dest, x, kid(p, w)->result, a, p->pos);
+    wideBinaryOp(3, lowOp, carryOp, p->dest, x, kid(p, w)->result, a, p->pos);
 }
 
 void act24WByte(PcodellNode *p, int32_t address, int32_t xA, int32_t dA)
@@ -324,7 +325,7 @@ void act24Com(PcodellNode *p, int32_t copy, int32_t a)
     selectBank(p->dest, a, p->pos);
     if (copy)
         genCopyBytes(kid(p, Kid::L)->result, p->dest, kBytes, p->pos);
-    gen24Com(p->dest, a, p->pos);
+    wideCom(3, p->dest, a, p->pos);
 }
 
 // ---------------------------------------------------------------------------
@@ -335,7 +336,7 @@ void act24AssignOp(PcodellNode *p, uint8_t lowOp, uint8_t carryOp, int32_t a)
     const SymOffset o = kid(p, Kid::L)->loc;
     p->result = o;
     selectBank(o, a, p->pos);
-    gen24BinaryOp(lowOp, carryOp, o, o, kid(p, Kid::R)->result, a, p->pos);
+    wideBinaryOp(3, lowOp, carryOp, o, o, kid(p, Kid::R)->result, a, p->pos);
 }
 
 void act24IndAddSub(PcodellNode *p, int32_t subtract, Ptr24 pointer, Operand24 operand, Yield24 yield)
@@ -371,7 +372,7 @@ void act24IndBitOp(PcodellNode *p, uint8_t op, Operand24 operand, Yield24 yield)
         return;
     }
     const int32_t a = operand == Operand24::Banked ? BANKED : ACCESS_BANK;
-    gen24IndBitOpAssign(op, op, d, kid(p, Kid::R)->result, a, p->pos);
+    wideIndBitOpAssign(3, op, op, d, kid(p, Kid::R)->result, a, p->pos);
 }
 
 void act24FrameAddSub(PcodellNode *p, int32_t subtract, Yield24 yield)
@@ -528,9 +529,9 @@ void act24ShiftW(PcodellNode *p, ShiftDir dir, ShiftAt24 at, Yield24 yield, int3
         genCopyBytes(kid(p, Kid::L)->result, p->dest, kBytes, p->pos);
         selectBank(p->dest, a, p->pos);
         if (left)
-            gen24ShlW(p->dest, a, p->pos);
+            wideShlW(3, p->dest, a, p->pos);
         else
-            gen24ShrW(p->dest, a, p->pos);
+            wideShrW(3, p->dest, a, p->pos);
         return;
     }
     case ShiftAt24::Object: {
@@ -539,17 +540,17 @@ void act24ShiftW(PcodellNode *p, ShiftDir dir, ShiftAt24 at, Yield24 yield, int3
         p->result = o;
         selectBank(o, a, p->pos);
         if (left)
-            gen24ShlW(o, a, p->pos);
+            wideShlW(3, o, a, p->pos);
         else
-            gen24ShrW(o, a, p->pos);
+            wideShrW(3, o, a, p->pos);
         return;
     }
     case ShiftAt24::Pointer:
         pointerToFsr0(p, Ptr24::Copy);
         if (left)
-            gen24IndShlW(p->pos);
+            wideIndShlW(3, p->pos);
         else
-            gen24IndShrW(p->pos);
+            wideIndShrW(3, p->pos);
         // The loop leaves FSR0 on byte 0.
         if (yield == Yield24::Dest)
             genLoadIndirect(p->dest, kBytes, p->pos);

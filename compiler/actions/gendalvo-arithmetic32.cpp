@@ -3,6 +3,7 @@
 
 #include "gen16util.h"
 #include "gen32seq.h"
+#include "genwideseq.h"
 #include "gendalvo.h"
 #include "gendalvo16.h"
 #include "gendalvoptr.h"
@@ -15,7 +16,7 @@ void act32BinOp(PcodellNode *p, uint8_t lowOp, uint8_t carryOp, Kid f, Kid w, in
 {
     const SymOffset x = kid(p, f)->result;
     selectBank(x, a, p->pos);
-    gen32BinaryOp(lowOp, carryOp, p->dest, x, kid(p, w)->result, a, p->pos);
+    wideBinaryOp(4, lowOp, carryOp, p->dest, x, kid(p, w)->result, a, p->pos);
 }
 
 void act32AssignOp(PcodellNode *p, uint8_t lowOp, uint8_t carryOp, int32_t a)
@@ -23,7 +24,7 @@ void act32AssignOp(PcodellNode *p, uint8_t lowOp, uint8_t carryOp, int32_t a)
     const SymOffset o = kid(p, Kid::L)->loc;
     p->result = o;
     selectBank(o, a, p->pos);
-    gen32BinaryOp(lowOp, carryOp, o, o, kid(p, Kid::R)->result, a, p->pos);
+    wideBinaryOp(4, lowOp, carryOp, o, o, kid(p, Kid::R)->result, a, p->pos);
 }
 
 void act32LowByteAnd(PcodellNode *p, int32_t a)

@@ -3,6 +3,7 @@
 
 #include "gen16seq.h"
 #include "gen24seq.h"
+#include "genwideseq.h"
 #include "gendalvo.h"
 #include "gendalvo16.h"
 #include "gendalvobitfields.h"
@@ -131,7 +132,7 @@ void actBitfieldAdvance(PcodellNode *p, int32_t toTable, int32_t n)
             // A far address carries into TBLPTRU; a near one stays in its
             // 64 KB.
             if (toTable == 2)
-                gen24BinaryOpLiteral(ADDWF, ADDWFC, r, r, static_cast<uint32_t>(k) & 0xFFFF, ACCESS_BANK, p->pos);
+                wideBinaryOpLiteral(3, ADDWF, ADDWFC, r, r, static_cast<uint32_t>(k) & 0xFFFF, ACCESS_BANK, p->pos);
             else
                 gen16BinaryOpLiteral(ADDWF, ADDWFC, r, r, k & 0xFFFF, ACCESS_BANK, p->pos);
         }

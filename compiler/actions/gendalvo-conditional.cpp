@@ -3,6 +3,7 @@
 
 #include "gen16seq.h"
 #include "gen24seq.h"
+#include "genwideseq.h"
 #include "gen32seq.h"
 #include "gen8shift.h"
 #include "gendalvo.h"
@@ -430,7 +431,7 @@ void actCompare24Const(PcodellNode *p, Order order, int32_t a)
 void actEqual24Skip(PcodellNode *p, int32_t a)
 {
     selectBank(left(p), a, p->pos);
-    gen24CmpEq(left(p), right(p), a, p->pos);
+    wideCmpEq(3, left(p), right(p), a, p->pos);
 }
 
 // ---------------------------------------------------------------------------
@@ -523,10 +524,8 @@ void actTestSkip(PcodellNode *p, int32_t n, int32_t a)
         gen16Test(l, a, p->pos);
         return;
     case 3:
-        gen24Test(l, a, p->pos);
-        return;
     case 4:
-        gen32Test(l, a, p->pos);
+        wideTest(n, l, a, p->pos);
         return;
     }
     TQ_ASSERT(n >= 1 && n <= 4);

@@ -2,6 +2,7 @@
 #include "gendalvo-incdec32.h"
 
 #include "gen32seq.h"
+#include "genwideseq.h"
 #include "gendalvo.h"
 #include "gendalvo16.h"
 #include "gendalvoptr.h"
@@ -42,9 +43,9 @@ void named(PcodellNode *p, bool inc, bool prefix, Yield32 yield, int32_t a)
     else if (s == 1)
         gen32Dec(x, a, p->pos);
     else if (inc)
-        gen32BinaryOpLiteral(ADDWF, ADDWFC, x, x, s, a, p->pos);
+        wideBinaryOpLiteral(4, ADDWF, ADDWFC, x, x, s, a, p->pos);
     else
-        gen32BinaryOpLiteral(SUBWF, SUBWFB, x, x, s, a, p->pos);
+        wideBinaryOpLiteral(4, SUBWF, SUBWFB, x, x, s, a, p->pos);
 }
 
 void pointer(PcodellNode *p, bool inc, bool prefix, Yield32 yield)

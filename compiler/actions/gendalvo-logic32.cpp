@@ -4,6 +4,7 @@
 
 #include "gen16util.h"
 #include "gen32seq.h"
+#include "genwideseq.h"
 #include "gendalvo.h"
 #include "gendalvo16.h"
 #include "instdalvo.h"
@@ -108,7 +109,7 @@ void act32Com(PcodellNode *p, int32_t copy, int32_t a)
         genCopyBytes(kid(p, Kid::L)->result, d, 4, p->pos);
     else
         TQ_ASSERT(kid(p, Kid::L)->dest == d);
-    gen32Com(d, a, p->pos);
+    wideCom(4, d, a, p->pos);
 }
 
 void act32BitOpLit(PcodellNode *p, uint8_t op, From32 from, int32_t a)
@@ -190,7 +191,7 @@ void act32IndBitOp(PcodellNode *p, uint8_t op, Rhs operand, Result result)
     case Rhs::Access:
     case Rhs::Banked:
         // The sequence selects a banked operand's bank itself.
-        gen32IndBitOpAssign(op, op, d, right->result, operand == Rhs::Banked ? BANKED : ACCESS_BANK, p->pos);
+        wideIndBitOpAssign(4, op, op, d, right->result, operand == Rhs::Banked ? BANKED : ACCESS_BANK, p->pos);
         return;
     case Rhs::Carried:
     case Rhs::Own:

@@ -3,6 +3,7 @@
 #include "gendalvo-muldiv32.h"
 
 #include "gen32seq.h"
+#include "genwideseq.h"
 #include "gendalvo.h"
 #include "gendalvo16.h"
 #include "gendalvoptr.h"
@@ -68,7 +69,7 @@ void act32LibCall(PcodellNode *p, Fn32 routine, int32_t aarg)
 
 void act32LibCallConstLeft(PcodellNode *p, Fn32 routine)
 {
-    gen32StoreLiteral(aargOf(4), ACCESS_BANK, static_cast<uint32_t>(constInt32(ownConst(kid(p, Kid::L)))), p->pos);
+    wideStoreLiteral(4, aargOf(4), ACCESS_BANK, static_cast<uint32_t>(constInt32(ownConst(kid(p, Kid::L)))), p->pos);
     genCall(routineOf(routine), p->pos);
 }
 

@@ -2,6 +2,7 @@
 #include "gendalvo-shift32.h"
 
 #include "gen32seq.h"
+#include "genwideseq.h"
 #include "gendalvo.h"
 #include "gendalvo16.h"
 #include "gen16util.h"
@@ -14,9 +15,9 @@ namespace {
 void shiftW(bool left, SymOffset x, int32_t a, SourcePos pos)
 {
     if (left)
-        gen32ShlW(x, a, pos);
+        wideShlW(4, x, a, pos);
     else
-        gen32ShrW(x, a, pos);
+        wideShrW(4, x, a, pos);
 }
 
 void pointerIntoFsr0(PcodellNode *p)
@@ -47,9 +48,9 @@ void act32ShiftW(PcodellNode *p, int32_t left, Shift32 where, int32_t a)
     case Shift32::PointerCopy:
         pointerIntoFsr0(p);
         if (left != 0)
-            gen32IndShlW(pos);
+            wideIndShlW(4, pos);
         else
-            gen32IndShrW(pos);
+            wideIndShrW(4, pos);
         // The sequence leaves FSR0 on byte 0.
         if (where == Shift32::PointerCopy)
             genLoadIndirect(p->dest, 4, pos);

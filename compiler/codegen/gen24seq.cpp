@@ -21,18 +21,6 @@ uint32_t value24(uint32_t k) { return k & 0xFFFFFFu; }
 
 } // namespace
 
-void gen24BinaryOp(uint8_t lowOp, uint8_t carryOp, SymOffset dst, SymOffset left, SymOffset right, int32_t a,
-                   SourcePos pos)
-{
-    wideBinaryOp(kBytes, lowOp, carryOp, dst, left, right, a, pos);
-}
-
-void gen24BinaryOpLiteral(uint8_t lowOp, uint8_t carryOp, SymOffset dst, SymOffset left, uint32_t k, int32_t a,
-                          SourcePos pos)
-{
-    wideBinaryOpLiteral(kBytes, lowOp, carryOp, dst, left, k, a, pos);
-}
-
 void gen24AddAddress(uint8_t lowOp, uint8_t carryOp, SymOffset x, int32_t a, SymOffset object, SourcePos pos)
 {
     emitMovlwLow(object, pos);
@@ -43,11 +31,6 @@ void gen24AddAddress(uint8_t lowOp, uint8_t carryOp, SymOffset x, int32_t a, Sym
     fileOp(carryOp, symPlus(x, 2), DEST_F, a, pos);
 }
 
-void gen24StoreLiteral(SymOffset x, int32_t a, uint32_t k, SourcePos pos) { wideStoreLiteral(kBytes, x, a, k, pos); }
-void gen24Clear(SymOffset x, int32_t a, SourcePos pos) { wideClear(kBytes, x, a, pos); }
-void gen24SetAll(SymOffset x, int32_t a, SourcePos pos) { wideSetAll(kBytes, x, a, pos); }
-void gen24Com(SymOffset x, int32_t a, SourcePos pos) { wideCom(kBytes, x, a, pos); }
-void gen24Test(SymOffset x, int32_t a, SourcePos pos) { wideTest(kBytes, x, a, pos); }
 void gen24Inc(SymOffset x, int32_t a, SourcePos pos) { wideStep(kBytes, kWideInc, x, a, pos); }
 void gen24Dec(SymOffset x, int32_t a, SourcePos pos) { wideStep(kBytes, kWideDec, x, a, pos); }
 
@@ -74,18 +57,10 @@ void gen24IndSubAssignLiteral(uint32_t k, SourcePos pos)
     wideIndAddAssignLiteral(kBytes, SUBWF, SUBWFB, k, false, pos);
 }
 
-void gen24IndBitOpAssign(uint8_t op0, uint8_t op, SymOffset dst, SymOffset src, int32_t a, SourcePos pos)
-{
-    wideIndBitOpAssign(kBytes, op0, op, dst, src, a, pos);
-}
-
 void gen24IndBitOpAssignLiteral(uint8_t op0, uint8_t op, SymOffset dst, uint32_t k, SourcePos pos)
 {
     wideIndBitOpAssignLiteral(kBytes, op0, op, dst, k, false, false, pos);
 }
-
-void gen24IndShlW(SourcePos pos) { wideIndShlW(kBytes, pos); }
-void gen24IndShrW(SourcePos pos) { wideIndShrW(kBytes, pos); }
 
 void gen24StoreFrame(int32_t o, SymOffset src, SourcePos pos)
 {
@@ -103,8 +78,6 @@ void gen24LoadFrame(SymOffset dst, SourcePos pos)
         emitMovff(symAt(tsPLUSW2), symPlus(dst, i), pos);
     }
 }
-
-void gen24FrameStoreLiteral(int32_t o, uint32_t k, SourcePos pos) { wideFrameStoreLiteral(kBytes, o, k, pos); }
 
 void gen24FrameClearOrSet(int32_t o, uint32_t k, SourcePos pos)
 {
@@ -173,7 +146,7 @@ void gen24CmpGtULiteral(SymOffset x, int32_t a, uint32_t k, SourcePos pos)
         wideCmpChain(kBytes, CPFSGT, x, a, nullptr, value24(k), false, pos);
         return;
     }
-    gen24Test(x, a, pos);
+    wideTest(kBytes, x, a, pos);
     skipTo(ocAddBranchOffset(0, pos), 1);
 }
 
@@ -192,12 +165,3 @@ void gen24CmpGtSLiteral(SymOffset x, int32_t a, uint32_t k, SourcePos pos)
     wideCmpChain(kBytes, CPFSGT, x, a, nullptr, value24(k), true, pos);
 }
 
-void gen24CmpEq(SymOffset x, SymOffset y, int32_t a, SourcePos pos) { wideCmpEq(kBytes, x, y, a, pos); }
-
-void gen24Switch(SymOffset x, int32_t a, const SwitchRecord *table, SourcePos pos)
-{
-    wideSwitch(kBytes, x, a, table, pos);
-}
-
-void gen24ShlW(SymOffset x, int32_t a, SourcePos pos) { wideShlW(kBytes, x, a, pos); }
-void gen24ShrW(SymOffset x, int32_t a, SourcePos pos) { wideShrW(kBytes, x, a, pos); }

@@ -26,6 +26,13 @@
 // - W and STATUS are clobbered; INDF1 (the free byte at the software stack
 //   pointer) is scratch; FSR1 and FSR2 are kept; FSR0 ends where a member
 //   says. The statement's SourcePos comes last and goes into every record.
+//
+// The operations that differ only in their width are the routines of
+// genwideseq.h, called with the width in bytes, 3 (4): the binary
+// operations, the stores of constants, clear, set, complement, the zero
+// test, the bit operations and shifts at FSR0, the frame store of a
+// constant, ==, the switch and the shifts by W. This header has the members
+// that also choose their opcodes, steps or forms.
 #ifndef GEN24SEQ_H
 #define GEN24SEQ_H
 
@@ -34,25 +41,9 @@
 #include "sourcepos.h"
 #include "symoffset.h"
 
-struct SwitchRecord;
-
-// dst := left op right; lowOp on byte 0, carryOp above: ADDWF/ADDWFC,
-// SUBWF/SUBWFB (left - right), ANDWF/ANDWF, IORWF/IORWF, XORWF/XORWF.
-void gen24BinaryOp(uint8_t lowOp, uint8_t carryOp, SymOffset dst, SymOffset left, SymOffset right, int32_t a,
-                   SourcePos pos);
-// dst := left op k, k an unsigned 16-bit constant: byte 2 takes only the carry.
-void gen24BinaryOpLiteral(uint8_t lowOp, uint8_t carryOp, SymOffset dst, SymOffset left, uint32_t k, int32_t a,
-                          SourcePos pos);
 // x := x op the address of object (its low, high and upper bytes).
 void gen24AddAddress(uint8_t lowOp, uint8_t carryOp, SymOffset x, int32_t a, SymOffset object, SourcePos pos);
 
-// x := k, each byte by gen8StoreLiteral.
-void gen24StoreLiteral(SymOffset x, int32_t a, uint32_t k, SourcePos pos);
-void gen24Clear(SymOffset x, int32_t a, SourcePos pos);
-void gen24SetAll(SymOffset x, int32_t a, SourcePos pos);
-void gen24Com(SymOffset x, int32_t a, SourcePos pos);
-// nbool: x != 0.
-void gen24Test(SymOffset x, int32_t a, SourcePos pos);
 void gen24Inc(SymOffset x, int32_t a, SourcePos pos);
 void gen24Dec(SymOffset x, int32_t a, SourcePos pos);
 
@@ -66,20 +57,12 @@ void gen24IndAddAssign(SymOffset src, int32_t a, SourcePos pos);
 void gen24IndSubAssign(SymOffset src, int32_t a, SourcePos pos);
 void gen24IndAddAssignLiteral(uint32_t k, SourcePos pos);
 void gen24IndSubAssignLiteral(uint32_t k, SourcePos pos);
-// value op= src (op0 on byte 0, op above: ANDWF, IORWF or XORWF); with a
-// dst (dst.sym not null) each new byte is also copied there. A banked source
-// gets its bank selected here.
-void gen24IndBitOpAssign(uint8_t op0, uint8_t op, SymOffset dst, SymOffset src, int32_t a, SourcePos pos);
 void gen24IndBitOpAssignLiteral(uint8_t op0, uint8_t op, SymOffset dst, uint32_t k, SourcePos pos);
-// value <<= W / value >>= W (logical).
-void gen24IndShlW(SourcePos pos);
-void gen24IndShrW(SourcePos pos);
 
 // Frame slots.
 void gen24StoreFrame(int32_t o, SymOffset src, SourcePos pos);
 // W holds the slot offset on entry.
 void gen24LoadFrame(SymOffset dst, SourcePos pos);
-void gen24FrameStoreLiteral(int32_t o, uint32_t k, SourcePos pos);
 // k is 0 or 0xFFFFFF: CLRF or SETF of each byte (gen8FrameClearOrSet).
 void gen24FrameClearOrSet(int32_t o, uint32_t k, SourcePos pos);
 void gen24FrameIncBy(int32_t o, SourcePos pos);
@@ -105,14 +88,5 @@ void gen24CmpLtULiteral(SymOffset x, int32_t a, uint32_t k, SourcePos pos);
 void gen24CmpGtULiteral(SymOffset x, int32_t a, uint32_t k, SourcePos pos);
 void gen24CmpLtSLiteral(SymOffset x, int32_t a, uint32_t k, SourcePos pos);
 void gen24CmpGtSLiteral(SymOffset x, int32_t a, uint32_t k, SourcePos pos);
-void gen24CmpEq(SymOffset x, SymOffset y, int32_t a, SourcePos pos);
-
-// The case dispatch over the table's cases in list order, then a branch to
-// the default label, or to the exit label when there is none.
-void gen24Switch(SymOffset x, int32_t a, const SwitchRecord *table, SourcePos pos);
-
-// x <<= W / x >>= W in place (logical); a count of 0 runs none of the loop.
-void gen24ShlW(SymOffset x, int32_t a, SourcePos pos);
-void gen24ShrW(SymOffset x, int32_t a, SourcePos pos);
 
 #endif

@@ -85,23 +85,6 @@ void frameShlLoop(SymtblEntry *counter, SourcePos pos)
 
 } // namespace
 
-void gen32BinaryOp(uint8_t lowOp, uint8_t carryOp, SymOffset dst, SymOffset left, SymOffset right, int32_t a,
-                   SourcePos pos)
-{
-    wideBinaryOp(kBytes, lowOp, carryOp, dst, left, right, a, pos);
-}
-
-void gen32BinaryOpLiteral(uint8_t lowOp, uint8_t carryOp, SymOffset dst, SymOffset left, uint32_t k, int32_t a,
-                          SourcePos pos)
-{
-    wideBinaryOpLiteral(kBytes, lowOp, carryOp, dst, left, k, a, pos);
-}
-
-void gen32StoreLiteral(SymOffset x, int32_t a, uint32_t k, SourcePos pos) { wideStoreLiteral(kBytes, x, a, k, pos); }
-void gen32Clear(SymOffset x, int32_t a, SourcePos pos) { wideClear(kBytes, x, a, pos); }
-void gen32SetAll(SymOffset x, int32_t a, SourcePos pos) { wideSetAll(kBytes, x, a, pos); }
-void gen32Com(SymOffset x, int32_t a, SourcePos pos) { wideCom(kBytes, x, a, pos); }
-void gen32Test(SymOffset x, int32_t a, SourcePos pos) { wideTest(kBytes, x, a, pos); }
 void gen32Inc(SymOffset x, int32_t a, SourcePos pos) { wideStep(kBytes, kWideInc, x, a, pos); }
 void gen32Dec(SymOffset x, int32_t a, SourcePos pos) { wideStep(kBytes, kWideDec, x, a, pos); }
 
@@ -128,18 +111,10 @@ void gen32IndSubAssignLiteral(uint32_t k, SourcePos pos)
     wideIndAddAssignLiteral(kBytes, SUBWF, SUBWFB, k, true, pos);
 }
 
-void gen32IndBitOpAssign(uint8_t op0, uint8_t op, SymOffset dst, SymOffset src, int32_t a, SourcePos pos)
-{
-    wideIndBitOpAssign(kBytes, op0, op, dst, src, a, pos);
-}
-
 void gen32IndBitOpAssignLiteral(uint8_t op0, uint8_t op, SymOffset dst, uint32_t k, SourcePos pos)
 {
     wideIndBitOpAssignLiteral(kBytes, op0, op, dst, k, true, true, pos);
 }
-
-void gen32IndShlW(SourcePos pos) { wideIndShlW(kBytes, pos); }
-void gen32IndShrW(SourcePos pos) { wideIndShrW(kBytes, pos); }
 
 void gen32StoreFrame(int32_t o, SymOffset src, SourcePos pos)
 {
@@ -164,8 +139,6 @@ void gen32LoadFrame(int32_t o, SymOffset dst, SourcePos pos)
         emitMovff(reg(tsPLUSW2), symPlus(dst, i), pos);
     }
 }
-
-void gen32FrameStoreLiteral(int32_t o, uint32_t k, SourcePos pos) { wideFrameStoreLiteral(kBytes, o, k, pos); }
 
 void gen32FrameIncBy(int32_t o, SourcePos pos) { frameStep(o, kWideInc, pos); }
 void gen32FrameDecBy(int32_t o, SourcePos pos) { frameStep(o, kWideDec, pos); }
@@ -257,12 +230,3 @@ void gen32CmpGtS(SymOffset x, int32_t a, SymOffset y, SourcePos pos)
     wideCmpChain(kBytes, CPFSGT, x, a, &y, 0, true, pos);
 }
 
-void gen32CmpEq(SymOffset x, SymOffset y, int32_t a, SourcePos pos) { wideCmpEq(kBytes, x, y, a, pos); }
-
-void gen32Switch(SymOffset x, int32_t a, const SwitchRecord *table, SourcePos pos)
-{
-    wideSwitch(kBytes, x, a, table, pos);
-}
-
-void gen32ShlW(SymOffset x, int32_t a, SourcePos pos) { wideShlW(kBytes, x, a, pos); }
-void gen32ShrW(SymOffset x, int32_t a, SourcePos pos) { wideShrW(kBytes, x, a, pos); }

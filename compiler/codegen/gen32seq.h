@@ -1,5 +1,6 @@
 // 32-bit sequences: the 32-bit members of the multi-byte families, with the
-// conventions of gen24seq.h over four bytes. The unsigned compares are a
+// conventions of gen24seq.h over four bytes (the operations that differ only
+// in their width are genwideseq.h's, called with the width 4). The unsigned compares are a
 // subtraction chain; the frame increments and decrements at a non-zero
 // offset take a form of their own with the small stack (FSR2 moved to the
 // slot and back) and the PLUSW2 form with the large stack (isLargeStack).
@@ -11,19 +12,6 @@
 #include "sourcepos.h"
 #include "symoffset.h"
 
-struct SwitchRecord;
-
-void gen32BinaryOp(uint8_t lowOp, uint8_t carryOp, SymOffset dst, SymOffset left, SymOffset right, int32_t a,
-                   SourcePos pos);
-// k an unsigned 16-bit constant; bytes 2 and 3 take only the carry.
-void gen32BinaryOpLiteral(uint8_t lowOp, uint8_t carryOp, SymOffset dst, SymOffset left, uint32_t k, int32_t a,
-                          SourcePos pos);
-void gen32StoreLiteral(SymOffset x, int32_t a, uint32_t k, SourcePos pos);
-void gen32Clear(SymOffset x, int32_t a, SourcePos pos);
-void gen32SetAll(SymOffset x, int32_t a, SourcePos pos);
-void gen32Com(SymOffset x, int32_t a, SourcePos pos);
-// nbool: x != 0.
-void gen32Test(SymOffset x, int32_t a, SourcePos pos);
 void gen32Inc(SymOffset x, int32_t a, SourcePos pos);
 void gen32Dec(SymOffset x, int32_t a, SourcePos pos);
 
@@ -38,15 +26,11 @@ void gen32IndAddAssign(SymOffset src, int32_t a, SourcePos pos);
 void gen32IndSubAssign(SymOffset src, int32_t a, SourcePos pos);
 void gen32IndAddAssignLiteral(uint32_t k, SourcePos pos);
 void gen32IndSubAssignLiteral(uint32_t k, SourcePos pos);
-void gen32IndBitOpAssign(uint8_t op0, uint8_t op, SymOffset dst, SymOffset src, int32_t a, SourcePos pos);
 void gen32IndBitOpAssignLiteral(uint8_t op0, uint8_t op, SymOffset dst, uint32_t k, SourcePos pos);
-void gen32IndShlW(SourcePos pos);
-void gen32IndShrW(SourcePos pos);
 
 // Frame slots.
 void gen32StoreFrame(int32_t o, SymOffset src, SourcePos pos);
 void gen32LoadFrame(int32_t o, SymOffset dst, SourcePos pos);
-void gen32FrameStoreLiteral(int32_t o, uint32_t k, SourcePos pos);
 void gen32FrameIncBy(int32_t o, SourcePos pos);
 void gen32FrameDecBy(int32_t o, SourcePos pos);
 void gen32FramePostInc(int32_t o, SymOffset dst, SourcePos pos);
@@ -69,11 +53,5 @@ void gen32CmpLtU(SymOffset x, SymOffset y, int32_t a, SourcePos pos);
 void gen32CmpGtU(SymOffset x, SymOffset y, int32_t a, SourcePos pos);
 void gen32CmpLtS(SymOffset x, int32_t a, SymOffset y, SourcePos pos);
 void gen32CmpGtS(SymOffset x, int32_t a, SymOffset y, SourcePos pos);
-void gen32CmpEq(SymOffset x, SymOffset y, int32_t a, SourcePos pos);
-
-void gen32Switch(SymOffset x, int32_t a, const SwitchRecord *table, SourcePos pos);
-
-void gen32ShlW(SymOffset x, int32_t a, SourcePos pos);
-void gen32ShrW(SymOffset x, int32_t a, SourcePos pos);
 
 #endif

@@ -64,7 +64,7 @@ bool gen8DivLiteral(SymOffset y, SymOffset x, int32_t k, int32_t isSigned, int32
 void gen8Switch(const SwitchRecord *table, SourcePos pos);
 
 // x := the float value: its four bytes in the target layout stored as a
-// 32-bit constant (gen32StoreLiteral, each byte by gen8StoreLiteral).
+// 32-bit constant (wideStoreLiteral, each byte by gen8StoreLiteral).
 void genFStoreLiteral(SymOffset x, int32_t a, float value, SourcePos pos);
 
 // Float x += 1.0 / -= 1.0 (both add through FPA32).

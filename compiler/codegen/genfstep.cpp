@@ -6,6 +6,7 @@
 
 #include "gen16util.h"
 #include "gen32seq.h"
+#include "genwideseq.h"
 #include "gendalvo.h"
 #include "gendalvo16.h"
 #include "targetfloat.h"
@@ -93,7 +94,7 @@ void genFStoreLiteral(SymOffset x, int32_t a, float value, SourcePos pos)
 {
     uint32_t ieee = 0;
     std::memcpy(&ieee, &value, sizeof ieee);
-    gen32StoreLiteral(x, a, ieeeToTargetFloat(ieee), pos);
+    wideStoreLiteral(4, x, a, ieeeToTargetFloat(ieee), pos);
 }
 
 void genFInc(SymOffset x, SourcePos pos) { ramStep(x, 1.0f, pos); }

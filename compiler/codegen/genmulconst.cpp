@@ -4,6 +4,7 @@
 #include "cerror.h"
 #include "gen16util.h"
 #include "gen24seq.h"
+#include "genwideseq.h"
 #include "gen32seq.h"
 #include "gendalvo.h"
 #include "gendalvo16.h"
@@ -96,10 +97,7 @@ void moveDownBytes(int n, int m, SymOffset dst, SymOffset src, int32_t a, Source
 // Operand B := k and the routine called; operand A is loaded by the caller.
 void callWithConstant(int n, uint32_t k, SymtblEntry *routine, SourcePos pos)
 {
-    if (n == 3)
-        gen24StoreLiteral(reg(tsBARGB2), ACCESS_BANK, k, pos);
-    else
-        gen32StoreLiteral(reg(tsBARGB3), ACCESS_BANK, k, pos);
+    wideStoreLiteral(n, reg(n == 3 ? tsBARGB2 : tsBARGB3), ACCESS_BANK, k, pos);
     genCall(routine, pos);
 }
 

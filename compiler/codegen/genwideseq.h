@@ -1,7 +1,8 @@
-// The multi-byte sequences that the 24- and 32-bit members share
-// (gen24seq.h, gen32seq.h): each takes the width n in bytes (3 or 4) and
-// follows the conventions of those headers. The public members call these;
-// nothing else should.
+// The multi-byte sequences of the 24- and 32-bit operations: each takes the
+// width n in bytes (3 or 4) and follows the conventions of gen24seq.h. An
+// operation that differs only in its width is called here directly
+// (wideClear(3, x, a, pos)); the members of gen24seq.h and gen32seq.h call
+// the others with the opcodes, steps and forms they choose.
 //
 // Literal branch counts are never written as constants here: a branch is
 // appended with a placeholder count and set once the records it skips have
@@ -40,19 +41,24 @@ void loopBack(OCode *head, SourcePos pos);
 // BCF STATUS,C: the zero that a logical shift moves in.
 void wideClearCarry(SourcePos pos);
 
-// x := left op right through W; in place (d = F) when dst is left.
+// dst := left op right through W; in place (d = F) when dst is left. lowOp
+// on byte 0, carryOp above: ADDWF/ADDWFC, SUBWF/SUBWFB (left - right),
+// ANDWF/ANDWF, IORWF/IORWF, XORWF/XORWF.
 void wideBinaryOp(int n, uint8_t lowOp, uint8_t carryOp, SymOffset dst, SymOffset left, SymOffset right,
                   int32_t a, SourcePos pos);
 // The same with the bytes of a 16-bit k; the bytes above take only the carry.
 void wideBinaryOpLiteral(int n, uint8_t lowOp, uint8_t carryOp, SymOffset dst, SymOffset left, uint32_t k,
                          int32_t a, SourcePos pos);
+// x := k, each byte by gen8StoreLiteral.
 void wideStoreLiteral(int n, SymOffset x, int32_t a, uint32_t k, SourcePos pos);
 void wideClear(int n, SymOffset x, int32_t a, SourcePos pos);
 void wideSetAll(int n, SymOffset x, int32_t a, SourcePos pos);
 void wideCom(int n, SymOffset x, int32_t a, SourcePos pos);
+// nbool: x != 0.
 void wideTest(int n, SymOffset x, int32_t a, SourcePos pos);
 // MOVLW 0; the step on x, the carry through x+i.
 void wideStep(int n, const WideStep &step, SymOffset x, int32_t a, SourcePos pos);
+// x <<= W / x >>= W in place (logical); a count of 0 runs none of the loop.
 void wideShlW(int n, SymOffset x, int32_t a, SourcePos pos);
 void wideShrW(int n, SymOffset x, int32_t a, SourcePos pos);
 
@@ -63,12 +69,15 @@ void wideIndStep(int n, const WideStep &step, SourcePos pos);
 void wideIndAddAssign(int n, uint8_t lowOp, uint8_t carryOp, SymOffset src, int32_t a, SourcePos pos);
 // reuseW: a byte equal to the one before is not loaded again.
 void wideIndAddAssignLiteral(int n, uint8_t lowOp, uint8_t carryOp, uint32_t k, bool reuseW, SourcePos pos);
-// dst.sym null: no copy. FSR0 ends just past the value.
+// value op= src (op0 on byte 0, op above: ANDWF, IORWF or XORWF); with a
+// dst (dst.sym not null) each new byte is also copied there. A banked source
+// gets its bank selected here. FSR0 ends just past the value.
 void wideIndBitOpAssign(int n, uint8_t op0, uint8_t op, SymOffset dst, SymOffset src, int32_t a, SourcePos pos);
 // lastThroughIndf0: with a copy, the last byte is copied from INDF0, so FSR0
 // ends on it.
 void wideIndBitOpAssignLiteral(int n, uint8_t op0, uint8_t op, SymOffset dst, uint32_t k, bool reuseW,
                                bool lastThroughIndf0, SourcePos pos);
+// value <<= W / value >>= W (logical); FSR0 ends on byte 0.
 void wideIndShlW(int n, SourcePos pos);
 void wideIndShrW(int n, SourcePos pos);
 
@@ -106,6 +115,8 @@ void wideFrameAddAssignLiteralValue(int n, uint8_t lowOp, uint8_t carryOp, int32
 void wideCmpChain(int n, uint8_t skipOp, SymOffset x, int32_t a, const SymOffset *y, uint32_t k, bool isSigned,
                   SourcePos pos);
 void wideCmpEq(int n, SymOffset x, SymOffset y, int32_t a, SourcePos pos);
+// The case dispatch over the table's cases in list order, then a branch to
+// the default label, or to the exit label when there is none.
 void wideSwitch(int n, SymOffset x, int32_t a, const SwitchRecord *table, SourcePos pos);
 
 #endif

@@ -5,7 +5,9 @@
 // everything out); the arithmetic on variables and at FSR0; the frame
 // members at every place of kFramePlaces.
 #include "seqtable.h"
+#include "widerows.h"
 #include "gen24seq.h"
+#include "genwideseq.h"
 #include "gendalvo16.h"
 #include "ltinstop.h"
 
@@ -20,6 +22,9 @@ const std::vector<uint32_t> kCounts = {0, 1, 7, 8, 23};
 
 using Compare = void (*)(SymOffset, SymOffset, int32_t, SourcePos);
 using SignedCompare = void (*)(SymOffset, int32_t, SymOffset, SourcePos);
+
+// x == y at this width, taken as the other compares are.
+void cmpEq(SymOffset x, SymOffset y, int32_t a, SourcePos pos) { wideCmpEq(3, x, y, a, pos); }
 using LiteralCompare = void (*)(SymOffset, int32_t, uint32_t, SourcePos);
 
 TEST_F(Gen24Run, ComparesOfTwoVariables)
@@ -50,7 +55,7 @@ TEST_F(Gen24Run, ComparesOfTwoVariables)
         rows.push_back(mark(C2(u24, u24, a > b).sequence(u(gen24CmpGtU))));
         rows.push_back(mark(C2(i24, i24, a < b).sequence(s(gen24CmpLtS))));
         rows.push_back(mark(C2(i24, i24, a > b).sequence(s(gen24CmpGtS))));
-        rows.push_back(mark(C2(u24, u24, a == b).sequence(u(gen24CmpEq))));
+        rows.push_back(mark(C2(u24, u24, a == b).sequence(u(cmpEq))));
     }
     runTable(rows);
 }
@@ -84,7 +89,7 @@ TEST_F(Gen24Run, SwitchReachesTheCaseOfTheValue)
         return [far](const Operands &o, const SwitchRecord *table) {
             if (far)
                 emitMovlb(o.a, o.pos);
-            gen24Switch(o.a, far ? BANKED : ACCESS_BANK, table, o.pos);
+            wideSwitch(3, o.a, far ? BANKED : ACCESS_BANK, table, o.pos);
         };
     };
     runTable({
@@ -99,38 +104,38 @@ TEST_F(Gen24Run, ShiftsByW)
 {
     std::vector<SeqRow> rows;
     const auto counts = [](SeqRow row) { return row.values(1, kCounts); };
-    const auto inPlace = [](void (*shift)(SymOffset, int32_t, SourcePos)) {
-        return [shift](const Operands &o) { shift(o.a, ACCESS_BANK, o.pos); };
+    const auto inPlace = [](void (*shift)(int, SymOffset, int32_t, SourcePos)) {
+        return [shift](const Operands &o) { shift(3, o.a, ACCESS_BANK, o.pos); };
     };
-    rows.push_back(counts(C2(u24, u8, a << b)).sequence(inPlace(gen24ShlW)).read(Readout::InPlace));
-    rows.push_back(counts(C2(u24, u8, a >> b)).sequence(inPlace(gen24ShrW)).read(Readout::InPlace));
+    rows.push_back(counts(C2(u24, u8, a << b)).sequence(inPlace(wideShlW)).read(Readout::InPlace));
+    rows.push_back(counts(C2(u24, u8, a >> b)).sequence(inPlace(wideShrW)).read(Readout::InPlace));
     // A negative value shifted right fills with zeros.
-    rows.push_back(counts(C2(i24, u8, a >> b)).sequence(inPlace(gen24ShrW)).read(Readout::InPlace));
+    rows.push_back(counts(C2(i24, u8, a >> b)).sequence(inPlace(wideShrW)).read(Readout::InPlace));
     rows.push_back(counts(C2(u24, u8, a << b))
                        .sequence([](const Operands &o) {
                            emitMovlb(o.a, o.pos);
-                           gen24ShlW(o.a, BANKED, o.pos);
+                           wideShlW(3, o.a, BANKED, o.pos);
                        })
                        .far()
                        .read(Readout::InPlace));
     // The value at FSR0; FSR0 ends on byte 0.
     rows.push_back(counts(C2(u24, u8, a << b))
-                       .sequence([](const Operands &o) { gen24IndShlW(o.pos); })
+                       .sequence([](const Operands &o) { wideIndShlW(3, o.pos); })
                        .read(Readout::InPlace)
                        .fsr0At(0));
     rows.push_back(counts(C2(u24, u8, a >> b))
-                       .sequence([](const Operands &o) { gen24IndShrW(o.pos); })
+                       .sequence([](const Operands &o) { wideIndShrW(3, o.pos); })
                        .read(Readout::InPlace)
                        .fsr0At(0));
     // A count of 31 is beyond C's shifts of a short long; the loop shifts
     // every bit out.
     rows.push_back(C2(u24, u8, b < 24 ? a << b : u24(0))
                        .values(1, {24, 31})
-                       .sequence(inPlace(gen24ShlW))
+                       .sequence(inPlace(wideShlW))
                        .read(Readout::InPlace));
     rows.push_back(C2(u24, u8, b < 24 ? a >> b : u24(0))
                        .values(1, {24, 31})
-                       .sequence([](const Operands &o) { gen24IndShrW(o.pos); })
+                       .sequence([](const Operands &o) { wideIndShrW(3, o.pos); })
                        .read(Readout::InPlace)
                        .fsr0At(0));
     runTable(rows);
@@ -144,7 +149,7 @@ TEST_F(Gen24Run, Arithmetic)
     };
     const auto binary = [](Op op, bool inPlace) {
         return [op, inPlace](const Operands &o) {
-            gen24BinaryOp(op.low, op.carry, inPlace ? o.a : o.result, o.a, o.b, ACCESS_BANK, o.pos);
+            wideBinaryOp(3, op.low, op.carry, inPlace ? o.a : o.result, o.a, o.b, ACCESS_BANK, o.pos);
         };
     };
     for (bool inPlace : {false, true}) {
@@ -160,7 +165,7 @@ TEST_F(Gen24Run, Arithmetic)
         for (bool inPlace : {false, true}) {
             const auto gen = [k, inPlace](Op op) {
                 return [k, inPlace, op](const Operands &o) {
-                    gen24BinaryOpLiteral(op.low, op.carry, inPlace ? o.a : o.result, o.a, k, ACCESS_BANK, o.pos);
+                    wideBinaryOpLiteral(3, op.low, op.carry, inPlace ? o.a : o.result, o.a, k, ACCESS_BANK, o.pos);
                 };
             };
             const Readout read = inPlace ? Readout::InPlace : Readout::Result;
@@ -170,47 +175,23 @@ TEST_F(Gen24Run, Arithmetic)
     const auto self = [](void (*op)(SymOffset, int32_t, SourcePos)) {
         return [op](const Operands &o) { op(o.a, ACCESS_BANK, o.pos); };
     };
-    rows.push_back(C1(u24, ~a).sequence(self(gen24Com)).read(Readout::InPlace));
+    const auto whole = [](void (*op)(int, SymOffset, int32_t, SourcePos)) {
+        return [op](const Operands &o) { op(3, o.a, ACCESS_BANK, o.pos); };
+    };
+    rows.push_back(C1(u24, ~a).sequence(whole(wideCom)).read(Readout::InPlace));
     rows.push_back(C1(u24, a + 1).sequence(self(gen24Inc)).read(Readout::InPlace));
     rows.push_back(C1(u24, a - 1).sequence(self(gen24Dec)).read(Readout::InPlace));
     // The zero test is an nbool: the next instruction is passed over when a is 0.
-    rows.push_back(C1(u24, a == 0).sequence(self(gen24Test)).read(Readout::Skipped));
+    rows.push_back(C1(u24, a == 0).sequence(whole(wideTest)).read(Readout::Skipped));
     runTable(rows);
 }
 
 TEST_F(Gen24Run, ValueAtFsr0)
 {
     std::vector<SeqRow> rows;
-    // The steps and the adds leave FSR0 on byte 2, the bit operations past
-    // the value.
-    rows.push_back(C1(u24, a + 1).sequence([](const Operands &o) { gen24IndIncBy(o.pos); }).read(Readout::InPlace)
-                       .fsr0At(2));
-    rows.push_back(C1(u24, a - 1).sequence([](const Operands &o) { gen24IndDecBy(o.pos); }).read(Readout::InPlace)
-                       .fsr0At(2));
-    for (bool far : {false, true}) {
-        const int32_t acc = far ? BANKED : ACCESS_BANK;
-        const auto mark = [far](SeqRow row) {
-            if (far)
-                row.far().named("far source");
-            return row.read(Readout::InPlace);
-        };
-        rows.push_back(mark(C2(u24, u24, a + b).sequence([acc](const Operands &o) {
-                           gen24IndAddAssign(o.b, acc, o.pos);
-                       })).fsr0At(2));
-        rows.push_back(mark(C2(u24, u24, a - b).sequence([acc](const Operands &o) {
-                           gen24IndSubAssign(o.b, acc, o.pos);
-                       })).fsr0At(2));
-        rows.push_back(mark(C2(u24, u24, a & b).sequence([acc](const Operands &o) {
-                           gen24IndBitOpAssign(ANDWF, ANDWF, SymOffset{}, o.b, acc, o.pos);
-                       })).fsr0At(3));
-        rows.push_back(mark(C2(u24, u24, a ^ b).sequence([acc](const Operands &o) {
-                           gen24IndBitOpAssign(XORWF, XORWF, o.result, o.b, acc, o.pos);
-                       })).fsr0At(3));
-        // The copy into dst is the new value.
-        rows.push_back(mark(C2(u24, u24, a | b).sequence([acc](const Operands &o) {
-                           gen24IndBitOpAssign(IORWF, IORWF, o.result, o.b, acc, o.pos);
-                       })).read(Readout::Result).named("the copy"));
-    }
+    addWideIndRows<cint::u24>(rows, {gen24IndIncBy, gen24IndDecBy, gen24IndAddAssign, gen24IndSubAssign});
+    // Constants: the adds leave FSR0 on byte 2, the bit operations past the
+    // value.
     for (uint32_t k : {0x000001u, 0x0000FFu, 0x000100u, 0x010000u, 0x123456u, 0xFFFFFFu}) {
         rows.push_back(C1K(u24, u24, k, a + k).sequence([k](const Operands &o) { gen24IndAddAssignLiteral(k, o.pos); })
                            .read(Readout::InPlace)
@@ -248,7 +229,7 @@ TEST_F(Gen24Run, FrameSlots)
                            .w(static_cast<uint8_t>(off)));
         for (uint32_t k : {0x000000u, 0x0000FFu, 0x123456u, 0xFFFFFFu})
             rows.push_back(slot(C1K(u24, u24, k, k)).values(0, {0x5AA55A}).sequence([off, k](const Operands &o) {
-                gen24FrameStoreLiteral(off, k, o.pos);
+                wideFrameStoreLiteral(3, off, k, o.pos);
             }));
         for (uint32_t k : {0x000000u, 0xFFFFFFu})
             rows.push_back(slot(C1K(u24, u24, k, k)).values(0, {0x5AA55A}).sequence([off, k](const Operands &o) {

@@ -5,7 +5,9 @@
 // constant; the arithmetic on variables and at FSR0; the frame members at
 // every place of kFramePlaces.
 #include "seqtable.h"
+#include "widerows.h"
 #include "gen32seq.h"
+#include "genwideseq.h"
 #include "gendalvo16.h"
 #include "ltinstop.h"
 
@@ -17,6 +19,9 @@ const std::vector<uint32_t> kCounts = {0, 1, 7, 8, 23, 31};
 
 using Compare = void (*)(SymOffset, SymOffset, int32_t, SourcePos);
 using SignedCompare = void (*)(SymOffset, int32_t, SymOffset, SourcePos);
+
+// x == y at this width, taken as the other compares are.
+void cmpEq(SymOffset x, SymOffset y, int32_t a, SourcePos pos) { wideCmpEq(4, x, y, a, pos); }
 
 TEST_F(Gen32Run, Compares)
 {
@@ -48,7 +53,7 @@ TEST_F(Gen32Run, Compares)
         rows.push_back(mark(C2(u32, u32, a > b).sequence(u(gen32CmpGtU, true))));
         rows.push_back(mark(C2(i32, i32, a < b).sequence(s(gen32CmpLtS))));
         rows.push_back(mark(C2(i32, i32, a > b).sequence(s(gen32CmpGtS))));
-        rows.push_back(mark(C2(u32, u32, a == b).sequence(u(gen32CmpEq, false))));
+        rows.push_back(mark(C2(u32, u32, a == b).sequence(u(cmpEq, false))));
     }
     runTable(rows);
 }
@@ -59,7 +64,7 @@ TEST_F(Gen32Run, SwitchReachesTheCaseOfTheValue)
         return [far](const Operands &o, const SwitchRecord *table) {
             if (far)
                 emitMovlb(o.a, o.pos);
-            gen32Switch(o.a, far ? BANKED : ACCESS_BANK, table, o.pos);
+            wideSwitch(4, o.a, far ? BANKED : ACCESS_BANK, table, o.pos);
         };
     };
     runTable({
@@ -75,27 +80,27 @@ TEST_F(Gen32Run, ShiftsByW)
 {
     std::vector<SeqRow> rows;
     const auto counts = [](SeqRow row) { return row.values(1, kCounts); };
-    const auto inPlace = [](void (*shift)(SymOffset, int32_t, SourcePos)) {
-        return [shift](const Operands &o) { shift(o.a, ACCESS_BANK, o.pos); };
+    const auto inPlace = [](void (*shift)(int, SymOffset, int32_t, SourcePos)) {
+        return [shift](const Operands &o) { shift(4, o.a, ACCESS_BANK, o.pos); };
     };
-    rows.push_back(counts(C2(u32, u8, a << b)).sequence(inPlace(gen32ShlW)).read(Readout::InPlace));
-    rows.push_back(counts(C2(u32, u8, a >> b)).sequence(inPlace(gen32ShrW)).read(Readout::InPlace));
+    rows.push_back(counts(C2(u32, u8, a << b)).sequence(inPlace(wideShlW)).read(Readout::InPlace));
+    rows.push_back(counts(C2(u32, u8, a >> b)).sequence(inPlace(wideShrW)).read(Readout::InPlace));
     // A negative value shifted right fills with zeros.
-    rows.push_back(counts(C2(i32, u8, a >> b)).sequence(inPlace(gen32ShrW)).read(Readout::InPlace));
+    rows.push_back(counts(C2(i32, u8, a >> b)).sequence(inPlace(wideShrW)).read(Readout::InPlace));
     rows.push_back(counts(C2(u32, u8, a >> b))
                        .sequence([](const Operands &o) {
                            emitMovlb(o.a, o.pos);
-                           gen32ShrW(o.a, BANKED, o.pos);
+                           wideShrW(4, o.a, BANKED, o.pos);
                        })
                        .far()
                        .read(Readout::InPlace));
     // The value at FSR0; FSR0 ends on byte 0.
     rows.push_back(counts(C2(u32, u8, a << b))
-                       .sequence([](const Operands &o) { gen32IndShlW(o.pos); })
+                       .sequence([](const Operands &o) { wideIndShlW(4, o.pos); })
                        .read(Readout::InPlace)
                        .fsr0At(0));
     rows.push_back(counts(C2(u32, u8, a >> b))
-                       .sequence([](const Operands &o) { gen32IndShrW(o.pos); })
+                       .sequence([](const Operands &o) { wideIndShrW(4, o.pos); })
                        .read(Readout::InPlace)
                        .fsr0At(0));
     // A frame slot, by W and by a constant.
@@ -125,7 +130,7 @@ TEST_F(Gen32Run, Arithmetic)
     };
     const auto binary = [](Op op, bool inPlace) {
         return [op, inPlace](const Operands &o) {
-            gen32BinaryOp(op.low, op.carry, inPlace ? o.a : o.result, o.a, o.b, ACCESS_BANK, o.pos);
+            wideBinaryOp(4, op.low, op.carry, inPlace ? o.a : o.result, o.a, o.b, ACCESS_BANK, o.pos);
         };
     };
     for (bool inPlace : {false, true}) {
@@ -141,7 +146,7 @@ TEST_F(Gen32Run, Arithmetic)
         for (bool inPlace : {false, true}) {
             const auto gen = [k, inPlace](Op op) {
                 return [k, inPlace, op](const Operands &o) {
-                    gen32BinaryOpLiteral(op.low, op.carry, inPlace ? o.a : o.result, o.a, k, ACCESS_BANK, o.pos);
+                    wideBinaryOpLiteral(4, op.low, op.carry, inPlace ? o.a : o.result, o.a, k, ACCESS_BANK, o.pos);
                 };
             };
             const Readout read = inPlace ? Readout::InPlace : Readout::Result;
@@ -151,53 +156,30 @@ TEST_F(Gen32Run, Arithmetic)
     for (uint32_t k : {0x00000000u, 0x000000FFu, 0x12345678u, 0xFFFFFFFFu})
         rows.push_back(C1K(u32, u32, k, k)
                            .values(0, {0x5AA55AA5})
-                           .sequence([k](const Operands &o) { gen32StoreLiteral(o.a, ACCESS_BANK, k, o.pos); })
+                           .sequence([k](const Operands &o) { wideStoreLiteral(4, o.a, ACCESS_BANK, k, o.pos); })
                            .read(Readout::InPlace));
     const auto self = [](void (*op)(SymOffset, int32_t, SourcePos)) {
         return [op](const Operands &o) { op(o.a, ACCESS_BANK, o.pos); };
     };
-    rows.push_back(C1(u32, ~a).sequence(self(gen32Com)).read(Readout::InPlace));
+    const auto whole = [](void (*op)(int, SymOffset, int32_t, SourcePos)) {
+        return [op](const Operands &o) { op(4, o.a, ACCESS_BANK, o.pos); };
+    };
+    rows.push_back(C1(u32, ~a).sequence(whole(wideCom)).read(Readout::InPlace));
     rows.push_back(C1(u32, a + 1).sequence(self(gen32Inc)).read(Readout::InPlace));
     rows.push_back(C1(u32, a - 1).sequence(self(gen32Dec)).read(Readout::InPlace));
-    rows.push_back(C1(u32, u32(0)).sequence(self(gen32Clear)).read(Readout::InPlace));
-    rows.push_back(C1(u32, u32(0xFFFFFFFF)).sequence(self(gen32SetAll)).read(Readout::InPlace));
+    rows.push_back(C1(u32, u32(0)).sequence(whole(wideClear)).read(Readout::InPlace));
+    rows.push_back(C1(u32, u32(0xFFFFFFFF)).sequence(whole(wideSetAll)).read(Readout::InPlace));
     // The zero test is an nbool: the next instruction is passed over when a is 0.
-    rows.push_back(C1(u32, a == 0).sequence(self(gen32Test)).read(Readout::Skipped));
+    rows.push_back(C1(u32, a == 0).sequence(whole(wideTest)).read(Readout::Skipped));
     runTable(rows);
 }
 
 TEST_F(Gen32Run, ValueAtFsr0)
 {
     std::vector<SeqRow> rows;
-    // The steps and the adds leave FSR0 on byte 3, the bit operations past
-    // the value (the constant one with a copy on byte 3).
-    rows.push_back(C1(u32, a + 1).sequence([](const Operands &o) { gen32IndIncBy(o.pos); }).read(Readout::InPlace)
-                       .fsr0At(3));
-    rows.push_back(C1(u32, a - 1).sequence([](const Operands &o) { gen32IndDecBy(o.pos); }).read(Readout::InPlace)
-                       .fsr0At(3));
-    for (bool far : {false, true}) {
-        const int32_t acc = far ? BANKED : ACCESS_BANK;
-        const auto mark = [far](SeqRow row) {
-            if (far)
-                row.far().named("far source");
-            return row.read(Readout::InPlace);
-        };
-        rows.push_back(mark(C2(u32, u32, a + b).sequence([acc](const Operands &o) {
-                           gen32IndAddAssign(o.b, acc, o.pos);
-                       })).fsr0At(3));
-        rows.push_back(mark(C2(u32, u32, a - b).sequence([acc](const Operands &o) {
-                           gen32IndSubAssign(o.b, acc, o.pos);
-                       })).fsr0At(3));
-        rows.push_back(mark(C2(u32, u32, a & b).sequence([acc](const Operands &o) {
-                           gen32IndBitOpAssign(ANDWF, ANDWF, SymOffset{}, o.b, acc, o.pos);
-                       })).fsr0At(4));
-        rows.push_back(mark(C2(u32, u32, a ^ b).sequence([acc](const Operands &o) {
-                           gen32IndBitOpAssign(XORWF, XORWF, o.result, o.b, acc, o.pos);
-                       })).fsr0At(4));
-        rows.push_back(mark(C2(u32, u32, a | b).sequence([acc](const Operands &o) {
-                           gen32IndBitOpAssign(IORWF, IORWF, o.result, o.b, acc, o.pos);
-                       })).read(Readout::Result).named("the copy"));
-    }
+    addWideIndRows<cint::u32>(rows, {gen32IndIncBy, gen32IndDecBy, gen32IndAddAssign, gen32IndSubAssign});
+    // Constants: the adds leave FSR0 on byte 3, the bit operations past the
+    // value but the one with a copy, on byte 3.
     for (uint32_t k : {0x00000001u, 0x000000FFu, 0x00000100u, 0x00010000u, 0x01000000u, 0x12121212u, 0xFFFFFFFFu}) {
         rows.push_back(C1K(u32, u32, k, a + k).sequence([k](const Operands &o) { gen32IndAddAssignLiteral(k, o.pos); })
                            .read(Readout::InPlace)
@@ -240,7 +222,7 @@ TEST_F(Gen32Run, FrameSlots)
         rows.push_back(copy(C1(u32, a)).sequence([off](const Operands &o) { gen32LoadFrame(off, o.result, o.pos); }));
         for (uint32_t k : {0x00000000u, 0x000000FFu, 0x12345678u, 0xFFFFFFFFu})
             rows.push_back(slot(C1K(u32, u32, k, k)).values(0, {0x5AA55AA5}).sequence([off, k](const Operands &o) {
-                gen32FrameStoreLiteral(off, k, o.pos);
+                wideFrameStoreLiteral(4, off, k, o.pos);
             }));
         rows.push_back(slot(C1(u32, a + 1)).sequence([off](const Operands &o) { gen32FrameIncBy(off, o.pos); }));
         rows.push_back(slot(C1(u32, a - 1)).sequence([off](const Operands &o) { gen32FrameDecBy(off, o.pos); }));

@@ -8,6 +8,7 @@
 #include "actions_fixture.h"
 
 #include "gen24seq.h"
+#include "genwideseq.h"
 #include "gendalvotmp.h"
 #include "genromassign.h"
 #include "targetsymbols.h"
@@ -489,7 +490,7 @@ TEST_F(Arith24Test, ShiftsByW)
     const Lines shlD = {"xorlw 0", "OC_BZ 7", "bcf STATUS, 0, 0", "rlcf d, 1, 0", "rlcf d + 1, 1, 0",
                         "rlcf d + 2, 1, 0", "decfsz WREG, 1, 0", "OC_BRANCH -5"};
     const Lines toFsr0 = {"movff ptr", "word2 FSR0L", "movff ptr + 1", "word2 FSR0L + 1"};
-    const Lines indShl = capture([&] { gen24IndShlW(pos()); });
+    const Lines indShl = capture([&] { wideIndShlW(3, pos()); });
     expectSequences({
         {"1168: the copy to d, also for a count of 0",
          [&] { runPost(1168, binary(I_SHL24, v24(x), node(I_CNST8), d)); }, cat({copy3("x", "d"), shlD})},

@@ -2,6 +2,7 @@
 #include "wideseq_fixture.h"
 
 #include "gen24seq.h"
+#include "genwideseq.h"
 #include "gensettings.h"
 #include "ltinstop.h"
 
@@ -30,26 +31,26 @@ TEST_F(Gen24Test, TwoOperandOperationsWorkInPlaceOnlyOnTheSameLocation)
 {
     const SourcePos p = pos();
     expectSequences({
-        {"add in place", [&] { gen24BinaryOp(ADDWF, ADDWFC, x, x, y, ACCESS_BANK, p); },
+        {"add in place", [&] { wideBinaryOp(3, ADDWF, ADDWFC, x, x, y, ACCESS_BANK, p); },
          {"movff y", "word2 WREG", "addwf x, 1, 0", "movff y + 1", "word2 WREG", "addwfc x + 1, 1, 0", "movff y + 2",
           "word2 WREG", "addwfc x + 2, 1, 0"}},
-        {"add into d", [&] { gen24BinaryOp(ADDWF, ADDWFC, d, x, y, ACCESS_BANK, p); },
+        {"add into d", [&] { wideBinaryOp(3, ADDWF, ADDWFC, d, x, y, ACCESS_BANK, p); },
          {"movff y", "word2 WREG", "addwf x, 0, 0", "movff WREG", "word2 d", "movff y + 1", "word2 WREG",
           "addwfc x + 1, 0, 0", "movff WREG", "word2 d + 1", "movff y + 2", "word2 WREG", "addwfc x + 2, 0, 0",
           "movff WREG", "word2 d + 2"}},
-        {"subtract banked in place", [&] { gen24BinaryOp(SUBWF, SUBWFB, f, f, y, BANKED, p); },
+        {"subtract banked in place", [&] { wideBinaryOp(3, SUBWF, SUBWFB, f, f, y, BANKED, p); },
          {"movff y", "word2 WREG", "subwf f, 1, 1", "movff y + 1", "word2 WREG", "subwfb f + 1, 1, 1", "movff y + 2",
           "word2 WREG", "subwfb f + 2, 1, 1"}},
-        {"and in place", [&] { gen24BinaryOp(ANDWF, ANDWF, x, x, y, ACCESS_BANK, p); },
+        {"and in place", [&] { wideBinaryOp(3, ANDWF, ANDWF, x, x, y, ACCESS_BANK, p); },
          {"movff y", "word2 WREG", "andwf x, 1, 0", "movff y + 1", "word2 WREG", "andwf x + 1, 1, 0", "movff y + 2",
           "word2 WREG", "andwf x + 2, 1, 0"}},
-        {"same symbol, other offset", [&] { gen24BinaryOp(XORWF, XORWF, symPlus(buf, 3), buf, y, ACCESS_BANK, p); },
+        {"same symbol, other offset", [&] { wideBinaryOp(3, XORWF, XORWF, symPlus(buf, 3), buf, y, ACCESS_BANK, p); },
          {"movff y", "word2 WREG", "xorwf buf, 0, 0", "movff WREG", "word2 buf + 3", "movff y + 1", "word2 WREG",
           "xorwf buf + 1, 0, 0", "movff WREG", "word2 buf + 4", "movff y + 2", "word2 WREG", "xorwf buf + 2, 0, 0",
           "movff WREG", "word2 buf + 5"}},
-        {"constant 0x0102 in place", [&] { gen24BinaryOpLiteral(ADDWF, ADDWFC, x, x, 0x0102, ACCESS_BANK, p); },
+        {"constant 0x0102 in place", [&] { wideBinaryOpLiteral(3, ADDWF, ADDWFC, x, x, 0x0102, ACCESS_BANK, p); },
          {"movlw 2", "addwf x, 1, 0", "movlw 1", "addwfc x + 1, 1, 0", "movlw 0", "addwfc x + 2, 1, 0"}},
-        {"constant 0xFFFF into d", [&] { gen24BinaryOpLiteral(SUBWF, SUBWFB, d, f, 0xFFFF, BANKED, p); },
+        {"constant 0xFFFF into d", [&] { wideBinaryOpLiteral(3, SUBWF, SUBWFB, d, f, 0xFFFF, BANKED, p); },
          {"movlw 255", "subwf f, 0, 1", "movff WREG", "word2 d", "movlw 255", "subwfb f + 1, 0, 1", "movff WREG",
           "word2 d + 1", "movlw 0", "subwfb f + 2, 0, 1", "movff WREG", "word2 d + 2"}},
         {"address of rom + 2", [&] { gen24AddAddress(ADDWF, ADDWFC, x, ACCESS_BANK, symPlus(rom, 2), p); },
@@ -62,23 +63,23 @@ TEST_F(Gen24Test, OneOperandMembers)
 {
     const SourcePos p = pos();
     expectSequences({
-        {"store 0xFF0042", [&] { gen24StoreLiteral(x, ACCESS_BANK, 0xFF0042, p); },
+        {"store 0xFF0042", [&] { wideStoreLiteral(3, x, ACCESS_BANK, 0xFF0042, p); },
          {"movlw 66", "movwf x, 0", "clrf x + 1, 0", "setf x + 2, 0"}},
-        {"store 0 banked", [&] { gen24StoreLiteral(f, BANKED, 0, p); },
+        {"store 0 banked", [&] { wideStoreLiteral(3, f, BANKED, 0, p); },
          {"clrf f, 1", "clrf f + 1, 1", "clrf f + 2, 1"}},
-        {"clear", [&] { gen24Clear(x, ACCESS_BANK, p); }, {"clrf x, 0", "clrf x + 1, 0", "clrf x + 2, 0"}},
-        {"set all banked", [&] { gen24SetAll(f, BANKED, p); }, {"setf f, 1", "setf f + 1, 1", "setf f + 2, 1"}},
-        {"complement", [&] { gen24Com(x, ACCESS_BANK, p); }, {"comf x, 1, 0", "comf x + 1, 1, 0", "comf x + 2, 1, 0"}},
+        {"clear", [&] { wideClear(3, x, ACCESS_BANK, p); }, {"clrf x, 0", "clrf x + 1, 0", "clrf x + 2, 0"}},
+        {"set all banked", [&] { wideSetAll(3, f, BANKED, p); }, {"setf f, 1", "setf f + 1, 1", "setf f + 2, 1"}},
+        {"complement", [&] { wideCom(3, x, ACCESS_BANK, p); }, {"comf x, 1, 0", "comf x + 1, 1, 0", "comf x + 2, 1, 0"}},
         {"increment", [&] { gen24Inc(x, ACCESS_BANK, p); },
          {"movlw 0", "incf x, 1, 0", "addwfc x + 1, 1, 0", "addwfc x + 2, 1, 0"}},
         {"decrement banked", [&] { gen24Dec(f, BANKED, p); },
          {"movlw 0", "decf f, 1, 1", "subwfb f + 1, 1, 1", "subwfb f + 2, 1, 1"}},
-        {"zero test", [&] { gen24Test(x, ACCESS_BANK, p); },
+        {"zero test", [&] { wideTest(3, x, ACCESS_BANK, p); },
          {"movf x, 1, 0", "OC_BNZ 4", "movf x + 1, 1, 0", "OC_BNZ 2", "tstfsz x + 2, 0"}},
     });
     // A non-zero byte goes to the caller's instruction, which then runs.
     EXPECT_EQ(landings([&] {
-                  gen24Test(x, ACCESS_BANK, p);
+                  wideTest(3, x, ACCESS_BANK, p);
                   callerNext();
               }),
               (Lines{"1 OC_BNZ 4 -> #5: OC_BRANCH notTaken", "3 OC_BNZ 2 -> #5: OC_BRANCH notTaken"}));
@@ -106,10 +107,10 @@ TEST_F(Gen24Test, ValueAtFsr0)
          {"movlw 2", "addwf POSTINC0, 1, 0", "movlw 2", "addwfc POSTINC0, 1, 0", "movlw 2", "addwfc INDF0, 1, 0"}},
         {"subtract 0x030201", [&] { gen24IndSubAssignLiteral(0x030201, p); },
          {"movlw 1", "subwf POSTINC0, 1, 0", "movlw 2", "subwfb POSTINC0, 1, 0", "movlw 3", "subwfb INDF0, 1, 0"}},
-        {"and, no copy", [&] { gen24IndBitOpAssign(ANDWF, ANDWF, none, y, ACCESS_BANK, p); },
+        {"and, no copy", [&] { wideIndBitOpAssign(3, ANDWF, ANDWF, none, y, ACCESS_BANK, p); },
          {"movf y, 0, 0", "andwf POSTINC0, 1, 0", "movf y + 1, 0, 0", "andwf POSTINC0, 1, 0", "movf y + 2, 0, 0",
           "andwf POSTINC0, 1, 0"}},
-        {"or a banked variable, copy to d", [&] { gen24IndBitOpAssign(IORWF, IORWF, d, f, BANKED, p); },
+        {"or a banked variable, copy to d", [&] { wideIndBitOpAssign(3, IORWF, IORWF, d, f, BANKED, p); },
          {"movlb high( f )", "movf f, 0, 1", "iorwf INDF0, 1, 0", "movff POSTINC0", "word2 d", "movf f + 1, 0, 1",
           "iorwf INDF0, 1, 0", "movff POSTINC0", "word2 d + 1", "movf f + 2, 0, 1", "iorwf INDF0, 1, 0",
           "movff POSTINC0", "word2 d + 2"}},
@@ -118,16 +119,16 @@ TEST_F(Gen24Test, ValueAtFsr0)
         {"xor 0xFF, copy to d", [&] { gen24IndBitOpAssignLiteral(XORWF, XORWF, d, 0xFF, p); },
          {"movlw 255", "xorwf INDF0, 1, 0", "movff POSTINC0", "word2 d", "movlw 0", "xorwf INDF0, 1, 0",
           "movff POSTINC0", "word2 d + 1", "movlw 0", "xorwf INDF0, 1, 0", "movff POSTINC0", "word2 d + 2"}},
-        {"shift left by W", [&] { gen24IndShlW(p); },
+        {"shift left by W", [&] { wideIndShlW(3, p); },
          {"xorlw 0", "OC_BZ 8", "bcf STATUS, 0, 0", "rlcf POSTINC0, 1, 0", "rlcf POSTINC0, 1, 0",
           "rlcf POSTDEC0, 1, 0", "movf POSTDEC0, 1, 0", "decfsz WREG, 1, 0", "OC_BRANCH -6"}},
-        {"shift right by W", [&] { gen24IndShrW(p); },
+        {"shift right by W", [&] { wideIndShrW(3, p); },
          {"xorlw 0", "OC_BZ 9", "bcf STATUS, 0, 0", "movf POSTINC0, 1, 0", "rrcf PREINC0, 1, 0",
           "movf POSTDEC0, 1, 0", "rrcf POSTDEC0, 1, 0", "rrcf INDF0, 1, 0", "decfsz WREG, 1, 0", "OC_BRANCH -7"}},
     });
-    EXPECT_EQ(landings([&] { gen24IndShlW(p); }),
+    EXPECT_EQ(landings([&] { wideIndShlW(3, p); }),
               (Lines{"1 OC_BZ 8 -> #9: end", "8 OC_BRANCH -6 -> #2: bcf STATUS, 0, 0"}));
-    EXPECT_EQ(landings([&] { gen24IndShrW(p); }),
+    EXPECT_EQ(landings([&] { wideIndShrW(3, p); }),
               (Lines{"1 OC_BZ 9 -> #10: end", "9 OC_BRANCH -7 -> #2: bcf STATUS, 0, 0"}));
 }
 
@@ -135,14 +136,14 @@ TEST_F(Gen24Test, ShiftsOfAVariableByW)
 {
     const SourcePos p = pos();
     expectSequences({
-        {"left", [&] { gen24ShlW(x, ACCESS_BANK, p); },
+        {"left", [&] { wideShlW(3, x, ACCESS_BANK, p); },
          {"xorlw 0", "OC_BZ 7", "bcf STATUS, 0, 0", "rlcf x, 1, 0", "rlcf x + 1, 1, 0", "rlcf x + 2, 1, 0",
           "decfsz WREG, 1, 0", "OC_BRANCH -5"}},
-        {"right banked, top byte first", [&] { gen24ShrW(f, BANKED, p); },
+        {"right banked, top byte first", [&] { wideShrW(3, f, BANKED, p); },
          {"xorlw 0", "OC_BZ 7", "bcf STATUS, 0, 0", "rrcf f + 2, 1, 1", "rrcf f + 1, 1, 1", "rrcf f, 1, 1",
           "decfsz WREG, 1, 0", "OC_BRANCH -5"}},
     });
-    EXPECT_EQ(landings([&] { gen24ShrW(x, ACCESS_BANK, p); }),
+    EXPECT_EQ(landings([&] { wideShrW(3, x, ACCESS_BANK, p); }),
               (Lines{"1 OC_BZ 7 -> #8: end", "7 OC_BRANCH -5 -> #2: bcf STATUS, 0, 0"}));
 }
 
@@ -162,9 +163,9 @@ TEST_F(Gen24Test, FrameStoresAndLoads)
         {"load, offset in W", [&] { gen24LoadFrame(d, p); },
          {"movff PLUSW2", "word2 d", "incf WREG, 0, 0", "movff PLUSW2", "word2 d + 1", "incf WREG, 0, 0",
           "movff PLUSW2", "word2 d + 2"}},
-        {"constant 0xFF1200 at 0", [&] { gen24FrameStoreLiteral(0, 0xFF1200, p); },
+        {"constant 0xFF1200 at 0", [&] { wideFrameStoreLiteral(3, 0, 0xFF1200, p); },
          {"clrf POSTINC2, 0", "movlw 18", "movwf POSTINC2, 0", "setf POSTDEC2, 0", "movf POSTDEC2, 1, 0"}},
-        {"constant 1 at 4", [&] { gen24FrameStoreLiteral(4, 1, p); },
+        {"constant 1 at 4", [&] { wideFrameStoreLiteral(3, 4, 1, p); },
          {"movlw 4", "addwf FSR2L, 1, 0", "movlw 1", "movwf POSTINC2, 0", "clrf POSTINC2, 0", "clrf POSTDEC2, 0",
           "movf POSTDEC2, 1, 0", "movlw 4", "subwf FSR2L, 1, 0"}},
         {"clear at 0", [&] { gen24FrameClearOrSet(0, 0, p); },
@@ -179,7 +180,7 @@ TEST_F(Gen24Test, LargeStackMovesCarryIntoFsr2h)
     const SourcePos p = pos();
     setLargeStack(1);
     expectSequences({
-        {"constant 1 at parameter -5", [&] { gen24FrameStoreLiteral(-5, 1, p); },
+        {"constant 1 at parameter -5", [&] { wideFrameStoreLiteral(3, -5, 1, p); },
          {"movlw 251", "addwf FSR2L, 1, 0", "movlw 255", "addwfc FSR2H, 1, 0", "movlw 1", "movwf POSTINC2, 0",
           "clrf POSTINC2, 0", "clrf POSTDEC2, 0", "movf POSTDEC2, 1, 0", "movlw 251", "subwf FSR2L, 1, 0",
           "movlw 255", "subwfb FSR2H, 1, 0"}},
@@ -299,7 +300,7 @@ TEST_F(Gen24Test, ComparesOfTwoVariables)
           "cpfsgt INDF1, 0", "OC_BRANCH 2", "OC_BRANCH 14", "cpfseq INDF1, 0", "OC_BRANCH 11", "movff y + 1",
           "word2 WREG", "cpfsgt f + 1, 1", "OC_BRANCH 2", "OC_BRANCH 7", "cpfseq f + 1, 1", "OC_BRANCH 4", "movff y",
           "word2 WREG", "cpfsgt f, 1"}},
-        {"x == y", [&] { gen24CmpEq(x, y, ACCESS_BANK, p); },
+        {"x == y", [&] { wideCmpEq(3, x, y, ACCESS_BANK, p); },
          {"movff y + 2", "word2 WREG", "cpfseq x + 2, 0", "OC_BRANCH 8", "movff y + 1", "word2 WREG",
           "cpfseq x + 1, 0", "OC_BRANCH 4", "movff y", "word2 WREG", "cpfseq x, 0"}},
     });
@@ -320,7 +321,7 @@ TEST_F(Gen24Test, ComparesOfTwoVariables)
                      "10 OC_BRANCH 11 -> #21: OC_BRANCH notTaken", "14 OC_BRANCH 2 -> #16: cpfseq x + 1, 0",
                      "15 OC_BRANCH 7 -> #22: end", "17 OC_BRANCH 4 -> #21: OC_BRANCH notTaken"}));
     EXPECT_EQ(landings([&] {
-                  gen24CmpEq(x, y, ACCESS_BANK, p);
+                  wideCmpEq(3, x, y, ACCESS_BANK, p);
                   callerNext();
               }),
               (Lines{"3 OC_BRANCH 8 -> #11: OC_BRANCH notTaken", "7 OC_BRANCH 4 -> #11: OC_BRANCH notTaken"}));
@@ -329,7 +330,7 @@ TEST_F(Gen24Test, ComparesOfTwoVariables)
 TEST_F(Gen24Test, UnsignedComparesWithAConstant)
 {
     const SourcePos p = pos();
-    const Lines zeroTest = capture([&] { gen24Test(x, ACCESS_BANK, p); });
+    const Lines zeroTest = capture([&] { wideTest(3, x, ACCESS_BANK, p); });
     Lines testThenSkip = zeroTest;
     testThenSkip.push_back("OC_BRANCH 2");
     expectSequences({
@@ -420,20 +421,20 @@ TEST_F(Gen24Test, SwitchTestsEachCaseInListOrder)
     SwitchRecord *noDefault = switchTable({0x000100}, false);
     SwitchRecord *empty = switchTable({}, false);
     expectSequences({
-        {"three cases and a default", [&] { gen24Switch(x, ACCESS_BANK, withDefault, p); },
+        {"three cases and a default", [&] { wideSwitch(3, x, ACCESS_BANK, withDefault, p); },
          {"movlw 0", "subwf x, 0, 0", "OC_BNZ 6", "iorwf x + 1, 0, 0", "OC_BNZ 4", "movlw 1", "subwfb x + 2, 0, 0",
           "OC_BZ case_10000", "movlw 2", "subwf x, 0, 0", "OC_BNZ 5", "iorwf x + 1, 0, 0", "OC_BNZ 3",
           "iorwf x + 2, 0, 0", "OC_BZ case_2", "movlw 1", "subwf x, 0, 0", "OC_BNZ 7", "movlw 2",
           "subwfb x + 1, 0, 0", "OC_BNZ 4", "movlw 3", "subwfb x + 2, 0, 0", "OC_BZ case_30201",
           "OC_BRANCH default"}},
-        {"banked, no default", [&] { gen24Switch(f, BANKED, noDefault, p); },
+        {"banked, no default", [&] { wideSwitch(3, f, BANKED, noDefault, p); },
          {"movlw 0", "subwf f, 0, 1", "OC_BNZ 6", "movlw 1", "subwfb f + 1, 0, 1", "OC_BNZ 3", "iorwf f + 2, 0, 1",
           "OC_BZ case_100", "OC_BRANCH exit"}},
-        {"no case", [&] { gen24Switch(x, ACCESS_BANK, empty, p); }, {"OC_BRANCH exit"}},
+        {"no case", [&] { wideSwitch(3, x, ACCESS_BANK, empty, p); }, {"OC_BRANCH exit"}},
     });
     // A mismatch in any byte reaches the next case's MOVLW, after the last
     // case the closing branch.
-    EXPECT_EQ(landings([&] { gen24Switch(x, ACCESS_BANK, withDefault, p); }),
+    EXPECT_EQ(landings([&] { wideSwitch(3, x, ACCESS_BANK, withDefault, p); }),
               (Lines{"2 OC_BNZ 6 -> #8: movlw 2", "4 OC_BNZ 4 -> #8: movlw 2", "10 OC_BNZ 5 -> #15: movlw 1",
                      "12 OC_BNZ 3 -> #15: movlw 1", "17 OC_BNZ 7 -> #24: OC_BRANCH default",
                      "20 OC_BNZ 4 -> #24: OC_BRANCH default"}));

@@ -2,6 +2,7 @@
 #include "wideseq_fixture.h"
 
 #include "gen32seq.h"
+#include "genwideseq.h"
 #include "gensettings.h"
 #include "ltinstop.h"
 
@@ -41,51 +42,51 @@ TEST_F(Gen32Test, ArithmeticAndOneOperandMembers)
 {
     const SourcePos p = pos();
     expectSequences({
-        {"add in place", [&] { gen32BinaryOp(ADDWF, ADDWFC, x, x, y, ACCESS_BANK, p); },
+        {"add in place", [&] { wideBinaryOp(4, ADDWF, ADDWFC, x, x, y, ACCESS_BANK, p); },
          {"movff y", "word2 WREG", "addwf x, 1, 0", "movff y + 1", "word2 WREG", "addwfc x + 1, 1, 0", "movff y + 2",
           "word2 WREG", "addwfc x + 2, 1, 0", "movff y + 3", "word2 WREG", "addwfc x + 3, 1, 0"}},
-        {"or banked into d", [&] { gen32BinaryOp(IORWF, IORWF, d, f, y, BANKED, p); },
+        {"or banked into d", [&] { wideBinaryOp(4, IORWF, IORWF, d, f, y, BANKED, p); },
          {"movff y", "word2 WREG", "iorwf f, 0, 1", "movff WREG", "word2 d", "movff y + 1", "word2 WREG",
           "iorwf f + 1, 0, 1", "movff WREG", "word2 d + 1", "movff y + 2", "word2 WREG", "iorwf f + 2, 0, 1",
           "movff WREG", "word2 d + 2", "movff y + 3", "word2 WREG", "iorwf f + 3, 0, 1", "movff WREG",
           "word2 d + 3"}},
-        {"subtract 0x0102 into d", [&] { gen32BinaryOpLiteral(SUBWF, SUBWFB, d, x, 0x0102, ACCESS_BANK, p); },
+        {"subtract 0x0102 into d", [&] { wideBinaryOpLiteral(4, SUBWF, SUBWFB, d, x, 0x0102, ACCESS_BANK, p); },
          {"movlw 2", "subwf x, 0, 0", "movff WREG", "word2 d", "movlw 1", "subwfb x + 1, 0, 0", "movff WREG",
           "word2 d + 1", "movlw 0", "subwfb x + 2, 0, 0", "movff WREG", "word2 d + 2", "movlw 0",
           "subwfb x + 3, 0, 0", "movff WREG", "word2 d + 3"}},
-        {"add 1 in place", [&] { gen32BinaryOpLiteral(ADDWF, ADDWFC, x, x, 1, ACCESS_BANK, p); },
+        {"add 1 in place", [&] { wideBinaryOpLiteral(4, ADDWF, ADDWFC, x, x, 1, ACCESS_BANK, p); },
          {"movlw 1", "addwf x, 1, 0", "movlw 0", "addwfc x + 1, 1, 0", "movlw 0", "addwfc x + 2, 1, 0", "movlw 0",
           "addwfc x + 3, 1, 0"}},
-        {"store 0x12FF0000", [&] { gen32StoreLiteral(x, ACCESS_BANK, 0x12FF0000, p); },
+        {"store 0x12FF0000", [&] { wideStoreLiteral(4, x, ACCESS_BANK, 0x12FF0000, p); },
          {"clrf x, 0", "clrf x + 1, 0", "setf x + 2, 0", "movlw 18", "movwf x + 3, 0"}},
-        {"clear banked", [&] { gen32Clear(f, BANKED, p); },
+        {"clear banked", [&] { wideClear(4, f, BANKED, p); },
          {"clrf f, 1", "clrf f + 1, 1", "clrf f + 2, 1", "clrf f + 3, 1"}},
-        {"set all", [&] { gen32SetAll(x, ACCESS_BANK, p); },
+        {"set all", [&] { wideSetAll(4, x, ACCESS_BANK, p); },
          {"setf x, 0", "setf x + 1, 0", "setf x + 2, 0", "setf x + 3, 0"}},
-        {"complement", [&] { gen32Com(x, ACCESS_BANK, p); },
+        {"complement", [&] { wideCom(4, x, ACCESS_BANK, p); },
          {"comf x, 1, 0", "comf x + 1, 1, 0", "comf x + 2, 1, 0", "comf x + 3, 1, 0"}},
         {"increment", [&] { gen32Inc(x, ACCESS_BANK, p); },
          {"movlw 0", "incf x, 1, 0", "addwfc x + 1, 1, 0", "addwfc x + 2, 1, 0", "addwfc x + 3, 1, 0"}},
         {"decrement banked", [&] { gen32Dec(f, BANKED, p); },
          {"movlw 0", "decf f, 1, 1", "subwfb f + 1, 1, 1", "subwfb f + 2, 1, 1", "subwfb f + 3, 1, 1"}},
-        {"zero test", [&] { gen32Test(x, ACCESS_BANK, p); },
+        {"zero test", [&] { wideTest(4, x, ACCESS_BANK, p); },
          {"movf x, 1, 0", "OC_BNZ 6", "movf x + 1, 1, 0", "OC_BNZ 4", "movf x + 2, 1, 0", "OC_BNZ 2",
           "tstfsz x + 3, 0"}},
-        {"shift left by W", [&] { gen32ShlW(x, ACCESS_BANK, p); },
+        {"shift left by W", [&] { wideShlW(4, x, ACCESS_BANK, p); },
          {"xorlw 0", "OC_BZ 8", "bcf STATUS, 0, 0", "rlcf x, 1, 0", "rlcf x + 1, 1, 0", "rlcf x + 2, 1, 0",
           "rlcf x + 3, 1, 0", "decfsz WREG, 1, 0", "OC_BRANCH -6"}},
-        {"shift right by W banked", [&] { gen32ShrW(f, BANKED, p); },
+        {"shift right by W banked", [&] { wideShrW(4, f, BANKED, p); },
          {"xorlw 0", "OC_BZ 8", "bcf STATUS, 0, 0", "rrcf f + 3, 1, 1", "rrcf f + 2, 1, 1", "rrcf f + 1, 1, 1",
           "rrcf f, 1, 1", "decfsz WREG, 1, 0", "OC_BRANCH -6"}},
     });
     // The top byte is tested last, by the TSTFSZ: 0x01000000 is non-zero.
     EXPECT_EQ(landings([&] {
-                  gen32Test(x, ACCESS_BANK, p);
+                  wideTest(4, x, ACCESS_BANK, p);
                   callerNext();
               }),
               (Lines{"1 OC_BNZ 6 -> #7: OC_BRANCH notTaken", "3 OC_BNZ 4 -> #7: OC_BRANCH notTaken",
                      "5 OC_BNZ 2 -> #7: OC_BRANCH notTaken"}));
-    EXPECT_EQ(landings([&] { gen32ShlW(x, ACCESS_BANK, p); }),
+    EXPECT_EQ(landings([&] { wideShlW(4, x, ACCESS_BANK, p); }),
               (Lines{"1 OC_BZ 8 -> #9: end", "8 OC_BRANCH -6 -> #2: bcf STATUS, 0, 0"}));
 }
 
@@ -110,11 +111,11 @@ TEST_F(Gen32Test, ValueAtFsr0)
         {"subtract 0x01020102", [&] { gen32IndSubAssignLiteral(0x01020102, p); },
          {"movlw 2", "subwf POSTINC0, 1, 0", "movlw 1", "subwfb POSTINC0, 1, 0", "movlw 2", "subwfb POSTINC0, 1, 0",
           "movlw 1", "subwfb INDF0, 1, 0"}},
-        {"and, copy to d", [&] { gen32IndBitOpAssign(ANDWF, ANDWF, d, y, ACCESS_BANK, p); },
+        {"and, copy to d", [&] { wideIndBitOpAssign(4, ANDWF, ANDWF, d, y, ACCESS_BANK, p); },
          {"movf y, 0, 0", "andwf INDF0, 1, 0", "movff POSTINC0", "word2 d", "movf y + 1, 0, 0", "andwf INDF0, 1, 0",
           "movff POSTINC0", "word2 d + 1", "movf y + 2, 0, 0", "andwf INDF0, 1, 0", "movff POSTINC0", "word2 d + 2",
           "movf y + 3, 0, 0", "andwf INDF0, 1, 0", "movff POSTINC0", "word2 d + 3"}},
-        {"xor a banked variable, no copy", [&] { gen32IndBitOpAssign(XORWF, XORWF, none, f, BANKED, p); },
+        {"xor a banked variable, no copy", [&] { wideIndBitOpAssign(4, XORWF, XORWF, none, f, BANKED, p); },
          {"movlb high( f )", "movf f, 0, 1", "xorwf POSTINC0, 1, 0", "movf f + 1, 0, 1", "xorwf POSTINC0, 1, 0",
           "movf f + 2, 0, 1", "xorwf POSTINC0, 1, 0", "movf f + 3, 0, 1", "xorwf POSTINC0, 1, 0"}},
         {"or 0xFFFF0000, no copy", [&] { gen32IndBitOpAssignLiteral(IORWF, IORWF, none, 0xFFFF0000, p); },
@@ -124,18 +125,18 @@ TEST_F(Gen32Test, ValueAtFsr0)
          {"movlw 0", "iorwf INDF0, 1, 0", "movff POSTINC0", "word2 d", "iorwf INDF0, 1, 0", "movff POSTINC0",
           "word2 d + 1", "movlw 255", "iorwf INDF0, 1, 0", "movff POSTINC0", "word2 d + 2", "iorwf INDF0, 1, 0",
           "movff INDF0", "word2 d + 3"}},
-        {"shift left by W", [&] { gen32IndShlW(p); },
+        {"shift left by W", [&] { wideIndShlW(4, p); },
          {"xorlw 0", "OC_BZ 10", "bcf STATUS, 0, 0", "rlcf POSTINC0, 1, 0", "rlcf POSTINC0, 1, 0",
           "rlcf POSTINC0, 1, 0", "rlcf POSTDEC0, 1, 0", "movf POSTDEC0, 1, 0", "movf POSTDEC0, 1, 0",
           "decfsz WREG, 1, 0", "OC_BRANCH -8"}},
-        {"shift right by W", [&] { gen32IndShrW(p); },
+        {"shift right by W", [&] { wideIndShrW(4, p); },
          {"xorlw 0", "OC_BZ 11", "bcf STATUS, 0, 0", "movf POSTINC0, 1, 0", "movf POSTINC0, 1, 0",
           "rrcf PREINC0, 1, 0", "movf POSTDEC0, 1, 0", "rrcf POSTDEC0, 1, 0", "rrcf POSTDEC0, 1, 0",
           "rrcf INDF0, 1, 0", "decfsz WREG, 1, 0", "OC_BRANCH -9"}},
     });
-    EXPECT_EQ(landings([&] { gen32IndShlW(p); }),
+    EXPECT_EQ(landings([&] { wideIndShlW(4, p); }),
               (Lines{"1 OC_BZ 10 -> #11: end", "10 OC_BRANCH -8 -> #2: bcf STATUS, 0, 0"}));
-    EXPECT_EQ(landings([&] { gen32IndShrW(p); }),
+    EXPECT_EQ(landings([&] { wideIndShrW(4, p); }),
               (Lines{"1 OC_BZ 11 -> #12: end", "11 OC_BRANCH -9 -> #2: bcf STATUS, 0, 0"}));
 }
 
@@ -162,7 +163,7 @@ TEST_F(Gen32Test, Compares)
           "word2 WREG",      "cpfsgt f + 2, 1", "OC_BRANCH 2", "OC_BRANCH 14",    "cpfseq f + 2, 1", "OC_BRANCH 11",
           "movff y + 1",     "word2 WREG",   "cpfsgt f + 1, 1", "OC_BRANCH 2",    "OC_BRANCH 7",  "cpfseq f + 1, 1",
           "OC_BRANCH 4",     "movff y",      "word2 WREG",      "cpfsgt f, 1"}},
-        {"x == y", [&] { gen32CmpEq(x, y, ACCESS_BANK, p); },
+        {"x == y", [&] { wideCmpEq(4, x, y, ACCESS_BANK, p); },
          {"movff y + 3", "word2 WREG", "cpfseq x + 3, 0", "OC_BRANCH 12", "movff y + 2", "word2 WREG",
           "cpfseq x + 2, 0", "OC_BRANCH 8", "movff y + 1", "word2 WREG", "cpfseq x + 1, 0", "OC_BRANCH 4", "movff y",
           "word2 WREG", "cpfseq x, 0"}},
@@ -183,7 +184,7 @@ TEST_F(Gen32Test, Compares)
                      "21 OC_BRANCH 2 -> #23: cpfseq x + 1, 0", "22 OC_BRANCH 7 -> #29: end",
                      "24 OC_BRANCH 4 -> #28: OC_BRANCH notTaken"}));
     EXPECT_EQ(landings([&] {
-                  gen32CmpEq(x, y, ACCESS_BANK, p);
+                  wideCmpEq(4, x, y, ACCESS_BANK, p);
                   callerNext();
               }),
               (Lines{"3 OC_BRANCH 12 -> #15: OC_BRANCH notTaken", "7 OC_BRANCH 8 -> #15: OC_BRANCH notTaken",
@@ -195,7 +196,7 @@ TEST_F(Gen32Test, SwitchTestsEachCaseInListOrder)
     const SourcePos p = pos();
     SwitchRecord *table = switchTable({0x01000000, 0x00000100, 0x04030201}, false);
     expectSequences({
-        {"three cases, no default", [&] { gen32Switch(x, ACCESS_BANK, table, p); },
+        {"three cases, no default", [&] { wideSwitch(4, x, ACCESS_BANK, table, p); },
          {"movlw 0",          "subwf x, 0, 0",      "OC_BNZ 8",           "iorwf x + 1, 0, 0",
           "OC_BNZ 6",         "iorwf x + 2, 0, 0",  "OC_BNZ 4",           "movlw 1",
           "subwfb x + 3, 0, 0", "OC_BZ case_1000000", "movlw 0",          "subwf x, 0, 0",
@@ -206,7 +207,7 @@ TEST_F(Gen32Test, SwitchTestsEachCaseInListOrder)
           "OC_BNZ 4",         "movlw 4",            "subwfb x + 3, 0, 0", "OC_BZ case_4030201",
           "OC_BRANCH exit"}},
     });
-    EXPECT_EQ(landings([&] { gen32Switch(x, ACCESS_BANK, table, p); }),
+    EXPECT_EQ(landings([&] { wideSwitch(4, x, ACCESS_BANK, table, p); }),
               (Lines{"2 OC_BNZ 8 -> #10: movlw 0", "4 OC_BNZ 6 -> #10: movlw 0", "6 OC_BNZ 4 -> #10: movlw 0",
                      "12 OC_BNZ 8 -> #20: movlw 1", "15 OC_BNZ 5 -> #20: movlw 1", "17 OC_BNZ 3 -> #20: movlw 1",
                      "22 OC_BNZ 10 -> #32: OC_BRANCH exit", "25 OC_BNZ 7 -> #32: OC_BRANCH exit",
@@ -229,10 +230,10 @@ TEST_F(Gen32Test, FrameStoresLoadsAndCopies)
         {"load at 6", [&] { gen32LoadFrame(6, d, p); },
          {"movlw 6", "movff PLUSW2", "word2 d", "movlw 7", "movff PLUSW2", "word2 d + 1", "movlw 8", "movff PLUSW2",
           "word2 d + 2", "movlw 9", "movff PLUSW2", "word2 d + 3"}},
-        {"constant 0x00FF0102 at 0", [&] { gen32FrameStoreLiteral(0, 0x00FF0102, p); },
+        {"constant 0x00FF0102 at 0", [&] { wideFrameStoreLiteral(4, 0, 0x00FF0102, p); },
          {"movlw 2", "movwf POSTINC2, 0", "movlw 1", "movwf POSTINC2, 0", "setf POSTINC2, 0", "clrf POSTDEC2, 0",
           "movf POSTDEC2, 1, 0", "movf POSTDEC2, 1, 0"}},
-        {"constant 0 at 1", [&] { gen32FrameStoreLiteral(1, 0, p); },
+        {"constant 0 at 1", [&] { wideFrameStoreLiteral(4, 1, 0, p); },
          {"movf POSTINC2, 1, 0", "clrf POSTINC2, 0", "clrf POSTINC2, 0", "clrf POSTINC2, 0", "clrf POSTDEC2, 0",
           "movf POSTDEC2, 1, 0", "movf POSTDEC2, 1, 0", "movf POSTDEC2, 1, 0"}},
     });

@@ -2,7 +2,7 @@
 // branches of a sequence land, a switch table, and the caller's instruction
 // that a compare skips or not.
 //
-//   landings([&] { gen24Test(x, 0, p); })
+//   landings([&] { wideTest(3, x, 0, p); })
 //       == {"1 OC_BNZ 4 -> #5: end", "3 OC_BNZ 2 -> #5: end"}
 //
 // Each literal branch gives "<line> <its line> -> <landsOn>". A compare is
