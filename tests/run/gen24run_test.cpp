@@ -144,45 +144,12 @@ TEST_F(Gen24Run, ShiftsByW)
 TEST_F(Gen24Run, Arithmetic)
 {
     std::vector<SeqRow> rows;
-    struct Op {
-        uint8_t low, carry;
-    };
-    const auto binary = [](Op op, bool inPlace) {
-        return [op, inPlace](const Operands &o) {
-            wideBinaryOp(3, op.low, op.carry, inPlace ? o.a : o.result, o.a, o.b, ACCESS_BANK, o.pos);
-        };
-    };
-    for (bool inPlace : {false, true}) {
-        const Readout read = inPlace ? Readout::InPlace : Readout::Result;
-        rows.push_back(C2(u24, u24, a + b).sequence(binary({ADDWF, ADDWFC}, inPlace)).read(read));
-        rows.push_back(C2(i24, i24, a - b).sequence(binary({SUBWF, SUBWFB}, inPlace)).read(read));
-        rows.push_back(C2(u24, u24, a & b).sequence(binary({ANDWF, ANDWF}, inPlace)).read(read));
-        rows.push_back(C2(u24, u24, a | b).sequence(binary({IORWF, IORWF}, inPlace)).read(read));
-        rows.push_back(C2(u24, u24, a ^ b).sequence(binary({XORWF, XORWF}, inPlace)).read(read));
-    }
-    // Constants of 16 bits: byte 2 takes only the carry.
-    for (uint32_t k : {0x0000u, 0x0001u, 0x00FFu, 0x0100u, 0xFFFFu})
-        for (bool inPlace : {false, true}) {
-            const auto gen = [k, inPlace](Op op) {
-                return [k, inPlace, op](const Operands &o) {
-                    wideBinaryOpLiteral(3, op.low, op.carry, inPlace ? o.a : o.result, o.a, k, ACCESS_BANK, o.pos);
-                };
-            };
-            const Readout read = inPlace ? Readout::InPlace : Readout::Result;
-            rows.push_back(C1K(u24, u16, k, a + k).sequence(gen({ADDWF, ADDWFC})).read(read));
-            rows.push_back(C1K(u24, u16, k, a - k).sequence(gen({SUBWF, SUBWFB})).read(read));
-        }
+    addWideArithmeticRows<cint::u24, cint::i24>(rows);
     const auto self = [](void (*op)(SymOffset, int32_t, SourcePos)) {
         return [op](const Operands &o) { op(o.a, ACCESS_BANK, o.pos); };
     };
-    const auto whole = [](void (*op)(int, SymOffset, int32_t, SourcePos)) {
-        return [op](const Operands &o) { op(3, o.a, ACCESS_BANK, o.pos); };
-    };
-    rows.push_back(C1(u24, ~a).sequence(whole(wideCom)).read(Readout::InPlace));
     rows.push_back(C1(u24, a + 1).sequence(self(gen24Inc)).read(Readout::InPlace));
     rows.push_back(C1(u24, a - 1).sequence(self(gen24Dec)).read(Readout::InPlace));
-    // The zero test is an nbool: the next instruction is passed over when a is 0.
-    rows.push_back(C1(u24, a == 0).sequence(whole(wideTest)).read(Readout::Skipped));
     runTable(rows);
 }
 

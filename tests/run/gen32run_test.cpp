@@ -125,34 +125,7 @@ TEST_F(Gen32Run, ShiftsByW)
 TEST_F(Gen32Run, Arithmetic)
 {
     std::vector<SeqRow> rows;
-    struct Op {
-        uint8_t low, carry;
-    };
-    const auto binary = [](Op op, bool inPlace) {
-        return [op, inPlace](const Operands &o) {
-            wideBinaryOp(4, op.low, op.carry, inPlace ? o.a : o.result, o.a, o.b, ACCESS_BANK, o.pos);
-        };
-    };
-    for (bool inPlace : {false, true}) {
-        const Readout read = inPlace ? Readout::InPlace : Readout::Result;
-        rows.push_back(C2(u32, u32, a + b).sequence(binary({ADDWF, ADDWFC}, inPlace)).read(read));
-        rows.push_back(C2(i32, i32, a - b).sequence(binary({SUBWF, SUBWFB}, inPlace)).read(read));
-        rows.push_back(C2(u32, u32, a & b).sequence(binary({ANDWF, ANDWF}, inPlace)).read(read));
-        rows.push_back(C2(u32, u32, a | b).sequence(binary({IORWF, IORWF}, inPlace)).read(read));
-        rows.push_back(C2(u32, u32, a ^ b).sequence(binary({XORWF, XORWF}, inPlace)).read(read));
-    }
-    // Constants of 16 bits: bytes 2 and 3 take only the carry.
-    for (uint32_t k : {0x0000u, 0x0001u, 0x00FFu, 0x0100u, 0xFFFFu})
-        for (bool inPlace : {false, true}) {
-            const auto gen = [k, inPlace](Op op) {
-                return [k, inPlace, op](const Operands &o) {
-                    wideBinaryOpLiteral(4, op.low, op.carry, inPlace ? o.a : o.result, o.a, k, ACCESS_BANK, o.pos);
-                };
-            };
-            const Readout read = inPlace ? Readout::InPlace : Readout::Result;
-            rows.push_back(C1K(u32, u16, k, a + k).sequence(gen({ADDWF, ADDWFC})).read(read));
-            rows.push_back(C1K(u32, u16, k, a - k).sequence(gen({SUBWF, SUBWFB})).read(read));
-        }
+    addWideArithmeticRows<cint::u32, cint::i32>(rows);
     for (uint32_t k : {0x00000000u, 0x000000FFu, 0x12345678u, 0xFFFFFFFFu})
         rows.push_back(C1K(u32, u32, k, k)
                            .values(0, {0x5AA55AA5})
@@ -164,13 +137,10 @@ TEST_F(Gen32Run, Arithmetic)
     const auto whole = [](void (*op)(int, SymOffset, int32_t, SourcePos)) {
         return [op](const Operands &o) { op(4, o.a, ACCESS_BANK, o.pos); };
     };
-    rows.push_back(C1(u32, ~a).sequence(whole(wideCom)).read(Readout::InPlace));
     rows.push_back(C1(u32, a + 1).sequence(self(gen32Inc)).read(Readout::InPlace));
     rows.push_back(C1(u32, a - 1).sequence(self(gen32Dec)).read(Readout::InPlace));
     rows.push_back(C1(u32, u32(0)).sequence(whole(wideClear)).read(Readout::InPlace));
     rows.push_back(C1(u32, u32(0xFFFFFFFF)).sequence(whole(wideSetAll)).read(Readout::InPlace));
-    // The zero test is an nbool: the next instruction is passed over when a is 0.
-    rows.push_back(C1(u32, a == 0).sequence(whole(wideTest)).read(Readout::Skipped));
     runTable(rows);
 }
 

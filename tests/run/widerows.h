@@ -1,8 +1,5 @@
-// Rows that the 24- and 32-bit sequence tables share: the value at FSR0
-// stepped by one, and the compound assignments of a variable b to it, b in
-// the access bank and then (far) in a bank. The steps and the adds leave
-// FSR0 on the value's top byte, the bit operations just past it; a |= b
-// with a copy is read from the copy.
+// Rows that the 24- and 32-bit sequence tables share: the arithmetic on
+// variables, and the value at FSR0.
 #ifndef WIDEROWS_H
 #define WIDEROWS_H
 
@@ -13,7 +10,70 @@
 #include "ltinstop.h"
 #include "seqtable.h"
 
-// The sequences of one width (gen24seq.h or gen32seq.h).
+// a op b through W, into the result and in place; a +/- k for 16-bit
+// constants k (the bytes above take only the carry); ~a in place and the
+// zero test (an nbool: the next instruction is passed over when a is 0).
+// U and S: the unsigned and signed type of the width (cint::u24, cint::i24).
+template <class U, class S>
+void addWideArithmeticRows(std::vector<SeqRow> &rows)
+{
+    using seqtable::row1;
+    using seqtable::row1k;
+    using seqtable::row2;
+    constexpr int n = U::kSize;
+    struct Op {
+        uint8_t low, carry;
+    };
+    const auto binary = [](Op op, bool inPlace) {
+        return [op, inPlace](const Operands &o) {
+            wideBinaryOp(n, op.low, op.carry, inPlace ? o.a : o.result, o.a, o.b, ACCESS_BANK, o.pos);
+        };
+    };
+    for (bool inPlace : {false, true}) {
+        const Readout read = inPlace ? Readout::InPlace : Readout::Result;
+        rows.push_back(row2<U, U>("a + b", [](U a, U b) { return a + b; })
+                           .sequence(binary({ADDWF, ADDWFC}, inPlace))
+                           .read(read));
+        rows.push_back(row2<S, S>("a - b", [](S a, S b) { return a - b; })
+                           .sequence(binary({SUBWF, SUBWFB}, inPlace))
+                           .read(read));
+        rows.push_back(row2<U, U>("a & b", [](U a, U b) { return a & b; })
+                           .sequence(binary({ANDWF, ANDWF}, inPlace))
+                           .read(read));
+        rows.push_back(row2<U, U>("a | b", [](U a, U b) { return a | b; })
+                           .sequence(binary({IORWF, IORWF}, inPlace))
+                           .read(read));
+        rows.push_back(row2<U, U>("a ^ b", [](U a, U b) { return a ^ b; })
+                           .sequence(binary({XORWF, XORWF}, inPlace))
+                           .read(read));
+    }
+    for (uint32_t k : {0x0000u, 0x0001u, 0x00FFu, 0x0100u, 0xFFFFu})
+        for (bool inPlace : {false, true}) {
+            const auto gen = [k, inPlace](Op op) {
+                return [k, inPlace, op](const Operands &o) {
+                    wideBinaryOpLiteral(n, op.low, op.carry, inPlace ? o.a : o.result, o.a, k, ACCESS_BANK, o.pos);
+                };
+            };
+            const Readout read = inPlace ? Readout::InPlace : Readout::Result;
+            rows.push_back(row1k<U, cint::u16>("a + k", k, [](U a, cint::u16 c) { return a + c; })
+                               .sequence(gen({ADDWF, ADDWFC}))
+                               .read(read));
+            rows.push_back(row1k<U, cint::u16>("a - k", k, [](U a, cint::u16 c) { return a - c; })
+                               .sequence(gen({SUBWF, SUBWFB}))
+                               .read(read));
+        }
+    const auto whole = [](void (*op)(int, SymOffset, int32_t, SourcePos)) {
+        return [op](const Operands &o) { op(n, o.a, ACCESS_BANK, o.pos); };
+    };
+    rows.push_back(row1<U>("~a", [](U a) { return ~a; }).sequence(whole(wideCom)).read(Readout::InPlace));
+    rows.push_back(row1<U>("a == 0", [](U a) { return a == 0; }).sequence(whole(wideTest)).read(Readout::Skipped));
+}
+
+// The value at FSR0 stepped by one, and the compound assignments of a
+// variable b to it, b in the access bank and then (far) in a bank. The
+// steps and the adds leave FSR0 on the value's top byte, the bit
+// operations just past it; a |= b with a copy is read from the copy.
+// The sequences of one width (gen24seq.h or gen32seq.h) that do so:
 struct WideIndSequences {
     void (*incBy)(SourcePos pos);
     void (*decBy)(SourcePos pos);
