@@ -185,12 +185,10 @@ TEST_F(Gen24Run, ValueAtFsr0)
 TEST_F(Gen24Run, FrameSlots)
 {
     std::vector<SeqRow> rows;
-    using Step = void (*)(int32_t, SymOffset, SourcePos);
     for (const FramePlace &p : kFramePlaces) {
         const int32_t off = p.offset;
         const auto slot = [&p](SeqRow row) { return placed(row, p).read(Readout::InPlace); };
         const auto copy = [&p](SeqRow row) { return placed(row, p).read(Readout::Result).named("the copy"); };
-        const auto step = [off](Step f) { return [off, f](const Operands &o) { f(off, o.result, o.pos); }; };
         rows.push_back(slot(C2(u24, u24, b)).sequence([off](const Operands &o) { gen24StoreFrame(off, o.b, o.pos); }));
         rows.push_back(copy(C1(u24, a)).sequence([](const Operands &o) { gen24LoadFrame(o.result, o.pos); })
                            .w(static_cast<uint8_t>(off)));
@@ -202,34 +200,12 @@ TEST_F(Gen24Run, FrameSlots)
             rows.push_back(slot(C1K(u24, u24, k, k)).values(0, {0x5AA55A}).sequence([off, k](const Operands &o) {
                 gen24FrameClearOrSet(off, k, o.pos);
             }));
-        rows.push_back(slot(C1(u24, a + 1)).sequence([off](const Operands &o) { gen24FrameIncBy(off, o.pos); }));
-        rows.push_back(slot(C1(u24, a - 1)).sequence([off](const Operands &o) { gen24FrameDecBy(off, o.pos); }));
-        // a++, a--, ++a, --a: the slot, and the value copied.
-        rows.push_back(slot(C1(u24, a + 1)).sequence(step(gen24FramePostInc)).named("a++"));
-        rows.push_back(copy(C1(u24, a)).sequence(step(gen24FramePostInc)).named("a++"));
-        rows.push_back(slot(C1(u24, a - 1)).sequence(step(gen24FramePostDec)).named("a--"));
-        rows.push_back(copy(C1(u24, a)).sequence(step(gen24FramePostDec)).named("a--"));
-        rows.push_back(slot(C1(u24, a + 1)).sequence(step(gen24FramePreInc)).named("++a"));
-        rows.push_back(copy(C1(u24, a + 1)).sequence(step(gen24FramePreInc)).named("++a"));
-        rows.push_back(slot(C1(u24, a - 1)).sequence(step(gen24FramePreDec)).named("--a"));
-        rows.push_back(copy(C1(u24, a - 1)).sequence(step(gen24FramePreDec)).named("--a"));
-        for (uint32_t k : {0x000001u, 0x000100u, 0x0100FFu, 0xFFFFFFu}) {
-            rows.push_back(slot(C1K(u24, u24, k, a + k)).sequence([off, k](const Operands &o) {
-                gen24FrameAddAssignLiteral(off, k, o.pos);
-            }));
-            rows.push_back(slot(C1K(u24, u24, k, a - k)).sequence([off, k](const Operands &o) {
-                gen24FrameSubAssignLiteral(off, k, o.pos);
-            }));
-            rows.push_back(copy(C1K(u24, u24, k, a + k)).sequence([off, k](const Operands &o) {
-                gen24FrameAddAssignLiteralValue(off, k, o.result, o.pos);
-            }));
-            rows.push_back(slot(C1K(u24, u24, k, a - k)).sequence([off, k](const Operands &o) {
-                gen24FrameSubAssignLiteralValue(off, k, o.result, o.pos);
-            }).named("with the copy"));
-            rows.push_back(copy(C1K(u24, u24, k, a - k)).sequence([off, k](const Operands &o) {
-                gen24FrameSubAssignLiteralValue(off, k, o.result, o.pos);
-            }));
-        }
+        addWideFrameStepRows<cint::u24>(rows, p,
+                                        {gen24FrameIncBy, gen24FrameDecBy, gen24FramePostInc, gen24FramePostDec,
+                                         gen24FramePreInc, gen24FramePreDec, gen24FrameAddAssignLiteral,
+                                         gen24FrameSubAssignLiteral, gen24FrameAddAssignLiteralValue,
+                                         gen24FrameSubAssignLiteralValue},
+                                        {0x000001u, 0x000100u, 0x0100FFu, 0xFFFFFFu});
     }
     runTable(rows);
 }

@@ -182,46 +182,22 @@ TEST_F(Gen32Run, ValueAtFsr0)
 TEST_F(Gen32Run, FrameSlots)
 {
     std::vector<SeqRow> rows;
-    using Step = void (*)(int32_t, SymOffset, SourcePos);
     for (const FramePlace &p : kFramePlaces) {
         const int32_t off = p.offset;
         const auto slot = [&p](SeqRow row) { return placed(row, p).read(Readout::InPlace); };
         const auto copy = [&p](SeqRow row) { return placed(row, p).read(Readout::Result).named("the copy"); };
-        const auto step = [off](Step f) { return [off, f](const Operands &o) { f(off, o.result, o.pos); }; };
         rows.push_back(slot(C2(u32, u32, b)).sequence([off](const Operands &o) { gen32StoreFrame(off, o.b, o.pos); }));
         rows.push_back(copy(C1(u32, a)).sequence([off](const Operands &o) { gen32LoadFrame(off, o.result, o.pos); }));
         for (uint32_t k : {0x00000000u, 0x000000FFu, 0x12345678u, 0xFFFFFFFFu})
             rows.push_back(slot(C1K(u32, u32, k, k)).values(0, {0x5AA55AA5}).sequence([off, k](const Operands &o) {
                 wideFrameStoreLiteral(4, off, k, o.pos);
             }));
-        rows.push_back(slot(C1(u32, a + 1)).sequence([off](const Operands &o) { gen32FrameIncBy(off, o.pos); }));
-        rows.push_back(slot(C1(u32, a - 1)).sequence([off](const Operands &o) { gen32FrameDecBy(off, o.pos); }));
-        // a++, a--, ++a, --a: the slot, and the value copied.
-        rows.push_back(slot(C1(u32, a + 1)).sequence(step(gen32FramePostInc)).named("a++"));
-        rows.push_back(copy(C1(u32, a)).sequence(step(gen32FramePostInc)).named("a++"));
-        rows.push_back(slot(C1(u32, a - 1)).sequence(step(gen32FramePostDec)).named("a--"));
-        rows.push_back(copy(C1(u32, a)).sequence(step(gen32FramePostDec)).named("a--"));
-        rows.push_back(slot(C1(u32, a + 1)).sequence(step(gen32FramePreInc)).named("++a"));
-        rows.push_back(copy(C1(u32, a + 1)).sequence(step(gen32FramePreInc)).named("++a"));
-        rows.push_back(slot(C1(u32, a - 1)).sequence(step(gen32FramePreDec)).named("--a"));
-        rows.push_back(copy(C1(u32, a - 1)).sequence(step(gen32FramePreDec)).named("--a"));
-        for (uint32_t k : {0x00000001u, 0x00000100u, 0x010000FFu, 0xFFFFFFFFu}) {
-            rows.push_back(slot(C1K(u32, u32, k, a + k)).sequence([off, k](const Operands &o) {
-                gen32FrameAddAssignLiteral(off, k, o.pos);
-            }));
-            rows.push_back(slot(C1K(u32, u32, k, a - k)).sequence([off, k](const Operands &o) {
-                gen32FrameSubAssignLiteral(off, k, o.pos);
-            }));
-            rows.push_back(copy(C1K(u32, u32, k, a + k)).sequence([off, k](const Operands &o) {
-                gen32FrameAddAssignLiteralValue(off, k, o.result, o.pos);
-            }));
-            rows.push_back(slot(C1K(u32, u32, k, a - k)).sequence([off, k](const Operands &o) {
-                gen32FrameSubAssignLiteralValue(off, k, o.result, o.pos);
-            }).named("with the copy"));
-            rows.push_back(copy(C1K(u32, u32, k, a - k)).sequence([off, k](const Operands &o) {
-                gen32FrameSubAssignLiteralValue(off, k, o.result, o.pos);
-            }));
-        }
+        addWideFrameStepRows<cint::u32>(rows, p,
+                                        {gen32FrameIncBy, gen32FrameDecBy, gen32FramePostInc, gen32FramePostDec,
+                                         gen32FramePreInc, gen32FramePreDec, gen32FrameAddAssignLiteral,
+                                         gen32FrameSubAssignLiteral, gen32FrameAddAssignLiteralValue,
+                                         gen32FrameSubAssignLiteralValue},
+                                        {0x00000001u, 0x00000100u, 0x010000FFu, 0xFFFFFFFFu});
     }
     runTable(rows);
 }

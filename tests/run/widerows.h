@@ -1,5 +1,5 @@
 // Rows that the 24- and 32-bit sequence tables share: the arithmetic on
-// variables, and the value at FSR0.
+// variables, the value at FSR0 and the steps of frame slots.
 #ifndef WIDEROWS_H
 #define WIDEROWS_H
 
@@ -119,6 +119,65 @@ void addWideIndRows(std::vector<SeqRow> &rows, const WideIndSequences &s)
         rows.push_back(mark(row2<T, T>("a | b", [](T a, T b) { return a | b; }).sequence([s, acc](const Operands &o) {
                            wideIndBitOpAssign(T::kSize, IORWF, IORWF, o.result, o.b, acc, o.pos);
                        })).read(Readout::Result).named("the copy"));
+    }
+}
+
+// The frame-slot members of one width (gen24seq.h or gen32seq.h) that step
+// the slot or add a constant to it.
+struct WideFrameSequences {
+    void (*incBy)(int32_t o, SourcePos pos);
+    void (*decBy)(int32_t o, SourcePos pos);
+    void (*postInc)(int32_t o, SymOffset dst, SourcePos pos);
+    void (*postDec)(int32_t o, SymOffset dst, SourcePos pos);
+    void (*preInc)(int32_t o, SymOffset dst, SourcePos pos);
+    void (*preDec)(int32_t o, SymOffset dst, SourcePos pos);
+    void (*addAssignLiteral)(int32_t o, uint32_t k, SourcePos pos);
+    void (*subAssignLiteral)(int32_t o, uint32_t k, SourcePos pos);
+    void (*addAssignLiteralValue)(int32_t o, uint32_t k, SymOffset dst, SourcePos pos);
+    void (*subAssignLiteralValue)(int32_t o, uint32_t k, SymOffset dst, SourcePos pos);
+};
+
+// The slot at the place stepped by one; a++, a--, ++a, --a read in the slot
+// and from the value copied; += and -= of each constant, and with the new
+// value copied (read in the slot and from the copy).
+template <class T>
+void addWideFrameStepRows(std::vector<SeqRow> &rows, const FramePlace &place, const WideFrameSequences &s,
+                          const std::vector<uint32_t> &constants)
+{
+    using seqtable::row1;
+    using seqtable::row1k;
+    using Step = void (*)(int32_t, SymOffset, SourcePos);
+    const int32_t off = place.offset;
+    const auto slot = [&place](SeqRow row) { return placed(row, place).read(Readout::InPlace); };
+    const auto copy = [&place](SeqRow row) { return placed(row, place).read(Readout::Result).named("the copy"); };
+    const auto step = [off](Step f) { return [off, f](const Operands &o) { f(off, o.result, o.pos); }; };
+    const auto plus1 = [] { return row1<T>("a + 1", [](T a) { return a + 1; }); };
+    const auto minus1 = [] { return row1<T>("a - 1", [](T a) { return a - 1; }); };
+    const auto same = [] { return row1<T>("a", [](T a) { return a; }); };
+    rows.push_back(slot(plus1()).sequence([off, s](const Operands &o) { s.incBy(off, o.pos); }));
+    rows.push_back(slot(minus1()).sequence([off, s](const Operands &o) { s.decBy(off, o.pos); }));
+    rows.push_back(slot(plus1()).sequence(step(s.postInc)).named("a++"));
+    rows.push_back(copy(same()).sequence(step(s.postInc)).named("a++"));
+    rows.push_back(slot(minus1()).sequence(step(s.postDec)).named("a--"));
+    rows.push_back(copy(same()).sequence(step(s.postDec)).named("a--"));
+    rows.push_back(slot(plus1()).sequence(step(s.preInc)).named("++a"));
+    rows.push_back(copy(plus1()).sequence(step(s.preInc)).named("++a"));
+    rows.push_back(slot(minus1()).sequence(step(s.preDec)).named("--a"));
+    rows.push_back(copy(minus1()).sequence(step(s.preDec)).named("--a"));
+    for (uint32_t k : constants) {
+        const auto plusK = [k] { return row1k<T, T>("a + k", k, [](T a, T c) { return a + c; }); };
+        const auto minusK = [k] { return row1k<T, T>("a - k", k, [](T a, T c) { return a - c; }); };
+        rows.push_back(slot(plusK()).sequence([off, k, s](const Operands &o) { s.addAssignLiteral(off, k, o.pos); }));
+        rows.push_back(slot(minusK()).sequence([off, k, s](const Operands &o) { s.subAssignLiteral(off, k, o.pos); }));
+        rows.push_back(copy(plusK()).sequence([off, k, s](const Operands &o) {
+            s.addAssignLiteralValue(off, k, o.result, o.pos);
+        }));
+        rows.push_back(slot(minusK()).sequence([off, k, s](const Operands &o) {
+            s.subAssignLiteralValue(off, k, o.result, o.pos);
+        }).named("with the copy"));
+        rows.push_back(copy(minusK()).sequence([off, k, s](const Operands &o) {
+            s.subAssignLiteralValue(off, k, o.result, o.pos);
+        }));
     }
 }
 
