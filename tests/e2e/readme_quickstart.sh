@@ -1,0 +1,153 @@
+#!/usr/bin/env bash
+# The top README's command blocks, run as they stand, and the facts the README
+# states about devices, target symbols and the C dialect.
+#
+# A block runs when the line before its "```sh" fence says
+# "readme_quickstart.sh runs this block". It runs with bash -e in a stand-in
+# of the source tree's top folder (links to the source, and build/ to the
+# tested build) with HOME in the scratch folder. A quick-start line whose
+# comment says "# writes a b" must write those files: they are removed before
+# the line runs and must exist after it.
+source "$(dirname "$0")/lib.sh"
+
+[ -n "$TQ_SOURCE" ] && [ -n "$TQ_TESTBIN" ] || { fail "TQ_SOURCE and TQ_TESTBIN must be set"; finish; }
+readme=$TQ_SOURCE/README.md
+build=$(cd "$TQ_BIN/.." && pwd)
+[ "$build/testbin" -ef "$TQ_TESTBIN" ] || fail "the test tools must lie in build/testbin beside build/bin"
+
+# The stand-in of the top folder the README's commands start from.
+top=$PWD/top
+mkdir -p "$top" home
+for entry in "$TQ_SOURCE"/*; do
+  case "$(basename "$entry")" in build*) continue ;; esac
+  ln -s "$entry" "$top/$(basename "$entry")"
+done
+ln -s "$build" "$top/build"
+
+# The marked blocks, one file each: block1.sh, block2.sh, ...
+awk '
+  /readme_quickstart\.sh runs this block/ { marked = 1; next }
+  marked && /^```sh$/ { n++; file = "block" n ".sh"; inside = 1; marked = 0; next }
+  inside && /^```$/ { inside = 0; close(file); next }
+  inside { print > file }
+' "$readme"
+[ -f block1.sh ] && [ -f block2.sh ] || { fail "the README's marked command blocks are missing"; finish; }
+
+# Each "# writes ..." line gets its files removed before it and checked after it.
+awk '
+  {
+    written = ""
+    if (match($0, /# writes [^#]*$/))
+      written = substr($0, RSTART + 9)
+    if (written != "")
+      print "rm -f " written
+    print
+    if (written != "")
+      print "for f in " written "; do [ -f \"$f\" ] || { echo \"README: $f not written by: " NR "\" >&2; exit 1; }; done"
+  }
+' block1.sh > quickstart.sh
+grep -q 'rm -f' quickstart.sh || fail "the quick start names no file it writes"
+
+unset TQCC_INCLUDE
+run env HOME="$PWD/home" bash -c 'cd "$1" && bash -e "$2"' quickstart "$top" "$PWD/quickstart.sh"
+check_rc 0 "the README's quick start runs as written"
+demo=$PWD/home/tq-demo
+for f in main.o helper.o unused.o libhelp.lib sfr.o app.cof app.map app.cod app.lst app.hex; do
+  check_file "$demo/$f" "quick start output $f"
+done
+check_no_file "$demo/main.err" "the example compiles without a word"
+check_contains "$out" "Member: 'helper'" "tqlib /t lists the library's members"
+check_contains "$(cat "$demo/app.lst" 2>/dev/null)" "ready = 1;" "the listing shows helper.c, taken from the library"
+run srec_info "$demo/app.hex" -intel
+check_rc 0 "srec_info accepts the quick start's INHX8M file"
+
+# The device list: the README's command and its counts.
+devices=$TQ_SOURCE/LanguageToolShared/ltproc_devices.inc
+run bash -c 'cd "$1" && bash -e "$2"' devices "$top" "$PWD/block2.sh"
+check_rc 0 "the README's device-list command runs"
+check_contains "$out" '"1D0332"' "the device list shows the default device"
+[ "$(printf '%s\n' "$out" | grep -c CORE_DALVO)" = "$(grep -c '^LTPROC.*CORE_DALVO' "$devices")" ] ||
+  fail "the device-list command shows every Dalvo device"
+count() { grep -c "^LTPROC.*CORE_$1" "$devices"; }
+total=$(grep -c '^LTPROC' "$devices")
+sentence="The toolchain knows $total devices: $(count AVREL) Avrel, $(count BEXA) Bexa, $(count CORRA) Corra and $(count DALVO) Dalvo."
+check_contains "$(tr '\n' ' ' < "$readme" | tr -s ' ')" "$sentence" "the README's device counts"
+cc_only=$(grep '^LTPROC_CC' "$devices" | sed 's/^[^"]*"\([^"]*\)".*/\1/' | paste -sd' ')
+[ "$cc_only" = "1D0120 1D0140 1D2691" ] || fail "the README names 1D0120, 1D0140 and 1D2691 as the compiler's only devices, the list has: $cc_only"
+tools_only=$(grep '^LTPROC_TOOLS' "$devices" | sed 's/^[^"]*"\([^"]*\)".*/\1/' | paste -sd' ')
+[ "$tools_only" = "1B605" ] || fail "the README names 1B605 as the tools' only device, the list has: $tools_only"
+
+# What a user must supply: every register and routine the code generator
+# refers to is named in the README, and the README names no other.
+rows=$(grep -o '{"[A-Za-z0-9_]*", [A-Z_]*, &ts' "$TQ_SOURCE/compiler/codegen/targetsymbols.cpp" | sed 's/{"\([^"]*\)".*/\1/')
+[ -n "$rows" ] || fail "no target symbols found in compiler/codegen/targetsymbols.cpp"
+supply=$(awk '/^## What you must supply/ { on = 1; next } /^## / { on = 0 } on' "$readme")
+for name in $rows; do
+  used=$(grep -rlw --include='*.cpp' --include='*.h' --include=gendalvoscript "ts$name" "$TQ_SOURCE/compiler" |
+    grep -v '/targetsymbols\.' | head -1)
+  case "$supply" in *"\`$name\`"*) listed=1 ;; *) listed= ;; esac
+  [ -n "$used" ] && [ -z "$listed" ] && fail "the code generator refers to $name, which 'What you must supply' does not name"
+  # _stack is the linker's symbol, which the start-up code reads.
+  [ -z "$used" ] && [ -n "$listed" ] && [ "$name" != _stack ] && fail "'What you must supply' names $name, which no generated code refers to"
+done
+
+# The C dialect, as the README's table states it.
+compile_fails() {  # <what> <C text>: tqcc refuses it with a syntax error
+  printf '%s\n' "$2" > dialect.c
+  run "$TQ_BIN/tqcc" -q dialect.c
+  check_contains "$out" "Error: syntax error" "$1 is a syntax error"
+  check_no_file dialect.o "$1 writes no object"
+}
+compile_fails "a declaration after a statement" 'int x; void f(void) { x = 1; int y = 2; x = y; }'
+compile_fails "a designated initialiser" 'int v[3] = { [1] = 2 };'
+compile_fails "a compound literal" 'struct s { int a, b; }; struct s v; void f(void) { v = (struct s){1, 2}; }'
+compile_fails "a declaration in a for statement" 'int x; void f(void) { for (int i = 0; i < 3; i++) x = i; }'
+compile_fails "inline" 'inline int f(void) { return 1; }'
+compile_fails "_Bool" '_Bool b;'
+
+runtime=$build/runtime
+cat > dialect.c <<'EOF'
+// The rows of the README's dialect table that compute a value.
+long long wide;
+unsigned char x = 200, y = 100;
+char c = 200;
+unsigned char average, negative, wideSize, intSize, shortLongSize, longSize, floatSize, doubleSize;
+unsigned char size0, size256, size65536, romPointer;
+int shifted;
+int main(void)
+{
+    average = (x + y) / 2;
+    negative = c < 0;
+    wideSize = sizeof(wide);
+    intSize = sizeof(int);
+    shortLongSize = sizeof(short long);
+    longSize = sizeof(long);
+    floatSize = sizeof(float);
+    doubleSize = sizeof(double);
+    size0 = sizeof(0);
+    size256 = sizeof(256);
+    size65536 = sizeof(65536);
+    romPointer = sizeof(far rom char *);
+    shifted = (int)-8 >> 1;
+    return 0;
+}
+EOF
+prints="average:1 negative:1 wideSize:1 intSize:1 shortLongSize:1 longSize:1 floatSize:1 doubleSize:1 size0:1 size256:1 size65536:1 romPointer:1 shifted:2"
+dialect() {  # <tqcc options...>: the values the program computes, "name=value ..."
+  rm -f dialect.o dialect.cof
+  "$TQ_BIN/tqcc" -q "$@" dialect.c || { echo "tqcc $* failed"; return; }
+  "$TQ_BIN/_tqlink" /q /o dialect.cof "$runtime/dalvo_test.lkr" "$runtime/startup.o" \
+    "$runtime/mathlib.o" "$runtime/sfr.o" dialect.o || { echo "the link failed"; return; }
+  local args=()
+  for p in $prints; do args+=(--print "$p"); done
+  "$TQ_TESTBIN/dalvosim" "${args[@]}" dialect.cof | awk '{ printf "%s%s=%s", sep, $1, $3; sep = " " }'
+}
+expected="average=22 negative=1 wideSize=4 intSize=2 shortLongSize=3 longSize=4 floatSize=4 doubleSize=4 size0=1 size256=2 size65536=3 romPointer=3 shifted=32764"
+run dialect
+check_out "$expected" "the dialect table's values by default"
+run dialect -Oi+
+check_contains "$out" "average=150" "-Oi+ gives standard promotions"
+run dialect -k
+check_contains "$out" "negative=0" "-k makes plain char unsigned"
+
+finish
