@@ -71,7 +71,8 @@ check_contains "$out" '"1D0332"' "the device list shows the default device"
 count() { grep -c "^LTPROC.*CORE_$1" "$devices"; }
 total=$(grep -c '^LTPROC' "$devices")
 sentence="The toolchain knows $total devices: $(count AVREL) Avrel, $(count BEXA) Bexa, $(count CORRA) Corra and $(count DALVO) Dalvo."
-check_contains "$(tr '\n' ' ' < "$readme" | tr -s ' ')" "$sentence" "the README's device counts"
+tr '\n' ' ' < "$readme" | tr -s ' ' | grep -qF "$sentence" ||
+  fail "the README's device counts: it must say '$sentence'"
 cc_only=$(grep '^LTPROC_CC' "$devices" | sed 's/^[^"]*"\([^"]*\)".*/\1/' | paste -sd' ')
 [ "$cc_only" = "1D0120 1D0140 1D2691" ] || fail "the README names 1D0120, 1D0140 and 1D2691 as the compiler's only devices, the list has: $cc_only"
 tools_only=$(grep '^LTPROC_TOOLS' "$devices" | sed 's/^[^"]*"\([^"]*\)".*/\1/' | paste -sd' ')
