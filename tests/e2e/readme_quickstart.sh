@@ -8,9 +8,10 @@
 # tested build) with HOME in the scratch folder. A quick-start line whose
 # comment says "# writes a b" must write those files: they are removed before
 # the line runs and must exist after it.
-source "$(dirname "$0")/lib.sh"
+. "$(dirname "$0")/tqcclib.sh"
 
 [ -n "$TQ_SOURCE" ] && [ -n "$TQ_TESTBIN" ] || { fail "TQ_SOURCE and TQ_TESTBIN must be set"; finish; }
+need "$TQCC" "$SIM" "$TQ_TESTBIN/coffgen" "$FIXTURES/startup.o"
 readme=$TQ_SOURCE/README.md
 build=$(cd "$TQ_BIN/.." && pwd)
 [ "$build/testbin" -ef "$TQ_TESTBIN" ] || fail "the test tools must lie in build/testbin beside build/bin"
@@ -48,7 +49,6 @@ awk '
 ' block1.sh > quickstart.sh
 grep -q 'rm -f' quickstart.sh || fail "the quick start names no file it writes"
 
-unset TQCC_INCLUDE
 run env HOME="$PWD/home" bash -c 'cd "$1" && bash -e "$2"' quickstart "$top" "$PWD/quickstart.sh"
 check_rc 0 "the README's quick start runs as written"
 demo=$PWD/home/tq-demo
@@ -95,7 +95,7 @@ done
 # The C dialect, as the README's table states it.
 compile_fails() {  # <what> <C text>: tqcc refuses it with a syntax error
   printf '%s\n' "$2" > dialect.c
-  run "$TQ_BIN/tqcc" -q dialect.c
+  run "$TQCC" -q dialect.c
   check_contains "$out" "Error: syntax error" "$1 is a syntax error"
   check_no_file dialect.o "$1 writes no object"
 }
@@ -106,7 +106,6 @@ compile_fails "a declaration in a for statement" 'int x; void f(void) { for (int
 compile_fails "inline" 'inline int f(void) { return 1; }'
 compile_fails "_Bool" '_Bool b;'
 
-runtime=$build/runtime
 cat > dialect.c <<'EOF'
 // The rows of the README's dialect table that compute a value.
 long long wide;
@@ -134,21 +133,25 @@ int main(void)
 }
 EOF
 prints="average:1 negative:1 wideSize:1 intSize:1 shortLongSize:1 longSize:1 floatSize:1 doubleSize:1 size0:1 size256:1 size65536:1 romPointer:1 shifted:2"
-dialect() {  # <tqcc options...>: the values the program computes, "name=value ..."
+dialect() {  # <tqcc options...>: $values, what the program computes as "name=value ..."
+  values=
   rm -f dialect.o dialect.cof
-  "$TQ_BIN/tqcc" -q "$@" dialect.c || { echo "tqcc $* failed"; return; }
-  "$TQ_BIN/_tqlink" /q /o dialect.cof "$runtime/dalvo_test.lkr" "$runtime/startup.o" \
-    "$runtime/mathlib.o" "$runtime/sfr.o" dialect.o || { echo "the link failed"; return; }
-  local args=()
+  run "$TQCC" -q "$@" dialect.c
+  check_rc 0 "tqcc $* compiles the dialect program"
+  link_fixtures dialect dialect.o
+  check_rc 0 "the dialect program ($*) links"
+  local args=() p
   for p in $prints; do args+=(--print "$p"); done
-  "$TQ_TESTBIN/dalvosim" "${args[@]}" dialect.cof | awk '{ printf "%s%s=%s", sep, $1, $3; sep = " " }'
+  run "$SIM" "${args[@]}" dialect.cof
+  check_rc 0 "the dialect program ($*) runs"
+  values=$(printf '%s\n' "$out" | awk '{ printf "%s%s=%s", sep, $1, $3; sep = " " }')
 }
-expected="average=22 negative=1 wideSize=4 intSize=2 shortLongSize=3 longSize=4 floatSize=4 doubleSize=4 size0=1 size256=2 size65536=3 romPointer=3 shifted=32764"
-run dialect
-check_out "$expected" "the dialect table's values by default"
-run dialect -Oi+
-check_contains "$out" "average=150" "-Oi+ gives standard promotions"
-run dialect -k
-check_contains "$out" "negative=0" "-k makes plain char unsigned"
+dialect
+[ "$values" = "average=22 negative=1 wideSize=4 intSize=2 shortLongSize=3 longSize=4 floatSize=4 doubleSize=4 size0=1 size256=2 size65536=3 romPointer=3 shifted=32764" ] ||
+  fail "the dialect table's values by default: $values"
+dialect -Oi+
+check_contains "$values" "average=150" "-Oi+ gives standard promotions"
+dialect -k
+check_contains "$values" "negative=0" "-k makes plain char unsigned"
 
 finish
