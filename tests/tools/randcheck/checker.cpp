@@ -1,0 +1,158 @@
+// Compile, link, run and compare (see checker.h).
+#include "checker.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+
+#include "dalvocpu.h"
+#include "dalvoload.h"
+#include "dalvomath.h"
+#include "process.h"
+
+namespace randcheck {
+
+namespace {
+
+// Time bounds of the tools and the simulator's step limit: far above what a
+// generated program needs.
+constexpr int kCompileSeconds = 120;
+constexpr int kLinkSeconds = 60;
+constexpr std::uint64_t kSimulatorSteps = 200000000;
+
+std::string hexBytes(const std::vector<std::uint8_t> &bytes)
+{
+    std::string text = "0x";
+    char two[4];
+    for (std::size_t i = bytes.size(); i-- > 0;) {
+        std::snprintf(two, sizeof two, "%02X", bytes[i]);
+        text += two;
+    }
+    return text;
+}
+
+} // namespace
+
+Toolchain Toolchain::fromBuild()
+{
+    Toolchain t;
+    const char *bin = std::getenv("TQ_RANDCHECK_BIN");
+    const char *fixtures = std::getenv("TQ_RANDCHECK_FIXTURES");
+    const std::string binDir = bin != nullptr ? bin : TQ_RANDCHECK_BIN_DIR;
+    t.tqcc = binDir + "/tqcc";
+    t.tqlink = binDir + "/_tqlink";
+    t.fixtures = fixtures != nullptr ? fixtures : TQ_RANDCHECK_RUNTIME_DIR;
+    return t;
+}
+
+const char *verdictName(Verdict::Kind k)
+{
+    switch (k) {
+    case Verdict::Kind::Agree: return "agree";
+    case Verdict::Kind::Disagree: return "wrong values";
+    case Verdict::Kind::Refused: return "refused by tqcc";
+    case Verdict::Kind::LinkFailed: return "link failed";
+    case Verdict::Kind::RunFailed: return "run failed";
+    }
+    return "?";
+}
+
+std::string optionText(const std::vector<std::string> &options)
+{
+    std::string text;
+    for (const std::string &o : options)
+        text += (text.empty() ? "" : " ") + o;
+    return text.empty() ? "(default)" : text;
+}
+
+Verdict checkProgram(const Toolchain &tools, const Program &p, const std::string &text, const ModelResult &expected,
+                     const std::vector<std::string> &options, const std::string &dir)
+{
+    Verdict v;
+    {
+        std::ofstream out(dir + "/prog.c", std::ios::binary);
+        out << text;
+    }
+    std::remove((dir + "/prog.o").c_str());
+    std::remove((dir + "/prog.cof").c_str());
+    std::vector<std::string> args = {tools.tqcc, "-q"};
+    args.insert(args.end(), options.begin(), options.end());
+    args.insert(args.end(), {"-fo=prog.o", "-fe=prog.err", "prog.c"});
+    const ProcessResult compiled = runProcess(args, dir, kCompileSeconds);
+    if (compiled.status != 0 || compiled.timedOut) {
+        v.kind = Verdict::Kind::Refused;
+        v.detail = (compiled.timedOut ? "tqcc timed out\n" : "tqcc status " + std::to_string(compiled.status) + "\n") +
+                   compiled.output;
+        return v;
+    }
+    const ProcessResult linked =
+        runProcess({tools.tqlink, "/o", "prog.cof", tools.fixtures + "/dalvo_test.lkr", tools.fixtures + "/startup.o",
+                    tools.fixtures + "/mathlib.o", tools.fixtures + "/sfr.o", "prog.o"},
+                   dir, kLinkSeconds);
+    if (linked.status != 0 || linked.timedOut) {
+        v.kind = Verdict::Kind::LinkFailed;
+        v.detail = linked.output;
+        return v;
+    }
+
+    dalvo::Executable program;
+    std::string error;
+    if (!program.read(dir + "/prog.cof", error)) {
+        v.kind = Verdict::Kind::RunFailed;
+        v.detail = error;
+        return v;
+    }
+    dalvo::Cpu cpu(program.programSize());
+    program.load(cpu);
+    dalvo::MathStandIns math;
+    const auto lookup = [&program](const std::string &name, std::uint32_t &value) {
+        dalvo::Symbol symbol;
+        if (!program.find(name, symbol))
+            return false;
+        value = symbol.value;
+        return true;
+    };
+    if (!math.attach(cpu, lookup, error)) {
+        v.kind = Verdict::Kind::RunFailed;
+        v.detail = error;
+        return v;
+    }
+    cpu.setStandIns(&math);
+    const dalvo::Outcome outcome = cpu.run(kSimulatorSteps);
+    if (outcome != dalvo::Outcome::Stopped) {
+        v.kind = Verdict::Kind::RunFailed;
+        v.detail = outcome == dalvo::Outcome::StepLimit ? "step limit reached" : cpu.message();
+        return v;
+    }
+
+    for (std::size_t g = 0; g < p.globals.size(); ++g) {
+        const Var &var = p.globals[g];
+        const GlobalImage &want = expected.globals[g];
+        dalvo::Symbol symbol;
+        if (!program.find(var.name, symbol)) {
+            v.kind = Verdict::Kind::Disagree;
+            v.detail += var.name + ": no symbol\n";
+            continue;
+        }
+        std::vector<std::uint8_t> wantBytes = want.bytes;
+        if (want.isPointer && want.targetGlobal >= 0) {
+            dalvo::Symbol target;
+            program.find(p.globals[want.targetGlobal].name, target);
+            const std::uint32_t address = target.value + static_cast<std::uint32_t>(want.targetOffset);
+            wantBytes = {static_cast<std::uint8_t>(address), static_cast<std::uint8_t>(address >> 8)};
+        }
+        std::vector<std::uint8_t> got(wantBytes.size());
+        bool same = true;
+        for (std::size_t b = 0; b < got.size(); ++b) {
+            got[b] = cpu.data(symbol.value + static_cast<std::uint32_t>(b)) & want.mask[b];
+            same = same && got[b] == (wantBytes[b] & want.mask[b]);
+        }
+        if (!same) {
+            v.kind = Verdict::Kind::Disagree;
+            v.detail += var.name + ": target " + hexBytes(got) + ", model " + hexBytes(wantBytes) + "\n";
+        }
+    }
+    return v;
+}
+
+} // namespace randcheck

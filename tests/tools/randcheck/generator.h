@@ -1,0 +1,34 @@
+// The random program generator: structures with bit-fields, globals of
+// every integer kind (scalars, arrays, structures, arrays of structures,
+// pointers), functions with parameters (pointers too), locals, loops,
+// switches, calls and every operator and compound assignment, mixing kinds
+// and casts; main calls the functions, keeps their results in globals and
+// folds every global into the checksum csum.
+//
+// A program is free of what C leaves undefined: the generator asks the
+// model (model.h) and mends each expression the model finds undefined (a
+// divisor or a shift count becomes a constant or is masked into range)
+// until the model runs it through. It keeps the rules of rules.h. The same
+// seed and mode give the same program on every host.
+#ifndef RANDCHECK_GENERATOR_H
+#define RANDCHECK_GENERATOR_H
+
+#include <cstdint>
+
+#include "dialect.h"
+#include "program.h"
+
+namespace randcheck {
+
+Program generateProgram(std::uint64_t seed, Mode mode);
+
+// The model's step limit for generated programs (statements and calls).
+constexpr long kStepLimit = 40000;
+
+// Mends the program where the model meets something undefined, until it
+// runs through; false when it cannot (the model's verdict in problem).
+bool makeDefined(Program &p, Mode mode, std::string &problem);
+
+} // namespace randcheck
+
+#endif

@@ -1,0 +1,19 @@
+// Writes a generated program as C source for the compiler.
+#ifndef RANDCHECK_PRINTER_H
+#define RANDCHECK_PRINTER_H
+
+#include <string>
+
+#include "program.h"
+
+namespace randcheck {
+
+// The whole translation unit; header is put first as a comment.
+std::string printProgram(const Program &p, const std::string &header);
+
+// One expression of function fn (for messages and tests).
+std::string printExpr(const Program &p, const Function &fn, const Expr &e);
+
+} // namespace randcheck
+
+#endif

@@ -1,0 +1,46 @@
+// What the generated programs keep away from, besides what C leaves
+// undefined (the model finds that). The generator builds programs within
+// these rules, the reducer keeps its candidates within them.
+//
+// In both modes: a constant divisor is not zero and a constant shift count
+// lies below the shifted value's (promoted) width, also in code that never
+// runs; a decimal constant above 0x7FFFFFFF has a U suffix (C90 and later C
+// type it differently); a negated constant is at most 0x80000000.
+//
+// In the default mode the translation gives some constant forms types or
+// values of their own, which the model does not follow; the generator keeps
+// away from them:
+// - an operator with two constant operands and a unary operator on a
+//   constant (folding; -c takes the smallest signed kind that holds it, a
+//   24-bit fold keeps the carry into the fourth byte); a negated literal
+//   (-5, typed by its value) is allowed;
+// - a constant zero multiplied (x * 0 of a plain read is a constant, which
+//   takes part in later folds);
+// - constant operands of &&, || and ?: (they select at compile time);
+// - == and != between a constant and a bit-field read (the constant 1 and
+//   a one-bit unsigned bit-field give the bit-field itself, not a truth
+//   value);
+// - a constant cast to signed short long that does not hold its value (the
+//   folded value is the whole 32-bit word, not sign-extended from bit 23).
+#ifndef RANDCHECK_RULES_H
+#define RANDCHECK_RULES_H
+
+#include <optional>
+#include <string>
+
+#include "program.h"
+
+namespace randcheck {
+
+// The value of a constant expression (a literal or casts of one), or none.
+std::optional<Value> constantValue(const Expr &e, Mode mode);
+bool isConstant(const Expr &e);
+// Whether e reads a bit-field.
+bool readsBitField(const Program &p, const Function &fn, const Expr &e);
+
+// The first rule the program breaks, as text; empty when it keeps them all.
+std::string brokenRule(const Program &p, Mode mode);
+
+} // namespace randcheck
+
+#endif
