@@ -118,6 +118,7 @@ Verdict checkProgram(const Toolchain &tools, const Program &p, const std::string
         return v;
     }
     cpu.setStandIns(&math);
+    cpu.setDirectTableWrites(true);     // writes to program-memory objects land at once
     const dalvo::Outcome outcome = cpu.run(kSimulatorSteps);
     if (outcome != dalvo::Outcome::Stopped) {
         v.kind = Verdict::Kind::RunFailed;
@@ -144,7 +145,8 @@ Verdict checkProgram(const Toolchain &tools, const Program &p, const std::string
         std::vector<std::uint8_t> got(wantBytes.size());
         bool same = true;
         for (std::size_t b = 0; b < got.size(); ++b) {
-            got[b] = cpu.data(symbol.value + static_cast<std::uint32_t>(b)) & want.mask[b];
+            const std::uint32_t address = symbol.value + static_cast<std::uint32_t>(b);
+            got[b] = (symbol.inProgram ? cpu.programByte(address) : cpu.data(address)) & want.mask[b];
             same = same && got[b] == (wantBytes[b] & want.mask[b]);
         }
         if (!same) {

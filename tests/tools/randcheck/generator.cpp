@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "model.h"
+#include "printer.h"
 #include "rules.h"
 #include "typing.h"
 
@@ -125,7 +126,10 @@ std::uint32_t countMask(int bits) { return bits == 8 ? 7 : bits == 32 ? 31 : 15;
 
 class Generator {
 public:
-    Generator(std::uint64_t seed, Mode mode) : cRand(seed), cMode(mode) {}
+    Generator(std::uint64_t seed, Mode mode, const std::set<std::string> &avoid)
+        : cRand(seed), cMode(mode), cAvoid(avoid)
+    {
+    }
 
     Program build();
 
@@ -160,20 +164,24 @@ private:
     Expr leaf(bool nonConst);
     Expr index(int count, bool mayBump);
     bool place(Place &out, bool forWrite, bool mayBump);
-    bool structPlace(Place &out, int structIndex, bool forWrite);
+    bool structPlace(Place &out, int structIndex, bool forWrite, bool rom);
     std::vector<VarRef> visible(bool forWrite) const;
     const Var &var(VarRef r) const { return r.global ? cP.globals[r.index] : cFn->vars[r.index]; }
     Role role(VarRef r) const { return r.global ? cGlobalRoles[r.index] : cScope.roles[r.index]; }
     IntKind kindOf(const Expr &e) const { return exprKind(cP, *cFn, e, cMode); }
     Stmt fold(const Expr &value);
     std::vector<Stmt> foldVar(VarRef r, int loopVar);
-    bool defaultMode() const { return !cMode.promote; }
+    // Constant operands kept away from folding: always in the default mode
+    // (rules.h), with -Oi+ while avoiding "constant-types".
+    bool strictConstants() const { return !cMode.promote || avoids("constant-types"); }
+    bool avoids(const char *family) const { return cAvoid.count(family) != 0; }
 
     Program cP;
     std::vector<Role> cGlobalRoles;
     int cChecksum = -1;
     Random cRand;
     Mode cMode;
+    std::set<std::string> cAvoid;
     Function *cFn = nullptr;
     Scope cScope;
 };
@@ -231,7 +239,13 @@ Expr Generator::constant(bool allowNegated)
     Literal l = literal();
     if (allowNegated && l.magnitude <= 0x80000000u && cRand.chance(20))
         l.negated = true;
-    return literalExpr(l);
+    if (!cMode.promote || !avoids("constant-types"))
+        return literalExpr(l);
+    Expr cast;
+    cast.op = Op::Cast;
+    cast.castTo = {literalKind(l, cMode), 0};
+    cast.kids.push_back(literalExpr(l));
+    return cast;
 }
 
 void Generator::makeStructs()
@@ -285,6 +299,8 @@ std::vector<PtrTarget> Generator::targetsFor(const VarType &ptr, bool globalsOnl
         if (r.global && cGlobalRoles[r.index] == Role::Checksum)
             return;
         const VarType &t = v.type;
+        if (t.rom != ptr.rom || t.shape == Shape::Pointer || t.shape == Shape::StructPointer)
+            return;
         if (ptr.shape == Shape::StructPointer) {
             if (t.shape == Shape::Struct && t.structIndex == ptr.structIndex)
                 out.push_back({r, -1, -1});
@@ -351,6 +367,7 @@ void Generator::makeGlobals()
     for (int i = 0; i < scalars; ++i) {
         Var v = scalarVar(name(), typeName(), cRand.chance(70));
         v.isStatic = cRand.chance(20);
+        v.type.rom = cRand.chance(20);
         addGlobal(v, Role::Plain);
     }
     const int arrays = 1 + cRand.below(2);
@@ -360,6 +377,7 @@ void Generator::makeGlobals()
         v.type.shape = Shape::Array;
         v.type.elem = typeName();
         v.type.count = 2 << cRand.below(3);
+        v.type.rom = cRand.chance(20);
         if (cRand.chance(70))
             for (int e = 0; e < v.type.count; ++e)
                 v.values.push_back(literal());
@@ -371,6 +389,7 @@ void Generator::makeGlobals()
         v.type.shape = cRand.chance(40) ? Shape::StructArray : Shape::Struct;
         v.type.structIndex = static_cast<int>(s);
         v.type.count = v.type.shape == Shape::StructArray ? 2 << cRand.below(2) : 1;
+        v.type.rom = cRand.chance(20);
         if (cRand.chance(70))
             for (int e = 0; e < cellCount(cP, v); ++e)
                 v.values.push_back(literal());
@@ -386,6 +405,7 @@ void Generator::makeGlobals()
         v.name = name();
         v.type.shape = Shape::Pointer;
         v.type.elem = cP.globals[t.var.index].type.elem;
+        v.type.rom = cP.globals[t.var.index].type.rom;
         const Var &target = cP.globals[t.var.index];
         if (target.type.shape == Shape::Array && cRand.chance(50)) {
             t.element = -1;     // the array's first element, indexed through the pointer
@@ -399,6 +419,7 @@ void Generator::makeGlobals()
         v.name = name();
         v.type.shape = Shape::StructPointer;
         v.type.structIndex = cRand.below(static_cast<int>(cP.structs.size()));
+        v.type.rom = cRand.chance(25);
         const std::vector<PtrTarget> t = targetsFor(v.type, true);
         if (!t.empty()) {
             v.target = cRand.pick(t);
@@ -507,13 +528,14 @@ bool Generator::place(Place &out, bool forWrite, bool mayBump)
     return false;
 }
 
-// A whole structure of the type: a variable, an element, or through a pointer.
-bool Generator::structPlace(Place &out, int structIndex, bool forWrite)
+// A whole structure of the type in data or program memory: a variable, an
+// element, or through a pointer.
+bool Generator::structPlace(Place &out, int structIndex, bool forWrite, bool rom)
 {
     std::vector<Place> all;
     for (VarRef r : visible(forWrite)) {
         const Var &v = var(r);
-        if (v.type.structIndex != structIndex)
+        if (v.type.structIndex != structIndex || v.type.rom != rom)
             continue;
         Place p = varPlace(r);
         if (v.type.shape == Shape::StructArray) {
@@ -570,7 +592,7 @@ Expr Generator::expr(int depth, bool nonConst)
         static const std::vector<Op> ops = {Op::Neg, Op::Compl, Op::Not, Op::Plus};
         Expr e;
         e.op = cRand.pick(ops);
-        e.kids.push_back(expr(depth - 1, defaultMode()));
+        e.kids.push_back(expr(depth - 1, strictConstants()));
         return e;
     }
     if (r < 22) {
@@ -578,7 +600,7 @@ Expr Generator::expr(int depth, bool nonConst)
         e.op = Op::Cast;
         e.castTo = typeName();
         e.kids.push_back(expr(depth - 1, nonConst));
-        if (defaultMode() && e.castTo.kind == IntKind::S24)
+        if (strictConstants() && e.castTo.kind == IntKind::S24)
             if (auto v = constantValue(e.kids[0], cMode);
                 v && (v->number() < kindMin(IntKind::S24) || v->number() > kindMax(IntKind::S24)))
                 e.kids[0] = leaf(true);
@@ -587,7 +609,7 @@ Expr Generator::expr(int depth, bool nonConst)
     if (r < 28) {
         Expr e;
         e.op = Op::Cond;
-        e.kids.push_back(expr(depth - 1, defaultMode()));
+        e.kids.push_back(expr(depth - 1, strictConstants()));
         e.kids.push_back(expr(depth - 1));
         e.kids.push_back(expr(depth - 1));
         return e;
@@ -606,13 +628,13 @@ Expr Generator::expr(int depth, bool nonConst)
         Op::Lt, Op::Gt, Op::Le, Op::Ge, Op::Eq, Op::Ne, Op::LAnd, Op::LOr};
     const Op op = cRand.pick(ops);
     const bool logical = op == Op::LAnd || op == Op::LOr;
-    Expr a = expr(depth - 1, nonConst || (defaultMode() && logical));
+    Expr a = expr(depth - 1, nonConst || (strictConstants() && logical));
     const bool constA = isConstant(a);
     Expr b;
-    if ((op == Op::Shl || op == Op::Shr) && !(defaultMode() && constA) && cRand.chance(50))
+    if ((op == Op::Shl || op == Op::Shr) && !(strictConstants() && constA) && cRand.chance(50))
         b = literalExpr(smallLiteral(static_cast<std::uint32_t>(cRand.below(kindBits(promoted(kindOf(a), cMode))))));
     else
-        b = expr(depth - 1, (defaultMode() && (constA || logical)) || (nonConst && constA));
+        b = expr(depth - 1, (strictConstants() && (constA || logical)) || (nonConst && constA));
     Expr e = binaryExpr(op, std::move(a), std::move(b));
     Expr &x = e.kids[0];
     Expr &y = e.kids[1];
@@ -624,7 +646,7 @@ Expr Generator::expr(int depth, bool nonConst)
     if (op == Op::Div || op == Op::Mod)
         if (auto n = constantValue(y, cMode); n && n->isZero())
             y = literalExpr(smallLiteral(1 + static_cast<std::uint32_t>(cRand.below(9))));
-    if (defaultMode()) {
+    if (strictConstants()) {
         if (op == Op::Mul)
             for (Expr *k : {&x, &y})
                 if (auto n = constantValue(*k, cMode); n && n->isZero())
@@ -715,6 +737,14 @@ Stmt Generator::assignment()
     if (!place(s.place, true, true))
         throw std::logic_error("randcheck: a function without a local to write");
     s.assign = cRand.chance(35) ? AssignOp::Set : static_cast<AssignOp>(1 + cRand.below(10));
+    const IntKind target = placeKind(cP, *cFn, s.place);
+    if (avoids("compound-mixed")) {
+        const bool bitField = s.place.field >= 0 &&
+                              cP.structs[var(s.place.var).type.structIndex].fields[s.place.field].bits != 0;
+        if ((s.assign == AssignOp::Shr && cMode.promote && target == IntKind::S8) ||
+            ((s.assign == AssignOp::Div || s.assign == AssignOp::Mod) && bitField))
+            s.assign = AssignOp::Xor;
+    }
     const Op op = assignBinary(s.assign);
     if ((op == Op::Shl || op == Op::Shr) && cRand.chance(60)) {
         const int bits = kindBits(promoted(placeKind(cP, *cFn, s.place), cMode));
@@ -731,6 +761,19 @@ Stmt Generator::assignment()
     if (op == Op::Div || op == Op::Mod)
         if (auto n = constantValue(v, cMode); n && n->isZero())
             v = literalExpr(smallLiteral(1 + static_cast<std::uint32_t>(cRand.below(9))));
+    if (avoids("compound-mixed") && s.assign != AssignOp::Set && op != Op::Shl && op != Op::Shr &&
+        kindOf(v) != target) {
+        if (isConstant(v))
+            v = literalExpr(literalIn(target));
+        Expr cast;
+        cast.op = Op::Cast;
+        cast.castTo = {target, 0};
+        cast.kids.push_back(std::move(v));
+        v = std::move(cast);
+        if (op == Op::Div || op == Op::Mod)
+            if (auto n = constantValue(v, cMode); n && n->isZero())
+                v = literalExpr(smallLiteral(1 + static_cast<std::uint32_t>(cRand.below(9))));
+    }
     return s;
 }
 
@@ -843,7 +886,8 @@ bool Generator::copyStmt(Stmt &s)
     if (cP.structs.empty())
         return false;
     const int st = cRand.below(static_cast<int>(cP.structs.size()));
-    if (!structPlace(s.place, st, true) || !structPlace(s.source, st, false))
+    const bool rom = cRand.chance(25);
+    if (!structPlace(s.place, st, true, rom) || !structPlace(s.source, st, false, rom))
         return false;
     s.kind = Stmt::Kind::Copy;
     return true;
@@ -936,6 +980,7 @@ void Generator::makeFunction(int index)
             v.name = name("p");
             v.type.shape = Shape::Pointer;
             v.type.elem = cP.globals[t.var.index].type.elem;
+            v.type.rom = cP.globals[t.var.index].type.rom;
             addLocal(v, Role::Plain);
         }
     }
@@ -944,6 +989,7 @@ void Generator::makeFunction(int index)
         v.name = name("p");
         v.type.shape = Shape::StructPointer;
         v.type.structIndex = cRand.below(static_cast<int>(cP.structs.size()));
+        v.type.rom = cRand.chance(25);
         if (!targetsFor(v.type, true).empty())
             addLocal(v, Role::Plain);
     }
@@ -992,6 +1038,7 @@ void Generator::makeFunction(int index)
         const PtrTarget any = anyIntTarget();
         if (any.var.index >= 0) {
             v.type.elem = cP.globals[any.var.index].type.elem;
+            v.type.rom = cP.globals[any.var.index].type.rom;
             const std::vector<PtrTarget> t = targetsFor(v.type, false);
             v.target = cRand.pick(t);
             addLocal(v, Role::Plain);
@@ -1048,7 +1095,11 @@ void Generator::makeMain()
         for (int c = 0; c < calls; ++c) {
             Stmt s;
             s.kind = Stmt::Kind::Call;
-            s.value.push_back(callExpr(f, 1 + cRand.below(2)));
+            for (int attempt = 0; attempt < 20; ++attempt) {
+                s.value.assign(1, callExpr(f, 1 + cRand.below(2)));
+                if (statementNodes(s) <= kMaxStatementNodes)
+                    break;
+            }
             if (cP.funcs[f].returns && c == 0) {
                 s.hasResult = true;
                 s.place = varPlace({true, results[next++]});
@@ -1075,27 +1126,40 @@ Program Generator::build()
 }
 
 // Makes the expression the model found undefined defined.
+// The mended operand keeps its kind (a cast constant), so that the kinds
+// around it, and the checks made with them, stay as they were.
 bool mend(Program &p, Mode mode, const ModelResult &r, std::uint64_t salt)
 {
     Expr *e = findExpr(p, r.exprId);
-    if (e == nullptr)
+    const Function *fn = functionOf(p, r.exprId);
+    if (e == nullptr || fn == nullptr)
         return false;
     Random rand(salt);
+    const auto castConstant = [](IntKind k, std::uint32_t n) {
+        Expr cast;
+        cast.op = Op::Cast;
+        cast.castTo = {k, 0};
+        cast.kids.push_back(literalExpr(smallLiteral(n)));
+        return cast;
+    };
     if (r.inAssignment) {
         // A compound assignment's divisor or count: 1 to 7 suits both.
-        *e = literalExpr(smallLiteral(1 + static_cast<std::uint32_t>(rand.below(7))));
+        *e = castConstant(exprKind(p, *fn, *e, mode), 1 + static_cast<std::uint32_t>(rand.below(7)));
         return true;
     }
     if (e->op == Op::Div || e->op == Op::Mod) {
-        if (!mode.promote && isConstant(e->kids[0]))
+        if (isConstant(e->kids[0]))
             e->op = Op::Xor;
         else
-            e->kids[1] = literalExpr(smallLiteral(2 + static_cast<std::uint32_t>(rand.below(9))));
+            e->kids[1] = castConstant(exprKind(p, *fn, e->kids[1], mode), 2 + static_cast<std::uint32_t>(rand.below(9)));
         return true;
     }
     if (e->op == Op::Shl || e->op == Op::Shr) {
-        const Function *fn = functionOf(p, r.exprId);
         const int bits = kindBits(promoted(exprKind(p, *fn, e->kids[0], mode), mode));
+        if (isConstant(e->kids[1])) {
+            e->kids[1] = literalExpr(smallLiteral(static_cast<std::uint32_t>(rand.below(bits))));
+            return true;
+        }
         Expr count = std::move(e->kids[1]);
         e->kids[1] = binaryExpr(Op::And, std::move(count), literalExpr(smallLiteral(countMask(bits))));
         return true;
@@ -1120,16 +1184,22 @@ bool makeDefined(Program &p, Mode mode, std::string &problem)
     return false;
 }
 
-Program generateProgram(std::uint64_t seed, Mode mode)
+const std::vector<std::string> &avoidableFamilies()
+{
+    static const std::vector<std::string> families = {"compound-mixed", "constant-types"};
+    return families;
+}
+
+Program generateProgram(std::uint64_t seed, Mode mode, const std::set<std::string> &avoid)
 {
     for (std::uint64_t attempt = 0;; ++attempt) {
-        Program p = Generator(seed * 1000003u + attempt * 7777u + (mode.promote ? 1 : 0), mode).build();
+        Program p = Generator(seed * 1000003u + attempt * 7777u + (mode.promote ? 1 : 0), mode, avoid).build();
         std::string problem;
         if (!makeDefined(p, mode, problem))
             continue;
         const std::string broken = brokenRule(p, mode);
         if (!broken.empty())
-            throw std::logic_error("randcheck: generated program breaks a rule: " + broken);
+            throw std::logic_error("randcheck: generated program breaks a rule: " + broken + "\n" + printProgram(p, ""));
         return p;
     }
 }

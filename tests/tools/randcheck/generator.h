@@ -14,13 +14,26 @@
 #define RANDCHECK_GENERATOR_H
 
 #include <cstdint>
+#include <set>
+#include <string>
+#include <vector>
 
 #include "dialect.h"
 #include "program.h"
 
 namespace randcheck {
 
-Program generateProgram(std::uint64_t seed, Mode mode);
+// Families of constructs a run may leave out, to look past a known fault
+// until it is mended:
+// - "compound-mixed": a compound assignment's value is cast to the target's
+//   kind, and there is no >>= on a signed char with -Oi+ and no /= or %= on
+//   a bit-field;
+// - "constant-types": with -Oi+, every constant in an expression is cast to
+//   the type C gives it, and no initial value is a negated constant of an
+//   unsigned type.
+const std::vector<std::string> &avoidableFamilies();
+
+Program generateProgram(std::uint64_t seed, Mode mode, const std::set<std::string> &avoid = {});
 
 // The model's step limit for generated programs (statements and calls).
 constexpr long kStepLimit = 40000;

@@ -1,7 +1,8 @@
 // randcheck: the random-program checker of tqcc.
 //
 //   randcheck [--mode default|Oi+|both] [--seeds FIRST-LAST | --seed N]
-//             [--options "OPTS"] [--reduce] [--out DIR] [--print] [--verbose]
+//             [--options "OPTS"] [--avoid FAMILY,...] [--reduce] [--out DIR]
+//             [--print] [--verbose]
 //
 // For every seed and mode it generates a program, runs the model, then
 // compiles the program under each of the mode's option sets (default: as is
@@ -9,13 +10,17 @@
 // every global with the model. A disagreement prints its seed, mode,
 // options and globals; with --reduce it is reduced to a minimal program,
 // which is printed (and written into --out DIR with the original). --print
-// prints the program of each seed and mode and runs nothing. The summary
+// prints the program of each seed and mode and runs nothing. --avoid leaves
+// families of constructs out of the programs (generator.h), to look past a
+// known fault; --options replaces the mode's option sets by one. The summary
 // line counts programs and disagreements per mode. Exit status: 0 when
 // everything agrees, 1 when anything disagrees, 2 for a bad command line.
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <set>
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
@@ -35,7 +40,7 @@ int usage(const std::string &text)
 {
     std::cerr << "randcheck: " << text << "\n"
               << "usage: randcheck [--mode default|Oi+|both] [--seeds FIRST-LAST | --seed N] [--options \"OPTS\"]"
-                 " [--reduce] [--out DIR] [--print] [--verbose]\n";
+                 " [--avoid FAMILY,...] [--reduce] [--out DIR] [--print] [--verbose]\n";
     return 2;
 }
 
@@ -87,6 +92,7 @@ int main(int argc, char **argv)
     bool reduce = false, printOnly = false, verbose = false;
     bool fixedOptions = false;
     std::vector<std::string> options;
+    std::set<std::string> avoid;
     std::string outDir;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
@@ -105,6 +111,16 @@ int main(int argc, char **argv)
         } else if (arg == "--options") {
             options = words(value());
             fixedOptions = true;
+        } else if (arg == "--avoid") {
+            std::string list = value();
+            for (char &c : list)
+                c = c == ',' ? ' ' : c;
+            for (const std::string &family : words(list)) {
+                const auto &known = avoidableFamilies();
+                if (std::find(known.begin(), known.end(), family) == known.end())
+                    return usage("unknown family '" + family + "'");
+                avoid.insert(family);
+            }
         } else if (arg == "--reduce") {
             reduce = true;
         } else if (arg == "--out") {
@@ -136,7 +152,7 @@ int main(int argc, char **argv)
     for (std::uint64_t seed = first; seed <= last; ++seed) {
         for (std::size_t m = 0; m < modes.size(); ++m) {
             const Mode mode = modes[m];
-            const Program p = generateProgram(seed, mode);
+            const Program p = generateProgram(seed, mode, avoid);
             const std::string header = "randcheck seed " + std::to_string(seed) + ", mode " + mode.name();
             const std::string text = printProgram(p, header);
             if (printOnly) {

@@ -383,11 +383,14 @@ Flow Machine::execOne(const Function &fn, const Stmt &s)
         }
     }
     case Stmt::Kind::Switch: {
-        const std::int64_t v = eval(fn, s.value[0]).number();
+        // The labels are converted to the controlling value's promoted kind.
+        const Value control = eval(fn, s.value[0]);
+        const IntKind k = promoted(control.kind, cMode);
+        const std::int64_t v = convert(control, k).number();
         int start = -1;
         for (std::size_t i = 0; i < s.cases.size() && start < 0; ++i)
             for (std::int64_t label : s.cases[i].labels)
-                if (label == v)
+                if (makeValue(label, k).number() == v)
                     start = static_cast<int>(i);
         for (std::size_t i = 0; i < s.cases.size() && start < 0; ++i)
             if (s.cases[i].isDefault)

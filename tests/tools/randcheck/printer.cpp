@@ -136,6 +136,8 @@ std::string Printer::values(const Var &v) const
 std::string Printer::declaration(const Function *fn, const Var &v, bool isParam) const
 {
     std::string text = v.isStatic ? "static " : "";
+    if (v.type.rom)
+        text += "rom ";
     switch (v.type.shape) {
     case Shape::Scalar:
         text += std::string(spell(v.type.elem)) + " " + v.name;

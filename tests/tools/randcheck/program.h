@@ -63,6 +63,7 @@ struct VarType {
     TypeName elem;
     int structIndex = -1;
     int count = 1;
+    bool rom = false;   // the object (a pointer: what it points to) lies in program memory
 };
 
 struct VarRef {

@@ -1,6 +1,8 @@
 // The generator's rules (see rules.h).
 #include "rules.h"
 
+#include <algorithm>
+
 #include "printer.h"
 #include "typing.h"
 
@@ -113,6 +115,23 @@ private:
                 fail(fn, e, "constant cast to short long that does not hold it");
     }
 
+    // Every case label lies within the controlling value's promoted kind
+    // (so that it keeps its value), and no two are equal.
+    void labels(const Function &fn, const Stmt &s)
+    {
+        const IntKind k = promoted(exprKind(cP, fn, s.value[0], cMode), cMode);
+        std::vector<std::int64_t> seen;
+        for (const SwitchCase &c : s.cases) {
+            for (std::int64_t label : c.labels) {
+                if ((label < kindMin(k) || label > kindMax(k) ||
+                     std::find(seen.begin(), seen.end(), label) != seen.end()) &&
+                    cBroken.empty())
+                    cBroken = "case " + std::to_string(label) + " outside " + kindName(k) + " or twice in " + fn.name;
+                seen.push_back(label);
+            }
+        }
+    }
+
     void stmts(const Function &fn, const std::vector<Stmt> &list, bool inLoop = false, bool inFor = false,
                bool inSwitch = false)
     {
@@ -123,6 +142,8 @@ private:
                 cBroken = "continue outside a for loop in " + fn.name;
             if (s.kind == Stmt::Kind::Call && (s.value.empty() || s.value[0].op != Op::Call) && cBroken.empty())
                 cBroken = "a call statement without a call in " + fn.name;
+            if (s.kind == Stmt::Kind::Switch)
+                labels(fn, s);
             for (const Expr &i : s.place.index)
                 expr(fn, i);
             for (const Expr &i : s.source.index)

@@ -1,0 +1,105 @@
+// The generator: the same seed gives the same program; every program keeps
+// the generator's rules and runs through the model; a sample of seeds uses
+// every operator, compound assignment, kind and statement the checker is
+// meant to cover. Also the structure layout the model assumes.
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "generator.h"
+#include "model.h"
+#include "printer.h"
+#include "rules.h"
+
+namespace randcheck {
+namespace {
+
+TEST(RandcheckGenerator, TheSameSeedGivesTheSameProgram)
+{
+    for (Mode mode : {Mode{false}, Mode{true}}) {
+        EXPECT_EQ(printProgram(generateProgram(7, mode), ""), printProgram(generateProgram(7, mode), ""));
+        EXPECT_NE(printProgram(generateProgram(7, mode), ""), printProgram(generateProgram(8, mode), ""));
+    }
+}
+
+void collectStmts(const std::vector<Stmt> &list, std::set<int> &kinds, std::set<int> &assigns)
+{
+    for (const Stmt &s : list) {
+        kinds.insert(static_cast<int>(s.kind));
+        if (s.kind == Stmt::Kind::Assign)
+            assigns.insert(static_cast<int>(s.assign));
+        collectStmts(s.body, kinds, assigns);
+        collectStmts(s.orElse, kinds, assigns);
+        for (const SwitchCase &c : s.cases)
+            collectStmts(c.body, kinds, assigns);
+    }
+}
+
+TEST(RandcheckGenerator, ProgramsKeepTheRulesRunThroughAndCoverTheLanguage)
+{
+    for (Mode mode : {Mode{false}, Mode{true}}) {
+        std::set<int> ops, kinds, assigns, types, shapes, places;
+        bool bitField = false;
+        for (std::uint64_t seed = 1; seed <= 40; ++seed) {
+            Program p = generateProgram(seed, mode);
+            EXPECT_EQ(brokenRule(p, mode), "") << "seed " << seed;
+            numberExprs(p);
+            EXPECT_EQ(runModel(p, mode, kStepLimit).status, ModelResult::Status::Done) << "seed " << seed;
+            forEachExpr(p, [&](const Expr &e) {
+                ops.insert(static_cast<int>(e.op));
+                if (e.op == Op::Read)
+                    places.insert(static_cast<int>(e.place.kind));
+            });
+            for (const Function &fn : p.funcs) {
+                collectStmts(fn.body, kinds, assigns);
+                for (const Var &v : fn.vars)
+                    types.insert(static_cast<int>(v.type.elem.kind));
+            }
+            for (const Var &v : p.globals) {
+                types.insert(static_cast<int>(v.type.elem.kind));
+                shapes.insert(static_cast<int>(v.type.shape));
+            }
+            for (const StructDef &s : p.structs)
+                for (const Field &f : s.fields)
+                    bitField = bitField || f.bits != 0;
+        }
+        EXPECT_EQ(ops.size(), static_cast<std::size_t>(Op::Cond) + 1) << mode.name();
+        EXPECT_EQ(kinds.size(), static_cast<std::size_t>(Stmt::Kind::Continue) + 1) << mode.name();
+        EXPECT_EQ(assigns.size(), static_cast<std::size_t>(AssignOp::Xor) + 1) << mode.name();
+        EXPECT_EQ(types.size(), static_cast<std::size_t>(kKindCount)) << mode.name();
+        EXPECT_EQ(shapes.size(), static_cast<std::size_t>(Shape::StructPointer) + 1) << mode.name();
+        EXPECT_EQ(places.size(), static_cast<std::size_t>(Place::Kind::PtrMember) + 1) << mode.name();
+        EXPECT_TRUE(bitField) << mode.name();
+    }
+}
+
+TEST(RandcheckGenerator, StructuresPackBitFieldsIntoBytesWithoutPadding)
+{
+    const auto layout = [](std::vector<std::pair<IntKind, int>> fields) {
+        StructDef s;
+        for (const auto &f : fields) {
+            Field field;
+            field.declared.kind = f.first;
+            field.bits = f.second;
+            s.fields.push_back(field);
+        }
+        layoutStruct(s);
+        return s;
+    };
+    const StructDef a = layout({{IntKind::U16, 3}, {IntKind::S8, 0}, {IntKind::S8, 0}});
+    EXPECT_EQ(a.size, 3);
+    EXPECT_EQ(a.fields[1].offset, 1);
+    const StructDef b = layout({{IntKind::S16, 5}, {IntKind::S16, 4}});
+    EXPECT_EQ(b.size, 2);
+    EXPECT_EQ(b.fields[1].offset, 1);
+    EXPECT_EQ(b.fields[1].bitOffset, 0);
+    const StructDef c = layout({{IntKind::S16, 5}, {IntKind::S16, 3}, {IntKind::S32, 0}});
+    EXPECT_EQ(c.fields[1].offset, 0);
+    EXPECT_EQ(c.fields[1].bitOffset, 5);
+    EXPECT_EQ(c.fields[2].offset, 1);
+    EXPECT_EQ(c.size, 5);
+    EXPECT_EQ(c.fields[0].kind(), IntKind::S8);
+}
+
+} // namespace
+} // namespace randcheck
