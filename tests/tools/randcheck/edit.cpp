@@ -9,7 +9,7 @@ void placeRefs(Place &pl, const std::function<void(VarRef &)> &visit);
 
 void exprRefs(Expr &e, const std::function<void(VarRef &)> &visit)
 {
-    if (e.op == Op::Read || e.op == Op::PostInc)
+    if (e.op == Op::Read || e.op == Op::Step)
         placeRefs(e.place, visit);
     if (e.op == Op::Address && e.target.var.index >= 0)
         visit(e.target.var);

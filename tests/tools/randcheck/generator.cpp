@@ -162,9 +162,12 @@ private:
     Expr callExpr(int callee, int depth);
     Expr expr(int depth, bool nonConst = false);
     Expr leaf(bool nonConst);
-    Expr index(int count, bool mayBump);
+    Expr index(int count, bool mayBump, bool rom);
+    bool bumpStep(Expr &out);
     bool place(Place &out, bool forWrite, bool mayBump);
     bool structPlace(Place &out, int structIndex, bool forWrite, bool rom);
+    bool isBitField(const Place &pl) const;
+    bool simpleRomTarget(const Place &pl) const;
     std::vector<VarRef> visible(bool forWrite) const;
     const Var &var(VarRef r) const { return r.global ? cP.globals[r.index] : cFn->vars[r.index]; }
     Role role(VarRef r) const { return r.global ? cGlobalRoles[r.index] : cScope.roles[r.index]; }
@@ -184,6 +187,7 @@ private:
     std::set<std::string> cAvoid;
     Function *cFn = nullptr;
     Scope cScope;
+    bool cBumpUsed = false;     // the counter is stepped in the statement being made
 };
 
 TypeName Generator::typeName()
@@ -458,17 +462,12 @@ std::vector<VarRef> Generator::visible(bool forWrite) const
     return out;
 }
 
-Expr Generator::index(int count, bool mayBump)
+Expr Generator::index(int count, bool mayBump, bool rom)
 {
     if (mayBump && cRand.chance(25)) {
-        for (std::size_t i = 0; i < cFn->vars.size(); ++i) {
-            if (cScope.roles[i] != Role::Bump)
-                continue;
-            Expr bump;
-            bump.op = Op::PostInc;
-            bump.place = varPlace({false, static_cast<int>(i)});
+        Expr bump;
+        if (bumpStep(bump))
             return binaryExpr(Op::And, std::move(bump), literalExpr(smallLiteral(static_cast<std::uint32_t>(count - 1))));
-        }
     }
     std::vector<int> loops;
     for (std::size_t i = 0; i < cFn->vars.size(); ++i)
@@ -477,9 +476,28 @@ Expr Generator::index(int count, bool mayBump)
     const int r = cRand.below(100);
     if (!loops.empty() && r < 40)
         return readExpr(varPlace({false, cRand.pick(loops)}));
-    if (r < 70)
+    if (r < 70 || (rom && avoids("rom-index")))
         return literalExpr(smallLiteral(static_cast<std::uint32_t>(cRand.below(count))));
     return binaryExpr(Op::And, leaf(true), literalExpr(smallLiteral(static_cast<std::uint32_t>(count - 1))));
+}
+
+// k++, ++k, k-- or --k of the function's counter, once in a statement:
+// nothing else in the statement reads it.
+bool Generator::bumpStep(Expr &out)
+{
+    if (cBumpUsed)
+        return false;
+    for (std::size_t i = 0; i < cFn->vars.size(); ++i) {
+        if (cScope.roles[i] != Role::Bump)
+            continue;
+        out = Expr{};
+        out.op = Op::Step;
+        out.step = static_cast<StepOp>(cRand.below(4));
+        out.place = varPlace({false, static_cast<int>(i)});
+        cBumpUsed = true;
+        return true;
+    }
+    return false;
 }
 
 // A scalar to read or write: a variable, an element, a member, or through a
@@ -498,7 +516,7 @@ bool Generator::place(Place &out, bool forWrite, bool mayBump)
             break;
         case Shape::Array:
             p.kind = Place::Kind::Index;
-            p.index.push_back(index(v.type.count, mayBump));
+            p.index.push_back(index(v.type.count, mayBump, v.type.rom));
             break;
         case Shape::Struct:
             p.kind = Place::Kind::Member;
@@ -507,12 +525,12 @@ bool Generator::place(Place &out, bool forWrite, bool mayBump)
         case Shape::StructArray:
             p.kind = Place::Kind::IndexMember;
             p.field = cRand.below(static_cast<int>(cP.structs[v.type.structIndex].fields.size()));
-            p.index.push_back(index(v.type.count, mayBump));
+            p.index.push_back(index(v.type.count, mayBump, v.type.rom));
             break;
         case Shape::Pointer:
             if (v.type.count > 1) {
                 p.kind = Place::Kind::PtrIndex;
-                p.index.push_back(index(v.type.count, mayBump));
+                p.index.push_back(index(v.type.count, mayBump, v.type.rom));
             } else {
                 p.kind = Place::Kind::Deref;
             }
@@ -552,8 +570,23 @@ bool Generator::structPlace(Place &out, int structIndex, bool forWrite, bool rom
     return true;
 }
 
+bool Generator::isBitField(const Place &pl) const
+{
+    return pl.field >= 0 && cP.structs[var(pl.var).type.structIndex].fields[pl.field].bits != 0;
+}
+
+// Not in program memory, or an 8- or 16-bit object there that is no
+// bit-field.
+bool Generator::simpleRomTarget(const Place &pl) const
+{
+    return !var(pl.var).type.rom || (!isBitField(pl) && kindBits(placeKind(cP, *cFn, pl)) <= 16);
+}
+
 Expr Generator::leaf(bool nonConst)
 {
+    Expr step;
+    if (cRand.chance(4) && bumpStep(step))
+        return step;
     Place p;
     if ((nonConst || cRand.chance(70)) && place(p, false, false))
         return readExpr(p);
@@ -739,12 +772,12 @@ Stmt Generator::assignment()
     s.assign = cRand.chance(35) ? AssignOp::Set : static_cast<AssignOp>(1 + cRand.below(10));
     const IntKind target = placeKind(cP, *cFn, s.place);
     if (avoids("compound-mixed")) {
-        const bool bitField = s.place.field >= 0 &&
-                              cP.structs[var(s.place.var).type.structIndex].fields[s.place.field].bits != 0;
         if ((s.assign == AssignOp::Shr && cMode.promote && target == IntKind::S8) ||
-            ((s.assign == AssignOp::Div || s.assign == AssignOp::Mod) && bitField))
+            ((s.assign == AssignOp::Div || s.assign == AssignOp::Mod) && isBitField(s.place)))
             s.assign = AssignOp::Xor;
     }
+    if (avoids("rom-compound") && !simpleRomTarget(s.place))
+        s.assign = AssignOp::Set;
     const Op op = assignBinary(s.assign);
     if ((op == Op::Shl || op == Op::Shr) && cRand.chance(60)) {
         const int bits = kindBits(promoted(placeKind(cP, *cFn, s.place), cMode));
@@ -896,6 +929,7 @@ bool Generator::copyStmt(Stmt &s)
 Stmt Generator::statement(int depth)
 {
     for (int attempt = 0;; ++attempt) {
+        cBumpUsed = false;
         Stmt s = anyStatement(depth);
         if (statementNodes(s) <= kMaxStatementNodes || attempt == 20)
             return s;
@@ -927,7 +961,7 @@ Stmt Generator::anyStatement(int depth)
         return s;
     if (r < 32 && copyStmt(s))
         return s;
-    if (r < 37 && place(s.place, true, false)) {
+    if (r < 37 && place(s.place, true, false) && (!avoids("rom-compound") || simpleRomTarget(s.place))) {
         s.kind = Stmt::Kind::Step;
         s.step = static_cast<StepOp>(cRand.below(4));
         return s;
@@ -1031,6 +1065,11 @@ void Generator::makeFunction(int index)
             v.values.push_back(literal());
         addLocal(v, Role::Plain);
     }
+    if (!f.pure && cRand.chance(35)) {
+        Var v = scalarVar(name("t"), typeName(), cRand.chance(70));
+        v.isStatic = true;
+        addLocal(v, Role::Plain);
+    }
     if (!f.pure && cRand.chance(40)) {
         Var v;
         v.name = name("q");
@@ -1052,16 +1091,21 @@ void Generator::makeFunction(int index)
                 cFn->body.push_back(fold(readExpr(varPlace({false, static_cast<int>(i)}))));
     }
     if (cFn->returns) {
-        Expr value = expr(2);
         std::vector<int> scalars;
         for (std::size_t i = 0; i < cFn->vars.size(); ++i)
-            if (cFn->vars[i].type.shape == Shape::Scalar)
+            if (cFn->vars[i].type.shape == Shape::Scalar && cScope.roles[i] != Role::Bump)
                 scalars.push_back(static_cast<int>(i));
-        for (int i = 0; i < 3 && !scalars.empty(); ++i)
-            value = binaryExpr(Op::Xor, std::move(value), readExpr(varPlace({false, cRand.pick(scalars)})));
         Stmt ret;
         ret.kind = Stmt::Kind::Return;
-        ret.value.push_back(std::move(value));
+        for (int attempt = 0; attempt < 20; ++attempt) {
+            cBumpUsed = false;
+            Expr value = expr(2);
+            for (int i = 0; i < 3 && !scalars.empty(); ++i)
+                value = binaryExpr(Op::Xor, std::move(value), readExpr(varPlace({false, cRand.pick(scalars)})));
+            ret.value.assign(1, std::move(value));
+            if (statementNodes(ret) <= kMaxStatementNodes)
+                break;
+        }
         cFn->body.push_back(std::move(ret));
     }
 }
@@ -1186,7 +1230,8 @@ bool makeDefined(Program &p, Mode mode, std::string &problem)
 
 const std::vector<std::string> &avoidableFamilies()
 {
-    static const std::vector<std::string> families = {"compound-mixed", "constant-types"};
+    static const std::vector<std::string> families = {"compound-mixed", "constant-types", "rom-compound",
+                                                      "rom-index"};
     return families;
 }
 

@@ -30,7 +30,11 @@ namespace randcheck {
 //   a bit-field;
 // - "constant-types": with -Oi+, every constant in an expression is cast to
 //   the type C gives it, and no initial value is a negated constant of an
-//   unsigned type.
+//   unsigned type;
+// - "rom-compound": no compound assignment, ++ or -- on a bit-field or a
+//   24- or 32-bit object in program memory;
+// - "rom-index": an element of an array in program memory has a constant
+//   or a loop counter as its index.
 const std::vector<std::string> &avoidableFamilies();
 
 Program generateProgram(std::uint64_t seed, Mode mode, const std::set<std::string> &avoid = {});

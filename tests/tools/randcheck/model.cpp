@@ -59,7 +59,7 @@ private:
     Flow execOne(const Function &fn, const Stmt &s);
     Flow loopBody(const Function &fn, const Stmt &s, bool &stop);
     void initObject(const Function *fn, int obj);
-    int objectOf(VarRef ref) const { return ref.global ? ref.index : cFrame + ref.index; }
+    int objectOf(VarRef ref) const { return ref.global ? ref.index : cLocals[ref.index]; }
     void tick();
 
     const Program &cP;
@@ -67,7 +67,8 @@ private:
     long cLimit;
     long cSteps = 0;
     std::vector<Object> cObjects;
-    int cFrame = 0;
+    std::vector<int> cLocals;                   // the running function's variables: their objects
+    std::vector<std::vector<int>> cStatics;     // per function and variable: a static local's object, or -1
     Value cResult;
 };
 
@@ -209,11 +210,12 @@ Value Machine::eval(const Function &fn, const Expr &e)
         return literalValue(e.lit, cMode);
     case Op::Read:
         return load(locate(fn, e.place));
-    case Op::PostInc: {
+    case Op::Step: {
         const Loc l = locate(fn, e.place);
         const Value old = load(l);
-        store(l, makeValue(old.number() + 1, old.kind));
-        return old;
+        const bool up = e.step == StepOp::PreInc || e.step == StepOp::PostInc;
+        store(l, makeValue(old.number() + (up ? 1 : -1), old.kind));
+        return e.step == StepOp::PreInc || e.step == StepOp::PreDec ? load(l) : old;
     }
     case Op::Call:
         return call(fn, e);
@@ -279,24 +281,32 @@ Value Machine::call(const Function &caller, const Expr &e)
             args.push_back(evalPointer(e.kids[i]));
         }
     }
-    const int saved = cFrame;
-    cFrame = static_cast<int>(cObjects.size());
-    for (const Var &v : fn.vars) {
+    // A new object for each variable but the static ones, which live on.
+    const std::size_t base = cObjects.size();
+    std::vector<int> locals(fn.vars.size());
+    for (std::size_t i = 0; i < fn.vars.size(); ++i) {
+        const Var &v = fn.vars[i];
+        locals[i] = cStatics[e.func][i];
+        if (locals[i] >= 0)
+            continue;
         Object o;
         o.var = &v;
         o.cells.assign(static_cast<std::size_t>(cellCount(cP, v)), Cell{});
+        locals[i] = static_cast<int>(cObjects.size());
         cObjects.push_back(o);
     }
+    std::swap(cLocals, locals);
     for (int i = 0; i < fn.paramCount; ++i)
-        cObjects[cFrame + i].cells[0] = args[i];
+        cObjects[cLocals[i]].cells[0] = args[i];
     for (std::size_t i = fn.paramCount; i < fn.vars.size(); ++i)
-        initObject(&fn, cFrame + static_cast<int>(i));
+        if (!fn.vars[i].isStatic)
+            initObject(&fn, cLocals[i]);
     const Flow flow = exec(fn, fn.body);
     if (fn.returns && flow != Flow::Return)
         throw Undefined{-1, fn.name + " ends without a return"};
     const Value result = cResult;
-    cObjects.resize(static_cast<std::size_t>(cFrame));
-    cFrame = saved;
+    cObjects.resize(base);
+    std::swap(cLocals, locals);
     return result;
 }
 
@@ -437,6 +447,18 @@ ModelResult Machine::run()
         }
         for (std::size_t i = 0; i < cP.globals.size(); ++i)
             initObject(nullptr, static_cast<int>(i));
+        for (const Function &fn : cP.funcs) {
+            cStatics.emplace_back(fn.vars.size(), -1);
+            for (std::size_t i = 0; i < fn.vars.size(); ++i) {
+                if (!fn.vars[i].isStatic)
+                    continue;
+                Object o;
+                o.var = &fn.vars[i];
+                cStatics.back()[i] = static_cast<int>(cObjects.size());
+                cObjects.push_back(o);
+                initObject(nullptr, cStatics.back()[i]);
+            }
+        }
         Expr mainCall;
         mainCall.op = Op::Call;
         mainCall.func = static_cast<int>(cP.funcs.size()) - 1;

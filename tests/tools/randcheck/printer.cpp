@@ -51,8 +51,12 @@ std::string Printer::expr(const Function &fn, const Expr &e) const
         return literalText(e.lit);
     case Op::Read:
         return place(fn, e.place);
-    case Op::PostInc:
-        return place(fn, e.place) + "++";
+    case Op::Step: {
+        static const char *const forms[] = {"++", "--", "", ""};
+        static const char *const after[] = {"", "", "++", "--"};
+        const int s = static_cast<int>(e.step);
+        return forms[s] + place(fn, e.place) + after[s];
+    }
     case Op::Address:
         return target(fn, e.target);
     case Op::Call: {

@@ -81,6 +81,8 @@ struct PtrTarget {
     int field = -1;
 };
 
+enum class StepOp : std::uint8_t { PreInc, PreDec, PostInc, PostDec };
+
 struct Expr;
 
 // An object an expression reads or a statement writes.
@@ -101,7 +103,7 @@ struct Place {
 };
 
 enum class Op : std::uint8_t {
-    Literal, Read, PostInc, Call, Address,
+    Literal, Read, Step, Call, Address,
     Neg, Compl, Not, Plus, Cast,
     Add, Sub, Mul, Div, Mod, Shl, Shr, And, Or, Xor,
     Lt, Gt, Le, Ge, Eq, Ne, LAnd, LOr,
@@ -117,7 +119,8 @@ struct Expr {
     Op op = Op::Literal;
     int id = 0;             // numbered by numberExprs
     Literal lit;            // Literal
-    Place place;            // Read (of a pointer variable too: a pointer argument), PostInc (a scalar variable)
+    Place place;            // Read (of a pointer variable too: a pointer argument), Step (a scalar variable)
+    StepOp step = StepOp::PostInc;  // Step: ++k, --k, k++, k--
     PtrTarget target;       // Address: a pointer argument
     TypeName castTo;        // Cast
     int func = -1;          // Call
@@ -128,8 +131,6 @@ enum class AssignOp : std::uint8_t { Set, Add, Sub, Mul, Div, Mod, Shl, Shr, And
 const char *assignText(AssignOp op);
 // The binary operator of a compound assignment.
 Op assignBinary(AssignOp op);
-
-enum class StepOp : std::uint8_t { PreInc, PreDec, PostInc, PostDec };
 
 struct Stmt;
 

@@ -2,13 +2,14 @@
 # Runs many seeds of the random-program checker in parallel, from a Release
 # build, and reduces every program that disagrees with the model.
 #
-#   tests/tools/randcheck/randcheck-many.sh [-b BUILD] [-j JOBS] [-o DIR] FIRST LAST [randcheck options...]
+#   tests/tools/randcheck/randcheck-many.sh [-b BUILD] [-j JOBS] [-o DIR] [-n] FIRST LAST [randcheck options...]
 #
 # BUILD (default build-randcheck) is configured and built when it has no
 # randcheck yet (Release, tests on). The seeds FIRST..LAST are split into
 # chunks run JOBS at a time (default: the processors); each chunk's output
 # goes to DIR/chunk-N.log (default DIR: randcheck-out), failing programs and
-# their reductions to DIR (seedN-MODE.c, seedN-MODE-reduced.c). The summary
+# their reductions to DIR (seedN-MODE.c, seedN-MODE-reduced.c); -n leaves
+# the failing programs unreduced. The summary
 # adds up programs and wrong programs per mode; the status is 1 when any
 # program disagrees.
 #
@@ -20,17 +21,19 @@ cd "$(dirname "$0")/../../.."
 build=build-randcheck
 jobs=$(nproc 2>/dev/null || echo 2)
 out=randcheck-out
-while getopts "b:j:o:" opt; do
+reduce=--reduce
+while getopts "b:j:o:n" opt; do
   case $opt in
     b) build=$OPTARG ;;
     j) jobs=$OPTARG ;;
     o) out=$OPTARG ;;
+    n) reduce= ;;
     *) exit 2 ;;
   esac
 done
 shift $((OPTIND - 1))
 if [ $# -lt 2 ]; then
-  echo "usage: $0 [-b BUILD] [-j JOBS] [-o DIR] FIRST LAST [randcheck options...]" >&2
+  echo "usage: $0 [-b BUILD] [-j JOBS] [-o DIR] [-n] FIRST LAST [randcheck options...]" >&2
   exit 2
 fi
 first=$1
@@ -47,7 +50,7 @@ rm -f "$out"/chunk-*.log
 chunk=25
 seq "$first" "$chunk" "$last" | xargs -P "$jobs" -I{} sh -c '
   from={}; to=$((from + '"$chunk"' - 1)); [ "$to" -gt '"$last"' ] && to='"$last"'
-  "'"$build"'/testbin/randcheck" --seeds "$from-$to" --reduce --out "'"$out"'" "$@" > "'"$out"'/chunk-$from.log" 2>&1 || true
+  "'"$build"'/testbin/randcheck" --seeds "$from-$to" '"$reduce"' --out "'"$out"'" "$@" > "'"$out"'/chunk-$from.log" 2>&1 || true
 ' sh "$@"
 
 awk '/^mode / { sub(":", "", $2); programs[$2] += $3; wrong[$2] += $5 }

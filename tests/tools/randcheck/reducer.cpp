@@ -19,25 +19,28 @@ namespace randcheck {
 
 namespace {
 
-// The first error line of a tool's output, without its line number: what a
-// refusal must keep.
+// What a refusal must keep while it is reduced: the first line of the
+// tool's output that reports an error or a failed assertion, without its
+// line number; else the exit status.
 std::string firstError(const std::string &output)
 {
     std::size_t at = 0;
+    std::string status;
     while (at < output.size()) {
         std::size_t end = output.find('\n', at);
         if (end == std::string::npos)
             end = output.size();
         const std::string line = output.substr(at, end - at);
-        const std::size_t error = line.find("Error");
-        if (error != std::string::npos)
-            return line.substr(error);
-        if (line.find("status") != std::string::npos && line.find("status 1") == std::string::npos &&
-            line.find("status 2") == std::string::npos)
-            return line;
         at = end + 1;
+        if (line.compare(0, 12, "tqcc status ") == 0 && status.empty())
+            status = line;
+        for (const char *word : {"Error", "Assertion", "error", "Sanitizer", "timed out"}) {
+            const std::size_t found = line.find(word);
+            if (found != std::string::npos)
+                return line.substr(found);
+        }
     }
-    return output;
+    return status;
 }
 
 class Reducer {

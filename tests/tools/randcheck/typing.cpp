@@ -23,7 +23,7 @@ IntKind exprKind(const Program &p, const Function &fn, const Expr &e, Mode mode)
     case Op::Literal:
         return literalKind(e.lit, mode);
     case Op::Read:
-    case Op::PostInc:
+    case Op::Step:
         return placeKind(p, fn, e.place);
     case Op::Call:
         return p.funcs[e.func].result.kind;
