@@ -27,16 +27,17 @@ const std::set<std::string> kAvoidWhileOpen = {
     // (-3L) * i multiplies at 16 bits, 2585820 is a short long.
     "constant-types",
     // Compound assignments, ++ and -- on bit-fields and 24- and 32-bit
-    // objects in program memory are refused (error 1190).
+    // objects in program memory are refused (error 1190); on a member or
+    // an element through a program-memory pointer (p->m += 1) they change
+    // a copy.
     "rom-compound",
+    // -Oi+: tqcc fails an assertion (gendalvoptr.cpp, n == 3) on a
+    // program-memory array indexed by an expression of a program-memory
+    // byte, g6[g1 & 1].
+    "rom-index",
 };
 
-// The seeds: every program agrees with the model today. With -Oi+ the
-// seeds 1 and 16 are left out while two faults are open: tqcc fails an
-// assertion (gendalvoptr.cpp, n == 3) on a program-memory array indexed by
-// an expression of a program-memory byte, g6[g1 & 1]; a compound
-// assignment on a member through a program-memory structure pointer,
-// p->m += 1, changes a copy.
+// The seeds: every program agrees with the model today.
 const std::vector<std::uint64_t> kDefaultSeeds = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16};
 const std::vector<std::uint64_t> kPromotedSeeds = {2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 17, 18};
 

@@ -2,8 +2,10 @@
 #include "runtimefixture.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -34,7 +36,34 @@ Result runCommand(const std::vector<std::string> &args)
     return runCommandIn("", args);
 }
 
-Result runCommandIn(const std::string &dir, const std::vector<std::string> &args)
+namespace {
+
+// Waits for the child; after seconds (when above 0) it is killed.
+int waitFor(pid_t pid, int seconds, bool &timedOut)
+{
+    int status = 0;
+    if (seconds <= 0)
+        return waitpid(pid, &status, 0) == pid ? status : -1;
+    const timespec tick = {0, 10 * 1000 * 1000};
+    for (long waited = 0;; ++waited) {
+        const pid_t done = waitpid(pid, &status, WNOHANG);
+        if (done == pid)
+            return status;
+        if (done < 0)
+            return -1;
+        if (waited >= 100L * seconds) {
+            kill(pid, SIGKILL);
+            waitpid(pid, &status, 0);
+            timedOut = true;
+            return status;
+        }
+        nanosleep(&tick, nullptr);
+    }
+}
+
+} // namespace
+
+Result runCommandIn(const std::string &dir, const std::vector<std::string> &args, int seconds)
 {
     Result result;
     char outName[] = "/tmp/tq-run-out.XXXXXX";
@@ -55,8 +84,8 @@ Result runCommandIn(const std::string &dir, const std::vector<std::string> &args
     argv.push_back(nullptr);
     pid_t pid;
     if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0) {
-        int status = 0;
-        if (waitpid(pid, &status, 0) == pid)
+        const int status = waitFor(pid, seconds, result.timedOut);
+        if (status != -1)
             result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     }
     posix_spawn_file_actions_destroy(&actions);

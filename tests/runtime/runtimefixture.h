@@ -24,12 +24,15 @@ struct Result {
     int status = -1;
     std::string out;
     std::string err;
+    bool timedOut = false;  // killed at its time bound
 };
 
 // Runs a program (argument vector, no shell) with its output captured.
 Result runCommand(const std::vector<std::string> &args);
-// The same in the directory dir (the program's current directory).
-Result runCommandIn(const std::string &dir, const std::vector<std::string> &args);
+// The same in the directory dir (the program's current directory); with
+// seconds above 0 the program is killed when it runs longer (a guard
+// against a hang, far above the need).
+Result runCommandIn(const std::string &dir, const std::vector<std::string> &args, int seconds = 0);
 
 // A fresh directory that is removed with the object.
 class Scratch {

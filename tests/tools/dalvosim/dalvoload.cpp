@@ -112,4 +112,15 @@ bool Executable::find(const std::string &name, Symbol &symbol) const
     return true;
 }
 
+std::function<bool(const std::string &name, std::uint32_t &value)> Executable::symbolValues() const
+{
+    return [this](const std::string &name, std::uint32_t &value) {
+        Symbol symbol;
+        if (!find(name, symbol))
+            return false;
+        value = symbol.value;
+        return true;
+    };
+}
+
 } // namespace dalvo

@@ -8,6 +8,7 @@
 #define DALVOLOAD_H
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -34,6 +35,9 @@ public:
     void load(Cpu &cpu) const;
     // A symbol by name: the external one, else the first static one.
     bool find(const std::string &name, Symbol &symbol) const;
+    // find's value as a function (the math stand-ins look their routines
+    // and registers up through it); valid while the executable lives.
+    std::function<bool(const std::string &name, std::uint32_t &value)> symbolValues() const;
 
 private:
     std::unique_ptr<Coff> cCoff;

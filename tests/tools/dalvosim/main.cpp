@@ -114,14 +114,7 @@ int main(int argc, char **argv)
     program.load(cpu);
     cpu.setDirectTableWrites(directTableWrites);
     dalvo::MathStandIns math;
-    const auto lookup = [&program](const std::string &name, std::uint32_t &value) {
-        dalvo::Symbol symbol;
-        if (!program.find(name, symbol))
-            return false;
-        value = symbol.value;
-        return true;
-    };
-    if (!math.attach(cpu, lookup, error)) {
+    if (!math.attach(cpu, program.symbolValues(), error)) {
         std::cerr << "dalvosim: " << path << ": " << error << "\n";
         return 1;
     }

@@ -8,7 +8,7 @@
 #include "dalvocpu.h"
 #include "dalvoload.h"
 #include "dalvomath.h"
-#include "process.h"
+#include "runtimefixture.h"
 
 namespace randcheck {
 
@@ -41,7 +41,7 @@ Toolchain Toolchain::fromBuild()
     const std::string binDir = bin != nullptr ? bin : TQ_RANDCHECK_BIN_DIR;
     t.tqcc = binDir + "/tqcc";
     t.tqlink = binDir + "/_tqlink";
-    t.fixtures = fixtures != nullptr ? fixtures : TQ_RANDCHECK_RUNTIME_DIR;
+    t.fixtures = fixtures != nullptr ? fixtures : runtime::fixtureDir();
     return t;
 }
 
@@ -78,20 +78,21 @@ Verdict checkProgram(const Toolchain &tools, const Program &p, const std::string
     std::vector<std::string> args = {tools.tqcc, "-q"};
     args.insert(args.end(), options.begin(), options.end());
     args.insert(args.end(), {"-fo=prog.o", "-fe=prog.err", "prog.c"});
-    const ProcessResult compiled = runProcess(args, dir, kCompileSeconds);
+    const runtime::Result compiled = runtime::runCommandIn(dir, args, kCompileSeconds);
     if (compiled.status != 0 || compiled.timedOut) {
         v.kind = Verdict::Kind::Refused;
         v.detail = (compiled.timedOut ? "tqcc timed out\n" : "tqcc status " + std::to_string(compiled.status) + "\n") +
-                   compiled.output;
+                   compiled.out + compiled.err;
         return v;
     }
-    const ProcessResult linked =
-        runProcess({tools.tqlink, "/o", "prog.cof", tools.fixtures + "/dalvo_test.lkr", tools.fixtures + "/startup.o",
-                    tools.fixtures + "/mathlib.o", tools.fixtures + "/sfr.o", "prog.o"},
-                   dir, kLinkSeconds);
+    const runtime::Result linked = runtime::runCommandIn(
+        dir,
+        {tools.tqlink, "/o", "prog.cof", tools.fixtures + "/dalvo_test.lkr", tools.fixtures + "/startup.o",
+         tools.fixtures + "/mathlib.o", tools.fixtures + "/sfr.o", "prog.o"},
+        kLinkSeconds);
     if (linked.status != 0 || linked.timedOut) {
         v.kind = Verdict::Kind::LinkFailed;
-        v.detail = linked.output;
+        v.detail = linked.out + linked.err;
         return v;
     }
 
@@ -105,14 +106,7 @@ Verdict checkProgram(const Toolchain &tools, const Program &p, const std::string
     dalvo::Cpu cpu(program.programSize());
     program.load(cpu);
     dalvo::MathStandIns math;
-    const auto lookup = [&program](const std::string &name, std::uint32_t &value) {
-        dalvo::Symbol symbol;
-        if (!program.find(name, symbol))
-            return false;
-        value = symbol.value;
-        return true;
-    };
-    if (!math.attach(cpu, lookup, error)) {
+    if (!math.attach(cpu, program.symbolValues(), error)) {
         v.kind = Verdict::Kind::RunFailed;
         v.detail = error;
         return v;

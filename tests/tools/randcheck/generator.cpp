@@ -576,10 +576,13 @@ bool Generator::isBitField(const Place &pl) const
 }
 
 // Not in program memory, or an 8- or 16-bit object there that is no
-// bit-field.
+// bit-field and is named or reached by a plain *p.
 bool Generator::simpleRomTarget(const Place &pl) const
 {
-    return !var(pl.var).type.rom || (!isBitField(pl) && kindBits(placeKind(cP, *cFn, pl)) <= 16);
+    if (!var(pl.var).type.rom)
+        return true;
+    return !isBitField(pl) && kindBits(placeKind(cP, *cFn, pl)) <= 16 && pl.kind != Place::Kind::PtrMember &&
+           pl.kind != Place::Kind::PtrIndex;
 }
 
 Expr Generator::leaf(bool nonConst)
