@@ -6,7 +6,6 @@
 #include <cstdlib>
 #include <set>
 #include <string>
-#include <vector>
 
 #include "checker.h"
 #include "generator.h"
@@ -27,9 +26,9 @@ const std::set<std::string> kAvoidWhileOpen = {
     // (-3L) * i multiplies at 16 bits, 2585820 is a short long.
     "constant-types",
     // Compound assignments, ++ and -- on bit-fields and 24- and 32-bit
-    // objects in program memory are refused (error 1190); on a member or
-    // an element through a program-memory pointer (p->m += 1) they change
-    // a copy.
+    // objects in program memory are refused (error 1190); through a
+    // program-memory pointer (p->m += 1, *q += 1 with q a local) they
+    // change a copy.
     "rom-compound",
     // -Oi+: tqcc fails an assertion (gendalvoptr.cpp, n == 3) on a
     // program-memory array indexed by an expression of a program-memory
@@ -37,18 +36,19 @@ const std::set<std::string> kAvoidWhileOpen = {
     "rom-index",
 };
 
-// The seeds: every program agrees with the model today.
-const std::vector<std::uint64_t> kDefaultSeeds = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16};
-const std::vector<std::uint64_t> kPromotedSeeds = {2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 17, 18};
+// Seeds 1 to 16 in both modes: every program agrees with the model today.
+constexpr std::uint64_t kSeeds = 16;
 
-void checkSeeds(Mode mode, const std::vector<std::uint64_t> &seeds, std::size_t from, std::size_t to)
+void checkSeeds(Mode mode, std::uint64_t first, std::uint64_t last)
 {
+    std::string avoid;
+    for (const std::string &family : kAvoidWhileOpen)
+        avoid += (avoid.empty() ? "" : ",") + family;
     const Toolchain tools = Toolchain::fromBuild();
     char dirName[] = "/tmp/randcheck-test.XXXXXX";
     ASSERT_NE(mkdtemp(dirName), nullptr);
     const std::string dir = dirName;
-    for (std::size_t i = from; i < to && i < seeds.size(); ++i) {
-        const std::uint64_t seed = seeds[i];
+    for (std::uint64_t seed = first; seed <= last; ++seed) {
         Program p = generateProgram(seed, mode, kAvoidWhileOpen);
         numberExprs(p);
         const ModelResult expected = runModel(p, mode, kStepLimit);
@@ -59,7 +59,7 @@ void checkSeeds(Mode mode, const std::vector<std::uint64_t> &seeds, std::size_t 
             EXPECT_TRUE(v.agrees()) << "seed " << seed << " " << mode.name() << " " << optionText(options) << ": "
                                     << verdictName(v.kind) << "\n"
                                     << v.detail << "(randcheck --seed " << seed << " --mode " << mode.name()
-                                    << " --avoid ... --reduce prints a minimal program)";
+                                    << " --avoid " << avoid << " --reduce prints a minimal program)";
         }
     }
     const std::string cleanup = "rm -rf " + dir;
@@ -67,16 +67,10 @@ void checkSeeds(Mode mode, const std::vector<std::uint64_t> &seeds, std::size_t 
 }
 
 // Four tests, so that CTest can run them side by side.
-TEST(RandcheckSeeds, DefaultModeFirstHalf) { checkSeeds(Mode{false}, kDefaultSeeds, 0, kDefaultSeeds.size() / 2); }
-TEST(RandcheckSeeds, DefaultModeSecondHalf)
-{
-    checkSeeds(Mode{false}, kDefaultSeeds, kDefaultSeeds.size() / 2, kDefaultSeeds.size());
-}
-TEST(RandcheckSeeds, PromotedFirstHalf) { checkSeeds(Mode{true}, kPromotedSeeds, 0, kPromotedSeeds.size() / 2); }
-TEST(RandcheckSeeds, PromotedSecondHalf)
-{
-    checkSeeds(Mode{true}, kPromotedSeeds, kPromotedSeeds.size() / 2, kPromotedSeeds.size());
-}
+TEST(RandcheckSeeds, DefaultModeFirstHalf) { checkSeeds(Mode{false}, 1, kSeeds / 2); }
+TEST(RandcheckSeeds, DefaultModeSecondHalf) { checkSeeds(Mode{false}, kSeeds / 2 + 1, kSeeds); }
+TEST(RandcheckSeeds, PromotedFirstHalf) { checkSeeds(Mode{true}, 1, kSeeds / 2); }
+TEST(RandcheckSeeds, PromotedSecondHalf) { checkSeeds(Mode{true}, kSeeds / 2 + 1, kSeeds); }
 
 } // namespace
 } // namespace randcheck

@@ -575,14 +575,15 @@ bool Generator::isBitField(const Place &pl) const
     return pl.field >= 0 && cP.structs[var(pl.var).type.structIndex].fields[pl.field].bits != 0;
 }
 
-// Not in program memory, or an 8- or 16-bit object there that is no
-// bit-field and is named or reached by a plain *p.
+// Not in program memory, or a named 8- or 16-bit object there that is no
+// bit-field (not reached through a pointer).
 bool Generator::simpleRomTarget(const Place &pl) const
 {
     if (!var(pl.var).type.rom)
         return true;
-    return !isBitField(pl) && kindBits(placeKind(cP, *cFn, pl)) <= 16 && pl.kind != Place::Kind::PtrMember &&
-           pl.kind != Place::Kind::PtrIndex;
+    const bool throughPointer = pl.kind == Place::Kind::Deref || pl.kind == Place::Kind::PtrIndex ||
+                                pl.kind == Place::Kind::PtrMember;
+    return !isBitField(pl) && kindBits(placeKind(cP, *cFn, pl)) <= 16 && !throughPointer;
 }
 
 Expr Generator::leaf(bool nonConst)

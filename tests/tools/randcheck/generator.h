@@ -32,8 +32,8 @@ namespace randcheck {
 //   the type C gives it, and no initial value is a negated constant of an
 //   unsigned type;
 // - "rom-compound": no compound assignment, ++ or -- on a bit-field or a
-//   24- or 32-bit object in program memory, or on a member or an element
-//   through a program-memory pointer;
+//   24- or 32-bit object in program memory, or on anything reached through
+//   a program-memory pointer;
 // - "rom-index": an element of an array in program memory has a constant
 //   or a loop counter as its index.
 const std::vector<std::string> &avoidableFamilies();
