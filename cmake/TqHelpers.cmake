@@ -1,22 +1,54 @@
 # Small helpers shared by the folders' CMakeLists.txt files.
 
-# tq_add_gtest(<name> <sources>... [LIBS <libs>...] [LABELS <labels>...])
-# One GoogleTest executable; every test in it is registered with CTest (with
-# the CTest labels given). The shared main fixes the clock
-# (SOURCE_DATE_EPOCH) and the time zone (UTC).
+# tq_add_gtest(<name> <sources>... [LIBS <libs>...] [LABELS <labels>...]
+#              [GROUP_SIZE <n>])
+# One GoogleTest executable; its tests are registered with CTest (with the
+# CTest labels given) in groups of at most <n> tests of one suite (default
+# 16), one process per group: cmake/TqGtestGroups.cmake tells why. The
+# shared main fixes the clock (SOURCE_DATE_EPOCH) and the time zone (UTC).
+#
+# The tests are listed by running the executable when ctest starts (again
+# only after the executable changed). A sanitizer build listing hundreds of
+# tests on a busy machine can take many seconds, so the listing gets a limit
+# far above its need; it only guards against a program that hangs.
+set(TQ_TEST_DISCOVERY_TIMEOUT 900)
+set(TQ_GTEST_GROUPS_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/TqGtestGroups.cmake)
 function(tq_add_gtest name)
-  cmake_parse_arguments(ARG "" "" "LIBS;LABELS" ${ARGN})
+  cmake_parse_arguments(ARG "" "GROUP_SIZE" "LIBS;LABELS" ${ARGN})
+  if(NOT ARG_GROUP_SIZE)
+    set(ARG_GROUP_SIZE 16)
+  endif()
   add_executable(${name} ${ARG_UNPARSED_ARGUMENTS} ${CMAKE_SOURCE_DIR}/tests/common/gtest_main.cpp)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${TQ_TESTBIN_DIR})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock)
+  # A position-dependent executable starts without relocating the millions
+  # of pointers in its tables of cases.
+  target_link_options(${name} PRIVATE -no-pie)
   target_compile_definitions(${name} PRIVATE
     TQ_SOURCE_DIR="${CMAKE_SOURCE_DIR}" TQ_BIN_DIR="${CMAKE_BINARY_DIR}/bin"
     TQ_TESTBIN_DIR="${TQ_TESTBIN_DIR}")
-  if(ARG_LABELS)
-    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST PROPERTIES LABELS "${ARG_LABELS}")
-  else()
-    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST)
+
+  set(exe "$<TARGET_FILE:${name}>")
+  set(groups_file "${CMAKE_CURRENT_BINARY_DIR}/${name}_groups.cmake")
+  set(include_file "${CMAKE_CURRENT_BINARY_DIR}/${name}_include.cmake")
+  file(GENERATE OUTPUT "${include_file}" CONTENT
+"if(EXISTS [==[${exe}]==])
+  if([==[${exe}]==] IS_NEWER_THAN [==[${groups_file}]==])
+    set(TQ_EXECUTABLE [==[${exe}]==])
+    set(TQ_TARGET [==[${name}]==])
+    set(TQ_CTEST_FILE [==[${groups_file}]==])
+    set(TQ_GROUP_SIZE ${ARG_GROUP_SIZE})
+    set(TQ_LABELS [==[${ARG_LABELS}]==])
+    set(TQ_TIMEOUT ${TQ_TEST_DISCOVERY_TIMEOUT})
+    set(TQ_CMAKE [==[${CMAKE_COMMAND}]==])
+    include([==[${TQ_GTEST_GROUPS_SCRIPT}]==])
   endif()
+  include([==[${groups_file}]==])
+else()
+  add_test([==[${name}_NOT_BUILT]==] [==[${name}_NOT_BUILT]==])
+endif()
+")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${include_file}")
 endfunction()
 
 # tq_add_test_tool(<name> <sources>... [LIBS <libs>...])

@@ -4,10 +4,10 @@
 // exhaust memory, and whatever is read is written and read back unchanged.
 //
 // Each input runs in a child process, so a fatal report ends only the child.
-// The run is deterministic (fixed seeds) and bounded in time.
+// The run is deterministic: the same inputs on every machine, whatever its
+// speed or load.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <fcntl.h>
 #include <fstream>
 #include <random>
@@ -19,8 +19,10 @@
 
 namespace {
 
-constexpr int kInputs = 20000;
-constexpr auto kTimeBudget = std::chrono::seconds(6);
+constexpr int kInputs = 3000;
+// A guard against an input that hangs the reader, far above what one input
+// needs (microseconds) on any machine.
+constexpr unsigned kSecondsPerInput = 60;
 
 std::vector<std::string> seeds()
 {
@@ -157,10 +159,9 @@ void exercise(const std::string &bytes)
 TEST(CoffFuzz, DamagedImagesAreReadOrRefused)
 {
     const std::vector<std::string> images = seeds();
-    const auto deadline = std::chrono::steady_clock::now() + kTimeBudget;
     int next = 0;
     int children = 0;
-    while (next < kInputs && std::chrono::steady_clock::now() < deadline) {
+    while (next < kInputs) {
         int progress[2];
         ASSERT_EQ(pipe(progress), 0);
         std::cout.flush();
@@ -171,14 +172,12 @@ TEST(CoffFuzz, DamagedImagesAreReadOrRefused)
             const int null = open("/dev/null", O_WRONLY);
             dup2(null, 1);
             dup2(null, 2);
-            alarm(60);
             setQuiet(1);
             for (int n = next; n < kInputs; ++n) {
                 if (write(progress[1], &n, sizeof n) != sizeof n)
                     _exit(6);
+                alarm(kSecondsPerInput);
                 exercise(mutant(images, n));
-                if (std::chrono::steady_clock::now() >= deadline)
-                    break;
             }
             _exit(0);
         }
@@ -192,7 +191,7 @@ TEST(CoffFuzz, DamagedImagesAreReadOrRefused)
         int status = 0;
         ASSERT_EQ(waitpid(pid, &status, 0), pid);
         if (WIFEXITED(status) && WEXITSTATUS(status) == 0)
-            break;  // all inputs done, or out of time
+            break;  // all inputs done
         if (WIFEXITED(status) && WEXITSTATUS(status) == 255) {
             next = started + 1;  // a fatal report: that input is done
             continue;

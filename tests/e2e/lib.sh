@@ -10,6 +10,10 @@ set -u
 TQ_TESTBIN=${TQ_TESTBIN:-}
 TQ_SOURCE=${TQ_SOURCE:-}
 
+# A bound on one program's run where a case could hang: only a guard against
+# hangs, far above what any case needs under the sanitizers on a busy machine.
+TQ_HANG_LIMIT=600
+
 tq_failures=0
 tq_scratch=$(mktemp -d "${TMPDIR:-/tmp}/tq-e2e.XXXXXX")
 trap 'rm -rf "$tq_scratch"' EXIT

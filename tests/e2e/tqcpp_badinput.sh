@@ -4,13 +4,12 @@
 . "$(dirname "$0")/lib.sh"
 
 CPP=$TQ_BIN/tqcpp
-# A guard against hangs only: every case takes linear time, about a second at
-# most under the sanitizers on a busy machine.
-LIMIT=120
+# Every case takes linear time, about a second at most under the sanitizers;
+# the limit of lib.sh only guards against hangs.
 
 # case <name> <expected status> <expected text on stderr or ""> <file>
 case_run() {
-  run timeout "$LIMIT" "$CPP" "$4" -o out.i
+  run timeout "$TQ_HANG_LIMIT" "$CPP" "$4" -o out.i
   check_rc "$2" "$1"
   if [ -n "$3" ]; then
     check_contains "$err" "$3" "$1"
@@ -49,7 +48,7 @@ printf '#define A 1\nint x = A;\n' > self.c
 cp self.c self.orig
 ln -s self.c alias.c
 for opts in "-o self.c" "-o ./alias.c" "-e self.c" "-e alias.c"; do
-  run timeout "$LIMIT" "$CPP" self.c $opts
+  run timeout "$TQ_HANG_LIMIT" "$CPP" self.c $opts
   check_rc 255 "$opts on the source file"
   check_contains "$err" "file '${opts#-? }' is the source file" "$opts on the source file"
   cmp -s self.c self.orig || fail "$opts on the source file: the source changed"
@@ -71,7 +70,7 @@ case_run "1 MB string" 1 "token too large, exceeds YYLMAX" longstr.c
 
 # Binary bytes, and quotes that never close (each would search to the end).
 perl -e 'srand(7); print map chr(int rand 256), 1 .. 1000000' > binary.c
-run timeout "$LIMIT" "$CPP" binary.c -o out.i
+run timeout "$TQ_HANG_LIMIT" "$CPP" binary.c -o out.i
 [ "$rc" -le 1 ] || [ "$rc" -eq 255 ] || fail "binary bytes: status $rc ($err)"
 perl -e 'print "\"\\" x 500000' > quotes.c
 case_run "unclosed quotes" 0 "" quotes.c

@@ -48,7 +48,7 @@ check_rc 1 "conflicting redefinition"
 check_contains "$err" "redef.c:2: previous definition of macro 'X' does not agree" "conflicting redefinition"
 
 printf '#define A B\n#define B A\nA;\n' > rec.c
-run timeout 10 "$CPP" rec.c
+run timeout "$TQ_HANG_LIMIT" "$CPP" rec.c
 check_rc 0 "indirect recursion ends"
 check_contains "$out" "A  ;" "indirect recursion ends"
 
@@ -94,7 +94,7 @@ end" "include search order"
 
 printf '#include "self.h"\nx\n' > self.h
 printf '#include "self.h"\n' > self.c
-run timeout 20 "$CPP" self.c
+run timeout "$TQ_HANG_LIMIT" "$CPP" self.c
 check_rc 1 "self inclusion"
 check_contains "$err" "#include nested more than 200 levels deep" "self inclusion stops"
 

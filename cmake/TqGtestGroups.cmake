@@ -1,0 +1,101 @@
+# Run by ctest when it starts (see tq_add_gtest in TqHelpers.cmake): lists the
+# tests of one GoogleTest executable and registers them with CTest in groups,
+# one process per group instead of one per test.
+#
+# Starting a sanitizer build of a large test executable costs a second or two
+# of processor time (its globals are registered and scanned), far more than
+# most of its tests take; a process per test made that cost the largest part
+# of the test command. A group is the tests of one suite, at most
+# TQ_GROUP_SIZE of them; a larger suite is split into several groups, so the
+# groups stay small enough to spread over the cores. A group's output names
+# each of its tests and whether it passed.
+#
+# Variables (set by the include file that tq_add_gtest writes):
+#   TQ_EXECUTABLE   the test executable
+#   TQ_TARGET       its target name (the prefix of the group names)
+#   TQ_CTEST_FILE   the file of add_test calls to write
+#   TQ_GROUP_SIZE   the most tests in one group
+#   TQ_LABELS       CTest labels of every group (may be empty)
+#   TQ_TIMEOUT      limit of the listing run, a guard against hangs only
+#   TQ_CMAKE        the cmake program (reports a failed listing)
+
+execute_process(
+  COMMAND "${TQ_EXECUTABLE}" --gtest_list_tests
+  TIMEOUT ${TQ_TIMEOUT}
+  OUTPUT_VARIABLE listing
+  ERROR_VARIABLE listing_errors
+  RESULT_VARIABLE listing_result)
+
+set(script "")
+if(NOT listing_result EQUAL 0)
+  # The listing failed (a crash at start-up, say): one failing test reports
+  # it, and the other executables' tests still run.
+  string(REPLACE "\n" " " listing_errors "${listing_errors}")
+  string(APPEND script
+    "add_test([==[${TQ_TARGET}.listing]==] \"${TQ_CMAKE}\" -E echo "
+    "[==[listing the tests of ${TQ_EXECUTABLE} failed: ${listing_result} ${listing_errors}]==])\n"
+    "set_tests_properties([==[${TQ_TARGET}.listing]==] PROPERTIES "
+    "FAIL_REGULAR_EXPRESSION [==[failed]==])\n")
+  file(WRITE "${TQ_CTEST_FILE}" "${script}")
+  return()
+endif()
+
+# A group: its name and the filter that selects its tests.
+function(tq_emit_group suite first count)
+  list(SUBLIST tests ${first} ${count} members)
+  list(LENGTH tests total)
+  if(count EQUAL total)
+    set(name "${TQ_TARGET}.${suite}")
+    set(filter "${suite}.*")
+  else()
+    math(EXPR part "${first} / ${TQ_GROUP_SIZE} + 1")
+    set(name "${TQ_TARGET}.${suite}.part${part}")
+    list(TRANSFORM members PREPEND "${suite}.")
+    list(JOIN members ":" filter)
+  endif()
+  string(APPEND script
+    "add_test([==[${name}]==] \"${TQ_EXECUTABLE}\" [==[--gtest_filter=${filter}]==])\n")
+  if(TQ_LABELS)
+    string(APPEND script
+      "set_tests_properties([==[${name}]==] PROPERTIES LABELS [==[${TQ_LABELS}]==])\n")
+  endif()
+  set(script "${script}" PARENT_SCOPE)
+endfunction()
+
+function(tq_emit_suite suite)
+  list(LENGTH tests total)
+  set(first 0)
+  while(first LESS total)
+    math(EXPR count "${total} - ${first}")
+    if(count GREATER TQ_GROUP_SIZE)
+      set(count ${TQ_GROUP_SIZE})
+    endif()
+    tq_emit_group("${suite}" ${first} ${count})
+    math(EXPR first "${first} + ${count}")
+  endwhile()
+  set(script "${script}" PARENT_SCOPE)
+endfunction()
+
+# The listing: a suite's name ends with '.', its tests follow indented; a
+# parameterised test or suite carries a comment after '#'.
+string(REPLACE ";" "" listing "${listing}")
+string(REPLACE "\n" ";" lines "${listing}")
+set(suite "")
+set(tests "")
+foreach(line IN LISTS lines)
+  string(REGEX REPLACE " *#.*$" "" line "${line}")
+  if(line MATCHES "^  +([^ ]+)$")
+    list(APPEND tests "${CMAKE_MATCH_1}")
+  elseif(line MATCHES "^([^ ]+)\\.$")
+    if(NOT suite STREQUAL "" AND tests)
+      tq_emit_suite("${suite}")
+    endif()
+    set(suite "${CMAKE_MATCH_1}")
+    set(tests "")
+  endif()
+endforeach()
+if(NOT suite STREQUAL "" AND tests)
+  tq_emit_suite("${suite}")
+endif()
+
+file(WRITE "${TQ_CTEST_FILE}" "${script}")
