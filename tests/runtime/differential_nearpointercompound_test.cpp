@@ -84,8 +84,8 @@ TEST(Differential, IntProductsThroughNearPointers)
     // A call in the operand runs before the object is loaded.
     const std::string callDecl = "u16 R(twice)(u16 x) { R(v) += 1; return x + x; }\n";
     us.push_back({"R(v) = 5; R(y) = 7; *R(pb) *= R(twice)(R(y));", "u16", "R(v)"});
-    expectAgreement({stepsRow("s5m16u", nearDecls("s5m16u", "u16") + callDecl, us, nearLocals("u16")),
-                     stepsRow("s5m16s", nearDecls("s5m16s", "s16"), ss, nearLocals("s16"))});
+    expectAgreement({stepsRow("npm16u", nearDecls("npm16u", "u16") + callDecl, us, nearLocals("u16")),
+                     stepsRow("npm16s", nearDecls("npm16s", "s16"), ss, nearLocals("s16"))});
 }
 
 // '<<=' by a variable and the values of '>>=' (by a variable, and on bytes
@@ -106,9 +106,9 @@ TEST(Differential, ShiftsThroughNearPointers)
     addSteps(sb, "s8", ">>=", {"0x7F", "0x41"}, {"0", "2", "6"}, "R(n)");
     addSteps(sb, "s8", "<<=", {"0x01", "0x23"}, {"1", "3", "6"}, "R(n)");
     addSteps(sb, "s8", ">>=", {"0x7F", "0x41"}, {""}, "2");
-    expectAgreement({stepsRow("s5sh16", nearDecls("s5sh16", "u16"), w, nearLocals("u16")),
-                     stepsRow("s5sh8", nearDecls("s5sh8", "u8"), b, nearLocals("u8")),
-                     stepsRow("s5sh8s", nearDecls("s5sh8s", "s8"), sb, nearLocals("s8"))});
+    expectAgreement({stepsRow("npsh16", nearDecls("npsh16", "u16"), w, nearLocals("u16")),
+                     stepsRow("npsh8", nearDecls("npsh8", "u8"), b, nearLocals("u8")),
+                     stepsRow("npsh8s", nearDecls("npsh8s", "s8"), sb, nearLocals("s8"))});
 }
 
 // Every compound assignment on short longs through near pointers, by a
@@ -122,7 +122,7 @@ TEST(Differential, ShortLongCompoundAssignmentsThroughNearPointers)
     std::vector<CCase> rows;
     int row = 0;
     for (const char *op : {"+=", "-=", "&=", "|=", "^=", "*=", "/=", "%="}) {
-        const std::string name = "s5a24u" + std::to_string(row++);
+        const std::string name = "npa24u" + std::to_string(row++);
         std::vector<Step> us;
         addSteps(us, "u24", op, u, ys, "R(y)");
         const std::string o = op;
@@ -143,7 +143,7 @@ TEST(Differential, ShortLongCompoundAssignmentsThroughNearPointers)
     const std::vector<std::string> s = {"0", "-1", "0x7FFFFF", "-0x7FFFFF - 1", "-1000", "77777"};
     const std::vector<std::string> sy = {"1", "-1", "-7", "300", "-0x10000"};
     for (const char *op : {"*=", "/=", "%="}) {
-        const std::string name = "s5a24s" + std::to_string(row++);
+        const std::string name = "npa24s" + std::to_string(row++);
         std::vector<Step> ss;
         addSteps(ss, "s24", op, s, sy, "R(y)");
         rows.push_back(stepsRow(name, nearDecls(name, "s24"), ss, nearLocals("s24")));
@@ -154,7 +154,7 @@ TEST(Differential, ShortLongCompoundAssignmentsThroughNearPointers)
     addSteps(sh, "u24", ">>=", {"0x800001", "0xFFFFFF"}, counts, "R(n)");
     addSteps(sh, "u24", ">>=", {"0x800001"}, {""}, "3");
     addSteps(sh, "u24", "<<=", {"0x800001"}, {""}, "9");
-    rows.push_back(stepsRow("s5a24sh", nearDecls("s5a24sh", "u24"), sh, nearLocals("u24")));
+    rows.push_back(stepsRow("npa24sh", nearDecls("npa24sh", "u24"), sh, nearLocals("u24")));
     // Four rows to a program: the data of all of them would not fit.
     for (std::size_t i = 0; i < rows.size(); i += 4)
         expectAgreement(std::vector<CCase>(rows.begin() + i, rows.begin() + std::min(i + 4, rows.size())));
@@ -194,7 +194,7 @@ TEST(Differential, UnsignedLongProductThroughANearPointer)
     steps.push_back({"R(v) = 0x10001UL; *R(pb) *= 10;", "u32", "R(v)"});
     steps.push_back({"R(v) = 0xFFFFFFFFUL;", "u32", "(*R(pa) *= 0x80000001UL)"});
     steps.push_back({"R(v) = 3; R(y) = 5; *q *= R(y) + 1;", "u32", "R(v)"});
-    expectAgreement({stepsRow("s5mul", decls, steps, "near u32 *q;")});
+    expectAgreement({stepsRow("npmul", decls, steps, "near u32 *q;")});
 }
 
 } // namespace

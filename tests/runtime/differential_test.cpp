@@ -686,7 +686,7 @@ TEST(Differential, CallsReturningAStructureWhoseValueIsUnused)
         {"R(n) = 0; R(w) = 0x55; R(g2)(), R(g5)(1);", "u8", "R(n)"},
         {"R(n) = 0; R(w) = R(h)(R(w), R(n)) + R(h)(2, 1);", "u16", "R(w)"},
     };
-    expectAgreement({runtime::stepsRow("s5callx", decls, steps)});
+    expectAgreement({runtime::stepsRow("callx", decls, steps)});
 }
 
 TEST(Differential, RelationsOfBytesAndInts)
