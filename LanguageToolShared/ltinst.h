@@ -53,6 +53,11 @@ int ltinstHasOperand1(uint8_t id, uint8_t family);
 int ltinstHasOperand2(uint8_t id, uint8_t family);
 int ltinstHasOperand(uint8_t id, uint8_t family, int index);
 
+// Width in bits of the field of operand 0, 1 or 2 in the instruction's first
+// word; 0 for an operand the instruction does not take and for one that lies
+// wholly in the second word (Dalvo MOVFF's destination).
+int ltinstOperandWidth(uint8_t id, uint8_t family, int index);
+
 // 1 for an instruction that occupies two words (Dalvo CALL, GOTO, LFSR, MOVFF).
 int ltinstIsTwoWord(uint8_t id, uint8_t family);
 

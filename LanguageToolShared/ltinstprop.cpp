@@ -36,6 +36,13 @@ int ltinstHasOperand2(uint8_t id, uint8_t family)
     return ltinstHasOperand(id, family, 2);
 }
 
+int ltinstOperandWidth(uint8_t id, uint8_t family, int index)
+{
+    checkIndex(index);
+    const ltinst::Row &row = ltinst::rowOf(id, family);
+    return index < row.fieldCount ? row.fields[index].width : 0;
+}
+
 int ltinstIsTwoWord(uint8_t id, uint8_t family)
 {
     return ltinst::rowOf(id, family).twoWord ? 1 : 0;

@@ -28,10 +28,17 @@ void movff(SymOffset src, SymOffset dst, SourcePos pos)
 // MOVF reg,d,0 of a stack register.
 void movf(SymtblEntry *reg, int32_t d, SourcePos pos) { add(instFileOp(MOVF, reg, 0, d, ACCESS_BANK), pos); }
 
-// The stack moves by a byte literal: a wider step would be cut.
+// The stack moves by a byte literal: a wider step would be cut. The frames
+// of locals and parameters hold 120 bytes (errors 1300 and 1301 at their
+// declarations), so only a call's arguments can pass 255 bytes, when no
+// prototype bounds them: error 1301 at the call.
 void checkStackStep(int32_t n)
 {
-    if (n < 0 || n > 0xFF) {
+    if (n > 0xFF) {
+        cerror(1301);
+        return;
+    }
+    if (n < 0) {
         char text[64];
         std::snprintf(text, sizeof text, "stack adjustment of %ld bytes", static_cast<long>(n));
         cerror(100, text);

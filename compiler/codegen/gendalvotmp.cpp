@@ -8,6 +8,7 @@
 
 #include "cerror.h"
 #include "coffwriter.h"
+#include "driver.h"
 #include "instdalvo.h"
 #include "ltinstop.h"
 #include "olayer.h"
@@ -109,8 +110,13 @@ uint32_t tempAlloc(uint32_t n)
             ++run;
         }
     }
-    if (run < n || static_cast<uint64_t>(offset) + n >= kTempMapSize)
-        cerror(100, "temporary data exhausted");
+    if (run < n || static_cast<uint64_t>(offset) + n >= kTempMapSize) {
+        // A statement's temporaries are held until it ends: an expression
+        // can need more than the block holds. Its code cannot be made, and
+        // the code generation ends.
+        cerror(1304);
+        throw ErrorJump{1304};
+    }
     std::memset(sTempMap + offset, 1, n);
     if (sMapTop < offset + n)
         sMapTop = offset + n;

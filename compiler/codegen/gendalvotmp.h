@@ -50,7 +50,8 @@ void tempSetInterruptBlock(SymtblEntry *block);
 
 // n consecutive free bytes, first fit; marks them used, raises the high-water
 // mark and returns the first offset. A run that would reach the last entry of
-// the map is the fatal internal diagnostic 100; nothing is marked then.
+// the map is error 1304 (the statement's expression is too complex), and the
+// compilation is abandoned (ErrorJump); nothing is marked then.
 uint32_t tempAlloc(uint32_t n);
 // Marks n bytes from offset free; each must be in use.
 void tempFree(uint32_t offset, uint32_t n);

@@ -2,7 +2,10 @@
 #include "selector.h"
 
 #include <cstdio>
+#include <new>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "cerror.h"
 #include "driver.h"
@@ -18,22 +21,8 @@ namespace {
 const MatcherTables *sTables = nullptr;
 // The trace's indentation level: 1 at a statement's root.
 int sTraceDepth = 1;
-// Nested reduceTree calls under way; 0 between statements.
+// Rule applications under way (reduceTree); 0 between statements.
 int sReduceNesting = 0;
-
-// Keeps the depth and the nesting right when an action ends the compilation
-// with a fatal diagnostic.
-struct ReduceLevel {
-    int traceDepth;
-    ReduceLevel() : traceDepth(sTraceDepth) { ++sReduceNesting; }
-    ~ReduceLevel()
-    {
-        sTraceDepth = traceDepth;
-        --sReduceNesting;
-    }
-    ReduceLevel(const ReduceLevel &) = delete;
-    ReduceLevel &operator=(const ReduceLevel &) = delete;
-};
 
 void sRunAction(const RuleAction *table, int rule, PcodellNode *node)
 {
@@ -89,42 +78,99 @@ void selectorGenerate(PcodellList *list)
     genTempDataSection();
 }
 
-void reduceTree(PcodellNode *node, int goal)
+namespace {
+
+// One rule application on the way through a cover: its node and goal, the
+// rule, the nodes at its nonterminal leaves and how many were reduced.
+struct Reduction {
+    PcodellNode *node;
+    int goal;
+    int rule;
+    const int16_t *kidNts;
+    PcodellNode *kids[4];
+    int reducedKids;
+    int traceDepth;
+};
+
+// Starts the reduction of the node for the goal: finds its rule, prints the
+// trace line and runs the pre-action.
+Reduction beginReduction(PcodellNode *node, int goal)
 {
     const MatcherTables &tables = selectorTables();
     TQ_ASSERT(node != nullptr);
-    ReduceLevel level;
-    const int rule = tables.rule(node->state, goal);
-    if (rule == 0) {
+    Reduction r{node, goal, tables.rule(node->state, goal), nullptr, {nullptr, nullptr, nullptr, nullptr}, 0,
+                sTraceDepth};
+    if (r.rule == 0) {
         std::fflush(stdout);
         dumpPcodellTree(node);
         std::fflush(stdout);
         cerror(100, "unable to reduce tree:");
     }
-    const int16_t *kidNts = tables.ruleKidNts[rule];
+    ++sReduceNesting;
+    r.kidNts = tables.ruleKidNts[r.rule];
     if (getTreeTrace()) {
         std::printf("%4d:", static_cast<int>(node->pos.line));
         std::printf("%*s", sTraceDepth * 4, "");
-        std::printf("%s\n", tables.ruleTexts[rule]);
+        std::printf("%s\n", tables.ruleTexts[r.rule]);
     }
     ++sTraceDepth;
-    PcodellNode *kids[4] = {nullptr, nullptr, nullptr, nullptr};
-    tables.kids(node, rule, kids);
-    sRunPreAction(rule, node);
-    if (kidNts != nullptr && kidNts[0] != 0) {
-        TQ_ASSERT(kids[0] != nullptr);
-        reduceTree(kids[0], kidNts[0]);
-        sRunInAction(rule, node);
-        for (int i = 1; i < 3 && kidNts[i] != 0; ++i) {
-            TQ_ASSERT(kids[i] != nullptr);
-            reduceTree(kids[i], kidNts[i]);
-        }
+    tables.kids(node, r.rule, r.kids);
+    sRunPreAction(r.rule, node);
+    return r;
+}
+
+// Puts the trace depth and the nesting back when a reduction ends, also when
+// an action ends the compilation with a fatal diagnostic.
+struct ReduceLevels {
+    int traceDepth = sTraceDepth;
+    int nesting = sReduceNesting;
+    ReduceLevels() = default;
+    ~ReduceLevels()
+    {
+        sTraceDepth = traceDepth;
+        sReduceNesting = nesting;
     }
-    sRunPostAction(rule, node);
-    // The root of a statement tree: its temporaries are free again. A kid
-    // reduced for `stmt` inside an expression keeps them.
-    if (sReduceNesting == 1 && goal == kGoalStmt)
-        tempReset();
+    ReduceLevels(const ReduceLevels &) = delete;
+    ReduceLevels &operator=(const ReduceLevels &) = delete;
+};
+
+} // namespace
+
+void reduceTree(PcodellNode *node, int goal)
+{
+    // The cover is walked with a stack of its own: an expression nests as
+    // deep as the source writes it, deeper than the call stack would hold.
+    ReduceLevels levels;
+    std::vector<Reduction> pending;
+    try {
+        pending.push_back(beginReduction(node, goal));
+        while (!pending.empty()) {
+            Reduction &r = pending.back();
+            const int next = r.reducedKids;
+            if (r.kidNts != nullptr && next < 3 && r.kidNts[next] != 0) {
+                if (next == 1)
+                    sRunInAction(r.rule, r.node);
+                ++r.reducedKids;
+                PcodellNode *kid = r.kids[next];
+                const int kidGoal = r.kidNts[next];
+                TQ_ASSERT(kid != nullptr);
+                pending.push_back(beginReduction(kid, kidGoal));
+                continue;
+            }
+            if (next == 1)
+                sRunInAction(r.rule, r.node);
+            sRunPostAction(r.rule, r.node);
+            // The root of a statement tree: its temporaries are free again. A
+            // kid reduced for `stmt` inside an expression keeps them.
+            if (sReduceNesting == 1 && r.goal == kGoalStmt)
+                tempReset();
+            sTraceDepth = r.traceDepth;
+            --sReduceNesting;
+            pending.pop_back();
+        }
+    } catch (const std::bad_alloc &) {
+        cerror(101);
+    }
 }
 
 void allocTempForNode(PcodellNode *node, int32_t n)

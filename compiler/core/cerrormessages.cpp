@@ -305,10 +305,18 @@ const MessageEntry sMessageTable[] = {
      "optionally plus or minus an integer constant. Common causes include the use of a dynamically "
      "allocated symbol ('auto' local variables and parameters) as the operand to an in-line assembly "
      "opcode."},
+    {1254, "'%s' operand %s: %ld is out of range %ld to %ld",
+     "The literal does not fit the operand's field of the in-line assembly instruction: a field of n "
+     "bits takes -2^(n-1) to 2^n - 1, a one-bit field 0 or 1, the address of LFSR and MOVFF 12 bits "
+     "and the byte address of CALL and GOTO 21 bits."},
     {1099, "%s", "source code '#error' directive message"},
     {1303, "'near' symbol '%s' in non-access section '%s'",
      "A symbol declared 'near' must be placed in the access bank, but the section that holds it is "
      "not an access section."},
+    {1304, "expression too complex: its temporary values need more than 4095 bytes",
+     "The code generator keeps the intermediate values of a statement in a block of temporary data "
+     "of at most 4095 bytes, freed when the statement ends. Split the expression into several "
+     "statements. The compilation ends here."},
     {1310, "section '%s' has %s %s; an object file holds at most %s",
      "The code or data placed in the named section need more entries of the kind named than the "
      "object file format can record for one section. Split the code among more sections with "

@@ -11,6 +11,15 @@
 struct MatcherState;
 struct PcodellNode;
 
+// The matcher's costs. A rule term of kMatcherPenaltyCost or more is a
+// penalty (a condition of the rule failed, or a term that grows with a size):
+// a derivation that bears one is dropped once its cost reaches
+// kMatcherCostLimit, so a rule whose condition failed several times is never
+// chosen. A derivation without a penalty is never dropped for its cost, so
+// an expression is covered however large it grows.
+constexpr int32_t kMatcherPenaltyCost = 10000;
+constexpr int32_t kMatcherCostLimit = 0x7fff;
+
 // A rule's pre-, in- or post-action: runs on the node that the rule covers.
 typedef void (*RuleAction)(PcodellNode *node);
 

@@ -13,6 +13,7 @@
 #include "gensettings.h"
 #include "ltproc.h"
 #include "phases.h"
+#include "runcleanup.h"
 #include "runcpp.h"
 
 namespace {
@@ -162,7 +163,7 @@ int compilePreprocessed(bool quiet)
         closeErrorFile();
     std::fclose(scannerInput);
     scannerInput = nullptr;
-    removeOutputFile(getPreprocessedFileName());
+    finishRunCleanup();
     if (!quiet)
         printTotals();
     int status = statusOf(getErrorCount());
@@ -213,8 +214,10 @@ int compile(int argc, char **argv, bool quiet)
     }
     if (!outputsSpareTheSource(compiling) || !outputsAreDistinct(compiling))
         return 1;
-    if (compiling)
+    if (compiling) {
         removeObjectFile();
+        armRunCleanup(getPreprocessedFileName(), getObjectFileName());
+    }
 
     const std::string program = findPreprocessor();
     const std::vector<std::string> args = buildPreprocessorArgs(program, options);
@@ -223,11 +226,14 @@ int compile(int argc, char **argv, bool quiet)
     const int result = runPreprocessor(args);
     if (result != 0) {
         std::printf("error %d spawning %s\n", result, program.c_str());
+        finishRunCleanup();
         return -1;
     }
     if (options.preprocessOnly)
         return 0;
-    return compilePreprocessed(quiet);
+    const int status = compilePreprocessed(quiet);
+    finishRunCleanup();
+    return status;
 }
 
 } // namespace

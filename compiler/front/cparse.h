@@ -15,7 +15,8 @@ HlNode *getParseTree();
 // Pops the typedef-name scopes and calls the scanner's end hook.
 void parserFinish();
 
-// The maximum depth of the parser's stacks.
-constexpr int kParserStackLimit = 10000;
+// The parser's stacks grow while memory lasts: lists do not grow them, only
+// nesting does. The bound keeps their sizes in bytes far from overflowing.
+constexpr long kParserStackLimit = 1L << 40;
 
 #endif

@@ -126,8 +126,8 @@ typehl *enumSpecifier(char *tag, HlEnumerator *list)
 // memory quadratic in the length of the run.
 std::string sJoinedLiterals;
 
-// The parser's stacks beyond their first 4096 entries: grown by half up to
-// the limit and kept for later parses.
+// The parser's stacks beyond their first 4096 entries: grown by half while
+// memory lasts and kept for later parses.
 struct ParserStacks {
     void *states = nullptr;
     void *values = nullptr;

@@ -35,16 +35,43 @@ struct AsmNesting {
     AsmNesting &operator=(const AsmNesting &) = delete;
 };
 
-// Operand i of the instruction from the item's operand. A symbol where the
-// field cannot be relocated is refused and assembled as 0, but for the
-// operand of a two-word instruction that its second word carries (the
-// destination of MOVFF): the second word relocates it.
+// The literals operand i takes: a field of w bits holds -2^(w-1) to
+// 2^w - 1 (a value written signed or unsigned), a field of one bit 0 or 1.
+// An operand that the second word continues holds its whole width: the
+// 12-bit address of LFSR and MOVFF's destination, the 21-bit byte address
+// of CALL and GOTO (split as secondWord splits it).
+void literalRange(uint8_t opcode, uint8_t family, int i, int64_t *low, int64_t *high)
+{
+    int bits = ltinstOperandWidth(opcode, family, i);
+    if (ltinstIsTwoWord(opcode, family) != 0 && ltinstWord2Operand(opcode, family) == i + 1)
+        bits = opcode == CALL || opcode == GOTO ? 21 : 12;
+    if (bits <= 1) {
+        *low = 0;
+        *high = 1;
+        return;
+    }
+    *low = -(int64_t{1} << (bits - 1));
+    *high = (int64_t{1} << bits) - 1;
+}
+
+// Operand i of the instruction from the item's operand. A literal the field
+// cannot hold, and a symbol where the field cannot be relocated, are refused
+// and assembled as 0, but for the operand of a two-word instruction that its
+// second word carries (the destination of MOVFF): the second word relocates
+// it.
 void fillOperand(Instruction *ins, int i, const AsmOperand *source, const char *mnemonic, uint8_t family)
 {
     Operand &op = ins->operand[i];
     if (source->symbol == nullptr) {
         op.type = LITERAL_OP;
         op.value = source->value;
+        int64_t low = 0, high = 0;
+        literalRange(ins->opcode, family, i, &low, &high);
+        if (source->value < low || source->value > high) {
+            cerror(1254, mnemonic, kOperandWords[i], static_cast<long>(source->value), static_cast<long>(low),
+                   static_cast<long>(high));
+            op.value = 0;
+        }
         return;
     }
     const int reloc = ltinstOperandReloc(ins->opcode, family, i);

@@ -9,11 +9,14 @@
 #include <cstdint>
 
 #include "gendalvo.h"
+#include "matchertables.h"
 #include "pcodell.h"
 #include "switchcost.h"
 
-// What a rule adds when its condition fails: a penalty, not an exclusion.
-constexpr int kCostPenalty = 10000;
+// What a rule adds when its condition fails: a penalty, not an exclusion
+// (the matcher drops a derivation only when its penalties add up past the
+// cost limit).
+constexpr int kCostPenalty = kMatcherPenaltyCost;
 
 // k when the condition holds, else the penalty.
 inline int costIf(bool holds, int k)
@@ -23,7 +26,7 @@ inline int costIf(bool holds, int k)
 
 // The largest term that grows with a size in bytes, the limit of the switch
 // costs: with the leaves' costs and one penalty the sum stays below the
-// no-derivation cost 0x7fff, so a large aggregate is still covered.
+// matcher's cost limit 0x7fff, so a large aggregate is still covered.
 constexpr int kCostTermLimit = kSwitchCostLimit;
 
 // A term that grows with a size, held within 0..kCostTermLimit.

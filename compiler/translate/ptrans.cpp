@@ -10,6 +10,7 @@
 #include "codegen.h"
 #include "driver.h"
 #include "gensettings.h"
+#include "hlalloc.h"
 #include "interhl.h"
 #include "lifepool.h"
 #include "pcodell.h"
@@ -54,24 +55,80 @@ void setUnitList(PcodellList *list)
     sUnitList = list;
 }
 
+namespace {
+
+// A list node: declarations, statements, file items or the values of an
+// initializer.
+bool isListNode(const HlNode *node)
+{
+    switch (node->opcode) {
+    case H_DECLLST:
+    case H_STMTLST:
+    case H_DEFLST:
+    case H_ILIST:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Whether the left kid of a list node continues its chain: a list node of
+// the same kind, for an initializer one not in braces of its own (a braced
+// list is one value of the enclosing list).
+bool continuesList(const HlNode *list, const HlNode *left)
+{
+    return left != nullptr && left->opcode == list->opcode &&
+           (list->opcode != H_ILIST || (left->data.ilist & 1) == 0);
+}
+
+void linkNode(HlNode *node)
+{
+    node->prefixNext = nullptr;
+    if (sLastLinked == nullptr)
+        sRoot = node;
+    else
+        sLastLinked->prefixNext = node;
+    sLastLinked = node;
+}
+
+} // namespace
+
 void linkPrefixOrder(HlNode *node)
 {
     if (node == nullptr)
         return;
-    // Depth first without recursion: lists of statements and declarations are
-    // left-deep, as deep as the source is long.
+    // Depth first without recursion. A chain of list nodes is left-deep, as
+    // deep as the source is long; it is linked as its first node, its items
+    // in source order and a T_LISTEND mark (null on the stack here), which
+    // the tree grammar takes without growing its stacks per item.
     std::vector<HlNode *> pending;
     try {
         pending.push_back(node);
         while (!pending.empty()) {
             HlNode *current = pending.back();
             pending.pop_back();
-            current->prefixNext = nullptr;
-            if (sLastLinked == nullptr)
-                sRoot = current;
-            else
-                sLastLinked->prefixNext = current;
-            sLastLinked = current;
+            if (current == nullptr) {
+                HlNode *end = hlNew<HlNode>();
+                end->opcode = T_LISTEND;
+                // The position stays that of the list's last node.
+                end->pos = sLastLinked->pos;
+                linkNode(end);
+                continue;
+            }
+            linkNode(current);
+            if (isListNode(current)) {
+                pending.push_back(nullptr);
+                HlNode *link = current;
+                for (; continuesList(link, link->left); link = link->left) {
+                    if (link->right != nullptr)
+                        pending.push_back(link->right);
+                }
+                if (link->right != nullptr)
+                    pending.push_back(link->right);
+                if (link->left != nullptr)
+                    pending.push_back(link->left);
+                continue;
+            }
             if (current->right != nullptr)
                 pending.push_back(current->right);
             if (current->left != nullptr)

@@ -2,9 +2,15 @@
  * prefix order (its tokens are the high-level operation codes, handed out by
  * zzlex) and calls the translation layer for every declaration, statement and
  * expression. Every production is in prefix form, so each reduction is made
- * without reading the next token; the empty nonterminals exist only to run an
- * action between the symbols of a longer production, and read the entries
- * already on the stack ($0, $-1, ...). */
+ * without reading a token beyond its own; the empty nonterminals exist only
+ * to run an action between the symbols of a longer production, and read the
+ * entries already on the stack ($0, $-1, ...).
+ *
+ * Lists are left-recursive, so that their length does not grow the stacks:
+ * the chain of list nodes (declarations, statements, file items, the values
+ * of an initializer) comes as its first node, the items in order and the end
+ * of the list (T_LISTEND, linkPrefixOrder), and an argument list as its
+ * H_ARG nodes each followed by its value, then the closing T_NOP. */
 
 %code requires {
 #include "ptransvalue.h"
@@ -105,7 +111,8 @@ ZzValue callContext(PcodellNode *called)
 }
 
 // One argument, translated against the parameter that the preceding entry
-// (the call context or the previous argument) leaves to be matched.
+// (the call context or the arguments before it) leaves to be matched. Its
+// node is the list's first and last.
 ZzValue argument(const ZzValue &preceding, PcodellNode *value, SourcePos pos)
 {
     ZzValue entry = cleared();
@@ -114,10 +121,29 @@ ZzValue argument(const ZzValue &preceding, PcodellNode *value, SourcePos pos)
         !(preceding.flags & ZZ_PROTOTYPE) || (preceding.flags & ZZ_VARIADIC) ? 1 : 0;
     entry.label = translateArgument(value, preceding.params, preceding.callee, entry.argNo,
                                     unchecked, pos);
+    entry.lastLabel = entry.label;
     entry.params = preceding.params != nullptr ? preceding.params->next : nullptr;
     entry.flags = preceding.flags;
     entry.callee = preceding.callee;
     return entry;
+}
+
+// The argument list `list` with the next argument `entry` (translated
+// against what the list left to match) joined at its end: the argument
+// nodes are chained through their left kids.
+ZzValue nextArgument(const ZzValue &list, const ZzValue &entry)
+{
+    ZzValue value = entry;
+    value.label = list.label;
+    value.lastLabel = list.lastLabel;
+    if (entry.label != nullptr) {
+        if (value.lastLabel != nullptr)
+            value.lastLabel->left = entry.label;
+        else
+            value.label = entry.label;
+        value.lastLabel = entry.label;
+    }
+    return value;
 }
 
 ZzValue loop(const char *prefix)
@@ -158,9 +184,8 @@ PcodellNode *unmodified(PcodellNode *dropped, PcodellNode *kept)
 
 } // namespace
 
-// The parser's stacks grow by half their size, up to 10000 entries.
+// The parser's stacks grow by half their size while memory lasts.
 #define YYINITDEPTH 4096
-#define YYMAXDEPTH 10000
 #define yyoverflow(message, states, stateBytes, values, valueBytes, size) \
     growParserStacks(states, stateBytes, values, valueBytes, size)
 }
@@ -184,6 +209,7 @@ PcodellNode *unmodified(PcodellNode *dropped, PcodellNode *kept)
 %token T_SIZEOFTYPE 1066 T_CAST 1067 T_STMTLST 1068 T_LABEL 1069 T_CSTMT 1070
 %token T_DECL 1071 T_DECLLST 1072 T_FUNCT 1073 T_DEF 1074 T_DEFLST 1075
 %token T_ARG 1076 T_ARGLST 1077 T_ILIST 1078 T_PRAGMA 1079
+%token T_LISTEND 1080
 
 %start hl_program
 
@@ -202,8 +228,13 @@ hl_external
     ;
 
 hl_external_list
-    : T_DEFLST hl_external hl_external
-                                    { $$ = joinValues($2, $3); }
+    : T_DEFLST hl_external_items T_LISTEND
+                                    { $$ = $2; }
+    ;
+
+hl_external_items
+    : hl_external
+    | hl_external_items hl_external { $$ = joinValues($1, $2); }
     ;
 
 hl_function_begin
@@ -232,9 +263,14 @@ hl_params
     ;
 
 hl_decl_list
-    : T_DECLLST hl_decl_list hl_decl_list
-                                    { $$ = joinValues($2, $3); }
+    : T_DECLLST hl_decl_items T_LISTEND
+                                    { $$ = $2; }
     | hl_decl
+    ;
+
+hl_decl_items
+    : hl_decl_list
+    | hl_decl_items hl_decl_list    { $$ = joinValues($1, $2); }
     ;
 
 hl_decl_begin
@@ -251,8 +287,14 @@ hl_decl
 hl_init
     : T_NOP                         { $$ = cleared(); }
     | hl_expr                       { $$ = cleared(); $$.init = newExprInitItem($1.tree); }
-    | T_ILIST hl_init hl_init       { $$ = cleared();
-                                      $$.init = joinInitItems($2.init, $3.init, $1.node->data.ilist & 1); }
+    | T_ILIST hl_init_items T_LISTEND
+                                    { $$ = cleared();
+                                      $$.init = joinInitItems($2.init, nullptr, $1.node->data.ilist & 1); }
+    ;
+
+hl_init_items
+    : hl_init
+    | hl_init_items hl_init         { $$ = cleared(); $$.init = joinInitItems($1.init, $2.init, 0); }
     ;
 
 hl_expr
@@ -369,21 +411,26 @@ hl_call_begin
     : %empty                        { $$ = callContext($0.tree); }
     ;
 
-hl_arg_begin
-    : %empty                        { $$ = argument($-2, $0.tree, $-1.node->pos); }
-    ;
-
 hl_args
-    : T_ARG hl_expr hl_arg_begin hl_args
-                                    { $$ = $3;
-                                      if ($$.label != nullptr)
-                                          $$.label->left = $4.label;
+    : hl_arg_list T_NOP             { $$ = $1;
+                                      if ($1.params != nullptr)
+                                          cerror(1203);
+                                      PcodellNode *end = makeNop(posOf($2));
+                                      if ($$.lastLabel != nullptr)
+                                          $$.lastLabel->left = end;
                                       else
-                                          $$.label = $4.label; }
+                                          $$.label = end; }
     | T_NOP                         { $$ = cleared();
                                       if ($0.params != nullptr)
                                           cerror(1203);
                                       $$.label = makeNop(posOf($1)); }
+    ;
+
+/* Each argument is translated against the parameter that the call context
+   ($0) or the arguments before it leave to be matched. */
+hl_arg_list
+    : T_ARG hl_expr                 { $$ = argument($0, $2.tree, posOf($1)); }
+    | hl_arg_list T_ARG hl_expr     { $$ = nextArgument($1, argument($1, $3.tree, posOf($2))); }
     ;
 
 hl_compound
@@ -406,9 +453,14 @@ hl_block_begin
     ;
 
 hl_stmt_list
-    : T_STMTLST hl_stmt_list hl_stmt
-                                    { $$ = joinValues($2, $3); }
+    : T_STMTLST hl_stmt_items T_LISTEND
+                                    { $$ = $2; }
     | hl_stmt
+    ;
+
+hl_stmt_items
+    : hl_stmt
+    | hl_stmt_items hl_stmt         { $$ = joinValues($1, $2); }
     ;
 
 hl_stmt

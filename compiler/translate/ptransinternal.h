@@ -17,9 +17,9 @@ PcodellList *declareName(HlNode *decl, HlNode *name);
 // Production 16: a declaration without a name (tags and enumerators).
 PcodellList *declareTagsOnly(HlNode *decl);
 
-// The parser's stacks: 4096 entries at first, then larger by half, at most
-// 10000. The next size of a full stack of `size` entries, or 0 when it may
-// not grow.
+// The parser's stacks: 4096 entries at first, then larger by half while
+// memory lasts (lists do not grow them, only nesting does). The next size of
+// a full stack of `size` entries, or 0 when it may not grow.
 long nextParserStackSize(long size);
 // Moves both stacks into new storage of the given sizes (the old contents
 // copied); false, with nothing changed, after reporting "yacc stack

@@ -8,7 +8,8 @@
 
 namespace {
 
-constexpr long kStackLimit = 10000;
+// Far beyond any memory: the sizes in bytes cannot overflow.
+constexpr long kStackLimit = 1L << 40;
 
 std::unique_ptr<unsigned char[]> sStates;
 std::unique_ptr<unsigned char[]> sValues;

@@ -30,6 +30,7 @@ struct ZzValue {
     InitItem *init;             // an initializer's items
     // A call context and its arguments.
     PcodellNode *label;         // the argument node, or the first argument of a call
+    PcodellNode *lastLabel;     // the last argument node of an argument list
     TypeParam *params;          // the parameters still to be matched
     int32_t argNo;              // the number of the argument being translated
     PcodellNode *callee;        // the called expression

@@ -11,6 +11,7 @@
 #include "trndecl.h"
 #include "trnentry.h"
 #include "trnfuncstate.h"
+#include "trninternal.h"
 #include "trnlayer.h"
 #include "trnmisc.h"
 #include "type.h"
@@ -267,6 +268,15 @@ PcodellList *translateDeclarationNode(SymtblEntry *sym, SourcePos pos)
 PcodellList *translateDeclarationInit(PcodellNode *declTree, InitItem *items)
 {
     SymtblEntry *sym = trnDeclSymbol(declTree);
+    // A static or external object takes its initial values once: a second
+    // initialised definition would silently replace the first one's values.
+    if (items != nullptr && sym->storage != STORAGE_AUTO) {
+        if (sym->defFlags & SYM_DEFINED) {
+            DiagnosticPosition at(declTree->pos);
+            cerror(152, sym->name);
+        }
+        sym->defFlags |= SYM_DEFINED;
+    }
     PcodellList *list = trnInitializer(declTree, items);
     if (sInBody && sym->storage == STORAGE_AUTO) {
         sym->frameOffset = sLocalBytes;

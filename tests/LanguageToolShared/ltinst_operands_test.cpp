@@ -182,10 +182,22 @@ TEST(LtinstOperands, OperandsTakenAreTheFieldsTheSettersFill)
                 }
                 const bool inWord = ltinstHasOperand(id, family, k) && !(family == CORE_DALVO && id == MOVFF && k == 1);
                 EXPECT_EQ(word != cleared, inWord) << "operand " << k;
+                // The width is the number of bits the setter fills.
+                EXPECT_EQ(__builtin_popcount(static_cast<unsigned>(word ^ cleared)), ltinstOperandWidth(id, family, k))
+                    << "operand " << k;
             }
         }
     }
     EXPECT_EQ(ltinstOperand1(0xC237, CORE_DALVO), 0u);
+    // The widths the inline assembler checks literals against.
+    EXPECT_EQ(ltinstOperandWidth(MOVLW, CORE_DALVO, 0), 8);
+    EXPECT_EQ(ltinstOperandWidth(BRA, CORE_DALVO, 0), 11);
+    EXPECT_EQ(ltinstOperandWidth(BC, CORE_DALVO, 0), 8);
+    EXPECT_EQ(ltinstOperandWidth(BCF, CORE_DALVO, 1), 3);
+    EXPECT_EQ(ltinstOperandWidth(LFSR, CORE_DALVO, 0), 2);
+    EXPECT_EQ(ltinstOperandWidth(LFSR, CORE_DALVO, 1), 4);
+    EXPECT_EQ(ltinstOperandWidth(MOVFF, CORE_DALVO, 0), 12);
+    EXPECT_EQ(ltinstOperandWidth(MOVFF, CORE_DALVO, 1), 0);
 }
 
 struct Misuse {

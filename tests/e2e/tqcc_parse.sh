@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The compiler's front end through the real preprocessor: the tree printed by
 # -l, the diagnostics of the C grammar on the console and in the error file,
-# the parser's limits, and every C file of the project's tests that is valid
+# deep nesting, and every C file of the project's tests that is valid
 # ANSI C parsing without a diagnostic.
 . "$(dirname "$0")/tqcclib.sh"
 need "$TQCC" "$TQ_BIN/tqcpp"
@@ -80,13 +80,14 @@ check_rc 2 "two errors"
 check_out "inc/h.h:4:Error [1221] empty initializer list detected
 p.c:4:Error [1221] empty initializer list detected" "positions in the header and after it"
 
-# Nesting deeper than the parser's stack is reported, not a crash.
+# The parser's stacks grow as deep as the source nests (past the 4096
+# entries it starts with and past the 10000 it once stopped at).
 awk 'BEGIN { print "int x ="; for (i = 0; i < 120; i++) { s = ""; for (j = 0; j < 100; j++) s = s "("; print s };
             print "1"; for (i = 0; i < 120; i++) { s = ""; for (j = 0; j < 100; j++) s = s ")"; print s }; print ";" }' > deep.c
 run "$TQCC" -q deep.c
-check_rc 1 "stack overflow status"
-check_contains "$out" "Error: yacc stack overflow" "stack overflow message"
-[ "$(printf '%s\n' "$out" | wc -l)" -eq 1 ] || fail "stack overflow: one message expected: $out"
+check_rc 0 "12,000 parentheses"
+[ -z "$out" ] || fail "12,000 parentheses: $out"
+check_file deep.o "12,000 parentheses: the object"
 
 # The 25th error ends the compilation.
 for i in $(seq 1 30); do printf 'int x%d = {};\n' "$i"; done > many.c

@@ -724,6 +724,33 @@ TEST(Differential, IntegerConversions)
     expectAgreement(conversionRows());
 }
 
+// Expressions larger than the matcher's costs once allowed (298 levels of a
+// right-nested sum, as many terms of a flat one): each is one statement,
+// its partial sums in the statement's temporaries.
+std::vector<CCase> largeExpressionRows()
+{
+    auto rightSum = [](const std::string &term, int levels) {
+        std::string text;
+        for (int i = 0; i < levels; ++i)
+            text += term + " + (";
+        text += "1";
+        return text + std::string(static_cast<size_t>(levels), ')');
+    };
+    std::string flat = "R(a)";
+    for (int i = 1; i < 350; ++i)
+        flat += i % 2 != 0 ? " + R(b)" : " + R(a)";
+    return {
+        {"rightsum16", "s16 R(x) = 3;", "R(r) = " + rightSum("R(x)", 350) + ";", {{"s16", "r"}}},
+        {"rightsum24", "s24 R(x) = -20000;", "R(r) = " + rightSum("R(x)", 320) + ";", {{"s24", "r"}}},
+        {"flatsum16", "s16 R(a) = 7; s16 R(b) = -2;", "R(r) = " + flat + ";", {{"s16", "r"}}},
+    };
+}
+
+TEST(Differential, LargeExpressions)
+{
+    expectAgreement(largeExpressionRows());
+}
+
 namespace {
 
 // Byte arithmetic. The operands are edge values of each signedness, held in

@@ -100,7 +100,8 @@ std::string cString(const std::string &text)
     return out + "\"";
 }
 
-std::string record(const Grammar &grammar, const Rule &rule, const std::string &cost, const std::string &indent)
+std::string record(const Grammar &grammar, const Rule &rule, const std::string &cost, const std::string &penalized,
+                   const std::string &indent)
 {
     const Field &f = grammar.fields[rule.lhs];
     std::string nt = ntName(grammar, rule.lhs);
@@ -108,12 +109,15 @@ std::string record(const Grammar &grammar, const Rule &rule, const std::string &
     unsigned long mask = ((1ul << f.width) - 1ul) << f.shift;
     char maskText[16];
     std::snprintf(maskText, sizeof maskText, "0x%08lxu", mask);
-    std::string text = indent + "if (" + cost + " < s->cost[" + nt + "]) {\n";
-    text += indent + "    s->cost[" + nt + "] = static_cast<int16_t>(" + cost + ");\n";
+    std::string text = indent + "if (" + cost + " < s->cost[" + nt + "] && (!" + penalized + " || " + cost +
+                       " < kMatcherCostLimit)) {\n";
+    text += indent + "    s->cost[" + nt + "] = static_cast<int32_t>(" + cost + ");\n";
+    text += indent + "    setMatcherPenalized(s, " + nt + ", " + penalized + ");\n";
     text += indent + "    " + word + " = (" + word + " & ~" + maskText + ") | (" + std::to_string(rule.localIndex) +
             "u << " + std::to_string(f.shift) + ");\n";
     if (!grammar.chainsFrom[rule.lhs].empty())
-        text += indent + "    closure_" + grammar.nonterminals[rule.lhs - 1].name + "(p, " + cost + ");\n";
+        text += indent + "    closure_" + grammar.nonterminals[rule.lhs - 1].name + "(p, static_cast<int32_t>(" + cost +
+                "), " + penalized + ");\n";
     text += indent + "}\n";
     return text;
 }

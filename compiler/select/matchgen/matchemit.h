@@ -41,8 +41,10 @@ std::string nodeAt(const std::string &path);
 std::string ntName(const Grammar &grammar, int nt);   // "NT_wreg"
 std::string cString(const std::string &text);          // a C string literal
 // The statements that record cost `cost` (an expression) for the rule at the
-// node p with state s, and run the closure of its left side.
-std::string record(const Grammar &grammar, const Rule &rule, const std::string &cost, const std::string &indent);
+// node p with state s, the derivation bearing a penalty when `penalized` (an
+// expression) holds, and run the closure of its left side.
+std::string record(const Grammar &grammar, const Rule &rule, const std::string &cost, const std::string &penalized,
+                   const std::string &indent);
 
 std::string header(const Grammar &grammar, const EmitOptions &options);
 std::string tables(const Grammar &grammar, const EmitOptions &options);

@@ -33,15 +33,18 @@ std::string header(const Grammar &g, const EmitOptions &o)
     h += "constexpr int kNtCount = " + std::to_string(nts) + ";\n";
     h += "constexpr int kRuleCount = " + std::to_string(g.ruleCount) + ";      // rules 1 .. kRuleCount\n";
     h += "constexpr int kStateWords = " + std::to_string(g.stateWords) + ";\n";
-    h += "constexpr int16_t kNoCost = 0x7fff;    // no derivation known\n\n";
+    h += "constexpr int32_t kNoCost = 0x7fffffff;    // no derivation known\n\n";
 
-    h += "// A labelled node's record: the lowest cost per nonterminal and, packed in\n"
-         "// `rule`, the local index of the rule that reached it (k: the k-th rule of\n"
-         "// that left side in ascending number; 0: none). Allocated with calloc by\n"
-         "// _label, freed with the node by std::free.\n";
+    const std::string penaltyWords = std::to_string((nts + 1 + 31) / 32);
+    h += "// A labelled node's record: the lowest cost per nonterminal, whether the\n"
+         "// derivation of that cost bears a penalty (bit nt of `penalized`) and,\n"
+         "// packed in `rule`, the local index of the rule that reached it (k: the\n"
+         "// k-th rule of that left side in ascending number; 0: none). Allocated\n"
+         "// with calloc by _label, freed with the node by std::free.\n";
     h += "struct MatcherState {\n";
-    h += "    int16_t cost[" + ntTable + "];\n";
+    h += "    int32_t cost[" + ntTable + "];\n";
     h += "    uint32_t rule[" + std::to_string(g.stateWords) + "];\n";
+    h += "    uint32_t penalized[" + penaltyWords + "];\n";
     h += "};\n\n";
     h += "// Where a nonterminal's field lies: word of `rule`, first bit, width.\n";
     h += "struct MatcherField {\n    uint8_t word;\n    uint8_t shift;\n    uint8_t width;\n};\n\n";
@@ -79,6 +82,12 @@ std::string header(const Grammar &g, const EmitOptions &o)
     h += "inline unsigned matcherField(const MatcherState *state, int nt)\n{\n"
          "    const MatcherField &f = sNtFields[nt];\n"
          "    return (state->rule[f.word] >> f.shift) & ((1u << f.width) - 1u);\n}\n\n";
+    h += "inline bool matcherPenalized(const MatcherState *state, int nt)\n{\n"
+         "    return (state->penalized[nt / 32] >> (nt % 32) & 1u) != 0;\n}\n\n";
+    h += "inline void setMatcherPenalized(MatcherState *state, int nt, bool penalized)\n{\n"
+         "    const uint32_t bit = 1u << (nt % 32);\n"
+         "    state->penalized[nt / 32] = penalized ? state->penalized[nt / 32] | bit\n"
+         "                                          : state->penalized[nt / 32] & ~bit;\n}\n\n";
     h += "inline void setMatcherField(MatcherState *state, int nt, unsigned k)\n{\n"
          "    const MatcherField &f = sNtFields[nt];\n"
          "    uint32_t mask = ((1u << f.width) - 1u) << f.shift;\n"
@@ -89,10 +98,11 @@ std::string header(const Grammar &g, const EmitOptions &o)
         if (op.kind != OperatorKind::NoCase)
             h += "void labelOp_" + op.name + "(PcodellNode *node);\n";
     }
-    h += "\n// Closures: the chain rules from a nonterminal just recorded at `cost`.\n";
+    h += "\n// Closures: the chain rules from a nonterminal just recorded at `cost`,\n"
+         "// its derivation bearing a penalty or not.\n";
     for (size_t nt = 1; nt <= nts; ++nt) {
         if (!g.chainsFrom[nt].empty())
-            h += "void closure_" + g.nonterminals[nt - 1].name + "(PcodellNode *node, int cost);\n";
+            h += "void closure_" + g.nonterminals[nt - 1].name + "(PcodellNode *node, int32_t cost, bool penalized);\n";
     }
     h += closeNamespace(o);
     h += "\n#endif\n";

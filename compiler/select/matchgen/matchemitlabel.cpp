@@ -45,21 +45,30 @@ std::string ruleCode(const Grammar &g, const Rule &r)
         t += "    {\n";
     }
     indent = "        ";
-    std::string sum;
-    for (size_t i = 0; i < r.kidNts.size(); ++i)
-        sum += "kidCost(" + nodeAt(r.kidPaths[i]) + ", " + ntName(g, r.kidNts[i]) + ") + ";
+    // The sum in 64 bits: a kid without a derivation costs kNoCost.
+    std::string sum = "int64_t{0}";
+    std::string penalized;
+    for (size_t i = 0; i < r.kidNts.size(); ++i) {
+        const std::string kid = nodeAt(r.kidPaths[i]) + ", " + ntName(g, r.kidNts[i]);
+        sum += " + kidCost(" + kid + ")";
+        penalized += (penalized.empty() ? "" : " || ") + std::string("kidPenalized(") + kid + ")";
+    }
+    std::string own;
     if (r.cost.kind == CostKind::Constant) {
-        sum += std::to_string(r.cost.value);
+        own = std::to_string(r.cost.value);
+        penalized = own + " >= kMatcherPenaltyCost" + (penalized.empty() ? "" : " || " + penalized);
     } else {
         for (const std::string &name : expressionNodeNames(r.cost.text)) {
             t += indent + "const PcodellNode *const " + name + " = " + nodeAt(name == "node" ? "" : name) + ";\n";
         }
-        sum += "static_cast<int32_t>(" + r.cost.text + ")";
+        t += indent + "const int32_t own = static_cast<int32_t>(" + r.cost.text + ");\n";
+        t += indent + "TQ_ASSERT(own >= 0);\n";
+        own = "own";
+        penalized = "own >= kMatcherPenaltyCost" + (penalized.empty() ? "" : " || " + penalized);
     }
-    t += indent + "const int32_t c = " + sum + ";\n";
-    if (r.cost.kind == CostKind::Expression)
-        t += indent + "TQ_ASSERT(c >= 0);\n";
-    t += record(g, r, "c", indent);
+    t += indent + "const int64_t c = " + sum + " + " + own + ";\n";
+    t += indent + "const bool penalized = " + penalized + ";\n";
+    t += record(g, r, "c", "penalized", indent);
     t += "    }\n";
     return t;
 }
@@ -70,7 +79,9 @@ std::string labellers(const Grammar &g, const EmitOptions &o, const std::vector<
 {
     std::string t = banner(g) + includes(g, o) + openNamespace(o);
     t += "namespace {\n\ninline int32_t kidCost(const PcodellNode *node, int nt)\n{\n"
-         "    return matcherState(node)->cost[nt];\n}\n\n}  // namespace\n";
+         "    return matcherState(node)->cost[nt];\n}\n\n"
+         "inline bool kidPenalized(const PcodellNode *node, int nt)\n{\n"
+         "    return matcherPenalized(matcherState(node), nt);\n}\n\n}  // namespace\n";
     for (int op : ops) {
         const Operator &oper = g.operators[op];
         t += "\nvoid labelOp_" + oper.name + "(PcodellNode *p)\n{\n";
@@ -91,13 +102,15 @@ std::string closures(const Grammar &g, const EmitOptions &o)
         const std::vector<int> &chains = g.chainsFrom[nt];
         if (chains.empty())
             continue;
-        t += "void closure_" + g.nonterminals[nt - 1].name + "(PcodellNode *p, int c)\n{\n";
+        t += "void closure_" + g.nonterminals[nt - 1].name + "(PcodellNode *p, int32_t c, bool penalized)\n{\n";
         t += "    MatcherState *s = matcherState(p);\n";
         for (int n : chains) {
             const Rule &r = g.rules[n - 1];
             t += "    // " + std::to_string(n) + " " + r.text + "\n";
-            t += "    {\n        const int d = c + " + std::to_string(r.cost.value) + ";\n";
-            t += record(g, r, "d", "        ");
+            t += "    {\n        const int64_t d = int64_t{c} + " + std::to_string(r.cost.value) + ";\n";
+            t += "        const bool chainPenalized = " + std::to_string(r.cost.value) +
+                 " >= kMatcherPenaltyCost || penalized;\n";
+            t += record(g, r, "d", "chainPenalized", "        ");
             t += "    }\n";
         }
         t += "}\n\n";

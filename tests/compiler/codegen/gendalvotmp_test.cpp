@@ -56,13 +56,15 @@ TEST_F(TempTest, TheMapEndsBelowItsLastEntry)
     EXPECT_EQ(tempGetHighWater(), kTempMapSize - 1);
     tempReset();
     tempAlloc(10);
-    // 4086 more bytes would reach entry 4096: refused, nothing marked.
+    // 4086 more bytes would reach entry 4096: refused, nothing marked, and
+    // the compilation ends after the error.
     const Capture c = runSequence([&] { tempAlloc(kTempMapSize - 10); });
-    EXPECT_EQ(c.lines, std::vector<std::string>{"FATAL [100] -internal- temporary data exhausted"});
+    EXPECT_EQ(c.lines, std::vector<std::string>{
+                           "FATAL [1304] expression too complex: its temporary values need more than 4095 bytes"});
     EXPECT_EQ(tempInUse(10), 0);
     EXPECT_EQ(tempAlloc(kTempMapSize - 11), 10u);
     tempReset();
-    EXPECT_EQ(runSequence([&] { tempAlloc(1u << 31); }).fatal, 100u);
+    EXPECT_EQ(runSequence([&] { tempAlloc(1u << 31); }).fatal, 1304u);
     EXPECT_EQ(tempInUse(0), 0);
 }
 

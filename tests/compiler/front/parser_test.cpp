@@ -547,16 +547,17 @@ TEST_F(ParserTest, LongRunsOfAdjacentLiteralsJoinInLinearMemory)
     EXPECT_LT(hlAllocatedBytes() - before, 8u << 20);
 }
 
-TEST_F(ParserTest, StackOverflowIsReportedNotACrash)
+TEST_F(ParserTest, NestingIsBoundedByMemoryOnly)
 {
-    std::string deep = "int x = " + std::string(12000, '(') + "1" + std::string(12000, ')') + ";";
-    EXPECT_EQ(parse(deep), 1);
-    EXPECT_EQ(output, "f.c:1:Error: yacc stack overflow\n");
-
-    // Below the limit the parse succeeds (the stacks grow past their first 4096 entries).
-    std::string fine = "int x = " + std::string(3000, '(') + "1" + std::string(3000, ')') + ";";
-    EXPECT_EQ(parse(fine), 0) << output;
+    // The stacks grow past their first 4096 entries, and past the 10000
+    // they once stopped at.
+    std::string deep = "int x = " + std::string(50000, '(') + "1" + std::string(50000, ')') + ";";
+    EXPECT_EQ(parse(deep), 0) << output;
+    EXPECT_EQ(output, "");
     EXPECT_EQ(renderTree(getParseTree()), "H_DECL(H_IDENT x,H_CNST 1)");
+
+    std::string blocks = "void f(void) " + std::string(20000, '{') + "x = 1;" + std::string(20000, '}');
+    EXPECT_EQ(parse(blocks), 0) << output;
 }
 
 TEST_F(ParserTest, ErrorLimitEndsTheParse)

@@ -64,11 +64,11 @@ protected:
         return n;
     }
     // Records nt at cost c by its rule, as a labeller does, and runs the closure.
-    static void record(PcodellNode *n, int nt, int c, void (*closure)(PcodellNode *, int))
+    static void record(PcodellNode *n, int nt, int c, void (*closure)(PcodellNode *, int32_t, bool))
     {
-        n->state->cost[nt] = static_cast<int16_t>(c);
+        n->state->cost[nt] = c;
         setMatcherField(n->state, nt, 1);
-        closure(n, c);
+        closure(n, c, false);
     }
     static int cost(const PcodellNode *n, int nt) { return n->state->cost[nt]; }
     static int rule(const PcodellNode *n, int nt) { return _rule(n->state, nt); }

@@ -100,7 +100,7 @@ TEST_F(TestGrammarTest, ThreePenaltiesAreChosenFourAreNot)
 
     PcodellNode *four = label(node(I_COM8, node(I_COM8, node(I_COM8, cnst(0)))));
     EXPECT_EQ(cost(four->left, tg::NT_pen), 30000);
-    EXPECT_EQ(cost(four, tg::NT_pen), 0x7fff);
+    EXPECT_EQ(cost(four, tg::NT_pen), tg::kNoCost);
     EXPECT_EQ(rule(four, tg::NT_pen), 0);
     EXPECT_EQ(rule(four, tg::NT_stmt), 0);
 
@@ -110,11 +110,24 @@ TEST_F(TestGrammarTest, ThreePenaltiesAreChosenFourAreNot)
     EXPECT_EQ(cost(paid, tg::NT_pen), 30000);
 }
 
+TEST_F(TestGrammarTest, ADerivationWithoutPenaltyIsNeverTooExpensive)
+{
+    // 40000 sums (reg + con, 1 each) cost more than the limit at which a
+    // derivation bearing a penalty is dropped (four penalties above), and
+    // are still covered.
+    PcodellNode *sum = node(I_ADD8, cnst(1), cnst(2));
+    for (int i = 1; i < 40000; ++i)
+        sum = node(I_ADD8, sum, cnst(3));
+    label(sum);
+    EXPECT_EQ(cost(sum, tg::NT_reg), 40001);
+    EXPECT_EQ(rule(sum, tg::NT_stmt), 1);
+}
+
 TEST_F(TestGrammarTest, ARuleWhoseKidNothingDerivesNeverRecords)
 {
     PcodellNode *sub = label(node(I_SUB8, cnst(1), cnst(2)));
     for (int nt = 1; nt <= tg::kNtCount; ++nt)
-        EXPECT_EQ(cost(sub, nt), 0x7fff) << nt;
+        EXPECT_EQ(cost(sub, nt), tg::kNoCost) << nt;
     EXPECT_EQ(tg::kMatcherTables.describeUncovered(sub), "'-' on bytes");
 }
 

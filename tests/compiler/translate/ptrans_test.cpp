@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "ptrans_grammar.hpp"
 #include "translation_fixture.h"
 
 namespace {
@@ -130,20 +131,44 @@ TEST_F(TreeGrammarTest, AnUnexpectedTreeIsASyntaxError)
     EXPECT_EQ(countLivePcodellNodes(), 0u);
 }
 
-TEST_F(TreeGrammarTest, TheStacksGrowToTenThousandEntries)
+TEST_F(TreeGrammarTest, AListComesAsItsFirstNodeItsItemsAndItsEnd)
 {
-    // Five thousand file-level items nest five thousand list nodes.
-    translate(emptyDeclarations(5000));
-    EXPECT_FALSE(printed("yacc stack overflow")) << output;
-    EXPECT_FALSE(printed("syntax error")) << output;
+    // The chain L1(L2(L3(a, b), c), d) of one kind is one list of four items;
+    // a braced initializer list inside another is one item of it.
+    HlNode *a = hl(H_NOP), *b = hl(H_NOP), *c = hl(H_NOP), *d = hl(H_NOP);
+    HlNode *l3 = hl(H_STMTLST, a, b);
+    HlNode *l1 = hl(H_STMTLST, hl(H_STMTLST, l3, c), d);
+    linkPrefixOrder(l1);
+    std::vector<int> order;
+    std::vector<HlNode *> nodes;
+    for (HlNode *n = l1; n != nullptr; n = n->prefixNext) {
+        order.push_back(n->opcode);
+        nodes.push_back(n);
+    }
+    EXPECT_EQ(order, (std::vector<int>{H_STMTLST, H_NOP, H_NOP, H_NOP, H_NOP, T_LISTEND}));
+    EXPECT_EQ(nodes[1], a);
+    EXPECT_EQ(nodes[4], d);
 
-    resetDiagnostics();
-    EXPECT_EQ(translate(emptyDeclarations(12000)), nullptr);
+    resetTranslationDriver();
+    HlNode *inner = hl(H_ILIST, hl(H_CNST), hl(H_NOP));
+    inner->data.ilist = 1;
+    HlNode *outer = hl(H_ILIST, hl(H_ILIST, inner, hl(H_NOP)), hl(H_CNST));
+    outer->data.ilist = 1;
+    linkPrefixOrder(outer);
+    order.clear();
+    for (HlNode *n = outer; n != nullptr; n = n->prefixNext)
+        order.push_back(n->opcode);
+    EXPECT_EQ(order, (std::vector<int>{H_ILIST, H_ILIST, H_CNST, H_NOP, T_LISTEND, H_NOP, H_CNST, T_LISTEND}));
+}
+
+TEST_F(TreeGrammarTest, ALongListTranslates)
+{
+    // Fifty thousand file-level items (once beyond the stacks' 10000 entries).
+    PcodellList *list = translate(emptyDeclarations(50000));
     EXPECT_FALSE(abandoned);
-    EXPECT_TRUE(printed("yacc stack overflow")) << output;
-    EXPECT_FALSE(printed("memory exhausted")) << output;
-    EXPECT_EQ(getErrorCount(), 1u);
-    EXPECT_EQ(countLivePcodellNodes(), 0u);
+    EXPECT_EQ(output, "");
+    EXPECT_EQ(getErrorCount(), 0u);
+    freePcodellList(list);
 }
 
 TEST_F(TreeGrammarTest, AnAbandonedTranslationLeavesNoTrees)

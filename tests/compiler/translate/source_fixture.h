@@ -44,6 +44,18 @@ protected:
     // and the unit's trees, rendered, in the result.
     std::vector<std::string> translate(const std::string &text)
     {
+        translateUnit(text);
+        std::vector<std::string> lines;
+        for (const PcodellList *item = unit; item != nullptr; item = item->next)
+            lines.push_back(render(item->tree));
+        return lines;
+    }
+
+    // Parses and translates the text into `unit` (its trees are not
+    // rendered: they may be deeper than rendering them would recurse); the
+    // console output lands in `output`.
+    void translateUnit(const std::string &text)
+    {
         finishText();
         scannerInput = std::tmpfile();
         std::fwrite(text.data(), 1, text.size(), scannerInput);
@@ -63,10 +75,6 @@ protected:
         } catch (const ErrorJump &) {
         }
         output = capture.finish();
-        std::vector<std::string> lines;
-        for (const PcodellList *item = unit; item != nullptr; item = item->next)
-            lines.push_back(render(item->tree));
-        return lines;
     }
 
     // The trees of the text's functions alone, without the blocks' begin

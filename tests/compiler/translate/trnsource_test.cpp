@@ -133,6 +133,44 @@ TEST_F(TranslateSourceTest, HugeObjectsOverflowNoFrame)
     }
 }
 
+// Long lists and deep nesting through both grammars: lists do not grow the
+// parsers' stacks, nesting grows them while memory lasts (each shape below
+// once ended in "yacc stack overflow").
+TEST_F(TranslateSourceTest, LongListsAndDeepNestingTranslate)
+{
+    auto repeat = [](const std::string &text, int times) {
+        std::string out;
+        for (int i = 0; i < times; ++i)
+            out += text;
+        return out;
+    };
+    std::string table = "const rom unsigned char t[] = {0";
+    std::string args = "int h(); int g(void) { return h(0";
+    std::string chain = "char x, y; void e(void) { if (x == 0) y = 0;";
+    for (int i = 1; i < 20000; ++i) {
+        table += ", " + std::to_string(i % 256);
+        if (i < 3000)
+            args += ", " + std::to_string(i);
+        if (i < 5000)
+            chain += " else if (x == " + std::to_string(i % 250) + ") y = 1;";
+    }
+    const std::string texts[] = {
+        table + "};",
+        args + "); }",
+        chain + " }",
+        "char g; void b(void) " + repeat("{", 20000) + "g = 1;" + repeat("}", 20000),
+        "int x; int s(void) { return " + repeat("x + (", 5000) + "1" + repeat(")", 5000) + "; }",
+        "char g; void m(void) {" + repeat("g = 1;", 50000) + "}",
+    };
+    for (const std::string &text : texts) {
+        resetDiagnostics();
+        translateUnit(text);
+        EXPECT_NE(unit, nullptr) << text.substr(0, 60);
+        EXPECT_EQ(getErrorCount(), 0u) << text.substr(0, 60) << "\n" << output;
+        EXPECT_FALSE(printed("overflow")) << text.substr(0, 60) << "\n" << output;
+    }
+}
+
 // 'typedef' is no storage class of a parameter or of a function definition:
 // both are refused with a diagnostic, where the parameter's ended the
 // compilation as an internal failure and the definition's in an assertion.

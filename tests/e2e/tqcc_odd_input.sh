@@ -1,0 +1,224 @@
+#!/usr/bin/env bash
+# Odd and large input a user can write, one row each: the compiler answers with
+# its numbered diagnostic at the right line (or compiles valid C), never with
+# an internal error or an assertion, and a refused unit leaves no object and
+# no temporary file (the preprocessed <base>.i) behind.
+. "$(dirname "$0")/lib.sh"
+
+TQCC=$TQ_BIN/tqcc
+[ -x "$TQCC" ] && [ -x "$TQ_BIN/tqcpp" ] || { fail "tqcc and tqcpp must be built"; finish; }
+unset TQCC_INCLUDE
+
+# Every row runs in a directory of its own, so that whatever it leaves shows.
+row_dir() {
+  rm -rf "$tq_scratch/row"
+  mkdir "$tq_scratch/row"
+  cd "$tq_scratch/row" || exit 1
+}
+
+# The files a row left: the source and the error file may stay, nothing else
+# but what the row names.
+left_over() {
+  ls -A | grep -vxF -e "$1" -e "${1%.c}.err" ${2:+-e "$2"}
+}
+
+# healthy <file> [message]: no internal error but the expected message (the
+# system's own texts 152 and 153 begin with "-internal-"), no assertion, no
+# sanitizer report, no signal.
+healthy() {
+  local rest
+  rest=$(printf '%s\n%s\n' "$out" "$err")
+  [ -z "${2:-}" ] || rest=$(printf '%s\n' "$rest" | grep -vF -- "$2")
+  case "$rest" in
+    *"-internal-"* | *"Assertion"* | *"Sanitizer"* | *"runtime error"*) fail "$1: internal failure: $rest" ;;
+  esac
+  [ "$rc" -lt 128 ] || [ "$rc" -eq 255 ] || fail "$1: ended by a signal (status $rc)"
+}
+
+# refused <file> <message> [status] [tqcc options...] < source: tqcc refuses
+# the unit with the message (its whole "file:line:Severity [n] text" or the
+# start of it) on the console, exits with the status (default 1), writes no
+# object and leaves no preprocessed file.
+refused() {
+  local file=$1 message=$2 status=${3:-1}
+  shift 3 2>/dev/null || shift $#
+  row_dir
+  cat > "$file"
+  run "$TQCC" -q "$@" "$file"
+  healthy "$file" "$message"
+  check_rc "$status" "$file"
+  check_contains "$out$err" "$message" "$file"
+  local extra
+  extra=$(left_over "$file")
+  [ -z "$extra" ] || fail "$file: left behind: $extra"
+}
+
+# accepted <file> [tqcc options...] < source: valid C compiles without an
+# error into its object, and the preprocessed file goes.
+accepted() {
+  local file=$1
+  shift
+  row_dir
+  cat > "$file"
+  run "$TQCC" -q "$@" "$file"
+  healthy "$file"
+  check_rc 0 "$file"
+  check_file "${file%.c}.o" "$file: the object"
+  local extra
+  extra=$(left_over "$file" "${file%.c}.o")
+  [ -z "$extra" ] || fail "$file: left behind: $extra"
+}
+
+# --- Definitions ---------------------------------------------------------
+
+# An object initialised twice is multiply defined, as a function with two
+# bodies is; the first initial values would otherwise be lost in silence.
+refused twice.c "twice.c:2:Fatal [152] -internal- objVariable() - variable 'g' is multiply defined." <<'EOF'
+int g = 1;
+int g = 2;
+EOF
+refused twice_static.c "twice_static.c:4:Fatal [152] -internal- objVariable() - variable 's' is multiply defined." <<'EOF'
+void f(void)
+{
+    static char s = 1;
+    static char s = 2;
+}
+EOF
+refused twice_array.c "twice_array.c:2:Fatal [152] -internal- objVariable() - variable 'a' is multiply defined." <<'EOF'
+int a[] = {1, 2};
+int a[2] = {1, 2};
+EOF
+refused twice_extern.c "twice_extern.c:3:Fatal [152] -internal- objVariable() - variable 'g' is multiply defined." <<'EOF'
+extern int g = 1;
+int g;
+int g = 2;
+EOF
+refused twice_function.c "twice_function.c:2:Fatal [153] -internal- objFunctionBegin() - function 'f' is multiply defined." <<'EOF'
+void f(void) {}
+void f(void) {}
+EOF
+# What C allows: tentative definitions, declarations around one definition,
+# statics of the same name in different blocks.
+accepted tentative.c <<'EOF'
+int g;
+int g = 2;
+int g;
+extern int g;
+extern int h;
+int h = 3;
+static int s;
+static int s = 4;
+int a[];
+int a[2] = {1, 2};
+void f(void)
+{
+    static char c = 1;
+    {
+        static char c = 2;
+    }
+}
+EOF
+
+# --- Large input: no fixed parser limit, no matcher limit -------------------
+
+# gen <n> <awk statements>: the awk program's BEGIN block with n given and
+# r(s, k) repeating s k times, on the standard output.
+gen() {
+  awk -v n="$1" 'function r(s, k,   t, i) { t = ""; for (i = 0; i < k; i++) t = t s; return t }
+                 BEGIN { '"$2"' }'
+}
+
+# A right-nested sum past the matcher's old 16-bit costs (298 levels of ints,
+# 299 of longs compiled).
+gen 299 'print "int x;\nint f(void)\n{\n    return " r("x + (", n) "1" r(")", n) ";\n}"' | accepted rightsum.c
+gen 300 'print "long x;\nlong f(void)\n{\n    return " r("x + (", n) "1" r(")", n) ";\n}"' | accepted rightlong.c
+# Deeper, the statement's temporary values pass the 4095 bytes of the
+# temporary data: a limit of its own, at the statement's line.
+gen 2100 'print "int x;\nint f(void)\n{\n    return " r("x + (", n) "1" r(")", n) ";\n}"' |
+  refused toodeep.c "toodeep.c:4:Error [1304] expression too complex: its temporary values need more than 4095 bytes"
+# The parsers' stacks once stopped at 10000 entries.
+gen 10000 'printf "const rom unsigned char font[] = {0"; for (i = 1; i < n; i++) printf ", %d", i % 256; print "};"' |
+  accepted table.c
+gen 16000 'print "unsigned char g;\nvoid f(void)\n{"; for (i = 0; i < n; i++) printf "    g = %d;\n", i % 256; print "}"' |
+  accepted statements.c
+gen 5000 'print "unsigned char g;\nvoid f(void)\n{"; print r("{", n) "g = 1;" r("}", n); print "}"' | accepted blocks.c
+gen 1500 'print "unsigned char g, x;\nvoid f(void)\n{\n    if (x == 0) g = 0;"; for (i = 1; i < n; i++) printf "    else if (x == %d) g = %d;\n", i % 250, i % 7; print "}"' |
+  accepted elseif.c
+# 10,000 calls with string arguments parse; their 80,000 relocations do not
+# fit one code section of an object (16-bit count): refused at the call that
+# passes 65535, which names the section.
+gen 10000 'print "void p(const rom char *s);\nvoid f(void)\n{"; for (i = 0; i < n; i++) print "    p(\"a\");"; print "}"' |
+  refused strings.c "strings.c:8195:Error [1305] section '.code_strings.o' has more than 65535 relocation entries"
+
+# --- Inline assembly: a literal the field cannot hold ------------------------
+
+refused movlw.c "movlw.c:4:Error [1254] 'MOVLW' operand one: 300 is out of range -128 to 255" <<'EOF'
+void f(void)
+{
+    _asm
+    MOVLW 300
+    _endasm
+}
+EOF
+refused bra.c "bra.c:4:Error [1254] 'BRA' operand one: 2147483647 is out of range -1024 to 2047" <<'EOF'
+void f(void)
+{
+    _asm
+    BRA 0x7fffffff
+    _endasm
+}
+EOF
+refused lfsr.c "lfsr.c:4:Error [1254] 'lfsr' operand two: 4096 is out of range -2048 to 4095" <<'EOF'
+void f(void)
+{
+    _asm
+    lfsr 1, 0x1000
+    _endasm
+}
+EOF
+refused bit.c "bit.c:5:Error [1254] 'bsf' operand two: 8 is out of range -4 to 7" <<'EOF'
+void f(void)
+{
+    _asm
+    bsf 0x80, 7, 0
+    bsf 0x80, 8, 0
+    _endasm
+}
+EOF
+# The ends of each range assemble.
+accepted ranges.c <<'EOF'
+void f(void)
+{
+    _asm
+    movlw 255
+    movlw -128
+    bra -1024
+    bra 2047
+    bc 127
+    lfsr 2, 4095
+    movff 4095, 0
+    call 0x1ffffe, 1
+    goto 0
+    movwf 0xff, 1
+    _endasm
+}
+EOF
+
+# --- The driver and its temporary files ------------------------------------
+
+# A missing include fails the preprocessor: status -1, the preprocessor's
+# diagnostic, no preprocessed file.
+refused missing.c "missing.c:1: unable to locate 'nothere.h'" 255 <<'EOF'
+#include "nothere.h"
+int x;
+EOF
+# A directory named as the source: the preprocessor cannot open it.
+row_dir
+mkdir dir.c
+run "$TQCC" -q dir.c
+healthy dir.c
+check_rc 255 "a directory as the source"
+check_contains "$err" "Unable to open 'dir.c'" "a directory as the source"
+[ -z "$(ls -A | grep -vxF dir.c)" ] || fail "dir.c: left behind: $(ls -A)"
+
+finish
