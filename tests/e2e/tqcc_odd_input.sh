@@ -3,11 +3,8 @@
 # its numbered diagnostic at the right line (or compiles valid C), never with
 # an internal error or an assertion, and a refused unit leaves no object and
 # no temporary file (the preprocessed <base>.i) behind.
-. "$(dirname "$0")/lib.sh"
-
-TQCC=$TQ_BIN/tqcc
-[ -x "$TQCC" ] && [ -x "$TQ_BIN/tqcpp" ] || { fail "tqcc and tqcpp must be built"; finish; }
-unset TQCC_INCLUDE
+. "$(dirname "$0")/tqcclib.sh"
+need "$TQCC" "$TQ_BIN/tqcpp"
 
 # Every row runs in a directory of its own, so that whatever it leaves shows.
 row_dir() {

@@ -6,11 +6,8 @@
 # entries, the matcher's 16-bit costs) and compiles; where a limit stays (the
 # 4095 bytes of a statement's temporary values) the numbered message says so
 # at its line. Never an internal error, an assertion or a crash.
-. "$(dirname "$0")/lib.sh"
-
-TQCC=$TQ_BIN/tqcc
-[ -x "$TQCC" ] && [ -x "$TQ_BIN/tqcpp" ] || { fail "tqcc and tqcpp must be built"; finish; }
-unset TQCC_INCLUDE
+. "$(dirname "$0")/tqcclib.sh"
+need "$TQCC" "$TQ_BIN/tqcpp"
 
 # shape <file> <n> <awk statements>: writes the file from the awk program's
 # BEGIN block, with n given as the variable n and r(s, k) repeating s k times.
