@@ -127,25 +127,28 @@ gen() {
 
 # A right-nested sum past the matcher's old 16-bit costs (298 levels of ints,
 # 299 of longs compiled).
-gen 299 'print "int x;\nint f(void)\n{\n    return " r("x + (", n) "1" r(")", n) ";\n}"' | accepted rightsum.c
-gen 300 'print "long x;\nlong f(void)\n{\n    return " r("x + (", n) "1" r(")", n) ";\n}"' | accepted rightlong.c
+accepted rightsum.c \
+  < <(gen 299 'print "int x;\nint f(void)\n{\n    return " r("x + (", n) "1" r(")", n) ";\n}"')
+accepted rightlong.c \
+  < <(gen 300 'print "long x;\nlong f(void)\n{\n    return " r("x + (", n) "1" r(")", n) ";\n}"')
 # Deeper, the statement's temporary values pass the 4095 bytes of the
 # temporary data: a limit of its own, at the statement's line.
-gen 2100 'print "int x;\nint f(void)\n{\n    return " r("x + (", n) "1" r(")", n) ";\n}"' |
-  refused toodeep.c "toodeep.c:4:Error [1304] expression too complex: its temporary values need more than 4095 bytes"
+refused toodeep.c "toodeep.c:4:Error [1304] expression too complex: its temporary values need more than 4095 bytes" \
+  < <(gen 2100 'print "int x;\nint f(void)\n{\n    return " r("x + (", n) "1" r(")", n) ";\n}"')
 # The parsers' stacks once stopped at 10000 entries.
-gen 10000 'printf "const rom unsigned char font[] = {0"; for (i = 1; i < n; i++) printf ", %d", i % 256; print "};"' |
-  accepted table.c
-gen 16000 'print "unsigned char g;\nvoid f(void)\n{"; for (i = 0; i < n; i++) printf "    g = %d;\n", i % 256; print "}"' |
-  accepted statements.c
-gen 5000 'print "unsigned char g;\nvoid f(void)\n{"; print r("{", n) "g = 1;" r("}", n); print "}"' | accepted blocks.c
-gen 1500 'print "unsigned char g, x;\nvoid f(void)\n{\n    if (x == 0) g = 0;"; for (i = 1; i < n; i++) printf "    else if (x == %d) g = %d;\n", i % 250, i % 7; print "}"' |
-  accepted elseif.c
-# 10,000 calls with string arguments parse; their 80,000 relocations do not
-# fit one code section of an object (16-bit count): refused at the call that
-# passes 65535, which names the section.
-gen 10000 'print "void p(const rom char *s);\nvoid f(void)\n{"; for (i = 0; i < n; i++) print "    p(\"a\");"; print "}"' |
-  refused strings.c "strings.c:8195:Error [1305] section '.code_strings.o' has more than 65535 relocation entries"
+accepted table.c \
+  < <(gen 10000 'printf "const rom unsigned char font[] = {0"; for (i = 1; i < n; i++) printf ", %d", i % 256; print "};"')
+accepted statements.c \
+  < <(gen 16000 'print "unsigned char g;\nvoid f(void)\n{"; for (i = 0; i < n; i++) printf "    g = %d;\n", i % 256; print "}"')
+accepted blocks.c \
+  < <(gen 5000 'print "unsigned char g;\nvoid f(void)\n{"; print r("{", n) "g = 1;" r("}", n); print "}"')
+accepted elseif.c \
+  < <(gen 1500 'print "unsigned char g, x;\nvoid f(void)\n{\n    if (x == 0) g = 0;"; for (i = 1; i < n; i++) printf "    else if (x == %d) g = %d;\n", i % 250, i % 7; print "}"')
+# 10,000 calls with string arguments parse; their 80,000 relocations and
+# 80,001 line numbers do not fit the 16-bit counts of one section of an
+# object: two errors naming the section and its counts.
+refused strings.c "strings.c:10003:Error [1310] section '.code_strings.o' has 80000 relocation entries; an object file holds at most 65535
+strings.c:10003:Error [1310] section '.code_strings.o' has 80001 line numbers; an object file holds at most 65535" 2 < <(gen 10000 'print "void p(const rom char *s);\nvoid f(void)\n{"; for (i = 0; i < n; i++) print "    p(\"a\");"; print "}"')
 
 # --- Inline assembly: a literal the field cannot hold ------------------------
 
@@ -203,19 +206,23 @@ EOF
 
 # --- The driver and its temporary files ------------------------------------
 
-# A missing include fails the preprocessor: status -1, the preprocessor's
-# diagnostic, no preprocessed file.
+# A preprocessor that fails ends the compilation with "error <status>
+# spawning <program>" and the driver's status -1 (255), whatever the
+# preprocessor's own status: 1 after its diagnostic for a missing include,
+# -1 when it cannot open the source (a directory named as the source).
+# Neither leaves a preprocessed file.
 refused missing.c "missing.c:1: unable to locate 'nothere.h'" 255 <<'EOF'
 #include "nothere.h"
 int x;
 EOF
-# A directory named as the source: the preprocessor cannot open it.
+check_contains "$out" "error 1 spawning $TQ_BIN/tqcpp" missing.c
 row_dir
 mkdir dir.c
 run "$TQCC" -q dir.c
 healthy dir.c
 check_rc 255 "a directory as the source"
-check_contains "$err" "Unable to open 'dir.c'" "a directory as the source"
+check_contains "$err" "dir.c:0: Unable to open 'dir.c'" "a directory as the source"
+check_contains "$out" "error 255 spawning $TQ_BIN/tqcpp" "a directory as the source"
 [ -z "$(ls -A | grep -vxF dir.c)" ] || fail "dir.c: left behind: $(ls -A)"
 
 finish

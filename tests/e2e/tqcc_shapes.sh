@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
 # Large shapes a user can write, generated: long lists (initialisers,
 # statements, arguments, declarations), deep nesting (blocks, else-if chains,
-# ifs, casts) and large expressions (right-nested and flat
-# sums). Each is sized just past a limit the compiler once had (10,000 parser
-# entries, the matcher's 16-bit costs) and compiles; where a limit stays (the
-# 4095 bytes of a statement's temporary values) the numbered message says so
-# at its line. Never an internal error, an assertion or a crash.
+# ifs, casts) and a large flat sum. Each is sized just past a limit the
+# compiler once had (10,000 parser entries, the matcher's 16-bit costs) and
+# compiles; where a limit stays (the 255 bytes of a call's arguments) the
+# numbered message says so at its line. Never an internal error, an assertion
+# or a crash.
 . "$(dirname "$0")/tqcclib.sh"
 need "$TQCC" "$TQ_BIN/tqcpp"
 
@@ -35,20 +35,9 @@ compiles() {
   check_no_file "${1%.c}.i" "$1: the preprocessed file"
 }
 
-# refused <file> <message>: the message, one error, no object.
-refused() {
-  rm -f "${1%.c}.o"
-  run "$TQCC" -q "$1"
-  healthy "$1"
-  check_rc 1 "$1"
-  check_out "$2" "$1"
-  check_no_file "${1%.c}.o" "$1: no object"
-  check_no_file "${1%.c}.i" "$1: the preprocessed file"
-}
-
 # --- Lists: none grows a parser's stack ------------------------------------
-
-
+# (The initialiser, statement and call lists, the else-if chain and nested
+# blocks of the issue's inputs are rows of tqcc_odd_input.sh.)
 
 # A call of 12,000 arguments parses and translates; its 12,000 bytes of
 # arguments pass what the software stack moves by (255 bytes) at the call.
@@ -65,27 +54,17 @@ compiles declarations.c
 
 # --- Nesting: bounded by memory --------------------------------------------
 
-
-
 shape ifs.c 6000 'print "unsigned char g, x;\nvoid f(void)\n{"; print r("if (x) ", n) "g = 1;"; print "}"'
 compiles ifs.c
 
 shape casts.c 6000 'print "int x;\nint f(void)\n{\n    return " r("(int)-", n) "x;\n}"'
 compiles casts.c
 
-
 # --- Large expressions: the matcher's costs do not run out -----------------
+# (The right-nested sums past the old 16-bit costs and the 4095 bytes of a
+# statement's temporary values are rows of tqcc_odd_input.sh.)
 
-shape rightsum.c 400 'print "int x;\nint f(void)\n{\n    return " r("x + (", n) "1" r(")", n) ";\n}"'
-compiles rightsum.c
-shape rightlong.c 400 'print "long x;\nlong f(void)\n{\n    return " r("x + (", n) "1" r(")", n) ";\n}"'
-compiles rightlong.c
 shape flatsum.c 1500 'printf "int x;\nint f(void)\n{\n    return x"; for (i = 1; i < n; i++) printf " + x"; print ";\n}"'
 compiles flatsum.c
-
-# A statement's temporary values are held until it ends: 2,100 of them pass
-# the 4095 bytes of the temporary data.
-shape tooright.c 2100 'print "int x;\nint f(void)\n{\n    return " r("x + (", n) "1" r(")", n) ";\n}"'
-refused tooright.c "tooright.c:4:Error [1304] expression too complex: its temporary values need more than 4095 bytes"
 
 finish

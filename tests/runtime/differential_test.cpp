@@ -724,26 +724,19 @@ TEST(Differential, IntegerConversions)
     expectAgreement(conversionRows());
 }
 
-// Expressions larger than the matcher's costs once allowed (298 levels of a
-// right-nested sum, as many terms of a flat one): each is one statement,
-// its partial sums in the statement's temporaries.
+// A right-nested sum deeper than the matcher's costs once allowed (298
+// levels): constants added to the value below, so that it needs no
+// temporaries (a sum of variables, or of longs, holds one per level, more
+// than one bank of the test device's data memory: tqcc_odd_input compiles
+// those).
 std::vector<CCase> largeExpressionRows()
 {
-    auto rightSum = [](const std::string &term, int levels) {
-        std::string text;
-        for (int i = 0; i < levels; ++i)
-            text += term + " + (";
-        text += "1";
-        return text + std::string(static_cast<size_t>(levels), ')');
-    };
-    std::string flat = "R(a)";
-    for (int i = 1; i < 350; ++i)
-        flat += i % 2 != 0 ? " + R(b)" : " + R(a)";
-    return {
-        {"rightsum16", "s16 R(x) = 3;", "R(r) = " + rightSum("R(x)", 350) + ";", {{"s16", "r"}}},
-        {"rightsum24", "s24 R(x) = -20000;", "R(r) = " + rightSum("R(x)", 320) + ";", {{"s24", "r"}}},
-        {"flatsum16", "s16 R(a) = 7; s16 R(b) = -2;", "R(r) = " + flat + ";", {{"s16", "r"}}},
-    };
+    std::string sum;
+    const int levels = 1000;
+    for (int i = 0; i < levels; ++i)
+        sum += std::to_string(i % 50 + 1) + " + (";
+    sum += "R(x)" + std::string(static_cast<size_t>(levels), ')');
+    return {{"rightsum16", "s16 R(x) = 3;", "R(r) = " + sum + ";", {{"s16", "r"}}}};
 }
 
 TEST(Differential, LargeExpressions)

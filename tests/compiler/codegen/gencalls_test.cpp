@@ -109,8 +109,11 @@ TEST_F(CallTest, TheLargeStackCarriesIntoFsr1H)
     });
     const Capture c = runSequence([&] { genStackAdvance(8, p); });
     EXPECT_EQ(landsOn(c, 2), "#5: movwf FSR1L, 0");
-    // A step wider than a byte would be cut: an internal error.
-    EXPECT_EQ(runSequence([&] { sGenCallEnd(300, SymOffset{}, 0, p); }).fatal, 100u);
+    // A step wider than a byte would be cut: arguments past 255 bytes are
+    // error 1301 ("parameter frame too large"), printed at the call.
+    const Capture wide = runSequence([&] { sGenCallEnd(300, SymOffset{}, 0, p); });
+    EXPECT_EQ(wide.fatal, 0u);
+    EXPECT_NE(wide.printed.find("[1301] parameter frame too large"), std::string::npos) << wide.printed;
 }
 
 TEST_F(CallTest, TheResultTemporaryIsKnownByItsBlockNotByItsName)
