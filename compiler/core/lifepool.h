@@ -14,12 +14,15 @@
 #include <new>
 #include <vector>
 
+#include "poolblocks.h"
+
 // Raises the fatal diagnostic 101 "-internal- Out of memory"; never returns.
 [[noreturn]] void raiseOutOfMemory();
 
 // Owns zero-filled records of type T. The records are placed side by side
-// in chunks of about 32 KB (a compilation makes hundreds of thousands of
-// types and symbols): no allocator call and no bookkeeping per record.
+// in chunks of one pool block each (poolblocks.h; a compilation makes
+// hundreds of thousands of types and symbols): no allocation and no
+// bookkeeping per record.
 template <class T>
 class LifePool {
 public:
@@ -33,7 +36,7 @@ public:
     {
         if (chunks_.empty() || used_ == kPerChunk)
             addChunk();
-        T *record = reinterpret_cast<T *>(&chunks_.back()[used_]);
+        T *record = reinterpret_cast<T *>(chunks_.back()) + used_;
         new (record) T();
         ++used_;
         ++size_;
@@ -45,8 +48,10 @@ public:
     {
         for (std::size_t c = 0; c < chunks_.size(); ++c) {
             const std::size_t count = c + 1 < chunks_.size() ? kPerChunk : used_;
+            T *records = reinterpret_cast<T *>(chunks_[c]);
             for (std::size_t i = 0; i < count; ++i)
-                reinterpret_cast<T *>(&chunks_[c][i])->~T();
+                records[i].~T();
+            freeChunk(chunks_[c]);
         }
         chunks_.clear();
         used_ = 0;
@@ -54,23 +59,31 @@ public:
     }
 
 private:
-    struct Slot {
-        alignas(T) unsigned char bytes[sizeof(T)];
-    };
-    static constexpr std::size_t kPerChunk = sizeof(T) >= 32 * 1024 ? 1 : 32 * 1024 / sizeof(T);
+    // A record larger than a block gets a chunk of its own from the heap.
+    static constexpr bool kInBlocks = sizeof(T) <= kPoolBlockBytes && alignof(T) <= kPoolBlockBytes;
+    static constexpr std::size_t kPerChunk = kInBlocks ? kPoolBlockBytes / sizeof(T) : 1;
 
     void addChunk()
     {
         try {
-            std::unique_ptr<Slot[]> chunk(new Slot[kPerChunk]);
-            chunks_.push_back(std::move(chunk));
+            chunks_.reserve(chunks_.size() + 1);
+            void *chunk = kInBlocks ? takePoolBlock() : ::operator new(sizeof(T), std::align_val_t(alignof(T)));
+            chunks_.push_back(chunk);
         } catch (const std::bad_alloc &) {
             raiseOutOfMemory();
         }
         used_ = 0;
     }
 
-    std::vector<std::unique_ptr<Slot[]>> chunks_;
+    static void freeChunk(void *chunk)
+    {
+        if (kInBlocks)
+            givePoolBlock(chunk);
+        else
+            ::operator delete(chunk, std::align_val_t(alignof(T)));
+    }
+
+    std::vector<void *> chunks_;
     std::size_t used_ = 0;  // records placed in the last chunk
     std::size_t size_ = 0;
 };

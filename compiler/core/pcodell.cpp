@@ -362,8 +362,8 @@ const char *sLastKeptName;
 // generation. They die together once code generation has consumed the unit,
 // or when a fatal diagnostic abandons a phase: both pools go as a whole.
 struct UnitPools {
-    PhasePool<PcodellNode, 512> nodes;
-    PhasePool<PcodellList, 1024> items;
+    PhasePool<PcodellNode> nodes;
+    PhasePool<PcodellList> items;
 
     ~UnitPools() { releaseAll(); }
 

@@ -22,12 +22,11 @@
 #include <cstddef>
 #include <cstdlib>
 #include <cstring>
-#include <functional>
-#include <map>
 #include <new>
 #include <type_traits>
 
 #include "lifepool.h"
+#include "poolblocks.h"
 #include "tqassert.h"
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -47,11 +46,23 @@
 #define TQ_POOL_UNPOISON(address, size) ((void)(address), (void)(size))
 #endif
 
+// Records of type T that fit one pool block next to a chunk's header.
+template <class T>
+constexpr std::size_t recordsPerPoolBlock()
+{
+    return (kPoolBlockBytes - 8 * sizeof(void *)) / sizeof(T);
+}
+
 // Zero-filled records of type T (a plain record: no constructor or
-// destructor runs) in chunks of `PerChunk` records.
-template <class T, std::size_t PerChunk = 1024>
+// destructor runs) in chunks of `PerChunk` records, each chunk one pool
+// block (poolblocks.h), which goes back to the blocks when the chunk goes.
+// A record disposed of in a chunk that stays serves a later make (outside
+// AddressSanitizer, which keeps it poisoned instead, to find a use after
+// its disposal).
+template <class T, std::size_t PerChunk = recordsPerPoolBlock<T>()>
 class PhasePool {
     static_assert(std::is_trivially_destructible<T>::value, "pool records are never destroyed one by one");
+    static_assert(sizeof(T) >= sizeof(T *), "a vacant record holds a link");
 
 public:
     PhasePool() = default;
@@ -62,19 +73,36 @@ public:
     // A new zero-filled record. Out of memory raises the fatal diagnostic 101.
     T *make()
     {
+        T *record = makeUnfilled();
+        new (record) T();
+        return record;
+    }
+
+    // A new record whose bytes are left as they are (its maker fills them).
+    T *makeUnfilled()
+    {
+        if (vacant_ != nullptr)
+            return reuseVacant();
         if (chunks_ == nullptr || chunks_->used == PerChunk)
             addChunk();
         T *record = &chunks_->records[chunks_->used++];
         TQ_POOL_UNPOISON(record, sizeof(T));
-        new (record) T();
         ++chunks_->live;
         ++live_;
         return record;
     }
 
+    // Whether a record disposed of serves a later make.
+#ifdef TQ_POOL_ASAN
+    static constexpr bool kReusesDisposed = false;
+#else
+    static constexpr bool kReusesDisposed = true;
+#endif
+
     // Gives one record back for good: it counts as dead, and once every
-    // record of its (full) chunk is disposed of, the chunk is freed. Only for
-    // pools whose records are never given back and adopted again.
+    // record of its (full) chunk is disposed of, the chunk is freed; until
+    // then the record serves a later make. Only for pools whose records are
+    // never given back and adopted again.
     void dispose(T *record)
     {
         if (record == nullptr)
@@ -82,11 +110,11 @@ public:
         Chunk *chunk = chunkOf(record);
         --live_;
         --chunk->live;
-        TQ_POOL_POISON(record, sizeof(T));
-        if (chunk->live == 0 && chunk->used == PerChunk)
+        if (chunk->live == 0 && chunk->used == PerChunk) {
             freeChunk(chunk);
-        else
-            zeroDisposed(record);
+            return;
+        }
+        keepVacant(chunk, record);
     }
 
     // Gives one record back: it counts as dead from now on and reads as
@@ -105,7 +133,8 @@ public:
     void adopt() { ++live_; }
 
     // Calls fn(record) for every record made since the last release (a
-    // record given back is zero-filled, or skipped under AddressSanitizer).
+    // record given back is zero-filled, one disposed of too but for its
+    // first word; under AddressSanitizer both are skipped).
     template <class Fn>
     void forEachMade(Fn fn)
     {
@@ -123,15 +152,16 @@ public:
         while (chunks_ != nullptr) {
             Chunk *next = chunks_->next;
             TQ_POOL_UNPOISON(chunks_, sizeof(Chunk));
-            std::free(chunks_);
+            givePoolBlock(chunks_);
             chunks_ = next;
         }
-        byAddress_.clear();
+        vacant_ = nullptr;
+        chunkCount_ = 0;
         live_ = 0;
     }
 
     // Chunks held now (for the tests and the benchmarks).
-    std::size_t chunkCount() const { return byAddress_.size(); }
+    std::size_t chunkCount() const { return chunkCount_; }
 
     // Records handed out and not given back since the last release.
     std::size_t live() const { return live_; }
@@ -142,38 +172,34 @@ private:
         Chunk *prev;
         std::size_t used;
         std::size_t live;   // made and not disposed of (given back still counts)
+        T *vacant;          // records disposed of, to be made again; linked by their first word
+        Chunk *nextVacant;  // the chunks with vacant records
+        Chunk *prevVacant;
         T records[PerChunk];
     };
+    static_assert(sizeof(Chunk) <= kPoolBlockBytes, "a chunk fits one pool block");
 
     void addChunk()
     {
-        Chunk *chunk = static_cast<Chunk *>(std::malloc(sizeof(Chunk)));
-        if (chunk == nullptr)
-            raiseOutOfMemory();
-        try {
-            byAddress_.emplace(chunk, chunk);
-        } catch (const std::bad_alloc &) {
-            std::free(chunk);
-            raiseOutOfMemory();
-        }
+        Chunk *chunk = static_cast<Chunk *>(takePoolBlock());
         chunk->next = chunks_;
         chunk->prev = nullptr;
         if (chunks_ != nullptr)
             chunks_->prev = chunk;
         chunk->used = 0;
         chunk->live = 0;
+        chunk->vacant = nullptr;
+        chunk->nextVacant = nullptr;
+        chunk->prevVacant = nullptr;
         TQ_POOL_POISON(chunk->records, sizeof chunk->records);
         chunks_ = chunk;
+        ++chunkCount_;
     }
 
-    // The chunk that holds the record: the last one that starts at or
-    // before it.
-    Chunk *chunkOf(const T *record) const
+    // The chunk that holds the record: the pool block it lies in.
+    static Chunk *chunkOf(const T *record)
     {
-        auto it = byAddress_.upper_bound(static_cast<const void *>(record));
-        TQ_ASSERT(it != byAddress_.begin());
-        --it;
-        Chunk *chunk = it->second;
+        Chunk *chunk = static_cast<Chunk *>(poolBlockOf(record));
         TQ_ASSERT(record >= chunk->records && record < chunk->records + chunk->used);
         return chunk;
     }
@@ -186,20 +212,56 @@ private:
             chunks_ = chunk->next;
         if (chunk->next != nullptr)
             chunk->next->prev = chunk->prev;
-        byAddress_.erase(chunk);
+        if (chunk->vacant != nullptr)
+            unlinkVacant(chunk);
+        --chunkCount_;
         TQ_POOL_UNPOISON(chunk, sizeof(Chunk));
-        std::free(chunk);
+        givePoolBlock(chunk);
     }
 
-    // A disposed record left in its chunk reads as zero-filled (forEachMade
-    // may meet it outside AddressSanitizer).
-    static void zeroDisposed(T *record)
+    // A disposed record left in its chunk: poisoned under AddressSanitizer;
+    // else zero-filled (forEachMade may meet it) and linked to be made again.
+    void keepVacant(Chunk *chunk, T *record)
     {
-#ifndef TQ_POOL_ASAN
-        std::memset(static_cast<void *>(record), 0, sizeof(T));
+#ifdef TQ_POOL_ASAN
+        (void)chunk;
+        TQ_POOL_POISON(record, sizeof(T));
 #else
-        (void)record;
+        std::memset(static_cast<void *>(record), 0, sizeof(T));
+        std::memcpy(static_cast<void *>(record), &chunk->vacant, sizeof(T *));
+        if (chunk->vacant == nullptr) {
+            chunk->nextVacant = vacant_;
+            chunk->prevVacant = nullptr;
+            if (vacant_ != nullptr)
+                vacant_->prevVacant = chunk;
+            vacant_ = chunk;
+        }
+        chunk->vacant = record;
 #endif
+    }
+
+    T *reuseVacant()
+    {
+        Chunk *chunk = vacant_;
+        T *record = chunk->vacant;
+        std::memcpy(&chunk->vacant, static_cast<const void *>(record), sizeof(T *));
+        if (chunk->vacant == nullptr)
+            unlinkVacant(chunk);
+        ++chunk->live;
+        ++live_;
+        return record;
+    }
+
+    void unlinkVacant(Chunk *chunk)
+    {
+        if (chunk->prevVacant != nullptr)
+            chunk->prevVacant->nextVacant = chunk->nextVacant;
+        else
+            vacant_ = chunk->nextVacant;
+        if (chunk->nextVacant != nullptr)
+            chunk->nextVacant->prevVacant = chunk->prevVacant;
+        chunk->nextVacant = nullptr;
+        chunk->prevVacant = nullptr;
     }
 
     static bool isPoisoned(const T *record)
@@ -213,8 +275,8 @@ private:
     }
 
     Chunk *chunks_ = nullptr;
-    // Every chunk by its address, to find a disposed record's chunk.
-    std::map<const void *, Chunk *, std::less<const void *>> byAddress_;
+    Chunk *vacant_ = nullptr;  // chunks with vacant records, most recent first
+    std::size_t chunkCount_ = 0;
     std::size_t live_ = 0;
 };
 
@@ -223,7 +285,7 @@ private:
 // goes on a free list and serves the next one made, so neither takes a call
 // of the allocator. The chunks go when the program ends. Under
 // AddressSanitizer a record on the free list is poisoned.
-template <class T, std::size_t PerChunk = 1024>
+template <class T, std::size_t PerChunk = recordsPerPoolBlock<T>()>
 class RecyclePool {
     static_assert(std::is_trivially_destructible<T>::value, "pool records are never destroyed one by one");
 
@@ -244,7 +306,7 @@ public:
             record = reinterpret_cast<T *>(slot);
             chunks_.adopt();
         } else {
-            record = reinterpret_cast<T *>(chunks_.make());
+            record = reinterpret_cast<T *>(chunks_.makeUnfilled());
         }
         std::memset(static_cast<void *>(record), 0, sizeof(T));
         return record;

@@ -8,20 +8,23 @@
 #include <unordered_map>
 
 #include "cerror.h"
+#include "poolblocks.h"
 
 namespace {
 
-constexpr std::size_t kChunkSize = 256 * 1024;
 constexpr std::size_t kAlign = alignof(std::max_align_t);
 
+// A chunk is a pool block, or a heap block of its own for a large request.
 struct Chunk {
     Chunk *next;
     std::size_t size;
     std::size_t used;
+    bool ownBlock;
     // the storage follows the header
 };
 
 constexpr std::size_t kHeader = (sizeof(Chunk) + kAlign - 1) / kAlign * kAlign;
+constexpr std::size_t kChunkSize = kPoolBlockBytes - kHeader;
 
 struct Arena {
     Chunk *chunks = nullptr;
@@ -37,7 +40,10 @@ struct Arena {
         lastInterned = nullptr;
         while (chunks) {
             Chunk *next = chunks->next;
-            std::free(chunks);
+            if (chunks->ownBlock)
+                std::free(chunks);
+            else
+                givePoolBlock(chunks);
             chunks = next;
         }
         handedOut = 0;
@@ -67,13 +73,15 @@ void *hlAlloc(std::size_t size)
         size = kAlign;
     Chunk *c = a.chunks;
     if (!c || c->size - c->used < size) {
-        std::size_t room = size > kChunkSize / 4 ? size : kChunkSize;
-        Chunk *fresh = static_cast<Chunk *>(std::malloc(kHeader + room));
+        const bool own = size > kChunkSize / 4;
+        const std::size_t room = own ? size : kChunkSize;
+        Chunk *fresh = static_cast<Chunk *>(own ? std::malloc(kHeader + room) : takePoolBlock());
         if (!fresh)
             outOfMemory();
         fresh->size = room;
         fresh->used = 0;
-        if (c && room != kChunkSize) {
+        fresh->ownBlock = own;
+        if (c && own) {
             // A large block gets a chunk of its own behind the current one,
             // so the room left in the current chunk is not lost.
             fresh->next = c->next;

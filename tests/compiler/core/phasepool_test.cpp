@@ -49,11 +49,12 @@ TEST(PhasePoolTest, AFullChunkGoesWhenItsLastRecordIsDisposedOf)
     pool.dispose(r[9]);
     EXPECT_EQ(pool.chunkCount(), 1u);
     EXPECT_EQ(pool.live(), 0u);
-    // The pool serves on, into the chunk it kept and a new one.
+    // The pool serves on, into the chunk it kept (first the places of its
+    // records disposed of, where those serve again) and a new one.
     std::vector<Record *> more = makeRecords(pool, 3);
     EXPECT_EQ(more[2]->a, 2);
     EXPECT_EQ(more[2]->b, 0);
-    EXPECT_EQ(pool.chunkCount(), 2u);
+    EXPECT_EQ(pool.chunkCount(), SmallPool::kReusesDisposed ? 1u : 2u);
     EXPECT_EQ(pool.live(), 3u);
     // Only the records still alive are visited.
     int visited = 0;
@@ -61,6 +62,37 @@ TEST(PhasePoolTest, AFullChunkGoesWhenItsLastRecordIsDisposedOf)
     EXPECT_EQ(visited, 3);
     pool.release();
     EXPECT_EQ(pool.chunkCount(), 0u);
+}
+
+TEST(PhasePoolTest, ARecordDisposedOfServesAgainZeroFilled)
+{
+    if (!SmallPool::kReusesDisposed)
+        GTEST_SKIP() << "under AddressSanitizer a record disposed of stays poisoned";
+    SmallPool pool;
+    std::vector<Record *> r = makeRecords(pool, 6);
+    r[1]->b = 7;
+    pool.dispose(r[1]);
+    pool.dispose(r[4]);
+    EXPECT_EQ(pool.live(), 4u);
+    // The most recent vacancy first, from any chunk, before the chunk being
+    // filled grows.
+    Record *again = pool.make();
+    EXPECT_EQ(again, r[4]);
+    Record *next = pool.make();
+    EXPECT_EQ(next, r[1]);
+    EXPECT_EQ(next->a, 0);
+    EXPECT_EQ(next->b, 0);
+    EXPECT_EQ(pool.make(), r[5] + 1);
+    EXPECT_EQ(pool.live(), 7u);
+    EXPECT_EQ(pool.chunkCount(), 2u);
+    // A full chunk still goes with its last live record, vacancies and all.
+    pool.dispose(r[0]);
+    pool.dispose(r[2]);
+    pool.dispose(r[3]);
+    EXPECT_EQ(pool.chunkCount(), 2u);
+    pool.dispose(next);
+    EXPECT_EQ(pool.chunkCount(), 1u);
+    EXPECT_EQ(pool.make(), r[5] + 2);
 }
 
 TEST(PhasePoolTest, RecordsGivenBackKeepTheirChunk)
