@@ -2,6 +2,7 @@
 // section flags and symbol predicates, layout and writing.
 #include "coffwriter.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -496,7 +497,7 @@ void coffFileLayout(CoffFile *file)
     // of every function index, from one pass over its entries.
     std::vector<std::unordered_map<uint32_t, size_t>> firstLines(file->sections.size());
     for (size_t n = 0; n < file->sections.size(); ++n) {
-        const std::vector<coff_lineno> &lines = file->sections[n].lines;
+        const PoolArray<coff_lineno> &lines = file->sections[n].lines;
         for (size_t at = 0; at < lines.size(); ++at) {
             if (at == 0 || lines[at].l_fcnndx != lines[at - 1].l_fcnndx)
                 firstLines[n].try_emplace(lines[at].l_fcnndx, at);
@@ -555,25 +556,31 @@ CoffWriteResult coffFileWriteChecked(const CoffFile *file, const char **failure)
             write(section.rawData.data(), section.rawData.size(), "File '%s' could not write COFF raw data. ");
         }
     }
+    // Entries are encoded and written a slice at a time: the object's
+    // entries are not held twice while it is written.
+    constexpr size_t kSlice = 4096;
     std::vector<unsigned char> block;
+    auto writeEntries = [&](const auto &entries, size_t size, const char *message) {
+        for (size_t first = 0; first < entries.size(); first += kSlice) {
+            const size_t count = std::min(kSlice, entries.size() - first);
+            block.assign(size * count, 0);
+            for (size_t i = 0; i < count; ++i)
+                coffEncode(entries[first + i], block.data() + size * i);
+            write(block.data(), block.size(), message);
+        }
+    };
     try {
         for (const CoffFileSection &section : file->sections) {
             if (section.header.s_nreloc == 0)
                 continue;
             TQ_ASSERT(section.relocs.size() == section.header.s_nreloc);
-            block.assign(RELSZ * section.relocs.size(), 0);
-            for (size_t i = 0; i < section.relocs.size(); ++i)
-                coffEncode(section.relocs[i], block.data() + RELSZ * i);
-            write(block.data(), block.size(), "File '%s' could not write COFF relocation entries. ");
+            writeEntries(section.relocs, RELSZ, "File '%s' could not write COFF relocation entries. ");
         }
         for (const CoffFileSection &section : file->sections) {
             if (section.header.s_nlnno == 0)
                 continue;
             TQ_ASSERT(section.lines.size() == section.header.s_nlnno);
-            block.assign(LINESZ * section.lines.size(), 0);
-            for (size_t i = 0; i < section.lines.size(); ++i)
-                coffEncode(section.lines[i], block.data() + LINESZ * i);
-            write(block.data(), block.size(), "File '%s' could not write COFF line numbers. ");
+            writeEntries(section.lines, LINESZ, "File '%s' could not write COFF line numbers. ");
         }
     } catch (const std::bad_alloc &) {
         std::fclose(out);

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "coffrecords.h"
+#include "poolarray.h"
 
 // One 18-byte entry of a symbol table (a symbol or an aux entry) as it lies
 // in the file.
@@ -23,8 +24,8 @@ struct CoffSymbolEntry {
 
 struct CoffFileSection {
     scnhdr header;                   // its counts give the lengths below
-    std::vector<reloc> relocs;       // s_nreloc records
-    std::vector<coff_lineno> lines;  // s_nlnno records
+    PoolArray<reloc> relocs;         // s_nreloc records
+    PoolArray<coff_lineno> lines;    // s_nlnno records
     std::vector<uint8_t> rawData;    // s_size bytes; none for udata and empty sections
 };
 

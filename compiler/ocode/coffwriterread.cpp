@@ -28,8 +28,8 @@ public:
                std::fread(bytes, 1, static_cast<size_t>(count), in_) == count;
     }
 
-    template <class Record>
-    bool readRecords(uint64_t offset, uint64_t count, uint64_t size, std::vector<Record> &records)
+    template <class Records>
+    bool readRecords(uint64_t offset, uint64_t count, uint64_t size, Records &records)
     {
         records.clear();
         if (count == 0)
@@ -39,9 +39,11 @@ public:
         std::vector<unsigned char> bytes(static_cast<size_t>(count * size));
         if (!read(offset, bytes.data(), bytes.size()))
             return false;
-        records.assign(static_cast<size_t>(count), Record());
-        for (size_t i = 0; i < records.size(); ++i)
-            coffDecode(bytes.data() + size * i, records[i]);
+        for (size_t i = 0; i < count; ++i) {
+            typename Records::value_type record{};
+            coffDecode(bytes.data() + size * i, record);
+            records.push_back(record);
+        }
         return true;
     }
 

@@ -82,7 +82,8 @@ int typedefIndex(SymtblEntry *sym, int32_t *index);
 void recordTypedefIndex(SymtblEntry *sym, int32_t index);
 // Waiting references.
 int hasReference(SymtblEntry *sym);
-void addReference(SymtblEntry *sym, WaitingReloc relocation);
+// Relocation `index` of the section waits for the symbol's table index.
+void addReference(SymtblEntry *sym, EmitterSection *section, uint32_t index);
 void removeReference(SymtblEntry *sym);
 void resolveReferences(SymtblEntry *sym, int32_t index);
 void dumpReferences();

@@ -132,19 +132,25 @@ int hasReference(SymtblEntry *sym)
     return state().cReferenceHash.count(sym) != 0 ? 1 : 0;
 }
 
-void addReference(SymtblEntry *sym, WaitingReloc relocation)
+void addReference(SymtblEntry *sym, EmitterSection *section, uint32_t index)
 {
     EmitterState &s = state();
+    TQ_ASSERT(s.cWaiting.size() < kNoWaiting);
+    const uint32_t at = static_cast<uint32_t>(s.cWaiting.size());
     try {
         auto found = s.cReferenceHash.find(sym);
         if (found == s.cReferenceHash.end()) {
             s.cReferenceList.push_back(sym);
-            found = s.cReferenceHash.emplace(sym, EmitterState::WaitingList{s.cReferenceList.size() - 1, {}}).first;
+            found = s.cReferenceHash.emplace(sym, EmitterState::WaitingList{s.cReferenceList.size() - 1, at, at})
+                        .first;
+        } else {
+            s.cWaiting[found->second.last].next = at;
+            found->second.last = at;
         }
-        found->second.relocs.push_back(relocation);
     } catch (const std::bad_alloc &) {
         raiseOutOfMemory();
     }
+    s.cWaiting.push_back(WaitingReloc{section, index, kNoWaiting});
 }
 
 void removeReference(SymtblEntry *sym)
@@ -164,8 +170,10 @@ void resolveReferences(SymtblEntry *sym, int32_t index)
     auto found = s.cReferenceHash.find(sym);
     if (found == s.cReferenceHash.end())
         return;
-    for (const WaitingReloc &waiting : found->second.relocs)
+    for (uint32_t at = found->second.first; at != kNoWaiting; at = s.cWaiting[at].next) {
+        const WaitingReloc &waiting = s.cWaiting[at];
         waiting.section->relocs[waiting.index].r_symndx = static_cast<uint32_t>(index);
+    }
     removeReference(sym);
 }
 
@@ -188,7 +196,8 @@ void dumpReferences()
         std::printf(" cReferenceHash[%lx], reloc list:\n",
                     static_cast<unsigned long>(reinterpret_cast<uintptr_t>(sym)));
         int k = 0;
-        for (const WaitingReloc &waiting : found->second.relocs) {
+        for (uint32_t at = found->second.first; at != kNoWaiting; at = s.cWaiting[at].next) {
+            const WaitingReloc &waiting = s.cWaiting[at];
             const reloc &r = waiting.section->relocs[waiting.index];
             std::printf("  reloclist[%d], reloc dump:\n", k++);
             std::printf("   r_vaddr=%s r_symndx=%u r_offset=%d r_type=%u\n", formatHex(r.r_vaddr, 4), r.r_symndx,

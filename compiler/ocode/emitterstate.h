@@ -20,8 +20,8 @@ struct EmitterSection {
     std::string cName;
     uint32_t cCtr = 0;                 // address of the next item
     scnhdr header;                     // name, s_paddr and s_flags set when made
-    std::vector<reloc> relocs;         // in the order made
-    std::vector<coff_lineno> lines;    // code sections only
+    PoolArray<reloc> relocs;           // in the order made
+    PoolArray<coff_lineno> lines;      // code sections only
     std::vector<uint16_t> rawData;     // code: one word per item; data: one byte per item
 };
 
@@ -29,7 +29,10 @@ struct EmitterSection {
 struct WaitingReloc {
     EmitterSection *section;
     uint32_t index;                    // in the section's relocs
+    uint32_t next;                     // the symbol's next one in cWaiting, or kNoWaiting
 };
+
+constexpr uint32_t kNoWaiting = 0xFFFFFFFFu;
 
 struct EmitterState {
     EmitterState();
@@ -57,14 +60,17 @@ struct EmitterState {
     std::vector<int32_t> sFileIndexes;       // their ".file" entries
     std::vector<uint32_t> sPendingAux;       // entries of the open aux_bobf records
     // Symbols with waiting relocations, in the order of their first
-    // reference (a symbol resolved since is null), and per symbol the list
-    // of its waiting relocations with the symbol's place in that list.
+    // reference (a symbol resolved since is null), and per symbol the chain
+    // of its waiting relocations through cWaiting, in the order made, with
+    // the symbol's place in that list.
     // The maps are keyed by the symbol reference and grow with the unit, so
     // a lookup costs the same in a unit of ten functions or ten thousand.
     struct WaitingList {
         std::size_t listed;                  // place in cReferenceList
-        std::vector<WaitingReloc> relocs;
+        uint32_t first;                      // in cWaiting
+        uint32_t last;
     };
+    PoolArray<WaitingReloc> cWaiting;
     std::vector<SymtblEntry *> cReferenceList;
     std::unordered_map<const SymtblEntry *, WaitingList> cReferenceHash;
     std::unordered_map<const SymtblEntry *, int32_t> sSymbolIndexMap;   // symbol -> table index

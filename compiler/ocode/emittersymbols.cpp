@@ -429,7 +429,7 @@ void addRelocation(EmitterSection *section, int32_t index, uint16_t type, int16_
     entry.r_type = type;
     section->relocs.push_back(entry);
     if (waiting)
-        addReference(sym, WaitingReloc{section, static_cast<uint32_t>(section->relocs.size() - 1)});
+        addReference(sym, section, static_cast<uint32_t>(section->relocs.size() - 1));
 }
 
 void populateExternalReferences()
