@@ -109,7 +109,7 @@ const char *instructionText(const Instruction *instruction)
         sText.clear();
         for (const char *m = ltinstMnemonic(instruction->opcode); *m != '\0'; ++m)
             sText += (*m >= 'A' && *m <= 'Z') ? static_cast<char>(*m - 'A' + 'a') : *m;
-        for (int i = 0; i < 4; ++i)
+        for (int i = 0; i < kInstructionOperands; ++i)
             appendOperand(sText, instruction->operand[i], i);
     } catch (const std::bad_alloc &) {
         raiseOutOfMemory();

@@ -29,11 +29,14 @@ struct Operand {
     uint8_t type;           // EMPTY_OP, SYMBOL_OP or LITERAL_OP
 };
 
+// No instruction of the set takes more than three operands.
+constexpr int kInstructionOperands = 3;
+
 // One instruction word: an opcode identifier of the instruction-set table
 // (0 only in a record just made) and its operands in the order of the
-// table's operand fields. Operand 3 is never filled.
+// table's operand fields.
 struct Instruction {
-    Operand operand[4];
+    Operand operand[kInstructionOperands];
     uint8_t opcode;         // after the operands: it shares their tail's padding
 };
 

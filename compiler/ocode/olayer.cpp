@@ -284,7 +284,7 @@ OCode *ocNewBranchNode(OCode *label, SourcePos pos)
 OCode *ocAppend(OCode *record)
 {
     TQ_ASSERT(sOCodeList);
-    record->asmLevel = sAsmLevel;
+    record->asmLevel = static_cast<int16_t>(sAsmLevel);
     record->prev = sOCodeTail;
     record->next = nullptr;
     sOCodeTail->next = record;

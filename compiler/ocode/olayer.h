@@ -87,10 +87,12 @@ struct OCodeBranch {
     uint8_t form;       // BRANCH_UNDECIDED, then the resolved form
 };
 
+// The narrow fields come first and share one word (a unit's list holds tens
+// of thousands of records).
 struct OCode {
     uint8_t type;       // OC_START .. OC_NOLIST
+    int16_t asmLevel;   // inline-assembly nesting when appended
     int32_t seq;        // sequence number (0 when made; renumbering sets it)
-    int32_t asmLevel;   // inline-assembly nesting when appended
     union {
         struct {
             Instruction *ins;       // OC_INST: owned by the record

@@ -160,7 +160,7 @@ private:
         const Instruction &ins = *r->data.inst.ins;
         if (a.instruction.opcode != ins.opcode)
             return false;
-        for (int i = 0; i < 4; ++i) {
+        for (int i = 0; i < kInstructionOperands; ++i) {
             if (!sameOperand(a.instruction.operand[i], ins.operand[i]))
                 return false;
         }

@@ -74,7 +74,7 @@ TEST_F(InstructionTest, TextOfOperandsAndRelocationPrefixes)
         {LFSR, {lit(0), sym("tbl", 0, RELOCT_SCNEND_LOW)}, "lfsr 0, scn_low( tbl )"},
         {MOVF, {lit(1), lit(0), sym("tbl", 0, RELOCT_SCNEND_LOW)}, "movf 1, 0, tbl"},
         {MOVF, {lit(1), lit(0), sym("tbl", 0, RELOCT_SCNSZ_HIGH)}, "movf 1, 0, tbl"},
-        {MOVF, {lit(1), lit(0), lit(1), sym("tbl", 0, RELOCT_HIGH)}, "movf 1, 0, 1, high( tbl )"},
+        {MOVF, {lit(1), lit(0), sym("tbl", 0, RELOCT_HIGH)}, "movf 1, 0, high( tbl )"},
         // An empty operand adds nothing, not even its separator.
         {RETFIE, {none(), lit(5)}, "retfie, 5"},
         {MOVWF, {sym(nullptr, 0, RELOCT_F)}, "movwf #null#"},
@@ -106,7 +106,7 @@ TEST_F(InstructionTest, CopyIsEqualAndIndependent)
     made.push_back(copy);
     ASSERT_NE(copy, source);
     EXPECT_EQ(copy->opcode, source->opcode);
-    for (int i = 0; i < 4; ++i) {
+    for (int i = 0; i < kInstructionOperands; ++i) {
         EXPECT_EQ(copy->operand[i].type, source->operand[i].type);
         EXPECT_EQ(copy->operand[i].symbol, source->operand[i].symbol);
         EXPECT_EQ(copy->operand[i].value, source->operand[i].value);

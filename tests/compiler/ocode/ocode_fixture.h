@@ -70,8 +70,12 @@ protected:
     {
         Instruction *ins = newInstruction();
         ins->opcode = opcode;
+        if (ops.size() > static_cast<std::size_t>(kInstructionOperands))
+            ADD_FAILURE() << "an instruction takes at most " << kInstructionOperands << " operands";
         int i = 0;
         for (const Op &op : ops) {
+            if (i == kInstructionOperands)
+                break;
             Operand &o = ins->operand[i++];
             o.type = op.type;
             if (op.type == LITERAL_OP) {

@@ -361,14 +361,13 @@ TEST_F(RearrangeTest, InstructionComparison)
         builder.append({"OC_LABEL: L", "OC_LABEL: M"});
         EXPECT_EQ(compareInstructions(a, b) == 0, c.equal == 1) << c.a[0] << " / " << c.b[0];
     }
-    // Operand 3 is never compared; nor are operands the instruction does
-    // not take (MOVFF made by the code generator leaves its second empty).
+    // Operands the instruction does not take are never compared (MOVFF made
+    // by the code generator leaves its second empty).
     restart();
     OCode *a = builder.append({"movlw 1"});
     OCode *b = builder.append({"movlw 1"});
-    b->data.inst.ins->operand[3].type = LITERAL_OP;
-    b->data.inst.ins->operand[3].value = 9;
     b->data.inst.ins->operand[1].type = LITERAL_OP;
+    b->data.inst.ins->operand[1].value = 9;
     EXPECT_EQ(compareInstructions(a, b), 0);
     OCode *c = builder.append({"movff x"});
     builder.append({"word2 y"});
