@@ -47,3 +47,18 @@ void loadTablePointer(PcodellNode *p, RomAddr addr)
     }
     TQ_ASSERT(!"a program-memory address form");
 }
+
+void tableOnRomObject(PcodellNode *p, RomAddr addr)
+{
+    TQ_ASSERT(addr == RomAddr::Object16 || addr == RomAddr::Object24 || addr == RomAddr::Pointer16 ||
+              addr == RomAddr::Pointer24);
+    if (addr == RomAddr::Object16 || addr == RomAddr::Object24)
+        p->loc = kid(p, Kid::L)->loc;
+    loadTablePointer(p, addr);
+}
+
+void tableBackOnPointedObject(PcodellNode *p, RomAddr addr)
+{
+    if (addr == RomAddr::Pointer16 || addr == RomAddr::Pointer24)
+        loadTablePointer(p, addr);
+}

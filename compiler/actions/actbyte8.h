@@ -56,4 +56,13 @@ void copyPointerToFsr0(PcodellNode *p);
 // A 2-byte address also clears TBLPTRU on devices above 64 KB.
 void loadTablePointer(PcodellNode *p, RomAddr addr);
 
+// The compound assignments on a program-memory object, the rule's left kid:
+// a named object (Object16, Object24: p.loc := the object) or the object at
+// a pointer held in RAM (Pointer16, Pointer24). tableOnRomObject loads
+// TBLPTR with its address; tableBackOnPointedObject, after a sequence that
+// leaves TBLPTR elsewhere, loads it again for the object at a pointer,
+// whose rule's value is the object at TBLPTR.
+void tableOnRomObject(PcodellNode *p, RomAddr addr);
+void tableBackOnPointedObject(PcodellNode *p, RomAddr addr);
+
 #endif

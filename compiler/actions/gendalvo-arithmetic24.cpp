@@ -395,19 +395,17 @@ void act24FrameAddSub(PcodellNode *p, int32_t subtract, Yield24 yield)
 
 void act24RomOp(PcodellNode *p, uint8_t lowOp, uint8_t carryOp, RomAddr addr, int32_t a)
 {
-    TQ_ASSERT(addr == RomAddr::Object16 || addr == RomAddr::Object24);
-    p->loc = kid(p, Kid::L)->loc;
-    loadTablePointer(p, addr);
+    tableOnRomObject(p, addr);
     const SymOffset y = kid(p, Kid::R)->result;
     selectBank(y, a, p->pos);
     gen24RomOpAssign(lowOp, carryOp, y, a, p->pos);
+    tableBackOnPointedObject(p, addr);
 }
 
 void act24RomLib(PcodellNode *p, LibOp24 op, RomAddr addr)
 {
-    TQ_ASSERT(addr == RomAddr::Object16 || addr == RomAddr::Object24);
-    p->loc = kid(p, Kid::L)->loc;
-    loadTablePointer(p, addr);
+    tableOnRomObject(p, addr);
+    // Each sequence ends with TBLPTR on byte 0.
     switch (op) {
     case LibOp24::MulU:
         gen24RomMulAssignU(p->pos);
@@ -433,14 +431,13 @@ void act24RomLib(PcodellNode *p, LibOp24 op, RomAddr addr)
 
 void act24RomShift(PcodellNode *p, ShiftDir dir, RomAddr addr)
 {
-    TQ_ASSERT(addr == RomAddr::Object16 || addr == RomAddr::Object24);
-    p->loc = kid(p, Kid::L)->loc;
-    loadTablePointer(p, addr);
+    tableOnRomObject(p, addr);
     emitMovff(kid(p, Kid::R)->result, reg(tsWREG), p->pos);
     if (dir == ShiftDir::Left)
         gen24RomShlAssign(p->pos);
     else
         gen24RomShrAssign(p->pos);
+    tableBackOnPointedObject(p, addr);
 }
 
 // ---------------------------------------------------------------------------

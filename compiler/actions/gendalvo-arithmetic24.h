@@ -109,13 +109,16 @@ void act24IndBitOp(PcodellNode *p, uint8_t op, Operand24 operand, Yield24 yield)
 // The frame variable at the LL kid's offset += or -= the right kid's
 // constant; with Yield24::Dest the new value is copied to p.dest.
 void act24FrameAddSub(PcodellNode *p, int32_t subtract, Yield24 yield);
-// The program-memory object (left kid) op= the right kid's value (a its
-// access bit); p.loc := the object.
+// The program-memory object (left kid: a named object, p.loc := it; or
+// the object at a pointer, Pointer16 or Pointer24, TBLPTR left on its byte
+// 0, the node's value the object at TBLPTR) op= the right kid's value (a
+// its access bit).
 void act24RomOp(PcodellNode *p, uint8_t lowOp, uint8_t carryOp, RomAddr addr, int32_t a);
-// The program-memory object (left kid) *=, /= or %= the operand in BARGB.
+// The program-memory object (left kid, as for act24RomOp) *=, /= or %= the
+// operand in BARGB.
 void act24RomLib(PcodellNode *p, LibOp24 op, RomAddr addr);
-// The program-memory object (left kid) <<= or >>= the byte count (right
-// kid).
+// The program-memory object (left kid, as for act24RomOp) <<= or >>= the
+// byte count (right kid).
 void act24RomShift(PcodellNode *p, ShiftDir dir, RomAddr addr);
 
 // ---------------------------------------------------------------------------

@@ -107,33 +107,21 @@ void act32CombineTempEnd(PcodellNode *p)
     clearByte(p->temp + 3, ACCESS_BANK, p->pos);
 }
 
-namespace {
-
-// p.loc := the object; TBLPTR := its address.
-void romObjectIntoTblptr(PcodellNode *p, int32_t bytes)
+void act32RomOp(PcodellNode *p, uint8_t lowOp, uint8_t carryOp, RomAddr addr, int32_t a)
 {
-    TQ_ASSERT(bytes == 2 || bytes == 3);
-    const SymOffset o = kid(p, Kid::L)->loc;
-    p->loc = o;
-    genLoadAddress(reg(tsTBLPTRL), o.sym, o.offset, bytes, ACCESS_BANK, p->pos);
-}
-
-} // namespace
-
-void act32RomOp(PcodellNode *p, uint8_t lowOp, uint8_t carryOp, int32_t bytes, int32_t a)
-{
-    romObjectIntoTblptr(p, bytes);
+    tableOnRomObject(p, addr);
     const SymOffset r = kid(p, Kid::R)->result;
     selectBank(r, a, p->pos);
     gen32RomOpAssign(lowOp, carryOp, r, a, p->pos);
+    tableBackOnPointedObject(p, addr);
 }
 
-void act32RomLib(PcodellNode *p, int32_t bytes, Fn32 routine, Lib32 from)
+void act32RomLib(PcodellNode *p, RomAddr addr, Fn32 routine, Lib32 from)
 {
     TQ_ASSERT((routine == Fn32::Mul) == (from == Lib32::Product));
-    romObjectIntoTblptr(p, bytes);
+    tableOnRomObject(p, addr);
     // Both products are FXM3232's: the low 32 bits do not depend on
-    // signedness.
+    // signedness. Each sequence ends with TBLPTR on byte 0.
     void (*const sequence)(SourcePos) =
         from == Lib32::Product    ? gen32RomMulAssignU
         : from == Lib32::Quotient ? (routine == Fn32::DivS ? gen32RomDivAssignS : gen32RomDivAssignU)
@@ -141,14 +129,15 @@ void act32RomLib(PcodellNode *p, int32_t bytes, Fn32 routine, Lib32 from)
     sequence(p->pos);
 }
 
-void act32RomShift(PcodellNode *p, int32_t bytes, int32_t left)
+void act32RomShift(PcodellNode *p, RomAddr addr, int32_t left)
 {
-    romObjectIntoTblptr(p, bytes);
+    tableOnRomObject(p, addr);
     emitMovff(kid(p, Kid::R)->result, reg(tsWREG), p->pos);
     if (left != 0)
         gen32RomShlAssign(p->pos);
     else
         gen32RomShrAssign(p->pos);
+    tableBackOnPointedObject(p, addr);
 }
 
 void act32PointerIntoTemp(PcodellNode *p, Kid pointer)

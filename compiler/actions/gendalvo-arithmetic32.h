@@ -15,6 +15,7 @@
 
 #include <cstdint>
 
+#include "actbyte8.h"
 #include "actsupport.h"
 #include "gendalvo-arithmetic16.h"
 #include "gendalvo-muldiv32.h"
@@ -54,16 +55,16 @@ void act32CombineTempEnd(PcodellNode *p);
 // ---------------------------------------------------------------------------
 // += and -= on objects that are not named RAM variables.
 
-// Compound assignments on the program-memory object at the left kid's loc:
-// the table pointer is loaded with `bytes` address bytes (2 also clears
-// TBLPTRU on large devices), p.loc := the object.
+// Compound assignments on the program-memory object of the left kid (as
+// tableOnRomObject, actbyte8.h, reaches it: a named object, p.loc := it,
+// or the object at a pointer, TBLPTR left on its byte 0).
 // op= the right kid's value (access bit a): += -= &= |= ^=.
-void act32RomOp(PcodellNode *p, uint8_t lowOp, uint8_t carryOp, int32_t bytes, int32_t a);
+void act32RomOp(PcodellNode *p, uint8_t lowOp, uint8_t carryOp, RomAddr addr, int32_t a);
 // *= /= %= operand B (already in BARGB3 ..) through the routine.
-void act32RomLib(PcodellNode *p, int32_t bytes, Fn32 routine, Lib32 from);
+void act32RomLib(PcodellNode *p, RomAddr addr, Fn32 routine, Lib32 from);
 // <<= >>= (logical) by the right kid's byte (any bank, brought into W by
 // MOVFF).
-void act32RomShift(PcodellNode *p, int32_t bytes, int32_t left);
+void act32RomShift(PcodellNode *p, RomAddr addr, int32_t left);
 // Pre-action of a wide value that addresses an object: computed into a
 // 4-byte temporary of the node, from which the post-action takes the low
 // bytes into the pointer register (a 32-bit value computed straight into

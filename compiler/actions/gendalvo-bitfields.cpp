@@ -359,3 +359,21 @@ void actBitfieldStep(PcodellNode *p, int32_t inc, int32_t pre, BfAt at, int32_t 
     else
         genBitfieldPostDec(x, s, w, sg, result, a, p->pos);
 }
+
+void actBitfieldDivide(PcodellNode *p, int32_t quotient, BfAt at, int32_t result)
+{
+    const PcodellNode *f = kid(p, Kid::LL);
+    const int32_t s = f->bits.start, w = f->bits.width, sg = f->bits.isSigned;
+    switch (at) {
+    case BfAt::Frame:
+        gen8FrameBitfieldDivide(f->loc.offset, s, w, sg, result, quotient, p->pos);
+        return;
+    case BfAt::Fsr0Saved:
+        // The divisor's code may have moved FSR0: back onto the field's byte.
+        genCopyBytes(f->result, reg(tsFSR0L), 2, p->pos);
+        gen8IndBitfieldDivide(s, w, sg, result, quotient, p->pos);
+        return;
+    default:
+        TQ_ASSERT(!"a frame or pointer bit-field");
+    }
+}

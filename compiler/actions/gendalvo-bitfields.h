@@ -80,6 +80,10 @@ void actBitfieldTest(PcodellNode *p, Kid f, int32_t a, int32_t skipOnSet);
 // (Fsr0, or Fsr0Saved with W: FSR0 restored from the kid's temporary) works
 // through INDF0; a frame field with W is reached through FSR0 too.
 void actBitfieldOpAssign(PcodellNode *p, uint8_t op, BfAt at, int32_t withW, int32_t result);
+// field /= (quotient 1) or %= (quotient 0) the divisor in BARGB0 (kid R,
+// barg8), for a frame field or one through a pointer (Fsr0Saved: FSR0
+// restored from the kid's temporary); result 1 for the wreg forms.
+void actBitfieldDivide(PcodellNode *p, int32_t quotient, BfAt at, int32_t result);
 // ++ and --: inc kInc or kDec, pre kPrefix or kPostfix (actflags.h).
 void actBitfieldStep(PcodellNode *p, int32_t inc, int32_t pre, BfAt at, int32_t result);
 

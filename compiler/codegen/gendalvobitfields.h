@@ -120,5 +120,12 @@ void gen8BitfieldModAssign(SymOffset x, int32_t bitStart, int32_t bitWidth, int3
 // back into the field's bits. A divisor of 0 is error 1104 and no code.
 void gen8FrameBitfieldDivModLiteral(int32_t off, int32_t k, int32_t isSigned, int32_t bitWidth,
                                     int32_t bitStart, int32_t copy, int32_t quotient, SourcePos pos);
+// Frame field and the field at FSR0 /= (quotient 1) or %= (quotient 0) the
+// divisor already in BARGB0, through FXD0808S (signed field) or FXD0808U;
+// the library keeps FSR0 and FSR2.
+void gen8FrameBitfieldDivide(int32_t off, int32_t bitStart, int32_t bitWidth, int32_t isSigned, int32_t copy,
+                             int32_t quotient, SourcePos pos);
+void gen8IndBitfieldDivide(int32_t bitStart, int32_t bitWidth, int32_t isSigned, int32_t copy, int32_t quotient,
+                           SourcePos pos);
 
 #endif

@@ -254,6 +254,21 @@ void ramDivide(SymtblEntry *resultReg, SymOffset x, int32_t start, int32_t width
         fieldValueW(width, isSigned, pos);
 }
 
+// The field's value, in W as read, divided: the quotient or remainder in W.
+void divideW(int32_t isSigned, int32_t quotient, SourcePos pos)
+{
+    emitMovwf(reg(tsAARGB0), ACCESS_BANK, pos);
+    genCall(divideRoutine(isSigned), pos);
+    emitMovf(reg(quotient ? tsAARGB0 : tsREMB0), ACCESS_BANK, pos);
+}
+
+// W's division result again, as the field holds it.
+void dividedValueW(int32_t bitWidth, int32_t isSigned, int32_t quotient, SourcePos pos)
+{
+    emitMovf(reg(quotient ? tsAARGB0 : tsREMB0), ACCESS_BANK, pos);
+    fieldValueW(bitWidth, isSigned, pos);
+}
+
 } // namespace
 
 void bitfieldutil::frameUpdate(int32_t off, int32_t start, int32_t width, int32_t isSigned, int32_t result,
@@ -451,4 +466,24 @@ void gen8FrameBitfieldDivModLiteral(int32_t off, int32_t k, int32_t isSigned, in
         emitMovf(r, ACCESS_BANK, pos);
         fieldValueW(bitWidth, isSigned, pos);
     }
+}
+
+void gen8FrameBitfieldDivide(int32_t off, int32_t bitStart, int32_t bitWidth, int32_t isSigned, int32_t copy,
+                             int32_t quotient, SourcePos pos)
+{
+    genBitfieldFrameLoad(off, bitStart, bitWidth, isSigned, pos);
+    divideW(isSigned, quotient, pos);
+    genBitfieldFrameStoreW(off, bitStart, bitWidth, pos);
+    if (copy)
+        dividedValueW(bitWidth, isSigned, quotient, pos);
+}
+
+void gen8IndBitfieldDivide(int32_t bitStart, int32_t bitWidth, int32_t isSigned, int32_t copy, int32_t quotient,
+                           SourcePos pos)
+{
+    genBitfieldIndLoad(bitStart, bitWidth, isSigned, pos);
+    divideW(isSigned, quotient, pos);
+    genBitfieldStoreW(reg(tsINDF0), ACCESS_BANK, bitStart, bitWidth, pos);
+    if (copy)
+        dividedValueW(bitWidth, isSigned, quotient, pos);
 }

@@ -9,6 +9,7 @@
 #include "pcodellvtbl.h"
 #include "trncall.h"
 #include "trncategory.h"
+#include "trncompound.h"
 #include "trnentry.h"
 #include "trnexpr.h"
 #include "trnexprtypes.h"
@@ -90,90 +91,6 @@ bool bothArithmetic(const PcodellNode *a, const PcodellNode *b)
     return isArithmeticType(a->type) && isArithmeticType(b->type);
 }
 
-// The target's address reads no object that the operation could change and
-// has no side effect: a named variable, or a member (not a bit-field) of a
-// named structure or union, members of members included. Such a target may
-// be read once more and then assigned.
-bool isPlainNamedObject(const PcodellNode *target)
-{
-    if (target == nullptr || !isPcodellIndirection(target))
-        return false;
-    const PcodellNode *address = target->left;
-    while (address != nullptr && !isPcodellIdentifier(address)) {
-        const PcodellNode *aggregate = address->left;
-        if (address->right != nullptr || isPcodellBitfield(address) || aggregate == nullptr ||
-            !isPcodellIndirection(aggregate) || !isStructOrUnion(aggregate->type))
-            return false;
-        address = aggregate->left;
-    }
-    return address != nullptr;
-}
-
-bool isSignedInteger(const Type *type)
-{
-    return isIntegerType(type) && !isUnsignedIntegerType(type);
-}
-
-// Every value of integer type `from` is a value of integer type `to`.
-bool integerTypeFits(const Type *from, const Type *to)
-{
-    const uint32_t fromSize = sizeofType(from);
-    const uint32_t toSize = sizeofType(to);
-    if (isSignedInteger(from) == isSignedInteger(to))
-        return fromSize <= toSize;
-    return fromSize < toSize && isSignedInteger(to);
-}
-
-// The integer value v holds, as far as its tree tells: a constant is
-// judged by its value, a widening conversion that keeps every value by the
-// operand it widens (a promoted char is still a char's value).
-bool integerValueFits(const PcodellNode *value, const Type *to)
-{
-    if (isPcodellConstant(value)) {
-        const ConstValue c = value->data.expr.cnst.value;
-        const int64_t v = isUnsignedIntegerType(value->type) ? int64_t(const_uint_value(c))
-                                                              : int64_t(const_int_value(c));
-        const uint32_t bits = 8 * sizeofType(to);
-        const int64_t low = isSignedInteger(to) ? -(int64_t(1) << (bits - 1)) : 0;
-        const int64_t high = isSignedInteger(to) ? (int64_t(1) << (bits - 1)) - 1
-                                                 : (int64_t(1) << bits) - 1;
-        return v >= low && v <= high;
-    }
-    while (isPcodellConversion(value->opcode) && value->left != nullptr &&
-           isIntegerType(value->left->type) && integerTypeFits(value->left->type, value->type))
-        value = value->left;
-    return integerTypeFits(value->type, to);
-}
-
-typedef PcodellNode *(*BinaryOperator)(PcodellNode *, PcodellNode *, SourcePos);
-
-// t op= v computed as C defines it, t = (T)(t op v) with t op v at the
-// common type of the usual arithmetic conversions, where converting v to t's
-// type first would give another value: an integer t with a float v, and an
-// integer t divided by a v that t's type cannot hold (-1 for an unsigned
-// char, 300 for a signed char, a wide or other-signed variable). Only a
-// target that can be read twice takes this form (see isPlainNamedObject);
-// null when the compound form stands (v then converted to the common type
-// when that has t's size and signedness: u16 /= s16 divides as before).
-PcodellNode *atCommonType(PcodellNode *target, PcodellNode **value, BinaryOperator op, bool divides,
-                          SourcePos pos)
-{
-    const Type *type = target->type;
-    if (!isIntegerType(type) || !isPlainNamedObject(target))
-        return nullptr;
-    const bool floating = isFloatType((*value)->type);
-    if (!floating && !(divides && isIntegerType((*value)->type) && !integerValueFits(*value, type)))
-        return nullptr;
-    PcodellNode *read = translateRvalue(copyPcodellTree(target), pos);
-    usualArithmeticConversions(&read, value, pos);
-    if (!floating && sizeofType(read->type) == sizeofType(type) &&
-        isSignedInteger(read->type) == isSignedInteger(type)) {
-        freePcodellTree(read);
-        return nullptr;
-    }
-    return translateAssign(target, op(read, *value, pos), 0, pos);
-}
-
 } // namespace
 
 int assignability(const Type *to, const Type *from, const PcodellNode *value, bool argument)
@@ -231,11 +148,6 @@ PcodellNode *translateAssign(PcodellNode *target, PcodellNode *value, int checkC
 
 namespace {
 
-PcodellNode *addition(PcodellNode *a, PcodellNode *b, SourcePos pos)
-{
-    return translateAdd(a, b, 1, pos);
-}
-
 // += and -=: arithmetic operands, or a pointer target and an integer value
 // scaled to its element size. Adding or subtracting a constant zero drops the
 // operation unless the target is volatile (which is still written back); on
@@ -245,7 +157,8 @@ PcodellNode *additiveAssign(PcodellNode *target, PcodellNode *value, bool subtra
     prepareCompoundOperands(target, value);
     const Type *type = target->type;
     if (bothArithmetic(target, value)) {
-        if (PcodellNode *exact = atCommonType(target, &value, subtract ? translateSubtract : addition, false, pos))
+        if (PcodellNode *exact =
+                compoundAtCommonType(target, value, subtract ? CompoundOp::Sub : CompoundOp::Add, pos))
             return exact;
         value = trnConvert(value, type, pos);
     } else if (isPointerType(type) && isIntegerType(value->type)) {
@@ -279,7 +192,7 @@ PcodellNode *translateMulAssign(PcodellNode *target, PcodellNode *value, SourceP
         cerror(1134);
         return keep(target, value);
     }
-    if (PcodellNode *exact = atCommonType(target, &value, translateMultiply, false, pos))
+    if (PcodellNode *exact = compoundAtCommonType(target, value, CompoundOp::Mul, pos))
         return exact;
     value = trnConvert(value, type, pos);
     // A volatile object is read and written as the source says.
@@ -307,7 +220,7 @@ PcodellNode *translateDivAssign(PcodellNode *target, PcodellNode *value, SourceP
         cerror(MSG_DIVISION_OPERANDS);
         return keep(target, value);
     }
-    if (PcodellNode *exact = atCommonType(target, &value, translateDivide, true, pos))
+    if (PcodellNode *exact = compoundAtCommonType(target, value, CompoundOp::Div, pos))
         return exact;
     value = trnConvert(value, type, pos);
     const bool keepsAccess = isVolatileQualified(type);
@@ -335,7 +248,7 @@ PcodellNode *translateModAssign(PcodellNode *target, PcodellNode *value, SourceP
         return keep(target, value);
     }
     const Type *type = target->type;
-    if (PcodellNode *exact = atCommonType(target, &value, translateModulus, true, pos))
+    if (PcodellNode *exact = compoundAtCommonType(target, value, CompoundOp::Mod, pos))
         return exact;
     // Both are integers, so the cast is the conversion. A remainder by zero
     // is reported as the binary '%' reports it.
@@ -359,6 +272,9 @@ PcodellNode *shiftAssign(PcodellNode *target, PcodellNode *value, bool left, Sou
         cerror(2060);
         return keep(target, value);
     }
+    if (PcodellNode *exact =
+            compoundAtCommonType(target, value, left ? CompoundOp::ShiftLeft : CompoundOp::ShiftRight, pos))
+        return exact;
     value = trnConvert(value, getPredefinedType(PREDEF_UNSIGNED_CHAR), pos);
     PcodellNode *node = left ? trnShiftLeftAssign(target, value, pos)
                              : trnShiftRightAssign(target, value, pos);

@@ -2,6 +2,7 @@
 // reconciling it with an earlier declaration, its declaration node, and the
 // frame offsets of parameters and automatic locals.
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "cerror.h"
@@ -23,6 +24,11 @@ const int32_t kMaxFrameBytes = 120;
 
 std::vector<SymtblEntry *> sStaticFunctions;
 std::vector<SymtblEntry *> sOtherFunctions;
+// Address temporaries made in the unit so far (their names' numbers), and
+// those of the function being translated.
+uint32_t sAddressTemporaries = 0;
+const SymtblEntry *sAddressFunction = nullptr;
+std::vector<SymtblEntry *> sAddressPool;
 
 // A frame grown by an object: the sizes add up to the largest 32-bit size at
 // most. A frame that large has long been reported as too large; it must not
@@ -287,6 +293,31 @@ PcodellList *translateDeclarationInit(PcodellNode *declTree, InitItem *items)
     return list;
 }
 
+SymtblEntry *addressTemporary(const Type *pointer, const std::function<bool(const SymtblEntry *)> &inUse)
+{
+    if (sAddressFunction != sCurrentFunctionSym) {
+        sAddressFunction = sCurrentFunctionSym;
+        sAddressPool.clear();
+    }
+    const uint32_t size = sizeofType(pointer);
+    for (SymtblEntry *sym : sAddressPool) {
+        if (sizeofType(sym->data.var.type) == size && !inUse(sym))
+            return sym;
+    }
+    Type *type = copyType(pointer);
+    type->location = RAM_LOC;
+    type->range = getDefaultRange(RAM_LOC);
+    type->qualifiers = 0;
+    const std::string name = "#addr" + std::to_string(sAddressTemporaries++);
+    SymtblEntry *sym = insertVariable(name.c_str(), type, INTERNAL, STORAGE_AUTO, 0);
+    sym->frameOffset = sLocalBytes;
+    sLocalBytes = grownFrame(sLocalBytes, sizeofType(type));
+    if (sLocalBytes > kMaxFrameBytes)
+        cerror(1300);
+    sAddressPool.push_back(sym);
+    return sym;
+}
+
 const std::vector<SymtblEntry *> &staticFunctions()
 {
     return sStaticFunctions;
@@ -301,4 +332,7 @@ void resetNameDeclarations()
 {
     sStaticFunctions.clear();
     sOtherFunctions.clear();
+    sAddressTemporaries = 0;
+    sAddressFunction = nullptr;
+    sAddressPool.clear();
 }

@@ -83,6 +83,11 @@ PcodellNode *translateIdentifier(const char *name, int isCalled, SourcePos pos)
         return voidSymIdentifier(pos);
     }
 
+    return translateVariable(sym, pos);
+}
+
+PcodellNode *translateVariable(SymtblEntry *sym, SourcePos pos)
+{
     // A variable or function: read (or written) through its address.
     ++sym->refCount;
     Type *type = objectType(sym->data.var.type);

@@ -6,6 +6,7 @@
 #include "sourcepos.h"
 
 struct PcodellNode;
+struct SymtblEntry;
 struct Type;
 struct typehl;
 
@@ -13,6 +14,8 @@ struct typehl;
 // not part of the result is freed.
 
 PcodellNode *translateIdentifier(const char *name, int isCalled, SourcePos pos);
+// The object of a variable or function symbol, read or written through its address.
+PcodellNode *translateVariable(SymtblEntry *sym, SourcePos pos);
 PcodellNode *translateRvalue(PcodellNode *x, SourcePos pos);
 // A basic char converted to int while integer promotion is on; anything else unchanged.
 PcodellNode *promoteChar(PcodellNode *x, SourcePos pos);

@@ -22,7 +22,9 @@ const char kTargetPrelude[] = "typedef signed char s8;\n"
                               "typedef unsigned long u32;\n"
                               "#define SHR(x, n) ((x) >> (n))\n"
                               "#define SHR8(x, n) ((x) >> (n))\n"
-                              "#define SHR8A(x, n) ((x) >>= (n))\n";
+                              "#define SHR8A(x, n) ((x) >>= (n))\n"
+                              "#define CA(t, op, v) ((t) op (v))\n"
+                              "#define CAB(t, op, v) ((t) op (v))\n";
 
 // A result in program memory is "rom <type>" or "far rom <type>".
 int sizeOfType(const std::string &type)
@@ -113,6 +115,19 @@ std::string joined(const std::vector<std::string> &words)
     return text.empty() ? "(default)" : text;
 }
 
+// Whether the options turn C's integer promotions on (the last -Oi word decides).
+bool promotes(const std::vector<std::string> &options)
+{
+    bool on = false;
+    for (const std::string &option : options) {
+        if (option == "-Oi" || option == "-Oi+")
+            on = true;
+        else if (option == "-Oi-")
+            on = false;
+    }
+    return on;
+}
+
 // A problem of the table itself: an unknown type, a name used twice.
 std::vector<std::string> checkTable(const std::vector<CCase> &table)
 {
@@ -159,16 +174,25 @@ std::vector<std::string> runDifferential(const std::vector<CCase> &table,
         return problems;
     Scratch dir;
 
-    // The host's values.
+    // The host's values, with C's integer promotions for the option sets
+    // that turn them on and without for the others.
     dir.write("host.cpp", hostProgram(table));
-    Result host = runCommand({TQ_HOST_CXX, "-std=c++17", "-w", "-I", TQ_RUNTIME_SOURCE_DIR, "-o", dir.path("host"),
-                              dir.path("host.cpp")});
-    if (host.status != 0)
-        return {"host compiler failed:\n" + host.out + host.err};
-    host = runCommand({dir.path("host")});
-    if (host.status != 0)
-        return {"host program failed:\n" + host.out + host.err};
-    const std::map<std::string, std::string> expected = printedValues(host.out);
+    std::map<bool, std::map<std::string, std::string>> expectedOf;
+    for (const std::vector<std::string> &options : optionSets) {
+        const bool promote = promotes(options);
+        if (expectedOf.count(promote) != 0)
+            continue;
+        const std::string program = dir.path(promote ? "host-promoted" : "host");
+        Result host = runCommand({TQ_HOST_CXX, "-std=c++17", "-w", "-I", TQ_RUNTIME_SOURCE_DIR,
+                                  std::string("-DDIFF_PROMOTE=") + (promote ? "1" : "0"), "-o", program,
+                                  dir.path("host.cpp")});
+        if (host.status != 0)
+            return {"host compiler failed:\n" + host.out + host.err};
+        host = runCommand({program});
+        if (host.status != 0)
+            return {"host program failed:\n" + host.out + host.err};
+        expectedOf[promote] = printedValues(host.out);
+    }
 
     // Table writes go straight to program memory: a result there is read
     // back as the code left it.
@@ -206,7 +230,7 @@ std::vector<std::string> runDifferential(const std::vector<CCase> &table,
             continue;
         }
         const std::map<std::string, std::string> actual = printedValues(run.out);
-        for (const auto &want : expected) {
+        for (const auto &want : expectedOf[promotes(options)]) {
             auto got = actual.find(want.first);
             const std::string gotLine = got == actual.end() ? "(not printed)" : got->second;
             if (gotLine != want.second)

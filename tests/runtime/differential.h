@@ -29,6 +29,13 @@
 //   is shifted in zeros at its promoted width on this system. SHR8(x, n)
 //   shifts a byte as a byte (the target's default, no promotion): zeros
 //   enter at bit 7 of a signed byte too; SHR8A(x, n) is x >>= n on a byte.
+// - CA(t, op, v) is the compound assignment `t op v` (CAB for a bit-field
+//   t): on the host the dialect's own arithmetic (diffhost.h), t op v at
+//   the common type of the usual arithmetic conversions, with C's integer
+//   promotions (16-bit int) when the option set has -Oi+ and without
+//   otherwise: the host program is compiled once for each of the two modes
+//   the option sets need. Its value v may be a constant as written in C
+//   (-7L, 300U): the host types it as the compiler does.
 // - rom, near and far are empty words on the host; #pragma lines are kept
 //   and ignored there.
 //
@@ -57,7 +64,8 @@ std::string targetProgram(const std::vector<CCase> &table);
 std::string hostProgram(const std::vector<CCase> &table);
 
 // Runs the table on both sides, the target once per option set (tqcc
-// options, e.g. {"-O-"}). Returns one line per
+// options, e.g. {"-O-"}), each compared with the host program of its mode
+// (with or without C's integer promotions). Returns one line per
 // disagreement ("<option set>: <result>: target <line>, host <line>") or per
 // failed step (with the step's output); empty when every value agrees.
 std::vector<std::string> runDifferential(const std::vector<CCase> &table,

@@ -6,7 +6,10 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <string>
+#include <type_traits>
 
 typedef int8_t s8;
 typedef uint8_t u8;
@@ -85,6 +88,222 @@ inline uint32_t SHR(uint32_t x, int n) { return x >> n; }
 inline uint8_t SHR8(int8_t x, int n) { return static_cast<uint8_t>(static_cast<uint8_t>(x) >> n); }
 inline uint8_t SHR8(uint8_t x, int n) { return static_cast<uint8_t>(x >> n); }
 #define SHR8A(x, n) ((x) = SHR8((x), (n)))
+
+// ---------------------------------------------------------------------------
+// Compound assignments as the dialect computes them: CA(t, op, v) is `t op v`
+// for an object t (op one of += -= *= /= %= &= |= ^= <<= >>=), CAB the same
+// for a bit-field t. t op v is done at the type the usual arithmetic
+// conversions give: with C's integer promotions (a char becomes a 16-bit
+// int) when the program is compiled with -Oi+ (the runner compiles the host
+// program with DIFF_PROMOTE 1 then), without them otherwise (two chars stay
+// chars; a signed and an unsigned char meet as unsigned chars). Then the
+// result is converted to t's type. <<= and >>= shift t's promoted value (>>
+// fills with zeros at that width). A float on either side makes it a float
+// operation.
+//
+// The value v is typed by its host type, except a constant written as such
+// (digits with an optional U or L suffix, optionally negated): it takes the
+// type the compiler gives that text (by value by default; C's with -Oi+).
+#ifndef DIFF_PROMOTE
+#define DIFF_PROMOTE 0
+#endif
+
+namespace diffmodel {
+
+struct Kind {
+    int bits;       // 8, 16, 24 or 32; 0 for float
+    bool isSigned;
+};
+
+template <class T> struct KindOf;
+template <> struct KindOf<char> { static constexpr Kind kind{8, true}; };
+template <> struct KindOf<int8_t> { static constexpr Kind kind{8, true}; };
+template <> struct KindOf<uint8_t> { static constexpr Kind kind{8, false}; };
+template <> struct KindOf<int16_t> { static constexpr Kind kind{16, true}; };
+template <> struct KindOf<uint16_t> { static constexpr Kind kind{16, false}; };
+template <> struct KindOf<Int24<true>> { static constexpr Kind kind{24, true}; };
+template <> struct KindOf<Int24<false>> { static constexpr Kind kind{24, false}; };
+template <> struct KindOf<int32_t> { static constexpr Kind kind{32, true}; };
+template <> struct KindOf<uint32_t> { static constexpr Kind kind{32, false}; };
+template <> struct KindOf<long> { static constexpr Kind kind{32, true}; };
+template <> struct KindOf<unsigned long> { static constexpr Kind kind{32, false}; };
+template <> struct KindOf<float> { static constexpr Kind kind{0, true}; };
+
+inline Kind promoted(Kind k)
+{
+    return DIFF_PROMOTE && k.bits == 8 ? Kind{16, true} : k;
+}
+
+// The usual arithmetic conversions of two promoted integer kinds.
+inline Kind common(Kind a, Kind b)
+{
+    if (a.isSigned == b.isSigned)
+        return a.bits >= b.bits ? a : b;
+    const Kind u = a.isSigned ? b : a;
+    const Kind s = a.isSigned ? a : b;
+    return u.bits < s.bits ? s : u;
+}
+
+// v cut to the kind's width, sign-extended when it is signed.
+inline int64_t cut(int64_t v, Kind k)
+{
+    const uint64_t mask = (uint64_t(1) << k.bits) - 1;
+    uint64_t bits = uint64_t(v) & mask;
+    if (k.isSigned && (bits >> (k.bits - 1)) != 0)
+        bits |= ~mask;
+    return int64_t(bits);
+}
+
+// The kind of the smallest signed type that holds v.
+inline Kind smallestSigned(int64_t v)
+{
+    for (int bits : {8, 16, 24})
+        if (v >= -(int64_t(1) << (bits - 1)) && v < (int64_t(1) << (bits - 1)))
+            return {bits, true};
+    return {32, true};
+}
+
+// The kind the compiler gives a constant written as `text` (after the
+// preprocessor: no blanks, parentheses allowed), or false when the text is
+// not one constant.
+inline bool constantKind(const char *text, Kind &kind)
+{
+    std::string t;
+    for (const char *p = text; *p; ++p)
+        if (*p != ' ' && *p != '(' && *p != ')')
+            t += *p;
+    bool negated = false;
+    while (!t.empty() && t[0] == '-') {
+        negated = !negated;
+        t.erase(0, 1);
+    }
+    if (t.empty() || t[0] < '0' || t[0] > '9')
+        return false;
+    std::size_t end = 0;
+    unsigned long long value = std::stoull(t, &end, 0);
+    bool isUnsigned = false, isLong = false;
+    for (std::size_t i = end; i < t.size(); ++i) {
+        const char c = char(t[i] | 0x20);
+        if (c == 'u')
+            isUnsigned = true;
+        else if (c == 'l')
+            isLong = true;
+        else
+            return false;
+    }
+    const bool isDecimal = t[0] != '0';
+    if (DIFF_PROMOTE) {
+        // C's types with a 16-bit int; a negated constant keeps its type.
+        if (!isLong && !isUnsigned && value <= 0x7FFF)
+            kind = {16, true};
+        else if (!isLong && (isUnsigned || !isDecimal) && value <= 0xFFFF)
+            kind = {16, false};
+        else if (!isUnsigned && value <= 0x7FFFFFFF)
+            kind = {32, true};
+        else
+            kind = {32, false};
+        return true;
+    }
+    // By value: the smallest type that holds it, unsigned when U asks for it
+    // or the value needs the top bit; L makes it a long. A negated constant
+    // takes the smallest signed type that holds its value.
+    if (isLong)
+        kind = {32, !isUnsigned && value <= 0x7FFFFFFF};
+    else {
+        kind = {32, false};
+        for (int bits : {8, 16, 24, 32}) {
+            const unsigned long long top = 1ull << (bits - 1);
+            if (value < top) {
+                kind = {bits, !isUnsigned};
+                break;
+            }
+            if (value < 2 * top) {
+                kind = {bits, false};
+                break;
+            }
+        }
+    }
+    if (negated) {
+        const int64_t read = cut(int64_t(value), kind);
+        kind = smallestSigned(-read);
+    }
+    return true;
+}
+
+template <class T> int64_t intOf(const T &x) { return int64_t(x); }
+template <bool S> int64_t intOf(const Int24<S> &x) { return int64_t(int32_t(x)); }
+
+template <class T> float floatOf(const T &x) { return float(intOf(x)); }
+inline float floatOf(float x) { return x; }
+
+template <class T> T fromInt(int64_t v) { return T(v); }
+
+enum class Op { Add, Sub, Mul, Div, Mod, And, Or, Xor, Shl, Shr };
+
+inline Op opOf(const char *text)
+{
+    const std::string op = text;
+    const char *names[] = {"+=", "-=", "*=", "/=", "%=", "&=", "|=", "^=", "<<=", ">>="};
+    for (int i = 0; i < 10; ++i)
+        if (op == names[i])
+            return Op(i);
+    std::fprintf(stderr, "CA: unknown operator %s\n", text);
+    std::exit(2);
+}
+
+// (T)(t op v) by the dialect's rules.
+template <class T, class V> T compound(const T &t, const char *opText, const V &v, const char *valueText)
+{
+    const Op op = opOf(opText);
+    const Kind tk = KindOf<T>::kind;
+    Kind vk = KindOf<V>::kind;
+    constantKind(valueText, vk);
+    if (tk.bits == 0 || vk.bits == 0) {
+        const float a = floatOf(t);
+        const float b = floatOf(v);
+        float r = op == Op::Add ? a + b : op == Op::Sub ? a - b : op == Op::Mul ? a * b : a / b;
+        if (tk.bits == 0)
+            return T(r);
+        return fromInt<T>(int64_t(r));
+    }
+    if (op == Op::Shl || op == Op::Shr) {
+        const Kind at = promoted(tk);
+        const int n = int(uint8_t(intOf(v)));
+        const int64_t a = cut(intOf(t), at);
+        const uint64_t mask = (uint64_t(1) << at.bits) - 1;
+        const int64_t r = op == Op::Shl ? int64_t(uint64_t(a) << n) : int64_t((uint64_t(a) & mask) >> n);
+        return fromInt<T>(cut(r, at));
+    }
+    const Kind at = common(promoted(tk), promoted(vk));
+    const int64_t a = cut(intOf(t), at);
+    const int64_t b = cut(intOf(v), at);
+    const uint64_t ua = uint64_t(a) & ((uint64_t(1) << at.bits) - 1);
+    const uint64_t ub = uint64_t(b) & ((uint64_t(1) << at.bits) - 1);
+    int64_t r = 0;
+    switch (op) {
+    case Op::Add: r = a + b; break;
+    case Op::Sub: r = a - b; break;
+    case Op::Mul: r = int64_t(uint64_t(a) * uint64_t(b)); break;
+    case Op::Div: r = at.isSigned ? a / b : int64_t(ua / ub); break;
+    case Op::Mod: r = at.isSigned ? a % b : int64_t(ua % ub); break;
+    case Op::And: r = a & b; break;
+    case Op::Or: r = a | b; break;
+    case Op::Xor: r = a ^ b; break;
+    default: break;
+    }
+    return fromInt<T>(cut(r, at));
+}
+
+template <class T, class V> T &compoundAssign(T &t, const char *opText, const V &v, const char *valueText)
+{
+    return t = compound(t, opText, v, valueText);
+}
+
+} // namespace diffmodel
+
+// The target is evaluated once (a bit-field twice: keep its way free of side effects).
+#define CA(t, op, v) (diffmodel::compoundAssign((t), #op, (v), #v))
+#define CAB(t, op, v) ((t) = diffmodel::compound<std::remove_cv_t<std::remove_reference_t<decltype((t))>>>((t), #op, (v), #v))
 
 // One printed value, as dalvosim prints a global: the bytes from memory,
 // little-endian, in decimal and in hex with two digits a byte.
