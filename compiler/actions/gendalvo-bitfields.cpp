@@ -1,6 +1,7 @@
 // Actions of the bit-field rules (see gendalvo-bitfields.h).
 #include "gendalvo-bitfields.h"
 
+#include "bitfieldutil.h"
 #include "gen16seq.h"
 #include "gen24seq.h"
 #include "genwideseq.h"
@@ -235,6 +236,14 @@ void actBitfieldPopTableStore(PcodellNode *p, int32_t bytes)
     emitMovff(reg(tsPOSTDEC1), reg(tsTBLPTRH), p->pos);
     emitMovff(reg(tsINDF1), reg(tsTBLPTRL), p->pos);
     genBitfieldRomStoreW(f->bits.start, f->bits.width, p->pos);
+}
+
+void actBitfieldPopTableStoreValue(PcodellNode *p, int32_t bytes)
+{
+    const PcodellNode *f = kid(p, Kid::LL);
+    bitfieldutil::parkResult(p->pos);
+    actBitfieldPopTableStore(p, bytes);
+    bitfieldutil::reloadResult(f->bits.width, f->bits.isSigned, p->pos);
 }
 
 void actBitfieldStoreConst(PcodellNode *p, BfAt at)

@@ -61,6 +61,9 @@ void actBitfieldStoreObject(PcodellNode *p, int32_t a);
 // right operand is computed (in-action), popped before the store.
 void actBitfieldPushTable(PcodellNode *p, int32_t bytes);
 void actBitfieldPopTableStore(PcodellNode *p, int32_t bytes);
+// The same, the assignment's value wanted: W (the value stored) kept in
+// PRODL across the store, then read back cut to the field as a read gives it.
+void actBitfieldPopTableStoreValue(PcodellNode *p, int32_t bytes);
 // Stores of the constant the right kid carries; the node carries the field's
 // new value.
 void actBitfieldStoreConst(PcodellNode *p, BfAt at);

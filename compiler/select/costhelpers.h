@@ -78,4 +78,37 @@ inline bool singleBit(uint32_t value)
     return bitNumber(value) >= 0;
 }
 
+// True when the object node reads a named data-memory object: an
+// indirection whose address is the name of a variable in RAM (not in the
+// frame), or a member or a constant offset of one. The value that the chain
+// rules derive from such an object is the object itself; any other target
+// would reach a value nonterminal only as a copy in a temporary.
+inline bool isNamedRamObject(const PcodellNode *object)
+{
+    if (object->opcode < I_IND8RAM8 || object->opcode > I_INDXRAM16)
+        return false;
+    for (const PcodellNode *address = object->left; address != nullptr;) {
+        switch (address->opcode) {
+        case I_IDRAM8:
+        case I_IDRAM16:
+            return true;
+        case I_ADD16:
+            if (address->right == nullptr || address->right->opcode != I_CNST16)
+                return false;
+            address = address->left;
+            break;
+        case I_MEMBERRAM8:
+        case I_MEMBERRAM16:
+            if (address->left == nullptr || address->left->opcode < I_IND8RAM8 ||
+                address->left->opcode > I_INDXRAM16)
+                return false;
+            address = address->left->left;
+            break;
+        default:
+            return false;
+        }
+    }
+    return false;
+}
+
 #endif

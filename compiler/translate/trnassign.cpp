@@ -299,8 +299,8 @@ namespace {
 // `zeroKeeps` drops the operation for a constant zero value (x ^= 0 changes
 // nothing) unless the target is volatile.
 PcodellNode *bitwiseAssign(PcodellNode *target, PcodellNode *value, uint32_t error,
-                           PcodellNode *(*build)(PcodellNode *, PcodellNode *, SourcePos), bool zeroKeeps,
-                           SourcePos pos)
+                           PcodellNode *(*build)(PcodellNode *, PcodellNode *, SourcePos), CompoundOp op,
+                           bool zeroKeeps, SourcePos pos)
 {
     prepareCompoundOperands(target, value);
     if (!bothIntegers(target, value)) {
@@ -310,6 +310,8 @@ PcodellNode *bitwiseAssign(PcodellNode *target, PcodellNode *value, uint32_t err
     const Type *type = target->type;
     if (zeroKeeps && isPcodellConstantZero(value) && !isVolatileQualified(type))
         return keep(target, value);
+    if (PcodellNode *exact = compoundAtCommonType(target, value, op, pos))
+        return exact;
     return typedAs(build(target, trnConvert(value, type, pos), pos), type);
 }
 
@@ -317,15 +319,15 @@ PcodellNode *bitwiseAssign(PcodellNode *target, PcodellNode *value, uint32_t err
 
 PcodellNode *translateBitAndAssign(PcodellNode *target, PcodellNode *value, SourcePos pos)
 {
-    return bitwiseAssign(target, value, 1137, trnBitAndAssign, false, pos);
+    return bitwiseAssign(target, value, 1137, trnBitAndAssign, CompoundOp::And, false, pos);
 }
 
 PcodellNode *translateBitOrAssign(PcodellNode *target, PcodellNode *value, SourcePos pos)
 {
-    return bitwiseAssign(target, value, 1138, trnBitOrAssign, false, pos);
+    return bitwiseAssign(target, value, 1138, trnBitOrAssign, CompoundOp::Or, false, pos);
 }
 
 PcodellNode *translateBitXorAssign(PcodellNode *target, PcodellNode *value, SourcePos pos)
 {
-    return bitwiseAssign(target, value, 1139, trnBitXorAssign, true, pos);
+    return bitwiseAssign(target, value, 1139, trnBitXorAssign, CompoundOp::Xor, true, pos);
 }

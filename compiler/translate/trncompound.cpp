@@ -200,7 +200,7 @@ bool mentions(const PcodellNode *tree, const SymtblEntry *sym)
 PcodellNode *addressOnce(PcodellNode **link, const PcodellNode *target, const PcodellNode *value, SourcePos pos)
 {
     PcodellNode *address = *link;
-    SymtblEntry *pointer = addressTemporary(address->type, [&](const SymtblEntry *sym) {
+    SymtblEntry *pointer = frameTemporary(address->type, [&](const SymtblEntry *sym) {
         return mentions(target, sym) || mentions(value, sym);
     });
     PcodellNode *read = translateRvalue(translateVariable(pointer, pos), pos);
@@ -213,11 +213,21 @@ PcodellNode *addressOnce(PcodellNode **link, const PcodellNode *target, const Pc
     return move;
 }
 
+// A bit-field in program memory has no compound form: it is read, changed
+// in W and stored.
+bool isProgramMemoryBitfield(const PcodellNode *target)
+{
+    return target->type != nullptr && target->type->location == ROM_LOC && target->left != nullptr &&
+           isPcodellBitfield(target->left);
+}
+
 } // namespace
 
 PcodellNode *compoundAtCommonType(PcodellNode *target, PcodellNode *value, CompoundOp op, SourcePos pos)
 {
-    if (compoundFormIsExact(target->type, value, op) || !isPcodellIndirection(target))
+    if (!isPcodellIndirection(target))
+        return nullptr;
+    if (compoundFormIsExact(target->type, value, op) && !isProgramMemoryBitfield(target))
         return nullptr;
     PcodellNode *saveAddress = nullptr;
     PcodellNode **link = computedAddress(target);
@@ -226,4 +236,29 @@ PcodellNode *compoundAtCommonType(PcodellNode *target, PcodellNode *value, Compo
     PcodellNode *read = translateRvalue(copyPcodellTree(target), pos);
     PcodellNode *assign = translateAssign(target, operation(op, read, value, pos), 0, pos);
     return saveAddress != nullptr ? makeRightPair(saveAddress, assign, pos) : assign;
+}
+
+PcodellNode *stepOfProgramMemoryBitfield(PcodellNode *x, bool increment, bool post, SourcePos pos)
+{
+    if (!isPcodellIndirection(x) || !isProgramMemoryBitfield(x) || !sInFunction)
+        return nullptr;
+    const CompoundOp op = increment ? CompoundOp::Add : CompoundOp::Sub;
+    PcodellNode *one = makeConstant(makeConstValue(CHAR_TYPE, 1), pos);
+    if (!post)
+        return compoundAtCommonType(x, one, op, pos);
+    PcodellNode *saveAddress = nullptr;
+    PcodellNode **link = computedAddress(x);
+    if (link != nullptr && isPointerType((*link)->type))
+        saveAddress = addressOnce(link, x, nullptr, pos);
+    SymtblEntry *old = frameTemporary(x->type, [&](const SymtblEntry *sym) { return mentions(x, sym); });
+    auto oldObject = [&]() {
+        PcodellNode *object = translateVariable(old, pos);
+        object->type = copyType(old->data.var.type);
+        object->type->qualifiers = 0;
+        return object;
+    };
+    PcodellNode *keep = translateAssign(oldObject(), translateRvalue(copyPcodellTree(x), pos), 0, pos);
+    PcodellNode *update = translateAssign(x, operation(op, translateRvalue(oldObject(), pos), one, pos), 0, pos);
+    PcodellNode *steps = makeRightPair(keep, makeRightPair(update, oldObject(), pos), pos);
+    return saveAddress != nullptr ? makeRightPair(saveAddress, steps, pos) : steps;
 }

@@ -20,11 +20,13 @@ SymtblEntry *translateDeclaration(const char *name, Type *type, uint8_t linkage,
 PcodellList *translateDeclarationNode(SymtblEntry *sym, SourcePos pos);
 // The declaration tree with its initial values (items may be null).
 PcodellList *translateDeclarationInit(PcodellNode *declTree, InitItem *items);
-// An automatic local of the function being translated that holds an address
-// computed once: one made earlier in the function for a pointer of this size
-// that `inUse` does not refuse, else a new one of the pointer's type (placed
-// in the frame, named "#addr<n>", which no declaration can name).
-SymtblEntry *addressTemporary(const Type *pointer, const std::function<bool(const SymtblEntry *)> &inUse);
+// An automatic local of the function being translated for a value the
+// translation computes once (an address, a bit-field's old value): one made
+// earlier in the function with this type's size that `inUse` does not
+// refuse, else a new one of this type (placed in the frame, named
+// "#temp<n>", which no declaration can name). A read of it that needs
+// another type of that size retypes the read.
+SymtblEntry *frameTemporary(const Type *type, const std::function<bool(const SymtblEntry *)> &inUse);
 
 // The functions declared in the unit, each once, in the order of their first
 // declaration: those with static linkage, and all others. The end-of-unit

@@ -24,11 +24,11 @@ const int32_t kMaxFrameBytes = 120;
 
 std::vector<SymtblEntry *> sStaticFunctions;
 std::vector<SymtblEntry *> sOtherFunctions;
-// Address temporaries made in the unit so far (their names' numbers), and
+// Frame temporaries made in the unit so far (their names' numbers), and
 // those of the function being translated.
-uint32_t sAddressTemporaries = 0;
-const SymtblEntry *sAddressFunction = nullptr;
-std::vector<SymtblEntry *> sAddressPool;
+uint32_t sTemporaries = 0;
+const SymtblEntry *sTemporaryFunction = nullptr;
+std::vector<SymtblEntry *> sTemporaryPool;
 
 // A frame grown by an object: the sizes add up to the largest 32-bit size at
 // most. A frame that large has long been reported as too large; it must not
@@ -293,28 +293,30 @@ PcodellList *translateDeclarationInit(PcodellNode *declTree, InitItem *items)
     return list;
 }
 
-SymtblEntry *addressTemporary(const Type *pointer, const std::function<bool(const SymtblEntry *)> &inUse)
+SymtblEntry *frameTemporary(const Type *wanted, const std::function<bool(const SymtblEntry *)> &inUse)
 {
-    if (sAddressFunction != sCurrentFunctionSym) {
-        sAddressFunction = sCurrentFunctionSym;
-        sAddressPool.clear();
+    if (sTemporaryFunction != sCurrentFunctionSym) {
+        sTemporaryFunction = sCurrentFunctionSym;
+        sTemporaryPool.clear();
     }
-    const uint32_t size = sizeofType(pointer);
-    for (SymtblEntry *sym : sAddressPool) {
+    const uint32_t size = sizeofType(wanted);
+    for (SymtblEntry *sym : sTemporaryPool) {
         if (sizeofType(sym->data.var.type) == size && !inUse(sym))
             return sym;
     }
-    Type *type = copyType(pointer);
+    Type *type = copyType(wanted);
+    if (type->type == BASIC_TYPE)
+        type->data.basic.isBitfield = 0;
     type->location = RAM_LOC;
     type->range = getDefaultRange(RAM_LOC);
     type->qualifiers = 0;
-    const std::string name = "#addr" + std::to_string(sAddressTemporaries++);
+    const std::string name = "#temp" + std::to_string(sTemporaries++);
     SymtblEntry *sym = insertVariable(name.c_str(), type, INTERNAL, STORAGE_AUTO, 0);
     sym->frameOffset = sLocalBytes;
     sLocalBytes = grownFrame(sLocalBytes, sizeofType(type));
     if (sLocalBytes > kMaxFrameBytes)
         cerror(1300);
-    sAddressPool.push_back(sym);
+    sTemporaryPool.push_back(sym);
     return sym;
 }
 
@@ -332,7 +334,7 @@ void resetNameDeclarations()
 {
     sStaticFunctions.clear();
     sOtherFunctions.clear();
-    sAddressTemporaries = 0;
-    sAddressFunction = nullptr;
-    sAddressPool.clear();
+    sTemporaries = 0;
+    sTemporaryFunction = nullptr;
+    sTemporaryPool.clear();
 }

@@ -8,6 +8,7 @@
 #include "pcodell.h"
 #include "pcodellvtbl.h"
 #include "symtbl.h"
+#include "trncompound.h"
 #include "trnentry.h"
 #include "trnexpr.h"
 #include "trnexprtypes.h"
@@ -46,6 +47,9 @@ PcodellNode *translateStep(PcodellNode *x, StepKind kind, SourcePos pos)
         }
         step = sizeofType(x->type->next);
     }
+    const bool post = kind == POST_INCREMENT || kind == POST_DECREMENT;
+    if (PcodellNode *lowered = stepOfProgramMemoryBitfield(x, increment, post, pos))
+        return lowered;
     Type *type = copyType(x->type);
     PcodellNode *node;
     switch (kind) {

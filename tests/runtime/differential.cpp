@@ -49,14 +49,17 @@ std::string globalName(const CCase &row, const std::string &result)
 
 // The rows as C: each row's names through R(), its result globals, its
 // declarations and its function; then main's calls come from the caller.
-std::string rowsText(const std::vector<CCase> &table)
+// `access`: data memory is near by default (-Oa+), so the rows' sections are
+// access sections.
+std::string rowsText(const std::vector<CCase> &table, bool access)
 {
+    const std::string attribute = access ? "access " : "";
     std::string text;
     for (const CCase &row : table) {
         // Each row's data in sections of its own: a section must fit one
         // bank, the whole table's data need not.
-        text += "\n/* " + row.name + " */\n#pragma udata udata_" + row.name + "\n#pragma idata idata_" + row.name +
-                "\n#define R(x) " + row.name + "_##x\n";
+        text += "\n/* " + row.name + " */\n#pragma udata " + attribute + "udata_" + row.name + "\n#pragma idata " +
+                attribute + "idata_" + row.name + "\n#define R(x) " + row.name + "_##x\n";
         for (const auto &result : row.results)
             text += result.first + " " + globalName(row, result.second) + ";\n";
         text += row.decls + "\n";
@@ -128,6 +131,20 @@ bool promotes(const std::vector<std::string> &options)
     return on;
 }
 
+// Whether the options make data memory near by default (the last -Oa or -m
+// word decides).
+bool nearData(const std::vector<std::string> &options)
+{
+    bool near = false;
+    for (const std::string &option : options) {
+        if (option == "-Oa" || option == "-Oa+")
+            near = true;
+        else if (option == "-Oa-" || option == "-ms" || option == "-ml")
+            near = false;
+    }
+    return near;
+}
+
 // A problem of the table itself: an unknown type, a name used twice.
 std::vector<std::string> checkTable(const std::vector<CCase> &table)
 {
@@ -148,14 +165,14 @@ std::vector<std::string> checkTable(const std::vector<CCase> &table)
 
 } // namespace
 
-std::string targetProgram(const std::vector<CCase> &table)
+std::string targetProgram(const std::vector<CCase> &table, bool access)
 {
-    return kTargetPrelude + rowsText(table) + "\nvoid main(void)\n{\n" + calls(table) + "}\n";
+    return kTargetPrelude + rowsText(table, access) + "\nvoid main(void)\n{\n" + calls(table) + "}\n";
 }
 
 std::string hostProgram(const std::vector<CCase> &table)
 {
-    std::string text = "#include \"diffhost.h\"\n" + rowsText(table) + "\nint main()\n{\n" + calls(table);
+    std::string text = "#include \"diffhost.h\"\n" + rowsText(table, false) + "\nint main()\n{\n" + calls(table);
     for (const CCase &row : table) {
         for (const auto &result : row.results) {
             const std::string name = globalName(row, result.second);
@@ -202,16 +219,17 @@ std::vector<std::string> runDifferential(const std::vector<CCase> &table,
             prints.insert(prints.end(), {"--print", globalName(row, result.second) + ":" +
                                                         std::to_string(sizeOfType(result.first))});
     }
-    dir.write("prog.c", targetProgram(table));
     for (const std::vector<std::string> &options : optionSets) {
         const std::string label = joined(options);
+        const std::string program = targetProgram(table, nearData(options));
+        dir.write("prog.c", program);
         std::vector<std::string> args = {std::string(TQ_BIN_DIR) + "/tqcc", "-q"};
         args.insert(args.end(), options.begin(), options.end());
         args.insert(args.end(), {"-fo=" + dir.path("prog.o"), "-fe=" + dir.path("prog.err"), "prog.c"});
         const Result compiled = runCommandIn(dir.path(""), args);
         if (compiled.status != 0) {
             problems.push_back(label + ": tqcc failed (status " + std::to_string(compiled.status) + "):\n" +
-                               withSourceLines(compiled.out + compiled.err, targetProgram(table)));
+                               withSourceLines(compiled.out + compiled.err, program));
             continue;
         }
         std::string message;

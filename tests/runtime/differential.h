@@ -40,7 +40,9 @@
 //   and ignored there.
 //
 // Each row's data lies in sections of its own (udata_<row>, idata_<row>);
-// a row's data must fit one bank (256 bytes). Every row of a table goes into
+// a row's data must fit one bank (256 bytes). With -Oa+ (data memory near by
+// default) they are access sections: the whole table's data must then fit
+// the access bank next to the run-time's. Every row of a table goes into
 // one program per side (one compile, one
 // link, one simulator run per set of options).
 #ifndef DIFFERENTIAL_H
@@ -59,8 +61,10 @@ struct CCase {
     std::vector<std::pair<std::string, std::string>> results;    // (type, name) of each result global
 };
 
-// The program texts of the table for the target and for the host.
-std::string targetProgram(const std::vector<CCase> &table);
+// The program texts of the table for the target (`access`: the rows'
+// sections are access sections, for data memory near by default) and for
+// the host.
+std::string targetProgram(const std::vector<CCase> &table, bool access);
 std::string hostProgram(const std::vector<CCase> &table);
 
 // Runs the table on both sides, the target once per option set (tqcc

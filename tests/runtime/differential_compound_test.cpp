@@ -135,4 +135,61 @@ TEST(DifferentialCompound, PromotedOperands)
     expectAgreement(table, {{"-Oi+"}, {"-Oi+", "-O-"}});
 }
 
+// Compound assignments that once ran at the target's type on a value
+// converted to it (CA: the dialect's arithmetic on the host, diffhost.h):
+// a signed char shifted right after its promotion, divisions by a long or
+// unsigned long constant, by an int through a pointer to an unsigned char,
+// by a short long, an element at a variable index reduced by an unsigned
+// short long, a byte through a pointer divided by a long its type cannot
+// hold. Each with and without the optimizer, with and without C's
+// promotions.
+TEST(DifferentialCompound, CommonTypeOfTargetAndValue)
+{
+    const std::vector<CCase> table = {
+        {"shr", "char R(a) = -117; char R(c) = -117; char *R(pc) = &R(c);",
+         "CA(R(a), >>=, 3); CA(*R(pc), >>=, 3); R(r1) = R(a); R(r2) = R(c);", {{"u8", "r1"}, {"u8", "r2"}}},
+        {"divlong", "u16 R(a) = 1000; s32 R(m) = -7;", "CA(R(a), /=, R(m)); R(r) = R(a);", {{"u16", "r"}}},
+        {"divulong", "char R(b) = -20;", "CA(R(b), /=, 7UL); R(r) = R(b);", {{"u8", "r"}}},
+        {"ptrbyte", "u8 R(e) = 200; u8 R(f) = 200; u8 *R(pe) = &R(e); u8 *R(pf) = &R(f); s16 R(n7) = -7;",
+         "CA(*R(pe), /=, R(n7)); CA(*R(pf), %=, -7); R(r1) = R(e); R(r2) = R(f);", {{"u8", "r1"}, {"u8", "r2"}}},
+        {"ptrshortlong", "u16 R(g) = 65479; u16 *R(p) = &R(g);",
+         "CA(*R(p), /=, (s24)(-8388608L)); R(r) = R(g);", {{"u16", "r"}}},
+        {"element", "s16 R(a0)[4] = {1, 8760, -8988, -94}; s16 R(i) = 2;",
+         "CA(R(a0)[R(i) & 3], %=, (u24)14568912L); R(r0) = R(a0)[0]; R(r1) = R(a0)[1]; R(r2) = R(a0)[2];"
+         "R(r3) = R(a0)[3];",
+         {{"s16", "r0"}, {"s16", "r1"}, {"s16", "r2"}, {"s16", "r3"}}},
+        {"bytebylong", "u8 R(c) = 200; u8 *R(p) = &R(c);", "CA(*R(p), /=, 256L); R(r) = R(c);", {{"u8", "r"}}},
+    };
+    expectAgreement(table, {{}, {"-O-"}, {"-Oi+"}, {"-Oi+", "-O-"}});
+    // The long divisor as a literal (the type of -7L with -Oi+ belongs to the
+    // typing of constants, tested with it).
+    expectAgreement({{"divlit", "u16 R(a) = 1000;", "CA(R(a), /=, -7L); R(r) = R(a);", {{"u16", "r"}}}},
+                    {{}, {"-O-"}});
+}
+
+// Bit-field compound assignments on a structure through a pointer and on a
+// local structure, by a variable divisor; with near RAM by default (-Oa+)
+// also stores and the other operators through a pointer, and the value of
+// |= on a long through a pointer.
+TEST(DifferentialCompound, BitfieldsThroughPointersAndInTheFrame)
+{
+    const char decls[] = "struct R(B) { u8 b:5; u8 c:3; } R(bf), *R(p) = &R(bf); u8 R(n) = 3; s8 R(m) = -3;"
+                         "s32 R(l) = 0x10203040; s32 *R(pl) = &R(l); u8 R(k) = 0x85;";
+    const std::vector<CCase> table = {
+        {"bits", decls,
+         "struct R(B) loc; loc.b = 29; loc.c = 5;"
+         "R(bf).b = 29; R(bf).c = 6; R(p)->b /= R(n); R(r1) = R(bf).b;"
+         "R(bf).b = 29; R(p)->b %= R(n); R(r2) = R(bf).b; R(r3) = R(bf).c;"
+         "loc.b /= R(n); R(r4) = loc.b; R(r5) = loc.c; loc.b %= R(n); R(r6) = loc.b;"
+         "R(p)->b = R(n); R(r7) = R(bf).b; R(p)->b += R(n); R(r8) = R(bf).b;"
+         "R(p)->b *= R(n); R(r9) = R(bf).b; R(p)->b |= R(n); R(r10) = R(bf).b;"
+         "R(r11) = (R(p)->b /= R(n)); R(r12) = (R(p)->b %= R(n)); R(r13) = (loc.b /= R(n));"
+         "R(r14) = (*R(pl) |= R(k)); R(r15) = (*R(pl) |= R(m)); R(r16) = R(bf).c;",
+         {{"u8", "r1"}, {"u8", "r2"}, {"u8", "r3"}, {"u8", "r4"}, {"u8", "r5"}, {"u8", "r6"}, {"u8", "r7"},
+          {"u8", "r8"}, {"u8", "r9"}, {"u8", "r10"}, {"u8", "r11"}, {"u8", "r12"}, {"u8", "r13"}, {"s32", "r14"},
+          {"s32", "r15"}, {"u8", "r16"}}},
+    };
+    expectAgreement(table, {{}, {"-O-"}, {"-Oa+"}, {"-Oa+", "-O-"}, {"-Oi+", "-Oa+"}});
+}
+
 } // namespace

@@ -4,13 +4,16 @@
 // back to t's type; with -Oi+ after C's integer promotions. The targets are
 // objects of every kind: named (global, static, local, static local,
 // parameter, members of a global and of a local structure, an element at a
-// constant index, an object in program memory), objects whose address is
-// computed (an element at an index with a side effect, through data-memory
-// pointers with a side effect and from the frame, through near and far
-// program-memory pointers) and bit-fields (of a global, of a local, through
-// a pointer). A target whose address has a side effect shows that the
-// address is evaluated once. Every compound assignment stores the target's
-// value (or the compound's own value) in a result of its own.
+// constant index, in the access bank, in program memory: an object, an
+// element, a member), objects whose address is computed (an element at an
+// index with a side effect, through data-memory pointers with a side effect,
+// to the access bank and from the frame, through near and far
+// program-memory pointers: objects, elements at an index with a side
+// effect, members) and bit-fields (of a global, of a local, through a
+// pointer, in program memory: named and through near and far pointers). A
+// target whose address has a side effect shows that the address is
+// evaluated once. Every compound assignment stores the target's value (or
+// the compound's own value) in a result of its own.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -70,7 +73,7 @@ const char *floatOperand(const std::string &op)
 }
 
 // A kind of target. In the texts $T is the target's type, $0 its start
-// value; `target` is the lvalue of the compound assignment, `read` the
+// value, $ROW the row's name; `target` is the lvalue of the compound assignment, `read` the
 // object's value afterwards.
 struct Kind {
     const char *name;
@@ -92,6 +95,10 @@ const std::vector<Kind> kNamed = {
     {"lm", "struct R(S) { u8 pad; $T m; };", "struct R(S) s;", "s.m = $0;", "s.m", "s.m", false},
     {"ac", "$T R(a)[3];", "", "R(a)[1] = $0;", "R(a)[1]", "R(a)[1]", false},
     {"ro", "rom $T R(o);", "", "R(o) = $0;", "R(o)", "R(o)", false},
+    {"rc", "rom $T R(a)[3];", "", "R(a)[1] = $0;", "R(a)[1]", "R(a)[1]", false},
+    {"rs", "rom struct R(S) { u8 pad; $T m; } R(s);", "", "R(s).m = $0;", "R(s).m", "R(s).m", false},
+    {"na", "#pragma udata access acc_$ROW\nnear $T R(o);\n#pragma udata udata_$ROW", "", "R(o) = $0;", "R(o)",
+     "R(o)", false},
 };
 
 const std::vector<Kind> kComputed = {
@@ -102,6 +109,13 @@ const std::vector<Kind> kComputed = {
     {"lp", "", "$T o; $T *p;", "o = $0; p = &o;", "*p", "o", false},
     {"rp", "rom $T R(o); rom $T *R(p);", "", "R(o) = $0; R(p) = &R(o);", "*R(p)", "R(o)", false},
     {"fp", "rom $T R(o); far rom $T *R(p);", "", "R(o) = $0; R(p) = &R(o);", "*R(p)", "R(o)", false},
+    {"ra", "rom $T R(a)[3]; u8 R(i);", "", "R(a)[1] = $0; R(i) = 1;", "R(a)[R(i)++]", "R(a)[1]", false},
+    {"rm", "rom struct R(S) { u8 pad; $T m; } R(s)[2]; rom struct R(S) *R(p);", "", "R(s)[1].m = $0; R(p) = R(s);",
+     "(++R(p))->m", "R(s)[1].m", false},
+    {"fm", "rom struct R(S) { u8 pad; $T m; } R(s)[2]; far rom struct R(S) *R(p);", "",
+     "R(s)[1].m = $0; R(p) = R(s) + 1;", "R(p)->m", "R(s)[1].m", false},
+    {"np", "#pragma udata access acc_$ROW\nnear $T R(o); near $T *near R(p);\n#pragma udata udata_$ROW", "",
+     "R(o) = $0; R(p) = &R(o);", "*R(p)", "R(o)", false},
 };
 
 const std::vector<Kind> kBitfields = {
@@ -109,6 +123,11 @@ const std::vector<Kind> kBitfields = {
     {"bl", "struct R(B) { u8 lo:2; $T f:5; u8 hi:1; };", "struct R(B) b;", "b.f = $0;", "b.f", "b.f", true},
     {"bp", "struct R(B) { u8 lo:2; $T f:5; u8 hi:1; } R(b)[2]; struct R(B) *R(p);", "", "R(b)[1].f = $0; R(p) = R(b) + 1;",
      "R(p)->f", "R(b)[1].f", true},
+    {"br", "rom struct R(B) { u8 lo:2; $T f:5; u8 hi:1; } R(b);", "", "R(b).f = $0;", "R(b).f", "R(b).f", true},
+    {"bq", "rom struct R(B) { u8 lo:2; $T f:5; u8 hi:1; } R(b)[2]; rom struct R(B) *R(p);", "",
+     "R(b)[1].f = $0; R(p) = R(b) + 1;", "R(p)->f", "R(b)[1].f", true},
+    {"bf", "rom struct R(B) { u8 lo:2; $T f:5; u8 hi:1; } R(b)[2]; far rom struct R(B) *R(p);", "",
+     "R(b)[1].f = $0; R(p) = R(b) + 1;", "R(p)->f", "R(b)[1].f", true},
 };
 
 std::string replaced(std::string text, const std::string &from, const std::string &to)
@@ -152,7 +171,8 @@ std::vector<Use> usesOf(const std::string &op, const std::vector<std::string> &t
 CCase row(const Kind &kind, const std::string &name, const std::string &type, const std::string &start,
           const std::vector<Use> &uses)
 {
-    CCase r{name, replaced(kind.decls, "$T", type), replaced(kind.locals, "$T", type) + "\n", {}};
+    CCase r{name, replaced(replaced(kind.decls, "$T", type), "$ROW", name), replaced(kind.locals, "$T", type) + "\n",
+            {}};
     const std::string reset = replaced(kind.reset, "$0", start);
     const std::string ca = kind.bitfield ? "CAB" : "CA";
     for (std::size_t i = 0; i < uses.size(); ++i) {
