@@ -125,14 +125,12 @@ run "$COFFDUMP" fn.o
 check_contains "$out" "_n_name=f, n_value=0x00000000, n_scnum=4" "f in the code section"
 check_contains "$out" "_n_name=FSR2L" "the frame pointer is an external"
 
-# Valid C that no rule covers: error 1190 at the statement's line naming
-# the construct, every statement still looked at, no object.
+# Valid C that once had no rule (the value of '|=' on a long through a near
+# pointer): now compiled, one object.
 printf 'near long *p;\nlong c;\nvoid f(void)\n{\n    c = (*p |= c);\n    c = (*p |= c);\n}\n' > rom.c
 run "$TQCC" -q rom.c
-check_rc 2 "one error per uncovered statement"
-check_out "rom.c:5:Error [1190] operation not supported: value of '|=' on a 32-bit object through a near pointer
-rom.c:6:Error [1190] operation not supported: value of '|=' on a 32-bit object through a near pointer" "1190 names the construct"
-check_no_file rom.o "no object after 1190"
+check_rc 0 "the value of a compound assignment through a near pointer compiles"
+check_file rom.o "its object"
 
 # An object that cannot be written is an error.
 if [ -e /dev/full ]; then

@@ -3,9 +3,10 @@
 // integer target divided or reduced by a value of a wider or other-signed
 // type (a constant out of the target's range, a wide variable). C computes
 // t op v at the common type and converts the result back to t's type. The
-// targets are named: globals, a static, locals, a parameter, members of a
-// named structure; a target through a pointer keeps the compound form, its
-// rows hold values the target's type can hold.
+// targets are named (globals, a static, locals, a parameter, members of a
+// named structure), elements, targets through pointers and bit-fields; the
+// matrix of every operator on every kind of target is
+// differential_compoundmatrix_test.cpp.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -190,6 +191,45 @@ TEST(DifferentialCompound, BitfieldsThroughPointersAndInTheFrame)
           {"s32", "r15"}, {"u8", "r16"}}},
     };
     expectAgreement(table, {{}, {"-O-"}, {"-Oa+"}, {"-Oa+", "-O-"}, {"-Oi+", "-Oa+"}});
+}
+
+// The compound assignments the random-program checker found wrong or
+// refused (tests/tools/randcheck): a signed char through a pointer divided
+// by a short long; >>= on a signed char member; targets through
+// program-memory pointers (a member, an element, a local pointer), which
+// once changed a temporary copy; bit-fields and long objects in program
+// memory (^=, --, an element at a variable index, >>= through a pointer);
+// /= and %= on bit-fields of a local structure and through a pointer.
+TEST(DifferentialCompound, RandomCheckerFindings)
+{
+    const std::vector<CCase> table = {
+        {"sclong", "s8 R(c) = 126; void R(f)(s8 *p) { s24 d = 141; CA(*p, /=, d); }", "R(f)(&R(c)); R(r) = R(c);",
+         {{"s8", "r"}}},
+        {"member", "struct R(S) { s8 m; }; struct R(S) R(s)[2] = {{-18}, {6}};",
+         "CA(R(s)[0].m, >>=, 1); R(r) = R(s)[0].m;", {{"s8", "r"}}},
+        {"rompointers",
+         "struct R(S1) { u24 m0; s16 m1; s8 m2 : 5; }; rom struct R(S1) R(g9); rom struct R(S1) *R(g11) = &R(g9);"
+         "rom u16 R(g8)[4]; rom u16 *R(g12) = R(g8); rom u16 R(g0);"
+         "void R(f)(void) { rom u16 *q = &R(g0); CA(*q, +=, 1); }",
+         "R(g9).m1 = 7; R(g8)[1] = 9; R(g0) = 11; CA(R(g11)->m1, +=, 1); CA(R(g12)[1], +=, 1); R(f)();"
+         "R(r1) = R(g9).m1; R(r2) = R(g8)[1]; R(r3) = R(g0);",
+         {{"s16", "r1"}, {"u16", "r2"}, {"u16", "r3"}}},
+        {"romobjects",
+         "struct R(S) { u8 a : 3; s16 b; }; rom struct R(S) R(rs) = {3, 300}; rom s32 R(ra)[4]; rom s32 R(rl);"
+         "rom s32 *R(pl) = &R(rl); s16 R(i) = 1;",
+         "R(ra)[1] = -5; R(rl) = -77; CAB(R(rs).a, ^=, 5); R(rs).a--; CA(R(ra)[R(i)], +=, 2); CA(*R(pl), >>=, 1);"
+         "R(r1) = R(rs).a; R(r2) = R(rs).b; R(r3) = R(ra)[1]; R(r4) = R(rl);",
+         {{"u8", "r1"}, {"s16", "r2"}, {"s32", "r3"}, {"s32", "r4"}}},
+        {"bitdivide", "struct R(S) { u8 a : 5; s16 c : 4; }; struct R(S) R(g) = {20, 2}; s16 R(v) = 3;",
+         "struct R(S) l = {20, 7}; struct R(S) *p = &R(g); CAB(l.a, %=, R(v)); CAB(l.c, /=, R(v));"
+         "CAB(p->a, %=, 3); CAB(p->c, /=, R(v)); R(r1) = l.a; R(r2) = l.c; R(r3) = R(g).a; R(r4) = R(g).c;",
+         {{"u8", "r1"}, {"s8", "r2"}, {"u8", "r3"}, {"s8", "r4"}}},
+    };
+    expectAgreement(table, {{}, {"-O-"}, {"-Oi+"}, {"-Oi+", "-O-"}});
+    // A short long divided by 2UL: an unsigned division at the common type
+    // (the type of 2UL with -Oi+ belongs to the typing of constants).
+    expectAgreement({{"slong", "s24 R(g) = -5755453;", "CA(R(g), /=, 2UL); R(r) = R(g);", {{"s24", "r"}}}},
+                    {{}, {"-O-"}});
 }
 
 } // namespace

@@ -35,11 +35,6 @@ const Place kPlaces[] = {
     {"far rom {T} *p;", false, true, "through a far program-memory pointer"},
 };
 
-bool placeIs(const Place &place, const char *words)
-{
-    return std::string(place.words) == words;
-}
-
 struct IntegerType {
     const char *name;
     int bits;
@@ -68,65 +63,40 @@ std::string program(const Place &place, const std::string &type, const std::stri
     return t + " }";
 }
 
-// The compound bitwise assignments that no rule covers: on 24- and 32-bit
-// objects through program-memory pointers; and the value of '|=' on a 32-bit
-// object through a near pointer.
-std::string bitwiseAssignmentGap(const Place &place, int bits, char op, bool valueUsed)
-{
-    std::string words = std::string("'") + op + "=' on a " + std::to_string(bits) + "-bit object " + place.words;
-    bool programMemoryPointer = placeIs(place, "through a program-memory pointer") ||
-                                placeIs(place, "through a far program-memory pointer");
-    bool nearPointer = placeIs(place, "through a near pointer");
-    if ((bits == 24 || bits == 32) && programMemoryPointer)
-        return words;
-    if (bits == 32 && nearPointer && op == '|' && valueUsed)
-        return "value of " + words;
-    return "";
-}
-
 using CoverageFromCTest = CoverageTest;
 
+// The bitwise operators and their assignments on every integer type in
+// every place: all covered.
 TEST_F(CoverageFromCTest, BitwiseOperatorsAndTheirAssignments)
 {
     for (const Place &place : kPlaces) {
         for (const IntegerType &type : kIntegers) {
             std::string x = place.pointer ? "*p" : "x";
             std::vector<std::string> statements;
-            std::vector<std::string> gaps;
             for (char op : {'&', '|', '^'}) {
                 std::string o(1, op);
-                struct Statement {
-                    std::string text;
-                    bool assigns, valueUsed;
-                };
-                const Statement forOp[] = {
-                    {x + " " + o + "= y;", true, false},
-                    {x + " " + o + "= 0x10;", true, false},
-                    {x + " " + o + "= 0x30;", true, false},
-                    {x + " " + o + "= ~0x10;", true, false},
-                    {"r = (" + x + " " + o + "= y);", true, true},
-                    {"r = (" + x + " " + o + "= 0x10);", true, true},
-                    {"r = " + x + " " + o + " y;", false, false},
-                    {"r = y " + o + " " + x + ";", false, false},
-                    {"r = " + x + " " + o + " 0x30;", false, false},
-                    {x + " = " + x + " " + o + " y;", false, false},
-                };
-                for (const Statement &s : forOp) {
-                    statements.push_back(s.text);
-                    std::string gap = s.assigns ? bitwiseAssignmentGap(place, type.bits, op, s.valueUsed) : "";
-                    if (!gap.empty())
-                        gaps.push_back(gap);
-                }
+                statements.insert(statements.end(), {
+                    x + " " + o + "= y;",
+                    x + " " + o + "= 0x10;",
+                    x + " " + o + "= 0x30;",
+                    x + " " + o + "= ~0x10;",
+                    "r = (" + x + " " + o + "= y);",
+                    "r = (" + x + " " + o + "= 0x10);",
+                    "r = " + x + " " + o + " y;",
+                    "r = y " + o + " " + x + ";",
+                    "r = " + x + " " + o + " 0x30;",
+                    x + " = " + x + " " + o + " y;",
+                });
             }
             std::string t = program(place, type.name, std::string(type.name) + " y, r; ", statements);
-            EXPECT_EQ(uncovered(t), gaps) << t;
+            EXPECT_EQ(uncovered(t), std::vector<std::string>{}) << t;
         }
     }
 }
 
 // p->m and s.m, for s in every memory and p of every kind, and *p: members
 // of every width, of a nested structure and of an array; reading, writing
-// and the bitwise operators on them.
+// and the bitwise operators on them: all covered.
 TEST_F(CoverageFromCTest, IndirectionAndMembers)
 {
     struct MemberType {
@@ -143,20 +113,13 @@ TEST_F(CoverageFromCTest, IndirectionAndMembers)
             std::vector<std::string> statements = {
                 "r = " + s + "m;",   s + "m = r;",   "rt = " + s + "t;",   s + "t = rt;",
                 "r = " + s + "t.v;", s + "t.u = r;", "r = " + s + "a[1];", s + "a[2] = r;"};
-            std::vector<std::string> gaps;
-            if (type.bits != 0) {
+            if (type.bits != 0)
                 statements.insert(statements.end(), {s + "m |= r;", s + "m &= 0x10;", "r = " + s + "m ^ r;"});
-                for (char op : {'|', '&'}) {
-                    std::string gap = bitwiseAssignmentGap(place, type.bits, op, false);
-                    if (!gap.empty())
-                        gaps.push_back(gap);
-                }
-            }
             // The whole structure.
             std::string object = place.pointer ? "*p" : "x";
             statements.insert(statements.end(), {"rs = " + object + ";", object + " = rs;"});
             std::string t = program(place, "struct S", declarations, statements);
-            EXPECT_EQ(uncovered(t), gaps) << t;
+            EXPECT_EQ(uncovered(t), std::vector<std::string>{}) << t;
         }
     }
 }
@@ -192,39 +155,25 @@ TEST_F(CoverageFromCTest, ConversionsBetweenEveryWidthAndFloat)
     EXPECT_EQ(uncovered(t), std::vector<std::string>{}) << t;
 }
 
-// Bit-fields read and combined with the bitwise assignments. The fields are
-// read everywhere; the bitwise assignments are covered in RAM, on the stack
-// and through a pointer.
+// Bit-fields read and combined with the bitwise assignments, in every
+// place: all covered.
 TEST_F(CoverageFromCTest, BitFields)
 {
     for (const Place &place : kPlaces) {
         std::string s = place.pointer ? "p->" : "x.";
-        std::string where = place.words;
-        bool assigned = placeIs(place, "in near RAM") || placeIs(place, "in RAM") ||
-                        placeIs(place, "on the stack") || placeIs(place, "through a pointer");
         std::vector<std::string> statements;
-        std::vector<std::string> gaps;
-        // A statement and, unless a rule covers it, its words.
-        auto add = [&](const std::string &statement, bool covered, const std::string &words) {
-            statements.push_back(statement);
-            if (!covered)
-                gaps.push_back(words + where);
-        };
         for (const char *field : {"b1", "b3", "s5"}) {
             std::string f = s + field;
-            add("r = " + f + ";", true, "");
-            add("r = " + f + " & r;", true, "");
+            statements.push_back("r = " + f + ";");
+            statements.push_back("r = " + f + " & r;");
             for (char op : {'|', '&', '^'}) {
-                std::string words = std::string("'") + op + "=' on a bit-field ";
                 std::string assign = f + " " + op + "= ";
-                add(assign + "r;", assigned, words);
-                add(assign + "1;", assigned, words);
-                add("r = (" + assign + "r);", assigned, words);
+                statements.insert(statements.end(), {assign + "r;", assign + "1;", "r = (" + assign + "r);"});
             }
         }
         std::string declarations = "struct S { char c; unsigned b1 : 1; unsigned b3 : 3; signed s5 : 5; }; char r; ";
         std::string t = program(place, "struct S", declarations, statements);
-        EXPECT_EQ(uncovered(t), gaps) << t;
+        EXPECT_EQ(uncovered(t), std::vector<std::string>{}) << t;
     }
 }
 
@@ -294,42 +243,9 @@ void expectGapsByLine(const std::map<int, std::vector<std::string>> &found, cons
     }
 }
 
-// The words error 1190 gives an operator on an object of the type, before
-// the place: "'*=' on a signed 16-bit object", "'+=' on a float".
-std::string objectWords(const std::string &op, const Operand &type)
-{
-    std::string words = "'" + op + "' on ";
-    if (type.bits == 0)
-        return words + "a float";
-    std::string width = std::to_string(type.bits) + "-bit object";
-    if (op == "*=" || op == "/=" || op == "%=")
-        return words + (type.isSigned ? "a signed " : "an unsigned ") + width;
-    return words + (type.bits == 8 ? "an " : "a ") + width;
-}
-
-bool throughProgramMemoryPointer(const Place &place)
-{
-    return placeIs(place, "through a program-memory pointer") || placeIs(place, "through a far program-memory pointer");
-}
-
-// The increments, decrements and compound assignments that no rule covers
-// (error 1190): the compound assignments of 24- and 32-bit objects through
-// program-memory pointers.
-std::string assignmentGap(const Place &place, const Operand &type, const Statement &s)
-{
-    if (s.op.empty() || s.op == "=")
-        return "";
-    std::string words = objectWords(s.op, type) + " " + place.words;
-    if (type.bits == 0 || s.op == "++" || s.op == "--")
-        return "";
-    if (type.bits >= 24 && throughProgramMemoryPointer(place))
-        return words;
-    return "";
-}
-
 // Assignments, increments, decrements, compound assignments and the value
 // operators of these families on every type in every place, as statements
-// and as values.
+// and as values: all covered.
 TEST_F(CoverageFromCTest, ArithmeticShiftsIncrementsAndAssignments)
 {
     std::vector<Statement> all = {
@@ -371,7 +287,7 @@ TEST_F(CoverageFromCTest, ArithmeticShiftsIncrementsAndAssignments)
             std::string t = linedProgram(place, type.name,
                                          std::string(type.name) + " y, r; unsigned char n;", statements);
             expectGapsByLine(uncoveredByLine(t), statements,
-                             [&](const Statement &s) { return assignmentGap(place, type, s); },
+                             [](const Statement &) { return std::string(); },
                              std::string(type.name) + " " + place.words);
         }
     }
@@ -461,38 +377,10 @@ TEST_F(CoverageFromCTest, CallsArgumentsAndReturnsOfEveryKind)
         EXPECT_EQ(uncovered(c.text), c.words) << c.text;
 }
 
-// What no rule covers among the assignments, increments, decrements and
-// compound assignments of bit-fields (error 1190), by the place of the
-// object that holds the field: through near pointers every write; in
-// program memory (named or through a pointer, near or far) the value of an
-// assignment, the increments and the compound assignments; through a
-// pointer '/=' and '%='; on the stack '/=' and '%=' by a variable. Every
-// read is covered.
-std::string bitFieldGap(const Place &place, const Statement &s)
-{
-    std::string words = "'" + s.op + "' on a bit-field " + place.words;
-    bool assign = s.op == "=";
-    bool divides = s.op == "/=" || s.op == "%=";
-    bool programMemory = placeIs(place, "in program memory") || placeIs(place, "in far program memory") ||
-                         throughProgramMemoryPointer(place);
-    if (s.op.empty())
-        return "";
-    if (placeIs(place, "through a near pointer"))
-        return words;
-    if (assign)
-        return s.valueUsed && programMemory ? "value of " + words : "";
-    if (programMemory)
-        return words;
-    if (placeIs(place, "through a pointer"))
-        return divides ? words : "";
-    if (placeIs(place, "on the stack"))
-        return divides && s.variable ? words : "";
-    return "";
-}
-
 // Bit-fields of one and more bits, signed and unsigned, assigned (from
 // values and from other fields: the moves of one bit), incremented,
-// combined with the arithmetic and shift assignments, read and tested.
+// combined with the arithmetic and shift assignments, read and tested, in
+// every place: all covered.
 TEST_F(CoverageFromCTest, BitFieldArithmetic)
 {
     const std::vector<Statement> all = {
@@ -523,7 +411,7 @@ TEST_F(CoverageFromCTest, BitFieldArithmetic)
                 place, "struct B",
                 "struct B { unsigned b1 : 1; unsigned c1 : 1; unsigned b3 : 3; signed s5 : 5; }; char r;", statements);
             expectGapsByLine(uncoveredByLine(t), statements,
-                             [&](const Statement &st) { return bitFieldGap(place, st); },
+                             [](const Statement &) { return std::string(); },
                              std::string(name) + " " + place.words);
         }
     }

@@ -1,7 +1,6 @@
-// Valid C that the selection grammar does not cover: the statement trees of
-// a translated text are labelled, and those whose root derives no `stmt`
-// get the words of error 1190. When a later change covers one of these
-// constructs, its case here takes a construct still uncovered.
+// Valid C that the selection grammar once did not cover: the statement
+// trees of a translated text are labelled, and those whose root derives no
+// `stmt` would get the words of error 1190.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -13,36 +12,29 @@ namespace {
 
 using DescribeUncoveredTest = CoverageTest;
 
-TEST_F(DescribeUncoveredTest, NamesTheOperationAndWhereItsObjectIs)
+TEST_F(DescribeUncoveredTest, FormsOnceRefusedAreCovered)
 {
-    struct Case {
-        const char *text;
-        std::vector<std::string> words;
+    const char *const texts[] = {
+        // Covered (they were not): the value of '|=' on a long through a near
+        // pointer, '/=' and '%=' on bit-fields on the stack and through a
+        // pointer, the bitwise assignments and the value of a store on
+        // bit-fields in program memory. The words of what is not covered
+        // are shown on the test grammar (testgrammar_test.cpp).
+        "near long *p; long c; void g(void) { c = (*p |= c); }",
+        "struct S { unsigned b : 3; }; char r; void f(void) { struct S s; s.b %= r; }",
+        "struct S { unsigned b : 3; }; char r; far rom struct S *p; void f(void) { p->b |= r; }",
+        "struct S { unsigned b : 3; }; char r; rom struct S g; void f(void) { r = (g.b = r); }",
+        "struct S { unsigned b : 3; signed c : 2; }; char r; struct S *p; void f(void) { p->b %= r; p->c /= r; }",
+        "struct S { char a[5]; }; struct S g(void); void f(void) { g(); }",
+        "struct S { unsigned b : 3; }; char r; rom struct S *p; void f(void) { r = p->b; }",
+        "rom int x; void f(void) { x++; }",
+        "rom float f; void g(void) { f++; f += 1.0; }",
+        "near float f, *q; void g(void) { f++; *q += f; }",
+        "near char *p; char c, n; void g(void) { c = (*p >>= n); }",
+        "char a, b; void f(void) { a += b; }",
     };
-    const Case cases[] = {
-        {"near long *p; long c; void g(void) { c = (*p |= c); }",
-         {"value of '|=' on a 32-bit object through a near pointer"}},
-        // A bit-field is named as such, where the object holding it lies.
-        {"struct S { unsigned b : 3; }; char r; void f(void) { struct S s; s.b %= r; }",
-         {"'%=' on a bit-field on the stack"}},
-        {"struct S { unsigned b : 3; }; char r; far rom struct S *p; void f(void) { p->b |= r; }",
-         {"'|=' on a bit-field through a far program-memory pointer"}},
-        {"struct S { unsigned b : 3; }; char r; rom struct S g; void f(void) { r = (g.b = r); }",
-         {"value of '=' on a bit-field in program memory"}},
-        // Also where the operator's words name a signed or unsigned byte.
-        {"struct S { unsigned b : 3; signed c : 2; }; char r; struct S *p; void f(void) { p->b %= r; p->c /= r; }",
-         {"'%=' on a bit-field through a pointer", "'/=' on a bit-field through a pointer"}},
-        // Covered: nothing to say.
-        {"struct S { char a[5]; }; struct S g(void); void f(void) { g(); }", {}},
-        {"struct S { unsigned b : 3; }; char r; rom struct S *p; void f(void) { r = p->b; }", {}},
-        {"rom int x; void f(void) { x++; }", {}},
-        {"rom float f; void g(void) { f++; f += 1.0; }", {}},
-        {"near float f, *q; void g(void) { f++; *q += f; }", {}},
-        {"near char *p; char c, n; void g(void) { c = (*p >>= n); }", {}},
-        {"char a, b; void f(void) { a += b; }", {}},
-    };
-    for (const Case &c : cases)
-        EXPECT_EQ(uncovered(c.text), c.words) << c.text;
+    for (const char *text : texts)
+        EXPECT_EQ(uncovered(text), std::vector<std::string>{}) << text;
 }
 
 }  // namespace

@@ -198,4 +198,26 @@ TEST_F(TestGrammarTest, TheWordsNameTheLowestUnderivedNode)
     EXPECT_EQ(t.describeUncovered(label(cnst(1))), "");
 }
 
+// A bit-field is named as such (the byte the words name is the field), where
+// the object holding it lies: in the frame, through a pointer, through a far
+// program-memory pointer.
+TEST_F(TestGrammarTest, TheWordsNameABitFieldWhereItsObjectLies)
+{
+    const MatcherTables &t = tg::kMatcherTables;
+    auto field = [&](int indirection, int bitField, PcodellNode *address) {
+        return node(indirection, node(bitField, node(indirection, address)));
+    };
+    PcodellNode *onTheStack = label(node(I_MOD8AU, field(I_IND8RAM16, I_BITFRAM16, node(I_IDSTK)), cnst(3)));
+    EXPECT_EQ(t.describeUncovered(onTheStack), "'%=' on a bit-field on the stack");
+    PcodellNode *pointer = node(I_IND16RAM16, node(I_IDRAM16));
+    PcodellNode *throughAPointer = label(node(I_DIV8AS, field(I_IND8RAM16, I_BITFRAM16, pointer), cnst(3)));
+    EXPECT_EQ(t.describeUncovered(throughAPointer), "'/=' on a bit-field through a pointer");
+    PcodellNode *farPointer = node(I_IND24RAM16, node(I_IDRAM16));
+    PcodellNode *farRom = label(node(I_BOR8A, field(I_IND8ROM24, I_BITFROM24, farPointer), cnst(3)));
+    EXPECT_EQ(t.describeUncovered(farRom), "'|=' on a bit-field through a far program-memory pointer");
+    // Not a field: the object's own words.
+    PcodellNode *byte = label(node(I_BOR8A, node(I_IND8RAM8, node(I_IDRAM8)), cnst(3)));
+    EXPECT_EQ(t.describeUncovered(byte), "'|=' on an 8-bit object in near RAM");
+}
+
 }  // namespace

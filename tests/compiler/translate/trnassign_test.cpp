@@ -293,12 +293,13 @@ TEST_F(AssignTest, CompoundAssignmentsAtTheCommonType)
         EXPECT_EQ(compound(c.op, t, c.value), c.code) << c.what;
     }
 
-    // Through a pointer the target is not read twice: the compound form stays.
+    // Through a named pointer too (its address has no side effect): the
+    // target is read, multiplied as a float and stored.
     SymtblEntry *p = var("p", ptr(intType()));
     PcodellNode *through = trnIndirect(rvalue(p), 2, RAM_LOC, FAR_RANGE, here());
     through->type = intType();
     node = run([&] { return translateMulAssign(through, floatConstant(0.5f), here()); });
-    EXPECT_EQ(node->opcode, I_MUL16AS);
+    EXPECT_EQ(node->opcode, I_MOV16);
     EXPECT_EQ(getErrorCount() + getWarningCount(), 0u) << output;
 }
 
