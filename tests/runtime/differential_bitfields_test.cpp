@@ -80,7 +80,8 @@ const std::vector<Step> kCommon = {
 };
 
 // What RAM fields have beyond that: values of assignments, one-bit copies
-// and tests, W operands, shifts, increments and decrements, / and % by W,
+// and tests, W operands, shifts, increments and decrements, / and % by W
+// (a signed field by an unsigned byte: the dialect's arithmetic, CAB),
 // % by constants.
 const std::vector<Step> kRam = {
     {"", "u8", "($c3 = 9)"},
@@ -121,7 +122,7 @@ const std::vector<Step> kRam = {
     {"$e7--;", "s8", "$e7"},
     {"++$g7;", "u8", "$g7"},
     {"$c3 = 7; $c3 /= R(k);", "u8", "$c3"},
-    {"$b3 = -3;", "s8", "($b3 %= R(k))"},
+    {"$b3 = -3;", "s8", "CAB($b3, %=, R(k))"},
     {"$e7 = 60;", "s8", "($e7 /= R(k))"},
     {"$b3 = -3; $b3 %= 2;", "s8", "$b3"},
     {"$g7 = 100; $g7 %= 7;", "u8", "$g7"},
