@@ -90,6 +90,7 @@ struct Reduction {
     PcodellNode *kids[4];
     int reducedKids;
     int traceDepth;
+    SymOffset dest;    // the node's destination when the first kid began
 };
 
 // Starts the reduction of the node for the goal: finds its rule, prints the
@@ -99,7 +100,7 @@ Reduction beginReduction(PcodellNode *node, int goal)
     const MatcherTables &tables = selectorTables();
     TQ_ASSERT(node != nullptr);
     Reduction r{node, goal, tables.rule(node->state, goal), nullptr, {nullptr, nullptr, nullptr, nullptr}, 0,
-                sTraceDepth};
+                sTraceDepth, SymOffset{}};
     if (r.rule == 0) {
         std::fflush(stdout);
         dumpPcodellTree(node);
@@ -147,9 +148,19 @@ void reduceTree(PcodellNode *node, int goal)
         while (!pending.empty()) {
             Reduction &r = pending.back();
             const int next = r.reducedKids;
+            if (next == 1) {
+                // A chain rule reduces its node itself again. The rules
+                // below may point the node's destination elsewhere (into a
+                // temporary), but this rule's own actions move the value
+                // where its pre-action or a parent asked: the destination
+                // comes back once the first kid is done.
+                if (r.kids[0] == r.node)
+                    r.node->dest = r.dest;
+                sRunInAction(r.rule, r.node);
+            }
             if (r.kidNts != nullptr && next < 3 && r.kidNts[next] != 0) {
-                if (next == 1)
-                    sRunInAction(r.rule, r.node);
+                if (next == 0)
+                    r.dest = r.node->dest;
                 ++r.reducedKids;
                 PcodellNode *kid = r.kids[next];
                 const int kidGoal = r.kidNts[next];
@@ -157,8 +168,6 @@ void reduceTree(PcodellNode *node, int goal)
                 pending.push_back(beginReduction(kid, kidGoal));
                 continue;
             }
-            if (next == 1)
-                sRunInAction(r.rule, r.node);
             sRunPostAction(r.rule, r.node);
             // The root of a statement tree: its temporaries are free again. A
             // kid reduced for `stmt` inside an expression keeps them.

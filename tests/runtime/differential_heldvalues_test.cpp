@@ -1,0 +1,75 @@
+// Differential rows of operands whose value is made in one place and used in
+// another while other code runs in between: a ?: whose arm is computed into
+// a temporary first (a shift by a variable count) as the operand of a math
+// routine, of a product or of another ?:, at every width.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "agreement.h"
+#include "differential.h"
+
+namespace {
+
+using runtime::CCase;
+using runtime::expectAgreement;
+
+// The operands every row may read: initialised globals in a bank, so that
+// nothing folds. c is 1 and z 0 (the conditions), n 1 (a shift count).
+const char kOperands[] =
+    "u8 R(c) = 1, R(z) = 0, R(n) = 1, R(a) = 200, R(m3) = 3;\n"
+    "s8 R(sa) = -100, R(sm) = -3;\n"
+    "u16 R(w) = 1000, R(wn) = 2;\n"
+    "s16 R(sw) = -1000;\n"
+    "u24 R(x) = 100000;\n"
+    "s32 R(sy) = -1000000;\n"
+    "u32 R(y) = 1000000;\n";
+
+// As is, -O-, and with C's integer promotions.
+const std::vector<std::vector<std::string>> kOptionSets = {{}, {"-O-"}, {"-Oi+"}};
+
+struct Held {
+    const char *name;
+    const char *type;    // the result's
+    const char *expr;
+};
+
+std::vector<CCase> heldRows(const std::vector<Held> &held)
+{
+    std::vector<CCase> rows;
+    for (const Held &h : held)
+        rows.push_back({h.name, kOperands, std::string("R(r) = ") + h.expr + ";", {{h.type, "r"}}});
+    return rows;
+}
+
+// A ?: whose arm shifts by a variable count leaves its value in a temporary;
+// the value must still reach the math routine's operand registers (or the
+// product's W) from whichever arm ran.
+TEST(DifferentialHeldValues, ConditionalWithAComputedArmAsAnOperand)
+{
+    expectAgreement(heldRows({
+        {"div8_first_arm", "u8", "R(a) / (R(c) ? (4 >> R(n)) : 1)"},
+        {"div8_second_arm", "u8", "R(a) / (R(z) ? 3 : (4 >> R(n)))"},
+        {"div8_arm_not_taken", "u8", "R(a) / (R(z) ? (4 >> R(n)) : 3)"},
+        {"mod8_divisor", "u8", "R(a) % (R(z) ? 1 : (16 >> R(n)))"},
+        {"div8_left_shift_arm", "u8", "R(a) / (R(c) ? (R(m3) << R(n)) : 1)"},
+        {"div8_dividend", "u8", "(R(c) ? (R(a) >> R(n)) : 1) / R(m3)"},
+        {"mod8_dividend", "u8", "(R(z) ? 1 : (u8)(R(a) << R(n))) % R(m3)"},
+        {"div8_both", "u8", "(R(c) ? (R(a) >> R(n)) : 1) / (R(c) ? (4 >> R(n)) : 1)"},
+        {"div8_signed", "s8", "R(sa) / (s8)(R(c) ? (4 >> R(n)) : 1)"},
+        {"mod8_signed", "s8", "R(sa) % (R(c) ? R(sm) : (s8)(4 >> R(n)))"},
+        {"mul8", "u8", "R(a) * (R(c) ? (4 >> R(n)) : 1)"},
+        {"add8_two_conditionals", "u8", "(R(c) ? (4 >> R(n)) : 1) + (R(z) ? 1 : (8 >> R(n)))"},
+        {"div16", "u16", "R(w) / (R(c) ? (R(wn) << R(n)) : 1)"},
+        {"mod16", "u16", "R(w) % (R(z) ? 1 : (R(wn) << R(n)))"},
+        {"div16_signed", "s16", "R(sw) / (R(c) ? (s16)(R(wn) << R(n)) : 1)"},
+        {"mul16", "u16", "R(w) * (R(c) ? (R(wn) << R(n)) : 1)"},
+        {"div24", "u24", "R(x) / (R(c) ? (R(x) >> 8) : 1)"},
+        {"div32", "u32", "R(y) / (R(c) ? (R(y) >> R(n)) : 1)"},
+        {"div32_signed", "s32", "R(sy) / (R(z) ? 1 : (s32)(R(y) >> 12))"},
+    }),
+                    kOptionSets);
+}
+
+} // namespace
