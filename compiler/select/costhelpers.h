@@ -111,4 +111,43 @@ inline bool isNamedRamObject(const PcodellNode *object)
     return false;
 }
 
+// True when the code of the subtree leaves PRODH:PRODL alone: constants,
+// named data-memory objects, their members and what RAM pointers point to,
+// combined by additions, subtractions and bitwise operations of bytes and
+// words. Calls, multiplications, the math routines and accesses to the frame
+// or to program memory may use PROD, so a value waiting there while such a
+// subtree runs would be lost.
+inline bool leavesProdAlone(const PcodellNode *node)
+{
+    if (node == nullptr)
+        return true;
+    switch (node->opcode) {
+    case I_CNST8:
+    case I_CNST16:
+    case I_CNST24:
+    case I_CNST32:
+    case I_IDRAM8:
+    case I_IDRAM16:
+        return true;
+    case I_IND8RAM8:
+    case I_IND8RAM16:
+    case I_IND16RAM8:
+    case I_IND16RAM16:
+    case I_MEMBERRAM8:
+    case I_MEMBERRAM16:
+    case I_COM8:
+    case I_C16TO8:
+    case I_ADD8:
+    case I_SUB8:
+    case I_BAND8:
+    case I_BOR8:
+    case I_BXOR8:
+    case I_ADD16:
+    case I_SUB16:
+        return leavesProdAlone(node->left) && leavesProdAlone(node->right);
+    default:
+        return false;
+    }
+}
+
 #endif

@@ -1,7 +1,10 @@
 // Differential rows of operands whose value is made in one place and used in
 // another while other code runs in between: a ?: whose arm is computed into
 // a temporary first (a shift by a variable count) as the operand of a math
-// routine, of a product or of another ?:, at every width.
+// routine, of a product or of another ?:, at every width; a byte product
+// (left in PRODL) compared with an operand whose code uses PROD itself: a
+// call's result, another product, a frame byte, a program-memory byte, an
+// element or a member of a structure in the frame.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -70,6 +73,38 @@ TEST(DifferentialHeldValues, ConditionalWithAComputedArmAsAnOperand)
         {"div32_signed", "s32", "R(sy) / (R(z) ? 1 : (s32)(R(y) >> 12))"},
     }),
                     kOptionSets);
+}
+
+// The product of two bytes waits in PRODL for the comparison; the other
+// operand's code must not run while it waits there.
+TEST(DifferentialHeldValues, ByteProductComparedWithCodeThatUsesProd)
+{
+    const std::string decls = std::string(kOperands) +
+                              "static u8 R(f9)(void) { return 9; }\n"
+                              "static s8 R(fm5)(void) { return -5; }\n"
+                              "rom u8 R(rb) = 9;\n"
+                              "struct R(S) { u8 a, b, c; };\n";
+    const std::string locals = "u8 l9 = 9; struct R(S) ls[3] = {{1, 2, 9}, {4, 5, 9}, {7, 8, 9}};\n";
+    std::vector<CCase> rows;
+    const std::vector<std::pair<std::string, std::string>> others = {
+        {"call", "R(f9)()"},
+        {"product", "(u8)(R(m3) * R(m3))"},
+        {"frame_byte", "l9"},
+        {"rom_byte", "R(rb)"},
+        {"frame_member", "ls[R(n)].c"},
+    };
+    for (const auto &o : others) {
+        const std::string p = "(u8)(R(n) * 6)";
+        rows.push_back({"lt_" + o.first, decls, locals + "R(r) = " + p + " < " + o.second + ";", {{"u8", "r"}}});
+        rows.push_back({"gt_" + o.first, decls, locals + "R(r) = " + o.second + " > " + p + ";", {{"u8", "r"}}});
+        rows.push_back({"le_" + o.first, decls, locals + "R(r) = " + p + " <= " + o.second + ";", {{"u8", "r"}}});
+        rows.push_back({"ge_" + o.first, decls, locals + "R(r) = " + p + " >= " + o.second + ";", {{"u8", "r"}}});
+    }
+    // Signed: the negation of a byte is a product by -1.
+    rows.push_back({"lt_signed_call", decls, "R(r) = (s8)(R(sm) * 2) < R(fm5)();", {{"u8", "r"}}});
+    rows.push_back({"gt_signed_call", decls, "R(r) = (s8)-R(sm) > R(fm5)();", {{"u8", "r"}}});
+    rows.push_back({"lt_call_signed", decls, "R(r) = R(fm5)() < (s8)-R(sm);", {{"u8", "r"}}});
+    expectAgreement(rows, kOptionSets);
 }
 
 } // namespace
