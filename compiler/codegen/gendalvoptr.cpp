@@ -131,7 +131,7 @@ void genStoreIndirectInc(SymOffset src, int32_t n, SourcePos pos)
 
 void genTableReadBytes(SymOffset dst, int32_t n, SourcePos pos)
 {
-    if (isRegister(dst, tsTBLPTRL)) {
+    if (isRegister(dst, tsTBLPTRL) && n >= 2) {
         // The low byte waits in W and the middle byte in PRODL: TBLPTR is
         // overwritten only after every byte is read.
         emitTblrdPostinc(pos);

@@ -54,7 +54,8 @@ void genLoadIndirectInc(SymOffset dst, int32_t n, SourcePos pos);
 void genStoreIndirectInc(SymOffset src, int32_t n, SourcePos pos);
 // n bytes of program memory at TBLPTR upward into dst (TBLPTR ends on the
 // last byte). dst = TBLPTRL reads a 2- or 3-byte program-memory pointer into
-// TBLPTR itself, overwriting it only after every byte is read.
+// TBLPTR itself, overwriting it only after every byte is read; with n = 1 the
+// byte at TBLPTR goes into TBLPTRL (an index that the consumer widens).
 void genTableReadBytes(SymOffset dst, int32_t n, SourcePos pos);
 void emitTblrd(SourcePos pos);          // TBLRD*
 void emitTblrdPostinc(SourcePos pos);   // TBLRD*+

@@ -4,7 +4,8 @@
 // routine, of a product or of another ?:, at every width; a byte product
 // (left in PRODL) compared with an operand whose code uses PROD itself: a
 // call's result, another product, a frame byte, a program-memory byte, an
-// element or a member of a structure in the frame.
+// element or a member of a structure in the frame; an index read through the
+// same pointer register (TBLPTR, FSR0) that then reads the element.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -104,6 +105,37 @@ TEST(DifferentialHeldValues, ByteProductComparedWithCodeThatUsesProd)
     rows.push_back({"lt_signed_call", decls, "R(r) = (s8)(R(sm) * 2) < R(fm5)();", {{"u8", "r"}}});
     rows.push_back({"gt_signed_call", decls, "R(r) = (s8)-R(sm) > R(fm5)();", {{"u8", "r"}}});
     rows.push_back({"lt_call_signed", decls, "R(r) = R(fm5)() < (s8)-R(sm);", {{"u8", "r"}}});
+    expectAgreement(rows, kOptionSets);
+}
+
+// The index of an array element is computed into the pointer register that
+// reads the element; reading the index goes through that register too.
+TEST(DifferentialHeldValues, IndexReadThroughThePointerRegisterItLoads)
+{
+    const std::string decls = std::string(kOperands) +
+                              "rom u8 R(rb) = 3;\n"
+                              "rom u16 R(rw) = 2;\n"
+                              "rom u8 R(rt)[8] = {1, 2, 3, 4, 5, 6, 7, 8};\n"
+                              "rom s16 R(rs)[4] = {-1, 300, -300, 7};\n"
+                              "rom u8 *R(rp) = &R(rb);\n"
+                              "u8 R(t)[8] = {11, 12, 13, 14, 15, 16, 17, 18};\n"
+                              "u8 R(i3) = 3;\n"
+                              "u8 *R(p) = &R(i3);\n";
+    std::vector<CCase> rows;
+    const std::vector<std::pair<std::string, std::string>> reads = {
+        {"rom_by_rom_byte_masked", "R(rt)[R(rb) & 1]"},
+        {"rom_by_rom_byte", "R(rt)[R(rb)]"},
+        {"rom_by_rom_byte_sum", "R(rt)[R(rb) + 1]"},
+        {"rom_by_rom_word_masked", "R(rt)[R(rw) & 3]"},
+        {"rom_by_rom_pointer", "R(rt)[*R(rp) & 3]"},
+        {"rom_word_by_rom_byte", "(u8)R(rs)[R(rb) & 1]"},
+        {"rom_by_ram_pointer", "R(rt)[*R(p) & 3]"},
+        {"ram_by_ram_pointer_masked", "R(t)[*R(p) & 3]"},
+        {"ram_by_ram_pointer", "R(t)[*R(p)]"},
+        {"ram_by_rom_byte_masked", "R(t)[R(rb) & 1]"},
+    };
+    for (const auto &r : reads)
+        rows.push_back({r.first, decls, "R(r) = " + r.second + ";", {{"u8", "r"}}});
     expectAgreement(rows, kOptionSets);
 }
 

@@ -121,6 +121,8 @@ TEST_F(GenPtrTest, TableReads)
          {"tblrdpostinc", "movff TABLAT", "word2 d", "tblrdpostinc", "movff TABLAT", "word2 d + 1", "tblrdpostinc",
           "movff TABLAT", "word2 d + 2", "tblrd", "movff TABLAT", "word2 d + 3"}},
         {"1 byte into d", [&] { genTableReadBytes(d, 1, p); }, {"tblrd", "movff TABLAT", "word2 d"}},
+        {"a byte (an index) into TBLPTRL", [&] { genTableReadBytes(r(tsTBLPTRL), 1, p); },
+         {"tblrd", "movff TABLAT", "word2 TBLPTRL"}},
         {"a 16-bit program pointer into TBLPTR", [&] { genTableReadBytes(r(tsTBLPTRL), 2, p); },
          {"tblrdpostinc", "movf TABLAT, 0, 0", "tblrdpostinc", "movff TABLAT", "word2 TBLPTRH", "movwf TBLPTRL, 0"}},
         {"a 24-bit program pointer into TBLPTR", [&] { genTableReadBytes(r(tsTBLPTRL), 3, p); },
@@ -223,7 +225,6 @@ TEST_F(GenPtrDeathTest, BrokenPreconditionsAreInternalAssertions)
                 assertionOf("size==1"));
     EXPECT_EXIT(genLoadIndirectInc(r(tsFSR0L), 3, p), testing::ExitedWithCode(1), assertionOf("n <= 2"));
     EXPECT_EXIT(genTableReadBytes(r(tsTBLPTRL), 4, p), testing::ExitedWithCode(1), assertionOf("n == 3"));
-    EXPECT_EXIT(genTableReadBytes(r(tsTBLPTRL), 1, p), testing::ExitedWithCode(1), assertionOf("n == 3"));
 }
 
 } // namespace
