@@ -30,10 +30,6 @@ const std::set<std::string> kAvoidWhileOpen = {
     // program-memory pointer (p->m += 1, *q += 1 with q a local) they
     // change a copy.
     "rom-compound",
-    // -Oi+: tqcc fails an assertion (gendalvoptr.cpp, n == 3) on a
-    // program-memory array indexed by an expression of a program-memory
-    // byte, g6[g1 & 1].
-    "rom-index",
 };
 
 // Seeds 1 to 16 in both modes: every program agrees with the model today.
@@ -66,11 +62,12 @@ void checkSeeds(Mode mode, std::uint64_t first, std::uint64_t last)
     EXPECT_EQ(std::system(cleanup.c_str()), 0);
 }
 
-// Four tests, so that CTest can run them side by side.
-TEST(RandcheckSeeds, DefaultModeFirstHalf) { checkSeeds(Mode{false}, 1, kSeeds / 2); }
-TEST(RandcheckSeeds, DefaultModeSecondHalf) { checkSeeds(Mode{false}, kSeeds / 2 + 1, kSeeds); }
-TEST(RandcheckSeeds, PromotedFirstHalf) { checkSeeds(Mode{true}, 1, kSeeds / 2); }
-TEST(RandcheckSeeds, PromotedSecondHalf) { checkSeeds(Mode{true}, kSeeds / 2 + 1, kSeeds); }
+// Four suites (CTest runs a suite's tests in one process), so that CTest can
+// run them side by side.
+TEST(RandcheckSeedsDefaultMode, FirstHalf) { checkSeeds(Mode{false}, 1, kSeeds / 2); }
+TEST(RandcheckSeedsDefaultMode2, SecondHalf) { checkSeeds(Mode{false}, kSeeds / 2 + 1, kSeeds); }
+TEST(RandcheckSeedsPromoted, FirstHalf) { checkSeeds(Mode{true}, 1, kSeeds / 2); }
+TEST(RandcheckSeedsPromoted2, SecondHalf) { checkSeeds(Mode{true}, kSeeds / 2 + 1, kSeeds); }
 
 } // namespace
 } // namespace randcheck
