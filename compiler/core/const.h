@@ -39,6 +39,18 @@ struct __attribute__((packed)) ConstValue {
 };
 
 static_assert(sizeof(ConstValue) == 5, "ConstValue is a type byte and four value bytes");
+
+// A constant as the source writes it, typed two ways. `value` has the
+// dialect's type, chosen by the value (5U is an unsigned char, 200 an
+// unsigned char, 40000 an unsigned int). `standard` has the type C gives it
+// with a 16-bit int and a 32-bit long: by the suffix, the value and whether
+// it is written in decimal (5U is an unsigned int, 200 an int, 40000 a long,
+// 0xFFFF an unsigned int, and a character constant an int). The number is
+// the same. The translation takes `standard` while integer promotion is on.
+struct LiteralConst {
+    ConstValue value;
+    ConstValue standard;
+};
 static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "the value views assume a little-endian host");
 
 // A cleared constant of the given code whose 32-bit word is `word`.

@@ -189,7 +189,7 @@ void growParserStacks(void **states, std::size_t stateSize, void **values,
         char *text;
         SourcePos pos;
     } mnemonic;
-    ConstValue cnst;
+    LiteralConst cnst;
     int ch;
     int32_t line;
     SourcePos pos;

@@ -196,7 +196,7 @@ void varlocatePragma()
     uint32_t bank = 0;
     char *section = nullptr;
     if (tok == TK_CONSTANT) {
-        bank = const_uint_value(yylval.cnst) & 0xFF;
+        bank = const_uint_value(yylval.cnst.value) & 0xFF;
     } else if (tok == TK_STRING_LITERAL) {
         section = yylval.text;
     } else {

@@ -23,7 +23,7 @@ HlNode *newHlIdent(char *name, SourcePos pos)
     return node;
 }
 
-HlNode *newHlConst(ConstValue value, SourcePos pos)
+HlNode *newHlConst(LiteralConst value, SourcePos pos)
 {
     HlNode *node = newHlNode(H_CNST, nullptr, nullptr, pos);
     node->data.cnst = value;
@@ -610,7 +610,7 @@ int32_t evalAsmOperand(HlNode *expression)
         TQ_ASSERT(n != nullptr);
         switch (n->opcode) {
         case H_CNST:
-            values.push_back(const_int_value(n->data.cnst));
+            values.push_back(const_int_value(n->data.cnst.value));
             frames.pop_back();
             continue;
         case H_MINUS:

@@ -127,7 +127,7 @@ struct HlNode {
             char *name;
             int32_t isDot;         // 1 for '.', 0 for '->'
         } member;                  // H_MEMBER
-        ConstValue cnst;           // H_CNST
+        LiteralConst cnst;         // H_CNST
         char *string;              // H_STRING
         typehl *typeName;          // H_CAST, H_SIZEOFTYPE
         char *label;               // H_LABEL
@@ -165,7 +165,7 @@ const char *hlOpcodeName(int opcode);
 
 // Expression and statement builders.
 HlNode *newHlIdent(char *name, SourcePos pos);
-HlNode *newHlConst(ConstValue value, SourcePos pos);
+HlNode *newHlConst(LiteralConst value, SourcePos pos);
 HlNode *newHlString(char *text, SourcePos pos);
 HlNode *newHlIndex(HlNode *array, HlNode *index, SourcePos pos);
 HlNode *newHlCall(HlNode *function, HlNode *arguments, SourcePos pos);

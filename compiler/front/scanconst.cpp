@@ -42,20 +42,70 @@ static uint32_t readDigits(const char *p, int base)
     return v > 0xFFFFFFFFu ? 0xFFFFFFFFu : static_cast<uint32_t>(v);
 }
 
+namespace {
+
+// The dialect's type of an integer constant: the smallest that holds the
+// value, unsigned when a U suffix asks for it or the value needs the top bit.
+uint8_t dialectIntegerType(uint32_t v, bool isUnsigned)
+{
+    if (v < 0x80)
+        return isUnsigned ? UCHAR_TYPE : CHAR_TYPE;
+    if (v < 0x100)
+        return UCHAR_TYPE;
+    if (v < 0x8000)
+        return isUnsigned ? UINT_TYPE : INT_TYPE;
+    if (v < 0x10000)
+        return UINT_TYPE;
+    if (v < 0x800000)
+        return isUnsigned ? USHORTLONG_TYPE : SHORTLONG_TYPE;
+    if (v < 0x1000000)
+        return USHORTLONG_TYPE;
+    if (v < 0x80000000u)
+        return isUnsigned ? ULONG_TYPE : LONG_TYPE;
+    return ULONG_TYPE;
+}
+
+// C's type of an integer constant with a 16-bit int and a 32-bit long: the
+// first of its list that holds the value. Decimal without a suffix: int,
+// long, unsigned long; octal, hexadecimal and binary add the unsigned type
+// of each width; U: unsigned int, unsigned long; L: long, unsigned long.
+uint8_t standardIntegerType(uint32_t v, bool isUnsigned, bool isLong, bool isDecimal)
+{
+    const bool signedAllowed = !isUnsigned;
+    const bool unsignedAllowed = isUnsigned || !isDecimal;
+    if (!isLong) {
+        if (signedAllowed && v <= 0x7FFF)
+            return INT_TYPE;
+        if (unsignedAllowed && v <= 0xFFFF)
+            return UINT_TYPE;
+    }
+    if (signedAllowed && v <= 0x7FFFFFFFu)
+        return LONG_TYPE;
+    return ULONG_TYPE;
+}
+
+} // namespace
+
 ConstValue integerConstantValue(char *text)
 {
-    int isUnsigned = 0, isLong = 0;
+    return integerLiteral(text).value;
+}
+
+LiteralConst integerLiteral(char *text)
+{
+    bool isUnsigned = false, isLong = false;
     for (char *p = text; *p; ++p)
         *p = static_cast<char>(std::toupper(static_cast<unsigned char>(*p)));
     const char *suffix = std::strpbrk(text, "UL");
     for (const char *p = suffix; p && *p; ++p) {
         if (*p == 'U')
-            isUnsigned = 1;
+            isUnsigned = true;
         else if (*p == 'L')
-            isLong = 1;
+            isLong = true;
     }
 
     uint32_t v;
+    const bool isDecimal = text[0] != '0';
     if (text[0] == '0' && text[1] == 'B')
         v = readDigits(text + 2, 2);
     else if (text[0] == '0' && text[1] == 'X')
@@ -65,32 +115,23 @@ ConstValue integerConstantValue(char *text)
     else
         v = readDigits(text, 10);
 
-    uint8_t type;
-    if (v < 0x80)
-        type = isUnsigned ? UCHAR_TYPE : CHAR_TYPE;
-    else if (v < 0x100)
-        type = UCHAR_TYPE;
-    else if (v < 0x8000)
-        type = isUnsigned ? UINT_TYPE : INT_TYPE;
-    else if (v < 0x10000)
-        type = UINT_TYPE;
-    else if (v < 0x800000)
-        type = isUnsigned ? USHORTLONG_TYPE : SHORTLONG_TYPE;
-    else if (v < 0x1000000)
-        type = USHORTLONG_TYPE;
-    else if (v < 0x80000000u)
-        type = isUnsigned ? ULONG_TYPE : LONG_TYPE;
-    else
-        type = ULONG_TYPE;
-    ConstValue c = makeConstValue(type, v);
+    LiteralConst literal;
+    literal.value = makeConstValue(dialectIntegerType(v, isUnsigned), v);
     if (isLong)
-        const_convert(c, isUnsigned ? ULONG_TYPE : LONG_TYPE);
-    return c;
+        const_convert(literal.value, isUnsigned ? ULONG_TYPE : LONG_TYPE);
+    literal.standard = makeConstValue(standardIntegerType(v, isUnsigned, isLong, isDecimal), v);
+    return literal;
 }
 
 ConstValue floatConstantValue(const char *text)
 {
     return makeFloatConstValue(std::strtof(text, nullptr));
+}
+
+LiteralConst floatLiteral(const char *text)
+{
+    const ConstValue value = floatConstantValue(text);
+    return {value, value};
 }
 
 ConstValue charConstantValue(const char *text)
@@ -122,6 +163,15 @@ ConstValue charConstantValue(const char *text)
         }
     }
     return makeConstValue(UCHAR_TYPE, v & 0xFF);
+}
+
+LiteralConst charLiteral(const char *text)
+{
+    LiteralConst literal;
+    literal.value = charConstantValue(text);
+    literal.standard = literal.value;
+    const_convert(literal.standard, INT_TYPE);
+    return literal;
 }
 
 int unescapeChar(const char **text)

@@ -43,12 +43,16 @@ void scanIntegerConstant();
 void scanFloatConstant();
 void scanCharConstant();
 
-// The same conversions over a given text. integerConstantValue upper-cases
+// The same conversions over a given text: the literal with both of its types
+// (const.h), or the dialect's value alone. The integer conversions upper-case
 // the text in place.
+LiteralConst integerLiteral(char *text);
 ConstValue integerConstantValue(char *text);
+LiteralConst floatLiteral(const char *text);
 ConstValue floatConstantValue(const char *text);
 // The text between the quotes of a character constant (after any "L"). An
 // unknown escape raises 1103 with the text and gives 0.
+LiteralConst charLiteral(const char *text);
 ConstValue charConstantValue(const char *text);
 
 // Copies the text, replacing each escape sequence by its character.

@@ -387,7 +387,7 @@ hl_expr
     | T_CAST hl_expr                { $$ = cleared();
                                       $$.tree = translateCast($2.tree, typeFromSpecifiers($1.node->data.typeName),
                                                               posOf($1)); }
-    | T_CNST                        { $$ = cleared(); $$.tree = makeConstant($1.node->data.cnst, posOf($1)); }
+    | T_CNST                        { $$ = cleared(); $$.tree = translateLiteral($1.node->data.cnst, posOf($1)); }
     | T_SIZEOFEXPR hl_expr          { $$ = cleared(); $$.tree = translateSizeofExpr($2.tree, posOf($1)); }
     | T_SIZEOFTYPE                  { $$ = cleared();
                                       $$.tree = translateSizeofType($1.node->data.typeName, posOf($1)); }

@@ -81,11 +81,8 @@ PcodellNode *combineConstNode(const HlNode *node, PcodellNode *left, PcodellNode
             cerror(1219);
         return value;
     }
-    case H_CNST: {
-        PcodellNode *constant = trnConstant(node->data.cnst, pos);
-        constant->type = typeFromConstCode(node->data.cnst);
-        return constant;
-    }
+    case H_CNST:
+        return translateLiteral(node->data.cnst, pos);
     case H_SIZEOFEXPR:
         return translateSizeofExpr(left, pos);
     case H_SIZEOFTYPE:

@@ -182,6 +182,11 @@ PcodellNode *makeConstant(ConstValue value, SourcePos pos)
     return node;
 }
 
+PcodellNode *translateLiteral(const LiteralConst &literal, SourcePos pos)
+{
+    return makeConstant(isNoIntegerPromotion() ? literal.value : literal.standard, pos);
+}
+
 PcodellNode *translateCast(PcodellNode *x, Type *type, SourcePos pos)
 {
     const Type *target = underlyingType(type);
@@ -213,9 +218,11 @@ PcodellNode *translateSizeofExpr(PcodellNode *x, SourcePos pos)
         const Type *measured = x->fromLvalue && x->lvalueType != nullptr ? x->lvalueType : x->type;
         size = measured != nullptr ? sizeOfOperand(measured) : 0;
     }
-    // The operand is not evaluated.
+    // The operand is not evaluated. The dialect types a small size as an
+    // unsigned char; C's size is an unsigned int.
     freePcodellTree(x);
-    return sizeConstant(size, size <= 255 ? UCHAR_TYPE : UINT_TYPE, pos);
+    const bool small = size <= 255 && isNoIntegerPromotion();
+    return sizeConstant(size, small ? UCHAR_TYPE : UINT_TYPE, pos);
 }
 
 PcodellNode *translateSizeofType(const typehl *specifiers, SourcePos pos)

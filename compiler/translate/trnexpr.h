@@ -24,6 +24,9 @@ void usualArithmeticConversions(PcodellNode **a, PcodellNode **b, SourcePos pos)
 // The truth value of a scalar (compared with zero), in the truth type.
 PcodellNode *translateTruthValue(PcodellNode *x, SourcePos pos);
 PcodellNode *makeConstant(ConstValue value, SourcePos pos);
+// A constant written in the source: of the dialect's type, or of C's type
+// while integer promotion is on (const.h).
+PcodellNode *translateLiteral(const LiteralConst &literal, SourcePos pos);
 PcodellNode *translateCast(PcodellNode *x, Type *type, SourcePos pos);
 PcodellNode *translateSizeofExpr(PcodellNode *x, SourcePos pos);
 PcodellNode *translateSizeofType(const typehl *specifiers, SourcePos pos);

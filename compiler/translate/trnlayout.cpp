@@ -84,7 +84,7 @@ long bitFieldWidth(const HlNode *expression)
     WidthPosition position(expression);
     uint32_t width;
     if (expression->opcode == H_CNST) {
-        width = const_uint_value(expression->data.cnst);
+        width = const_uint_value(expression->data.cnst.value);
     } else {
         PcodellNode *value = translateConstExpr(expression);
         if (value == nullptr || !isPcodellConstant(value)) {

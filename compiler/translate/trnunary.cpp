@@ -12,6 +12,7 @@
 #include "trnentry.h"
 #include "trnexpr.h"
 #include "trnexprtypes.h"
+#include "trnlayer.h"
 #include "type.h"
 
 namespace {
@@ -68,6 +69,17 @@ PcodellNode *translateStep(PcodellNode *x, StepKind kind, SourcePos pos)
     }
     node->type = type;
     return node;
+}
+
+// C's negation of an integer constant: at its own type, wrapping as the
+// generated code does (-32768 stays an int, -(1U) is the unsigned int 65535).
+PcodellNode *negatedAtItsType(PcodellNode *x, SourcePos pos)
+{
+    const ConstValue value = x->data.expr.cnst.value;
+    ConstValue negated = makeConstValue(ULONG_TYPE, 0u - const_uint_value(value));
+    const_convert(negated, value.type);
+    freePcodellTree(x);
+    return makeConstant(negated, pos);
 }
 
 } // namespace
@@ -170,12 +182,17 @@ PcodellNode *translateUnaryMinus(PcodellNode *x, SourcePos pos)
     }
     if (isPcodellConstant(x)) {
         ConstValue value = x->data.expr.cnst.value;
-        freePcodellTree(x);
         if (value.type == FLOAT_TYPE) {
+            freePcodellTree(x);
             float f;
             std::memcpy(&f, value.value.bytes, sizeof f);
             return trnFloatConstant(-f, pos);
         }
+        if (!isNoIntegerPromotion())
+            return negatedAtItsType(promoteChar(x, pos), pos);
+        // The dialect: the negated value in the smallest signed type that
+        // holds it.
+        freePcodellTree(x);
         int64_t read = value.type == CHAR_TYPE || value.type == INT_TYPE ||
                                value.type == SHORTLONG_TYPE || value.type == LONG_TYPE
                            ? static_cast<int64_t>(const_int_value(value))

@@ -151,6 +151,7 @@ dialect
   fail "the dialect table's values by default: $values"
 dialect -Oi+
 check_contains "$values" "average=150" "-Oi+ gives standard promotions"
+check_contains "$values" "size0=2" "-Oi+ gives constants C's types"
 dialect -k
 check_contains "$values" "negative=0" "-k makes plain char unsigned"
 

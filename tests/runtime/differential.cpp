@@ -24,7 +24,8 @@ const char kTargetPrelude[] = "typedef signed char s8;\n"
                               "#define SHR8(x, n) ((x) >> (n))\n"
                               "#define SHR8A(x, n) ((x) >>= (n))\n"
                               "#define CA(t, op, v) ((t) op (v))\n"
-                              "#define CAB(t, op, v) ((t) op (v))\n";
+                              "#define CAB(t, op, v) ((t) op (v))\n"
+                              "#define TARGET(x, value) (x)\n";
 
 // A result in program memory is "rom <type>" or "far rom <type>".
 int sizeOfType(const std::string &type)

@@ -36,6 +36,9 @@
 //   otherwise: the host program is compiled once for each of the two modes
 //   the option sets need. Its value v may be a constant as written in C
 //   (-7L, 300U): the host types it as the compiler does.
+//   TARGET(x, value) is x on the target and the value on the host: for an
+//   expression whose meaning hangs on the width of int (the type of 40000 or
+//   of 255U, and what follows from it), written with its expected value.
 // - rom, near and far are empty words on the host; #pragma lines are kept
 //   and ignored there.
 //

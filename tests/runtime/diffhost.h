@@ -304,6 +304,9 @@ template <class T, class V> T &compoundAssign(T &t, const char *opText, const V 
 // The target is evaluated once (a bit-field twice: keep its way free of side effects).
 #define CA(t, op, v) (diffmodel::compoundAssign((t), #op, (v), #v))
 #define CAB(t, op, v) ((t) = diffmodel::compound<std::remove_cv_t<std::remove_reference_t<decltype((t))>>>((t), #op, (v), #v))
+// An expression whose value the host's C cannot give (a constant's type
+// depends on the width of int): the host takes the value written beside it.
+#define TARGET(x, value) (value)
 
 // One printed value, as dalvosim prints a global: the bytes from memory,
 // little-endian, in decimal and in hex with two digits a byte.

@@ -135,7 +135,7 @@ inline std::string renderTree(const HlNode *n)
     else if (n->opcode == H_STRING)
         s += std::string(" \"") + n->data.string + "\"";
     else if (n->opcode == H_CNST)
-        s += " " + std::to_string(const_int_value(n->data.cnst));
+        s += " " + std::to_string(const_int_value(n->data.cnst.value));
     else if (n->opcode == H_MEMBER)
         s += std::string(" ") + n->data.member.name;
     else if (n->opcode == H_LABEL)

@@ -219,8 +219,8 @@ TEST_F(ParserTest, DeclaratorSpecifierLists)
     // Array sizes keep source order.
     ASSERT_EQ(parse("char a[2][3];"), 0);
     const TypehlSpec *first = getParseTree()->data.decl.list->head;
-    EXPECT_EQ(const_int_value(first->data.array.size->data.cnst), 2);
-    EXPECT_EQ(const_int_value(first->next->data.array.size->data.cnst), 3);
+    EXPECT_EQ(const_int_value(first->data.array.size->data.cnst.value), 2);
+    EXPECT_EQ(const_int_value(first->next->data.array.size->data.cnst.value), 3);
 }
 
 TEST_F(ParserTest, AcceptedWithoutATypeWritten)
@@ -301,7 +301,7 @@ TEST_F(ParserTest, StructUnionAndEnumSpecifiers)
     EXPECT_STREQ(en->name, "A");
     EXPECT_EQ(en->value, nullptr);
     EXPECT_STREQ(en->next->name, "B");
-    EXPECT_EQ(const_int_value(en->next->value->data.cnst), 4);
+    EXPECT_EQ(const_int_value(en->next->value->data.cnst.value), 4);
     EXPECT_STREQ(en->next->next->name, "C");
 }
 

@@ -15,6 +15,11 @@ protected:
         int t = yylex();
         output = capture.finish();
         EXPECT_EQ(t, expectedToken) << text;
+        return yylval.cnst.value;
+    }
+    LiteralConst firstLiteral(const std::string &text, int expectedToken = TK_CONSTANT)
+    {
+        firstConstant(text, expectedToken);
         return yylval.cnst;
     }
 };
@@ -68,46 +73,66 @@ TEST_F(ScannerTest, KeywordsIdentifiersAndTypedefNames)
 
 struct IntegerCase {
     const char *text;
-    uint8_t type;
+    uint8_t type;       // the dialect's type
+    uint8_t standard;   // C's type (taken while integer promotion is on)
     uint32_t value;
 };
 
-TEST_F(ScannerTest, IntegerConstantsTakeTheTypeOfTheirValue)
+TEST_F(ScannerTest, IntegerConstantsTakeTheTypeOfTheirValueAndCsTypeBesides)
 {
     const IntegerCase cases[] = {
-        {"0", CHAR_TYPE, 0},
-        {"127", CHAR_TYPE, 127},
-        {"127u", UCHAR_TYPE, 127},
-        {"128", UCHAR_TYPE, 128},
-        {"255", UCHAR_TYPE, 255},
-        {"256", INT_TYPE, 256},
-        {"0x7fff", INT_TYPE, 0x7FFF},
-        {"0x8000", UINT_TYPE, 0x8000},
-        {"0XFFFF", UINT_TYPE, 0xFFFF},
-        {"0x10000", SHORTLONG_TYPE, 0x10000},
-        {"0x10000U", USHORTLONG_TYPE, 0x10000},
-        {"0xFFFFFF", USHORTLONG_TYPE, 0xFFFFFF},
-        {"0x1000000", LONG_TYPE, 0x1000000},
-        {"0x80000000", ULONG_TYPE, 0x80000000},
-        {"40000L", LONG_TYPE, 40000},
-        {"5ul", ULONG_TYPE, 5},
-        {"5LU", ULONG_TYPE, 5},
-        {"123uu", UCHAR_TYPE, 123},
-        {"017", CHAR_TYPE, 15},
-        {"08", CHAR_TYPE, 0},
-        {"019", CHAR_TYPE, 1},
-        {"0b101", CHAR_TYPE, 5},
-        {"0B11111111", UCHAR_TYPE, 255},
-        {"4294967295", ULONG_TYPE, 0xFFFFFFFF},
+        {"0", CHAR_TYPE, INT_TYPE, 0},
+        {"127", CHAR_TYPE, INT_TYPE, 127},
+        {"127u", UCHAR_TYPE, UINT_TYPE, 127},
+        {"128", UCHAR_TYPE, INT_TYPE, 128},
+        {"255", UCHAR_TYPE, INT_TYPE, 255},
+        {"255U", UCHAR_TYPE, UINT_TYPE, 255},
+        {"256", INT_TYPE, INT_TYPE, 256},
+        {"32767", INT_TYPE, INT_TYPE, 32767},
+        // Decimal: int, long, unsigned long; the other bases also take the
+        // unsigned type of each width.
+        {"32768", UINT_TYPE, LONG_TYPE, 32768},
+        {"65535", UINT_TYPE, LONG_TYPE, 65535},
+        {"40000u", UINT_TYPE, UINT_TYPE, 40000},
+        {"65536u", USHORTLONG_TYPE, ULONG_TYPE, 65536},
+        {"0x7fff", INT_TYPE, INT_TYPE, 0x7FFF},
+        {"0x8000", UINT_TYPE, UINT_TYPE, 0x8000},
+        {"0XFFFF", UINT_TYPE, UINT_TYPE, 0xFFFF},
+        {"0x00FFU", UCHAR_TYPE, UINT_TYPE, 0xFF},
+        {"0x10000", SHORTLONG_TYPE, LONG_TYPE, 0x10000},
+        {"0x10000U", USHORTLONG_TYPE, ULONG_TYPE, 0x10000},
+        {"0xFFFFFF", USHORTLONG_TYPE, LONG_TYPE, 0xFFFFFF},
+        {"0x1000000", LONG_TYPE, LONG_TYPE, 0x1000000},
+        {"0x7FFFFFFF", LONG_TYPE, LONG_TYPE, 0x7FFFFFFF},
+        {"0x80000000", ULONG_TYPE, ULONG_TYPE, 0x80000000},
+        {"2147483647", LONG_TYPE, LONG_TYPE, 0x7FFFFFFF},
+        {"2147483648", ULONG_TYPE, ULONG_TYPE, 0x80000000},
+        {"5L", LONG_TYPE, LONG_TYPE, 5},
+        {"40000L", LONG_TYPE, LONG_TYPE, 40000},
+        // The dialect makes any L constant a long unless it is also U.
+        {"0xFFFFFFFFl", LONG_TYPE, ULONG_TYPE, 0xFFFFFFFF},
+        {"5ul", ULONG_TYPE, ULONG_TYPE, 5},
+        {"5LU", ULONG_TYPE, ULONG_TYPE, 5},
+        {"123uu", UCHAR_TYPE, UINT_TYPE, 123},
+        {"017", CHAR_TYPE, INT_TYPE, 15},
+        {"0177777", UINT_TYPE, UINT_TYPE, 0xFFFF},
+        {"08", CHAR_TYPE, INT_TYPE, 0},
+        {"019", CHAR_TYPE, INT_TYPE, 1},
+        {"0b101", CHAR_TYPE, INT_TYPE, 5},
+        {"0B11111111", UCHAR_TYPE, INT_TYPE, 255},
+        {"0b1111111111111111", UINT_TYPE, UINT_TYPE, 0xFFFF},
+        {"4294967295", ULONG_TYPE, ULONG_TYPE, 0xFFFFFFFF},
         // Beyond 32 bits the value stays at the largest unsigned 32-bit value.
-        {"4294967296", ULONG_TYPE, 0xFFFFFFFF},
-        {"99999999999999999999999", ULONG_TYPE, 0xFFFFFFFF},
-        {"0x123456789", ULONG_TYPE, 0xFFFFFFFF},
+        {"4294967296", ULONG_TYPE, ULONG_TYPE, 0xFFFFFFFF},
+        {"99999999999999999999999", ULONG_TYPE, ULONG_TYPE, 0xFFFFFFFF},
+        {"0x123456789", ULONG_TYPE, ULONG_TYPE, 0xFFFFFFFF},
     };
     for (const IntegerCase &c : cases) {
-        ConstValue v = firstConstant(c.text);
-        EXPECT_EQ(v.type, c.type) << c.text;
-        EXPECT_EQ(const_uint_value(v), c.value) << c.text;
+        const LiteralConst literal = firstLiteral(c.text);
+        EXPECT_EQ(literal.value.type, c.type) << c.text;
+        EXPECT_EQ(const_uint_value(literal.value), c.value) << c.text;
+        EXPECT_EQ(literal.standard.type, c.standard) << c.text;
+        EXPECT_EQ(const_uint_value(literal.standard), c.value) << c.text;
     }
 }
 
@@ -122,6 +147,7 @@ TEST_F(ScannerTest, ConstantBoundaries)
                                 TK_FLOAT_CONSTANT, TK_FLOAT_CONSTANT}));
     ConstValue f = firstConstant("2.5e-2f", TK_FLOAT_CONSTANT);
     EXPECT_EQ(f.type, FLOAT_TYPE);
+    EXPECT_EQ(firstLiteral("2.5e-2f", TK_FLOAT_CONSTANT).standard.type, FLOAT_TYPE);
     EXPECT_FLOAT_EQ(f.value.flt, 0.025f);
     EXPECT_FLOAT_EQ(firstConstant(".5", TK_FLOAT_CONSTANT).value.flt, 0.5f);
 }
@@ -141,9 +167,12 @@ TEST_F(ScannerTest, CharacterConstants)
         {"'\\777'", 0xFF}, {"'\\x41'", 0x41},  {"'\\x1FF'", 0xFF}, {"'\\xg'", 0},
     };
     for (const CharCase &c : cases) {
-        ConstValue v = firstConstant(c.text);
-        EXPECT_EQ(v.type, UCHAR_TYPE) << c.text;
-        EXPECT_EQ(const_uint_value(v), c.value) << c.text;
+        // An unsigned char in the dialect, an int of the same value in C.
+        const LiteralConst literal = firstLiteral(c.text);
+        EXPECT_EQ(literal.value.type, UCHAR_TYPE) << c.text;
+        EXPECT_EQ(const_uint_value(literal.value), c.value) << c.text;
+        EXPECT_EQ(literal.standard.type, INT_TYPE) << c.text;
+        EXPECT_EQ(const_int_value(literal.standard), static_cast<int32_t>(c.value)) << c.text;
         EXPECT_EQ(getErrorCount(), 0u) << c.text;
     }
 }
@@ -241,7 +270,7 @@ TEST_F(ScannerTest, LineAndFileWords)
     feed("\n\n\n\n__LINE__ x\n__FILE__");
     ConstValue v;
     ASSERT_EQ(yylex(), TK_CONSTANT);
-    v = yylval.cnst;
+    v = yylval.cnst.value;
     EXPECT_EQ(v.type, CHAR_TYPE);
     EXPECT_EQ(const_int_value(v), 5);
     EXPECT_EQ(yylex(), TK_IDENTIFIER);
@@ -252,7 +281,7 @@ TEST_F(ScannerTest, LineAndFileWords)
     // count: the word is on line 1.
     feed("__LINE__\n");
     ASSERT_EQ(yylex(), TK_CONSTANT);
-    EXPECT_EQ(const_int_value(yylval.cnst), 1);
+    EXPECT_EQ(const_int_value(yylval.cnst.value), 1);
 }
 
 TEST_F(ScannerTest, SourceLinesForTheListing)

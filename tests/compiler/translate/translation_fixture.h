@@ -129,7 +129,8 @@ protected:
     HlNode *hlConst(uint8_t code, uint32_t word)
     {
         HlNode *n = hl(H_CNST);
-        n->data.cnst = makeConstValue(code, word);
+        n->data.cnst.value = makeConstValue(code, word);
+        n->data.cnst.standard = n->data.cnst.value;
         return n;
     }
     HlNode *hlIdent(const char *name)
