@@ -216,6 +216,9 @@ const MessageEntry sMessageTable[] = {
     {1174, "local '%s' in program memory not 'static'",
      "A local variable placed in program memory must be declared 'static', since program memory "
      "cannot be written while the program runs."},
+    {1176, "bitfield '%s' of zero width detected",
+     "Only an unnamed bitfield may have the width 0: it ends the byte that the bitfields before it "
+     "have begun. A named bitfield must be 1 to 8 bits wide."},
     {1153, "cannot assign array type objects",
      "Arrays cannot be assigned as a whole. Copy the elements one by one or place the array inside "
      "a structure."},

@@ -8,8 +8,10 @@
 #include "pcodell.h"
 #include "pcodellvtbl.h"
 #include "tqassert.h"
+#include "trncategory.h"
 #include "trnentry.h"
 #include "trnexpr.h"
+#include "trnexprtypes.h"
 #include "trntypes.h"
 
 namespace {
@@ -20,6 +22,19 @@ PcodellNode *charConstant(int32_t value, SourcePos pos)
     PcodellNode *node = trnConstant(constant, pos);
     node->type = typeFromConstCode(constant);
     return node;
+}
+
+// '&&' and '||' of constants fold to the truth value. Other operands have
+// already been reported (an identifier that is not a constant); under
+// sizeof only the truth type matters.
+PcodellNode *logicalConstant(bool isOr, PcodellNode *left, PcodellNode *right, bool inSizeof,
+                             SourcePos pos)
+{
+    if (isPcodellConstant(left) && isPcodellConstant(right))
+        return isOr ? translateLogicalOr(left, right, pos) : translateLogicalAnd(left, right, pos);
+    freePcodellTree(left);
+    freePcodellTree(right);
+    return inSizeof ? truthConstant(0, pos) : nullptr;
 }
 
 // The value of one node from the values of its operands (either may be
@@ -87,10 +102,16 @@ PcodellNode *combineConstNode(const HlNode *node, PcodellNode *left, PcodellNode
         return translateSizeofExpr(left, pos);
     case H_SIZEOFTYPE:
         return translateSizeofType(node->data.typeName, pos);
+    case H_CAST:
+        return translateCast(left, typeFromSpecifiers(node->data.typeName), pos);
+    case H_LAND:
+    case H_LOR:
+        return logicalConstant(node->opcode == H_LOR, left, right, inSizeof, pos);
     default:
+        // Assignments, increments, calls, addresses, indirections, members,
+        // subscripts and strings are no part of a constant expression.
         freePcodellTree(left);
         freePcodellTree(right);
-        cerror(100, "unhandled opcode in constant expression");
         return nullptr;
     }
 }
@@ -153,6 +174,12 @@ PcodellNode *translateConstNode(const HlNode *root)
         PcodellNode *left = stack[top].left;
         stack.pop_back();
         result = combineConstNode(node, left, result, inSizeof);
+        if (result == nullptr) {
+            // Not a constant expression: the operands still held are dropped.
+            for (const ConstFrame &frame : stack)
+                freePcodellTree(frame.left);
+            return nullptr;
+        }
     }
     return result;
 }
@@ -167,6 +194,18 @@ PcodellNode *translateConstExpr(const HlNode *expression)
     if (result == nullptr || !isPcodellConstant(result)) {
         cerror(1219);
         SourcePos pos = result != nullptr ? result->pos : expression->pos;
+        freePcodellTree(result);
+        return charConstant(1, pos);
+    }
+    return result;
+}
+
+PcodellNode *translateIntegerConstExpr(const HlNode *expression)
+{
+    PcodellNode *result = translateConstExpr(expression);
+    if (result != nullptr && !isIntegerType(underlyingType(result->type))) {
+        cerror(1219);
+        const SourcePos pos = result->pos;
         freePcodellTree(result);
         return charConstant(1, pos);
     }

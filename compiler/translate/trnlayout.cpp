@@ -82,24 +82,16 @@ private:
 long bitFieldWidth(const HlNode *expression)
 {
     WidthPosition position(expression);
-    uint32_t width;
-    if (expression->opcode == H_CNST) {
-        width = const_uint_value(expression->data.cnst.value);
-    } else {
-        PcodellNode *value = translateConstExpr(expression);
-        if (value == nullptr || !isPcodellConstant(value)) {
-            cerror(1219);
-            freePcodellTree(value);
-            return -1;
-        }
-        if (!isIntegralBasic(value->type)) {
-            cerror(1170);
-            freePcodellTree(value);
-            return -1;
-        }
-        width = const_uint_value(value->data.expr.cnst.value);
+    // A constant that is not an integer (0.5, 1e-308) is refused like any
+    // other width of another type.
+    PcodellNode *value = translateConstExpr(expression);
+    if (!isIntegralBasic(value->type)) {
+        cerror(1170);
         freePcodellTree(value);
+        return -1;
     }
+    uint32_t width = const_uint_value(value->data.expr.cnst.value);
+    freePcodellTree(value);
     if (width > 8) {
         cerror(1171);
         width = 8;
@@ -171,6 +163,18 @@ TagLayout *layoutStruct(const typehl *members)
         long width = bitFieldWidth(widthExpression);
         if (width < 0)
             continue;
+        if (width == 0) {
+            // An unnamed bit-field of width 0 closes a partly used byte; a
+            // named one could hold nothing.
+            if (name != nullptr) {
+                WidthPosition position(widthExpression);
+                cerror(1176, name);
+            } else if (bitPosition != 0) {
+                ++offset;
+                bitPosition = 0;
+            }
+            continue;
+        }
         // An unnamed bit-field's name is the empty text.
         TagMember *member = newTagMember(name != nullptr ? name : "");
         member->type = type;
@@ -306,7 +310,7 @@ TagLayout *layoutEnum(const HlEnumerator *list)
     for (const HlEnumerator *item = list; item != nullptr; item = item->next) {
         ConstValue value = running;
         if (item->value != nullptr) {
-            PcodellNode *node = translateConstExpr(item->value);
+            PcodellNode *node = translateIntegerConstExpr(item->value);
             value = node->data.expr.cnst.value;
             freePcodellTree(node);
         }

@@ -192,13 +192,8 @@ void TypeBuilder::array(const TypehlSpec *spec)
         record->data.array.count = 0;
         return;
     }
-    PcodellNode *count = translateConstExpr(spec->data.array.size);
-    if (count == nullptr || !isPcodellConstant(count)) {
-        cerror(1219);
-        record->data.array.count = 1;
-    } else {
-        record->data.array.count = const_uint_value(count->data.expr.cnst.value);
-    }
+    PcodellNode *count = translateIntegerConstExpr(spec->data.array.size);
+    record->data.array.count = const_uint_value(count->data.expr.cnst.value);
     freePcodellTree(count);
 }
 

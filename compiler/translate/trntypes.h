@@ -41,5 +41,8 @@ TagLayout *layoutEnum(const HlEnumerator *list);
 // bit-field width, enumerator value); null for no expression. A result that
 // is not a constant is error 1219 and the char constant 1.
 PcodellNode *translateConstExpr(const HlNode *expression);
+// The same for an array length or an enumerator value, which must be
+// integers as well: a constant of another type (1.5, (float)2) is 1219 too.
+PcodellNode *translateIntegerConstExpr(const HlNode *expression);
 
 #endif

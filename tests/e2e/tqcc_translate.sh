@@ -43,6 +43,29 @@ printf 'int A;\nenum E { A };\n' > redeclared.c
 run "$TQCC" -q redeclared.c
 check_contains "$out" "redeclared.c:2:Error [1109] type mismatch in redeclaration of 'A'" "enumerator over a variable"
 
+# Constant expressions of declarations that are not integer constants, and
+# a named bit-field of width 0: a numbered error, no internal error or
+# assertion, no object and no temporary file.
+refused_constant() {  # <C text> <message>
+  printf '%s\n' "$1" > constexpr.c
+  rm -f constexpr.o constexpr.i
+  run "$TQCC" -q constexpr.c
+  [ "$rc" -ne 0 ] || fail "'$1' must not compile cleanly"
+  check_contains "$out" "$2" "'$1'"
+  case "$out" in *"-internal-"* | *"Assertion"*) fail "'$1': $out" ;; esac
+  check_no_file constexpr.o "'$1' writes no object"
+  check_no_file constexpr.i "'$1' leaves no temporary file"
+}
+refused_constant 'char b[1.5];' "constexpr.c:1:Error [1219] integer constant expected"
+refused_constant 'int a[++1];' "Error [1219] integer constant expected"
+refused_constant 'enum { A = (float)2 };' "Error [1219] integer constant expected"
+refused_constant 'struct S { int m; }; char b[(struct S)1000];' "Error [1152] scalar or void type expected for cast"
+refused_constant 'struct S { unsigned f : 0; } s; void g(void) { s.f = 1; }' "Error [1176] bitfield 'f' of zero width detected"
+refused_constant 'struct S { unsigned f : 1.5; } s;' "Error [1170] non-integral type bitfield detected"
+printf 'int a[1 && 1];\nunsigned char n = sizeof(char[(char)1.5 || 0]);\n' > constexpr.c
+run "$TQCC" -q constexpr.c
+check_rc 0 "'&&', '||' and casts fold in declarations"
+
 # -x dumps the unit's p-code trees; every C file of the tests that the parser
 # accepts without a diagnostic translates without a tree-grammar syntax error.
 checked=0

@@ -25,15 +25,15 @@ TEST_F(ConstantTypesTest, ConstantsTakeCsTypesWithPromotionAndTheDialectsWithout
         // The negation of a long constant is a long: a 32-bit signed division.
         {"long l; unsigned u; void t(void) { l = (-59L) / u; }",
          "I_MOV32(I_IND32RAM16(I_IDRAM16 l), I_DIV32S(I_CNST32 -59, I_C16TO32U(I_IND16RAM16(I_IDRAM16 u))))",
-         "I_MOV32(I_IND32RAM16(I_IDRAM16 l), I_C16TO32U(I_DIV16U(I_CNST16 65477, I_IND16RAM16(I_IDRAM16 u))))"},
+         "I_MOV32(I_IND32RAM16(I_IDRAM16 l), I_C16TO32U(I_DIV16U(I_CNST16 65477u, I_IND16RAM16(I_IDRAM16 u))))"},
         // 255U is an unsigned int: the int is compared unsigned.
         {"int m, r; void t(void) { r = m < 255U; }",
-         "I_MOV16(I_IND16RAM16(I_IDRAM16 r), I_LT16U(I_IND16RAM16(I_IDRAM16 m), I_CNST16 255))",
+         "I_MOV16(I_IND16RAM16(I_IDRAM16 r), I_LT16U(I_IND16RAM16(I_IDRAM16 m), I_CNST16 255u))",
          "I_MOV16(I_IND16RAM16(I_IDRAM16 r), I_C8TO16S(I_LT16S(I_IND16RAM16(I_IDRAM16 m), I_CNST16 255)))"},
         // (unsigned short long)x <= -11L compares at 32 bits, signed.
         {"unsigned short long x; int r; void t(void) { r = x <= -11L; }",
-         "I_MOV16(I_IND16RAM16(I_IDRAM16 r), I_LNOT(I_GT32S(I_C24TO32U(I_IND24RAM16(I_IDRAM16 x)), I_CNST32 -11)))",
-         "I_MOV16(I_IND16RAM16(I_IDRAM16 r), I_C8TO16S(I_LNOT(I_GT24U(I_IND24RAM16(I_IDRAM16 x), I_CNST24 16777205))))"},
+         "I_MOV16(I_IND16RAM16(I_IDRAM16 r), I_LNOT(I_TST16(I_GT32S(I_C24TO32U(I_IND24RAM16(I_IDRAM16 x)), I_CNST32 -11))))",
+         "I_MOV16(I_IND16RAM16(I_IDRAM16 r), I_C8TO16S(I_LNOT(I_TST8(I_GT24U(I_IND24RAM16(I_IDRAM16 x), I_CNST24 16777205u)))))"},
         // Folded unsigned results of '-', '~' and binary '-' at their width.
         {"long l; void t(void) { l = -(65517U / 2); }",
          "I_MOV32(I_IND32RAM16(I_IDRAM16 l), I_CNST32 32778)",

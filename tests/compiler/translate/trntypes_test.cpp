@@ -509,11 +509,18 @@ TEST_F(TypesTest, ArrayLengthsAreConstantExpressions)
     PcodellNode *chosen = translateConstExpr(choice);
     EXPECT_EQ(const_int_value(chosen->data.expr.cnst.value), 9);
     freePcodellTree(chosen);
-    // && is no constant expression of a declaration.
+    // && of constants folds; an increment is no constant expression, and
+    // the operands translated before it are released.
+    PcodellNode *both = translateConstExpr(hl(H_LAND, hlConst(CHAR_TYPE, 1), hlConst(CHAR_TYPE, 2)));
+    EXPECT_EQ(const_int_value(both->data.expr.cnst.value), 1);
+    freePcodellTree(both);
     output = captured([&] {
-        EXPECT_THROW(translateConstExpr(hl(H_LAND, hlConst(CHAR_TYPE, 1), hlConst(CHAR_TYPE, 1))), ErrorJump);
+        PcodellNode *bad = translateConstExpr(
+            hl(H_ADD, hlConst(CHAR_TYPE, 1), hl(H_MUL, hlConst(CHAR_TYPE, 2), hl(H_PREINC, hlConst(CHAR_TYPE, 1)))));
+        freePcodellTree(bad);
     });
-    EXPECT_TRUE(printed("unhandled opcode in constant expression")) << output;
+    EXPECT_TRUE(printed("Error [1219] integer constant expected")) << output;
+    EXPECT_EQ(getErrorCount(), 1u);
     EXPECT_EQ(countLivePcodellNodes(), 0u);
 }
 
