@@ -7,8 +7,9 @@
 # most of its tests take; a process per test made that cost the largest part
 # of the test command. A group is the tests of one suite, at most
 # TQ_GROUP_SIZE of them; a larger suite is split into several groups, so the
-# groups stay small enough to spread over the cores. A group's output names
-# each of its tests and whether it passed.
+# groups stay small enough to spread over the cores. A group of one test
+# bears the test's name, a larger part of a suite its number. A group's
+# output names each of its tests and whether it passed.
 #
 # Variables (set by the include file that tq_add_gtest writes):
 #   TQ_EXECUTABLE   the test executable
@@ -47,6 +48,9 @@ function(tq_emit_group suite first count)
   if(count EQUAL total)
     set(name "${TQ_TARGET}.${suite}")
     set(filter "${suite}.*")
+  elseif(count EQUAL 1)
+    set(name "${TQ_TARGET}.${suite}.${members}")
+    set(filter "${suite}.${members}")
   else()
     math(EXPR part "${first} / ${TQ_GROUP_SIZE} + 1")
     set(name "${TQ_TARGET}.${suite}.part${part}")

@@ -3,9 +3,12 @@
 # tq_add_gtest(<name> <sources>... [LIBS <libs>...] [LABELS <labels>...]
 #              [GROUP_SIZE <n>])
 # One GoogleTest executable; its tests are registered with CTest (with the
-# CTest labels given) in groups of at most <n> tests of one suite (default
-# 16), one process per group: cmake/TqGtestGroups.cmake tells why. The
-# shared main fixes the clock (SOURCE_DATE_EPOCH) and the time zone (UTC).
+# CTest labels given) in groups of at most <n> tests of one suite, one
+# process per group: cmake/TqGtestGroups.cmake tells why. <n> is 16 by
+# default, and 1 for executables labelled `run`: each of their tests
+# compiles, links and simulates programs for seconds, far longer than a
+# process takes to start, and a process per test spreads them best over the
+# cores. The shared main fixes the clock (SOURCE_DATE_EPOCH) and the time zone (UTC).
 #
 # The tests are listed by running the executable when ctest starts (again
 # only after the executable changed). A sanitizer build listing hundreds of
@@ -16,7 +19,11 @@ set(TQ_GTEST_GROUPS_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/TqGtestGroups.cmake)
 function(tq_add_gtest name)
   cmake_parse_arguments(ARG "" "GROUP_SIZE" "LIBS;LABELS" ${ARGN})
   if(NOT ARG_GROUP_SIZE)
-    set(ARG_GROUP_SIZE 16)
+    if("run" IN_LIST ARG_LABELS)
+      set(ARG_GROUP_SIZE 1)
+    else()
+      set(ARG_GROUP_SIZE 16)
+    endif()
   endif()
   add_executable(${name} ${ARG_UNPARSED_ARGUMENTS} ${CMAKE_SOURCE_DIR}/tests/common/gtest_main.cpp)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${TQ_TESTBIN_DIR})

@@ -306,30 +306,43 @@ std::vector<std::vector<CCase>> programs(const std::vector<CCase> &rows, std::si
 
 const std::vector<std::vector<std::string>> kModes = {{}, {"-Oi+"}};
 
-void expectAll(const std::vector<CCase> &rows, const std::vector<std::vector<std::string>> &optionSets)
+// The programs of one test are shared out over kShares tests, each a
+// process of its own, so the matrix spreads over the cores: share k runs
+// programs k, k + kShares, ... The packing into programs is the same for
+// every share.
+constexpr int kShares = 4;
+
+void expectShare(const std::vector<CCase> &rows, int share)
 {
-    for (const std::vector<CCase> &program : programs(rows, 900))
-        expectAgreement(program, optionSets);
+    const std::vector<std::vector<CCase>> all = programs(rows, 900);
+    if (static_cast<std::size_t>(share) >= all.size())
+        GTEST_SKIP() << "the rows fill " << all.size() << " programs; none is left for this share";
+    for (std::size_t i = static_cast<std::size_t>(share); i < all.size(); i += kShares)
+        expectAgreement(all[i], kModes);
 }
 
-TEST(DifferentialCompoundMatrix, GlobalTargetsEveryOperandType)
+class DifferentialCompoundMatrix : public ::testing::TestWithParam<int> {};
+
+TEST_P(DifferentialCompoundMatrix, GlobalTargetsEveryOperandType)
 {
-    expectAll(globalRows(), kModes);
+    expectShare(globalRows(), GetParam());
 }
 
-TEST(DifferentialCompoundMatrix, NamedTargets)
+TEST_P(DifferentialCompoundMatrix, NamedTargets)
 {
-    expectAll(kindRows(kNamed, true), kModes);
+    expectShare(kindRows(kNamed, true), GetParam());
 }
 
-TEST(DifferentialCompoundMatrix, ComputedAddresses)
+TEST_P(DifferentialCompoundMatrix, ComputedAddresses)
 {
-    expectAll(kindRows(kComputed, false), kModes);
+    expectShare(kindRows(kComputed, false), GetParam());
 }
 
-TEST(DifferentialCompoundMatrix, Bitfields)
+TEST_P(DifferentialCompoundMatrix, Bitfields)
 {
-    expectAll(kindRows(kBitfields, false), kModes);
+    expectShare(kindRows(kBitfields, false), GetParam());
 }
+
+INSTANTIATE_TEST_SUITE_P(Share, DifferentialCompoundMatrix, ::testing::Range(0, kShares));
 
 } // namespace
