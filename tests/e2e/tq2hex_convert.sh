@@ -10,8 +10,11 @@ hex="$TQ_BIN/tq2hex"
 
 # hexseq <first> <count>: count bytes counting up from first, as hex digits.
 hexseq() {
-  local k s=""
-  for ((k = 0; k < $2; k++)); do s+=$(printf '%02x' $((($1 + k) & 255))); done
+  local k b s=""
+  for ((k = 0; k < $2; k++)); do
+    printf -v b '%02x' $((($1 + k) & 255))
+    s+=$b
+  done
   echo "$s"
 }
 
