@@ -63,24 +63,25 @@ PcodellNode *pointerOffset(PcodellNode *offset, const Type *pointer, bool scale,
     return offset;
 }
 
-// A read of a variable, or of an object through a pointer variable.
-bool isPlainRead(const PcodellNode *x)
-{
-    const PcodellNode *left = x->left;
-    if (left == nullptr)
-        return false;
-    if (isPcodellIdentifier(left))
-        return true;
-    return isPcodellIndirection(left) && left->left != nullptr && isPcodellIdentifier(left->left);
-}
-
-// A plain read whose object or pointer is volatile must still happen.
+// A read of a variable, or of an object through a pointer variable,
+// converted or not, and nothing else: no call, assignment, increment or
+// decrement anywhere in it, and no volatile object read on the way.
 bool isDroppableRead(const PcodellNode *x)
 {
-    if (!isPlainRead(x) || isVolatileValue(x))
+    while (x != nullptr && isPcodellConversion(x->opcode)) {
+        if (isVolatileValue(x))
+            return false;
+        x = x->left;
+    }
+    if (x == nullptr || !isPcodellIndirection(x) || isVolatileValue(x))
         return false;
-    const PcodellNode *left = x->left;
-    return !(isPcodellIndirection(left) && isVolatileValue(left));
+    const PcodellNode *address = x->left;
+    if (address == nullptr)
+        return false;
+    if (isPcodellIdentifier(address))
+        return true;
+    return isPcodellIndirection(address) && !isVolatileValue(address) && address->left != nullptr &&
+           isPcodellIdentifier(address->left);
 }
 
 // The value with all bits of the size set: 0xFF, 0xFFFF, 0xFFFFFF or 0xFFFFFFFF.
@@ -214,7 +215,9 @@ PcodellNode *translateMultiply(PcodellNode *a, PcodellNode *b, SourcePos pos)
         return withoutMarks(keepLeft(a, b));
     if ((isIntegerConstantOne(a) && isIntegerType(b->type)) || isFloatConstantOne(a))
         return withoutMarks(keepLeft(b, a));
-    // A product with zero is zero; a read of a volatile object still happens.
+    // A product with zero is zero when the other operand is a plain read;
+    // anything else (a call, an assignment, ++ or --, a volatile read) is
+    // still evaluated.
     if (integers && isPcodellConstantZero(a) && isDroppableRead(b))
         return keepLeft(a, b);
     if (integers && isPcodellConstantZero(b) && isDroppableRead(a))

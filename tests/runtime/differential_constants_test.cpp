@@ -161,4 +161,62 @@ TEST(DifferentialConstants, TheDialectsTypingWithoutPromotion)
     }));
 }
 
+// A fold that drops an operand (x * 0 and 0 * x give 0) keeps it when it
+// does more than read a variable: an increment or decrement, an assignment,
+// a call. Operators whose value a constant decides without a fold (x & 0,
+// x | all ones, 0 / x, 0 % x, x % 1, shifts of 0, && and || with a constant
+// side, the comma) evaluate the operand too; an operand that C does not
+// evaluate (0 && x, the arm ?: does not choose) stays unevaluated. Each row's
+// k starts at 1 and f adds 3 to it; r is the value.
+TEST(DifferentialConstants, FoldsKeepTheSideEffectsOfTheOperandsTheyDrop)
+{
+    struct Drop {
+        const char *name;
+        const char *type;    // of k, f, r
+        const char *expression;
+    };
+    const std::vector<Drop> drops = {
+        {"mul_post_inc8", "u8", "(R(k)++) * 0"},
+        {"mul_pre_dec16", "s16", "0 * --R(k)"},
+        {"mul_post_inc24", "u24", "(R(k)++) * 0"},
+        {"mul_post_dec32", "s32", "0 * R(k)--"},
+        {"mul_long_zero", "s32", "0L * (R(k)--)"},
+        {"mul_assign8", "s8", "(R(k) = 5) * 0"},
+        {"mul_assign32", "u32", "0 * (R(k) = 5)"},
+        {"mul_compound16", "u16", "(R(k) += 2) * 0"},
+        {"mul_compound24", "s24", "0 * (R(k) <<= 2)"},
+        {"mul_call8", "u8", "R(f)() * 0"},
+        {"mul_call32", "u32", "0 * R(f)()"},
+        {"mul_through_pointer16", "u16", "(*R(p))++ * 0"},
+        {"and_zero", "u16", "(R(k)++) & 0"},
+        {"or_ones8", "u8", "(R(k)++) | 0xFF"},
+        {"or_ones32", "u32", "R(f)() | 0xFFFFFFFFUL"},
+        {"zero_div", "s16", "0 / (R(k) += 3)"},
+        {"zero_mod", "u24", "0 % R(f)()"},
+        {"mod_one", "s32", "(R(k)--) % 1"},
+        {"zero_shl", "u16", "0 << (R(k)++)"},
+        {"zero_shr", "u8", "0 >> R(f)()"},
+        {"shl_zero", "s8", "(R(k)++) << 0"},
+        {"and_and_zero", "u8", "(R(k)++) && 0"},
+        {"or_or_one", "u16", "(R(k)++) || 1"},
+        {"comma", "u24", "(R(k)++, 0)"},
+        {"zero_and_and_skips", "u8", "0 && R(k)++"},
+        {"one_or_or_skips", "u8", "1 || R(k)++"},
+        {"conditional_skips", "u8", "0 ? R(k)++ : 5"},
+    };
+    std::vector<CCase> rows;
+    for (const Drop &d : drops) {
+        const std::string type = d.type;
+        rows.push_back({d.name,
+                        "static " + type + " R(f)(void) { R(k) += 3; return 7; }\n" + type + " *R(p) = &R(k);\n",
+                        "R(k) = 1; R(r) = " + std::string(d.expression) + ";",
+                        {{type, "k"}, {type, "r"}}});
+    }
+    // Found by the random checker: a decremented local times 0 stored into
+    // program memory.
+    rows.push_back({"post_dec_local_into_rom", "",
+                    "u32 k8 = 0; R(g2) = (k8--) * 0; R(csum) = k8;", {{"rom u32", "g2"}, {"u32", "csum"}}});
+    expectAgreement(rows, {{}, {"-O-"}, {"-Oi+"}, {"-Oi+", "-O-"}});
+}
+
 } // namespace
