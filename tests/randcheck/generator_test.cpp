@@ -101,5 +101,79 @@ TEST(RandcheckGenerator, StructuresPackBitFieldsIntoBytesWithoutPadding)
     EXPECT_EQ(c.fields[0].kind(), IntKind::S8);
 }
 
+// With -Oi+ constant operands fold; a divisor or a shift count is judged by
+// the value the fold gives, as the compiler sees it before any code runs.
+TEST(RandcheckGenerator, DivisorsAndShiftCountsAreJudgedByWhatTheyFoldTo)
+{
+    const Mode promote{true};
+    Program p;
+    Var g;
+    g.name = "g";
+    g.type.elem = {IntKind::U32, 0};
+    p.globals.push_back(g);
+    Var a = g;
+    a.name = "a";
+    a.type.shape = Shape::Array;
+    a.type.count = 4;
+    p.globals.push_back(a);
+    Function fn;
+    fn.name = "main";
+    p.funcs.push_back(fn);
+
+    const auto number = [](std::uint32_t magnitude, bool u = false, bool l = false, bool negated = false,
+                           Literal::Base base = Literal::Base::Dec) {
+        Expr e;
+        e.lit.magnitude = magnitude;
+        e.lit.suffixU = u;
+        e.lit.suffixL = l;
+        e.lit.negated = negated;
+        e.lit.base = base;
+        return e;
+    };
+    const auto read = [](int global, bool element) {
+        Expr e;
+        e.op = Op::Read;
+        e.place.var = {true, global};
+        if (element) {
+            e.place.kind = Place::Kind::Index;
+            Expr one;
+            one.lit.magnitude = 1;
+            e.place.index.push_back(one);
+        }
+        return e;
+    };
+    const auto node = [](Op op, std::vector<Expr> kids) {
+        Expr e;
+        e.op = op;
+        e.kids = std::move(kids);
+        return e;
+    };
+    // The generator's finds: `8 ? (-0x0UL) : g`, `2147483648U << 16`, `!010U`.
+    const Expr cond = node(Op::Cond, {number(8), number(0, true, true, true, Literal::Base::Hex), read(0, false)});
+    const Expr shifted = node(Op::Shl, {number(2147483648u, true), number(16)});
+    const Expr notOctal = node(Op::Not, {number(8, true, false, false, Literal::Base::Oct)});
+    for (const Expr *e : {&cond, &shifted, &notOctal}) {
+        const Folded f = foldedValue(p, p.funcs[0], *e, promote);
+        EXPECT_TRUE(f.constant && f.value.isZero() && !f.undefined);
+        EXPECT_TRUE(isFoldedZeroDivisor(p, p.funcs[0], *e, promote));
+    }
+    // A plain read times zero folds, an element times zero does not; && and ||
+    // fold when their first operand decides or both are constants.
+    EXPECT_TRUE(isFoldedZeroDivisor(p, p.funcs[0], node(Op::Mul, {read(0, false), number(0)}), promote));
+    EXPECT_FALSE(isFoldedZeroDivisor(p, p.funcs[0], node(Op::Mul, {number(0), read(1, true)}), promote));
+    EXPECT_TRUE(isFoldedZeroDivisor(p, p.funcs[0], node(Op::LAnd, {number(0), read(0, false)}), promote));
+    EXPECT_FALSE(isFoldedZeroDivisor(p, p.funcs[0], node(Op::LAnd, {read(0, false), number(0)}), promote));
+    EXPECT_FALSE(isFoldedZeroDivisor(p, p.funcs[0], node(Op::LOr, {number(0), number(3)}), promote));
+    EXPECT_FALSE(isFoldedZeroDivisor(p, p.funcs[0], node(Op::Cond, {read(0, false), number(0), number(1)}), promote));
+    // A fold that meets what C leaves undefined has no value to trust.
+    const Expr undefinedShift = node(Op::Shl, {number(1), number(40)});
+    EXPECT_TRUE(foldedValue(p, p.funcs[0], undefinedShift, promote).undefined);
+    EXPECT_TRUE(isFoldedZeroDivisor(p, p.funcs[0], undefinedShift, promote));
+    // Shift counts: 20 + 20 is out of range of a long, 20 + 11 is not.
+    EXPECT_TRUE(isFoldedBadCount(p, p.funcs[0], node(Op::Add, {number(20), number(20)}), 32, promote));
+    EXPECT_FALSE(isFoldedBadCount(p, p.funcs[0], node(Op::Add, {number(20), number(11)}), 32, promote));
+    EXPECT_FALSE(isFoldedBadCount(p, p.funcs[0], node(Op::Add, {number(20), read(0, false)}), 32, promote));
+}
+
 } // namespace
 } // namespace randcheck

@@ -677,12 +677,11 @@ Expr Generator::expr(int depth, bool nonConst)
     Expr &y = e.kids[1];
     if (op == Op::Shl || op == Op::Shr) {
         const int bits = kindBits(promoted(kindOf(x), cMode));
-        if (auto n = constantValue(y, cMode); n && (n->number() < 0 || n->number() >= bits))
+        if (isFoldedBadCount(cP, *cFn, y, bits, cMode))
             y = literalExpr(smallLiteral(static_cast<std::uint32_t>(cRand.below(bits))));
     }
-    if (op == Op::Div || op == Op::Mod)
-        if (auto n = constantValue(y, cMode); n && n->isZero())
-            y = literalExpr(smallLiteral(1 + static_cast<std::uint32_t>(cRand.below(9))));
+    if ((op == Op::Div || op == Op::Mod) && isFoldedZeroDivisor(cP, *cFn, y, cMode))
+        y = literalExpr(smallLiteral(1 + static_cast<std::uint32_t>(cRand.below(9))));
     if (strictConstants()) {
         if (op == Op::Mul)
             for (Expr *k : {&x, &y})
@@ -792,12 +791,11 @@ Stmt Generator::assignment()
     Expr &v = s.value[0];
     if (op == Op::Shl || op == Op::Shr) {
         const int bits = kindBits(promoted(placeKind(cP, *cFn, s.place), cMode));
-        if (auto n = constantValue(v, cMode); n && (n->number() < 0 || n->number() >= bits))
+        if (isFoldedBadCount(cP, *cFn, v, bits, cMode))
             v = literalExpr(smallLiteral(static_cast<std::uint32_t>(cRand.below(bits))));
     }
-    if (op == Op::Div || op == Op::Mod)
-        if (auto n = constantValue(v, cMode); n && n->isZero())
-            v = literalExpr(smallLiteral(1 + static_cast<std::uint32_t>(cRand.below(9))));
+    if ((op == Op::Div || op == Op::Mod) && isFoldedZeroDivisor(cP, *cFn, v, cMode))
+        v = literalExpr(smallLiteral(1 + static_cast<std::uint32_t>(cRand.below(9))));
     if (avoids("compound-mixed") && s.assign != AssignOp::Set && op != Op::Shl && op != Op::Shr &&
         kindOf(v) != target) {
         if (isConstant(v))
@@ -807,9 +805,8 @@ Stmt Generator::assignment()
         cast.castTo = {target, 0};
         cast.kids.push_back(std::move(v));
         v = std::move(cast);
-        if (op == Op::Div || op == Op::Mod)
-            if (auto n = constantValue(v, cMode); n && n->isZero())
-                v = literalExpr(smallLiteral(1 + static_cast<std::uint32_t>(cRand.below(9))));
+        if ((op == Op::Div || op == Op::Mod) && isFoldedZeroDivisor(cP, *cFn, v, cMode))
+            v = literalExpr(smallLiteral(1 + static_cast<std::uint32_t>(cRand.below(9))));
     }
     return s;
 }
@@ -1215,6 +1212,91 @@ bool mend(Program &p, Mode mode, const ModelResult &r, std::uint64_t salt)
     return false;
 }
 
+// Keeps every divisor from folding to a constant zero and every shift count
+// from folding out of range, in code that runs and code that does not (the
+// model meets only the first; the compiler refuses a constant divisor 0
+// wherever it stands). A mend or a replaced operand may make an enclosing
+// divisor fold to zero, so the whole program is looked at after each run of
+// the model; the operands are looked at before the operators that hold them.
+class FoldGuard {
+public:
+    FoldGuard(Program &p, Mode mode, std::uint64_t salt) : cP(p), cMode(mode), cRand(salt) {}
+
+    // True when something changed.
+    bool run()
+    {
+        for (Function &fn : cP.funcs) {
+            for (Var &v : fn.vars)
+                for (Expr &e : v.initExpr)
+                    expr(fn, e);
+            stmts(fn, fn.body);
+        }
+        return cChanged;
+    }
+
+private:
+    void divisor(const Function &fn, Expr &d)
+    {
+        if (!isFoldedZeroDivisor(cP, fn, d, cMode))
+            return;
+        Expr cast;
+        cast.op = Op::Cast;
+        cast.castTo = {exprKind(cP, fn, d, cMode), 0};
+        cast.kids.push_back(literalExpr(smallLiteral(1 + static_cast<std::uint32_t>(cRand.below(9)))));
+        d = std::move(cast);
+        cChanged = true;
+    }
+
+    void count(const Function &fn, Expr &c, IntKind shifted)
+    {
+        const int bits = kindBits(promoted(shifted, cMode));
+        if (!isFoldedBadCount(cP, fn, c, bits, cMode))
+            return;
+        c = literalExpr(smallLiteral(static_cast<std::uint32_t>(cRand.below(bits))));
+        cChanged = true;
+    }
+
+    void expr(const Function &fn, Expr &e)
+    {
+        for (Expr &i : e.place.index)
+            expr(fn, i);
+        for (Expr &k : e.kids)
+            expr(fn, k);
+        if (e.op == Op::Div || e.op == Op::Mod)
+            divisor(fn, e.kids[1]);
+        if (e.op == Op::Shl || e.op == Op::Shr)
+            count(fn, e.kids[1], exprKind(cP, fn, e.kids[0], cMode));
+    }
+
+    void stmts(const Function &fn, std::vector<Stmt> &list)
+    {
+        for (Stmt &s : list) {
+            for (Expr &i : s.place.index)
+                expr(fn, i);
+            for (Expr &i : s.source.index)
+                expr(fn, i);
+            for (Expr &v : s.value)
+                expr(fn, v);
+            if (s.kind == Stmt::Kind::Assign && !s.value.empty()) {
+                const Op op = assignBinary(s.assign);
+                if (op == Op::Div || op == Op::Mod)
+                    divisor(fn, s.value[0]);
+                if (op == Op::Shl || op == Op::Shr)
+                    count(fn, s.value[0], placeKind(cP, fn, s.place));
+            }
+            stmts(fn, s.body);
+            stmts(fn, s.orElse);
+            for (SwitchCase &c : s.cases)
+                stmts(fn, c.body);
+        }
+    }
+
+    Program &cP;
+    Mode cMode;
+    Random cRand;
+    bool cChanged = false;
+};
+
 } // namespace
 
 bool makeDefined(Program &p, Mode mode, std::string &problem)
@@ -1222,8 +1304,11 @@ bool makeDefined(Program &p, Mode mode, std::string &problem)
     for (int round = 0; round < 400; ++round) {
         numberExprs(p);
         const ModelResult r = runModel(p, mode, kStepLimit);
-        if (r.status == ModelResult::Status::Done)
+        if (r.status == ModelResult::Status::Done) {
+            if (FoldGuard(p, mode, static_cast<std::uint64_t>(round) * 104729u + 3).run())
+                continue;
             return true;
+        }
         problem = r.problem;
         if (r.status == ModelResult::Status::Limit || !mend(p, mode, r, static_cast<std::uint64_t>(round) * 7919u + 1))
             return false;

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "model.h"
 #include "printer.h"
 #include "typing.h"
 
@@ -19,6 +20,99 @@ std::optional<Value> constantValue(const Expr &e, Mode mode)
 }
 
 bool isConstant(const Expr &e) { return e.op == Op::Literal || (e.op == Op::Cast && isConstant(e.kids[0])); }
+
+namespace {
+
+// A read the translation drops from a product with zero: a variable or the
+// object a pointer variable points to, converted or not.
+bool isPlainRead(const Expr &e)
+{
+    if (e.op == Op::Cast || e.op == Op::Plus)
+        return isPlainRead(e.kids[0]);
+    return e.op == Op::Read && (e.place.kind == Place::Kind::Var || e.place.kind == Place::Kind::Deref);
+}
+
+Folded constantOf(Value v, bool undefined = false)
+{
+    Folded f;
+    f.constant = true;
+    f.undefined = undefined;
+    f.value = v;
+    return f;
+}
+
+} // namespace
+
+Folded foldedValue(const Program &p, const Function &fn, const Expr &e, Mode mode)
+{
+    const auto kid = [&](int i) { return foldedValue(p, fn, e.kids[i], mode); };
+    switch (e.op) {
+    case Op::Literal:
+        return constantOf(literalValue(e.lit, mode));
+    case Op::Read:
+    case Op::Step:
+    case Op::Call:
+    case Op::Address:
+        return {};
+    case Op::Cast: {
+        const Folded a = kid(0);
+        return a.constant ? constantOf(convert(a.value, e.castTo.kind), a.undefined) : a;
+    }
+    case Op::Cond: {
+        const Folded c = kid(0);
+        if (!c.constant)
+            return {};
+        const Folded chosen = kid(c.value.isZero() ? 2 : 1);
+        if (!chosen.constant)
+            return {};
+        return constantOf(convert(chosen.value, exprKind(p, fn, e, mode)), c.undefined || chosen.undefined);
+    }
+    case Op::LAnd:
+    case Op::LOr: {
+        const Folded a = kid(0);
+        if (!a.constant)
+            return {};
+        const bool deciding = e.op == Op::LOr;
+        if (!a.value.isZero() == deciding)
+            return constantOf(makeValue(deciding ? 1 : 0, truthKind(mode)), a.undefined);
+        const Folded b = kid(1);
+        if (!b.constant)
+            return {};
+        return constantOf(makeValue(b.value.isZero() ? 0 : 1, truthKind(mode)), a.undefined || b.undefined);
+    }
+    default:
+        break;
+    }
+    if (isUnary(e.op)) {
+        const Folded a = kid(0);
+        return a.constant ? constantOf(applyUnary(e.op, a.value, mode), a.undefined) : a;
+    }
+    const Folded a = kid(0);
+    const Folded b = kid(1);
+    if (a.constant && b.constant) {
+        Value r;
+        std::string why;
+        if (!applyBinary(e.op, a.value, b.value, mode, r, why))
+            return constantOf(makeValue(0, exprKind(p, fn, e, mode)), true);
+        return constantOf(r, a.undefined || b.undefined);
+    }
+    if (e.op == Op::Mul && ((a.constant && a.value.isZero() && isPlainRead(e.kids[1])) ||
+                            (b.constant && b.value.isZero() && isPlainRead(e.kids[0]))))
+        return constantOf(makeValue(0, exprKind(p, fn, e, mode)), a.undefined || b.undefined);
+    return {};
+}
+
+bool isFoldedZeroDivisor(const Program &p, const Function &fn, const Expr &divisor, Mode mode)
+{
+    const Folded f = foldedValue(p, fn, divisor, mode);
+    return f.constant && (f.undefined || f.value.isZero());
+}
+
+bool isFoldedBadCount(const Program &p, const Function &fn, const Expr &count, int bits, Mode mode)
+{
+    const Folded f = foldedValue(p, fn, count, mode);
+    return f.constant && (f.undefined || f.value.number() < 0 || f.value.number() >= bits);
+}
 
 bool readsBitField(const Program &p, const Function &fn, const Expr &e)
 {
@@ -68,14 +162,13 @@ private:
 
     void shiftCount(const Function &fn, const Expr &whole, IntKind left, const Expr &count)
     {
-        if (auto n = constantValue(count, cMode))
-            if (n->number() < 0 || n->number() >= kindBits(promoted(left, cMode)))
-                fail(fn, whole, "constant shift count out of range");
+        if (isFoldedBadCount(cP, fn, count, kindBits(promoted(left, cMode)), cMode))
+            fail(fn, whole, "constant shift count out of range");
     }
 
     void divisor(const Function &fn, const Expr &whole, const Expr &d)
     {
-        if (auto n = constantValue(d, cMode); n && n->isZero())
+        if (isFoldedZeroDivisor(cP, fn, d, cMode))
             fail(fn, whole, "constant divisor zero");
     }
 

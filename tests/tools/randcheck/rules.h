@@ -2,9 +2,10 @@
 // undefined (the model finds that). The generator builds programs within
 // these rules, the reducer keeps its candidates within them.
 //
-// In both modes: a constant divisor is not zero and a constant shift count
-// lies below the shifted value's (promoted) width, also in code that never
-// runs; a decimal constant above 0x7FFFFFFF has a U suffix (C90 and later C
+// In both modes: a divisor that folds to a constant is not zero and a shift
+// count that folds to a constant lies below the shifted value's (promoted)
+// width, also in code that never runs (with -Oi+ constant operands fold:
+// `8 ? -0x0UL : i`, `2147483648U << 16`, `!010U` are constant zeros); a decimal constant above 0x7FFFFFFF has a U suffix (C90 and later C
 // type it differently); a negated constant is at most 0x80000000.
 //
 // In the default mode the translation gives some constant forms types or
@@ -35,6 +36,28 @@ namespace randcheck {
 // The value of a constant expression (a literal or casts of one), or none.
 std::optional<Value> constantValue(const Expr &e, Mode mode);
 bool isConstant(const Expr &e);
+
+// What the translation makes of an expression before any code runs, by the
+// model's arithmetic in the mode: a constant when every operand it needs is
+// one (literals, casts and operators on constants, a ?: whose condition is
+// constant and whose chosen arm is, && and || that constants decide or make
+// up) or when it is a plain read (of a variable or through a pointer
+// variable, cast or not) times a constant zero. `undefined`: the fold meets
+// what C leaves undefined (a shift count out of range, a division by zero,
+// the smallest value divided by -1), where the compiler makes a value of its
+// own.
+struct Folded {
+    bool constant = false;
+    bool undefined = false;
+    Value value;
+};
+Folded foldedValue(const Program &p, const Function &fn, const Expr &e, Mode mode);
+// A divisor that folds to zero or to no defined value: the compiler refuses
+// a constant divisor 0 (error 1104) wherever it stands.
+bool isFoldedZeroDivisor(const Program &p, const Function &fn, const Expr &divisor, Mode mode);
+// A shift count that folds to a value outside 0 .. bits - 1, or to no
+// defined value.
+bool isFoldedBadCount(const Program &p, const Function &fn, const Expr &count, int bits, Mode mode);
 // Whether e reads a bit-field.
 bool readsBitField(const Program &p, const Function &fn, const Expr &e);
 
