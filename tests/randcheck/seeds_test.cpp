@@ -15,22 +15,8 @@ namespace randcheck {
 namespace {
 
 // Families of constructs left out while a fault in them is open; each goes
-// from this list when its fix lands.
-const std::set<std::string> kAvoidWhileOpen = {
-    // A compound assignment's value is cut to the target's type first (a
-    // char's /= by a short long, a short long's /= 2UL); >>= shifts a
-    // signed char without promoting it; /= and %= on bit-fields on the
-    // stack or through a pointer are refused (error 1190).
-    "compound-mixed",
-    // With -Oi+ constants are still typed by their value: -1U is a char,
-    // (-3L) * i multiplies at 16 bits, 2585820 is a short long.
-    "constant-types",
-    // Compound assignments, ++ and -- on bit-fields and 24- and 32-bit
-    // objects in program memory are refused (error 1190); through a
-    // program-memory pointer (p->m += 1, *q += 1 with q a local) they
-    // change a copy.
-    "rom-compound",
-};
+// from this list when its fix lands. None is open.
+const std::set<std::string> kAvoidWhileOpen = {};
 
 // Seeds 1 to 16 in both modes: every program agrees with the model today.
 constexpr std::uint64_t kSeeds = 16;
@@ -39,7 +25,7 @@ void checkSeeds(Mode mode, std::uint64_t first, std::uint64_t last)
 {
     std::string avoid;
     for (const std::string &family : kAvoidWhileOpen)
-        avoid += (avoid.empty() ? "" : ",") + family;
+        avoid += (avoid.empty() ? " --avoid " : ",") + family;
     const Toolchain tools = Toolchain::fromBuild();
     char dirName[] = "/tmp/randcheck-test.XXXXXX";
     ASSERT_NE(mkdtemp(dirName), nullptr);
@@ -54,8 +40,8 @@ void checkSeeds(Mode mode, std::uint64_t first, std::uint64_t last)
             const Verdict v = checkProgram(tools, p, text, expected, options, dir);
             EXPECT_TRUE(v.agrees()) << "seed " << seed << " " << mode.name() << " " << optionText(options) << ": "
                                     << verdictName(v.kind) << "\n"
-                                    << v.detail << "(randcheck --seed " << seed << " --mode " << mode.name()
-                                    << " --avoid " << avoid << " --reduce prints a minimal program)";
+                                    << v.detail << "(randcheck --seed " << seed << " --mode " << mode.name() << avoid
+                                    << " --reduce prints a minimal program)";
         }
     }
     const std::string cleanup = "rm -rf " + dir;
