@@ -219,6 +219,12 @@ const MessageEntry sMessageTable[] = {
     {1176, "bitfield '%s' of zero width detected",
      "Only an unnamed bitfield may have the width 0: it ends the byte that the bitfields before it "
      "have begun. A named bitfield must be 1 to 8 bits wide."},
+    {1177, "negative bitfield width detected",
+     "A bitfield is 1 to 8 bits wide (an unnamed one may be 0 bits wide); a width below zero has "
+     "no meaning. The bitfield is taken as 1 bit wide."},
+    {1178, "zero or negative array size detected",
+     "An array has at least one element: the size in brackets must be a positive integer "
+     "constant. Leave the brackets empty to declare an array whose size is given elsewhere."},
     {1153, "cannot assign array type objects",
      "Arrays cannot be assigned as a whole. Copy the elements one by one or place the array inside "
      "a structure."},

@@ -95,6 +95,20 @@ int32_t const_int_value(ConstValue c)
     }
 }
 
+bool constIsNegative(ConstValue c)
+{
+    switch (c.type) {
+    case CHAR_TYPE:
+    case INT_TYPE:
+    case LONG_TYPE:
+        return const_int_value(c) < 0;
+    case SHORTLONG_TYPE:
+        return (word(c) & 0x800000u) != 0;
+    default:
+        return false;
+    }
+}
+
 uint32_t const_uint_value(ConstValue c)
 {
     uint8_t type = c.type;

@@ -69,6 +69,8 @@ uint32_t constCut24(uint32_t word, bool isSigned);
 int32_t const_int_value(ConstValue c);
 uint32_t const_uint_value(ConstValue c);
 float const_float_value(ConstValue c);
+// Whether an integer constant of a signed code holds a value below zero.
+bool constIsNegative(ConstValue c);
 
 // Converts the constant in place to the target code.
 void const_convert(ConstValue &c, uint8_t target);

@@ -90,8 +90,15 @@ long bitFieldWidth(const HlNode *expression)
         freePcodellTree(value);
         return -1;
     }
-    uint32_t width = const_uint_value(value->data.expr.cnst.value);
+    const ConstValue constant = value->data.expr.cnst.value;
     freePcodellTree(value);
+    // A negative width keeps the member, one bit wide, so that its uses
+    // draw no further errors.
+    if (constIsNegative(constant)) {
+        cerror(1177);
+        return 1;
+    }
+    uint32_t width = const_uint_value(constant);
     if (width > 8) {
         cerror(1171);
         width = 8;

@@ -193,8 +193,16 @@ void TypeBuilder::array(const TypehlSpec *spec)
         return;
     }
     PcodellNode *count = translateIntegerConstExpr(spec->data.array.size);
-    record->data.array.count = const_uint_value(count->data.expr.cnst.value);
+    const ConstValue size = count->data.expr.cnst.value;
     freePcodellTree(count);
+    // A count of 0 would read as an array of unknown size ([]); like a
+    // negative size it is refused, and the array gets one element.
+    if (constIsNegative(size) || const_uint_value(size) == 0) {
+        cerror(1178);
+        record->data.array.count = 1;
+        return;
+    }
+    record->data.array.count = const_uint_value(size);
 }
 
 void TypeBuilder::function(const TypehlSpec *spec)

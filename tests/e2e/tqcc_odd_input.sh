@@ -116,6 +116,52 @@ void f(void)
 }
 EOF
 
+# --- Sizes and widths below their range -------------------------------------
+
+# refused_alone <file> <messages> [tqcc options...] < source: refused with
+# those messages (one a line) and nothing else; the status counts them.
+refused_alone() {
+  refused "$1" "$2" "$(printf '%s\n' "$2" | wc -l)" "${@:3}"
+  check_out "$2" "$1: the only messages"
+}
+
+# An array size of zero or below is error 1178 wherever an array is declared
+# (0 once read as [], -1 as 255 or 65535 elements), and the array's uses draw
+# no further error.
+while IFS='|' read -r file options source; do
+  # shellcheck disable=SC2086 # the options are words
+  refused_alone "$file" "$file:1:Error [1178] zero or negative array size detected" $options <<<"$source"
+done <<'EOF'
+minus.c||char a[-1];
+minus_oi.c|-Oi+|char a[-1];
+zero.c||char a[0];
+difference_oi.c|-Oi+|int a[1 - 1];
+long.c||long a[-1L];
+inner.c||char a[2][-3];
+typedef.c||typedef char T[-1];
+parameter.c||void f(char p[0]);
+sizeof.c||unsigned char n = sizeof(char[-1]);
+member.c||struct S { char m[0]; } s; void f(void) { s.m[0] = 1; }
+local.c||void f(void) { char a[-2]; a[0] = 1; }
+wrapped.c||char a[100 + 100];
+EOF
+# Without -Oi+ the sum above is the char -56; with C's promotions it is 200.
+accepted wrapped_oi.c -Oi+ <<<'char a[100 + 100];'
+
+# A negative bit-field width is error 1177 (not 1171 "greater than 8"); the
+# member stays, one bit wide, so its uses draw no further error.
+refused_alone negwidth.c "negwidth.c:1:Error [1177] negative bitfield width detected" <<'EOF'
+struct S { unsigned f : -1; unsigned g : 2; } s;
+void g(void) { s.f = 1; s.g = 3; }
+EOF
+refused_alone negwidth_oi.c "negwidth_oi.c:2:Error [1177] negative bitfield width detected
+negwidth_oi.c:3:Error [1177] negative bitfield width detected" -Oi+ <<'EOF'
+struct S {
+    int f : 1 - 2;
+    unsigned : -8;
+};
+EOF
+
 # --- Large input: no fixed parser limit, no matcher limit -------------------
 
 # gen <n> <awk statements>: the awk program's BEGIN block with n given and

@@ -208,6 +208,32 @@ TEST(ConstValueTest, IncrementWidensAtTheTopOfTheRange)
     EXPECT_FLOAT_EQ(f.value.flt, 2.5f);
 }
 
+TEST(ConstValueTest, NegativeValuesOfSignedCodes)
+{
+    const struct {
+        const char *what;
+        ConstValue value;
+        bool negative;
+    } cases[] = {
+        {"char -1", cv(CHAR_TYPE, 0xFF), true},
+        {"char 127", cv(CHAR_TYPE, 0x7F), false},
+        {"uchar 255", cv(UCHAR_TYPE, 0xFF), false},
+        {"int -32768", cv(INT_TYPE, 0x8000), true},
+        {"int 0 with upper bytes set", cv(INT_TYPE, 0xFFFF0000), false},
+        {"uint 0xFFFF", cv(UINT_TYPE, 0xFFFF), false},
+        {"short long -1", cv(SHORTLONG_TYPE, 0xFFFFFFFF), true},
+        {"short long with bit 23", cv(SHORTLONG_TYPE, 0x00800000), true},
+        {"short long 0x7FFFFF", cv(SHORTLONG_TYPE, 0x007FFFFF), false},
+        {"unsigned short long 0xFFFFFF", cv(USHORTLONG_TYPE, 0x00FFFFFF), false},
+        {"long -1", cv(LONG_TYPE, 0xFFFFFFFF), true},
+        {"long 0", cv(LONG_TYPE, 0), false},
+        {"ulong max", cv(ULONG_TYPE, 0xFFFFFFFF), false},
+        {"float -1.0 is no integer", makeFloatConstValue(-1.0f), false},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(constIsNegative(c.value), c.negative) << c.what;
+}
+
 TEST(ConstValueTest, TypeBits)
 {
     const struct {

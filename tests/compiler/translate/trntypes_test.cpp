@@ -337,17 +337,43 @@ TEST_F(TypesTest, MembersThatAreLeftOut)
     }
 }
 
-TEST_F(TypesTest, WideBitFieldsAreCutToEightBits)
+TEST_F(TypesTest, BitFieldWidthsOutOfRangeKeepTheMember)
 {
-    TagLayout *layout = nullptr;
-    output = captured([&] {
-        layout = layoutAggregate(STRUCT_TAG, list({member("w", codes({D_INT}), 9), member("x", codes({D_INT}), 1)}));
-    });
-    EXPECT_TRUE(printed("Error [1171] bitfield width greater than 8 detected")) << output;
-    ASSERT_NE(layout->data.su.members, nullptr);
-    EXPECT_EQ(layout->data.su.members->bitWidth, 8);
-    EXPECT_EQ(layout->data.su.members->next->offset, 1);
-    EXPECT_EQ(layout->size, 2u);
+    // A width above 8 is cut to 8, a negative one taken as 1: the member stays
+    // (its uses draw no further error) and the next one follows it.
+    struct Case {
+        const char *what;
+        uint8_t code;
+        uint32_t word;
+        const char *message;
+        int32_t width;
+        int32_t nextOffset;
+        int32_t nextBitOffset;
+    };
+    const Case cases[] = {
+        {"int w:9", UCHAR_TYPE, 9, "Error [1171] bitfield width greater than 8 detected", 8, 1, 0},
+        {"int w:0xFFFF", UINT_TYPE, 0xFFFF, "Error [1171] bitfield width greater than 8 detected", 8, 1, 0},
+        {"int w:-1", CHAR_TYPE, 0xFF, "Error [1177] negative bitfield width detected", 1, 0, 1},
+        {"int w:-300", INT_TYPE, 0xFED4, "Error [1177] negative bitfield width detected", 1, 0, 1},
+        {"int w:-1 of 24 bits", SHORTLONG_TYPE, 0xFFFFFFFF, "Error [1177] negative bitfield width detected", 1, 0, 1},
+        {"int w:-1L", LONG_TYPE, 0xFFFFFFFF, "Error [1177] negative bitfield width detected", 1, 0, 1},
+    };
+    for (const Case &c : cases) {
+        resetDiagnostics();
+        TypehlSpec *wide = member("w", codes({D_INT}), 0);
+        wide->data.member.width = hlConst(c.code, c.word);
+        TagLayout *layout = nullptr;
+        output = captured([&] {
+            layout = layoutAggregate(STRUCT_TAG, list({wide, member("x", codes({D_INT}), 1)}));
+        });
+        EXPECT_TRUE(printed(c.message)) << c.what << ": " << output;
+        EXPECT_EQ(getErrorCount(), 1u) << c.what;
+        ASSERT_EQ(memberNames(layout), (std::vector<std::string>{"w", "x"})) << c.what;
+        EXPECT_EQ(layout->data.su.members->bitWidth, c.width) << c.what;
+        EXPECT_EQ(layout->data.su.members->next->offset, c.nextOffset) << c.what;
+        EXPECT_EQ(layout->data.su.members->next->bitOffset, c.nextBitOffset) << c.what;
+        EXPECT_EQ(layout->size, static_cast<uint32_t>(c.nextOffset + 1)) << c.what;
+    }
 }
 
 TEST_F(TypesTest, UnionsKeepTheirMembersInDeclarationOrder)
@@ -522,6 +548,41 @@ TEST_F(TypesTest, ArrayLengthsAreConstantExpressions)
     EXPECT_TRUE(printed("Error [1219] integer constant expected")) << output;
     EXPECT_EQ(getErrorCount(), 1u);
     EXPECT_EQ(countLivePcodellNodes(), 0u);
+}
+
+TEST_F(TypesTest, ArraySizesBelowOneAreRefused)
+{
+    // Zero would read as an array of unknown size ([]); a negative size as a
+    // large unsigned one. Both are error 1178 and give one element; a size
+    // that only reads large (an unsigned 255 or 0xFFFF) stays.
+    struct Case {
+        const char *what;
+        uint8_t code;
+        uint32_t word;
+        uint32_t count;
+    };
+    const Case cases[] = {
+        {"[0]", UCHAR_TYPE, 0, 1},
+        {"[-1]", CHAR_TYPE, 0xFF, 1},
+        {"[-200]", INT_TYPE, 0xFF38, 1},
+        {"[-1] of 24 bits", SHORTLONG_TYPE, 0xFFFFFFFF, 1},
+        {"[-1L]", LONG_TYPE, 0xFFFFFFFF, 1},
+        {"[0L]", LONG_TYPE, 0, 1},
+        {"[255]", UCHAR_TYPE, 255, 255},
+        {"[0xFFFF]", UINT_TYPE, 0xFFFF, 0xFFFF},
+        {"[127]", CHAR_TYPE, 127, 127},
+    };
+    for (const Case &c : cases) {
+        resetDiagnostics();
+        output.clear();
+        TypehlSpec *array = spec(D_ARRAY);
+        array->data.array.size = hlConst(c.code, c.word);
+        Type *type = typeOf(list({array, spec(D_CHAR)}));
+        EXPECT_EQ(type->data.array.count, c.count) << c.what;
+        const bool refused = c.count == 1;
+        EXPECT_EQ(printed("Error [1178] zero or negative array size detected"), refused) << c.what << ": " << output;
+        EXPECT_EQ(getErrorCount(), refused ? 1u : 0u) << c.what;
+    }
 }
 
 TEST_F(TypesTest, LongConstantChainsAreTranslatedWithoutDeepRecursion)
