@@ -1,6 +1,8 @@
 // The constant expressions of declarations: array lengths, bit-field widths
 // and enumerator values, translated through the expression translation and
-// folded by the translation table's builders.
+// folded by the translation table's builders. The operand of sizeof is not
+// evaluated: it is translated as a statement's expression is, for its type
+// alone, so that increments, assignments, calls and the like may stand there.
 #include <vector>
 
 #include "cerror.h"
@@ -8,10 +10,12 @@
 #include "pcodell.h"
 #include "pcodellvtbl.h"
 #include "tqassert.h"
+#include "trncall.h"
 #include "trncategory.h"
 #include "trnentry.h"
 #include "trnexpr.h"
 #include "trnexprtypes.h"
+#include "trninit.h"
 #include "trntypes.h"
 
 namespace {
@@ -37,11 +41,180 @@ PcodellNode *logicalConstant(bool isOr, PcodellNode *left, PcodellNode *right, b
     return inSizeof ? truthConstant(0, pos) : nullptr;
 }
 
+// The forms that translate to an lvalue: read as a value wherever an
+// expression takes them as an operand.
+bool isLvalueForm(const HlNode *node)
+{
+    switch (node->opcode) {
+    case H_IDENT:
+    case H_INDIR:
+    case H_INDEX:
+    case H_MEMBER:
+    case H_STRING:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool isAssignment(int opcode)
+{
+    switch (opcode) {
+    case H_ASSIGN:
+    case H_ADDA:
+    case H_SUBA:
+    case H_MULA:
+    case H_DIVA:
+    case H_MODA:
+    case H_SHLA:
+    case H_SHRA:
+    case H_ANDA:
+    case H_ORA:
+    case H_XORA:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool isStep(int opcode)
+{
+    return opcode == H_PREINC || opcode == H_PSTINC || opcode == H_PREDEC || opcode == H_PSTDEC;
+}
+
+// The operations whose left operand is an object to write, or whose
+// address is taken: it stays an lvalue.
+bool takesObject(int opcode)
+{
+    return isAssignment(opcode) || isStep(opcode) || opcode == H_REF;
+}
+
+// An operand of a node under sizeof, as the statements' translation reads
+// it: an lvalue taken as a value becomes one.
+PcodellNode *sizeofOperandValue(const HlNode *operand, PcodellNode *tree)
+{
+    return tree != nullptr && isLvalueForm(operand) ? translateRvalue(tree, tree->pos) : tree;
+}
+
+// An assignment under sizeof: only its type counts.
+PcodellNode *assignmentForType(int opcode, PcodellNode *target, PcodellNode *value, SourcePos pos)
+{
+    if (!checkModifiable(target)) {
+        freePcodellTree(target);
+        return value;
+    }
+    switch (opcode) {
+    case H_ASSIGN:
+        return translateAssign(target, value, 1, pos);
+    case H_ADDA:
+        return translateAddAssign(target, value, pos);
+    case H_SUBA:
+        return translateSubAssign(target, value, pos);
+    case H_MULA:
+        return translateMulAssign(target, value, pos);
+    case H_DIVA:
+        return translateDivAssign(target, value, pos);
+    case H_MODA:
+        return translateModAssign(target, value, pos);
+    case H_SHLA:
+        return translateShiftLeftAssign(target, value, pos);
+    case H_SHRA:
+        return translateShiftRightAssign(target, value, pos);
+    case H_ANDA:
+        return translateBitAndAssign(target, value, pos);
+    case H_ORA:
+        return translateBitOrAssign(target, value, pos);
+    default:
+        return translateBitXorAssign(target, value, pos);
+    }
+}
+
+// An increment or decrement under sizeof, for its type.
+PcodellNode *stepForType(int opcode, PcodellNode *object, SourcePos pos)
+{
+    if (!checkModifiable(object))
+        return object;
+    switch (opcode) {
+    case H_PREINC:
+        return translatePreIncrement(object, pos);
+    case H_PSTINC:
+        return translatePostIncrement(object, pos);
+    case H_PREDEC:
+        return translatePreDecrement(object, pos);
+    default:
+        return translatePostDecrement(object, pos);
+    }
+}
+
+PcodellNode *translateConstNode(const HlNode *root, bool inSizeof);
+
+// A call under sizeof: its arguments are matched with the parameters, as a
+// call's are, for their errors; the call's type is what the function
+// returns. Null when an argument is no expression.
+PcodellNode *callForType(const HlNode *node, PcodellNode *callee)
+{
+    const Type *type = callee->type;
+    const Type *function = isPointerType(type) && isTypeFunction(type->next) ? type->next : nullptr;
+    TypeParam *params = function != nullptr ? function->data.func.params : nullptr;
+    const int unchecked =
+        function == nullptr || !(function->data.func.flags & FF_PROTOTYPE) || (function->data.func.flags & FF_VARIADIC);
+    int32_t number = 0;
+    for (const HlNode *arg = node->right; arg != nullptr && arg->opcode == H_ARG; arg = arg->right) {
+        PcodellNode *value = sizeofOperandValue(arg->left, translateConstNode(arg->left, true));
+        if (value == nullptr) {
+            freePcodellTree(callee);
+            return nullptr;
+        }
+        freePcodellTree(translateArgument(value, params, callee, ++number, unchecked, arg->pos));
+        if (params != nullptr)
+            params = params->next;
+    }
+    if (params != nullptr)
+        cerror(1203);
+    return translateCall(callee, nullptr, node->pos);
+}
+
+// The operations that only the operand of sizeof may hold, translated for
+// their type; null for what no expression holds.
+PcodellNode *combineSizeofOnly(const HlNode *node, PcodellNode *left, PcodellNode *right)
+{
+    const SourcePos pos = node->pos;
+    if (isAssignment(node->opcode))
+        return assignmentForType(node->opcode, left, right, pos);
+    if (isStep(node->opcode))
+        return stepForType(node->opcode, left, pos);
+    switch (node->opcode) {
+    case H_REF:
+        return checkModifiable(left) ? translateAddressOf(left, pos) : left;
+    case H_INDIR:
+        return translateIndirection(left, pos);
+    case H_INDEX:
+        return translateSubscript(left, right, pos);
+    case H_MEMBER:
+        return translateMember(left, node->data.member.name, node->data.member.isDot, pos);
+    case H_STRING:
+        return translateStringLiteral(node->data.string, pos);
+    case H_CALL:
+        return callForType(node, left);
+    default:
+        freePcodellTree(left);
+        freePcodellTree(right);
+        return nullptr;
+    }
+}
+
 // The value of one node from the values of its operands (either may be
 // null when the node has no such operand).
 PcodellNode *combineConstNode(const HlNode *node, PcodellNode *left, PcodellNode *right,
                               bool inSizeof)
 {
+    if (inSizeof || node->opcode == H_SIZEOFEXPR) {
+        // The operands are those of an expression that is not evaluated.
+        if (node->left != nullptr && !takesObject(node->opcode))
+            left = sizeofOperandValue(node->left, left);
+        if (node->right != nullptr)
+            right = sizeofOperandValue(node->right, right);
+    }
     const SourcePos pos = node->pos;
     switch (node->opcode) {
     case H_ADD:
@@ -57,7 +230,7 @@ PcodellNode *combineConstNode(const HlNode *node, PcodellNode *left, PcodellNode
     case H_MINUS:
         return translateUnaryMinus(left, pos);
     case H_PLUS:
-        return left;
+        return inSizeof ? translateUnaryPlus(left, pos) : left;
     case H_EQ:
         return translateEqual(left, right, pos);
     case H_NE:
@@ -109,7 +282,10 @@ PcodellNode *combineConstNode(const HlNode *node, PcodellNode *left, PcodellNode
         return logicalConstant(node->opcode == H_LOR, left, right, inSizeof, pos);
     default:
         // Assignments, increments, calls, addresses, indirections, members,
-        // subscripts and strings are no part of a constant expression.
+        // subscripts and strings are no part of a constant expression; in
+        // the operand of sizeof they stand for their type.
+        if (inSizeof)
+            return combineSizeofOnly(node, left, right);
         freePcodellTree(left);
         freePcodellTree(right);
         return nullptr;
@@ -124,31 +300,66 @@ struct ConstFrame {
     bool inSizeof;
     int stage;
     PcodellNode *left;
+    PcodellNode *middle;  // under sizeof, the first branch of a ?:
 };
+
+// Not a constant expression: the operands still held are dropped.
+PcodellNode *abandon(const std::vector<ConstFrame> &stack)
+{
+    for (const ConstFrame &frame : stack) {
+        freePcodellTree(frame.left);
+        freePcodellTree(frame.middle);
+    }
+    return nullptr;
+}
 
 // Walks the expression with a stack of its own: a long chain such as
 // 1+1+...+1 nests as deep as it has terms, too deep for the call stack.
-PcodellNode *translateConstNode(const HlNode *root)
+PcodellNode *translateConstNode(const HlNode *root, bool inSizeof)
 {
     std::vector<ConstFrame> stack;
-    stack.push_back({root, false, 0, nullptr});
+    stack.push_back({root, inSizeof, 0, nullptr, nullptr});
     PcodellNode *result = nullptr;  // the value of the node last completed
     while (!stack.empty()) {
         const size_t top = stack.size() - 1;
         const HlNode *node = stack[top].node;
         const bool inSizeof = stack[top].inSizeof;
         const int stage = stack[top].stage++;
+        if (node->opcode == H_COND && inSizeof) {
+            // Not evaluated: both branches are translated for the type of
+            // the whole.
+            const HlNode *branches = node->right;
+            TQ_ASSERT(branches != NULL && branches->opcode == H_CONDSEP);
+            if (stage == 0) {
+                stack.push_back({node->left, true, 0, nullptr, nullptr});
+            } else if (stage == 1) {
+                stack[top].left = sizeofOperandValue(node->left, result);
+                stack.push_back({branches->left, true, 0, nullptr, nullptr});
+            } else if (stage == 2) {
+                stack[top].middle = sizeofOperandValue(branches->left, result);
+                stack.push_back({branches->right, true, 0, nullptr, nullptr});
+            } else {
+                PcodellNode *condition = stack[top].left;
+                PcodellNode *whenTrue = stack[top].middle;
+                stack.pop_back();
+                result = translateConditional(condition, whenTrue, sizeofOperandValue(branches->right, result),
+                                              node->pos);
+                if (result == nullptr)
+                    return abandon(stack);
+            }
+            continue;
+        }
         if (node->opcode == H_COND) {
             // Only the branch that the condition selects is translated.
             if (stage == 0) {
-                stack.push_back({node->left, inSizeof, 0, nullptr});
+                stack.push_back({node->left, inSizeof, 0, nullptr, nullptr});
             } else if (stage == 1) {
                 const HlNode *branches = node->right;
                 TQ_ASSERT(branches != NULL && branches->opcode == H_CONDSEP);
                 const bool zero = isPcodellConstantZero(result) != 0;
                 freePcodellTree(result);
                 result = nullptr;
-                stack.push_back({zero ? branches->right : branches->left, inSizeof, 0, nullptr});
+                stack.push_back({zero ? branches->right : branches->left, inSizeof, 0, nullptr, nullptr});
             } else {
                 stack.pop_back();  // the value is the selected branch's
             }
@@ -158,7 +369,7 @@ PcodellNode *translateConstNode(const HlNode *root)
         if (stage == 0) {
             result = nullptr;
             if (node->left != nullptr) {
-                stack.push_back({node->left, sizeofOperand, 0, nullptr});
+                stack.push_back({node->left, sizeofOperand, 0, nullptr, nullptr});
                 continue;
             }
             stack[top].stage++;
@@ -166,20 +377,18 @@ PcodellNode *translateConstNode(const HlNode *root)
         if (stage <= 1) {
             stack[top].left = result;
             result = nullptr;
-            if (node->right != nullptr) {
-                stack.push_back({node->right, sizeofOperand, 0, nullptr});
+            // The arguments of a call under sizeof are matched with its
+            // parameters when the call is (callForType).
+            if (node->right != nullptr && !(inSizeof && node->opcode == H_CALL)) {
+                stack.push_back({node->right, sizeofOperand, 0, nullptr, nullptr});
                 continue;
             }
         }
         PcodellNode *left = stack[top].left;
         stack.pop_back();
         result = combineConstNode(node, left, result, inSizeof);
-        if (result == nullptr) {
-            // Not a constant expression: the operands still held are dropped.
-            for (const ConstFrame &frame : stack)
-                freePcodellTree(frame.left);
-            return nullptr;
-        }
+        if (result == nullptr)
+            return abandon(stack);
     }
     return result;
 }
@@ -190,7 +399,7 @@ PcodellNode *translateConstExpr(const HlNode *expression)
 {
     if (expression == nullptr)
         return nullptr;
-    PcodellNode *result = translateConstNode(expression);
+    PcodellNode *result = translateConstNode(expression, false);
     if (result == nullptr || !isPcodellConstant(result)) {
         cerror(1219);
         SourcePos pos = result != nullptr ? result->pos : expression->pos;

@@ -39,7 +39,9 @@ TagLayout *layoutEnum(const HlEnumerator *list);
 
 // A constant node for a constant expression of a declaration (array length,
 // bit-field width, enumerator value); null for no expression. A result that
-// is not a constant is error 1219 and the char constant 1.
+// is not a constant is error 1219 and the char constant 1. The operand of
+// sizeof is translated for its type only, as a statement's expression is
+// (x++, f() and assignments may stand there).
 PcodellNode *translateConstExpr(const HlNode *expression);
 // The same for an array length or an enumerator value, which must be
 // integers as well: a constant of another type (1.5, (float)2) is 1219 too.

@@ -162,6 +162,63 @@ struct S {
 };
 EOF
 
+# --- sizeof in constant expressions -----------------------------------------
+
+# The operand of sizeof is not evaluated, so an increment, an assignment or a
+# call may stand there in an array size, an enumerator or a bit-field width:
+# each folds to its size. A size that comes out wrong makes an array of -1
+# elements, error 1178.
+for options in "" -Oi+; do
+  accepted "sizeof${options:+_oi}.c" $options <<'EOF'
+int x;
+long l;
+struct S { char c; int i; } s, *p;
+int f(void);
+long g(int n);
+char a1[sizeof(x++) == 2 ? 1 : -1];
+char a2[sizeof(f()) == 2 ? 1 : -1];
+char a3[sizeof(g(1)) == 4 ? 1 : -1];
+char a4[sizeof(l = 1) == 4 ? 1 : -1];
+char a5[sizeof(p->i += 2) == 2 ? 1 : -1];
+char a6[sizeof(s.c--) == 1 ? 1 : -1];
+char a7[sizeof(x ? x : l) == 4 ? 1 : -1];
+char a8[sizeof("abc") == 4 ? 1 : -1];
+char a9[sizeof(&s) == 2 ? 1 : -1];
+char a10[sizeof(*p) == 3 ? 1 : -1];
+char a11[sizeof(f(), l) == 4 ? 1 : -1];
+enum { E = sizeof(x++) };
+char a12[E == 2 ? 1 : -1];
+struct B { unsigned w : sizeof(f()) + sizeof(x--); } b;
+char a13[sizeof b == 1 ? 1 : -1];
+void h(void)
+{
+    char local[sizeof(x += 3) + sizeof(g(x))];
+    local[5] = 1;
+}
+EOF
+done
+# Outside sizeof they are no constant expression (1219), and inside it what
+# is wrong with the operand is reported as in a statement.
+refused increment.c "increment.c:2:Error [1219] integer constant expected" 2 <<'EOF'
+int x;
+char a[x++];
+EOF
+refused call.c "call.c:2:Error [1219] integer constant expected" 2 <<'EOF'
+int f(void);
+enum { A = f() };
+EOF
+refused beside.c "beside.c:2:Error [1219] integer constant expected" 2 <<'EOF'
+int x;
+char a[sizeof x + x];
+EOF
+refused arguments.c "arguments.c:2:Error [1204] too many arguments in function call" <<'EOF'
+int f(int n);
+char a[sizeof(f(1, 2))];
+EOF
+refused undefined.c "undefined.c:1:Error [1105] symbol 'y' has not been defined" <<'EOF'
+char a[sizeof(y++)];
+EOF
+
 # --- Large input: no fixed parser limit, no matcher limit -------------------
 
 # gen <n> <awk statements>: the awk program's BEGIN block with n given and
