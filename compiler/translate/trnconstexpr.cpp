@@ -179,6 +179,14 @@ PcodellNode *callForType(const HlNode *node, PcodellNode *callee)
 PcodellNode *combineSizeofOnly(const HlNode *node, PcodellNode *left, PcodellNode *right)
 {
     const SourcePos pos = node->pos;
+    if (takesObject(node->opcode) && !isLvalueForm(node->left)) {
+        // Only an object can be written or have its address taken.
+        cerror(1101);
+        if (right == nullptr)
+            return left;
+        freePcodellTree(left);
+        return right;
+    }
     if (isAssignment(node->opcode))
         return assignmentForType(node->opcode, left, right, pos);
     if (isStep(node->opcode))

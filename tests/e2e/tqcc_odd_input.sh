@@ -218,6 +218,16 @@ EOF
 refused undefined.c "undefined.c:1:Error [1105] symbol 'y' has not been defined" <<'EOF'
 char a[sizeof(y++)];
 EOF
+# What only an object allows (++, --, assignments, &) of a value that is
+# none is 1101, not an accepted size.
+refused lvalue.c "lvalue.c:2:Error [1101] lvalue required
+lvalue.c:3:Error [1101] lvalue required
+lvalue.c:4:Error [1101] lvalue required" 3 <<'EOF'
+int x;
+char a[sizeof(x++ ++)];
+enum { E = sizeof((x + 1) = 2) };
+struct S { unsigned w : sizeof(&(x, x)); };
+EOF
 
 # --- Large input: no fixed parser limit, no matcher limit -------------------
 
