@@ -105,6 +105,25 @@ HlNode *functionDefinition(typehl *specifiers, HlNode *name, typehl *declarator,
     return newHlNode(H_DEFLST, decl, funct, name->pos);
 }
 
+// The operand of ++, --, an assignment or &: it must designate an object
+// (a name, *p, a[i], s.m or a string), else error 1101. The node is built
+// all the same; a unit with an error is not translated.
+HlNode *object(HlNode *operand)
+{
+    switch (operand->opcode) {
+    case H_IDENT:
+    case H_INDIR:
+    case H_INDEX:
+    case H_MEMBER:
+    case H_STRING:
+        break;
+    default:
+        cerror(1101);
+        break;
+    }
+    return operand;
+}
+
 HlNode *oldStyleDefinition()
 {
     cerror(1302);
@@ -400,8 +419,8 @@ postfix_expr
     | postfix_expr '(' argument_expr_list ')' { $$ = newHlCall($1, $3.first, here()); }
     | postfix_expr '.' member_name          { $$ = newHlMember($1, $3, 1, here()); }
     | postfix_expr PTR_OP member_name       { $$ = newHlMember($1, $3, 0, here()); }
-    | postfix_expr INC_OP                   { $$ = newHlPostInc($1, here()); }
-    | postfix_expr DEC_OP                   { $$ = newHlPostDec($1, here()); }
+    | postfix_expr INC_OP                   { $$ = newHlPostInc(object($1), here()); }
+    | postfix_expr DEC_OP                   { $$ = newHlPostDec(object($1), here()); }
     ;
 
 member_name
@@ -420,9 +439,9 @@ argument_expr_list
 
 unary_expr
     : postfix_expr
-    | INC_OP unary_expr                     { $$ = newHlPreInc($2, here()); }
-    | DEC_OP unary_expr                     { $$ = newHlPreDec($2, here()); }
-    | unary_operator cast_expr              { $$ = newHlUnary($2, $1, here()); }
+    | INC_OP unary_expr                     { $$ = newHlPreInc(object($2), here()); }
+    | DEC_OP unary_expr                     { $$ = newHlPreDec(object($2), here()); }
+    | unary_operator cast_expr              { $$ = newHlUnary($1 == '&' ? object($2) : $2, $1, here()); }
     | SIZEOF unary_expr                     { $$ = newHlSizeofExpr($2, here()); }
     | SIZEOF '(' type_name ')'              { $$ = newHlSizeofType($3, here()); }
     ;
@@ -507,7 +526,7 @@ conditional_expr
 
 assignment_expr
     : conditional_expr
-    | unary_expr assignment_operator assignment_expr { $$ = newHlAssign($1, $3, $2, here()); }
+    | unary_expr assignment_operator assignment_expr { $$ = newHlAssign(object($1), $3, $2, here()); }
     ;
 
 assignment_operator

@@ -219,14 +219,29 @@ refused undefined.c "undefined.c:1:Error [1105] symbol 'y' has not been defined"
 char a[sizeof(y++)];
 EOF
 # What only an object allows (++, --, assignments, &) of a value that is
-# none is 1101, not an accepted size.
-refused lvalue.c "lvalue.c:2:Error [1101] lvalue required
+# none is 1101 (once an unnumbered syntax error of the translation), in
+# statements and under sizeof alike.
+refused_alone lvalue.c "lvalue.c:2:Error [1101] lvalue required
 lvalue.c:3:Error [1101] lvalue required
-lvalue.c:4:Error [1101] lvalue required" 3 <<'EOF'
-int x;
+lvalue.c:4:Error [1101] lvalue required
+lvalue.c:8:Error [1101] lvalue required
+lvalue.c:9:Error [1101] lvalue required
+lvalue.c:10:Error [1101] lvalue required
+lvalue.c:11:Error [1101] lvalue required" <<'EOF'
+int x, *p;
 char a[sizeof(x++ ++)];
 enum { E = sizeof((x + 1) = 2) };
 struct S { unsigned w : sizeof(&(x, x)); };
+int f(void);
+void g(void)
+{
+    x++ ++;
+    p = &(x + 1);
+    f() = 1;
+    --(x = 1);
+    (x) = 2;
+    p[0]++;
+}
 EOF
 
 # --- Large input: no fixed parser limit, no matcher limit -------------------

@@ -57,7 +57,8 @@ refused_constant() {  # <C text> <message>
   check_no_file constexpr.i "'$1' leaves no temporary file"
 }
 refused_constant 'char b[1.5];' "constexpr.c:1:Error [1219] integer constant expected"
-refused_constant 'int a[++1];' "Error [1219] integer constant expected"
+refused_constant 'int a[++1];' "Error [1101] lvalue required"
+refused_constant 'int x; int a[++x];' "Error [1219] integer constant expected"
 refused_constant 'enum { A = (float)2 };' "Error [1219] integer constant expected"
 refused_constant 'struct S { int m; }; char b[(struct S)1000];' "Error [1152] scalar or void type expected for cast"
 refused_constant 'struct S { unsigned f : 0; } s; void g(void) { s.f = 1; }' "Error [1176] bitfield 'f' of zero width detected"

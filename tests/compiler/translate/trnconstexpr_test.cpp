@@ -51,9 +51,13 @@ TEST_F(ConstantExpressionsTest, WhatIsNotAnIntegerConstantIsANumberedError)
     const Refused cases[] = {
         {"char b[1.5];", "f.c:1:Error [1219] integer constant expected"},
         {"char b[(float)2];", "Error [1219] integer constant expected"},
-        {"char b[--1];", "Error [1219] integer constant expected"},
-        {"char b[++1];", "Error [1219] integer constant expected"},
-        {"char b[1 + 2++];", "Error [1219] integer constant expected"},
+        // A constant cannot be stepped: 1101 from the parse, before any
+        // translation; an object can, but not in a constant expression.
+        {"char b[--1];", "Error [1101] lvalue required"},
+        {"char b[++1];", "Error [1101] lvalue required"},
+        {"char b[1 + 2++];", "Error [1101] lvalue required"},
+        {"int x; char b[1 + x++];", "Error [1219] integer constant expected"},
+        {"int x; char b[--x];", "Error [1219] integer constant expected"},
         {"int x; char b[x && 1];", "Error [1219] integer constant expected"},
         {"int x; char b[1 || (x = 2)];", "Error [1219] integer constant expected"},
         {"char b[\"ab\" && 1];", "Error [1219] integer constant expected"},
@@ -61,12 +65,13 @@ TEST_F(ConstantExpressionsTest, WhatIsNotAnIntegerConstantIsANumberedError)
         {"unsigned char n = sizeof(char[1.5]);", "Error [1219] integer constant expected"},
         {"enum { A = 1.5 };", "Error [1219] integer constant expected"},
         {"enum { A = (float)2 };", "Error [1219] integer constant expected"},
-        {"enum { A = ++1 };", "Error [1219] integer constant expected"},
+        {"enum { A = ++1 };", "Error [1101] lvalue required"},
         {"struct S { unsigned f : 0; } s;", "f.c:1:Error [1176] bitfield 'f' of zero width detected"},
         {"struct S { unsigned f : 0.5; } s;", "Error [1170] non-integral type bitfield detected"},
         {"struct S { unsigned f : 1e-308; } s;", "Error [1170] non-integral type bitfield detected"},
         {"struct S { unsigned f : 1.5; } s;", "Error [1170] non-integral type bitfield detected"},
-        {"struct S { unsigned f : --1; } s;", "Error [1219] integer constant expected"},
+        {"struct S { unsigned f : --1; } s;", "Error [1101] lvalue required"},
+        {"int x; struct S { unsigned f : x--; } s;", "Error [1219] integer constant expected"},
     };
     for (const Refused &c : cases) {
         resetDiagnostics();
