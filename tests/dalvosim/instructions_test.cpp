@@ -196,7 +196,7 @@ const Case kCases[] = {
 
 class InstructionTest : public ::testing::TestWithParam<Case> {};
 
-TEST_P(InstructionTest, RunsAsSpecified)
+TEST_P(InstructionTest, LeavesTheExpectedDataAndPc)
 {
     const Case &c = GetParam();
     Cpu cpu(kProgramSize);
