@@ -1,0 +1,156 @@
+// The constraint table: invalid C89 programs, one fault each, walking the
+// constraint paragraphs of the language section by section, each with the
+// numbered diagnostic it must draw (number and line, and nothing else) and a
+// valid twin that must compile without a diagnostic. Rows for what the
+// dialect allows on purpose say so and must compile silently. The rows live
+// in constraints/*.rows (constraint_rows.h describes the format); every
+// program is compiled in this process (compile_fixture.h).
+#include <iostream>
+#include <map>
+#include <sstream>
+
+#include "compile_fixture.h"
+#include "constraint_rows.h"
+
+namespace {
+
+const char *severityOf(uint32_t number)
+{
+    if (number < 1000)
+        return "Fatal";
+    if (number < 2000)
+        return "Error";
+    if (number < 3000)
+        return "Warning";
+    return "Message";
+}
+
+bool matches(const ExpectedDiagnostic &want, const Diagnostic &got)
+{
+    if (want.number == 0)
+        return got.number == 0 && got.severity == "Error" && got.text.compare(0, 12, "syntax error") == 0 &&
+               got.line == want.line;
+    return got.number == want.number && got.severity == severityOf(want.number) && got.line == want.line;
+}
+
+std::string expectedText(const ConstraintRow &row)
+{
+    std::string text;
+    for (const ExpectedDiagnostic &d : row.expected) {
+        if (!text.empty())
+            text += ", ";
+        text += (d.number == 0 ? std::string("syntax error") : std::to_string(d.number)) + " at line " +
+                std::to_string(d.line);
+    }
+    return text;
+}
+
+// How an invalid program was answered.
+enum class Answer { Expected, Silent, WarnedOnly, Wrong };
+
+Answer judgeInvalid(const ConstraintRow &row, const Compilation &c)
+{
+    if (c.errors == 0 && c.warnings == 0 && c.diagnostics.empty() && c.otherLines.empty())
+        return Answer::Silent;
+    bool exact = c.otherLines.empty() && c.diagnostics.size() == row.expected.size();
+    for (size_t i = 0; exact && i < row.expected.size(); ++i)
+        exact = matches(row.expected[i], c.diagnostics[i]);
+    bool wantsError = false;
+    for (const ExpectedDiagnostic &d : row.expected)
+        wantsError = wantsError || d.number < 2000;
+    if (exact && (!wantsError || !c.object))
+        return Answer::Expected;
+    return c.errors == 0 ? Answer::WarnedOnly : Answer::Wrong;
+}
+
+const char *answerText(Answer answer)
+{
+    switch (answer) {
+    case Answer::Expected:
+        return "as expected";
+    case Answer::Silent:
+        return "accepted silently";
+    case Answer::WarnedOnly:
+        return "accepted with a warning only";
+    case Answer::Wrong:
+        return "refused with other diagnostics";
+    }
+    return "";
+}
+
+bool compiledCleanly(const Compilation &c)
+{
+    return c.errors == 0 && c.diagnostics.empty() && c.otherLines.empty() && c.object;
+}
+
+std::string shown(const Compilation &c)
+{
+    return c.output.empty() ? "    (nothing printed)\n" : "    " + c.output;
+}
+
+class ConstraintTable : public CompileTest {
+protected:
+    void runTable(const std::string &file)
+    {
+        std::vector<std::string> problems;
+        const std::vector<ConstraintRow> rows =
+            readConstraintRows(std::string(TQ_SOURCE_DIR) + "/tests/compiler/driver/constraints/" + file, file,
+                               problems);
+        for (const std::string &problem : problems)
+            ADD_FAILURE() << problem;
+        EXPECT_FALSE(rows.empty()) << file << " has no rows";
+
+        std::map<Answer, int> answers;
+        int dialect = 0, pending = 0;
+        std::ostringstream notes;
+        for (const ConstraintRow &row : rows) {
+            const std::string name = row.where + " (" + row.paragraph + " " + row.title + ")";
+            const Compilation bad = compile(row.invalid);
+            const Compilation good = compile(row.valid);
+            if (!compiledCleanly(good)) {
+                std::string text = name + ": the valid twin does not compile cleanly\n" + shown(good);
+                if (row.pending.empty())
+                    ADD_FAILURE() << text;
+                else
+                    notes << "  pending on " << row.pending << ": " << text;
+            }
+            if (!row.dialect.empty()) {
+                ++dialect;
+                EXPECT_TRUE(compiledCleanly(bad))
+                    << name << ": the dialect accepts this on purpose (" << row.dialect
+                    << "), but it did not compile silently\n"
+                    << shown(bad);
+                continue;
+            }
+            const Answer answer = judgeInvalid(row, bad);
+            ++answers[answer];
+            if (!row.pending.empty()) {
+                ++pending;
+                notes << "  pending on " << row.pending << ": " << name << ": "
+                      << (answer == Answer::Expected ? "now as expected: the row can be enabled"
+                                                     : answerText(answer))
+                      << "\n";
+                continue;
+            }
+            if (answer != Answer::Expected)
+                ADD_FAILURE() << name << ": " << answerText(answer) << "; expected " << expectedText(row)
+                              << "\n"
+                              << shown(bad);
+        }
+        std::cout << file << ": " << rows.size() << " rows: " << answers[Answer::Expected]
+                  << " as expected, " << answers[Answer::Silent] << " accepted silently, "
+                  << answers[Answer::WarnedOnly] << " with a warning only, " << answers[Answer::Wrong]
+                  << " with other diagnostics; " << dialect << " dialect extensions, " << pending
+                  << " pending\n"
+                  << notes.str();
+    }
+};
+
+TEST_F(ConstraintTable, LexicalElements) { runTable("lexical.rows"); }
+TEST_F(ConstraintTable, Expressions) { runTable("expressions.rows"); }
+TEST_F(ConstraintTable, Declarations) { runTable("declarations.rows"); }
+TEST_F(ConstraintTable, Statements) { runTable("statements.rows"); }
+TEST_F(ConstraintTable, ExternalDefinitions) { runTable("definitions.rows"); }
+TEST_F(ConstraintTable, Directives) { runTable("directives.rows"); }
+
+} // namespace
