@@ -20,6 +20,8 @@
 #include "coffrecords.h"
 #include "data.h"
 
+class OutputFile;
+
 using StringTable = std::map<std::uint32_t, std::string>;
 
 class Coff {
@@ -55,6 +57,10 @@ public:
     // Writes the image to the file named cFileName; 1, or 0 after a report.
     // The file is complete or not changed.
     int write();
+    // The same into an output file for cFileName that the caller made and
+    // puts in place (OutputFile::commit) once all its outputs are complete;
+    // 1, or 0 after a report (nothing is then left behind).
+    int writeStaged(OutputFile &file);
     // Writes the image into an open stream starting at byte base; 1 or 0.
     // An image whose headers do not describe the layout being written (one
     // read from a file of another layout, or a legacy image) gets its counts

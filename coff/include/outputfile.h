@@ -18,8 +18,12 @@ public:
     // Opens the stream (binary); false when the file cannot be created.
     bool open();
     std::ofstream &stream() { return cStream; }
-    // Flushes and closes the stream and puts the file in place; false when
-    // any of it failed, in which case nothing is left behind.
+    // Flushes and closes the stream, the file still aside; false when any of
+    // it failed, in which case nothing is left behind. A program that writes
+    // several outputs finishes them all before it puts any in place.
+    bool finish();
+    // Finishes the file (unless that was done) and puts it in place; false
+    // when any of it failed, in which case nothing is left behind.
     bool commit();
     // Abandons the output.
     void discard();
@@ -30,6 +34,7 @@ private:
     std::string cTemporary;  // where the bytes go; empty when writing in place
     std::ofstream cStream;
     bool cOpen = false;
+    bool cFinished = false;  // finish() succeeded; the file awaits commit()
 };
 
 #endif

@@ -454,9 +454,20 @@ void Coff::fixupAuxFcns()
 
 int Coff::write()
 {
+    OutputFile file(cFileName);
+    if (!writeStaged(file))
+        return 0;
+    if (!file.commit()) {
+        report(MSG_ERROR, kWhereWrite, "Coff file '" + cFileName + "' could not be written.", false);
+        return 0;
+    }
+    return 1;
+}
+
+int Coff::writeStaged(OutputFile &file)
+{
     if (!reportLimits(layout(), kWhereWrite))
         return 0;
-    OutputFile file(cFileName);
     if (!file.open()) {
         report(MSG_ERROR, kWhereWrite, "Could not open Coff file '" + cFileName + "' for writing.", false);
         return 0;
@@ -465,7 +476,7 @@ int Coff::write()
         file.discard();
         return 0;
     }
-    if (!file.commit()) {
+    if (!file.finish()) {
         report(MSG_ERROR, kWhereWrite, "Coff file '" + cFileName + "' could not be written.", false);
         return 0;
     }

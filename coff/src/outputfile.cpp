@@ -11,7 +11,7 @@ OutputFile::OutputFile(const std::string &target) : cTarget(target), cFinal(targ
 
 OutputFile::~OutputFile()
 {
-    if (cOpen)
+    if (cOpen || cFinished)
         discard();
 }
 
@@ -61,7 +61,7 @@ bool OutputFile::open()
     return true;
 }
 
-bool OutputFile::commit()
+bool OutputFile::finish()
 {
     if (!cOpen)
         return false;
@@ -69,11 +69,23 @@ bool OutputFile::commit()
     const bool written = static_cast<bool>(cStream);
     cStream.close();
     cOpen = false;
+    if (!written || cStream.fail()) {
+        discard();
+        return false;
+    }
+    cFinished = true;
+    return true;
+}
+
+bool OutputFile::commit()
+{
+    if (!cFinished && !finish())
+        return false;
+    cFinished = false;
     if (cTemporary.empty())
-        return written && !cStream.fail();
-    if (!written || cStream.fail() || std::rename(cTemporary.c_str(), cFinal.c_str()) != 0) {
-        std::remove(cTemporary.c_str());
-        cTemporary.clear();
+        return true;
+    if (std::rename(cTemporary.c_str(), cFinal.c_str()) != 0) {
+        discard();
         return false;
     }
     cTemporary.clear();
@@ -85,6 +97,7 @@ void OutputFile::discard()
     if (cStream.is_open())
         cStream.close();
     cOpen = false;
+    cFinished = false;
     if (!cTemporary.empty()) {
         std::remove(cTemporary.c_str());
         cTemporary.clear();

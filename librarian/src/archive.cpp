@@ -106,8 +106,10 @@ std::unique_ptr<Archive> Archive::make(const std::string &path)
             return nullptr;
         }
         const std::string name = decodeMemberName(header);
+        // A member is checked as an object file is when it is read: the
+        // linker takes members into a link as they are.
         std::unique_ptr<Coff> member = Coff::make(in, imageStart, name);
-        if (!member) {
+        if (!member || !member->verify()) {
             report(MSG_ERROR, kWhereMake,
                    "Could not build member '" + name + "' in library file '" + path + "'. ", false);
             report(MSG_ERROR, kWhereMake, invalid, false);

@@ -28,12 +28,13 @@ void reportNotAMember(const char *where, const std::string &argument, const std:
     report(MSG_ERROR, where, "'" + argument + "' is not a member of library '" + library + "'.", false);
 }
 
-// Reads an object file as a new member named after it.
+// Reads and checks an object file as a new member named after it.
 std::unique_ptr<Coff> readObject(const std::string &path)
 {
     std::unique_ptr<Coff> object = Coff::make(path);
-    if (object)
-        object->cFileName = Archive::memberName(path);
+    if (!object || !object->verify())
+        return nullptr;
+    object->cFileName = Archive::memberName(path);
     return object;
 }
 

@@ -4,6 +4,7 @@
 #include <iostream>
 
 #include "mapfile.h"
+#include "outputfile.h"
 #include "textutil.h"
 #include "toolmsg.h"
 
@@ -40,9 +41,14 @@ int Linker::link(std::string &error)
         return 0;
 
     const int placed = mapSections(error);
-    writeErrorMapFile();
+    const int mapped = writeErrorMapFile();
     if (!placed)
         return 0;
+    if (!mapped) {
+        // The map file cannot be written: the link could not end with one.
+        error.clear();
+        return 0;
+    }
 
     if (!loadSections(error) || !buildCinitTable(error) || !relocateSymbols(error) ||
         !relocateLineInfo(error))
@@ -64,17 +70,29 @@ int Linker::link(std::string &error)
         error = "Internal Coff output file is corrupt.";
         return 0;
     }
-    if (!cOutput.write())
-        return 0;
-    if (!cMapFile.empty() && !writeMapFile(error))
-        return 0;
-    return 1;
+    return writeOutputs(error);
 }
 
-int Linker::writeMapFile(std::string &error)
+int Linker::writeOutputs(std::string &error)
 {
     error.clear();
-    return MapFile::write(cMapFile, cOutput, totalProgramLocations());
+    const bool hasMap = !cMapFile.empty();
+    OutputFile executable(cOutput.cFileName);
+    OutputFile map(cMapFile);
+    if (!cOutput.writeStaged(executable) ||
+        (hasMap && !MapFile::writeStaged(map, cMapFile, cOutput, totalProgramLocations())))
+        return 0;
+    // Both are complete. The map file goes in place first, so that a link
+    // that fails there leaves no new executable.
+    if (hasMap && !map.commit()) {
+        report(MSG_ERROR, "MapFile::write()", "Could not write map file '" + cMapFile + "'.", false);
+        return 0;
+    }
+    if (!executable.commit()) {
+        report(MSG_ERROR, "Coff::write()", "Coff file '" + cOutput.cFileName + "' could not be written.", false);
+        return 0;
+    }
+    return 1;
 }
 
 void Linker::print(std::ostream &out) const

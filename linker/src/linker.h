@@ -83,7 +83,9 @@ public:
 
     // ---- placement ----
     int mapSections(std::string &error);
-    void writeErrorMapFile();
+    // The partial map of placement under the map file's name; 0 when it
+    // could not be written (reported), which ends the link.
+    int writeErrorMapFile();
     int loadSections(std::string &error);
     int allocateRelAssigned(std::list<Memory> &memories, const std::string &memName,
                             const std::string &scnName, std::uint32_t length, bool isOverlay,
@@ -140,9 +142,10 @@ public:
     int buildOutputScnHdrs(std::string &error);
     int buildOutputHeaders(std::string &error);
     void buildOutputHoles();
-    // The map file of a complete link (MapFile::write); 0 when it could not
-    // be written.
-    int writeMapFile(std::string &error);
+    // Writes the executable and, when one is named, the map file; each is
+    // put in place only when both are complete, so a failed link leaves no
+    // new executable. 0 when one could not be written (reported).
+    int writeOutputs(std::string &error);
     void buildOutputHole(const Memory &memory, std::uint32_t first, std::uint32_t last,
                          const std::string &fill);
 

@@ -7,15 +7,15 @@
 #include "timestamp.h"
 #include "toolmsg.h"
 
-void Linker::writeErrorMapFile()
+int Linker::writeErrorMapFile()
 {
     if (cMapFile.empty())
-        return;
+        return 1;
     OutputFile file(cMapFile);
     if (!file.open()) {
         report(MSG_ERROR, "Linker::writeErrorMapFile()", "Could not open map file '" + cMapFile + "' for writing.",
                false);
-        return;
+        return 0;
     }
     std::ostream &out = file.stream();
     out << linkerBanner() << "\nLinker Error Map File - Created " << calendarText(currentTime()) << "\n"
@@ -36,6 +36,9 @@ void Linker::writeErrorMapFile()
         }
         out << "\n";
     }
-    if (!file.commit())
+    if (!file.commit()) {
         report(MSG_ERROR, "Linker::writeErrorMapFile()", "Could not write map file '" + cMapFile + "'.", false);
+        return 0;
+    }
+    return 1;
 }

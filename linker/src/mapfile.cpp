@@ -239,12 +239,24 @@ void MapFile::writeText(std::ostream &out, const Coff &output, std::uint64_t tot
 int MapFile::write(const std::string &name, const Coff &output, std::uint64_t totalProgramLocations)
 {
     OutputFile file(name);
+    if (!writeStaged(file, name, output, totalProgramLocations))
+        return 0;
+    if (!file.commit()) {
+        report(MSG_ERROR, "MapFile::write()", "Could not write map file '" + name + "'.", false);
+        return 0;
+    }
+    return 1;
+}
+
+int MapFile::writeStaged(OutputFile &file, const std::string &name, const Coff &output,
+                         std::uint64_t totalProgramLocations)
+{
     if (!file.open()) {
         report(MSG_ERROR, "MapFile::write()", "Could not open map file '" + name + "' for writing.", false);
         return 0;
     }
     writeText(file.stream(), output, totalProgramLocations);
-    if (!file.commit()) {
+    if (!file.finish()) {
         report(MSG_ERROR, "MapFile::write()", "Could not write map file '" + name + "'.", false);
         return 0;
     }

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "coff.h"
+#include "outputfile.h"
 
 // One row of the section table.
 struct SectionInfo {
@@ -41,6 +42,10 @@ public:
     // Writes the map file of the (laid out) output; 1, or 0 after an error
     // report. The file is complete or absent.
     static int write(const std::string &name, const Coff &output, std::uint64_t totalProgramLocations);
+    // The same into an output file for name that the caller made and puts in
+    // place (OutputFile::commit) together with the executable.
+    static int writeStaged(OutputFile &file, const std::string &name, const Coff &output,
+                           std::uint64_t totalProgramLocations);
     // The text of the map file.
     static void writeText(std::ostream &out, const Coff &output, std::uint64_t totalProgramLocations);
 

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <dirent.h>
 #include <fstream>
 #include <sstream>
 #include <sys/stat.h>
@@ -397,6 +398,21 @@ std::string contents(const std::string &path)
     return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
+// The temporary files (the name followed by ".tmp") in the folder of path.
+int temporariesBeside(const std::string &path)
+{
+    const std::size_t slash = path.rfind('/');
+    const std::string dir = slash == std::string::npos ? "." : path.substr(0, slash);
+    const std::string prefix = (slash == std::string::npos ? path : path.substr(slash + 1)) + ".tmp";
+    int count = 0;
+    if (DIR *d = opendir(dir.c_str())) {
+        while (const dirent *entry = readdir(d))
+            count += std::string(entry->d_name).compare(0, prefix.size(), prefix) == 0;
+        closedir(d);
+    }
+    return count;
+}
+
 TEST(OutputFiles, CompleteOrAbsent)
 {
     const std::string path = testing::TempDir() + "output_file_test.bin";
@@ -422,6 +438,24 @@ TEST(OutputFiles, CompleteOrAbsent)
         out.discard();
     }
     EXPECT_EQ(contents(path), "first") << "a failed rewrite keeps the old file";
+    {
+        // A program with several outputs finishes them all, then commits.
+        OutputFile out(path);
+        ASSERT_TRUE(out.open());
+        out.stream() << "finished, never committed";
+        EXPECT_TRUE(out.finish());
+        EXPECT_EQ(contents(path), "first") << "a finished output is not yet in place";
+    }
+    EXPECT_EQ(contents(path), "first") << "a finished output that is not committed is dropped";
+    {
+        OutputFile out(path);
+        ASSERT_TRUE(out.open());
+        out.stream() << "third";
+        EXPECT_TRUE(out.finish());
+        EXPECT_TRUE(out.commit());
+    }
+    EXPECT_EQ(contents(path), "third");
+    EXPECT_EQ(temporariesBeside(path), 0) << "no temporary file is left behind";
     std::remove(path.c_str());
 
     OutputFile nowhere("/nonexistent/dir/file");

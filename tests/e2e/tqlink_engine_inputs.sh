@@ -143,4 +143,33 @@ run "$link" app.lkr keep.o /m keep.map /o keep.cof
 check_rc 0 "distinct output names link"
 check_file keep.map "map file"
 
+# --- Outputs that cannot be written ---
+# One error, and no new executable: an earlier one stays as it was. The map
+# file is the placement's partial map once placement has run (so when the
+# executable fails), else as it was.
+mkdir -p adir
+cases="/o y.cof /m nodir/y.map|Could not open map file 'nodir/y.map' for writing.|kept
+/o y.cof /m adir|Could not open map file 'adir' for writing.|kept
+/m y.map /o nodir/y.cof|Could not open Coff file 'nodir/y.cof' for writing.|partial
+/m y.map /o adir|Could not open Coff file 'adir' for writing.|partial"
+if [ -w /dev/full ]; then
+  cases+="
+/o y.cof /m /dev/full|Could not write map file '/dev/full'.|kept
+/m y.map /o /dev/full|Coff file '/dev/full' could not|partial"
+fi
+while IFS='|' read -r outputs message map; do
+  echo "earlier executable" > y.cof
+  echo "earlier map" > y.map
+  run "$link" app.lkr keep.o $outputs
+  check_rc 1 "$outputs"
+  check_contains "$out" "Error - $message" "$outputs"
+  check_contains "$out" "Errors    : 1" "$outputs: one error"
+  [ "$(cat y.cof)" == "earlier executable" ] || fail "$outputs: the earlier executable changed"
+  case $map in
+    kept) [ "$(cat y.map)" == "earlier map" ] || fail "$outputs: the earlier map file changed" ;;
+    partial) grep -q "Linker Error Map File" y.map || fail "$outputs: no partial map: $(cat y.map)" ;;
+  esac
+  [ -z "$(find . -name '*.tmp*')" ] || fail "$outputs: left $(find . -name '*.tmp*')"
+done <<< "$cases"
+
 finish

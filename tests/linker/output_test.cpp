@@ -1,7 +1,9 @@
 // The output executable: section order, contents with the images of
 // initialised data, the symbol table with shifted indexes, line numbers,
 // headers, stripping, and a complete link read back by the COFF reader.
+#include <cstdio>
 #include <cstring>
+#include <sys/stat.h>
 
 #include <gtest/gtest.h>
 
@@ -260,7 +262,7 @@ TEST(Output, ARelocationOfAnAuxEntryIsReported)
                        "table, which is not a symbol.");
 }
 
-TEST(Output, AFailedMapFileFailsTheLinkButKeepsTheExecutable)
+TEST(Output, AMapFileThatCannotBeWrittenFailsTheLinkOnceWithoutAnExecutable)
 {
     Link l;
     ASSERT_TRUE(l.linker.setMapFile("nodir/out.map", l.error));
@@ -268,9 +270,9 @@ TEST(Output, AFailedMapFileFailsTheLinkButKeepsTheExecutable)
     CaptureErr err;
     EXPECT_EQ(l.run(), 0);
     EXPECT_EQ(l.error, "");
-    EXPECT_NE(err.text().find("Error - Could not open map file 'nodir/out.map' for writing."), std::string::npos)
-        << err.text();
-    EXPECT_TRUE(Coff::make("out.cof") != nullptr);
+    EXPECT_EQ(err.text(), "Error - Could not open map file 'nodir/out.map' for writing.\n");
+    struct stat st;
+    EXPECT_NE(stat("out.cof", &st), 0) << "no executable after a failed link";
 }
 
 } // namespace
