@@ -7,7 +7,8 @@
 # of the source tree's top folder (links to the source, and build/ to the
 # tested build) with HOME in the scratch folder. A quick-start line whose
 # comment says "# writes a b" must write those files: they are removed before
-# the line runs and must exist after it.
+# the line runs and must exist after it; one whose comment says "# prints
+# TEXT" must print TEXT.
 . "$(dirname "$0")/tqcclib.sh"
 
 [ -n "$TQ_SOURCE" ] && [ -n "$TQ_TESTBIN" ] || { fail "TQ_SOURCE and TQ_TESTBIN must be set"; finish; }
@@ -51,8 +52,12 @@ grep -q 'rm -f' quickstart.sh || fail "the quick start names no file it writes"
 
 run env HOME="$PWD/home" bash -c 'cd "$1" && bash -e "$2"' quickstart "$top" "$PWD/quickstart.sh"
 check_rc 0 "the README's quick start runs as written"
+while IFS= read -r printed; do
+  check_contains "$out" "$printed" "the quick start prints what its comment says"
+done < <(sed -n 's/.*# prints \(.*\)$/\1/p' block1.sh)
+grep -q '# prints ' block1.sh || fail "the quick start runs no program in the simulator"
 demo=$PWD/home/tq-demo
-for f in main.o helper.o unused.o libhelp.lib sfr.o app.cof app.map app.cod app.lst app.hex; do
+for f in main.o helper.o unused.o libhelp.lib sfr.o app.cof app.map app.cod app.lst app.hex run.cof; do
   check_file "$demo/$f" "quick start output $f"
 done
 check_no_file "$demo/main.err" "the example compiles without a word"
@@ -60,6 +65,52 @@ check_contains "$out" "Member: 'helper'" "tqlib /t lists the library's members"
 check_contains "$(cat "$demo/app.lst" 2>/dev/null)" "ready = 1;" "the listing shows helper.c, taken from the library"
 run srec_info "$demo/app.hex" -intel
 check_rc 0 "srec_info accepts the quick start's INHX8M file"
+
+# The main command's build (scripts/build.sh's configuration) makes the
+# stand-ins that the quick start links with.
+configure=$(grep -m1 '^cmake -S \. -B build ' "$TQ_SOURCE/scripts/build.sh")
+[ -n "$configure" ] || fail "scripts/build.sh configures no build/"
+run bash -c "cd \"\$1\" && ${configure/-B build /-B \"\$2\" }" configure "$TQ_SOURCE" "$PWD/mainbuild"
+check_rc 0 "scripts/build.sh's configuration"
+for f in sfr.o startup.o mathlib.o dalvo_test.lkr; do
+  grep -q "runtime/$f\b" mainbuild/build.ninja 2>/dev/null || fail "the main command does not build build/runtime/$f"
+done
+
+# The README's statements that sentences must make whole: $readme_text is
+# the README on one line.
+readme_text=$(tr '\n' ' ' < "$readme" | tr -s ' ')
+says() { grep -qF "$1" <<< "$readme_text" || fail "the README must say: $1"; }
+
+# tq2hex: where INHX8M and INHX8S stop (exit 255), in byte addresses.
+says "255 when INHX8M data lies at byte address 0x10000 or above, or INHX8S data at word address 0x10000 or above (INHX8S counts words of two bytes: byte address 0x20000)."
+while read -r format address status; do
+  printf '%s\n' "processor 1D0332" "flags F_EXEC" "section .code code abs paddr=$address" "data 0102" > hi.desc
+  "$TQ_TESTBIN/coffgen" hi.desc hi.cof || fail "fixture hi.cof"
+  run "$TQ_BIN/tq2hex" /q /a "$format" hi.cof
+  check_rc "$status" "tq2hex $format with data at byte address $address"
+done <<'CASES'
+INHX8M 0xfffe 0
+INHX8M 0x10000 255
+INHX8S 0x1fffe 0
+INHX8S 0x20000 255
+INHX32 0x20000 0
+CASES
+
+# /q: every tool's error messages go too; the README says so in each
+# program's options.
+quiet="| quiet: no banner, no totals and no error messages either (a failure shows only in the exit status)"
+[ "$(grep -cF -- "$quiet" "$readme")" -ge 4 ] || fail "the options of tqlib, tqlink, tq2hex and tq2cod say what /q hides"
+while IFS='|' read -r status command; do
+  run bash -c "$command"
+  check_rc "$status" "$command"
+  [ -z "$out$err" ] || fail "$command prints: $out$err"
+done <<CASES
+1|"$TQ_BIN/tqlib" /q /t nothere.lib
+1|"$TQ_BIN/_tqlink" /q nothere.lkr nothere.o
+1|"$TQ_BIN/tqlink" /q nothere.lkr nothere.o
+1|"$TQ_BIN/tq2hex" /q nothere.cof
+1|"$TQ_BIN/tq2cod" /q nothere.cof
+CASES
 
 # The device list: the README's command and its counts.
 devices=$TQ_SOURCE/LanguageToolShared/ltproc_devices.inc
@@ -105,6 +156,21 @@ compile_fails "a compound literal" 'struct s { int a, b; }; struct s v; void f(v
 compile_fails "a declaration in a for statement" 'int x; void f(void) { for (int i = 0; i < 3; i++) x = i; }'
 compile_fails "inline" 'inline int f(void) { return 1; }'
 compile_fails "_Bool" '_Bool b;'
+refused() {  # <number> <what> <C text>: tqcc refuses it with that error
+  printf '%s\n' "$3" > dialect.c
+  run "$TQCC" -q dialect.c
+  check_contains "$out" "Error [$1]" "$2 is error $1"
+  check_no_file dialect.o "$2 writes no object"
+  says "| error $1 "
+}
+refused 1302 "an old-style definition" 'int f(a) int a; { return a; }'
+refused 1213 "a structure initialised from an expression" 'struct T { int a; } g; void f(void) { struct T s = g; g = s; }'
+# The 25th error stops the compiler without a word.
+{ echo 'int x;'; for i in $(seq 30); do echo "void f$i(void) { x = undefined$i; }"; done; } > dialect.c
+run "$TQCC" -q dialect.c
+check_rc 25 "30 errors: the compiler stops at the 25th"
+[ "$(grep -c 'Error \[1105\]' <<< "$out")" = 25 ] || fail "30 errors: 25 are shown: $out"
+says "The compiler stops at the 25th error without a word"
 
 cat > dialect.c <<'EOF'
 // The rows of the README's dialect table that compute a value.
