@@ -30,7 +30,6 @@ enum Kind {
     VOLATILE_REGISTER,  // the same, volatile
     NEAR_CHAR,          // plain char, near RAM
     FAR_CHAR,           // plain char, far RAM
-    PLAIN_CHAR,         // plain char as it is
     ROUTINE,            // const prototyped function in program memory returning void
 };
 
@@ -74,7 +73,7 @@ const Row sRows[] = {
     {"PCLATU", VOLATILE_REGISTER, &tsPCLATU},
     {"KnownZero", NEAR_CHAR, &tsKnownZero},
     {"_stack", FAR_CHAR, &ts_stack},
-    {"AEXP", PLAIN_CHAR, &tsAEXP},
+    {"AEXP", NEAR_CHAR, &tsAEXP},
     {"AARGB0", REGISTER, &tsAARGB0},
     {"AARGB1", REGISTER, &tsAARGB1},
     {"AARGB2", REGISTER, &tsAARGB2},
@@ -83,7 +82,7 @@ const Row sRows[] = {
     {"AARGB5", REGISTER, &tsAARGB5},
     {"AARGB6", REGISTER, &tsAARGB6},
     {"AARGB7", REGISTER, &tsAARGB7},
-    {"BEXP", PLAIN_CHAR, &tsBEXP},
+    {"BEXP", NEAR_CHAR, &tsBEXP},
     {"BARGB0", REGISTER, &tsBARGB0},
     {"BARGB1", REGISTER, &tsBARGB1},
     {"BARGB2", REGISTER, &tsBARGB2},
@@ -167,8 +166,7 @@ SymtblEntry *declareTargetSymbols()
     reg->data.basic.flags &= ~static_cast<uint32_t>(BF_SIGNED);
     Type *volatileReg = copyType(reg);
     volatileReg->qualifiers |= Q_VOLATILE;
-    Type *types[] = {reg, volatileReg, charIn(NEAR_RANGE), charIn(FAR_RANGE),
-                     getPredefinedType(PREDEF_PLAIN_CHAR), routineType()};
+    Type *types[] = {reg, volatileReg, charIn(NEAR_RANGE), charIn(FAR_RANGE), routineType()};
 
     // insertVariable gives every symbol its own copy of the row's type.
     SymtblEntry *last = nullptr;

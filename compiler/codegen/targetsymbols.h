@@ -121,8 +121,9 @@ constexpr int kTargetSymbolCount = 89;
 
 // Enters the target symbols into the file scope (external linkage and
 // storage), each with its own type: registers and math registers unsigned
-// char in near RAM (the volatile ones qualified so), KnownZero plain char in
-// near RAM, _stack plain char in far RAM, AEXP and BEXP plain char, the
+// char in near RAM (the volatile ones qualified so), KnownZero, AEXP and BEXP
+// plain char in near RAM (the exponent bytes lie in the access bank beside
+// the other math registers), _stack plain char in far RAM, the
 // routines a prototyped const function in program memory returning void.
 // Needs the symbol table and the predefined types. Sets every reference above
 // and the optimizer's registers (setOptRegisters: WREG, POSTDEC1, PREINC1,

@@ -108,6 +108,17 @@ bool outputsAreDistinct(bool compiling)
     return true;
 }
 
+// After preprocessing only: the preprocessor made the error file, and when
+// it wrote nothing into it the file goes, as after a compilation that showed
+// nothing.
+void removeEmptyErrorFile()
+{
+    struct stat info;
+    const char *name = getErrorFileName();
+    if (stat(name, &info) == 0 && S_ISREG(info.st_mode) && info.st_size == 0)
+        removeOutputFile(name);
+}
+
 // A diagnostic raised on the way out: the run ends anyway, so reaching the
 // error limit changes nothing.
 void raiseBeforeExit(uint32_t number, const char *name)
@@ -229,8 +240,10 @@ int compile(int argc, char **argv, bool quiet)
         finishRunCleanup();
         return -1;
     }
-    if (options.preprocessOnly)
+    if (options.preprocessOnly) {
+        removeEmptyErrorFile();
         return 0;
+    }
     const int status = compilePreprocessed(quiet);
     finishRunCleanup();
     return status;

@@ -245,6 +245,13 @@ check_file x.i "-e keeps the preprocessed file"
 check_file x.err "-e keeps the preprocessor's error file"
 check_no_file x.o "-e writes no object"
 rm -f x.i x.err
+# An error file the preprocessor left empty goes, as after a compilation
+# that showed nothing.
+run env FAKE_TQCPP_ERRTEXT="" "$TQCC" -q -e x.c
+check_rc 0 "-e with nothing to report"
+check_file x.i "-e with nothing to report keeps the preprocessed file"
+check_no_file x.err "-e leaves no empty error file"
+rm -f x.i
 
 # --- preprocessor failures -------------------------------------------------------
 run env FAKE_TQCPP_STATUS=1 "$TQCC" -q x.c

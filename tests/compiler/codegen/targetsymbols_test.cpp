@@ -101,10 +101,12 @@ TEST_F(TargetSymbolsTest, PseudoRegistersFollowPlainChar)
     EXPECT_TRUE(isSignedChar(stack));
     EXPECT_EQ(stack->location, RAM_LOC);
     EXPECT_EQ(stack->range, FAR_RANGE);
+    // The exponent bytes lie in the access bank beside the other math
+    // registers: a C function may read them like AARGB0.
     for (SymtblEntry *sym : {tsAEXP, tsBEXP}) {
         EXPECT_TRUE(isSignedChar(typeOf(sym))) << sym->name;
-        EXPECT_EQ(typeOf(sym)->location, NO_LOC) << sym->name;
-        EXPECT_EQ(typeOf(sym)->range, NO_RANGE) << sym->name;
+        EXPECT_EQ(typeOf(sym)->location, RAM_LOC) << sym->name;
+        EXPECT_EQ(typeOf(sym)->range, NEAR_RANGE) << sym->name;
     }
 
     // -k: plain char is unsigned, and so are these four; registers stay unsigned.
