@@ -78,6 +78,9 @@ int sectionPragma(Pragma *pragma, const char *word)
         cerror(1013);
         return 0;
     }
+    // An attribute given twice is reported once the section it resumes is
+    // known, naming that section.
+    bool repeated = false;
     while (tok == TK_IDENTIFIER) {
         const char *w = yylval.text;
         int32_t *flag = nullptr;
@@ -92,7 +95,7 @@ int sectionPragma(Pragma *pragma, const char *word)
             break;
         }
         if (*flag)
-            cerror(1014, w);
+            repeated = true;
         *flag = 1;
         tok = advance();
     }
@@ -100,6 +103,8 @@ int sectionPragma(Pragma *pragma, const char *word)
         cerror(1013);
         return 0;
     }
+    if (repeated)
+        cerror(1014, pragma->section.name);
     tok = advance();
     if (tok == TK_EOL)
         return 1;
@@ -107,8 +112,11 @@ int sectionPragma(Pragma *pragma, const char *word)
         cerror(1013);
         return 0;
     }
-    if (advance() != TK_CONSTANT)
+    // An address must follow '='.
+    if (advance() != TK_CONSTANT) {
+        cerror(1013);
         return 0;
+    }
     pragma->section.address = static_cast<int32_t>(numberFromText(yytext, 0));
     if (advance() != TK_EOL) {
         cerror(1013);

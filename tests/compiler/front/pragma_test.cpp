@@ -108,9 +108,12 @@ TEST_F(PragmaTest, MalformedSectionPragmas)
         const char *output;
         std::vector<int> rest;
     } cases[] = {
-        // An address that is not an integer constant: the pragma vanishes quietly.
-        {"#pragma udata d = x\n", "", {}},
-        {"#pragma udata d = \"s\"\n", "", {}},
+        // '=' without an integer constant after it.
+        {"#pragma udata d = x\n", "f.c:1:Error [1013] error in pragma directive\n", {}},
+        {"#pragma udata d = \"s\"\n", "f.c:1:Error [1013] error in pragma directive\n", {}},
+        {"#pragma udata d =\n", "f.c:1:Error [1013] error in pragma directive\n", {}},
+        // An attribute given twice with no name after it: one error.
+        {"#pragma udata access access\n", "f.c:1:Error [1013] error in pragma directive\n", {}},
         {"#pragma udata overlay\n", "f.c:1:Error [1013] error in pragma directive\n", {}},
         {"#pragma code 5\n", "f.c:1:Error [1013] error in pragma directive\n", {}},
         {"#pragma code a b\n", "f.c:1:Error [1013] error in pragma directive\n", {}},
@@ -129,10 +132,15 @@ TEST_F(PragmaTest, MalformedSectionPragmas)
 
 TEST_F(PragmaTest, AttributeGivenTwice)
 {
+    // The error names the section the line resumes.
     ASSERT_TRUE(scanPragmaRecord("#pragma udata shared shared s\n"));
-    EXPECT_EQ(output, "f.c:1:Error [1014] attribute mismatch in resumption of section 'shared'\n");
+    EXPECT_EQ(output, "f.c:1:Error [1014] attribute mismatch in resumption of section 's'\n");
     EXPECT_EQ(pragma.section.shared, 1);
     EXPECT_STREQ(pragma.section.name, "s");
+    resetDiagnostics();
+    ASSERT_TRUE(scanPragmaRecord("#pragma udata access overlay access s1 = 0x60\n"));
+    EXPECT_EQ(output, "f.c:1:Error [1014] attribute mismatch in resumption of section 's1'\n");
+    EXPECT_STREQ(pragma.section.name, "s1");
 }
 
 TEST_F(PragmaTest, InterruptPragmas)
