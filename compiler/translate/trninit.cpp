@@ -425,14 +425,16 @@ void initUnion(Type *type, Walk &walk, PcodellNode *target, Bytes &out)
     TQ_ASSERT(layout->type == UNION_TAG);
     const SourcePos pos = positionOf(walk, target);
     const uint64_t start = out.count;
+    // The value is the first named member's: unnamed bit-fields take none.
     const TagMember *member = layout->data.su.members;
+    while (member != nullptr && isUnnamedBitfield(member))
+        member = member->next;
     const bool braced = at(walk, INIT_OPEN_BRACE);
     if (braced)
         next(walk);
     if (member != nullptr && !atEnd(walk) && !at(walk, INIT_CLOSE_BRACE)) {
-        PcodellNode *field = walk.automatic ? memberAccess(copyPcodellTree(target), member, pos) : nullptr;
-        initObject(member->type, walk, field, out, false);
-        freePcodellTree(field);
+        IData *bitByte = nullptr;
+        initMember(member, walk, target, out, bitByte, pos);
     }
     if (braced)
         closeBracedList(walk);

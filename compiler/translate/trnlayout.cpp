@@ -106,6 +106,45 @@ long bitFieldWidth(const HlNode *expression)
     return static_cast<long>(width);
 }
 
+// The width of a bit-field member of the type: -1 when the member is to be
+// left out (a type that is no integer, a width that is none, a named field of
+// width 0), else 0 to 8 (0 for an unnamed field of width 0).
+long checkedBitFieldWidth(const Type *type, const char *name, const HlNode *widthExpression)
+{
+    if (!isIntegralBasic(type)) {
+        WidthPosition position(widthExpression);
+        cerror(1170);
+        return -1;
+    }
+    const long width = bitFieldWidth(widthExpression);
+    if (width == 0 && name != nullptr) {
+        // A named bit-field of width 0 could hold nothing.
+        WidthPosition position(widthExpression);
+        cerror(1176, name);
+        return -1;
+    }
+    return width;
+}
+
+// A bit-field member of `width` bits from bit `bitOffset` of the byte at
+// `offset`. Its type, a char of the member's signedness, carries the place
+// too; an unnamed bit-field's name is the empty text.
+TagMember *bitFieldMember(const char *name, Type *type, int32_t offset, int32_t bitOffset, long width)
+{
+    TagMember *member = newTagMember(name != nullptr ? name : "");
+    member->type = type;
+    member->offset = offset;
+    member->isBitfield = 1;
+    member->bitOffset = bitOffset;
+    member->bitWidth = static_cast<int32_t>(width);
+    type->data.basic.isBitfield = 1;
+    type->data.basic.bitOffset = static_cast<uint32_t>(bitOffset);
+    type->data.basic.bitWidth = static_cast<uint32_t>(width);
+    type->data.basic.base = BT_CHAR;
+    type->data.basic.flags &= ~BF_LONG;
+    return member;
+}
+
 class MemberList {
 public:
     void add(TagMember *member)
@@ -162,47 +201,27 @@ TagLayout *layoutStruct(const typehl *members)
             offset += sizeofType(type);
             continue;
         }
-        if (!isIntegralBasic(type)) {
-            WidthPosition position(widthExpression);
-            cerror(1170);
-            continue;
-        }
-        long width = bitFieldWidth(widthExpression);
+        const long width = checkedBitFieldWidth(type, name, widthExpression);
         if (width < 0)
             continue;
         if (width == 0) {
-            // An unnamed bit-field of width 0 closes a partly used byte; a
-            // named one could hold nothing.
-            if (name != nullptr) {
-                WidthPosition position(widthExpression);
-                cerror(1176, name);
-            } else if (bitPosition != 0) {
+            // An unnamed bit-field of width 0 closes a partly used byte.
+            if (bitPosition != 0) {
                 ++offset;
                 bitPosition = 0;
             }
             continue;
         }
-        // An unnamed bit-field's name is the empty text.
-        TagMember *member = newTagMember(name != nullptr ? name : "");
-        member->type = type;
-        member->offset = memberOffset(offset);
-        member->isBitfield = 1;
-        member->bitWidth = static_cast<int32_t>(width);
+        TagMember *member;
         if (bitPosition + width > 8) {
             // The bit-field does not fit in this byte: it starts the next one.
             ++offset;
-            member->offset = memberOffset(offset);
-            member->bitOffset = 0;
+            member = bitFieldMember(name, type, memberOffset(offset), 0, width);
             bitPosition = static_cast<int32_t>(width);
         } else {
-            member->bitOffset = bitPosition;
+            member = bitFieldMember(name, type, memberOffset(offset), bitPosition, width);
             bitPosition += static_cast<int32_t>(width);
         }
-        type->data.basic.isBitfield = 1;
-        type->data.basic.bitOffset = static_cast<uint32_t>(member->bitOffset);
-        type->data.basic.bitWidth = static_cast<uint32_t>(width);
-        type->data.basic.base = BT_CHAR;
-        type->data.basic.flags &= ~BF_LONG;
         list.add(member);
     }
     const int64_t size = offset + (bitPosition != 0 ? 1 : 0);
@@ -212,7 +231,9 @@ TagLayout *layoutStruct(const typehl *members)
 }
 
 // The members of a union all start at offset 0 and stay in declaration
-// order: the first declared member is the one an initializer sets.
+// order: the first declared member is the one an initializer sets. A
+// bit-field takes the low bits of the first byte, as it would as the first
+// member of a structure.
 TagLayout *layoutUnion(const typehl *members)
 {
     TagLayout *layout = newTagLayout();
@@ -224,9 +245,18 @@ TagLayout *layoutUnion(const typehl *members)
         Type *type = memberType(spec);
         if (type == nullptr)
             continue;
-        TagMember *member = newTagMember(spec->data.member.name);
-        member->type = type;
-        member->offset = 0;
+        const char *name = spec->data.member.name;
+        TagMember *member;
+        if (const HlNode *widthExpression = spec->data.member.width) {
+            const long width = checkedBitFieldWidth(type, name, widthExpression);
+            if (width <= 0)
+                continue;
+            member = bitFieldMember(name, type, 0, 0, width);
+        } else {
+            member = newTagMember(name);
+            member->type = type;
+            member->offset = 0;
+        }
         list.add(member);
         uint32_t memberSize = sizeofType(type);
         if (memberSize > size)

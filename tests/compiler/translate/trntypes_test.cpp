@@ -390,6 +390,53 @@ TEST_F(TypesTest, UnionsKeepTheirMembersInDeclarationOrder)
         EXPECT_EQ(m->offset, 0);
 }
 
+TEST_F(TypesTest, UnionBitFieldsTakeTheLowBitsOfTheFirstByteAndAreCheckedAsInStructures)
+{
+    TagLayout *layout = layoutAggregate(
+        UNION_TAG, list({member("a", codes({D_UNSIGNED, D_CHAR})), member("b", codes({D_UNSIGNED}), 4),
+                         member("s", codes({D_INT}), 3)}));
+    EXPECT_EQ(layout->size, 1u);
+    EXPECT_EQ(memberNames(layout), (std::vector<std::string>{"a", "b", "s"}));
+    const TagMember *b = layout->data.su.members->next;
+    for (const TagMember *m = b; m != nullptr; m = m->next) {
+        EXPECT_EQ(m->isBitfield, 1u) << m->name;
+        EXPECT_EQ(m->offset, 0) << m->name;
+        EXPECT_EQ(m->bitOffset, 0) << m->name;
+        EXPECT_EQ(m->type->data.basic.isBitfield, 1u) << m->name;
+        EXPECT_EQ(m->type->data.basic.base, BT_CHAR) << m->name;
+        EXPECT_EQ(sizeofType(m->type), 1u) << m->name;
+    }
+    EXPECT_EQ(b->bitWidth, 4);
+    EXPECT_EQ(b->next->bitWidth, 3);
+    EXPECT_EQ(getErrorCount() + getWarningCount(), 0u);
+
+    struct Case {
+        const char *what;
+        TypehlSpec *field;
+        const char *message;
+        std::vector<std::string> names;
+        int32_t width;  // of the last member kept
+    };
+    TypehlSpec *wide = member("w", codes({D_UNSIGNED}), 0);
+    wide->data.member.width = hlConst(UCHAR_TYPE, 20);
+    const Case cases[] = {
+        {"unsigned w:20", wide, "Error [1171] bitfield width greater than 8 detected", {"c", "w"}, 8},
+        {"float f:2", member("f", codes({D_FLOAT}), 2), "Error [1170] non-integral type bitfield detected", {"c"}, 0},
+        {"int z:0", member("z", codes({D_INT}), 0), "Error [1176] bitfield 'z' of zero width detected", {"c"}, 0},
+    };
+    for (const Case &c : cases) {
+        resetDiagnostics();
+        output = captured([&] { layout = layoutAggregate(UNION_TAG, list({member("c", codes({D_CHAR})), c.field})); });
+        EXPECT_TRUE(printed(c.message)) << c.what << ": " << output;
+        EXPECT_EQ(getErrorCount(), 1u) << c.what;
+        EXPECT_EQ(memberNames(layout), c.names) << c.what;
+        EXPECT_EQ(layout->size, 1u) << c.what;
+        if (c.width != 0) {
+            EXPECT_EQ(layout->data.su.members->next->bitWidth, c.width) << c.what;
+        }
+    }
+}
+
 TEST_F(TypesTest, EnumerationsTakeTheSmallestIntegerThatHoldsTheirValues)
 {
     struct Case {
