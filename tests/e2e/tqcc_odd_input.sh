@@ -6,66 +6,6 @@
 . "$(dirname "$0")/tqcclib.sh"
 need "$TQCC" "$TQ_BIN/tqcpp"
 
-# Every row runs in a directory of its own, so that whatever it leaves shows.
-row_dir() {
-  rm -rf "$tq_scratch/row"
-  mkdir "$tq_scratch/row"
-  cd "$tq_scratch/row" || exit 1
-}
-
-# The files a row left: the source and the error file may stay, nothing else
-# but what the row names.
-left_over() {
-  ls -A | grep -vxF -e "$1" -e "${1%.c}.err" ${2:+-e "$2"}
-}
-
-# healthy <file> [message]: no internal error but the expected message (the
-# system's own texts 152 and 153 begin with "-internal-"), no assertion, no
-# sanitizer report, no signal.
-healthy() {
-  local rest
-  rest=$(printf '%s\n%s\n' "$out" "$err")
-  [ -z "${2:-}" ] || rest=$(printf '%s\n' "$rest" | grep -vF -- "$2")
-  case "$rest" in
-    *"-internal-"* | *"Assertion"* | *"Sanitizer"* | *"runtime error"*) fail "$1: internal failure: $rest" ;;
-  esac
-  [ "$rc" -lt 128 ] || [ "$rc" -eq 255 ] || fail "$1: ended by a signal (status $rc)"
-}
-
-# refused <file> <message> [status] [tqcc options...] < source: tqcc refuses
-# the unit with the message (its whole "file:line:Severity [n] text" or the
-# start of it) on the console, exits with the status (default 1), writes no
-# object and leaves no preprocessed file.
-refused() {
-  local file=$1 message=$2 status=${3:-1}
-  shift 3 2>/dev/null || shift $#
-  row_dir
-  cat > "$file"
-  run "$TQCC" -q "$@" "$file"
-  healthy "$file" "$message"
-  check_rc "$status" "$file"
-  check_contains "$out$err" "$message" "$file"
-  local extra
-  extra=$(left_over "$file")
-  [ -z "$extra" ] || fail "$file: left behind: $extra"
-}
-
-# accepted <file> [tqcc options...] < source: valid C compiles without an
-# error into its object, and the preprocessed file goes.
-accepted() {
-  local file=$1
-  shift
-  row_dir
-  cat > "$file"
-  run "$TQCC" -q "$@" "$file"
-  healthy "$file"
-  check_rc 0 "$file"
-  check_file "${file%.c}.o" "$file: the object"
-  local extra
-  extra=$(left_over "$file" "${file%.c}.o")
-  [ -z "$extra" ] || fail "$file: left behind: $extra"
-}
-
 # --- Definitions ---------------------------------------------------------
 
 # An object initialised twice is multiply defined, as a function with two
@@ -117,13 +57,6 @@ void f(void)
 EOF
 
 # --- Sizes and widths below their range -------------------------------------
-
-# refused_alone <file> <messages> [tqcc options...] < source: refused with
-# those messages (one a line) and nothing else; the status counts them.
-refused_alone() {
-  refused "$1" "$2" "$(printf '%s\n' "$2" | wc -l)" "${@:3}"
-  check_out "$2" "$1: the only messages"
-}
 
 # An array size of zero or below is error 1178 wherever an array is declared
 # (0 once read as [], -1 as 255 or 65535 elements), and the array's uses draw
