@@ -95,6 +95,14 @@ HlParam *newParam(HlNode *name, typehl *declarator, typehl *specifiers)
     return param;
 }
 
+// The parameters of a definition's declarator (none when it declares no
+// function: newHlFunction refuses it).
+const HlParam *definedParameters(const typehl *declarator)
+{
+    const TypehlSpec *head = declarator != nullptr ? declarator->head : nullptr;
+    return head != nullptr && head->code == D_FUNCTION ? head->data.function.params : nullptr;
+}
+
 // A function definition with a declarator that names the function.
 HlNode *functionDefinition(typehl *specifiers, HlNode *name, typehl *declarator, HlNode *body)
 {
@@ -284,6 +292,7 @@ void growParserStacks(void **states, std::size_t stateSize, void **values,
 %type <node> AND_expr exclusive_OR_expr inclusive_OR_expr logical_AND_expr logical_OR_expr
 %type <node> conditional_expr assignment_expr expr constant_expr expr_opt
 %type <node> statement labeled_statement compound_statement declaration_list statement_list
+%type <node> function_body
 %type <node> expression_statement selection_statement iteration_statement jump_statement
 %type <node> asm_statement initializer_opt initializer initializer_list bit_width
 %type <node> enumerator_value_opt
@@ -340,15 +349,15 @@ external_declaration
     ;
 
 function_definition
-    : plain_declarator compound_statement
+    : plain_declarator function_body
         { $$ = functionDefinition(nullptr, $1.name, $1.list, $2); }
-    | specs_storage plain_declarator compound_statement
+    | specs_storage plain_declarator function_body
         { $$ = functionDefinition($1, $2.name, $2.list, $3); }
-    | specs plain_declarator compound_statement
+    | specs plain_declarator function_body
         { $$ = functionDefinition($1, $2.name, $2.list, $3); }
-    | declmods plain_declarator compound_statement
+    | declmods plain_declarator function_body
         { $$ = functionDefinition($1, $2.name, $2.list, $3); }
-    | qualifier_list plain_declarator compound_statement
+    | qualifier_list plain_declarator function_body
         { $$ = functionDefinition($1, $2.name, $2.list, $3); }
     | old_style_declarator compound_statement                         { $$ = oldStyleDefinition(); }
     | specs_storage old_style_declarator compound_statement           { $$ = oldStyleDefinition(); }
@@ -603,6 +612,16 @@ compound_statement
 
 block_begin
     : '{'                                   { $$ = keptPos(currentLine); pushTypedefScope(); }
+    ;
+
+/* The body of a definition: the scope its '{' opens declares the parameters
+   of the declarator before it, so that they hide typedef names. */
+function_body
+    : parameters_mark compound_statement    { $$ = $2; }
+    ;
+
+parameters_mark
+    : %empty                                { setBodyParameters(definedParameters($<declr>0.list)); }
     ;
 
 declaration_list
@@ -1102,10 +1121,11 @@ array_abstract
 parameter_type_list
     : parameter_list
         {
-            /* '(void)': a prototype without parameters. */
+            /* '(void)': a prototype without parameters. A named 'void'
+               parameter stays, for the translation to refuse. */
             HlParam *first = $1.first;
             $$ = first;
-            if (!first->next && first->typehl && first->typehl->head &&
+            if (!first->next && !first->decl && first->typehl && first->typehl->head &&
                 first->typehl->head == first->typehl->tail && first->typehl->head->code == D_VOID)
                 $$ = nullptr;
         }

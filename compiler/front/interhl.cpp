@@ -342,7 +342,11 @@ static HlNode *nopAt(SourcePos pos)
     return newHlNode(H_NOP, nullptr, nullptr, pos);
 }
 
-HlNode *newHlDecl(typehl *specifiers, HlNode *name, typehl *declarator, HlNode *initializer)
+// A declaration's H_DECL; `scoped` when the name is declared in the
+// innermost typedef-name scope (not so the parameters of a definition, which
+// its body's scope declared).
+static HlNode *buildDecl(typehl *specifiers, HlNode *name, typehl *declarator, HlNode *initializer,
+                         bool scoped)
 {
     if (specifiers) {
         typehl *copy = copyTypehl(specifiers);
@@ -350,16 +354,29 @@ HlNode *newHlDecl(typehl *specifiers, HlNode *name, typehl *declarator, HlNode *
     }
     TQ_ASSERT(name != nullptr && name->opcode == H_IDENT);
     HlNode *decl;
+    char *text = name->data.ident.name;
+    bool redeclared = false;
     if (isTypedefSpecifier(declarator)) {
-        addTypedefName(name->data.ident.name, declarator);
+        // A typedef name is declared once in its scope, and no other name
+        // of the scope may have its name.
+        redeclared = findTypedefEntry(text, true) != nullptr;
+        addTypedefName(text, declarator);
         if (initializer && initializer->opcode != H_NOP)
-            cerror(1220, name->data.ident.name);
+            cerror(1220, text);
         decl = newHlNode(H_DECL, nopAt(name->pos), nullptr, name->pos);
     } else {
+        if (scoped)
+            redeclared = addOrdinaryName(text);
         decl = newHlNode(H_DECL, name, initializer, name->pos);
     }
     decl->data.decl.list = declarator;
+    decl->data.decl.redeclared = redeclared ? text : nullptr;
     return decl;
+}
+
+HlNode *newHlDecl(typehl *specifiers, HlNode *name, typehl *declarator, HlNode *initializer)
+{
+    return buildDecl(specifiers, name, declarator, initializer, true);
 }
 
 HlNode *appendHlDecl(HlNode *list, typehl *specifiers, HlNode *name, typehl *declarator,
@@ -446,7 +463,7 @@ HlNode *newHlFunction(typehl *specifiers, typehl *declarator, const char *name, 
             cerror(1000, text);
             continue;
         }
-        HlNode *decl = newHlDecl(nullptr, p->decl, p->typehl, nopAt(p->decl->pos));
+        HlNode *decl = buildDecl(nullptr, p->decl, p->typehl, nopAt(p->decl->pos), false);
         params = params ? appendHlDeclList(params, decl) : decl;
     }
     if (!params)
@@ -480,7 +497,44 @@ void freeTypedefEntry(void *payload)
     freeTypehl(static_cast<TypedefEntry *>(payload)->typehl);
 }
 
+// The parameters that the next scope declares (those of a definition whose
+// body begins).
+const HlParam *sBodyParameters = nullptr;
+
+// A storage class written beside 'typedef', as written: each declarator of
+// the declaration holds a copy, and the fault is reported with the first.
+const TypehlSpec *sReportedConflict = nullptr;
+
+
+void insertEntry(char *name, typehl *list)
+{
+    TypedefEntry key = {};
+    key.name = name;
+    TypedefEntry *entry = static_cast<TypedefEntry *>(hashInsert(sTypedefScopes->table, &key));
+    if (!entry) {
+        cerror(101);
+        return;
+    }
+    entry->name = name;
+    entry->typehl = list;
+}
+
 } // namespace
+
+void setBodyParameters(const HlParam *params)
+{
+    sBodyParameters = params;
+}
+
+bool addOrdinaryName(char *name)
+{
+    TQ_ASSERT(sTypedefScopes != nullptr);
+    // A name declared twice as an object is the translation's to judge.
+    if (const TypedefEntry *entry = findTypedefEntry(name, true))
+        return entry->typehl != nullptr;
+    insertEntry(name, nullptr);
+    return false;
+}
 
 void pushTypedefScope()
 {
@@ -493,9 +547,19 @@ void pushTypedefScope()
     }
     hashSetHash(table, hashTypedefName);
     hashSetCompare(table, compareTypedefName);
+    if (sTypedefScopes == nullptr)
+        sReportedConflict = nullptr;  // a new parse
     scope->table = table;
     scope->next = sTypedefScopes;
     sTypedefScopes = scope;
+    // A definition's body shares its scope with the parameters, which
+    // hide typedef names of the file.
+    const HlParam *params = sBodyParameters;
+    sBodyParameters = nullptr;
+    for (; params != nullptr; params = params->next) {
+        if (params->decl != nullptr)
+            addOrdinaryName(params->decl->data.ident.name);
+    }
 }
 
 void popTypedefScope()
@@ -537,17 +601,20 @@ void addTypedefName(char *name, typehl *list)
     // A typedef has no storage class of its own: one written beside it would
     // pass silently to every object declared with the name ('static typedef
     // int T; T v;' made v static, a second 'typedef' made v a typedef name).
-    bool conflicting = false;
+    const TypehlSpec *conflict = nullptr;
     for (s = copy->head; s;) {
         TypehlSpec *next = s->next;
         if (isStorageClassCode(s->code)) {
             unlinkTypehlSpec(copy, s);
-            conflicting = true;
+            if (conflict == nullptr)
+                conflict = s->origin != nullptr ? s->origin : s;
         }
         s = next;
     }
-    if (conflicting)
+    if (conflict != nullptr && conflict != sReportedConflict) {
+        sReportedConflict = conflict;
         cerror(1160);
+    }
     if (!copy->head) {
         copy->tail = nullptr;
         appendTypehl(copy, newTypehlSpec(D_INT));
@@ -557,27 +624,28 @@ void addTypedefName(char *name, typehl *list)
             last = last->next;
         copy->tail = last;
     }
-    TypedefEntry key = {};
-    key.name = name;
-    TypedefEntry *entry = static_cast<TypedefEntry *>(hashInsert(sTypedefScopes->table, &key));
-    if (!entry) {
-        cerror(101);
-        return;
-    }
-    entry->name = name;
-    entry->typehl = copy;
+    insertEntry(name, copy);
 }
 
-TypedefEntry *findTypedefName(const char *name)
+TypedefEntry *findTypedefEntry(const char *name, bool innermostOnly)
 {
     TypedefEntry key = {};
     key.name = const_cast<char *>(name);
     for (TypedefScope *scope = sTypedefScopes; scope; scope = scope->next) {
-        void *found = hashFind(scope->table, &key);
-        if (found)
-            return static_cast<TypedefEntry *>(found);
+        if (auto *found = static_cast<TypedefEntry *>(hashFind(scope->table, &key)))
+            return found;
+        if (innermostOnly)
+            break;
     }
     return nullptr;
+}
+
+TypedefEntry *findTypedefName(const char *name)
+{
+    // The innermost declaration of the name decides: an ordinary name hides
+    // a typedef name of an outer scope.
+    TypedefEntry *found = findTypedefEntry(name, false);
+    return found != nullptr && found->typehl != nullptr ? found : nullptr;
 }
 
 int typedefScopeDepth()

@@ -81,6 +81,10 @@ struct TypehlSpec {
     } data;
     TypehlSpec *next;
     TypehlSpec *prev;
+    // The specifier as written that this one copies (copyTypehl), or null
+    // for that one: each declarator of a declaration and each use of a
+    // typedef name holds copies, and a fault of the text is reported once.
+    const TypehlSpec *origin;
 };
 
 // A specifier list: derivations from the declared name outwards, then the
@@ -135,6 +139,10 @@ struct HlNode {
         struct {
             typehl *list;
             HlNode *subtree;       // never filled by the parser
+            // The declared name when its scope declares it already in a way
+            // that excludes this declaration (a typedef name declared again,
+            // or as an object): the translation reports it. Else null.
+            const char *redeclared;
         } decl;                    // H_DECL
         uint8_t ilist;             // H_ILIST: bit 0 set on the outermost node of a braced list
         char *funct;               // H_FUNCT: the function's name
@@ -143,7 +151,9 @@ struct HlNode {
     } data;
 };
 
-// A typedef name with its list (the declaration's list without D_TYPEDEF).
+// A typedef name with its list (the declaration's list without D_TYPEDEF),
+// or an ordinary name (an object, a function, a parameter) declared in the
+// scope, which hides a typedef name of an outer scope: its list is null.
 struct TypedefEntry {
     char *name;
     struct typehl *typehl;
@@ -224,6 +234,15 @@ void pushTypedefScope();
 void popTypedefScope();
 void addTypedefName(char *name, typehl *list);
 TypedefEntry *findTypedefName(const char *name);
+// The entry of a name, typedef or ordinary, in the innermost scope that has
+// one (only the innermost scope when `innermostOnly`), or null.
+TypedefEntry *findTypedefEntry(const char *name, bool innermostOnly);
+// Records an ordinary name declared in the innermost scope; returns whether
+// the scope declares the name as a typedef name already.
+bool addOrdinaryName(char *name);
+// The named parameters of the function definition whose declarator was just
+// read: the scope that its body's '{' opens declares them.
+void setBodyParameters(const HlParam *params);
 // The number of scopes on the stack.
 int typedefScopeDepth();
 

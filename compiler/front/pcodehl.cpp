@@ -57,6 +57,7 @@ typehl *copyTypehl(const typehl *list)
         TypehlSpec *c = hlNew<TypehlSpec>();
         c->code = s->code;
         c->data = s->data;
+        c->origin = s->origin != nullptr ? s->origin : s;
         c->prev = copy->tail;
         if (copy->tail)
             copy->tail->next = c;

@@ -256,8 +256,10 @@ TEST_F(ParserTest, FunctionParameters)
     const TypehlSpec *g = root->left->left->data.decl.list->head;
     EXPECT_EQ(g->data.function.prototype, 0);
     EXPECT_EQ(g->data.function.params, nullptr);
+    // A lone named void stays a parameter, for the translation to refuse.
     const TypehlSpec *h = root->left->right->data.decl.list->head;
-    EXPECT_EQ(h->data.function.params, nullptr);  // a lone void, whatever its name
+    ASSERT_NE(h->data.function.params, nullptr);
+    EXPECT_EQ(renderSpecs(h->data.function.params->typehl), "D_VOID");
     const TypehlSpec *k = root->right->data.decl.list->head;
     ASSERT_NE(k->data.function.params, nullptr);
     EXPECT_EQ(renderSpecs(k->data.function.params->typehl), "D_UNSIGNED");
@@ -371,11 +373,55 @@ TEST_F(ParserTest, StorageClassBesideTypedefIsRefused)
     EXPECT_EQ(declaredList("static typedef int T; T v;"), "D_INT");
 }
 
-TEST_F(ParserTest, TypedefRedeclaredAsAnObjectIsNoExpression)
+TEST_F(ParserTest, AnObjectHidesATypedefNameOfAnOuterScope)
 {
-    EXPECT_EQ(parse("typedef int T; void f(void) { int T; }"), 0) << output;
-    EXPECT_EQ(parse("typedef int T; void f(void) { int T; T = 1; }"), 1);
+    // In its scope the name is the object's, an expression; after the scope
+    // it names the type again. A definition's parameters hide it in the body.
+    const char *valid[] = {
+        "typedef int T; void f(void) { int T; T = 1; }",
+        "typedef int T; void f(void) { { int T; T = 2; } { T y; y = 1; } }",
+        "typedef int T; int f(int T) { return T + 1; } T after;",
+        "typedef int T; int g(int T); T z;",
+        "typedef int T; void f(void) { T T; T = 3; }",
+    };
+    for (const char *text : valid) {
+        EXPECT_EQ(parse(text), 0) << text << "\n" << output;
+        EXPECT_EQ(output, "") << text;
+    }
+    EXPECT_EQ(parse("typedef int T; int f(int T) { T x; return 0; }"), 1);
     EXPECT_NE(output.find("syntax error"), std::string::npos);
+}
+
+TEST_F(ParserTest, ANameOfItsScopeDeclaredAgainAsATypedefOrBesideOneIsMarked)
+{
+    // The translation reports the mark (1179); a name declared twice as an
+    // object is the translation's to judge, unmarked.
+    const struct {
+        const char *text;
+        const char *redeclared;
+    } cases[] = {
+        {"typedef int T; typedef char T;", "T"},
+        {"typedef int T; int T;", "T"},
+        {"int T; typedef int T;", "T"},
+        {"typedef int T; void f(void) { typedef char T; }", nullptr},
+        {"int x; int x;", nullptr},
+    };
+    for (const auto &c : cases) {
+        ASSERT_EQ(parse(c.text), 0) << c.text << "\n" << output;
+        const HlNode *n = getParseTree();
+        while (n->opcode == H_DEFLST)
+            n = n->right;
+        if (n->opcode == H_FUNCT)
+            n = n->right->left;  // the body's declarations
+        while (n->opcode == H_DECLLST)
+            n = n->right;
+        ASSERT_EQ(n->opcode, H_DECL) << c.text;
+        if (c.redeclared == nullptr) {
+            EXPECT_EQ(n->data.decl.redeclared, nullptr) << c.text;
+        } else {
+            EXPECT_STREQ(n->data.decl.redeclared, c.redeclared) << c.text;
+        }
+    }
 }
 
 TEST_F(ParserTest, InitializerOnATypedef)
