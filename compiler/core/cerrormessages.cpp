@@ -225,6 +225,24 @@ const MessageEntry sMessageTable[] = {
     {1178, "zero or negative array size detected",
      "An array has at least one element: the size in brackets must be a positive integer "
      "constant. Leave the brackets empty to declare an array whose size is given elsewhere."},
+    {1179, "redeclaration of '%s' in the same scope",
+     "A name without linkage (a local variable, a parameter, a typedef name) may be declared only "
+     "once in a scope, and no other declaration of the name may share that scope with it. Rename "
+     "one of the two or remove the second declaration."},
+    {1180, "duplicate member '%s'",
+     "Two members of one structure or union have the same name. Rename one of them."},
+    {1181, "redefinition of struct or union tag '%s'",
+     "A structure or union tag may be defined with its list of members only once in a scope."},
+    {1182, "'%s' has incomplete type",
+     "An object, or a parameter of a function definition, must have a complete type: not 'void', "
+     "not an array whose size is not given (outside an 'extern' declaration), not a structure "
+     "whose members are not declared."},
+    {1183, "invalid storage class for function '%s'",
+     "A function declared inside a function may only be 'extern'; at file scope it may be "
+     "'extern' or 'static'."},
+    {1184, "initializer detected in block-scope 'extern' declaration of '%s'",
+     "An 'extern' declaration inside a function refers to an object defined elsewhere; the "
+     "definition at file scope takes the initializer."},
     {1153, "cannot assign array type objects",
      "Arrays cannot be assigned as a whole. Copy the elements one by one or place the array inside "
      "a structure."},

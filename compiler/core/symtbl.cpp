@@ -45,6 +45,7 @@ Scope *sTagScopes;          // tag scopes, innermost first
 Scope *sFileTagScope;       // the outermost tag scope
 Scope *sLabelScope;         // the current function's labels
 Scope *sTempScope;          // temporaries, string symbols, temporary labels
+Scope *sLinkedScope;        // names with linkage declared only in blocks
 int sInFunction;
 int sFirstBlockPending;
 int first_time = 1;
@@ -109,14 +110,12 @@ SymtblEntry *find(const Scope *scope, const char *name)
     return slot ? slot->entry : nullptr;
 }
 
-// A zero-filled entry named by a copy of the name, added to the scope's table
-// (hiding an older entry of the same name) and to the end of its list.
-SymtblEntry *addEntry(Scope *scope, const char *name)
+// Adds an entry to a scope's table under its name, hiding an older entry of
+// the name there.
+void addSlot(Scope *scope, SymtblEntry *entry)
 {
     TQ_ASSERT(scope);
     prepareScope(scope);
-    SymtblEntry *entry = sEntries.make();
-    entry->name = sTexts.copy(name ? name : "");
     ScopeSlot key = {entry->name, entry};
     ScopeSlot *slot = static_cast<ScopeSlot *>(hashInsert(scope->table, &key));
     if (slot == nullptr)
@@ -129,6 +128,16 @@ SymtblEntry *addEntry(Scope *scope, const char *name)
             raiseOutOfMemory();
         scope->table = grown;
     }
+}
+
+// A zero-filled entry named by a copy of the name, added to the scope's table
+// (hiding an older entry of the same name) and to the end of its list.
+SymtblEntry *addEntry(Scope *scope, const char *name)
+{
+    TQ_ASSERT(scope);
+    SymtblEntry *entry = sEntries.make();
+    entry->name = sTexts.copy(name ? name : "");
+    addSlot(scope, entry);
     ScopeItem *item = static_cast<ScopeItem *>(listAppend(scope->list));
     if (item == nullptr)
         raiseOutOfMemory();
@@ -223,6 +232,7 @@ void initSymbolTable()
     pushScope();
     pushTagScope();
     sTempScope = newScope();
+    sLinkedScope = newScope();
     sFileScope = sScopes;
     sFileTagScope = sTagScopes;
 }
@@ -286,6 +296,21 @@ SymtblEntry *insertVariable(const char *name, const Type *givenType, uint8_t lin
     return entry;
 }
 
+SymtblEntry *insertLinkedVariable(const char *name, const Type *type, uint8_t linkage, uint8_t storage)
+{
+    Scope *current = sScopes;
+    sScopes = sLinkedScope;
+    SymtblEntry *entry = insertVariable(name, type, linkage, storage, 0);
+    sScopes = current;
+    bindSymbol(entry, 0);
+    return entry;
+}
+
+void bindSymbol(SymtblEntry *entry, int toFileScope)
+{
+    addSlot(toFileScope ? sFileScope : sScopes, entry);
+}
+
 SymtblEntry *insertLabel(const char *name)
 {
     // Outside a function (a conditional expression in a file-level
@@ -322,6 +347,13 @@ SymtblEntry *lookupSymbol(const char *name, int mode)
         TQ_ASSERT(0);
         return nullptr;
     }
+}
+
+SymtblEntry *lookupLinked(const char *name)
+{
+    if (SymtblEntry *entry = find(sFileScope, name))
+        return entry;
+    return find(sLinkedScope, name);
 }
 
 SymtblEntry *lookupTag(const char *name, int currentOnly)
@@ -397,7 +429,8 @@ void releaseSymbolTable()
     freeStack(sTagScopes);
     freeScope(sLabelScope);
     freeScope(sTempScope);
-    sFileScope = sFileTagScope = sLabelScope = sTempScope = nullptr;
+    freeScope(sLinkedScope);
+    sFileScope = sFileTagScope = sLabelScope = sTempScope = sLinkedScope = nullptr;
     sInFunction = 0;
     sFirstBlockPending = 0;
     first_time = 1;

@@ -129,6 +129,17 @@ enum : int {
     LOOKUP_FILE = 3             // the file scope only
 };
 SymtblEntry *lookupSymbol(const char *name, int mode);
+// The entry with linkage that a name refers to wherever it is declared: the
+// file scope's, else one that a block declared 'extern' (or a function in a
+// block) without a declaration at file scope; null when neither exists.
+SymtblEntry *lookupLinked(const char *name);
+// Enters a name with linkage declared in a block that the file scope does not
+// know: an entry that later declarations of the name find through
+// lookupLinked, and that the current scope sees (bindSymbol).
+SymtblEntry *insertLinkedVariable(const char *name, const Type *type, uint8_t linkage, uint8_t storage);
+// Makes an existing entry visible in the current scope (a block's 'extern'
+// naming an object of file scope), or in the file scope when `toFileScope`.
+void bindSymbol(SymtblEntry *entry, int toFileScope);
 SymtblEntry *lookupTag(const char *name, int currentOnly);
 SymtblEntry *insertTag(const char *name, uint8_t kind);
 

@@ -162,6 +162,7 @@ void resetTranslationDriver()
     resetFunctionState();
     resetNameDeclarations();
     resetStringLiterals();
+    resetSpecifierTranslation();
     sUnitList = nullptr;
     sCursor = nullptr;
     sCursorEnd = false;

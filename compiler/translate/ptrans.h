@@ -28,8 +28,8 @@ int zzlex();
 int zzparse();
 
 // The linkage code of a declaration's specifier list: extern gives EXTERNAL,
-// static, register and auto 101, none 0. A second storage class is error 1160
-// (the later one counts); typedef is internal error 100.
+// static, register and auto 101, none 0 (of the storage class that
+// specifierStorage reads, with its diagnostics).
 uint8_t specifierLinkage(const typehl *specifiers);
 
 // "-l": print each high-level tree and declaration specifier list.

@@ -157,12 +157,16 @@ ZzValue loop(const char *prefix)
 
 // Production 15: the declaration's trees, with its initial values when the
 // declaration made one (its first tree is not an I_NOP).
-PcodellList *declarationWithInit(PcodellList *declared, InitItem *items)
+PcodellList *declarationWithInit(const HlNode *decl, PcodellList *declared, InitItem *items)
 {
     if (declared == nullptr || declared->tree == nullptr || isPcodellNop(declared->tree)) {
         // A refused declaration: its initial values go unused.
         dropInitItems(items);
         return declared;
+    }
+    if (items != nullptr && dropsInitializer(decl)) {
+        dropInitItems(items);
+        items = nullptr;
     }
     PcodellList *rest = declared->next;
     PcodellNode *first = declared->tree;
@@ -280,7 +284,7 @@ hl_decl_begin
 
 hl_decl
     : T_DECL T_IDENT hl_decl_begin hl_init
-                                    { $$ = cleared(); $$.list = declarationWithInit($3.list, $4.init); }
+                                    { $$ = cleared(); $$.list = declarationWithInit($1.node, $3.list, $4.init); }
     | T_DECL T_NOP                  { $$ = cleared(); $$.list = declareTagsOnly($1.node); }
     ;
 

@@ -6,6 +6,7 @@
 #include "ptransinternal.h"
 #include "symtbl.h"
 #include "trndecl.h"
+#include "trnfuncstate.h"
 #include "trnstmt.h"
 #include "trntypes.h"
 #include "type.h"
@@ -23,41 +24,70 @@ const SymtblEntry *incompleteTag(const Type *type)
     return tag;
 }
 
+// 'struct T;' (qualifiers may follow): the declaration of a tag alone.
+bool declaresTagAlone(const typehl *specifiers)
+{
+    const TypehlSpec *head = specifiers->head;
+    if ((head->code != D_STRUCT && head->code != D_UNION) || head->data.sue.tag == nullptr ||
+        head->data.sue.mlist != nullptr)
+        return false;
+    for (const TypehlSpec *spec = head->next; spec != nullptr; spec = spec->next) {
+        if (spec->code < D_CONST || spec->code > D_FAR)
+            return false;
+    }
+    return true;
+}
+
+bool hasInitializer(const HlNode *decl)
+{
+    return decl->right != nullptr && decl->right->opcode != H_NOP;
+}
+
+// A block's 'extern' declaration refers to an object defined elsewhere: it
+// takes no initial values.
+bool refusesInitializer(const HlNode *decl)
+{
+    return sInBody && specifierStorage(decl->data.decl.list) == STORAGE_EXTERN;
+}
+
+// An object of this declaration needs a complete type and has none: void,
+// or an array of unknown size that no initializer sizes in a block or as a
+// static object of the file. Declarations 'extern' refer to objects whose
+// type another declaration may complete; parameters are checked with their
+// function's type, and decay.
+bool incompleteObject(const Type *type, uint8_t storage, bool initialized)
+{
+    if (type == nullptr || storage == STORAGE_EXTERN || (sInFunction && !sInBody))
+        return false;
+    if (type->type == BASIC_TYPE)
+        return type->data.basic.base == BT_VOID;
+    if (type->type != ARRAY_TYPE || type->data.array.count != 0 || initialized)
+        return false;
+    return sInFunction || storage == STORAGE_STATIC;
+}
+
 } // namespace
 
 uint8_t specifierLinkage(const typehl *specifiers)
 {
-    uint8_t linkage = 0;
-    bool seen = false;
-    if (specifiers == nullptr)
+    switch (specifierStorage(specifiers)) {
+    case STORAGE_EXTERN:
+        return EXTERNAL;
+    case STORAGE_STATIC:
+    case STORAGE_AUTO:
+        return INTERNAL;
+    default:
         return 0;
-    for (const TypehlSpec *spec = specifiers->head; spec != nullptr; spec = spec->next) {
-        uint8_t found;
-        switch (spec->code) {
-        case D_EXTERN:
-            found = EXTERNAL;
-            break;
-        case D_STATIC:
-        case D_REGISTER:
-        case D_AUTO:
-            found = INTERNAL;
-            break;
-        case D_TYPEDEF:
-            cerror(100, "unhandled typedef declaration");
-            continue;
-        default:
-            continue;
-        }
-        if (seen)
-            cerror(1160);
-        seen = true;
-        linkage = found;
     }
-    return linkage;
 }
 
 PcodellList *declareName(HlNode *decl, HlNode *name)
 {
+    if (decl->data.decl.redeclared != nullptr) {
+        // An object of the name of a typedef of its scope.
+        cerror(1179, decl->data.decl.redeclared);
+        return newPcodellListItem(makeNop(decl->pos));
+    }
     const typehl *specifiers = decl->data.decl.list;
     Type *type = typeFromSpecifiers(specifiers);
     uint8_t storage = specifierStorage(specifiers);
@@ -67,17 +97,44 @@ PcodellList *declareName(HlNode *decl, HlNode *name)
             return newPcodellListItem(makeNop(decl->pos));
         }
     }
+    const char *text = name->data.ident.name;
+    if (incompleteObject(type, storage, hasInitializer(decl))) {
+        // Declared all the same, so that its uses draw no further error:
+        // an array of one element, an int for void.
+        cerror(1182, text);
+        if (type->type == ARRAY_TYPE) {
+            type->data.array.count = 1;
+        } else {
+            type = copyType(getPredefinedType(PREDEF_INT));
+            type->location = RAM_LOC;
+            type->range = getDefaultRange(RAM_LOC);
+        }
+    }
+    if (hasInitializer(decl) && refusesInitializer(decl))
+        cerror(1184, text);
     uint8_t linkage = specifierLinkage(specifiers);
-    SymtblEntry *sym = translateDeclaration(name->data.ident.name, type, linkage, storage, decl->pos);
+    SymtblEntry *sym = translateDeclaration(text, type, linkage, storage, decl->pos);
     if (sym == nullptr)
         return newPcodellListItem(makeNop(decl->pos));
     return translateDeclarationNode(sym, decl->pos);
 }
 
+bool dropsInitializer(const HlNode *decl)
+{
+    return refusesInitializer(decl);
+}
+
 PcodellList *declareTagsOnly(HlNode *decl)
 {
+    // A typedef of a name its scope declares already.
+    if (decl->data.decl.redeclared != nullptr)
+        cerror(1179, decl->data.decl.redeclared);
     const typehl *specifiers = decl->data.decl.list;
-    if (specifiers != nullptr && specifiers->head != nullptr)
-        typeFromSpecifiers(specifiers);
+    if (specifiers != nullptr && specifiers->head != nullptr) {
+        if (declaresTagAlone(specifiers))
+            declareTag(specifiers->head);
+        else
+            typeFromSpecifiers(specifiers);
+    }
     return newPcodellListItem(makeNop(decl->pos));
 }

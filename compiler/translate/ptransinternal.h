@@ -14,6 +14,9 @@ void setUnitList(PcodellList *list);
 // Production 14: declares the name of an H_DECL node; the declaration's
 // trees, or an I_NOP when no symbol results.
 PcodellList *declareName(HlNode *decl, HlNode *name);
+// Whether the initial values of a declared name are to be dropped: those of
+// a block's 'extern' declaration (error 1184 when declareName met them).
+bool dropsInitializer(const HlNode *decl);
 // Production 16: a declaration without a name (tags and enumerators).
 PcodellList *declareTagsOnly(HlNode *decl);
 

@@ -271,10 +271,13 @@ PcodellNode *combineConstNode(const HlNode *node, PcodellNode *left, PcodellNode
     case H_IDENT: {
         PcodellNode *value =
             translateIdentifier(node->data.ident.name, node->data.ident.isCalled, pos);
-        // Only a constant, such as an enumeration constant, may stand here;
-        // the operand of sizeof is not evaluated.
-        if (!inSizeof && !isPcodellConstant(value))
-            cerror(1219);
+        // Only a constant, such as an enumeration constant, may stand here
+        // (the whole expression is then no constant one); the operand of
+        // sizeof is not evaluated.
+        if (!inSizeof && !isPcodellConstant(value)) {
+            freePcodellTree(value);
+            return nullptr;
+        }
         return value;
     }
     case H_CNST:
@@ -407,9 +410,13 @@ PcodellNode *translateConstExpr(const HlNode *expression)
 {
     if (expression == nullptr)
         return nullptr;
+    // A fault the expression's translation reported (an undefined name, an
+    // argument too many under sizeof) makes it no constant too: one error.
+    const uint32_t errors = getErrorCount();
     PcodellNode *result = translateConstNode(expression, false);
     if (result == nullptr || !isPcodellConstant(result)) {
-        cerror(1219);
+        if (getErrorCount() == errors)
+            cerror(1219);
         SourcePos pos = result != nullptr ? result->pos : expression->pos;
         freePcodellTree(result);
         return charConstant(1, pos);

@@ -182,6 +182,44 @@ SymtblEntry *redeclare(SymtblEntry *sym, Type *type, uint8_t storage)
     return sym;
 }
 
+// Records a function symbol made here for the unit-end checks.
+void noteFunction(SymtblEntry *sym)
+{
+    if (sym->data.var.linkage == INTERNAL)
+        sStaticFunctions.push_back(sym);
+    else
+        sOtherFunctions.push_back(sym);
+    makeParameterAliases(sym);
+}
+
+// A block's 'extern' declaration (a function declared in a block is one
+// too): the name refers to the object or function of file scope, or to the
+// one a block declared so before, whatever locals of the name hide them;
+// failing both, it makes an external reference, which a later declaration at
+// file scope will name too. The block sees that symbol under the name. A
+// name of the block without linkage makes the declaration error 1179.
+SymtblEntry *declareBlockExtern(const char *name, Type *type)
+{
+    SymtblEntry *linked = lookupLinked(name);
+    SymtblEntry *current = lookupSymbol(name, LOOKUP_CURRENT);
+    if (current != nullptr && current != linked) {
+        cerror(1179, name);
+        return nullptr;
+    }
+    if (linked == nullptr) {
+        SymtblEntry *sym = insertLinkedVariable(name, type, EXTERNAL, STORAGE_EXTERN);
+        if (isFunction(type))
+            noteFunction(sym);
+        return sym;
+    }
+    redeclare(linked, type, STORAGE_EXTERN);
+    if (current == nullptr)
+        bindSymbol(linked, 0);
+    if (isFunction(linked->data.var.type))
+        makeParameterAliases(linked);
+    return linked;
+}
+
 PcodellList *append(PcodellList *list, PcodellNode *tree)
 {
     PcodellList *item = newPcodellListItem(tree);
@@ -200,12 +238,38 @@ SymtblEntry *translateDeclaration(const char *name, Type *type, uint8_t linkage,
         else if (isFunction(type))
             type = decayedFunctionParameter(type);
     }
-    if (isFunction(type) && (storage == STORAGE_AUTO || storage == STORAGE_NONE)) {
-        linkage = EXTERNAL;
-        storage = STORAGE_EXTERN;
+    if (isFunction(type)) {
+        // A function is 'extern' or, at file scope only, 'static'.
+        if (storage == STORAGE_AUTO || (storage == STORAGE_STATIC && sInFunction))
+            cerror(1183, name);
+        if (storage != STORAGE_STATIC || sInFunction) {
+            linkage = EXTERNAL;
+            storage = STORAGE_EXTERN;
+        }
     }
+    if (storage == STORAGE_EXTERN && inParameterList()) {
+        // Refused with the function's type (1164); the parameter is one of
+        // the default storage.
+        storage = STORAGE_NONE;
+    }
+    if (storage == STORAGE_EXTERN && sInFunction)
+        return declareBlockExtern(name, type);
 
-    SymtblEntry *sym = lookupSymbol(name, storage == STORAGE_EXTERN ? LOOKUP_FILE : LOOKUP_CURRENT);
+    SymtblEntry *sym = lookupSymbol(name, LOOKUP_CURRENT);
+    if (sym != nullptr && sInFunction) {
+        // Parameters and locals have no linkage: one declaration of a name
+        // in a scope. (A parameter list was checked with its function's
+        // type.)
+        if (!inParameterList())
+            cerror(1179, name);
+        return nullptr;
+    }
+    if (sym == nullptr && !sInFunction) {
+        // A name that only blocks declared 'extern' so far.
+        sym = lookupLinked(name);
+        if (sym != nullptr)
+            bindSymbol(sym, 1);
+    }
     if (sym != nullptr) {
         redeclare(sym, type, storage);
         if (isFunction(sym->data.var.type))
@@ -237,13 +301,8 @@ SymtblEntry *translateDeclaration(const char *name, Type *type, uint8_t linkage,
     if (!object)
         linkage = storage == STORAGE_STATIC ? INTERNAL : EXTERNAL;
     sym = insertVariable(name, type, linkage, storage, 0);
-    if (!object) {
-        if (sym->data.var.linkage == INTERNAL)
-            sStaticFunctions.push_back(sym);
-        else
-            sOtherFunctions.push_back(sym);
-        makeParameterAliases(sym);
-    }
+    if (!object)
+        noteFunction(sym);
     return sym;
 }
 

@@ -58,6 +58,13 @@ PcodellNode *sizeConstant(uint32_t size, uint8_t code, SourcePos pos)
 PcodellNode *translateIdentifier(const char *name, int isCalled, SourcePos pos)
 {
     SymtblEntry *sym = lookupSymbol(name, LOOKUP_ALL);
+    if (sym == nullptr && isCalled) {
+        // A function called without a declaration in sight is the one a
+        // block declared 'extern' before, when there is one.
+        sym = lookupLinked(name);
+        if (sym != nullptr)
+            bindSymbol(sym, 1);
+    }
     if (sym == nullptr) {
         if (isCalled) {
             // A function called before any declaration returns int.

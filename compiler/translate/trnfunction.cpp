@@ -21,6 +21,7 @@
 #include "trninit.h"
 #include "trninternal.h"
 #include "trnmisc.h"
+#include "trncategory.h"
 #include "trnfuncstate.h"
 #include "trnstmt.h"
 #include "type.h"
@@ -175,6 +176,16 @@ void translateFunctionBegin(const char *name, SourcePos pos)
     const Type *type = function->type == VARIABLE ? function->data.var.type : nullptr;
     if (isTypeFunction(type) && type->next != nullptr) {
         sReturnType = functionReturnType(type);
+        // A definition returns a complete type (or void); a structure
+        // completed since the function was declared has its layout now.
+        Type *returned = sReturnType;
+        if (returned->type == SUE_TYPE && returned->data.sue.type == nullptr && returned->data.sue.tag != nullptr) {
+            returned->data.sue.type = layoutOf(returned);
+            if (returned->data.sue.type == nullptr) {
+                DiagnosticPosition at(pos);
+                cerror(1165, returned->data.sue.tag->name);
+            }
+        }
     } else {
         // A name whose declaration as a function was refused (error 1109).
         sReturnType = copyType(getPredefinedType(PREDEF_INT));

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <set>
+#include <string>
 
 #include "cerror.h"
 #include "driver.h"
@@ -32,20 +34,60 @@ const SymtblEntry *incompleteTag(const Type *type)
     return tag;
 }
 
-// The type of a member, or null (after error 1165) when it is an incomplete
-// structure or union.
+// The type of a member, or null when the member is to be left out: an
+// incomplete structure or union (error 1165), void (1182). A function is
+// error 1166 and stays, as written, so that its uses draw no further error.
 Type *memberType(const TypehlSpec *member)
 {
     TQ_ASSERT(member->code == D_MEMBER);
     TQ_ASSERT(member->data.member.list != NULL);
     Type *type = typeFromSpecifiers(member->data.member.list);
     TQ_ASSERT(type != NULL);
+    const char *name = member->data.member.name != nullptr ? member->data.member.name : "";
     if (const SymtblEntry *tag = incompleteTag(type)) {
         cerror(1165, tag->name != nullptr ? tag->name : "");
         return nullptr;
     }
+    if (type->type == BASIC_TYPE && type->data.basic.base == BT_VOID) {
+        cerror(1182, name);
+        return nullptr;
+    }
+    if (type->type == FUNCTION_TYPE)
+        cerror(1166);
     return type;
 }
+
+// The names of a structure's or union's members so far, those of its
+// anonymous members included (they are reached as its own): a name met
+// twice is error 1180, and the second member is left out.
+class MemberNames {
+public:
+    // False (after error 1180) when a name of the member is taken.
+    bool add(const char *name, const Type *type)
+    {
+        if (name != nullptr && name[0] != '\0')
+            return addName(name);
+        if (type == nullptr || type->type != SUE_TYPE || type->data.sue.type == nullptr ||
+            type->data.sue.type->type == ENUM_TAG)
+            return true;
+        for (const TagMember *m = type->data.sue.type->data.su.members; m != nullptr; m = m->next) {
+            if (!add(m->name, m->type))
+                return false;
+        }
+        return true;
+    }
+
+private:
+    std::set<std::string> names_;
+
+    bool addName(const char *name)
+    {
+        if (names_.insert(name).second)
+            return true;
+        cerror(1180, name);
+        return false;
+    }
+};
 
 bool isIntegralBasic(const Type *type)
 {
@@ -175,6 +217,7 @@ TagLayout *layoutStruct(const typehl *members)
     TagLayout *layout = newTagLayout();
     layout->type = STRUCT_TAG;
     MemberList list;
+    MemberNames names;
     int64_t offset = 0;
     int32_t bitPosition = 0;
     for (const TypehlSpec *spec = members != nullptr ? members->head : nullptr; spec != nullptr;
@@ -188,6 +231,8 @@ TagLayout *layoutStruct(const typehl *members)
             cerror(1169);
             continue;
         }
+        if (!names.add(name, type))
+            continue;
         if (widthExpression == nullptr) {
             // A partly used byte is closed before an ordinary member.
             if (bitPosition != 0) {
@@ -239,6 +284,7 @@ TagLayout *layoutUnion(const typehl *members)
     TagLayout *layout = newTagLayout();
     layout->type = UNION_TAG;
     MemberList list;
+    MemberNames names;
     uint32_t size = 0;
     for (const TypehlSpec *spec = members != nullptr ? members->head : nullptr; spec != nullptr;
          spec = spec->next) {
@@ -246,6 +292,8 @@ TagLayout *layoutUnion(const typehl *members)
         if (type == nullptr)
             continue;
         const char *name = spec->data.member.name;
+        if (!names.add(name, type))
+            continue;
         TagMember *member;
         if (const HlNode *widthExpression = spec->data.member.width) {
             const long width = checkedBitFieldWidth(type, name, widthExpression);

@@ -7,6 +7,7 @@
 #include "symtbl.h"
 #include "trnentry.h"
 #include "trnlayer.h"
+#include "trnonce.h"
 #include "trntypes.h"
 #include "type.h"
 
@@ -107,7 +108,7 @@ uint8_t specifierStorage(const typehl *specifiers)
             continue;
         }
         if (seen)
-            cerror(1160);
+            cerrorOnce(writtenPlace(spec), 1160);
         seen = true;
         storage = found;
     }

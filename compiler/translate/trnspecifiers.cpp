@@ -4,6 +4,11 @@
 // markers first, the base type last. Each marker becomes one record appended
 // at the chain's tail; qualifiers and the memory and range keywords apply to
 // the next record placed.
+#include <cstring>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
 #include "cerror.h"
 #include "interhl.h"
 #include "pcodell.h"
@@ -13,6 +18,7 @@
 #include "tqassert.h"
 #include "trnentry.h"
 #include "trnlayer.h"
+#include "trnonce.h"
 #include "trntypes.h"
 #include "type.h"
 
@@ -25,9 +31,130 @@ enum SpecifierState {
     AFTER_FUNCTION = 3,
 };
 
+// The element counts of the array sizes met in the unit.
+std::unordered_map<const HlNode *, uint32_t> sArrayCounts;
+
+uint32_t arrayCount(const HlNode *size);
+
+// A structure, union or enumeration defined by a list: its tag (null for an
+// untagged one) and its layout.
+struct Definition {
+    SymtblEntry *tag;
+    TagLayout *layout;
+};
+
+// The definitions met in the unit by their member or enumerator lists: each
+// declarator of a declaration, and each use of a typedef name, copies the
+// list it defines, and the definition is made (and its faults reported) once.
+std::unordered_map<const void *, Definition> sDefinitions;
+
+// The tag a definition of that kind declares in the current scope: a new one,
+// or one that names the kind and has no definition yet. A tag of the scope
+// that names another kind is error 1109, one that is defined already error
+// 1181 or 1167; either way the new definition stands from here on.
+SymtblEntry *tagToDefine(const char *name, uint8_t kind)
+{
+    SymtblEntry *tag = lookupTag(name, 1);
+    if (tag != nullptr && tag->data.tag.kind != kind) {
+        cerror(1109, name);
+        tag = nullptr;
+    } else if (tag != nullptr && tag->data.tag.layout != nullptr) {
+        cerror(kind == ENUM_TAG ? 1167 : 1181, name);
+    }
+    return tag != nullptr ? tag : insertTag(name, kind);
+}
+
+Definition aggregateDefinition(const TypehlSpec *spec, uint8_t kind)
+{
+    const typehl *members = spec->data.sue.mlist;
+    auto made = sDefinitions.find(members);
+    if (made != sDefinitions.end())
+        return made->second;
+    const char *name = spec->data.sue.tag;
+    if (spec->data.sue.base != nullptr)
+        cerror(100, name != nullptr ? "inheritence not implemented yet" : "### inheritence not implemented yet");
+    // The tag exists while its members are laid out, so that they can
+    // point to their own structure.
+    SymtblEntry *tag = name != nullptr ? tagToDefine(name, kind) : nullptr;
+    TagLayout *layout = layoutAggregate(kind, members);
+    if (tag != nullptr)
+        tag->data.tag.layout = layout;
+    const Definition definition = {tag, layout};
+    sDefinitions[members] = definition;
+    return definition;
+}
+
+// The layout of an enumeration: defined by its list, or the one its tag
+// names (error 1168 when there is none).
+const TagLayout *enumLayout(const TypehlSpec *spec)
+{
+    const char *name = spec->data.enumeration.tag;
+    const HlEnumerator *list = spec->data.enumeration.list;
+    if (list != nullptr) {
+        auto made = sDefinitions.find(list);
+        if (made != sDefinitions.end())
+            return made->second.layout;
+        SymtblEntry *tag = name != nullptr ? tagToDefine(name, ENUM_TAG) : nullptr;
+        TagLayout *layout = layoutEnum(list);
+        if (tag != nullptr)
+            tag->data.tag.layout = layout;
+        sDefinitions[list] = {tag, layout};
+        return layout;
+    }
+    const SymtblEntry *tag = name != nullptr ? lookupTag(name, 0) : nullptr;
+    if (tag == nullptr) {
+        cerrorOnce(writtenPlace(spec), 1168, name != nullptr ? name : "");
+        return nullptr;
+    }
+    if (tag->data.tag.kind != ENUM_TAG) {
+        cerrorOnce(writtenPlace(spec), 1109, name);
+        return nullptr;
+    }
+    return tag->data.tag.layout;
+}
+
+// The name a parameter declares, or null.
+const char *paramName(const HlParam *param)
+{
+    return param->decl != nullptr ? param->decl->data.ident.name : nullptr;
+}
+
 // Keyword codes of the location and range keywords.
 constexpr uint8_t kRomKeyword = ROM_LOC;
 constexpr uint8_t kRamKeyword = RAM_LOC;
+
+// The type keywords of a basic type (char ... long), counted.
+struct BasicKeywords {
+    int count[D_LONG + 1] = {};
+    const TypehlSpec *first = nullptr;  // the run's first one, where a fault is reported
+
+    int bases() const
+    {
+        return count[D_CHAR] + count[D_INT] + count[D_FLOAT] + count[D_DOUBLE] + count[D_VOID];
+    }
+    // 1162 for 'signed' with 'unsigned', 1161 for any other set of keywords
+    // that names no type of C (besides C's sets the dialect takes 'short
+    // long' of 24 bits and 'long long' as long), else 0.
+    uint32_t fault() const;
+};
+
+uint32_t BasicKeywords::fault() const
+{
+    const int sign = count[D_SIGNED] + count[D_UNSIGNED];
+    if (count[D_SIGNED] > 0 && count[D_UNSIGNED] > 0)
+        return 1162;
+    const int shorts = count[D_SHORT];
+    const int longs = count[D_LONG];
+    if (bases() > 1 || sign > 1 || shorts > 1 || longs > 2 || (shorts > 0 && longs > 1))
+        return 1161;
+    if (count[D_VOID] > 0 || count[D_FLOAT] > 0)
+        return sign + shorts + longs > 0 ? 1161 : 0;
+    if (count[D_DOUBLE] > 0)
+        return sign + shorts > 0 || longs > 1 ? 1161 : 0;
+    if (count[D_CHAR] > 0)
+        return shorts + longs > 0 ? 1161 : 0;
+    return 0;
+}
 
 class TypeBuilder {
 public:
@@ -44,17 +171,21 @@ private:
     bool volatile_ = false;
     bool unsignedSeen_ = false;
     bool namesBase_ = false;
+    BasicKeywords keywords_;            // of the basic record being built
+    const TypehlSpec *last_ = nullptr;  // the list's last specifier
+    std::vector<std::pair<const Type *, const TypehlSpec *>> arrays_;  // array records and their markers
 
     bool accepts(uint8_t code) const;
     void append(Type *record);
     void place(Type *record) const;
     void resetKeywords();
     void closeFunction();
-    void baseSpecifier(uint8_t code);
+    void baseSpecifier(const TypehlSpec *spec);
     void applyBasicSpecifier(uint8_t code);
     void pointer();
     void array(const TypehlSpec *spec);
     void function(const TypehlSpec *spec);
+    void parameter(const HlParam *param, bool pointedTo, TypeParam *entry);
     void tagged(const TypehlSpec *spec);
     void finish();
 };
@@ -125,8 +256,6 @@ void TypeBuilder::applyBasicSpecifier(uint8_t code)
         base = BT_VOID;
         break;
     case D_UNSIGNED:
-        if (record->data.basic.flags & BF_SIGNED)
-            cerror(1162);
         return;
     case D_SIGNED:
         record->data.basic.flags |= BF_SIGNED;
@@ -140,15 +269,17 @@ void TypeBuilder::applyBasicSpecifier(uint8_t code)
     default:
         TQ_ASSERT(0);
     }
-    if (record->data.basic.base != BT_NONE)
-        cerror(1161);
+    // Of two base types the later one counts (the fault is reported at the
+    // end of the run).
     record->data.basic.base = base;
 }
 
-void TypeBuilder::baseSpecifier(uint8_t code)
+void TypeBuilder::baseSpecifier(const TypehlSpec *spec)
 {
-    if (code == D_SIGNED && unsignedSeen_)
-        cerror(1162);
+    const uint8_t code = spec->code;
+    if (keywords_.first == nullptr)
+        keywords_.first = spec;
+    ++keywords_.count[code];
     if (code == D_UNSIGNED)
         unsignedSeen_ = true;
     namesBase_ = true;
@@ -156,7 +287,7 @@ void TypeBuilder::baseSpecifier(uint8_t code)
         const bool inRam = location_ == kRamKeyword;
         closeFunction();
         if (inRam)
-            cerror(1163);
+            cerrorOnce(writtenPlace(spec), 1163);
         location_ = 0;
         range_ = 0;
     }
@@ -188,21 +319,35 @@ void TypeBuilder::array(const TypehlSpec *spec)
     Type *record = newType();
     record->type = ARRAY_TYPE;
     append(record);
+    arrays_.emplace_back(record, spec);
     if (spec->data.array.size == nullptr) {
         record->data.array.count = 0;
         return;
     }
-    PcodellNode *count = translateIntegerConstExpr(spec->data.array.size);
+    // Each declarator's copy of a typedef's array shares the size: it is
+    // evaluated (and a fault in it reported) once.
+    auto counted = sArrayCounts.find(spec->data.array.size);
+    if (counted != sArrayCounts.end()) {
+        record->data.array.count = counted->second;
+        return;
+    }
+    record->data.array.count = arrayCount(spec->data.array.size);
+    sArrayCounts[spec->data.array.size] = record->data.array.count;
+}
+
+
+uint32_t arrayCount(const HlNode *expression)
+{
+    PcodellNode *count = translateIntegerConstExpr(expression);
     const ConstValue size = count->data.expr.cnst.value;
     freePcodellTree(count);
     // A count of 0 would read as an array of unknown size ([]); like a
     // negative size it is refused, and the array gets one element.
     if (constIsNegative(size) || const_uint_value(size) == 0) {
         cerror(1178);
-        record->data.array.count = 1;
-        return;
+        return 1;
     }
-    record->data.array.count = const_uint_value(size);
+    return const_uint_value(size);
 }
 
 void TypeBuilder::function(const TypehlSpec *spec)
@@ -222,50 +367,75 @@ void TypeBuilder::function(const TypehlSpec *spec)
         return;
     pushScopes();
     TypeParam **last = &record->data.func.params;
-    for (const HlParam *param = spec->data.function.params; param != nullptr; param = param->next) {
+    const HlParam *first = spec->data.function.params;
+    for (const HlParam *param = first; param != nullptr; param = param->next) {
         if (param->isEllipsis) {
             record->data.func.flags |= FF_VARIADIC;
             break;
         }
         TypeParam *entry = newTypeParam();
-        Type *type = typeFromSpecifiers(param->typehl);
-        uint8_t storage;
-        if (isTypedefSpecifier(param->typehl)) {
-            // 'typedef' is no storage class of a parameter: refused as
-            // 'extern' is, and the parameter keeps the default storage.
-            cerror(1164);
-            storage = getDefaultLocalStorage();
-        } else {
-            storage = specifierStorage(param->typehl);
-            if (storage == STORAGE_EXTERN)
-                cerror(1164);
-            else if (storage == STORAGE_NONE)
-                storage = getDefaultLocalStorage();
+        parameter(param, pointedTo, entry);
+        // A name is declared once in a parameter list.
+        const char *name = paramName(param);
+        for (const HlParam *before = first; name != nullptr && before != param; before = before->next) {
+            const char *other = paramName(before);
+            if (other != nullptr && std::strcmp(other, name) == 0) {
+                cerrorOnce(param, 1179, name);
+                break;
+            }
         }
-        if (pointedTo && storage != STORAGE_AUTO) {
-            cerror(1175);
-            storage = STORAGE_AUTO;
-        }
-        if (type != nullptr && type->type == ARRAY_TYPE) {
-            // An array parameter is a pointer to its first element.
-            Type *element = copyType(type->next);
-            Type *decayed = newPointerType(element);
-            decayed->location = element->location;
-            decayed->range = element->range;
-            decayed->qualifiers &= ~Q_CONST;
-            type = decayed;
-        } else if (type != nullptr && type->type == FUNCTION_TYPE) {
-            Type *decayed = newPointerType(type);
-            decayed->location = RAM_LOC;
-            decayed->range = FAR_RANGE;
-            type = decayed;
-        }
-        entry->type = type;
-        entry->storage = storage;
         *last = entry;
         last = &entry->next;
     }
     popScopes();
+}
+
+// One parameter of a function type: its type and storage class. The faults
+// are the parameter's (reported once however often the function's type is
+// built).
+void TypeBuilder::parameter(const HlParam *param, bool pointedTo, TypeParam *entry)
+{
+    Type *type = typeFromSpecifiers(param->typehl);
+    uint8_t storage;
+    if (isTypedefSpecifier(param->typehl)) {
+        // 'typedef' is no storage class of a parameter: refused as
+        // 'extern' is, and the parameter keeps the default storage.
+        cerrorOnce(param, 1164);
+        storage = getDefaultLocalStorage();
+    } else {
+        storage = specifierStorage(param->typehl);
+        if (storage == STORAGE_EXTERN)
+            cerrorOnce(param, 1164);
+        else if (storage == STORAGE_NONE)
+            storage = getDefaultLocalStorage();
+    }
+    if (pointedTo && storage != STORAGE_AUTO) {
+        cerrorOnce(param, 1175);
+        storage = STORAGE_AUTO;
+    }
+    if (type != nullptr && type->type == BASIC_TYPE && type->data.basic.base == BT_VOID) {
+        // 'void' stands alone and unnamed for no parameters.
+        if (const char *name = paramName(param))
+            cerrorOnce(param, 1182, name);
+        else
+            cerrorOnce(param, 1166);
+    }
+    if (type != nullptr && type->type == ARRAY_TYPE) {
+        // An array parameter is a pointer to its first element.
+        Type *element = copyType(type->next);
+        Type *decayed = newPointerType(element);
+        decayed->location = element->location;
+        decayed->range = element->range;
+        decayed->qualifiers &= ~Q_CONST;
+        type = decayed;
+    } else if (type != nullptr && type->type == FUNCTION_TYPE) {
+        Type *decayed = newPointerType(type);
+        decayed->location = RAM_LOC;
+        decayed->range = FAR_RANGE;
+        type = decayed;
+    }
+    entry->type = type;
+    entry->storage = storage;
 }
 
 // A structure, union or enumeration: its tag, its layout and its record.
@@ -281,22 +451,7 @@ void TypeBuilder::tagged(const TypehlSpec *spec)
     record->type = SUE_TYPE;
 
     if (spec->code == D_ENUM) {
-        const char *name = spec->data.enumeration.tag;
-        const HlEnumerator *list = spec->data.enumeration.list;
-        TagLayout *layout = nullptr;
-        if (list != nullptr && (name == nullptr || lookupTag(name, 1) == nullptr)) {
-            layout = layoutEnum(list);
-            if (name != nullptr) {
-                SymtblEntry *tag = insertTag(name, ENUM_TAG);
-                tag->data.tag.layout = layout;
-            }
-        } else {
-            SymtblEntry *tag = name != nullptr ? lookupTag(name, 0) : nullptr;
-            if (tag == nullptr)
-                cerror(1168, name != nullptr ? name : "");
-            else
-                layout = tag->data.tag.layout;
-        }
+        const TagLayout *layout = enumLayout(spec);
         // An enumeration declares as its integer type.
         const Type *intType = layout != nullptr && layout->type == ENUM_TAG && layout->data.en.intType
                                   ? layout->data.en.intType
@@ -312,29 +467,18 @@ void TypeBuilder::tagged(const TypehlSpec *spec)
     const uint8_t kind = spec->code == D_UNION ? UNION_TAG : STRUCT_TAG;
     const char *name = spec->data.sue.tag;
     const typehl *members = spec->data.sue.mlist;
-    if (name != nullptr && members != nullptr) {
-        if (spec->data.sue.base != nullptr)
-            cerror(100, "inheritence not implemented yet");
-        SymtblEntry *tag = lookupTag(name, 1);
-        if (tag == nullptr)
-            tag = insertTag(name, kind);
-        // The tag exists while its members are laid out, so that they can
-        // point to their own structure.
-        TagLayout *layout = layoutAggregate(kind, members);
-        tag->data.tag.layout = layout;
-        record->data.sue.tag = tag;
-        record->data.sue.type = layout;
-    } else if (name != nullptr) {
+    if (members != nullptr) {
+        const Definition definition = aggregateDefinition(spec, kind);
+        record->data.sue.tag = definition.tag;
+        record->data.sue.type = definition.layout;
+    } else {
         SymtblEntry *tag = lookupTag(name, 0);
         if (tag == nullptr)
             tag = insertTag(name, kind);
+        else if (tag->data.tag.kind != kind)
+            cerrorOnce(writtenPlace(spec), 1109, name);
         record->data.sue.tag = tag;
         record->data.sue.type = tag->data.tag.layout;
-    } else {
-        TQ_ASSERT(members != NULL);
-        if (spec->data.sue.base != nullptr)
-            cerror(100, "### inheritence not implemented yet");
-        record->data.sue.type = layoutAggregate(kind, members);
     }
     append(record);
     place(record);
@@ -348,10 +492,14 @@ void TypeBuilder::finish()
         record->type = BASIC_TYPE;
         append(record);
     }
+    if (state_ == IN_BASIC) {
+        if (const uint32_t fault = keywords_.fault())
+            cerrorOnce(writtenPlace(keywords_.first), fault);
+    }
     if (tail_->type == BASIC_TYPE) {
         if (tail_->data.basic.base == BT_NONE) {
             if (!namesBase_)
-                cerror(2068);
+                cerrorOnce(writtenPlace(last_), 2068);
             tail_->data.basic.base = BT_INT;
         }
         const uint8_t base = tail_->data.basic.base;
@@ -362,6 +510,12 @@ void TypeBuilder::finish()
         }
     }
     place(tail_);
+    // The elements of an array are objects: never void.
+    for (const auto &array : arrays_) {
+        const Type *element = array.first->next;
+        if (element != nullptr && element->type == BASIC_TYPE && element->data.basic.base == BT_VOID)
+            cerrorOnce(writtenPlace(array.second), 1166);
+    }
     for (Type *record = head_; record != nullptr; record = record->next) {
         if (record->type != ARRAY_TYPE)
             continue;
@@ -381,19 +535,20 @@ Type *TypeBuilder::build(const typehl *specifiers)
     if (specifiers != nullptr) {
         for (const TypehlSpec *spec = specifiers->head; spec != nullptr; spec = spec->next) {
             const uint8_t code = spec->code;
+            last_ = spec;
             if (!accepts(code)) {
                 // The chain built so far stands, completed as the end of a
                 // list completes it: a function still open gets its range
                 // and a return type, so that no later use of the type meets
                 // a record without a place. A missing base is no implicit
                 // int to warn about after this error.
-                cerror(1166);
+                cerrorOnce(writtenPlace(spec), 1166);
                 namesBase_ = true;
                 finish();
                 return head_;
             }
             if (code <= D_LONG) {
-                baseSpecifier(code);
+                baseSpecifier(spec);
             } else if (code == D_CONST) {
                 const_ = true;
             } else if (code == D_VOLATILE) {
@@ -424,6 +579,24 @@ Type *TypeBuilder::build(const typehl *specifiers)
 }
 
 } // namespace
+
+void declareTag(const TypehlSpec *spec)
+{
+    const uint8_t kind = spec->code == D_UNION ? UNION_TAG : STRUCT_TAG;
+    const char *name = spec->data.sue.tag;
+    const SymtblEntry *tag = lookupTag(name, 1);
+    if (tag == nullptr)
+        insertTag(name, kind);
+    else if (tag->data.tag.kind != kind)
+        cerrorOnce(writtenPlace(spec), 1109, name);
+}
+
+void resetSpecifierTranslation()
+{
+    sArrayCounts.clear();
+    sDefinitions.clear();
+    resetOnceReports();
+}
 
 Type *typeFromSpecifiers(const typehl *specifiers)
 {

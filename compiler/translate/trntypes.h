@@ -13,6 +13,7 @@ struct HlNode;
 struct PcodellNode;
 struct TagLayout;
 struct Type;
+struct TypehlSpec;
 struct typehl;
 
 // Selects the classification table, makes the predefined types (long double,
@@ -27,6 +28,12 @@ Type *signedTypeOfSize(uint32_t size);
 // The head of a new Type chain for a specifier list; declares the tags and
 // enumerators it defines.
 Type *typeFromSpecifiers(const typehl *specifiers);
+// 'struct T;' or 'union T;': declares the tag in the current scope (a new
+// type even when an outer scope has the tag), unless the scope has it.
+void declareTag(const TypehlSpec *spec);
+// Forgets the definitions and array sizes met (at the start of a unit's
+// translation), and the faults reported.
+void resetSpecifierTranslation();
 // The storage class of a specifier list: extern 100, static 101, register and
 // auto 102, none 0. A second storage class is error 1160 (the later one
 // counts); typedef is internal error 100.

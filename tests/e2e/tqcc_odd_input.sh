@@ -14,7 +14,8 @@ refused twice.c "twice.c:2:Fatal [152] -internal- objVariable() - variable 'g' i
 int g = 1;
 int g = 2;
 EOF
-refused twice_static.c "twice_static.c:4:Fatal [152] -internal- objVariable() - variable 's' is multiply defined." <<'EOF'
+# A static local has no linkage: declared once in its block.
+refused twice_static.c "twice_static.c:4:Error [1179] redeclaration of 's' in the same scope" <<'EOF'
 void f(void)
 {
     static char s = 1;
@@ -130,17 +131,17 @@ void h(void)
 }
 EOF
 done
-# Outside sizeof they are no constant expression (1219), and inside it what
-# is wrong with the operand is reported as in a statement.
-refused increment.c "increment.c:2:Error [1219] integer constant expected" 2 <<'EOF'
+# Outside sizeof they are no constant expression (1219, once), and inside it
+# what is wrong with the operand is reported as in a statement.
+refused increment.c "increment.c:2:Error [1219] integer constant expected" <<'EOF'
 int x;
 char a[x++];
 EOF
-refused call.c "call.c:2:Error [1219] integer constant expected" 2 <<'EOF'
+refused call.c "call.c:2:Error [1219] integer constant expected" <<'EOF'
 int f(void);
 enum { A = f() };
 EOF
-refused beside.c "beside.c:2:Error [1219] integer constant expected" 2 <<'EOF'
+refused beside.c "beside.c:2:Error [1219] integer constant expected" <<'EOF'
 int x;
 char a[sizeof x + x];
 EOF

@@ -147,6 +147,7 @@ protected:
 };
 
 TEST_F(ConstraintTable, LexicalElements) { runTable("lexical.rows"); }
+TEST_F(ConstraintTable, Identifiers) { runTable("identifiers.rows"); }
 TEST_F(ConstraintTable, Expressions) { runTable("expressions.rows"); }
 TEST_F(ConstraintTable, Declarations) { runTable("declarations.rows"); }
 TEST_F(ConstraintTable, Statements) { runTable("statements.rows"); }

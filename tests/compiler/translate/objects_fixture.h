@@ -91,7 +91,13 @@ protected:
             prev = item;
         }
         memberList->tail = prev;
-        return run([&] { return typeFromSpecifiers(list({aggregate(code, tag, memberList)})); });
+        // Each call defines a type of its own: its tag lives in a scope of
+        // its own, so a tag name may serve again (a second definition in one
+        // scope is an error).
+        pushTagScope();
+        Type *type = run([&] { return typeFromSpecifiers(list({aggregate(code, tag, memberList)})); });
+        popTagScope();
+        return type;
     }
 
     // Symbols.

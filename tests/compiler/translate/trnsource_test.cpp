@@ -242,14 +242,14 @@ TEST_F(TranslateSourceTest, FunctionsReturningFunctionsOrArraysAreRefusedOnce)
         EXPECT_TRUE(printed("f.c:1:Error [1166] invalid type specification")) << text << "\n" << output;
         EXPECT_EQ(getErrorCount(), 1u) << text << "\n" << output;
     }
-    // A parameter of that kind: once for the function's type, once for the
-    // parameter's declaration.
+    // A parameter of that kind: once, for the function's type and the
+    // parameter's declaration that copies it.
     for (const char *text : {"typedef int TF(); void t(TF c()) { }",
                              "typedef char TA[3]; void t(TA a()) { }"}) {
         resetDiagnostics();
         translate(text);
         EXPECT_NE(unit, nullptr) << text;
-        EXPECT_EQ(getErrorCount(), 2u) << text << "\n" << output;
+        EXPECT_EQ(getErrorCount(), 1u) << text << "\n" << output;
         EXPECT_FALSE(printed("[2068]")) << text << "\n" << output;
     }
 }
@@ -270,7 +270,8 @@ TEST_F(TranslateSourceTest, CallsThroughFunctionTypedObjectsHaveNoStaticParamete
     const Case cases[] = {
         {"void t(int c(static int)) { c(1); c(2); }", false, 2},
         {"typedef int TF(static int); TF v[2]; void t(void) { v[0](1); }", false, 1},
-        {"typedef int TF(static int); struct S { TF m; } s; void t(void) { s.m(1); }", false, 1},
+        // A member of function type is refused (1166) and stays for its uses.
+        {"typedef int TF(static int); struct S { TF m; } s; void t(void) { s.m(1); }", false, 2},
         {"typedef int TF(int); void t(TF c) { c(1); }", true, 1},
         // A function symbol passes them through its aliases.
         {"int g(static int); void t(void) { g(1); }", false, 0},

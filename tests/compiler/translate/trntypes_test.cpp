@@ -215,7 +215,8 @@ TEST_F(TypesTest, StorageClassesOfSpecifierLists)
         {{D_STATIC, D_INT}, STORAGE_STATIC, INTERNAL, 0},
         {{D_REGISTER, D_INT}, STORAGE_AUTO, INTERNAL, 0},
         {{D_AUTO, D_INT}, STORAGE_AUTO, INTERNAL, 0},
-        {{D_STATIC, D_EXTERN, D_INT}, STORAGE_EXTERN, EXTERNAL, 2},
+        // One fault, one error: the linkage is read from the same list.
+        {{D_STATIC, D_EXTERN, D_INT}, STORAGE_EXTERN, EXTERNAL, 1},
     };
     for (const Case &c : cases) {
         resetDiagnostics();
