@@ -7,6 +7,7 @@
 #include "ppstate.h"
 #include "scanner.h"
 
+#include <cctype>
 #include <cstring>
 #include <sys/stat.h>
 
@@ -16,30 +17,9 @@ bool source_file_dir_set = false;
 namespace {
 
 std::vector<std::string> s_sysinclude_dir;
-long s_cond_depth = 0;
-
-// Reads the header name up to the closing character. Returns false (after
-// its diagnostic, if any) when nothing is to be included.
-bool read_header_name(char closing, std::string &name)
-{
-    for (;;) {
-        int tok = next_token();
-        if (tok == 0) {
-            report_message("missing '%c' in header name", closing);
-            return false;
-        }
-        if (tok == '\n') {
-            // A header name ends with its line; the newline is written as
-            // the text after the directive would have it.
-            report_message("missing '%c' in header name", closing);
-            out_char('\n');
-            return false;
-        }
-        if (tok == closing)
-            return !name.empty();
-        name += token_text();
-    }
-}
+std::vector<cond_level> s_levels;
+// Per file being read, the levels open when it began.
+std::vector<size_t> s_file_bases;
 
 bool push_if_opens(const std::string &open_path, const std::string &recorded_name)
 {
@@ -63,13 +43,62 @@ void find_system_header(const std::string &name)
     report_message("unable to locate '%s'", name.c_str());
 }
 
-cond_result evaluate_condition()
+bool evaluate_condition()
 {
     ExprValue v = eval_expression(true);
-    if (!token_is('\n') && !token_is(0))
+    if (!token_is('\n') && !token_is(0)) {
         report_message("malformed expression");
+        discard_rest(current_token());
+    }
     write_line_marker();
-    return value_is_zero(v) ? COND_FALSE : COND_TRUE;
+    return !value_is_zero(v);
+}
+
+// Nothing may follow "#else" and "#endif".
+void end_of_line_expected()
+{
+    int tok = next_token();
+    if (tok != '\n' && tok != 0) {
+        report_message("extraneous input following #endif");
+        discard_rest(tok);
+    }
+    write_line_marker();
+}
+
+// The value of a string literal's characters (the text between the quotes):
+// escape sequences stand for the characters they name.
+std::string literal_value(const std::string &text)
+{
+    std::string value;
+    for (size_t i = 0; i < text.size(); ++i) {
+        char c = text[i];
+        if (c != '\\' || i + 1 == text.size()) {
+            value += c;
+            continue;
+        }
+        c = text[++i];
+        static const char simple[] = "n\nt\tv\vb\br\rf\fa\a";
+        const char *found = c != '\0' ? std::strchr(simple, c) : nullptr;
+        if (found && (found - simple) % 2 == 0) {
+            value += found[1];
+        } else if (c >= '0' && c <= '7') {
+            int v = 0;
+            for (int n = 0; n < 3 && i < text.size() && text[i] >= '0' && text[i] <= '7'; ++n, ++i)
+                v = v * 8 + (text[i] - '0');
+            --i;
+            value += static_cast<char>(v);
+        } else if (c == 'x') {
+            int v = 0;
+            while (i + 1 < text.size() && std::isxdigit(static_cast<unsigned char>(text[i + 1]))) {
+                char h = text[++i];
+                v = (v * 16 + (h <= '9' ? h - '0' : (h | 0x20) - 'a' + 10)) & 0xFF;
+            }
+            value += static_cast<char>(v);
+        } else {
+            value += c; // \\, \", \', \? and any other
+        }
+    }
+    return value;
 }
 
 } // namespace
@@ -105,30 +134,36 @@ void add_sysinclude_list(const std::string &list)
 
 void do_include()
 {
+    // A header name between double quotes or angle brackets, as written or
+    // as a macro expands to it; nothing may follow it.
     int tok = next_token();
-    char closing;
-    if (tok == '"')
-        closing = '"';
-    else if (tok == '<')
-        closing = '>';
-    else {
-        report_message("malformed #include directive");
-        // The line's newline, already read, is written as ordinary text
-        // would have it. (Putting it back cannot work at the very start of
-        // an expansion text.)
-        if (tok == '\n')
-            out_char('\n');
+    const std::string &text = token_text();
+    bool quoted = tok == TOK_STRING && text[0] == '"';
+    bool angle = tok == TOK_OTHER && text[0] == '<';
+    if (!quoted && !angle) {
+        if (tok == '"' || tok == '<')
+            report_message("missing '%c' in header name", tok == '"' ? '"' : '>');
+        else
+            report_message("malformed #include directive");
+        discard_rest(tok);
         return;
     }
-    std::string name;
-    if (!read_header_name(closing, name))
+    std::string name = text.substr(1, text.size() - 2);
+    tok = next_token();
+    if (tok != '\n' && tok != 0) {
+        report_message("extraneous input after #include");
+        discard_rest(tok);
+    }
+    if (name.empty()) {
+        report_message("malformed #include directive");
         return;
+    }
     if (include_depth() >= MAX_INCLUDE_DEPTH) {
         report_message("#include nested more than %d levels deep; '%s' not included", MAX_INCLUDE_DEPTH,
                        name.c_str());
         return;
     }
-    if (closing == '"') {
+    if (quoted) {
         if (source_file_dir_set) {
             std::string path = source_file_dir + "/" + name;
             if (push_if_opens(path, path))
@@ -143,33 +178,49 @@ void do_include()
 
 void do_line()
 {
+    // A digit sequence (a decimal number, whatever its leading zeros), then
+    // perhaps a string literal naming the file.
     advance_token();
     if (!token_is(TOK_CONSTANT)) {
         report_message("expecting integer constant in #lineno");
+        discard_rest(current_token());
         write_line_marker();
         return;
     }
-    const ExprValue &v = token_value();
-    long line = v.type == SINT ? static_cast<long>(v.i) : static_cast<long>(v.u);
+    long line = 0;
+    bool too_large = false;
+    for (char c : token_text()) {
+        line = line * 10 + (c - '0');
+        if (line > 2147483647L) {
+            too_large = true;
+            line = 2147483647L;
+        }
+    }
+    if (too_large) {
+        report_message("line number out of range");
+        discard_rest(-1);
+        write_line_marker();
+        return;
+    }
     advance_token();
     if (token_is(TOK_STRING)) {
-        // The characters between the quotes, escapes left as they stand;
-        // marker bytes of an expansion that formed the literal are dropped.
-        yyfilename.clear();
-        for (size_t i = 1; i + 1 < token_text().size(); ++i)
-            if (token_text()[i] != MARK_SEPARATOR && token_text()[i] != MARK_NO_EXPAND)
-                yyfilename += token_text()[i];
+        yyfilename = literal_value(token_text().substr(1, token_text().size() - 2));
         advance_token();
     }
-    if (!token_is('\n') && !token_is(0))
+    if (!token_is('\n') && !token_is(0)) {
         report_message("extraneous input in #line");
+        discard_rest(current_token());
+    }
     set_current_line(line);
     write_line_marker();
 }
 
 void do_error()
 {
-    advance_token();
+    // The message begins after the blanks that follow the name.
+    do
+        advance_token();
+    while (token_is(TOK_IDENT) && (token_text() == " " || token_text() == "\t"));
     report_message("error: ");
     FILE *console = console_stream();
     while (!token_is('\n') && !token_is(0)) {
@@ -183,63 +234,73 @@ void do_error()
     }
 }
 
-cond_result do_if()
-{
-    ++s_cond_depth;
-    return evaluate_condition();
-}
+bool do_if() { return evaluate_condition(); }
 
-cond_result do_ifdef()
+bool do_elif() { return evaluate_condition(); }
+
+bool do_ifdef(bool negate)
 {
-    ++s_cond_depth;
     int tok = next_token();
     if (tok != TOK_IDENT) {
+        // A malformed "#ifndef" takes its group, a malformed "#ifdef" not.
         report_message("identifier expected in #ifdef");
-        return COND_FALSE;
+        discard_rest(tok);
+        return negate;
     }
-    return macro_find(token_text()) ? COND_TRUE : COND_FALSE;
+    bool defined = macro_find(token_text()) != nullptr;
+    tok = next_token();
+    if (tok != '\n' && tok != 0) {
+        report_message("extraneous input after #ifdef");
+        discard_rest(tok);
+    }
+    return defined != negate;
 }
 
-cond_result do_elif()
+void do_else() { end_of_line_expected(); }
+
+void do_endif() { end_of_line_expected(); }
+
+void cond_open(int saved_state, const std::string &name, long line)
 {
-    if (s_cond_depth == 0) {
-        report_message("#elif without matching #if");
-        return COND_UNMATCHED;
-    }
-    return evaluate_condition();
+    s_levels.push_back(cond_level{saved_state, line, name, false, yyfilename});
 }
 
-cond_result do_endif()
+bool cond_open_in_file() { return s_levels.size() > (s_file_bases.empty() ? 0 : s_file_bases.back()); }
+
+cond_level &cond_innermost() { return s_levels.back(); }
+
+void cond_close() { s_levels.pop_back(); }
+
+void cond_unmatched(const std::string &name) { report_message("#%s without matching #if", name.c_str()); }
+
+void cond_after_else(const std::string &name) { report_message("#%s after #else", name.c_str()); }
+
+void cond_file_begin() { s_file_bases.push_back(s_levels.size()); }
+
+bool cond_file_end()
 {
-    int tok = next_token();
-    if (tok != '\n' && tok != 0)
-        report_message("extraneous input following #endif");
-    write_line_marker();
-    if (s_cond_depth == 0) {
-        report_message("#endif without matching #if");
-        return COND_UNMATCHED;
-    }
-    --s_cond_depth;
-    return COND_TRUE;
+    size_t base = s_file_bases.empty() ? 0 : s_file_bases.back();
+    if (!s_file_bases.empty())
+        s_file_bases.pop_back();
+    if (s_levels.size() <= base)
+        return false;
+    for (size_t i = base; i < s_levels.size(); ++i)
+        report_message_in(s_levels[i].file, s_levels[i].line, "#%s without matching #endif",
+                          s_levels[i].name.c_str());
+    s_levels.resize(base);
+    return true;
 }
 
-cond_result do_else()
+void cond_reset()
 {
-    int tok = next_token();
-    if (tok != '\n' && tok != 0)
-        report_message("extraneous input following #endif");
-    write_line_marker();
-    if (s_cond_depth == 0) {
-        report_message("#else without matching #if");
-        return COND_UNMATCHED;
-    }
-    return COND_TRUE;
+    s_levels.clear();
+    s_file_bases.clear();
 }
 
 void directives_reset()
 {
     s_sysinclude_dir.clear();
-    s_cond_depth = 0;
+    cond_reset();
     source_file_dir.clear();
     source_file_dir_set = false;
 }

@@ -24,15 +24,42 @@ void do_line();
 // Reports the "#error" line; the caller then ends the run with status 1.
 void do_error();
 
-// Results of the conditional handlers.
-enum cond_result { COND_FALSE = 0, COND_TRUE = 1, COND_UNMATCHED = 2 };
-cond_result do_if();
-cond_result do_ifdef();
-cond_result do_elif();
-cond_result do_else();
-cond_result do_endif();
+// Handlers of the rest of a conditional directive's line, where it counts.
+// do_if and do_elif evaluate the expression and tell whether the group is
+// taken; do_ifdef tests the name (negated for "#ifndef"); do_else and
+// do_endif check that nothing follows.
+bool do_if();
+bool do_ifdef(bool negate);
+bool do_elif();
+void do_else();
+void do_endif();
 
-// Resets the include directories and the conditional depth for a new run.
+// The open conditionals: one level per "#if", "#ifdef" or "#ifndef" whose
+// "#endif" has not come, with the state the scanner returns to there.
+struct cond_level {
+    int saved_state;
+    long line;          // of the opening directive
+    std::string name;   // "if", "ifdef" or "ifndef"
+    bool seen_else;
+    std::string file;   // the file name then (a "#line" may change it)
+};
+void cond_open(int saved_state, const std::string &name, long line);
+// Whether the innermost level was opened in the file being read: a file
+// closes only the conditionals it opened.
+bool cond_open_in_file();
+cond_level &cond_innermost();
+void cond_close();
+// Reports "#else", "#elif" or "#endif" without an open level in the file,
+// and "#else" or "#elif" after an "#else".
+void cond_unmatched(const std::string &name);
+void cond_after_else(const std::string &name);
+// A file begins, or ends: the levels it leaves open are reported (at the
+// line of their directives) and closed; true when there were any.
+void cond_file_begin();
+bool cond_file_end();
+void cond_reset();
+
+// Resets the include directories and the conditionals for a new run.
 void directives_reset();
 
 #endif

@@ -6,6 +6,7 @@
 #include "ppstate.h"
 #include "scanner.h"
 
+#include <cctype>
 #include <vector>
 
 call_paren_scan g_call_paren;
@@ -45,6 +46,14 @@ public:
         m_text.append(text, length);
     }
 
+    // Appends a line tag for the token next_token returned last.
+    void append_line_tag(long line)
+    {
+        std::string tag = MARK_LINE + std::to_string(line) + MARK_LINE;
+        append(tag.data(), tag.size(), token_hidden());
+        m_changes = g_token_hidden_changes;
+    }
+
     // Appends the token next_token returned last.
     void append_token()
     {
@@ -75,16 +84,73 @@ private:
     uint64_t m_changes = g_token_hidden_changes - 1;
 };
 
-// Collects the arguments of a call whose '(' was read. Returns false when the
-// call is dropped after a diagnostic.
+// The end of the input inside a call's arguments ends the run. The end of
+// an argument being macro-replaced on its own drops the call (it cannot
+// take text after the argument).
+struct call_dropped {};
+
+[[noreturn]] void end_inside_call(long line, const char *message, const char *name, const char *param = nullptr)
+{
+    if (argument_ended()) {
+        report_message_at(line, "call of macro '%s' does not end in the argument", name);
+        pop_start_condition();
+        throw call_dropped{};
+    }
+    if (param)
+        report_message_at(line, message, param, name);
+    else
+        report_message_at(line, message, name);
+    pop_start_condition();
+    throw pp_exit{-1};
+}
+
+// Reads the rest of a call that is dropped, to its closing parenthesis.
+void skip_to_call_end(int tok, int depth, long line, const char *name)
+{
+    for (;; tok = next_token()) {
+        if (tok == 0)
+            end_inside_call(line, "')' expected in expansion of macro '%s'", name);
+        if (tok == '(')
+            ++depth;
+        else if (tok == ')' && depth-- == 0)
+            return;
+    }
+}
+
+// Collects the arguments of a call whose '(' was read, token by token in
+// the state macro_args: string literals and character constants are single
+// tokens, so the commas and parentheses in them count for nothing. Returns
+// false when the call is dropped after a diagnostic.
 bool collect_arguments(const Macro &m, long line, macro_arguments &a)
 {
+    // A macro's name read from a later line of the file than the call's
+    // name carries its line along into the expansion text.
+    auto append = [line](argument_text &arg, int tok) {
+        if (tok == TOK_IDENT && macro_find(token_text())) {
+            long at = token_line_in_file();
+            if (at != 0 && at != line)
+                arg.append_line_tag(at);
+        }
+        arg.append_token();
+    };
     const char *name = m.macro.name.c_str();
     uint32_t named = m.num_params - (m.variadic ? 1 : 0);
     a.texts.reserve(m.num_params);
     a.first.reserve(m.num_params);
     a.pieces.reserve(m.num_params);
     push_start_condition(ST_MACRO_ARGS);
+    if (m.num_params == 0) {
+        // No argument: only white space may stand between the parentheses.
+        int tok = next_token();
+        while (is_white_token(tok))
+            tok = next_token();
+        if (tok != ')') {
+            report_message_at(line, "')' expected in expansion of macro '%s'", name);
+            skip_to_call_end(tok, 0, line, name);
+            pop_start_condition();
+            return false;
+        }
+    }
     for (uint32_t i = 0; i < named; ++i) {
         bool last_closes = i + 1 == named && !m.variadic;
         argument_text arg(a);
@@ -93,11 +159,8 @@ bool collect_arguments(const Macro &m, long line, macro_arguments &a)
         while (is_edge_token(tok))
             tok = next_token();
         for (;; tok = next_token()) {
-            if (tok == 0) {
-                report_message_at(line, "end of file in argument '%s' for macro '%s'", m.params[i].c_str(), name);
-                pop_start_condition();
-                throw pp_exit{-1};
-            }
+            if (tok == 0)
+                end_inside_call(line, "end of file in argument '%s' for macro '%s'", name, m.params[i].c_str());
             if (tok == '(') {
                 ++depth;
             } else if (tok == ')') {
@@ -110,30 +173,41 @@ bool collect_arguments(const Macro &m, long line, macro_arguments &a)
                     return false;
                 }
                 --depth;
-            } else if (tok == ',' && depth == 0 && !last_closes) {
-                break;
+            } else if (tok == ',' && depth == 0) {
+                if (!last_closes)
+                    break;
+                // More arguments than parameters: counted to the call's end.
+                int given = static_cast<int>(named) + 1;
+                for (tok = next_token(); tok != ')' || depth != 0; tok = next_token()) {
+                    if (tok == 0)
+                        end_inside_call(line, "end of file in argument '%s' for macro '%s'", name,
+                                        m.params[i].c_str());
+                    depth += tok == '(' ? 1 : tok == ')' ? -1 : 0;
+                    given += tok == ',' && depth == 0 ? 1 : 0;
+                }
+                report_message_at(line, "macro '%s' expects %d arguments, but %d found", name,
+                                  static_cast<int>(m.num_params), given);
+                pop_start_condition();
+                return false;
             }
-            arg.append_token();
+            append(arg, tok);
         }
         arg.end(true);
     }
     if (m.variadic) {
-        // The variadic rest is taken character by character, as it stands.
+        // The variadic rest: every token to the closing parenthesis, commas
+        // included.
         argument_text rest(a);
         int depth = 0;
         for (;;) {
-            int c = scan_input();
-            if (c == -1) {
-                report_message_at(line, "end of file in valist argument for macro '%s'", name);
-                pop_start_condition();
-                return false;
-            }
-            if (c == '(')
+            int tok = next_token();
+            if (tok == 0)
+                end_inside_call(line, "end of file in valist argument for macro '%s'", name);
+            if (tok == '(')
                 ++depth;
-            else if (c == ')' && depth-- == 0)
+            else if (tok == ')' && depth-- == 0)
                 break;
-            char ch = static_cast<char>(c);
-            rest.append(&ch, 1, last_char_hidden());
+            append(rest, tok);
         }
         rest.end(false);
     }
@@ -151,10 +225,37 @@ std::string call_text(const macro_arguments &a, bool blank, std::vector<inserted
         if (i != 0)
             text += ',';
         if (!a.texts[i].empty())
-            inserted.push_back(inserted_arg{text.size(), text.size() + a.texts[i].size(), static_cast<uint32_t>(i)});
+            inserted.push_back(inserted_arg{text.size(), text.size() + a.texts[i].size(), static_cast<uint32_t>(i), true});
         text += a.texts[i];
     }
     return text + ")";
+}
+
+// Whether a text holds the name of a macro (outside literals).
+bool names_a_macro(const std::string &text)
+{
+    for (size_t i = 0; i < text.size();) {
+        unsigned char c = static_cast<unsigned char>(text[i]);
+        if (c == '"' || c == '\'') {
+            for (++i; i < text.size() && text[i] != static_cast<char>(c); ++i)
+                if (text[i] == '\\')
+                    ++i;
+            ++i;
+        } else if (std::isalpha(c) || c == '_') {
+            size_t start = i;
+            while (i < text.size() && (std::isalnum(static_cast<unsigned char>(text[i])) || text[i] == '_'))
+                ++i;
+            if (macro_find(text.substr(start, i - start)))
+                return true;
+        } else if (std::isdigit(c)) {
+            // A number's letters are no names.
+            while (i < text.size() && (std::isalnum(static_cast<unsigned char>(text[i])) || text[i] == '_' || text[i] == '.'))
+                ++i;
+        } else {
+            ++i;
+        }
+    }
+    return false;
 }
 
 // Marks the call being read from its name to its end.
@@ -170,14 +271,16 @@ struct call_reading {
 bool expand_macro_call(const std::string &name, const name_place &place, std::string &text)
 {
     g_call_paren.separated = false;
+    g_call_paren.skipped = false;
+    g_call_paren.newlines = 0;
     Macro *m = macro_find(name);
     if (!m || place.hidden.contains(name)) {
         text = name;
         return false;
     }
-    long line = current_line();
+    long line = place.line;
     if (!m->function_like) {
-        push_macro_source(*m, nullptr, place.hidden);
+        push_macro_source(*m, nullptr, nullptr, place.hidden, line);
         return true;
     }
 
@@ -200,23 +303,16 @@ bool expand_macro_call(const std::string &name, const name_place &place, std::st
             text += ' ';
         return false;
     }
-    // Lines passed over before the '(' stay in the output.
-    if (!newlines.empty())
-        out_write(newlines);
+    // The expansion stands on the line of the name; the text after the call
+    // catches up with its own line (sync_token_line).
 
     // No directive can run while a call is read, so the record stays valid.
     const Macro &def = *m;
     macro_arguments args;
-    if (def.num_params == 0) {
-        int c;
-        do
-            c = scan_input();
-        while (c == ' ' || c == '\t');
-        if (c != ')') {
-            report_message_at(line, "')' expected in expansion of macro '%s'", name.c_str());
+    try {
+        if (!collect_arguments(def, line, args))
             return true;
-        }
-    } else if (!collect_arguments(def, line, args)) {
+    } catch (const call_dropped &) {
         return true;
     }
     call_reaches_last_char();
@@ -231,6 +327,22 @@ bool expand_macro_call(const std::string &name, const name_place &place, std::st
         text = name;
         return false;
     }
-    push_macro_source(def, def.num_params == 0 ? nullptr : &args, call_hidden);
+    // An argument used without # or ## is macro-replaced on its own first
+    // (when it names a macro at all): what it expands to, commas and
+    // parentheses included, is then read again with the body. Calls nested
+    // in arguments deeper than MAX_ARGUMENT_DEPTH insert them as collected
+    // (the expansion reads them again all the same; only commas and
+    // parentheses that a macro in them makes then count for nothing), so the
+    // stack stays bounded.
+    bool replace = argument_depth() < MAX_ARGUMENT_DEPTH;
+    std::vector<std::string> expanded(args.texts);
+    for (uint32_t i = 0; i < args.texts.size() && replace; ++i) {
+        bool plain = false;
+        for (const Replacement &r : def.replacements)
+            plain = plain || (r.param == i && !r.stringize && !r.paste_after && !r.paste_before);
+        if (plain && names_a_macro(args.texts[i]))
+            expanded[i] = expand_argument(args, i, call_hidden, line);
+    }
+    push_macro_source(def, def.num_params == 0 ? nullptr : &args, replace ? &expanded : nullptr, call_hidden, line);
     return true;
 }

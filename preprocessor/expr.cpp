@@ -5,7 +5,9 @@
 #include "ppstate.h"
 #include "scanner.h"
 
+#include <cctype>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 namespace {
@@ -218,8 +220,10 @@ ExprValue eval_shift(bool ev)
         int op = current_token();
         advance_token();
         ExprValue b = eval_additive(ev);
-        convert_pair(a, b);
-        if (a.type == REAL) {
+        // The result has the left operand's type; the count's type does not
+        // matter.
+        if (a.type == REAL || b.type == REAL) {
+            convert_pair(a, b);
             expr_error("'<<' requires integer operands");
             continue;
         }
@@ -344,14 +348,10 @@ ExprValue eval_conditional(bool ev)
             continue;
         }
         advance_token();
-        if (middle_ev) {
-            eval_conditional(false);
-            v = middle;
-        } else {
-            // Evaluated when the condition was zero, and also (as the rules
-            // have it) when the whole conditional is not being evaluated.
-            v = eval_conditional(true);
-        }
+        ExprValue last = eval_conditional(ev && !cond);
+        // The result has the type both operands convert to.
+        convert_pair(middle, last);
+        v = cond ? middle : last;
         --s_depth;
     }
     return v;
@@ -421,6 +421,7 @@ void convert_char_constant(const char *text, size_t length)
         s_token_value = make_sint(0);
         return;
     }
+    // A character constant has type int.
     if (*p != '\\') {
         s_token_value = make_sint(static_cast<unsigned char>(*p));
         return;
@@ -451,7 +452,7 @@ void convert_char_constant(const char *text, size_t length)
             break;
         }
     }
-    s_token_value = make_uint(v);
+    s_token_value = make_sint(static_cast<int32_t>(v));
 }
 
 void convert_integer_constant(const char *text, size_t length, bool decimal)
@@ -487,6 +488,94 @@ void convert_float_constant(const char *text, size_t length)
 {
     std::string digits(text, length);
     s_token_value = make_real(std::strtod(digits.c_str(), nullptr));
+}
+
+namespace {
+
+bool all_of(const char *p, const char *end, const char *set)
+{
+    for (; p < end; ++p)
+        if (!std::strchr(set, *p))
+            return false;
+    return true;
+}
+
+// Whether the text is an integer suffix: u, l or ll, or u with one of
+// them, in any order and case (but "lL").
+bool integer_suffix(const char *p, const char *end)
+{
+    std::string s(p, end);
+    for (char &c : s)
+        c = static_cast<char>(c == 'U' ? 'u' : c);
+    static const char *const ok[] = {"", "u", "l", "L", "ll", "LL", "ul", "uL", "ull", "uLL", "lu", "Lu", "llu", "LLu"};
+    for (const char *o : ok)
+        if (s == o)
+            return true;
+    return false;
+}
+
+// Whether the text is a floating constant: digits with an exponent, or with
+// a point, then an optional suffix f, F, l or L.
+bool floating_constant(const char *p, const char *end)
+{
+    if (p < end && std::strchr("fFlL", end[-1]))
+        --end;
+    const char *q = p;
+    while (q < end && std::isdigit(static_cast<unsigned char>(*q)))
+        ++q;
+    bool digits = q > p;
+    bool point = q < end && *q == '.';
+    if (point) {
+        const char *f = ++q;
+        while (q < end && std::isdigit(static_cast<unsigned char>(*q)))
+            ++q;
+        digits = digits || q > f;
+    }
+    if (!digits)
+        return false;
+    bool exponent = q < end && (*q == 'e' || *q == 'E');
+    if (exponent) {
+        ++q;
+        if (q < end && (*q == '+' || *q == '-'))
+            ++q;
+        const char *e = q;
+        while (q < end && std::isdigit(static_cast<unsigned char>(*q)))
+            ++q;
+        if (q == e)
+            return false;
+    }
+    return q == end && (point || exponent);
+}
+
+} // namespace
+
+void convert_number_constant(const char *text, size_t length)
+{
+    const char *end = text + length;
+    const char *suffix = end;
+    while (suffix > text && std::strchr("uUlL", suffix[-1]))
+        --suffix;
+    bool hex = length > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X');
+    bool bin = length > 2 && text[0] == '0' && (text[1] == 'b' || text[1] == 'B');
+    bool ok;
+    if (hex)
+        ok = suffix > text + 2 && all_of(text + 2, suffix, "0123456789abcdefABCDEF");
+    else if (bin)
+        ok = suffix > text + 2 && all_of(text + 2, suffix, "01");
+    else if (text[0] == '0')
+        ok = all_of(text, suffix, "01234567");
+    else
+        ok = suffix > text && all_of(text, suffix, "0123456789");
+    if (ok && integer_suffix(suffix, end)) {
+        convert_integer_constant(text, length, !hex && !bin && text[0] != '0');
+        return;
+    }
+    if (!hex && !bin && floating_constant(text, end)) {
+        convert_float_constant(text, length);
+        return;
+    }
+    report_message("invalid constant '%s'", std::string(text, length).c_str());
+    s_token_value = make_sint(0);
 }
 
 void defined_operator()

@@ -23,7 +23,10 @@ bool value_is_zero(const ExprValue &v);
 // The value the scanner set with its last TOK_CONSTANT.
 ExprValue &token_value();
 
-// Constant conversion, run by the scanner's constant rules on the token text.
+// Constant conversion, run by the scanner's constant rules on the token text:
+// a preprocessing number is checked to be an integer or floating constant
+// ("invalid constant" when it is neither) and converted.
+void convert_number_constant(const char *text, size_t length);
 void convert_char_constant(const char *text, size_t length);
 void convert_integer_constant(const char *text, size_t length, bool decimal);
 void convert_float_constant(const char *text, size_t length);

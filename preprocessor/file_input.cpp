@@ -61,6 +61,7 @@ int file_input::raw_char()
 void file_input::deliver(char *buf, size_t &n, int c)
 {
     buf[n++] = static_cast<char>(c);
+    m_last = c;
     ++m_delivered;
     if (c == '\n')
         note_line_start(m_delivered);
@@ -75,9 +76,15 @@ size_t file_input::fill(char *buf, size_t max)
             continue;
         }
         m_pending_pos = m_pending_count = 0;
-        int c = raw_char();
-        if (c == EOF)
+        int c = m_ended ? EOF : raw_char();
+        if (c == EOF) {
+            if (!m_ended && m_last != '\n') {
+                m_ended = true;
+                deliver(buf, n, '\n');
+            }
+            m_ended = true;
             break;
+        }
         if (c == '?') {
             int c2 = raw_char();
             if (c2 != '?') {
@@ -113,14 +120,9 @@ size_t file_input::fill(char *buf, size_t max)
         if (c == '\\') {
             int c2 = raw_char();
             if (c2 == '\n') {
-                // A splice: the next character starts a new line and is
-                // delivered as read, without further examination.
+                // A splice: the next character starts a new line; it is
+                // read like any (a trigraph, another splice).
                 note_line_start(m_delivered);
-                m_splices.push_back(m_delivered);
-                int c3 = raw_char();
-                if (c3 == EOF)
-                    break;
-                deliver(buf, n, c3);
                 continue;
             }
             if (c2 != EOF)
@@ -154,25 +156,15 @@ void file_input::prune()
         m_line_cursor -= drop;
         m_line_dropped += drop;
     }
-    if (m_splice_cursor > 4096 + keep) {
-        size_t drop = m_splice_cursor - keep;
-        m_splices.erase(m_splices.begin(), m_splices.begin() + static_cast<long>(drop));
-        m_splice_cursor -= drop;
-        m_splice_dropped += drop;
-    }
 }
 
 void file_input::consumed_up_to(uint64_t offset)
 {
     size_t line_cursor = m_line_cursor;
-    size_t splice_cursor = m_splice_cursor;
     seek_events(m_line_starts, line_cursor, offset);
-    seek_events(m_splices, splice_cursor, offset);
-    // Only forward: the cursors may stand further on already.
+    // Only forward: the cursor may stand further on already.
     if (line_cursor > m_line_cursor)
         m_line_cursor = line_cursor;
-    if (splice_cursor > m_splice_cursor)
-        m_splice_cursor = splice_cursor;
     prune();
 }
 
@@ -186,10 +178,4 @@ void file_input::set_line_at(uint64_t offset, long line)
 {
     seek_events(m_line_starts, m_line_cursor, offset);
     m_line_base = line - static_cast<long>(m_line_dropped + m_line_cursor);
-}
-
-uint64_t file_input::splices_before(uint64_t offset)
-{
-    seek_events(m_splices, m_splice_cursor, offset);
-    return m_splice_dropped + m_splice_cursor;
 }

@@ -1,5 +1,7 @@
 // Reading of one source file: carriage returns dropped, trigraphs replaced,
-// lines ended by a backslash joined. The scanner takes the characters in
+// lines ended by a backslash joined, a missing newline at the end supplied
+// (so that a directive, a literal or a macro call cannot run into the file
+// that included it). The scanner takes the characters in
 // blocks; the reader remembers where every line starts, so the line of any
 // position the scanner has reached can be told exactly even though the
 // scanner reads ahead.
@@ -29,8 +31,6 @@ public:
     long line_at(uint64_t offset);
     // Makes the character at the given offset lie on the given line.
     void set_line_at(uint64_t offset, long line);
-    // Number of line splices before the given offset.
-    uint64_t splices_before(uint64_t offset);
     // The scanner will not ask about offsets before this one again (but for
     // a character or two put back).
     void consumed_up_to(uint64_t offset);
@@ -64,15 +64,14 @@ private:
     int m_pending_pos = 0;
 
     uint64_t m_delivered = 0;
+    int m_last = '\n';       // the character delivered last
+    bool m_ended = false;    // the end of the file was met
     // Offsets of the first character of every new line (after a newline and
     // after a splice), in increasing order; entries before the cursor that
     // were dropped are counted in m_line_dropped.
     std::vector<uint64_t> m_line_starts;
     size_t m_line_cursor = 0;
     uint64_t m_line_dropped = 0;
-    std::vector<uint64_t> m_splices;
-    size_t m_splice_cursor = 0;
-    uint64_t m_splice_dropped = 0;
     long m_line_base = 1;
 };
 

@@ -16,15 +16,6 @@ bool is_white(char c)
     return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
 }
 
-// Reads and drops the rest of the line, its newline included.
-void discard_line()
-{
-    int c;
-    do
-        c = scan_input();
-    while (c != '\n' && c != -1);
-}
-
 bool definitions_agree(const Macro &old_def, const Macro &new_def)
 {
     if (old_def.num_params != new_def.num_params || old_def.variadic != new_def.variadic ||
@@ -33,10 +24,13 @@ bool definitions_agree(const Macro &old_def, const Macro &new_def)
         return false;
     if (old_def.has_body && old_def.body != new_def.body)
         return false;
+    if (old_def.params != new_def.params)
+        return false;
     for (uint32_t i = 0; i < old_def.num_replacements; ++i) {
         const Replacement &a = old_def.replacements[i];
         const Replacement &b = new_def.replacements[i];
-        if (a.offset != b.offset || a.param != b.param || a.stringize != b.stringize)
+        if (a.offset != b.offset || a.param != b.param || a.stringize != b.stringize ||
+            a.paste_after != b.paste_after || a.paste_before != b.paste_before)
             return false;
     }
     return true;
@@ -50,15 +44,17 @@ int find_param(const Macro &m, const std::string &name)
     return -1;
 }
 
-// Reads the parameter list after '('. Returns false when the definition must
-// be dropped (the rest of the line is then already discarded).
+// Reads the parameter list after '('. Returns false (after its diagnostic,
+// the rest of the line dropped) when the definition must be dropped.
 bool read_parameters(Macro &m)
 {
+    int tok = next_token();
+    if (tok == ')')
+        return true;
     for (;;) {
-        int tok = next_token();
         if ((tok == TOK_IDENT || tok == TOK_ELLIPSIS) && m.num_params + 1 >= MAX_PARAMS) {
             report_message("too many parameters in macro '%s'", m.macro.name.c_str());
-            discard_line();
+            discard_rest(tok);
             return false;
         }
         if (tok == TOK_IDENT) {
@@ -72,111 +68,137 @@ bool read_parameters(Macro &m)
             m.params.push_back("__VA_ARGS__");
             ++m.num_params;
             tok = next_token();
-            if (tok != ')') {
-                report_message("syntax error in macro argument list, expecting ')'");
-                // The token after the ellipsis is checked as a separator, unless
-                // the line already ended.
-                if (tok == '\n' || tok == 0) {
-                    report_message("syntax error in macro argument list");
-                    return false;
-                }
-            } else {
+            if (tok == ')')
                 return true;
-            }
-        } else if (tok == '\n' || tok == 0) {
-            // The line ended inside the list: what follows is no body.
-            report_message("syntax error in macro argument list");
+            report_message("syntax error in macro argument list, expecting ')'");
+            discard_rest(tok);
             return false;
         } else {
-            return true; // ')' of an empty list, or anything else
+            // A parameter must follow '(' and every ','.
+            report_message("syntax error in macro argument list");
+            discard_rest(tok);
+            return false;
         }
-        int sep = next_token();
-        if (sep == ')')
+        tok = next_token();
+        if (tok == ')')
             return true;
-        if (sep == ',' && !m.variadic)
-            continue;
-        report_message("syntax error in macro argument list");
-        if (sep != '\n' && sep != 0)
-            discard_line();
-        return false;
+        if (tok != ',') {
+            report_message("syntax error in macro argument list");
+            discard_rest(tok);
+            return false;
+        }
+        tok = next_token();
     }
 }
 
-// Reads the replacement list. Returns false when the definition must be
-// dropped.
-bool read_body(Macro &m)
+// A token of a replacement list as "#define" reads it.
+struct body_token {
+    enum kind_t { TEXT, PARAM, STRINGIZE, PASTE, BLANK } kind;
+    std::string text;
+    uint32_t param;
+};
+
+// Reads the replacement list into tokens. Returns false when the definition
+// must be dropped.
+bool read_body_tokens(Macro &m, std::vector<body_token> &toks)
 {
-    end_define_state();
-    std::string &body = m.body;
-    bool paste = false;
-    bool leading = true;
+    bool ok = true;
     for (;;) {
         int tok = next_token();
-        if (tok == 0)
+        if (tok == 0 || tok == '\n')
             break;
-        if (leading && tok == ' ')
-            continue;
-        leading = false;
-        if (tok == '\n')
-            break;
-        bool was_paste = paste;
-        paste = false;
-        if (tok == '#' && m.num_params == 0) {
-            report_message("# or ## operator found in simple macro %s", m.macro.name.c_str());
-            body += '#';
-        } else if (tok == '#') {
+        if (tok == ' ') {
+            if (!toks.empty() && toks.back().kind != body_token::BLANK)
+                toks.push_back(body_token{body_token::BLANK, " ", 0});
+        } else if (tok == TOK_PASTE) {
+            toks.push_back(body_token{body_token::PASTE, "", 0});
+        } else if (tok == '#' && m.function_like) {
+            // '#' takes the parameter after it, blanks between allowed.
             int arg = next_token();
-            if (arg == TOK_IDENT) {
-                int p = find_param(m, token_text());
-                if (p >= 0) {
-                    if (m.num_replacements + 1 >= MAX_REPLACEMENTS) {
-                        report_message("too many parameter uses in macro '%s'", m.macro.name.c_str());
-                        discard_line();
-                        return false;
-                    }
-                    body += "\"";
-                    m.replacements.push_back({static_cast<uint32_t>(body.size()), static_cast<uint32_t>(p), true});
-                    ++m.num_replacements;
-                    body += "\"";
-                }
+            while (arg == ' ')
+                arg = next_token();
+            int p = arg == TOK_IDENT ? find_param(m, token_text()) : -1;
+            if (p >= 0) {
+                toks.push_back(body_token{body_token::STRINGIZE, "", static_cast<uint32_t>(p)});
             } else {
                 report_message("# operator requires a parameter name as operand");
                 if (arg == '\n' || arg == 0)
                     break;
             }
-        } else if (tok == TOK_PASTE) {
-            if (m.num_params > 0)
-                paste = true;
         } else if (tok == TOK_IDENT) {
             int p = find_param(m, token_text());
-            if (p >= 0) {
-                if (m.num_replacements + 1 >= MAX_REPLACEMENTS) {
-                    report_message("too many parameter uses in macro '%s'", m.macro.name.c_str());
-                    discard_line();
-                    return false;
-                }
-                if (!body.empty() && !was_paste)
-                    body += MARK_SEPARATOR;
-                m.replacements.push_back({static_cast<uint32_t>(body.size()), static_cast<uint32_t>(p), false});
-                ++m.num_replacements;
-            } else {
-                if (token_text() == m.macro.name)
-                    body += MARK_NO_EXPAND;
-                body += token_text();
-            }
-        } else if (tok == ' ') {
-            bool ends_blank = !body.empty() && body.back() == ' ';
-            bool use_at_end = !m.replacements.empty() && m.replacements.back().offset == body.size();
-            if (!ends_blank || use_at_end)
-                body += ' ';
+            if (p >= 0)
+                toks.push_back(body_token{body_token::PARAM, "", static_cast<uint32_t>(p)});
+            else
+                toks.push_back(body_token{body_token::TEXT, token_text(), 0});
         } else {
-            body += token_text();
+            toks.push_back(body_token{body_token::TEXT, token_text(), 0});
         }
     }
-    // Trailing white space goes, but never below the last insertion point.
-    size_t floor = m.replacements.empty() ? 0 : m.replacements.back().offset;
-    while (body.size() > floor && is_white(body.back()))
-        body.pop_back();
+    if (!toks.empty() && toks.back().kind == body_token::BLANK)
+        toks.pop_back();
+    if (!toks.empty() && (toks.front().kind == body_token::PASTE || toks.back().kind == body_token::PASTE)) {
+        report_message("'##' at either end of the body of macro '%s'", m.macro.name.c_str());
+        ok = false;
+    }
+    return ok;
+}
+
+// Reads the replacement list. Returns false when the definition must be
+// dropped. The body keeps one blank where the list had white space (none
+// around "##"), a separator before each parameter's place (but at the start
+// and after "##"), and ends in one blank.
+bool read_body(Macro &m)
+{
+    end_define_state();
+    std::vector<body_token> toks;
+    if (!read_body_tokens(m, toks))
+        return false;
+    std::string &body = m.body;
+    for (size_t i = 0; i < toks.size(); ++i) {
+        const body_token &t = toks[i];
+        auto pasted = [&](size_t j) { return j < toks.size() && toks[j].kind == body_token::PASTE; };
+        bool after_paste = i > 0 && (pasted(i - 1) || (toks[i - 1].kind == body_token::BLANK && i > 1 && pasted(i - 2)));
+        bool before_paste = pasted(i + 1) || (i + 1 < toks.size() && toks[i + 1].kind == body_token::BLANK && pasted(i + 2));
+        switch (t.kind) {
+        case body_token::BLANK:
+            if (!pasted(i - 1) && !pasted(i + 1))
+                body += ' ';
+            break;
+        case body_token::PASTE:
+            break;
+        case body_token::TEXT:
+            // The macro's own name is not expanded again (unless pasted into
+            // another name).
+            if (t.text == m.macro.name && !after_paste && !before_paste)
+                body += MARK_NO_EXPAND;
+            body += t.text;
+            // A token made by pasting stays apart from the one after it,
+            // which it might otherwise join ("1x ## e-": "1xe", "-").
+            if (after_paste && !before_paste && i + 1 < toks.size() &&
+                (toks[i + 1].kind == body_token::TEXT || toks[i + 1].kind == body_token::STRINGIZE))
+                body += MARK_SEPARATOR;
+            break;
+        case body_token::PARAM:
+        case body_token::STRINGIZE:
+            if (m.num_replacements + 1 >= MAX_REPLACEMENTS) {
+                report_message("too many parameter uses in macro '%s'", m.macro.name.c_str());
+                return false;
+            }
+            if (t.kind == body_token::STRINGIZE) {
+                body += '"';
+                m.replacements.push_back(Replacement{static_cast<uint32_t>(body.size()), t.param, true, false, false});
+                body += '"';
+            } else {
+                if (!body.empty() && !after_paste)
+                    body += MARK_SEPARATOR;
+                m.replacements.push_back(
+                    Replacement{static_cast<uint32_t>(body.size()), t.param, false, before_paste, after_paste});
+            }
+            ++m.num_replacements;
+            break;
+        }
+    }
     body += ' ';
     m.has_body = true;
     return true;
@@ -250,24 +272,29 @@ void do_define()
 {
     int tok = next_token();
     if (tok != TOK_IDENT) {
-        report_message("expecting macro name, received '%s' instead", tok == 0 ? "" : token_text().c_str());
+        report_message("expecting macro name, received '%s' instead",
+                       tok == 0 || tok == '\n' ? "" : token_text().c_str());
+        discard_rest(tok);
         write_line_marker();
         return;
     }
     Macro def;
     def.macro.name = token_text();
-    int c = scan_input();
+    // What directly follows the name: '(' makes it function-like; white
+    // space (a comment too) or the line's end an object-like macro.
+    int c = scanner_peek(0);
     bool ok = true;
     if (c == '(') {
+        scanner_skip(1);
         def.function_like = true;
         ok = read_parameters(def) && read_body(def);
-    } else if (c == ' ' || c == '\t') {
+    } else if (c == ' ' || c == '\t' || c == '\v' || c == '\f' || (c == '/' && (scanner_peek(1) == '*' || scanner_peek(1) == '/'))) {
         ok = read_body(def);
-    } else if (c == '\n' || c == -1) {
-        // no body
+    } else if (c == '\n' || c < 0) {
+        scanner_skip(c < 0 ? 0 : 1); // no body
     } else {
         report_message("illegal character in macro name '%c'", c);
-        discard_line();
+        discard_rest(-1);
         ok = false;
     }
     if (ok) {
@@ -290,16 +317,38 @@ void do_undef()
     int tok = next_token();
     if (tok != TOK_IDENT) {
         report_message("missing identifier in #undef");
+        discard_rest(tok);
         write_line_marker();
         return;
     }
     if (macro_find(token_text()))
         macro_delete(token_text());
     tok = next_token();
-    if (tok != '\n' && tok != 0)
+    if (tok != '\n' && tok != 0) {
         report_message("extraneous input after #undef");
+        discard_rest(tok);
+    }
     write_line_marker();
 }
+
+namespace {
+
+std::string without_line_tags(const std::string &arg)
+{
+    if (arg.find(MARK_LINE) == std::string::npos)
+        return arg;
+    std::string text;
+    bool tag = false;
+    for (char c : arg) {
+        if (c == MARK_LINE)
+            tag = !tag;
+        else if (!tag)
+            text += c;
+    }
+    return text;
+}
+
+} // namespace
 
 std::string stringize_argument(const std::string &arg)
 {
@@ -308,7 +357,7 @@ std::string stringize_argument(const std::string &arg)
     char quote = 0; // the delimiter of the literal being copied, or 0
     bool escaped = false;
     bool pending_blank = false;
-    for (char c : arg) {
+    for (char c : without_line_tags(arg)) {
         if (c == MARK_SEPARATOR || c == MARK_NO_EXPAND)
             continue;
         if (quote) {
@@ -351,11 +400,12 @@ std::string stringize_argument(const std::string &arg)
 }
 
 std::string build_expansion_text(const Macro &macro, const std::vector<std::string> *args,
+                                 const std::vector<std::string> *expanded, long line,
                                  std::vector<inserted_arg> *inserted)
 {
     switch (macro.kind) {
     case MACRO_LINE:
-        return std::to_string(current_line());
+        return std::to_string(line);
     case MACRO_FILE:
         return "\"" + escape_file_name(yyfilename) + "\"";
     default:
@@ -370,10 +420,21 @@ std::string build_expansion_text(const Macro &macro, const std::vector<std::stri
             const std::string &arg = (*args)[r.param];
             if (r.stringize) {
                 text += stringize_argument(arg);
+            } else if (r.paste_after || r.paste_before) {
+                std::string pasted = without_line_tags(arg);
+                if (inserted && !pasted.empty())
+                    inserted->push_back(inserted_arg{text.size(), text.size() + pasted.size(), r.param, true});
+                text += pasted;
+                if (!r.paste_after)
+                    text += MARK_SEPARATOR;
             } else {
-                if (inserted && !arg.empty())
-                    inserted->push_back(inserted_arg{text.size(), text.size() + arg.size(), r.param});
-                text += arg;
+                const std::string &plain = expanded ? (*expanded)[r.param] : arg;
+                if (inserted && !plain.empty())
+                    inserted->push_back(inserted_arg{text.size(), text.size() + plain.size(), r.param, !expanded});
+                text += plain;
+                // The argument's last token stays apart from what follows it.
+                if (!r.paste_after)
+                    text += MARK_SEPARATOR;
             }
         }
     }

@@ -20,11 +20,15 @@ const uint32_t MAX_REPLACEMENTS = 4096;
 const size_t MACRO_ALLOC_ARG_BLOCK_SZ = 4096;
 
 // One use of a parameter in a body: the argument is inserted at offset; a
-// stringized use ("#x") is inserted as the body of a string literal.
+// stringized use ("#x") is inserted as the body of a string literal; a use
+// pasted to what follows it ("x ## y") gets no separator after it; a pasted
+// argument loses its line tags.
 struct Replacement {
     uint32_t offset;
     uint32_t param;
     bool stringize;
+    bool paste_after;
+    bool paste_before;
 };
 
 struct Macro {
@@ -63,12 +67,16 @@ struct inserted_arg {
     size_t begin;
     size_t end;
     uint32_t param;
+    bool raw;  // the argument as collected (not macro-replaced): its pieces apply
 };
 
-// The expansion text of a macro call, with the arguments (or none) inserted;
-// inserted, when given, receives where each inserted argument (other than a
-// stringized or empty one) stands in the text.
+// The expansion text of a macro call, with the arguments (or none) inserted:
+// a parameter's plain use gets the macro-replaced argument (from expanded,
+// when given), "#" and "##" get the argument as collected; line is the line
+// __LINE__ stands for; inserted, when given, receives where each inserted
+// argument (other than a stringized or empty one) stands in the text.
 std::string build_expansion_text(const Macro &macro, const std::vector<std::string> *args,
+                                 const std::vector<std::string> *expanded, long line,
                                  std::vector<inserted_arg> *inserted = nullptr);
 
 // An argument as the body of a string literal: quotes and backslashes inside

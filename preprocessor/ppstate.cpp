@@ -22,11 +22,14 @@ std::vector<char> s_out_buf;
 bool s_out_failed = false;
 // Last character written (0 before anything was written).
 unsigned char s_out_last = 0;
+// The source line the output line being written stands for.
+long s_out_line = 0;
 bool s_boundary = false;
+std::string *s_capture = nullptr;
 
 const size_t OUT_BUF_SIZE = 1 << 16;
 
-void vreport(long line, const char *fmt, va_list ap)
+void vreport(const std::string &file, long line, const char *fmt, va_list ap)
 {
     ++error_count;
     char prefix_line[32];
@@ -37,7 +40,7 @@ void vreport(long line, const char *fmt, va_list ap)
             continue;
         va_list copy;
         va_copy(copy, ap);
-        std::fprintf(f, "%s:%s: ", yyfilename.c_str(), prefix_line);
+        std::fprintf(f, "%s:%s: ", file.c_str(), prefix_line);
         std::vfprintf(f, fmt, copy);
         std::fputc('\n', f);
         std::fflush(f);
@@ -66,6 +69,9 @@ bool would_join(unsigned char prev, unsigned char next)
         return true;
     if (prev == '.' && ident_char(next))
         return true;
+    // A number's exponent takes a sign: "1e" and "+5" would make "1e+5".
+    if ((prev == 'e' || prev == 'E') && (next == '+' || next == '-'))
+        return true;
     return operator_char(prev) && operator_char(next);
 }
 
@@ -87,7 +93,7 @@ void report_message(const char *fmt, ...)
 {
     va_list ap;
     va_start(ap, fmt);
-    vreport(s_directive_line_set ? s_directive_line : current_line(), fmt, ap);
+    vreport(yyfilename, s_directive_line_set ? s_directive_line : current_line(), fmt, ap);
     va_end(ap);
 }
 
@@ -95,7 +101,15 @@ void report_message_at(long line, const char *fmt, ...)
 {
     va_list ap;
     va_start(ap, fmt);
-    vreport(line, fmt, ap);
+    vreport(yyfilename, line, fmt, ap);
+    va_end(ap);
+}
+
+void report_message_in(const std::string &file, long line, const char *fmt, ...)
+{
+    va_list ap;
+    va_start(ap, fmt);
+    vreport(file, line, fmt, ap);
     va_end(ap);
 }
 
@@ -122,13 +136,19 @@ void out_open(FILE *stream)
     s_out_buf.reserve(OUT_BUF_SIZE);
     s_out_failed = false;
     s_out_last = 0;
+    s_out_line = 0;
     s_boundary = false;
+    s_capture = nullptr;
 }
 
 void out_write(const char *text, size_t length)
 {
     if (length == 0)
         return;
+    if (s_capture) {
+        s_capture->append(text, length);
+        return;
+    }
     if (s_boundary) {
         s_boundary = false;
         if (would_join(s_out_last, static_cast<unsigned char>(text[0])))
@@ -140,24 +160,65 @@ void out_write(const char *text, size_t length)
             if (std::fwrite(text, 1, length, s_out) != length)
                 s_out_failed = true;
             s_out_last = static_cast<unsigned char>(text[length - 1]);
+            for (const char *p = text;
+                 (p = static_cast<const char *>(std::memchr(p, '\n', length - static_cast<size_t>(p - text)))); ++p)
+                ++s_out_line;
             return;
         }
     }
     s_out_buf.insert(s_out_buf.end(), text, text + length);
     s_out_last = static_cast<unsigned char>(text[length - 1]);
+    for (const char *p = text; (p = static_cast<const char *>(std::memchr(p, '\n', length - static_cast<size_t>(p - text))));
+         ++p)
+        ++s_out_line;
 }
 
 void out_char(char c) { out_write(&c, 1); }
 
-void out_token_boundary() { s_boundary = true; }
+void out_token_boundary()
+{
+    if (s_capture)
+        *s_capture += MARK_SEPARATOR;
+    else
+        s_boundary = true;
+}
 
-void write_line_marker()
+void out_capture(std::string *sink) { s_capture = sink; }
+
+std::string *out_capture_sink() { return s_capture; }
+
+namespace {
+
+void write_marker(long line)
 {
     s_boundary = false;
     if (s_out_last != 0 && s_out_last != '\n')
         out_char('\n');
-    std::string marker = "#line " + std::to_string(current_line()) + " \"" + marker_file_name(yyfilename) + "\"\n";
+    std::string marker = "#line " + std::to_string(line) + " \"" + marker_file_name(yyfilename) + "\"\n";
     out_write(marker);
+    s_out_line = line;
+}
+
+} // namespace
+
+void write_line_marker() { write_marker(current_line()); }
+
+void out_sync_line(long line, bool line_start)
+{
+    bool at_start = s_out_last == 0 || s_out_last == '\n';
+    if (line == s_out_line) {
+        if (line_start && !at_start)
+            write_marker(line);
+        return;
+    }
+    const long most_breaks = 8;
+    if (line > s_out_line && line - s_out_line <= most_breaks) {
+        bool boundary = s_boundary;
+        out_write(std::string(static_cast<size_t>(line - s_out_line), '\n'));
+        s_boundary = boundary;
+        return;
+    }
+    write_marker(line);
 }
 
 bool out_flush()

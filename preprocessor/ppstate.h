@@ -30,6 +30,9 @@ struct pp_exit {
 void report_message(const char *fmt, ...) __attribute__((format(printf, 1, 2)));
 // The same, reported at the given line instead of the current one.
 void report_message_at(long line, const char *fmt, ...) __attribute__((format(printf, 2, 3)));
+// The same, at the given file name and line.
+void report_message_in(const std::string &file, long line, const char *fmt, ...)
+    __attribute__((format(printf, 3, 4)));
 
 // While a directive is being handled, its diagnostics name the line on which
 // the directive started (the handler may already have read the line's end).
@@ -47,6 +50,12 @@ void out_open(FILE *stream);
 void out_write(const char *text, size_t length);
 inline void out_write(const std::string &text) { out_write(text.data(), text.size()); }
 void out_char(char c);
+// While a sink is set, everything written is appended to it instead of
+// going out (a macro argument being macro-replaced on its own); a token
+// boundary is then kept as a separator byte.
+void out_capture(std::string *sink);
+std::string *out_capture_sink();
+
 // Marks a boundary where two pieces of text meet that were separate tokens in
 // the source (an argument inserted into a macro body, the edges of a macro
 // expansion): if the next character written would otherwise join the last one
@@ -54,6 +63,10 @@ void out_char(char c);
 void out_token_boundary();
 // Writes "#line N \"file\"\n", always at the start of an output line.
 void write_line_marker();
+// Makes the next text written stand on the output line of the given source
+// line of the current file: by line breaks when a few are missing, else by
+// a line marker. With line_start, it also begins an output line.
+void out_sync_line(long line, bool line_start = false);
 // Flushes the buffered output; returns false when writing failed.
 bool out_flush();
 

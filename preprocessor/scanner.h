@@ -46,27 +46,40 @@ enum scan_state {
     ST_MACRO_ARGS = 9,
     ST_INCLUDE_NAME = 10,
     ST_CALL_PAREN = 11,
+    ST_DISCARD = 12, // the rest of a directive's line, dropped
 };
 
-// Marker bytes of macro expansion texts: the separator before an inserted
-// argument, and the mark of a name that must not be expanded again.
+// Marker bytes of macro expansion texts: the separator around an inserted
+// argument, the mark of a name that must not be expanded again, and the
+// line tag (MARK_LINE, decimal digits, MARK_LINE) before a macro's name that
+// an argument brought from another line of its file than the call's name:
+// __LINE__ in what that name expands to stands for that line.
 const char MARK_SEPARATOR = '\xFD';
 const char MARK_NO_EXPAND = '\xFE';
+const char MARK_LINE = '\xFC';
 
 int yylex();
+// The line the token next_token returned last begins on, when it was read
+// from a file; 0 when it comes from an expansion text.
+long token_line_in_file();
 // The result of yylex, except that once it returned 0 every later call
 // returns 0 without scanning.
 int next_token();
 // Text of the token next_token returned last.
 const std::string &token_text();
-// The next character of the current source, bypassing the rules; -1 at the
-// end of all input.
-int scan_input();
+// The character the given number of places after the last token, in the
+// current source, bypassing the rules; -1 beyond the end of the source.
+int scanner_peek(size_t ahead);
+// Consumes that many characters after the last token.
+void scanner_skip(size_t count);
+
+// Drops the rest of a directive's line (after an error, or where only its
+// name counts); last is the token read last, which may have ended the line.
+void discard_rest(int last);
 
 void push_start_condition(int state);
 void pop_start_condition();
 int current_start_condition();
-void begin_start_condition(int state);
 // Switches from the state define to define_body.
 void end_define_state();
 
@@ -76,6 +89,9 @@ void push_file_source(FILE *stream, const std::string &name);
 // Where an identifier was read: the names hidden there.
 struct name_place {
     hidden_names hidden;
+    // The line of the name, or, in an expansion text, of the name in a file
+    // whose expansion it comes from (what __LINE__ stands for there).
+    long line = 0;
     // When it comes from the argument text of an expansion: that expansion
     // (0 when not) and where the argument ends in its text.
     uint64_t arg_source = 0;
@@ -115,7 +131,18 @@ extern uint64_t g_token_hidden_changes;
 // the names hidden at the call. The body text hides those and the macro's
 // name; an argument's text hides those and the names hidden where it was
 // read (mostly nothing more).
-void push_macro_source(const Macro &macro, const macro_arguments *args, const hidden_names &call_hidden);
+void push_macro_source(const Macro &macro, const macro_arguments *args, const std::vector<std::string> *expanded,
+                       const hidden_names &call_hidden, long line);
+// An argument of a call macro-replaced on its own, as if it were the rest of
+// the input: the names hidden at the call (and where its pieces were read)
+// are not expanded; line is the call's line. Names left that must not be
+// expanded again carry the mark, names from another line a line tag.
+std::string expand_argument(const macro_arguments &args, uint32_t param, const hidden_names &call_hidden, long line);
+// Arguments being macro-replaced now, one inside the other; whether the one
+// being read has ended (next_token then returns 0).
+int argument_depth();
+bool argument_ended();
+const int MAX_ARGUMENT_DEPTH = 200;
 // Makes the text of a call that is not made, all that follows its name, the
 // current source: the given names are hidden in it, and in the arguments
 // (where inserted says) also the names hidden where they were read.
@@ -124,12 +151,9 @@ void push_call_text(const std::string &text, const macro_arguments &args, const 
 // Number of included files open.
 int include_depth();
 
-// Consumes a block comment after its "/*".
+// Consumes a block comment after its "/*", up to the end of the current
+// source at most ("unterminated comment").
 void skip_comment();
-
-// The splice note: a line was joined by a backslash since it was cleared.
-bool splice_note();
-void clear_splice_note();
 
 // Line accounting behind current_line (ppstate.h).
 long scanner_current_line();

@@ -36,26 +36,39 @@ INSTANTIATE_TEST_SUITE_P(
                   "\nA\n\nC\n", "", 0},
         cond_case{"NestedInSkipped", "#if 0\n#if 1\nA\n#else\nB\n#endif\nC\n#else\nD\n#endif\n", "D\n", "", 0},
         cond_case{"NestedInTaken", "#if 1\n#if 0\nA\n#else\nB\n#endif\n#elif 1\nC\n#endif\n", "B\n", "", 0},
-        cond_case{"IfParenInSkippedIsNoNesting", "#if 0\n#if(1)\nx\n#endif\ny\n#endif\n", "y\n",
-                  "t.c:6: #endif without matching #if\n", 1},
-        cond_case{"SkippedExpressionStillEvaluated", "#if 0\n#if 1/0\n#endif\n#endif\nz\n", "z\n",
-                  "t.c:2: divide by zero\n", 0 + 1},
+        // In a skipped group only directive names count: "#if(1)" nests, its
+        // expression is not evaluated.
+        cond_case{"IfParenInSkippedNests", "#if 0\n#if(1)\nx\n#endif\ny\n#endif\n", "", "", 0},
+        cond_case{"SkippedExpressionNotEvaluated", "#if 0\n#if 1/0\n#endif\n#elif 1\nz\n#endif\n", "z\n", "", 0},
+        cond_case{"ElifAfterTakenGroupNotEvaluated", "#if 1\nA\n#elif 1/0\nB\n#elif\n#endif\n", "A\n", "", 0},
         cond_case{"SkippedTextIgnoresStrings", "#if 0\n\"#endif\"\n#endif\nq\n", "q\n", "", 0},
-        cond_case{"IfndefMalformedTakesBranch", "#ifndef (X)\nA\n#endif\n", "X)\nA\n",
+        cond_case{"SkippedLiteralHoldsNoComment", "#if 0\nx = \"/*\";\n#endif\nq\n", "q\n", "", 0},
+        cond_case{"SkippedApostropheIsText", "#if 0\ndon't\n#endif\nq\n", "q\n", "", 0},
+        cond_case{"IfndefMalformedTakesBranch", "#ifndef (X)\nA\n#endif\n", "\nA\n",
                   "t.c:1: identifier expected in #ifdef\n", 1},
-        cond_case{"IfdefOperandOnNextLine", "#ifdef\nY\nA\n#endif\n", "\n", "", 0},
-        cond_case{"IfdefJunkCopied", "#define X\n#ifdef X junk\nA\n#endif\n", " junk\nA\n", "", 0},
-        cond_case{"ElseAtTopLevel", "#else\nA\n#endif\nB\n", "B\n",
+        // The operand must stand on the directive's line.
+        cond_case{"IfdefWithoutOperand", "#ifdef\nY\nA\n#endif\n", "", "t.c:1: identifier expected in #ifdef\n", 1},
+        cond_case{"IfdefJunkRefused", "#define X\n#ifdef X junk\nA\n#endif\n", "\nA\n",
+                  "t.c:2: extraneous input after #ifdef\n", 1},
+        cond_case{"ElseAtTopLevel", "#else\nA\n#endif\nB\n", "\nA\n\nB\n",
                   "t.c:1: #else without matching #if\nt.c:3: #endif without matching #if\n", 1},
-        cond_case{"ElifAtTopLevel", "#elif 1\nA\n#endif\nB\n", "B\n",
+        cond_case{"ElifAtTopLevel", "#elif 1\nA\n#endif\nB\n", "\nA\n\nB\n",
                   "t.c:1: #elif without matching #if\nt.c:3: #endif without matching #if\n", 1},
-        cond_case{"EndifExtra", "#if 1\nA\n#endif extra\n", "A\n\n", "t.c:3: extraneous input following #endif\n", 1},
-        cond_case{"ElseExtra", "#if 0\n#else extra\nB\n#endif\n", "\nB\n",
+        cond_case{"EndifExtra", "#if 1\nA\n#endif extra\n", "A\n", "t.c:3: extraneous input following #endif\n", 1},
+        cond_case{"ElseExtra", "#if 0\n#else extra\nB\n#endif\n", "B\n",
                   "t.c:2: extraneous input following #endif\n", 1},
-        cond_case{"UnclosedIfNotReported", "#if 0\nA\n", "", "", 0},
-        cond_case{"SecondElseReopens", "#if 1\nA\n#else\nB\n#else\nC\n#endif\n", "A\nC\n", "", 0},
-        cond_case{"DirectiveNamesNeedNoBoundary", "#define fy 1\n#iffy\nA\n#endif\n", "A\n", "", 0},
-        cond_case{"CommentSpanningSkippedDirective", "#if 0\n/*\n#endif\n*/\n#endif\nA\n", "\nA\n", "", 0}),
+        cond_case{"UnclosedIfReported", "#if 0\nA\n", "", "t.c:1: #if without matching #endif\n", 1},
+        cond_case{"UnclosedNestedReportedEach", "#ifdef X\n#else\n#ifndef Y\n", "\n",
+                  "t.c:1: #ifdef without matching #endif\nt.c:3: #ifndef without matching #endif\n", 1},
+        cond_case{"SecondElseRefused", "#if 1\nA\n#else\nB\n#else\nC\n#endif\n", "A\n", "t.c:5: #else after #else\n", 1},
+        cond_case{"ElifAfterElseRefused", "#if 0\nA\n#else\nB\n#elif 1\nC\n#endif\n", "B\n",
+                  "t.c:5: #elif after #else\n", 1},
+        cond_case{"ElifWithoutExpression", "#if 0\nA\n#elif\nB\n#endif\n", "", "t.c:3: constant expected\n", 1},
+        // A directive's name is a whole identifier.
+        cond_case{"DirectiveNameIsWholeIdentifier", "#define fy 1\n#iffy\nA\n#endif\n", "\nA\n",
+                  "t.c:2: unknown directive '#iffy'\nt.c:4: #endif without matching #if\n", 1},
+        cond_case{"CommentBeforeAndInsideDirective", "/* a */ # /* b */ if 0\nA\n#/**/endif\nB\n", "B\n", "", 0},
+        cond_case{"CommentSpanningSkippedDirective", "#if 0\n/*\n#endif\n*/\n#endif\nA\n", "A\n", "", 0}),
     [](const testing::TestParamInfo<cond_case> &i) { return std::string(i.param.name); });
 
 TEST(LineDirective, SetsLineAndFile)
@@ -65,11 +78,11 @@ TEST(LineDirective, SetsLineAndFile)
     EXPECT_EQ(r.status, 0);
 }
 
-TEST(LineDirective, NameFromMacroPieces)
+TEST(LineDirective, OperandsFromMacros)
 {
-    // A literal joined from two arguments holds no separator byte.
-    pp_result r = preprocess("#define Q(a,b) a b\n#line 5 Q(\"x, y\")\n__FILE__\n");
-    EXPECT_EQ(r.out, "#line 1 \"t.c\"\n#line 2 \"t.c\"\n#line 5 \"x y\"\n\"x y\"\n");
+    // The name is the literal's value; a digit sequence is decimal.
+    pp_result r = preprocess("#define N 010\n#define Q(a) a\n#line N Q(\"x\\\\y, z\")\n__LINE__ __FILE__\n");
+    EXPECT_EQ(r.out, "#line 1 \"t.c\"\n#line 2 \"t.c\"\n#line 3 \"t.c\"\n#line 10 \"x\\y, z\"\n10 \"x\\\\y, z\"\n");
     EXPECT_EQ(r.status, 0) << r.err;
 }
 
@@ -78,9 +91,9 @@ TEST(LineDirective, DiagnosticsFollowIt)
     pp_result r = preprocess("#line 50 \"x.c\"\n#if 1/0\n#endif\n#line 9 \"a\\\\b.c\"\n#line x\n#line 3 \"y\" z\n");
     EXPECT_EQ(r.err,
               "x.c:50: divide by zero\n"
-              "a\\\\b.c:9: expecting integer constant in #lineno\n"
+              "a\\b.c:9: expecting integer constant in #lineno\n"
               "y:10: extraneous input in #line\n");
-    EXPECT_NE(r.out.find("#line 9 \"a\\\\b.c\"\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("#line 9 \"a\\b.c\"\n"), std::string::npos) << r.out;
     EXPECT_EQ(r.status, 1);
 }
 
@@ -92,8 +105,8 @@ TEST(LineMarker, CarriesFileNamesAsTheyAre)
         std::string file, text, first_marker, later_marker;
     } cases[] = {
         {"we\\ird.c", "x\n", "#line 1 \"we\\ird.c\"", ""},
-        {"t.c", "#line 3 \"a\\\\b.c\"\n", "#line 1 \"t.c\"", "#line 3 \"a\\\\b.c\""},
-        {"t.c", "#line 3 \"a\\q\\\"b\"\n", "#line 1 \"t.c\"", "#line 3 \"a\\q\\\"b\""},
+        {"t.c", "#line 3 \"a\\\\b.c\"\n", "#line 1 \"t.c\"", "#line 3 \"a\\b.c\""},
+        {"t.c", "#line 3 \"a\\q\\\"b\"\n", "#line 1 \"t.c\"", "#line 3 \"aq\\\"b\""},
         {"end\\", "x\n", "#line 1 \"end\\\\\"", ""},
         {"q\"x.c", "x\n", "#line 1 \"q\\\"x.c\"", ""},
     };
@@ -134,7 +147,7 @@ TEST(Include, SearchOrder)
     s.write("sys2/d.h", "sys2 d\n");
     pp_result r = s.run({"src/m.c", "-i", "sys1;sys2"});
     EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(strip_markers(r.out), "main-dir a\n\ncwd b\n\nsys1 c\n\nsys2 d\n\n");
+    EXPECT_EQ(strip_markers(r.out), "main-dir a\ncwd b\nsys1 c\nsys2 d\n");
     EXPECT_NE(r.out.find("#line 1 \"src/a.h\"\n"), std::string::npos);
     // Found in the current directory: recorded under the name it was found as.
     EXPECT_NE(r.out.find("#line 1 \"b.h\"\n"), std::string::npos) << r.out;
@@ -161,7 +174,7 @@ TEST(Include, MarkersAroundIncludedFile)
     s.write("m.c", "x\n#include \"h.h\"\ny\n");
     s.write("h.h", "in1\nin2"); // no final newline
     pp_result r = s.run({"m.c"});
-    EXPECT_EQ(r.out, "#line 1 \"m.c\"\nx\n#line 1 \"./h.h\"\nin1\nin2\n#line 2 \"m.c\"\n\ny\n");
+    EXPECT_EQ(r.out, "#line 1 \"m.c\"\nx\n#line 1 \"./h.h\"\nin1\nin2\n#line 3 \"m.c\"\ny\n");
 }
 
 TEST(Include, MacroSuppliesName)
@@ -172,8 +185,7 @@ TEST(Include, MacroSuppliesName)
     s.write("inc/y.h", "y\n");
     pp_result r = s.run({"m.c", "--include=inc"});
     EXPECT_EQ(r.status, 0) << r.err;
-    // The blank that ends each macro body follows the directive.
-    EXPECT_EQ(strip_markers(r.out), "x\n \ny\n \n");
+    EXPECT_EQ(strip_markers(r.out), "x\ny\n");
 }
 
 TEST(Include, Errors)
@@ -186,8 +198,10 @@ TEST(Include, Errors)
         {"#include <nope.h>", "t.c:1: unable to locate 'nope.h'\n"},
         {"#include \"nope.h\"", "t.c:1: unable to locate 'nope.h'\n"},
         {"#include \"open.h", "t.c:1: missing '\"' in header name\n"},
-        {"#include <>", ""},
-        {"#include \"\"", ""},
+        {"#include <>", "t.c:1: malformed #include directive\n"},
+        {"#include \"\"", "t.c:1: malformed #include directive\n"},
+        {"#include \"sub/x\" junk", "t.c:1: extraneous input after #include\n"},
+        {"#include <x.h", "t.c:1: missing '>' in header name\n"},
         {"#include \"sub\"", "t.c:1: unable to locate 'sub'\n"},
         // The line end comes first thing in an expansion text.
         {"#define V(...) __VA_ARGS__\n#include V(\n)", "t.c:2: malformed #include directive\n"},
@@ -199,7 +213,7 @@ TEST(Include, Errors)
         s.write("sub/x", "");
         pp_result r = s.run({"t.c"});
         EXPECT_EQ(r.err, c.err) << c.line;
-        EXPECT_NE(strip_markers(r.out).find("\nnext\n"), std::string::npos) << c.line << r.out;
+        EXPECT_NE(strip_markers(r.out).find("next\n"), std::string::npos) << c.line << r.out;
     }
 }
 

@@ -78,7 +78,7 @@ TEST(Driver, CompilerCommandLine)
     pp_result r = s.run({"--include", "inc one", "--define", "A=7", "my dir/m.c", "-o", "m.i", "-e", "m.err",
                          "-d__Dalvo", "-d__18F452", "-i", "env inc"});
     EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(strip_markers(s.read("m.i")), "h\n\n1 1 7\n");
+    EXPECT_EQ(strip_markers(s.read("m.i")), "h\n1 1 7\n");
     EXPECT_EQ(s.read("m.err"), "");
 }
 

@@ -57,7 +57,12 @@ INSTANTIATE_TEST_SUITE_P(
         expr_case{"99999999999u == 4294967295u", Y, ""},
         expr_case{"0x80000000 > 0", Y, ""},
         expr_case{"0b101 == 5", Y, ""},
-        expr_case{"08 == 0", Y, ""},
+        // A number must be an integer or floating constant.
+        expr_case{"08 == 0", Y, "invalid constant '08'\n"},
+        expr_case{"1x", N, "invalid constant '1x'\n"},
+        expr_case{"0x + 1", Y, "invalid constant '0x'\n"},
+        expr_case{"1lul", N, "invalid constant '1lul'\n"},
+        expr_case{"1.2.3", N, "invalid constant '1.2.3'\n"},
         expr_case{"010 == 8", Y, ""},
         expr_case{"10UL == 10", Y, ""},
         expr_case{"'A' == 65", Y, ""},
@@ -66,6 +71,12 @@ INSTANTIATE_TEST_SUITE_P(
         expr_case{"L'a' == 97", Y, ""},
         expr_case{"'\\377' > 0 && '\\xff' == 255", Y, ""},
         expr_case{"'\\q'", N, "unknown escape sequence\n"},
+        // A character constant has type int; ?: converts both operands; a
+        // shift has the left operand's type.
+        expr_case{"'\\n' - 20 < 0 && L'\\x41' - 66 < 0", Y, ""},
+        expr_case{"(1 ? -1 : 0u) > 0", Y, ""},
+        expr_case{"-1 >> 1u == -1 && (1 << 1u) - 3 < 0", Y, ""},
+        expr_case{"0 && (1 ? 2 : 1/0)", N, ""},
         expr_case{"1 << 33 == 2", Y, ""},
         expr_case{"-8 >> 1 == -4", Y, ""},
         expr_case{"-8u >> 1 == 0x7FFFFFFC", Y, ""},
@@ -92,17 +103,19 @@ INSTANTIATE_TEST_SUITE_P(
         expr_case{"defined X || defined(__LINE__)", Y, ""},
         expr_case{"!defined X", Y, ""},
         expr_case{"defined )", N, "'(' expected in 'defined'\n"},
-        expr_case{"defined ( 1 )", "1\n" + N, "identifier expected in 'defined'\n"},
-        // Without ')' the operand search runs on into the next line.
-        expr_case{"defined ( __FILE__", "\n", "')' expected in 'defined ()'\n"},
+        expr_case{"defined ( 1 )", N, "identifier expected in 'defined'\nmalformed expression\n"},
+        // The operand stands on the directive's line.
+        expr_case{"defined ( __FILE__", Y, "')' expected in 'defined ()'\n"},
+        expr_case{"defined", N, "'(' expected in 'defined'\n"},
         expr_case{"(1", Y, "')' expected\n"},
-        expr_case{"1 2", "\n" + Y, "malformed expression\n"},
+        expr_case{"1 2", Y, "malformed expression\n"},
+        expr_case{"1 = 2", Y, "malformed expression\n"},
         expr_case{"1 ? 2", Y, "missing ':' in conditional operator\n"},
         expr_case{"", N, "constant expected\n"},
         expr_case{"1 +", Y, "constant expected\n"},
-        // Characters that are no operator are copied out, the letters read as an
-        // identifier.
-        expr_case{"\"s\"", "\"\"\n" + N, ""}),
+        // No token of the line reaches the output.
+        expr_case{"\"s\"", N, "constant expected\n"},
+        expr_case{"; 1", N, "constant expected\nmalformed expression\n"}),
     [](const testing::TestParamInfo<expr_case> &i) { return "Case" + std::to_string(i.index); });
 
 TEST(IfExpressionMacros, MacrosExpandInExpressions)
@@ -119,12 +132,11 @@ TEST(IfExpressionMacros, FunctionLikeNameAtLineEndIsNoCall)
     EXPECT_EQ(r.status, 0) << r.err;
 }
 
-TEST(IfExpressionMacros, ArgumentBetweenApostrophesIsOneCharacter)
+TEST(IfExpressionMacros, ParameterNameInCharacterConstantIsNoUse)
 {
-    // The separator before the inserted argument is no character of the
-    // constant, in an expression as in ordinary text.
-    pp_result r = preprocess("#define CH(x) 'x'\n#if CH(A) == 65 && CH() == 0\nyes\n#endif\nCH(A)\n");
-    EXPECT_EQ(strip_markers(r.out), "yes\n'A' \n");
+    // A character constant is one token: the name in it is no parameter.
+    pp_result r = preprocess("#define CH(x) 'x'\n#if CH(A) == 'x' && CH() == 120\nyes\n#endif\nCH(A)\n");
+    EXPECT_EQ(strip_markers(r.out), "yes\n'x' \n");
     EXPECT_EQ(r.status, 0) << r.err;
 }
 

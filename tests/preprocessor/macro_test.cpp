@@ -39,7 +39,7 @@ INSTANTIATE_TEST_SUITE_P(
         macro_case{"ExpansionKeptApartFromNeighbour", "#define M -1\n-M\n", "- -1 \n", "", 0},
         macro_case{"NotCalledKeepsFollowingText", "#define F(a) a\nF x\nF;\n", "F x\nF;\n", "", 0},
         macro_case{"NotCalledBeforeDirective", "#define F(a) a\nF\n#define Y 2\nY\n", "F\n2 \n", "", 0},
-        macro_case{"CallOverLines", "#define F(a) <a>\nF\n(1)\n", "\n<1> \n", "", 0},
+        macro_case{"CallOverLines", "#define F(a) <a>\nF\n(1)\n", "<1> \n", "", 0},
         macro_case{"Stringize", "#define S(x) #x\nS(a  +  b)\n", "\"a + b\" \n", "", 0},
         macro_case{"StringizeEscapes", "#define S(x) #x\nS(\"a\\n\" '\\'' \\)\n",
                    "\"\\\"a\\\\n\\\" '\\\\'' \\\\\" \n", "", 0},
@@ -57,27 +57,34 @@ INSTANTIATE_TEST_SUITE_P(
                    "F(G,F)  \n", "", 0},
         macro_case{"CallClosedOutsideExpansion", "#define f(a) a*g\n#define g(a) f(a)\nf(2)(9)\n", "2*9*g  \n", "",
                    0},
-        // A call that begins in an argument (or in what a name in it expands
-        // to) and ends beyond it belongs to the body text around the argument:
-        // its name is hidden as there. Made at its '(' or its ')', it is no
-        // call; after the ')' its name stays and the rest is read again.
-        macro_case{"CallLeavingArgumentIsNoCall", "#define C(a) a\n#define F C (\nF F ))\n", "C ()\n", "", 0},
-        macro_case{"VariadicCallLeavingArgumentIsNoCall", "#define A(...) __VA_ARGS__\n#define B A (\nB B\n) A)\n",
-                   "  A ( \n  A)\n", "", 0},
-        macro_case{"CallEndingOutsideExpansionReadAgain", "#define D(a) D(( a a C\n#define F D ( 1\nD(F) ) ) ) )\n",
-                   "D(( D (1  D ( 1  C) ) ) )\n", "", 0},
-        // An argument hides, besides what was hidden at the call, what was
-        // hidden where its text was read; so does a call's text read again.
-        macro_case{"ArgumentKeepsNamesHiddenWhereRead", "#define C F(,F\n#define E(a) a\n#define F C E\nC )\n",
-                   "C ,C E\n", "", 0},
-        macro_case{"TextReadAgainKeepsNamesHiddenWhereRead",
-                   "#define C B\n#define D B\n#define H(a, b) a b\n#define B H( y C,\nB D) e)\n", "y B  H(y B ,e)\n",
-                   "", 0},
-        macro_case{"SurplusArgumentsJoinLast", "#define F(a) a\nF(1,2)\n", "1,2 \n", "", 0},
+        // Arguments are macro-replaced on their own before they are inserted:
+        // a call begun in an argument ends in it; commas and parentheses that
+        // an argument expands to count when the body is read again; a name
+        // hidden there stays so.
+        macro_case{"CallCannotLeaveArgument", "#define C(a) a\n#define F C (\nF F ))\n", " )\n",
+                   "t.c:3: call of macro 'C' does not end in the argument\n", 1},
+        macro_case{"VariadicCallCannotLeaveArgument", "#define A(...) __VA_ARGS__\n#define B A (\nB B\n) A)\n",
+                   "    \nA)\n", "t.c:3: call of macro 'A' does not end in the argument\n", 1},
+        macro_case{"NestedCallCannotLeaveArgument", "#define D(a) D(( a a C\n#define F D ( 1\nD(F) ) ) ) )\n",
+                   "D((   C  ) ) ) )\n", "t.c:3: call of macro 'D' does not end in the argument\n", 1},
+        macro_case{"CallInArgumentOfTextReadAgainCannotLeaveIt",
+                   "#define C B\n#define D B\n#define H(a, b) a b\n#define B H( y C,\nB D) e)\n", "y B    e)\n",
+                   "t.c:5: call of macro 'H' does not end in the argument\n", 1},
+        macro_case{"ArgumentCommasSplitCallInBody",
+                   "#define PAIR 1, 2\n#define ADD(a, b) a+b\n#define APPLY(x) ADD(x)\nAPPLY(PAIR)\n", "1+2  \n", "", 0},
+        macro_case{"ArgumentCommaCountsInCallItCloses", "#define C F(,F\n#define E(a) a\n#define F C E\nC )\n", "C \n",
+                   "t.c:4: macro 'E' expects 1 arguments, but 2 found\n", 1},
+        macro_case{"ArgumentParenthesisMakesCall", "#define LP (\n#define F(a) [a]\n#define G(x) x 1)\nG(F LP)\n",
+                   "[1]  \n", "", 0},
+        macro_case{"NameLeftByArgumentStaysHidden", "#define f(x) x\nf(f)(1)\n", "f (1)\n", "", 0},
+        macro_case{"TooManyArguments", "#define F(a) a\nF(1,2) F((1,2))\n", " (1,2) \n",
+                   "t.c:2: macro 'F' expects 1 arguments, but 2 found\n", 1},
         macro_case{"TooFewArguments", "#define G(a,b) a\nx G(1) y\n", "x  y\n",
                    "t.c:2: macro 'G' expects 2 arguments, but only 1 found\n", 1},
-        macro_case{"StringCommaSplitsArguments", "#define F(a) [a]\n#define G(a,b) [a|b]\nF(\"a,b\") G(\"a,b\")\n",
-                   "[\"a,b\"]  [\"a|b\"] \n", "", 0},
+        // A literal is one token: its commas and parentheses separate nothing.
+        macro_case{"LiteralCommaIsNoSeparator",
+                   "#define F(a) [a]\n#define G(a,b) [a|b]\nF(\"a,b\") F(')') G(\",\", ',') G(\", \")\n",
+                   "[\"a,b\"]  [')']  [\",\"|',']  \n", "t.c:3: macro 'G' expects 2 arguments, but only 1 found\n", 1},
         macro_case{"NestedParentheses", "#define F(a,b) a|b\nF((1,2),3)\n", "(1,2)|3 \n", "", 0},
         macro_case{"ArgumentParenthesesCallNameBeforeThem",
                    "#define APPLY(f, args) f args\n#define g(x) [x]\nAPPLY(g, (1))\n", "[1]  \n", "", 0},
@@ -90,13 +97,15 @@ INSTANTIATE_TEST_SUITE_P(
         macro_case{"VariadicOnly", "#define P(...) p(__VA_ARGS__)\nP(a,(b,c))\n", "p(a,(b,c)) \n", "", 0},
         macro_case{"EmptyParameterList", "#define E() e\nE() E( ) E\n", "e  e  E\n", "", 0},
         macro_case{"EmptyListNotClosed", "#define E() e\nE(x)\n",
-                   ")\n", "t.c:2: ')' expected in expansion of macro 'E'\n", 1},
+                   "\n", "t.c:2: ')' expected in expansion of macro 'E'\n", 1},
+        macro_case{"EmptyListWithCommentAndLineBreak", "#define E() e\nE( /* c */\n) x\n", "e  \nx\n", "", 0},
         macro_case{"EmptyArgument", "#define F(a) [a]\nF()\n", "[] \n", "", 0},
         macro_case{"LineAndFile", "a __LINE__\n__FILE__ __LINE__\n", "a 1\n\"t.c\" 2\n", "", 0},
         macro_case{"Undef", "#define X 1\n#undef X\nX\n#undef Y\n", "X\n", "", 0},
-        macro_case{"UndefExtra", "#define X 1\n#undef X junk\nX\n", "\nX\n",
+        macro_case{"UndefExtra", "#define X 1\n#undef X junk\nX\n", "X\n",
                    "t.c:2: extraneous input after #undef\n", 1},
-        macro_case{"UndefNoName", "#undef 3\n", "3\n", "t.c:1: missing identifier in #undef\n", 1},
+        macro_case{"UndefNoName", "#undef 3\n#undef \"x\"\n", "",
+                   "t.c:1: missing identifier in #undef\nt.c:2: missing identifier in #undef\n", 1},
         macro_case{"SameRedefinitionAgrees", "#define X 1\n#define X 1\n#define F(a) a\n#define F(a) a\n", "", "",
                    0},
         macro_case{"ConflictingRedefinition", "#define X 1\n#define X 2\nX\n", "1 \n",
@@ -107,13 +116,18 @@ INSTANTIATE_TEST_SUITE_P(
                    "t.c:2: previous definition of macro 'F' does not agree\n", 1},
         macro_case{"PredefinedLineNotRedefined", "#define __LINE__ 5\n__LINE__\n", "2\n",
                    "t.c:1: previous definition of macro '__LINE__' does not agree\n", 1},
-        macro_case{"NoMacroName", "#define\nx\n", "x\n", "t.c:1: expecting macro name, received '\n' instead\n", 1},
+        macro_case{"NoMacroName", "#define\nx\n#define 1 y\n", "x\n",
+                   "t.c:1: expecting macro name, received '' instead\nt.c:3: expecting macro name, received '1' instead\n",
+                   1},
+        macro_case{"CommentAfterNameStartsBody", "#define X/* c */1\nX\n", "1 \n", "", 0},
         macro_case{"IllegalCharacterAfterName", "#define X-1\nX\n", "X\n",
                    "t.c:1: illegal character in macro name '-'\n", 1},
         macro_case{"DuplicateParameter", "#define F(a,a) a\n", "",
                    "t.c:1: duplicate parameter name 'a' in macro 'F'\n", 1},
         macro_case{"BadParameterSeparator", "#define F(a b) a\nF(1)\n", "F(1)\n",
                    "t.c:1: syntax error in macro argument list\n", 1},
+        macro_case{"ParameterMissingAfterComma", "#define F(a,) a\n#define G(,a) a\n", "",
+                   "t.c:1: syntax error in macro argument list\nt.c:2: syntax error in macro argument list\n", 1},
         macro_case{"UnclosedParameterListKeepsNextLine", "#define F(a\nnext\n", "next\n",
                    "t.c:1: syntax error in macro argument list\n", 1},
         macro_case{"ParameterListCutByLineEndKeepsNextLine", "#define K(\nK\n#define J(a,\nJ\n", "K\nJ\n",
@@ -123,13 +137,22 @@ INSTANTIATE_TEST_SUITE_P(
         macro_case{"ParameterListCutByEndOfInput", "#define K(", "",
                    "t.c:1: syntax error in macro argument list\n", 1},
         macro_case{"EllipsisNotLast", "#define V(..., a) x\n", "",
-                   "t.c:1: syntax error in macro argument list, expecting ')'\n"
-                   "t.c:1: syntax error in macro argument list\n",
+                   "t.c:1: syntax error in macro argument list, expecting ')'\n", 1},
+        // '#' is an operator only in a function-like macro, where a parameter
+        // (after blanks, perhaps) must follow it.
+        macro_case{"HashInSimpleMacroIsToken", "#define H #\nH\n", "# \n", "", 0},
+        macro_case{"HashBlankParameter", "#define S(x) # x\nS(1)\n", "\"1\" \n", "", 0},
+        macro_case{"HashWithoutParameter", "#define S(x) #y\n#define T(x) #\n", "",
+                   "t.c:1: # operator requires a parameter name as operand\n"
+                   "t.c:2: # operator requires a parameter name as operand\n",
                    1},
-        macro_case{"HashInSimpleMacroKept", "#define H #\nH\n", "# \n",
-                   "t.c:1: # or ## operator found in simple macro H\n", 1},
-        macro_case{"HashWithoutParameter", "#define S(x) # x\nS(1)\n", "1 \n",
-                   "t.c:1: # operator requires a parameter name as operand\n", 1},
+        macro_case{"PasteAtEitherEnd", "#define P(a) ## a\n#define Q(a) a ##\n#define R ## x\nP Q R\n", "P Q R\n",
+                   "t.c:1: '##' at either end of the body of macro 'P'\n"
+                   "t.c:2: '##' at either end of the body of macro 'Q'\n"
+                   "t.c:3: '##' at either end of the body of macro 'R'\n",
+                   1},
+        macro_case{"PastedTokenKeptApart", "#define F() 1x ## e-2\n#define G(a) L ## a\"s\"\nF() G()\n",
+                   "1xe -2  L \"s\" \n", "", 0},
         macro_case{"CommentsInBodyCollapse", "#define X a /* c */  /* d */ b\nX\n", "a b \n", "", 0},
         macro_case{"MultiLineDefinition", "#define X a \\\n  b\nX\n", "a b \n", "", 0}),
     [](const testing::TestParamInfo<macro_case> &i) { return std::string(i.param.name); });
@@ -141,24 +164,20 @@ TEST(MacroCalls, EndOfFileInArgumentEndsRunWithMinusOne)
     EXPECT_EQ(r.status, -1);
 }
 
-TEST(MacroCalls, EndOfFileInVariadicRestDropsCall)
+TEST(MacroCalls, EndOfFileInVariadicRestEndsRunWithMinusOne)
 {
     pp_result r = preprocess("#define V(...) v\nV(1,\n");
     EXPECT_EQ(r.err, "t.c:2: end of file in valist argument for macro 'V'\n");
-    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.status, -1);
 }
 
-TEST(MacroCalls, SpliceInArgumentsGivesMarkerOnItsOwnLine)
+TEST(MacroCalls, TextAfterCallOverLinesStandsOnItsLine)
 {
-    pp_result r = preprocess("#define F(a,b) a b\nx = F(1,\\\n2,\n3);\ny\n");
+    // The expansion stands on the line of the name, what follows the call on
+    // the line of the call's end (a spliced line counts).
+    pp_result r = preprocess("#define F(a,b,c) a b c\nx = F(1,\\\n2,\n3);\ny\n");
     EXPECT_EQ(r.status, 0) << r.err;
-    // Every marker starts a line of its own.
-    size_t pos = 0;
-    while ((pos = r.out.find("#line", pos)) != std::string::npos) {
-        EXPECT_TRUE(pos == 0 || r.out[pos - 1] == '\n') << r.out;
-        ++pos;
-    }
-    EXPECT_NE(r.out.find("#line 4 \"t.c\"\n"), std::string::npos) << r.out;
+    EXPECT_EQ(r.out, "#line 1 \"t.c\"\n#line 2 \"t.c\"\nx = 1 2 3 \n\n;\ny\n");
 }
 
 TEST(MacroCalls, FileNameOfAnyPathIsAValidLiteral)

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <map>
 
 namespace {
 
@@ -35,26 +36,42 @@ INSTANTIATE_TEST_SUITE_P(
         text_case{"TrigraphDirective", "?\?=define X 1\nX\n", M1 + "#line 2 \"t.c\"\n1 \n"},
         text_case{"AllTrigraphs", "?\?( ?\?) ?\?' ?\?! ?\?< ?\?> ?\?-\n", M1 + "[ ] ^ | { } ~\n"},
         text_case{"NoTrigraph", "?\?x ?a ?\?\?=\n", M1 + "?\?x ?a ?\?\?=\n"},
-        text_case{"QuestionsAtEnd", "a?\?", M1 + "a?\?"},
-        text_case{"SpliceJoinsIdentifier", "A\\\nB\nC\n", M1 + "AB\nC\n"},
+        // The last line gets its newline.
+        text_case{"QuestionsAtEnd", "a?\?", M1 + "a?\?\n"},
+        // After a splice the text goes on at its own line.
+        text_case{"SpliceJoinsIdentifier", "A\\\nB\nC\n", M1 + "AB\n\nC\n"},
+        text_case{"SpliceBeforeBlankMovesToken", "int a = 1 + \\\n2;\nb\n", M1 + "int a = 1 + \n2;\nb\n"},
         text_case{"TrigraphBackslashSplices", "A?\?/\nB\n", M1 + "AB\n"},
-        text_case{"SpliceThenTrigraphUnchanged", "A\\\n?\?/\nB\n", M1 + "A?\?/\nB\n"},
+        text_case{"SpliceThenTrigraphSplice", "A\\\n?\?/\nB\n", M1 + "AB\n"},
+        text_case{"ConsecutiveSplices", "#define X a \\\n\\\n b\nX\n", M1 + "#line 4 \"t.c\"\na b \n"},
         text_case{"CarriageReturnsDropped", "a\r\nb\r\r\n", M1 + "a\nb \n"},
         text_case{"BlanksBeforeDirective", "  #  define X 1\n \t#define Y 2\nX Y\n",
                   M1 + "#line 2 \"t.c\"\n#line 3 \"t.c\"\n1  2 \n"},
-        text_case{"CommentBeforeHashIsText", "/* c */ #define X 1\nX\n", M1 + "  #define X 1\nX\n"},
+        // Comments before the '#' are blanks: the line is a directive.
+        text_case{"CommentBeforeHashIsBlank", "/* c */ #define X 1\n/* a\n b */ #define Y 2\nX Y\n",
+                  M1 + "#line 2 \"t.c\"\n#line 4 \"t.c\"\n1  2 \n"},
+        text_case{"CommentAfterTextThenHashIsText", "x /* c\n */ #y\n", M1 + "x   \n#y\n"},
         text_case{"LineComment", "a // c\nb\n", M1 + "a \nb\n"},
         text_case{"BlockCommentOneBlank", "a /* x */ b\n", M1 + "a   b\n"},
-        text_case{"BlockCommentOverLines", "a /* x\ny\nz */ b\nc\n", M1 + "a \n#line 3 \"t.c\"\n  b\nc\n"},
-        text_case{"StringKeepsMacroNames", "#define X 1\n\"X\ny\" X\n", M1 + "#line 2 \"t.c\"\n\"X\ny\" 1 \n"},
-        text_case{"ApostropheRunsToNext", "#define t T\ndon't t 'x\n", M1 + "#line 2 \"t.c\"\ndon't t 'x\n"},
+        text_case{"BlockCommentOverLines", "a /* x\ny\nz */ b\nc\n", M1 + "a   \n\nb\nc\n"},
+        // A literal is one token and ends with its line: a quote that no
+        // quote closes there is a character of its own.
+        text_case{"StringKeepsMacroNames", "#define X 1\n\"X\" X L\"X\" 'X' L'X'\n",
+                  M1 + "#line 2 \"t.c\"\n\"X\" 1  L\"X\" 'X' L'X'\n"},
+        text_case{"LiteralEndsWithItsLine", "#define X 1\n\"X\ny\" X\n", M1 + "#line 2 \"t.c\"\n\"1 \ny\" 1 \n"},
+        text_case{"ApostropheEndsWithItsLine", "#define t T\ndon't t 'x\nit's t\n",
+                  M1 + "#line 2 \"t.c\"\ndon't t 'x\nit's T \n"},
         text_case{"UnclosedQuoteSingleChar", "#define X 1\n\"X\n", M1 + "#line 2 \"t.c\"\n\"1 \n"},
+        text_case{"WideLiteralNotMacroL", "#define L x\nL'a' L\"b\" L 'c' L\"d\n", M1 + "#line 2 \"t.c\"\nL'a' L\"b\" x  'c' x \"d\n"},
         text_case{"QuotesThatNeverClose", "\"\\\"\\\"x\n#define X 1\nX\n",
                   M1 + "\"\\\"\\\"x\n#line 3 \"t.c\"\n1 \n"},
         text_case{"ApostrophesThatNeverClose", "'\\'x\n#define Y 2\nY\n", M1 + "'\\'x\n#line 3 \"t.c\"\n2 \n"},
         text_case{"EmptyCharacterConstant", "#define X 1\n''X' X\n", M1 + "#line 2 \"t.c\"\n''X' 1 \n"},
         text_case{"MarkerBytes", "a\xfd" "b \xfeX\n", M1 + "ab X\n"},
-        text_case{"NumbersNotExpanded", "#define e 9\n1e5 0x1e e\n", M1 + "#line 2 \"t.c\"\n1e5 0x1e 9 \n"},
+        // A preprocessing number runs on over letters, digits, points and
+        // the signs of exponents: no macro name in it is expanded.
+        text_case{"NumbersNotExpanded", "#define e 9\n#define x 5\n1e5 0x1e e 0x1Fx 1e+x 1.e-5e\n",
+                  M1 + "#line 2 \"t.c\"\n#line 3 \"t.c\"\n1e5 0x1e 9  0x1Fx 1e+x 1.e-5e\n"},
         text_case{"NullDirective", "#\n# \t\na\n", M1 + "\n\na\n"},
         text_case{"PragmaExpanded", "#define list nolist\n#pragma list\n", M1 + "#line 2 \"t.c\"\n#pragma nolist \n"},
         text_case{"EmptyInput", "", M1}),
@@ -67,15 +84,15 @@ TEST(ScannerComments, UnterminatedCommentReportedAtItsFirstLine)
     EXPECT_EQ(r.status, 1);
 }
 
-TEST(ScannerComments, CommentOpenAtEndOfIncludeContinuesInIncluder)
+TEST(ScannerComments, CommentEndsWithItsFile)
 {
     pp_scratch s;
-    s.write("t.c", "#include \"h.h\"\nstill comment */ x\n");
+    s.write("t.c", "#include \"h.h\"\nnot comment */ x\n");
     s.write("h.h", "a /* open\n");
     pp_result r = s.run({"t.c"});
-    EXPECT_EQ(r.status, 0) << r.err;
-    // The include's end marker, then the comment's own line end and marker.
-    EXPECT_EQ(strip_markers(r.out), "a \n\n  x\n");
+    EXPECT_EQ(r.err, "./h.h:1: unterminated comment\n");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(strip_markers(r.out), "a  \nnot comment */ x\n");
 }
 
 TEST(ScannerTokens, TokenOf8192CharactersIsReported)
@@ -115,13 +132,31 @@ TEST(ScannerLines, ExactAfterManyLinesAndSplices)
         text += i % 7 == 0 ? "a\\\nb\n" : "x\n";
     pp_result r = preprocess(text + "__LINE__\n#define A\n/*\n*/__LINE__\n");
     ASSERT_EQ(r.status, 0) << r.err;
-    // 30000 text lines, of which 4286 hold a splice and so take two lines.
-    std::string tail = r.out.substr(r.out.size() - 60);
-    EXPECT_NE(tail.find("\n34287\n#line 34289 \"t.c\"\n\n#line 34290 \"t.c\"\n 34290\n"), std::string::npos) << tail;
+    // 30000 text lines, of which 4286 hold a splice and so take two lines;
+    // each __LINE__ stands on the output line of its own line.
+    std::map<std::string, long> line_of;
+    long line = 0;
+    size_t pos = 0;
+    while (pos < r.out.size()) {
+        size_t nl = r.out.find('\n', pos);
+        std::string text = r.out.substr(pos, nl - pos);
+        pos = nl + 1;
+        if (text.compare(0, 6, "#line ") == 0) {
+            line = std::stol(text.substr(6)) - 1;
+            continue;
+        }
+        ++line;
+        size_t first = text.find_first_not_of(' ');
+        if (first != std::string::npos)
+            line_of[text.substr(first)] = line;
+    }
+    EXPECT_EQ(line_of["34287"], 34287);
+    EXPECT_EQ(line_of["34290"], 34290);
 }
 
 // The reader's line accounting: the line of any delivered position, splices
-// included, and a line set at a position.
+// included, and a line set at a position; a last line without its newline
+// gets one.
 TEST(FileInput, LineOfEachPosition)
 {
     FILE *f = std::tmpfile();
@@ -131,13 +166,11 @@ TEST(FileInput, LineOfEachPosition)
     file_input in(f, true);
     char buf[64];
     size_t n = in.fill(buf, sizeof buf);
-    ASSERT_EQ(std::string(buf, n), "ab\ncdef\ng");
-    const long expected[] = {1, 1, 1, 2, 2, 3, 3, 3, 4, 4};
+    ASSERT_EQ(std::string(buf, n), "ab\ncdef\ng\n");
+    const long expected[] = {1, 1, 1, 2, 2, 3, 3, 3, 4, 4, 5};
     for (uint64_t off = 0; off <= n; ++off)
         EXPECT_EQ(in.line_at(off), expected[off]) << "offset " << off;
     EXPECT_EQ(in.line_at(3), 2); // stepping back works
-    EXPECT_EQ(in.splices_before(5), 1u);
-    EXPECT_EQ(in.splices_before(4), 0u);
     in.set_line_at(8, 100);
     EXPECT_EQ(in.line_at(8), 100);
     EXPECT_EQ(in.line_at(9), 100);
@@ -155,7 +188,7 @@ TEST(FileInput, DeliversInSmallBlocks)
     char c;
     while (in.fill(&c, 1) == 1)
         all += c;
-    EXPECT_EQ(all, "#xyz?\?");
+    EXPECT_EQ(all, "#xyz?\?\n");
 }
 
 } // namespace
