@@ -71,11 +71,6 @@ size_t file_input::fill(char *buf, size_t max)
 {
     size_t n = 0;
     while (n < max) {
-        if (m_pending_pos < m_pending_count) {
-            deliver(buf, n, m_pending[m_pending_pos++]);
-            continue;
-        }
-        m_pending_pos = m_pending_count = 0;
         int c = m_ended ? EOF : raw_char();
         if (c == EOF) {
             if (!m_ended && m_last != '\n') {
@@ -105,11 +100,12 @@ size_t file_input::fill(char *buf, size_t max)
             case '-': c = '~'; break;
             case '/': c = '\\'; break;
             default:
-                // No trigraph: the three characters go out as they are.
+                // No trigraph: the first '?' goes out, the other two are
+                // read again (a trigraph or a splice may begin there).
                 deliver(buf, n, '?');
-                m_pending[m_pending_count++] = '?';
                 if (c3 != EOF)
-                    m_pending[m_pending_count++] = c3;
+                    put_back(c3);
+                put_back('?');
                 continue;
             }
             if (c != '\\') {

@@ -57,11 +57,6 @@ private:
     bool m_read_error = false;
     int m_putback[4];
     int m_putback_count = 0;
-    // Characters already processed, delivered before anything else is read
-    // (the rest of a "??" that is no trigraph).
-    int m_pending[3];
-    int m_pending_count = 0;
-    int m_pending_pos = 0;
 
     uint64_t m_delivered = 0;
     int m_last = '\n';       // the character delivered last

@@ -5,10 +5,14 @@
 // Then preprocesses chains of object-like macros (M0 is 0, each Mi is M(i-1),
 // the last one used) 5,000, 10,000 and 20,000 deep and reports the best
 // processor time and the peak memory of each.
+// Then preprocesses 200 string literals of 8,000 NUL bytes each and the same
+// of letters, best of three each, and reports both times.
 // Exits 1 when the best run of the large file takes a second or more, when
 // the nested call needs 64 MB or more, when the chain 20,000 deep takes half
 // a second or more or 64 MB or more, when the chain's time grows clearly
-// faster than its depth, or when tqcpp fails or expands a chain wrongly.
+// faster than its depth, when the literals of NUL bytes take more than three
+// times the letters' time (beyond 50 ms of allowance), or when tqcpp fails
+// or expands a chain wrongly.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -63,6 +67,17 @@ void write_nested(const std::string &dir)
 const int CHAIN_DEPTHS[] = {5000, 10000, 20000};
 const double CHAIN_TIME_LIMIT = 0.5;
 const long CHAIN_MEMORY_LIMIT_KB = 64 * 1024;
+
+const int LITERALS = 200;
+const int LITERAL_LENGTH = 8000;
+
+// A file of string literals made of one byte.
+void write_literals(const std::string &dir, const char *name, char byte)
+{
+    std::ofstream f(dir + "/" + name, std::ios::binary);
+    for (int i = 0; i < LITERALS; ++i)
+        f << "char s" << i << "[] = \"" << std::string(LITERAL_LENGTH, byte) << "\";\n";
+}
 
 std::string chain_name(int depth) { return "chain" + std::to_string(depth) + ".c"; }
 
@@ -151,6 +166,8 @@ int main(int argc, char **argv)
     write_nested(dir);
     for (int depth : CHAIN_DEPTHS)
         write_chain(dir, depth);
+    write_literals(dir, "nul.c", '\0');
+    write_literals(dir, "letters.c", 'a');
     double best = -1.0;
     for (int i = 0; i < 5; ++i) {
         double t = run_once(cpp, dir, "big.c");
@@ -167,6 +184,15 @@ int main(int argc, char **argv)
     std::vector<chain_run> chains;
     for (int depth : CHAIN_DEPTHS)
         chains.push_back(run_chain(cpp, dir, depth));
+    double nul_time = -1.0, letters_time = -1.0;
+    for (int i = 0; i < 3; ++i) {
+        double n = run_once(cpp, dir, "nul.c");
+        double l = run_once(cpp, dir, "letters.c");
+        if (n >= 0 && (nul_time < 0 || n < nul_time))
+            nul_time = n;
+        if (l >= 0 && (letters_time < 0 || l < letters_time))
+            letters_time = l;
+    }
     std::string cleanup = "rm -rf '" + dir + "'";
     if (std::system(cleanup.c_str()) != 0)
         std::fprintf(stderr, "could not remove %s\n", dir.c_str());
@@ -201,6 +227,16 @@ int main(int argc, char **argv)
     if (large.cpu > 2 * ratio * small.cpu + 0.02) {
         std::fprintf(stderr, "the chain's time grows faster than its depth (%.3f s at %d, %.3f s at %d)\n",
                      small.cpu, small.depth, large.cpu, large.depth);
+        ok = false;
+    }
+    if (nul_time < 0 || letters_time < 0) {
+        std::fprintf(stderr, "tqcpp failed on the long literals\n");
+        return 1;
+    }
+    std::printf("tqcpp: %d literals of %d NUL bytes in %.3f s, of letters in %.3f s\n", LITERALS, LITERAL_LENGTH,
+                nul_time, letters_time);
+    if (nul_time > 3 * letters_time + 0.05) {
+        std::fprintf(stderr, "literals of NUL bytes take more than three times as long as letters\n");
         ok = false;
     }
     return ok ? 0 : 1;

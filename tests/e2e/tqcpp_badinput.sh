@@ -89,19 +89,21 @@ case_run "long macro chain" 0 "" chain.c
 [ "$(tail -1 out.i | tr -d ' ')" == "0" ] || fail "long macro chain: last line is not 0 after blanks"
 # Calls that reach beyond the text in which their macro may be expanded, or
 # take arguments read where names were hidden: each used to expand again and
-# again for ever. The output without line markers, blanks squeezed:
-# name|definitions and text|output
-while IFS='|' read -r name text expected; do
+# again for ever. Arguments are macro-replaced on their own, so a call begun
+# in one must end in it. The status and the output without line markers,
+# blanks squeezed:
+# name|status|definitions and text|output
+while IFS='|' read -r name status text expected; do
   printf '%b' "$text" > loop.c
-  case_run "$name" 0 "" loop.c
+  case_run "$name" "$status" "" loop.c
   got=$(grep -v '^#line' out.i | tr -s ' ' | sed 's/ $//')
   [ "$got" == "$expected" ] || fail "$name: output '$got', expected '$expected'"
 done <<'CASES'
-call closing in the body of its own macro|#define D(a) D(( a a ) C\n#define F D ( 1\nD(F)\n|D(( D (1 D ( 1 ) C
-call opening in the body of its own macro|#define D(a) a(a)\n#define F D\nD(F)\n|D (D )
-argument read from a body|#define B H(F, ( C,C)\n#define C B\n#define H(a, b) b\nA(B(,G) 5)\n|A(( B ,B ) (,G) 5
-argument with a parenthesis in a string|#define B H(F,"(," C,C)\n#define C B\n#define H(a, b) b\nA(B(,G) 5)\n|A("(," B ,B ) (,G) 5
-two macros feeding each other|#define D D D F ( D\n#define F(a) D a F a ) a\nD D ) ) )\n|D D D D F ( D D D D F (D F D D D F ( D ) D D D F (D) )
+call closing in the body of its own macro|1|#define D(a) D(( a a ) C\n#define F D ( 1\nD(F)\n|D(( ) C
+call opening in the body of its own macro|0|#define D(a) a(a)\n#define F D\nD(F)\n|D (D )
+argument read from a body|0|#define B H(F, ( C,C)\n#define C B\n#define H(a, b) b\nA(B(,G) 5)\n|A(( B ,B ) (,G) 5
+argument with a parenthesis in a string|1|#define B H(F,"(," C,C)\n#define C B\n#define H(a, b) b\nA(B(,G) 5)\n|A( (,G) 5)
+two macros feeding each other|1|#define D D D F ( D\n#define F(a) D a F a ) a\nD D ) ) )\n|D D D D F ( D D D D F D D D ) D D D ) )
 CASES
 # Only regular files are included: a device or a pipe is not found.
 mkfifo pipe.h

@@ -14,9 +14,8 @@ run "$CPP" c.c
 check_rc 0 "comments, splices, trigraphs"
 check_out "#line 1 \"c.c\"
 a   b 
-d 
-#line 3 \"c.c\"
-  e
+d   
+e
 AB
 #line 7 \"c.c\"
 3  [ ]" "comments, splices, trigraphs"
@@ -76,20 +75,16 @@ check_rc 0 "include search"
 check_out "#line 1 \"src/main.c\"
 #line 1 \"src/a.h\"
 src a
-#line 1 \"src/main.c\"
-
+#line 2 \"src/main.c\"
 #line 1 \"b.h\"
 cwd b
-#line 2 \"src/main.c\"
-
+#line 3 \"src/main.c\"
 #line 1 \"sys1/c.h\"
 sys1 c
-#line 3 \"src/main.c\"
-
+#line 4 \"src/main.c\"
 #line 1 \"sys2/d.h\"
 sys2 d
-#line 4 \"src/main.c\"
-
+#line 5 \"src/main.c\"
 end" "include search order"
 
 printf '#include "self.h"\nx\n' > self.h
@@ -105,8 +100,7 @@ check_out "#line 1 \"nonl.c\"
 a
 #line 1 \"./nonl.h\"
 last line without newline
-#line 2 \"nonl.c\"
-
+#line 3 \"nonl.c\"
 b" "marker after a file without a final newline"
 
 # --- #error and #line ---------------------------------------------------------------

@@ -44,4 +44,14 @@ printf 'int x = 1 +;\n' > 'back\slash.c'
 run "$TQCC" -q 'back\slash.c'
 check_contains "$out" 'back\slash.c:' "a backslash in the source name reaches the diagnostics unchanged"
 
+# After a line splice, a macro call over lines and a comment over lines, the
+# compiler's line numbers are the source's: the error lands on its line.
+printf 'int a = 1 + \\\n2;\nint b = ;\n' > splice.c
+printf '#define F(x, y) x + y\nint c = F(1,\n2);\nint d = ;\n' > call.c
+printf '/* a\n   comment */ int e = ;\n' > comment.c
+for f in splice.c:3 call.c:4 comment.c:2; do
+  run "$TQCC" -q "${f%%:*}"
+  check_contains "$out" "$f:" "error line in ${f%%:*}"
+done
+
 finish

@@ -35,7 +35,8 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         text_case{"TrigraphDirective", "?\?=define X 1\nX\n", M1 + "#line 2 \"t.c\"\n1 \n"},
         text_case{"AllTrigraphs", "?\?( ?\?) ?\?' ?\?! ?\?< ?\?> ?\?-\n", M1 + "[ ] ^ | { } ~\n"},
-        text_case{"NoTrigraph", "?\?x ?a ?\?\?=\n", M1 + "?\?x ?a ?\?\?=\n"},
+        // The second '?' of "??" that is no trigraph may begin one.
+        text_case{"NoTrigraph", "?\?x ?a ?\?\?= ?\?\\\n=\n", M1 + "?\?x ?a ?# ?\?=\n"},
         // The last line gets its newline.
         text_case{"QuestionsAtEnd", "a?\?", M1 + "a?\?\n"},
         // After a splice the text goes on at its own line.

@@ -359,7 +359,7 @@ std::string generator::units(context &c, int depth, int count)
     return text;
 }
 
-// A line splice in an identifier of the line or after a blank, sometimes.
+// A line splice somewhere in the line, sometimes.
 std::string generator::splice(const std::string &line)
 {
     if (!r.chance(15) || line.size() < 3)
@@ -368,10 +368,14 @@ std::string generator::splice(const std::string &line)
         size_t at = 1 + static_cast<size_t>(r.below(static_cast<int>(line.size()) - 1));
         char before = line[at - 1];
         char after = line[at];
-        bool inside_name = ident_char(before) && ident_char(after);
-        bool after_blank = before == ' ';
-        if ((inside_name || after_blank) && after != '\n' && before != '\n')
-            return line.substr(0, at) + "\\\n" + line.substr(at);
+        // Anywhere but at a line's end or next to a '/' (the splice could
+        // join two into a comment the generator does not see).
+        if (after != '\n' && before != '\n' && before != '/' && after != '/' && before != '\\') {
+            // One splice, two in a row, or one whose backslash is a trigraph.
+            int kind = r.below(10);
+            const char *splice = kind < 7 ? "\\\n" : kind < 9 ? "\\\n\\\n" : "?\?/\n";
+            return line.substr(0, at) + splice + line.substr(at);
+        }
     }
     return line;
 }
@@ -458,7 +462,7 @@ std::string generator::directive(const std::string &name)
     if (k < 8)
         return "# " + name;
     if (k < 9)
-        return "  #  " + name;
+        return r.chance(50) ? "  #  " + name : "/* c */ #" + name;
     return "#/* c */" + name;
 }
 

@@ -23,7 +23,7 @@ struct place {
 
 // Places of the diagnostics a run printed: lines "FILE:LINE: ..." (tqcpp) or
 // "FILE:LINE:COLUMN: error: ..." (the host); with kind given, only the host's
-// lines of that kind ("error" or "warning").
+// lines of that kind ("error", "warning" or "note").
 std::vector<place> diagnostics(const std::string &err, const char *kind)
 {
     std::vector<place> places;
@@ -193,20 +193,36 @@ judgement judge_answers(const judge_setup &setup, const pp_program &program)
             return j;
         }
         const place &first = errors.empty() ? place{"", 0} : errors[0];
+        // Where the host's first error arises in a macro's expansion, it
+        // names the line of the macro's definition and then, in notes, the
+        // places of the expansion: tqcpp names the place where the macro is
+        // used.
+        std::vector<place> notes;
+        size_t at = theirs.err.find(": error: ");
+        size_t next = at == std::string::npos ? at : theirs.err.find(": error: ", at + 1);
+        if (at != std::string::npos)
+            for (const place &p : diagnostics(theirs.err.substr(at, next == std::string::npos ? next : next - at), "note"))
+                notes.push_back(p);
         // The host places a wrong argument count at the call's closing
         // parenthesis, tqcpp at its name: a line of the call before it will do.
         bool count = contains(theirs.err, "arguments, but takes") || contains(theirs.err, "requires");
         bool found = errors.empty();
-        for (const place &p : diagnostics(ours.err, nullptr))
+        for (const place &p : diagnostics(ours.err, nullptr)) {
             if (p.file == first.file && (p.line == first.line || (count && p.line < first.line)))
                 found = true;
+            for (const place &n : notes)
+                if (p.file == n.file && p.line == n.line)
+                    found = true;
+        }
         // A call left open at the end of a file: the host names the place of
         // the last token read.
         if (contains(theirs.err, "unterminated argument list") && contains(ours.err, "end of file in"))
             found = true;
         if (!found) {
             j.verdict = "error-elsewhere";
-            j.signature = j.verdict;
+            size_t text = theirs.err.find(": error: ");
+            if (text != std::string::npos)
+                j.signature += ":" + theirs.err.substr(text, theirs.err.find('\n', text) - text);
             j.detail = "host's first error at " + first.file + ":" + std::to_string(first.line) + "; tqcpp says: " +
                        ours.err + "the host says: " + theirs.err;
         }
