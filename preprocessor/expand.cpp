@@ -279,8 +279,9 @@ bool expand_macro_call(const std::string &name, const name_place &place, std::st
         return false;
     }
     long line = place.line;
+    bool outer_object_like = place.in_expansion ? place.outer_object_like : !m->function_like;
     if (!m->function_like) {
-        push_macro_source(*m, nullptr, nullptr, place.hidden, line);
+        push_macro_source(*m, nullptr, nullptr, place.hidden, line, outer_object_like);
         return true;
     }
 
@@ -341,8 +342,9 @@ bool expand_macro_call(const std::string &name, const name_place &place, std::st
         for (const Replacement &r : def.replacements)
             plain = plain || (r.param == i && !r.stringize && !r.paste_after && !r.paste_before);
         if (plain && names_a_macro(args.texts[i]))
-            expanded[i] = expand_argument(args, i, call_hidden, line);
+            expanded[i] = expand_argument(args, i, call_hidden, line, outer_object_like);
     }
-    push_macro_source(def, def.num_params == 0 ? nullptr : &args, replace ? &expanded : nullptr, call_hidden, line);
+    push_macro_source(def, def.num_params == 0 ? nullptr : &args, replace ? &expanded : nullptr, call_hidden, line,
+                      outer_object_like);
     return true;
 }

@@ -92,6 +92,12 @@ struct name_place {
     // The line of the name, or, in an expansion text, of the name in a file
     // whose expansion it comes from (what __LINE__ stands for there).
     long line = 0;
+    // Read from an expansion text; then whether the outermost macro of that
+    // expansion (whose name stood in a file) is object-like: __LINE__ in it
+    // is the line of that name, even where an argument brought it from
+    // another line.
+    bool in_expansion = false;
+    bool outer_object_like = false;
     // When it comes from the argument text of an expansion: that expansion
     // (0 when not) and where the argument ends in its text.
     uint64_t arg_source = 0;
@@ -132,12 +138,13 @@ extern uint64_t g_token_hidden_changes;
 // name; an argument's text hides those and the names hidden where it was
 // read (mostly nothing more).
 void push_macro_source(const Macro &macro, const macro_arguments *args, const std::vector<std::string> *expanded,
-                       const hidden_names &call_hidden, long line);
+                       const hidden_names &call_hidden, long line, bool outer_object_like);
 // An argument of a call macro-replaced on its own, as if it were the rest of
 // the input: the names hidden at the call (and where its pieces were read)
 // are not expanded; line is the call's line. Names left that must not be
 // expanded again carry the mark, names from another line a line tag.
-std::string expand_argument(const macro_arguments &args, uint32_t param, const hidden_names &call_hidden, long line);
+std::string expand_argument(const macro_arguments &args, uint32_t param, const hidden_names &call_hidden, long line,
+                            bool outer_object_like);
 // Arguments being macro-replaced now, one inside the other; whether the one
 // being read has ended (next_token then returns 0).
 int argument_depth();

@@ -100,8 +100,8 @@ while IFS='|' read -r name status text expected; do
   [ "$got" == "$expected" ] || fail "$name: output '$got', expected '$expected'"
 done <<'CASES'
 call closing in the body of its own macro|1|#define D(a) D(( a a ) C\n#define F D ( 1\nD(F)\n|D(( ) C
-call opening in the body of its own macro|0|#define D(a) a(a)\n#define F D\nD(F)\n|D (D )
-argument read from a body|0|#define B H(F, ( C,C)\n#define C B\n#define H(a, b) b\nA(B(,G) 5)\n|A(( B ,B ) (,G) 5
+call opening in the body of its own macro|0|#define D(a) a(a)\n#define F D\nD(F)\n|D(D)
+argument read from a body|0|#define B H(F, ( C,C)\n#define C B\n#define H(a, b) b\nA(B(,G) 5)\n|A(( B,B) (,G) 5
 argument with a parenthesis in a string|1|#define B H(F,"(," C,C)\n#define C B\n#define H(a, b) b\nA(B(,G) 5)\n|A( (,G) 5)
 two macros feeding each other|1|#define D D D F ( D\n#define F(a) D a F a ) a\nD D ) ) )\n|D D D D F ( D D D D F D D D ) D D D ) )
 CASES

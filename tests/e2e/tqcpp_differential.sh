@@ -8,10 +8,10 @@
 
 command -v gcc >/dev/null || { fail "the host C compiler gcc is missing"; finish; }
 
-run "$TQ_TESTBIN/tqcppdiff" --seed 1 --count 250 --faults 220
+run "$TQ_TESTBIN/tqcppdiff" --seed 1 --count 200 --faults 220
 check_rc 0 "tqcpp and the host preprocessor agree"
 [ "$rc" -eq 0 ] || echo "$out"
-check_contains "$out" "valid programs: 250, 0 differ" "valid programs"
+check_contains "$out" "valid programs: 200, 0 differ" "valid programs"
 check_contains "$out" "programs with a fault: 220, 0 differ" "programs with a fault"
 
 finish

@@ -156,9 +156,13 @@ TEST(IfExpressionMacros, DeepNestingIsRefusedNotOverflowed)
     EXPECT_EQ(r.err, "t.c:1: expression too deeply nested\n");
     EXPECT_EQ(strip_markers(r.out), "after\n");
     EXPECT_EQ(r.status, 1);
-    std::string unary(100000, '-');
+    std::string unary(100000, '~');
     pp_result u = preprocess("#if " + unary + "1\n#endif\n");
     EXPECT_EQ(u.err, "t.c:1: expression too deeply nested\n");
+    // "--" is one token, and no operator.
+    std::string minus(100000, '-');
+    pp_result m = preprocess("#if " + minus + "1\n#endif\n");
+    EXPECT_EQ(m.err, "t.c:1: constant expected\nt.c:1: malformed expression\n");
 }
 
 } // namespace

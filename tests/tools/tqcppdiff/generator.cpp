@@ -4,6 +4,7 @@
 #include "ifexpr.h"
 #include "random.h"
 
+#include <cctype>
 #include <functional>
 
 namespace {
@@ -170,7 +171,10 @@ std::string generator::join(const std::string &left, const std::string &right, c
     // Nothing joins a wide literal: the host writes an identifier and a wide
     // literal after it without a blank, as one identifier.
     bool wide = right.size() > 1 && right[0] == 'L' && (right[1] == '\'' || right[1] == '"');
-    if (k < 6 && right[0] != '/' && !wide)
+    // Nor a number a name: the host writes a number after an expansion's
+    // last name without a blank.
+    bool number = std::isdigit(static_cast<unsigned char>(right[0])) || right[0] == '.';
+    if (k < 6 && right[0] != '/' && !wide && !number)
         return left + right;
     return left + blank() + right;
 }
@@ -306,11 +310,12 @@ std::string generator::unit(context &c, int depth, bool &name_like)
         if (r.chance(20))
             text += " ## " + paste_operand(c);
         name_like = true;
-        return text;
+        // Nothing may join the last operand.
+        return text + " ";
     }
     if (body && c.params.empty() && k < 8) {
         name_like = true;
-        return paste_operand(c) + " ## " + paste_operand(c);
+        return paste_operand(c) + " ## " + paste_operand(c) + " ";
     }
     if (k < 45)
         return token(c);
@@ -394,6 +399,10 @@ std::string generator::body(macro_def &m)
             if (c.params[i] == c.params[j])
                 c.params[i] = PARAM_NAMES[i] + std::string("_");
     std::string text = units(c, 1, r.below(7));
+    // The host writes a wide literal that begins an expansion right after a
+    // name before it, without a blank: no body begins with one.
+    if (text.size() > 1 && text[0] == 'L' && (text[1] == '\'' || text[1] == '"'))
+        text = "+ " + text;
     // A body ending in a name or a parameter could be called by what follows
     // a use; a separator ends it.
     if (!text.empty() && ident_char(text.back()) && r.chance(50))

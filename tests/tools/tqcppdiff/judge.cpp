@@ -207,7 +207,13 @@ judgement judge_answers(const judge_setup &setup, const pp_program &program)
         // parenthesis, tqcpp at its name: a line of the call before it will do.
         bool count = contains(theirs.err, "arguments, but takes") || contains(theirs.err, "requires");
         bool found = errors.empty();
-        for (const place &p : diagnostics(ours.err, nullptr)) {
+        // tqcpp may refuse first where the host only warned (a definition
+        // that differs, which the host takes and tqcpp does not).
+        std::vector<place> ours_places = diagnostics(ours.err, nullptr);
+        for (const place &w : diagnostics(theirs.err, "warning"))
+            if (!ours_places.empty() && ours_places[0].file == w.file && ours_places[0].line == w.line)
+                found = true;
+        for (const place &p : ours_places) {
             if (p.file == first.file && (p.line == first.line || (count && p.line < first.line)))
                 found = true;
             for (const place &n : notes)
