@@ -104,16 +104,21 @@ struct call_dropped {};
     throw pp_exit{-1};
 }
 
-// Reads the rest of a call that is dropped, to its closing parenthesis.
-void skip_to_call_end(int tok, int depth, long line, const char *name)
+// Reads a call's tokens from tok to its closing parenthesis (depth more are
+// open), handing each other token and the depth after it to each; the end
+// of the input on the way is reported with message (for name and param).
+template <class Each>
+void read_to_call_end(int tok, int depth, long line, const char *message, const char *name, const char *param,
+                      Each each)
 {
     for (;; tok = next_token()) {
         if (tok == 0)
-            end_inside_call(line, "')' expected in expansion of macro '%s'", name);
+            end_inside_call(line, message, name, param);
         if (tok == '(')
             ++depth;
         else if (tok == ')' && depth-- == 0)
             return;
+        each(tok, depth);
     }
 }
 
@@ -146,7 +151,7 @@ bool collect_arguments(const Macro &m, long line, macro_arguments &a)
             tok = next_token();
         if (tok != ')') {
             report_message_at(line, "')' expected in expansion of macro '%s'", name);
-            skip_to_call_end(tok, 0, line, name);
+            read_to_call_end(tok, 0, line, "')' expected in expansion of macro '%s'", name, nullptr, [](int, int) {});
             pop_start_condition();
             return false;
         }
@@ -178,13 +183,8 @@ bool collect_arguments(const Macro &m, long line, macro_arguments &a)
                     break;
                 // More arguments than parameters: counted to the call's end.
                 int given = static_cast<int>(named) + 1;
-                for (tok = next_token(); tok != ')' || depth != 0; tok = next_token()) {
-                    if (tok == 0)
-                        end_inside_call(line, "end of file in argument '%s' for macro '%s'", name,
-                                        m.params[i].c_str());
-                    depth += tok == '(' ? 1 : tok == ')' ? -1 : 0;
-                    given += tok == ',' && depth == 0 ? 1 : 0;
-                }
+                read_to_call_end(next_token(), 0, line, "end of file in argument '%s' for macro '%s'", name,
+                                 m.params[i].c_str(), [&given](int t, int d) { given += t == ',' && d == 0; });
                 report_message_at(line, "macro '%s' expects %d arguments, but %d found", name,
                                   static_cast<int>(m.num_params), given);
                 pop_start_condition();
@@ -198,17 +198,8 @@ bool collect_arguments(const Macro &m, long line, macro_arguments &a)
         // The variadic rest: every token to the closing parenthesis, commas
         // included.
         argument_text rest(a);
-        int depth = 0;
-        for (;;) {
-            int tok = next_token();
-            if (tok == 0)
-                end_inside_call(line, "end of file in valist argument for macro '%s'", name);
-            if (tok == '(')
-                ++depth;
-            else if (tok == ')' && depth-- == 0)
-                break;
-            append(rest, tok);
-        }
+        read_to_call_end(next_token(), 0, line, "end of file in valist argument for macro '%s'", name, nullptr,
+                         [&](int t, int) { append(rest, t); });
         rest.end(false);
     }
     pop_start_condition();

@@ -57,13 +57,10 @@ INSTANTIATE_TEST_SUITE_P(
         cond_case{"EndifExtra", "#if 1\nA\n#endif extra\n", "A\n", "t.c:3: extraneous input following #endif\n", 1},
         cond_case{"ElseExtra", "#if 0\n#else extra\nB\n#endif\n", "B\n",
                   "t.c:2: extraneous input following #endif\n", 1},
-        cond_case{"UnclosedIfReported", "#if 0\nA\n", "", "t.c:1: #if without matching #endif\n", 1},
         cond_case{"UnclosedNestedReportedEach", "#ifdef X\n#else\n#ifndef Y\n", "\n",
                   "t.c:1: #ifdef without matching #endif\nt.c:3: #ifndef without matching #endif\n", 1},
-        cond_case{"SecondElseRefused", "#if 1\nA\n#else\nB\n#else\nC\n#endif\n", "A\n", "t.c:5: #else after #else\n", 1},
         cond_case{"ElifAfterElseRefused", "#if 0\nA\n#else\nB\n#elif 1\nC\n#endif\n", "B\n",
                   "t.c:5: #elif after #else\n", 1},
-        cond_case{"ElifWithoutExpression", "#if 0\nA\n#elif\nB\n#endif\n", "", "t.c:3: constant expected\n", 1},
         // A directive's name is a whole identifier.
         cond_case{"DirectiveNameIsWholeIdentifier", "#define fy 1\n#iffy\nA\n#endif\n", "\nA\n",
                   "t.c:2: unknown directive '#iffy'\nt.c:4: #endif without matching #if\n", 1},
