@@ -186,6 +186,10 @@ bool read_body(Macro &m)
                 return false;
             }
             if (t.kind == body_token::STRINGIZE) {
+                // The literal stays apart from a name before it ("L#a" is
+                // the name L and a literal, no wide literal).
+                if (!body.empty() && !after_paste)
+                    body += MARK_SEPARATOR;
                 body += '"';
                 m.replacements.push_back(Replacement{static_cast<uint32_t>(body.size()), t.param, true, false, false});
                 body += '"';

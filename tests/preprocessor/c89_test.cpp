@@ -55,6 +55,8 @@ INSTANTIATE_TEST_SUITE_P(
         // Wide literals are single tokens in a body: L there is no parameter.
         c89_case{"WideCharacterInBody", "#define m(L) (L'1' + (L))\nm(0)\n", "(L'1' + (0)) \n", "", 0},
         c89_case{"WideStringInBody", "#define w(L) L\"a\" L\nw(1)\n", "L\"a\" 1 \n", "", 0},
+        // A name before '#' stays a name: no wide literal is made of it.
+        c89_case{"NameBeforeStringizedArgument", "#define S(a) L#a x#a\nS(y)\n", "L \"y\" x \"y\" \n", "", 0},
         // A directive's name is a whole identifier.
         c89_case{"DefineGlued", "#defineX 1\nX\n", "\nX\n", "t.c:1: unknown directive '#defineX'\n", 1},
         c89_case{"IfdefGlued", "#ifdefY\n#endif\n", "",
