@@ -152,8 +152,9 @@ struct HlNode {
 };
 
 // A typedef name with its list (the declaration's list without D_TYPEDEF),
-// or an ordinary name (an object, a function, a parameter) declared in the
-// scope, which hides a typedef name of an outer scope: its list is null.
+// or an ordinary name (an object, a function, a parameter, an enumeration
+// constant) declared in the scope, which hides a typedef name of an outer
+// scope: its list is null.
 struct TypedefEntry {
     char *name;
     struct typehl *typehl;

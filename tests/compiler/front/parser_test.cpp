@@ -383,6 +383,8 @@ TEST_F(ParserTest, AnObjectHidesATypedefNameOfAnOuterScope)
         "typedef int T; int f(int T) { return T + 1; } T after;",
         "typedef int T; int g(int T); T z;",
         "typedef int T; void f(void) { T T; T = 3; }",
+        "typedef int T; void f(void) { enum { T = 7 }; int a = T; { enum { B = T }; } }",
+        "typedef int T; void f(void) { int y; { enum { T }; } y = sizeof(T); }",
     };
     for (const char *text : valid) {
         EXPECT_EQ(parse(text), 0) << text << "\n" << output;
