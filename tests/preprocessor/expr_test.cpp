@@ -110,6 +110,10 @@ INSTANTIATE_TEST_SUITE_P(
         expr_case{"(1", Y, "')' expected\n"},
         expr_case{"1 2", Y, "malformed expression\n"},
         expr_case{"1 = 2", Y, "malformed expression\n"},
+        // "++" and "--" are single tokens and no operators of #if; "- -" is.
+        expr_case{"1 ++ 1", Y, "malformed expression\n"},
+        expr_case{"2 -- 1", Y, "malformed expression\n"},
+        expr_case{"1 - - 1 == 2", Y, ""},
         expr_case{"1 ? 2", Y, "missing ':' in conditional operator\n"},
         expr_case{"", N, "constant expected\n"},
         expr_case{"1 +", Y, "constant expected\n"},

@@ -101,6 +101,9 @@ INSTANTIATE_TEST_SUITE_P(
         macro_case{"EmptyListWithCommentAndLineBreak", "#define E() e\nE( /* c */\n) x\n", "e  \nx\n", "", 0},
         macro_case{"EmptyArgument", "#define F(a) [a]\nF()\n", "[] \n", "", 0},
         macro_case{"LineAndFile", "a __LINE__\n__FILE__ __LINE__\n", "a 1\n\"t.c\" 2\n", "", 0},
+        // __LINE__ written in an argument is the line it is written on.
+        macro_case{"LineInArgumentOnLaterLine", "#define F(a,b) a b\nF(__LINE__,\n__LINE__) __LINE__\n",
+                   "2 3  \n3\n", "", 0},
         macro_case{"Undef", "#define X 1\n#undef X\nX\n#undef Y\n", "X\n", "", 0},
         macro_case{"UndefExtra", "#define X 1\n#undef X junk\nX\n", "X\n",
                    "t.c:2: extraneous input after #undef\n", 1},
