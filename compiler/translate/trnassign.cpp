@@ -53,13 +53,6 @@ PcodellNode *typedAs(PcodellNode *node, const Type *type)
     return node;
 }
 
-// Two pointed-to types that agree in const, volatile, location and range.
-bool samePlaceAndQualifiers(const Type *a, const Type *b)
-{
-    return (a->qualifiers & (Q_CONST | Q_VOLATILE)) == (b->qualifiers & (Q_CONST | Q_VOLATILE)) &&
-           a->location == b->location && a->range == b->range;
-}
-
 // The offset added to or subtracted from a pointer: converted to the signed
 // integer of the pointer's size and scaled by the pointed-to size.
 PcodellNode *pointerOffset(PcodellNode *value, const Type *pointer, SourcePos pos)
@@ -93,33 +86,80 @@ bool bothArithmetic(const PcodellNode *a, const PcodellNode *b)
 
 } // namespace
 
-int assignability(const Type *to, const Type *from, const PcodellNode *value, bool argument)
+namespace {
+
+const uint32_t kQualifiers = Q_CONST | Q_VOLATILE;
+
+// A string literal read as a value. Its characters are C's plain chars: the
+// const that keeps them from being written is no qualifier that a pointer
+// to them may lose.
+bool isStringLiteralValue(const PcodellNode *value)
 {
-    if (isArithmeticType(to) && isArithmeticType(from))
-        return 1;
-    if (isStructOrUnion(to) && isStructOrUnion(from))
-        return typesCompatible(to, from, 0) ? 1 : 0;
-    if (isPointerType(to) && isPointerType(from)) {
-        const Type *toTarget = to->next;
-        const Type *fromTarget = from->next;
-        if (typesCompatible(toTarget, fromTarget, 1))
-            return 1;
-        if (typesCompatible(toTarget, fromTarget, 0)) {
-            bool warn = argument ? (toTarget->qualifiers & Q_CONST) == 0 ||
-                                       (fromTarget->qualifiers & Q_CONST) != 0
-                                 : (fromTarget->qualifiers & (Q_CONST | Q_VOLATILE)) == 0;
-            return warn ? 2 : 1;
-        }
-        if ((isVoidType(toTarget) || isVoidType(fromTarget)) &&
-            samePlaceAndQualifiers(toTarget, fromTarget))
-            return 1;
-        return 0;
+    return value != nullptr && isPcodellIdentifier(value) && value->data.expr.sym != nullptr &&
+           value->data.expr.sym->literal != nullptr;
+}
+
+// A pointer to `from` stored into a pointer to `to` (C's rule: both point
+// to compatible types, or one of them to void and the other to an object,
+// and `to` has every qualifier of `from`). A pointer into the other memory
+// than its target's (data or program) is such a loss too: it reads or
+// writes the other memory at the same address. Pointers to void must agree
+// in memory and range.
+Conversion pointerConversion(const Type *to, const Type *from, bool literal)
+{
+    uint32_t qualifiers = from->qualifiers & kQualifiers;
+    if (literal)
+        qualifiers &= ~static_cast<uint32_t>(Q_CONST);
+    const bool lost = (qualifiers & ~to->qualifiers) != 0;
+    if (typesCompatible(to, from, 0)) {
+        const bool otherMemory = to->location != from->location;
+        return lost || otherMemory ? Conversion::QualifiersLost : Conversion::Accepted;
     }
+    const bool voidAndObject = (isVoidType(to) && !isTypeFunction(from)) ||
+                               (isVoidType(from) && !isTypeFunction(to));
+    if (voidAndObject && to->location == from->location && to->range == from->range)
+        return lost ? Conversion::QualifiersLost : Conversion::Accepted;
+    return Conversion::Suspicious;
+}
+
+// A pointer and a float: scalars that no conversion joins.
+bool pointerAndFloat(const Type *a, const Type *b)
+{
+    return (isPointerType(a) && isFloatType(b)) || (isFloatType(a) && isPointerType(b));
+}
+
+} // namespace
+
+Conversion assignmentConversion(const Type *to, const PcodellNode *value)
+{
+    const Type *from = value->type;
+    if (isArithmeticType(to) && isArithmeticType(from))
+        return Conversion::Accepted;
+    if (isStructOrUnion(to) && isStructOrUnion(from))
+        return typesCompatible(to, from, 0) ? Conversion::Accepted : Conversion::Refused;
+    if (isPointerType(to) && isPointerType(from))
+        return pointerConversion(to->next, from->next, isStringLiteralValue(value));
     // A null pointer is an integer zero: a floating zero has no conversion
     // to a pointer.
-    if (isPointerType(to) && isPcodellConstantZero(value) && !isFloatType(value->type))
-        return 1;
-    return 0;
+    if (isPointerType(to) && isPcodellConstantZero(value) && !isFloatType(from))
+        return Conversion::Accepted;
+    if (isTypeScalar(to) && isTypeScalar(from) && !pointerAndFloat(to, from))
+        return Conversion::Suspicious;
+    return Conversion::Refused;
+}
+
+bool checkAssignedValue(const Type *to, const PcodellNode *value)
+{
+    switch (assignmentConversion(to, value)) {
+    case Conversion::Accepted:
+        return true;
+    case Conversion::QualifiersLost:
+        cerror(2066);
+        return true;
+    default:
+        cerror(1131);
+        return false;
+    }
 }
 
 PcodellNode *translateAssign(PcodellNode *target, PcodellNode *value, int checkConst, SourcePos pos)
@@ -131,16 +171,8 @@ PcodellNode *translateAssign(PcodellNode *target, PcodellNode *value, int checkC
         cerror(1153);
     if (checkConst && isConstQualified(type))
         cerror(1102);
-    switch (assignability(type, value->type, value, false)) {
-    case 0:
-        cerror(1131);
+    if (!checkAssignedValue(type, value))
         return keep(value, target);
-    case 2:
-        cerror(2066);
-        break;
-    default:
-        break;
-    }
     if (!isStructOrUnion(type))
         value = trnConvert(value, type, pos);
     return typedAs(trnMove(target, value, static_cast<int32_t>(sizeofType(type)), pos), type);

@@ -22,12 +22,6 @@ PcodellNode *staticArgument(SymtblEntry *alias, PcodellNode *value, SourcePos po
     return trnArgument(translateAssign(target, value, 0, pos), 1, pos);
 }
 
-// A pointer and a float: scalars that no conversion joins.
-bool pointerAndFloat(const Type *a, const Type *b)
-{
-    return (isPointerType(a) && isFloatType(b)) || (isFloatType(a) && isPointerType(b));
-}
-
 } // namespace
 
 PcodellNode *translateCall(PcodellNode *function, PcodellNode *firstArgument, SourcePos pos)
@@ -54,19 +48,18 @@ PcodellNode *translateArgument(PcodellNode *value, TypeParam *parameter, Pcodell
     bool refused = false;
     if (parameter != nullptr) {
         const Type *type = parameter->type;
-        switch (assignability(type, value->type, value, true)) {
-        case 2:
-            cerror(2066);
+        switch (assignmentConversion(type, value)) {
+        case Conversion::Accepted:
             break;
-        case 1:
+        case Conversion::QualifiersLost:
+            cerror(2067, number);
+            break;
+        case Conversion::Suspicious:
+            cerror(2054);
             break;
         default:
-            if (isTypeScalar(type) && isTypeScalar(value->type) && !pointerAndFloat(type, value->type)) {
-                cerror(2054);
-            } else {
-                cerror(1146, number);
-                refused = true;
-            }
+            cerror(1146, number);
+            refused = true;
             break;
         }
         if (!refused && isTypeScalar(type))

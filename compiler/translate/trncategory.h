@@ -103,12 +103,26 @@ inline void plainEnumValue(PcodellNode *node)
     node->type = plain;
 }
 
-// Whether a value of type `from` may be assigned to an object of type `to`
-// (or passed for a parameter of that type): 0 no, 1 yes, 2 yes with warning
-// 2066, for pointers to types that differ only in qualifiers. An assignment
-// warns when the value's pointed-to type has neither const nor volatile, an
-// argument when the parameter's pointed-to type is not const or the
-// argument's is.
-int assignability(const Type *to, const Type *from, const PcodellNode *value, bool argument);
+// How a value meets the type of the object it is stored into: an
+// assignment's target, an initialised object, a parameter or a function's
+// return type (C's rules of assignment).
+enum class Conversion {
+    Accepted,
+    // Pointers whose pointed-to types differ only in qualifiers or memory,
+    // where the target's pointed-to type lacks a qualifier of the value's or
+    // lies in the other memory (data or program): a warning (2066, 2067 for
+    // an argument).
+    QualifiersLost,
+    // Other scalars (an integer and a pointer, pointers to incompatible
+    // types): refused by an assignment or initialiser, warning 2054 for an
+    // argument or a returned value.
+    Suspicious,
+    Refused,
+};
+
+Conversion assignmentConversion(const Type *to, const PcodellNode *value);
+// The check of an assignment's or an initialiser's value: warning 2066 when
+// qualifiers are lost; error 1131 and false when the value is refused.
+bool checkAssignedValue(const Type *to, const PcodellNode *value);
 
 #endif

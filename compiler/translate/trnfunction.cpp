@@ -66,36 +66,6 @@ SourcePos currentPosition()
     return makeSourcePos(currentLine, currentFileName);
 }
 
-// Whether a returned value of type `value` may stand for the return type;
-// `suspicious` when only with warning 2054.
-bool acceptedReturn(const Type *result, const Type *value, bool *suspicious)
-{
-    *suspicious = false;
-    if (isArithmeticType(result) && isArithmeticType(value))
-        return true;
-    if (isStructOrUnion(result) && isStructOrUnion(value))
-        return typesCompatible(result, value, 0) != 0;
-    if (isPointerType(result) && isPointerType(value)) {
-        const Type *r = result->next;
-        const Type *v = value->next;
-        if (typesCompatible(r, v, 0))
-            return true;
-        if ((isVoidType(r) || isVoidType(v)) &&
-            (r->qualifiers & (Q_CONST | Q_VOLATILE)) == (v->qualifiers & (Q_CONST | Q_VOLATILE)) &&
-            r->location == v->location && r->range == v->range)
-            return true;
-    }
-    // Any other pair of scalars but a pointer and a floating value, which
-    // have no conversion between them.
-    const bool pointerAndFloat = (isPointerType(result) && isFloatType(value)) ||
-                                 (isFloatType(result) && isPointerType(value));
-    if (isTypeScalar(result) && isTypeScalar(value) && !pointerAndFloat) {
-        *suspicious = true;
-        return true;
-    }
-    return false;
-}
-
 } // namespace
 
 // The file name is copied only when it differs from the current one (most
@@ -251,18 +221,21 @@ PcodellList *translateReturn(PcodellNode *value, SourcePos pos)
         freePcodellTree(value);
         return single(trnJump(exit, pos));
     }
-    bool suspicious = false;
-    // A null pointer is an integer zero: a floating zero has no conversion
-    // to a pointer.
-    const bool nullPointer = isPointerType(result) && isPcodellConstantZero(value) &&
-                             !isFloatType(value->type);
-    if (!nullPointer && !acceptedReturn(result, value->type, &suspicious)) {
+    plainEnumValue(value);
+    switch (assignmentConversion(result, value)) {
+    case Conversion::Accepted:
+        break;
+    case Conversion::QualifiersLost:
+        cerror(2066);
+        break;
+    case Conversion::Suspicious:
+        cerror(2054);
+        break;
+    default:
         cerror(1116);
         freePcodellTree(value);
         return single(trnJump(exit, pos));
     }
-    if (suspicious)
-        cerror(2054);
     if (isTypeScalar(result))
         value = translateCast(value, copyType(result), pos);
     return single(trnReturn(value, exit, pos));

@@ -165,14 +165,6 @@ SourcePos positionOf(const Walk &walk, const PcodellNode *target)
     return walk.cursor != nullptr ? walk.cursor->pos : SourcePos{};
 }
 
-// A scalar value and an object it may initialise through a conversion.
-bool convertible(const Type *from, const Type *to)
-{
-    if (!isTypeScalar(from) || !isTypeScalar(to))
-        return false;
-    return !((isPointerType(from) && isFloatType(to)) || (isFloatType(from) && isPointerType(to)));
-}
-
 uint32_t floatBits(float value)
 {
     uint32_t bits;
@@ -204,14 +196,10 @@ void initObject(Type *type, Walk &walk, PcodellNode *target, Bytes &out, bool ou
 void scalarValue(Type *type, PcodellNode *value, Walk &walk, PcodellNode *target, Bytes &out)
 {
     const SourcePos pos = value->pos;
-    if (!convertible(value->type, type)) {
-        if (walk.automatic) {
-            // The assignment reports the mismatch.
-            out.addTree(translateAssign(copyPcodellTree(target), value, 0, pos));
-        } else {
-            cerror(1131);
-            freePcodellTree(value);
-        }
+    // The value is checked as the value of an assignment to the object.
+    plainEnumValue(value);
+    if (!checkAssignedValue(type, value)) {
+        freePcodellTree(value);
         return;
     }
     value = trnConvert(value, type, pos);

@@ -86,7 +86,8 @@ expect access.c "access.c:11:Warning [2063] '.' operator expected, not '->'" 1
 expect access.c "Warning [2071] possible division by zero in a constant expression" 1
 # The code generator refuses the division itself.
 expect access.c "access.c:12:Error [1104] division by zero in constant expression" 1
-# A char * stored into a const char * warns; the other way round does not.
+# A const char * stored into a char * warns (the const is lost); the other way
+# round does not.
 expect access.c "Warning [2066] type qualifier mismatch in assignment" 1
 translation_clean access.c
 

@@ -129,10 +129,11 @@ while IFS= read -r -d '' src; do
   esac
   # Programs written for other targets pass string literals (which live in
   # program memory here) for data-memory pointers such as printf's format;
-  # the translation warns of that (2066), which is no matter of the parse.
+  # the translation warns of that (2066 in an assignment, 2067 for an
+  # argument), which is no matter of the parse.
   case "$src" in
     */data/tqcc/* | */data/corpus/*) nowarn= ;;
-    *) nowarn=-nw2066 ;;
+    *) nowarn="-nw2066 -nw2067" ;;
   esac
   rm -rf work && mkdir work && cp -r "$dir"/. work/
   (cd work && "$TQCC" -q $nowarn -i. -iinclude "$name" > out.txt 2>&1)

@@ -224,7 +224,7 @@ TEST_F(AccessTest, ArgumentsMeetTheirParameters)
         {"int to float", floatType(), intType(), nullptr, I_ARG32},
         {"char * to const char *", ptr(qualified(charType(), Q_CONST)), ptr(charType()), nullptr, I_ARG16},
         {"const char * to char *", ptr(charType()), ptr(qualified(charType(), Q_CONST)),
-         "Warning [2066] type qualifier mismatch in assignment", I_ARG16},
+         "Warning [2067] type qualifier mismatch in argument 1", I_ARG16},
         {"0 to a far pointer", ptr(placed(charType(), ROM_LOC, FAR_RANGE)), nullptr, nullptr, I_ARG24},
         {"int to a pointer", ptr(charType()), intType(), "Warning [2054] suspicious pointer conversion", I_ARG16},
         {"struct to int", intType(), pair, "Error [1146] type mismatch in argument 1", I_ARG32},

@@ -66,13 +66,23 @@ TEST_F(AssignTest, PointerAssignments)
     Type *rc = placed(charType(), ROM_LOC, NEAR_RANGE);
     const Case cases[] = {
         {"char * = char *", ptr(charType()), ptr(charType()), nullptr},
-        {"char * = const char *", ptr(charType()), ptr(qualified(charType(), Q_CONST)), nullptr},
-        {"const char * = char *", ptr(qualified(charType(), Q_CONST)), ptr(charType()),
+        // The target's pointed-to type must have every qualifier of the
+        // value's; adding one is silent.
+        {"char * = const char *", ptr(charType()), ptr(qualified(charType(), Q_CONST)),
          "Warning [2066] type qualifier mismatch in assignment"},
+        {"char * = volatile char *", ptr(charType()), ptr(qualified(charType(), Q_VOLATILE)),
+         "Warning [2066]"},
+        {"const char * = char *", ptr(qualified(charType(), Q_CONST)), ptr(charType()), nullptr},
         {"void * = char *", ptr(basic(BT_VOID, 0)), ptr(charType()), nullptr},
         {"char * = void *", ptr(charType()), ptr(basic(BT_VOID, 0)), nullptr},
+        {"const char * = void *", ptr(qualified(charType(), Q_CONST)), ptr(basic(BT_VOID, 0)), nullptr},
+        {"const void * = char *", ptr(qualified(basic(BT_VOID, 0), Q_CONST)), ptr(charType()), nullptr},
         {"void * = const char *", ptr(basic(BT_VOID, 0)), ptr(qualified(charType(), Q_CONST)),
-         "Error [1131] type mismatch in assignment"},
+         "Warning [2066]"},
+        // A pointer into the other memory reads the other memory: warned
+        // either way; a pointer to void must agree in memory.
+        {"char * = rom char *", ptr(charType()), ptr(rc), "Warning [2066]"},
+        {"rom char * = char *", ptr(rc), ptr(charType()), "Warning [2066]"},
         {"void * = rom char *", ptr(basic(BT_VOID, 0)), ptr(rc), "Error [1131]"},
         {"char * = 0", ptr(charType()), nullptr, nullptr},
         {"int * = char *", ptr(intType()), ptr(charType()), "Error [1131]"},

@@ -21,7 +21,7 @@ struct node {
 };
 
 extern int counter;
-static const char *const names[] = { "red", "green", "blue" };
+static const char names[][6] = { "red", "green", "blue" };
 static int table[3][2] = { { 1, 2 }, { 3, 4 }, { 5, 6 } };
 point_t origin = { 0, 0 };
 volatile byte status;
