@@ -243,6 +243,16 @@ const MessageEntry sMessageTable[] = {
     {1184, "initializer detected in block-scope 'extern' declaration of '%s'",
      "An 'extern' declaration inside a function refers to an object defined elsewhere; the "
      "definition at file scope takes the initializer."},
+    {1185, "cannot take the size of %s",
+     "The operand of 'sizeof' must have a complete object type: a function, 'void', a bitfield "
+     "and an array declared without its size have no size of their own."},
+    {1186, "cannot do arithmetic on a pointer to %s",
+     "Adding to, subtracting from, incrementing, decrementing or subtracting pointers steps by the "
+     "size of the object pointed to; 'void' and functions have none. Cast the pointer to a pointer "
+     "to an object type first."},
+    {1187, "enumeration value of '%s' exceeds maximum range",
+     "The enumerator's value, given or one above the one before, does not fit the widest integer "
+     "type, 'unsigned long'."},
     {1153, "cannot assign array type objects",
      "Arrays cannot be assigned as a whole. Copy the elements one by one or place the array inside "
      "a structure."},

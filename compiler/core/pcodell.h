@@ -389,6 +389,7 @@ struct PcodellNode {
     Type *type;                 // C type of the value; not released with the node
     Type *lvalueType;           // the lvalue's type before that conversion
     int32_t fromLvalue;         // 1 when an lvalue was turned into a value
+    int32_t afterError;         // 1 when the value stands for an expression that an error refused
     int32_t size;               // operand size: moves, indirections, calls (returned value), arguments
     int32_t tempSize;           // bytes of the node's temporary (a code-generation attribute)
     int16_t opcode;             // I_NOP .. I_EFUNCT

@@ -215,8 +215,12 @@ int typesCompatible(const Type *a, const Type *b, int strict)
     case SUE_TYPE: {
         const TagLayout *la = a->data.sue.type;
         const TagLayout *lb = b->data.sue.type;
+        const SymtblEntry *ta = a->data.sue.tag;
+        const SymtblEntry *tb = b->data.sue.tag;
         if (la == nullptr || lb == nullptr)
-            result = a->data.sue.tag == b->data.sue.tag;
+            result = ta == tb;
+        else if (ta != nullptr && tb != nullptr && ta != tb)
+            result = 0;  // each tag declares a type of its own, whatever its members
         else
             result = layoutsCompatible(la, lb);
         break;

@@ -22,6 +22,7 @@
 #include "tqassert.h"
 #include "trndecl.h"
 #include "trnfuncstate.h"
+#include "trnexpr.h"
 #include "trninit.h"
 #include "trnstmt.h"
 #include "trntypes.h"
@@ -163,6 +164,7 @@ void resetTranslationDriver()
     resetNameDeclarations();
     resetStringLiterals();
     resetSpecifierTranslation();
+    setConstantContext(ConstantContext::None);
     sUnitList = nullptr;
     sCursor = nullptr;
     sCursorEnd = false;

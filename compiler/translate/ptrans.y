@@ -19,6 +19,7 @@
 %code top {
 #include <cstddef>
 #include <cstring>
+#include <initializer_list>
 
 #include "cerror.h"
 #include "interhl.h"
@@ -31,6 +32,7 @@
 #include "trndecl.h"
 #include "trnentry.h"
 #include "trnexpr.h"
+#include "trnexprtypes.h"
 #include "trninit.h"
 #include "trnmisc.h"
 #include "trnstmt.h"
@@ -119,8 +121,15 @@ ZzValue argument(const ZzValue &preceding, PcodellNode *value, SourcePos pos)
     entry.argNo = preceding.argNo + 1;
     const int unchecked =
         !(preceding.flags & ZZ_PROTOTYPE) || (preceding.flags & ZZ_VARIADIC) ? 1 : 0;
-    entry.label = translateArgument(value, preceding.params, preceding.callee, entry.argNo,
-                                    unchecked, pos);
+    if (isAfterError(value)) {
+        // An argument that an error refused is not matched with its
+        // parameter (error recovery, above).
+        freePcodellTree(value);
+        entry.label = trnNop(pos);
+    } else {
+        entry.label = translateArgument(value, preceding.params, preceding.callee, entry.argNo,
+                                        unchecked, pos);
+    }
     entry.lastLabel = entry.label;
     entry.params = preceding.params != nullptr ? preceding.params->next : nullptr;
     entry.flags = preceding.flags;
@@ -178,12 +187,92 @@ PcodellList *declarationWithInit(const HlNode *decl, PcodellList *declared, Init
     return join(translateDeclarationInit(first, items), rest);
 }
 
-// The operator's value when its operand must be modifiable and is not: the
-// constant operand goes away and the other value stands.
-PcodellNode *unmodified(PcodellNode *dropped, PcodellNode *kept)
+// The context of a declaration's initialiser: the value of an object of
+// static storage is a constant expression.
+ConstantContext initializerContext(const PcodellList *declared)
 {
-    freePcodellTree(dropped);
-    return kept;
+    if (declared == nullptr || declared->tree == nullptr || declared->tree->opcode != I_DECL)
+        return ConstantContext::None;
+    const SymtblEntry *sym = declared->tree->data.decl.sym;
+    return sym != nullptr && sym->storage != STORAGE_AUTO ? ConstantContext::Initializer : ConstantContext::None;
+}
+
+ZzValue treeValue(PcodellNode *tree)
+{
+    ZzValue value = cleared();
+    value.tree = tree;
+    return value;
+}
+
+// Error recovery. A value that an error refused (its operator reported the
+// error, or it names no declared symbol) is marked afterError. An operator
+// with such an operand is not translated, since its checks would only
+// repeat the fault in other words: its value is that operand, still marked,
+// and the other operands go. A translated operator's value is marked when
+// the operator reported an error.
+template <class Translate, class... Args>
+PcodellNode *guarded(std::initializer_list<PcodellNode *> operands, Translate translate, Args... args)
+{
+    PcodellNode *refused = nullptr;
+    for (PcodellNode *operand : operands) {
+        if (refused == nullptr && isAfterError(operand))
+            refused = operand;
+    }
+    if (refused != nullptr) {
+        for (PcodellNode *operand : operands) {
+            if (operand != refused)
+                freePcodellTree(operand);
+        }
+        return refused;
+    }
+    const uint32_t errors = getErrorCount();
+    PcodellNode *result = translate(args...);
+    if (result != nullptr && getErrorCount() != errors)
+        result->afterError = 1;
+    return result;
+}
+
+using BinaryTranslation = PcodellNode *(*)(PcodellNode *, PcodellNode *, SourcePos);
+using UnaryTranslation = PcodellNode *(*)(PcodellNode *, SourcePos);
+
+PcodellNode *assignment(PcodellNode *target, PcodellNode *value, SourcePos pos)
+{
+    return translateAssign(target, value, 1, pos);
+}
+
+// An operator that writes its operand, or takes its address: a constant
+// operand is error 1102 (checkModifiable), and the other value stands.
+PcodellNode *writeOf(BinaryTranslation translate, PcodellNode *target, PcodellNode *value, SourcePos pos)
+{
+    if (checkModifiable(target))
+        return translate(target, value, pos);
+    freePcodellTree(target);
+    return value;
+}
+
+PcodellNode *writeOfOne(UnaryTranslation translate, PcodellNode *target, SourcePos pos)
+{
+    return checkModifiable(target) ? translate(target, pos) : target;
+}
+
+PcodellNode *modified(BinaryTranslation translate, PcodellNode *target, PcodellNode *value, SourcePos pos)
+{
+    return guarded({target, value}, writeOf, translate, target, value, pos);
+}
+
+PcodellNode *modified(UnaryTranslation translate, PcodellNode *target, SourcePos pos)
+{
+    return guarded({target}, writeOfOne, translate, target, pos);
+}
+
+// A call, its arguments translated already.
+PcodellNode *call(PcodellNode *callee, PcodellNode *arguments, SourcePos pos)
+{
+    if (isAfterError(callee)) {
+        freePcodellTree(arguments);
+        return callee;
+    }
+    return guarded({}, translateCall, callee, arguments, pos);
 }
 
 } // namespace
@@ -279,12 +368,15 @@ hl_decl_items
 
 hl_decl_begin
     : %empty                        { $$ = cleared();
-                                      $$.list = declareName($-1.node, $0.node); }
+                                      $$.list = declareName($-1.node, $0.node);
+                                      $$.flags = static_cast<uint32_t>(
+                                          setConstantContext(initializerContext($$.list))); }
     ;
 
 hl_decl
     : T_DECL T_IDENT hl_decl_begin hl_init
-                                    { $$ = cleared(); $$.list = declarationWithInit($1.node, $3.list, $4.init); }
+                                    { setConstantContext(static_cast<ConstantContext>($3.flags));
+                                      $$ = cleared(); $$.list = declarationWithInit($1.node, $3.list, $4.init); }
     | T_DECL T_NOP                  { $$ = cleared(); $$.list = declareTagsOnly($1.node); }
     ;
 
@@ -302,113 +394,75 @@ hl_init_items
     ;
 
 hl_expr
-    : T_ADD hl_expr hl_expr         { $$ = cleared(); $$.tree = translateAdd($2.tree, $3.tree, 1, posOf($1)); }
-    | T_SUB hl_expr hl_expr         { $$ = cleared(); $$.tree = translateSubtract($2.tree, $3.tree, posOf($1)); }
-    | T_MUL hl_expr hl_expr         { $$ = cleared(); $$.tree = translateMultiply($2.tree, $3.tree, posOf($1)); }
-    | T_DIV hl_expr hl_expr         { $$ = cleared(); $$.tree = translateDivide($2.tree, $3.tree, posOf($1)); }
-    | T_MOD hl_expr hl_expr         { $$ = cleared(); $$.tree = translateModulus($2.tree, $3.tree, posOf($1)); }
-    | T_BAND hl_expr hl_expr        { $$ = cleared(); $$.tree = translateBitAnd($2.tree, $3.tree, posOf($1)); }
-    | T_BOR hl_expr hl_expr         { $$ = cleared(); $$.tree = translateBitOr($2.tree, $3.tree, posOf($1)); }
-    | T_BXOR hl_expr hl_expr        { $$ = cleared(); $$.tree = translateBitXor($2.tree, $3.tree, posOf($1)); }
-    | T_SHL hl_expr hl_expr         { $$ = cleared(); $$.tree = translateShiftLeft($2.tree, $3.tree, posOf($1)); }
-    | T_SHR hl_expr hl_expr         { $$ = cleared(); $$.tree = translateShiftRight($2.tree, $3.tree, posOf($1)); }
-    | T_BNOT hl_expr                { $$ = cleared(); $$.tree = translateComplement($2.tree, posOf($1)); }
-    | T_ASSIGN hl_lvalue hl_expr    { $$ = cleared();
-                                      $$.tree = checkModifiable($2.tree)
-                                          ? translateAssign($2.tree, $3.tree, 1, posOf($1))
-                                          : unmodified($2.tree, $3.tree); }
-    | T_ADDA hl_lvalue hl_expr      { $$ = cleared();
-                                      $$.tree = checkModifiable($2.tree)
-                                          ? translateAddAssign($2.tree, $3.tree, posOf($1))
-                                          : unmodified($2.tree, $3.tree); }
-    | T_SUBA hl_lvalue hl_expr      { $$ = cleared();
-                                      $$.tree = checkModifiable($2.tree)
-                                          ? translateSubAssign($2.tree, $3.tree, posOf($1))
-                                          : unmodified($2.tree, $3.tree); }
-    | T_MULA hl_lvalue hl_expr      { $$ = cleared();
-                                      $$.tree = checkModifiable($2.tree)
-                                          ? translateMulAssign($2.tree, $3.tree, posOf($1))
-                                          : unmodified($2.tree, $3.tree); }
-    | T_DIVA hl_lvalue hl_expr      { $$ = cleared();
-                                      $$.tree = checkModifiable($2.tree)
-                                          ? translateDivAssign($2.tree, $3.tree, posOf($1))
-                                          : unmodified($2.tree, $3.tree); }
-    | T_MODA hl_lvalue hl_expr      { $$ = cleared();
-                                      $$.tree = checkModifiable($2.tree)
-                                          ? translateModAssign($2.tree, $3.tree, posOf($1))
-                                          : unmodified($2.tree, $3.tree); }
-    | T_SHLA hl_lvalue hl_expr      { $$ = cleared();
-                                      $$.tree = checkModifiable($2.tree)
-                                          ? translateShiftLeftAssign($2.tree, $3.tree, posOf($1))
-                                          : unmodified($2.tree, $3.tree); }
-    | T_SHRA hl_lvalue hl_expr      { $$ = cleared();
-                                      $$.tree = checkModifiable($2.tree)
-                                          ? translateShiftRightAssign($2.tree, $3.tree, posOf($1))
-                                          : unmodified($2.tree, $3.tree); }
-    | T_ANDA hl_lvalue hl_expr      { $$ = cleared();
-                                      $$.tree = checkModifiable($2.tree)
-                                          ? translateBitAndAssign($2.tree, $3.tree, posOf($1))
-                                          : unmodified($2.tree, $3.tree); }
-    | T_ORA hl_lvalue hl_expr       { $$ = cleared();
-                                      $$.tree = checkModifiable($2.tree)
-                                          ? translateBitOrAssign($2.tree, $3.tree, posOf($1))
-                                          : unmodified($2.tree, $3.tree); }
-    | T_XORA hl_lvalue hl_expr      { $$ = cleared();
-                                      $$.tree = checkModifiable($2.tree)
-                                          ? translateBitXorAssign($2.tree, $3.tree, posOf($1))
-                                          : unmodified($2.tree, $3.tree); }
-    | T_EQ hl_expr hl_expr          { $$ = cleared(); $$.tree = translateEqual($2.tree, $3.tree, posOf($1)); }
-    | T_NE hl_expr hl_expr          { $$ = cleared(); $$.tree = translateNotEqual($2.tree, $3.tree, posOf($1)); }
-    | T_LT hl_expr hl_expr          { $$ = cleared(); $$.tree = translateLess($2.tree, $3.tree, posOf($1)); }
-    | T_LTE hl_expr hl_expr         { $$ = cleared(); $$.tree = translateLessEqual($2.tree, $3.tree, posOf($1)); }
-    | T_GT hl_expr hl_expr          { $$ = cleared(); $$.tree = translateGreater($2.tree, $3.tree, posOf($1)); }
-    | T_GTE hl_expr hl_expr         { $$ = cleared(); $$.tree = translateGreaterEqual($2.tree, $3.tree, posOf($1)); }
-    | T_LOR hl_expr hl_expr         { $$ = cleared(); $$.tree = translateLogicalOr($2.tree, $3.tree, posOf($1)); }
-    | T_LAND hl_expr hl_expr        { $$ = cleared(); $$.tree = translateLogicalAnd($2.tree, $3.tree, posOf($1)); }
+    : T_ADD hl_expr hl_expr         { $$ = treeValue(guarded({$2.tree, $3.tree}, translateAdd, $2.tree, $3.tree, 1, posOf($1))); }
+    | T_SUB hl_expr hl_expr         { $$ = treeValue(guarded({$2.tree, $3.tree}, translateSubtract, $2.tree, $3.tree, posOf($1))); }
+    | T_MUL hl_expr hl_expr         { $$ = treeValue(guarded({$2.tree, $3.tree}, translateMultiply, $2.tree, $3.tree, posOf($1))); }
+    | T_DIV hl_expr hl_expr         { $$ = treeValue(guarded({$2.tree, $3.tree}, translateDivide, $2.tree, $3.tree, posOf($1))); }
+    | T_MOD hl_expr hl_expr         { $$ = treeValue(guarded({$2.tree, $3.tree}, translateModulus, $2.tree, $3.tree, posOf($1))); }
+    | T_BAND hl_expr hl_expr        { $$ = treeValue(guarded({$2.tree, $3.tree}, translateBitAnd, $2.tree, $3.tree, posOf($1))); }
+    | T_BOR hl_expr hl_expr         { $$ = treeValue(guarded({$2.tree, $3.tree}, translateBitOr, $2.tree, $3.tree, posOf($1))); }
+    | T_BXOR hl_expr hl_expr        { $$ = treeValue(guarded({$2.tree, $3.tree}, translateBitXor, $2.tree, $3.tree, posOf($1))); }
+    | T_SHL hl_expr hl_expr         { $$ = treeValue(guarded({$2.tree, $3.tree}, translateShiftLeft, $2.tree, $3.tree, posOf($1))); }
+    | T_SHR hl_expr hl_expr         { $$ = treeValue(guarded({$2.tree, $3.tree}, translateShiftRight, $2.tree, $3.tree, posOf($1))); }
+    | T_BNOT hl_expr                { $$ = treeValue(guarded({$2.tree}, translateComplement, $2.tree, posOf($1))); }
+    | T_ASSIGN hl_lvalue hl_expr    { $$ = treeValue(modified(assignment, $2.tree, $3.tree, posOf($1))); }
+    | T_ADDA hl_lvalue hl_expr      { $$ = treeValue(modified(translateAddAssign, $2.tree, $3.tree, posOf($1))); }
+    | T_SUBA hl_lvalue hl_expr      { $$ = treeValue(modified(translateSubAssign, $2.tree, $3.tree, posOf($1))); }
+    | T_MULA hl_lvalue hl_expr      { $$ = treeValue(modified(translateMulAssign, $2.tree, $3.tree, posOf($1))); }
+    | T_DIVA hl_lvalue hl_expr      { $$ = treeValue(modified(translateDivAssign, $2.tree, $3.tree, posOf($1))); }
+    | T_MODA hl_lvalue hl_expr      { $$ = treeValue(modified(translateModAssign, $2.tree, $3.tree, posOf($1))); }
+    | T_SHLA hl_lvalue hl_expr      { $$ = treeValue(modified(translateShiftLeftAssign, $2.tree, $3.tree, posOf($1))); }
+    | T_SHRA hl_lvalue hl_expr      { $$ = treeValue(modified(translateShiftRightAssign, $2.tree, $3.tree, posOf($1))); }
+    | T_ANDA hl_lvalue hl_expr      { $$ = treeValue(modified(translateBitAndAssign, $2.tree, $3.tree, posOf($1))); }
+    | T_ORA hl_lvalue hl_expr       { $$ = treeValue(modified(translateBitOrAssign, $2.tree, $3.tree, posOf($1))); }
+    | T_XORA hl_lvalue hl_expr      { $$ = treeValue(modified(translateBitXorAssign, $2.tree, $3.tree, posOf($1))); }
+    | T_EQ hl_expr hl_expr          { $$ = treeValue(guarded({$2.tree, $3.tree}, translateEqual, $2.tree, $3.tree, posOf($1))); }
+    | T_NE hl_expr hl_expr          { $$ = treeValue(guarded({$2.tree, $3.tree}, translateNotEqual, $2.tree, $3.tree, posOf($1))); }
+    | T_LT hl_expr hl_expr          { $$ = treeValue(guarded({$2.tree, $3.tree}, translateLess, $2.tree, $3.tree, posOf($1))); }
+    | T_LTE hl_expr hl_expr         { $$ = treeValue(guarded({$2.tree, $3.tree}, translateLessEqual, $2.tree, $3.tree, posOf($1))); }
+    | T_GT hl_expr hl_expr          { $$ = treeValue(guarded({$2.tree, $3.tree}, translateGreater, $2.tree, $3.tree, posOf($1))); }
+    | T_GTE hl_expr hl_expr         { $$ = treeValue(guarded({$2.tree, $3.tree}, translateGreaterEqual, $2.tree, $3.tree, posOf($1))); }
+    | T_LOR hl_expr hl_expr         { $$ = treeValue(guarded({$2.tree, $3.tree}, translateLogicalOr, $2.tree, $3.tree, posOf($1))); }
+    | T_LAND hl_expr hl_expr        { $$ = treeValue(guarded({$2.tree, $3.tree}, translateLogicalAnd, $2.tree, $3.tree, posOf($1))); }
     | T_COND hl_expr T_CONDSEP hl_expr hl_expr
-                                    { $$ = cleared();
-                                      $$.tree = translateConditional($2.tree, $4.tree, $5.tree, posOf($1)); }
-    | T_COMMA hl_expr hl_expr       { $$ = cleared(); $$.tree = translateComma($2.tree, $3.tree, posOf($1)); }
-    | hl_lvalue                     { $$ = cleared(); $$.tree = translateRvalue($1.tree, $1.tree->pos); }
-    | T_REF hl_lvalue               { $$ = cleared();
-                                      $$.tree = checkModifiable($2.tree)
-                                          ? translateAddressOf($2.tree, posOf($1)) : $2.tree; }
-    | T_LNOT hl_expr                { $$ = cleared(); $$.tree = translateLogicalNot($2.tree, posOf($1)); }
-    | T_PLUS hl_expr                { $$ = cleared(); $$.tree = translateUnaryPlus($2.tree, posOf($1)); }
-    | T_MINUS hl_expr               { $$ = cleared(); $$.tree = translateUnaryMinus($2.tree, posOf($1)); }
-    | T_PREINC hl_lvalue            { $$ = cleared();
-                                      $$.tree = checkModifiable($2.tree)
-                                          ? translatePreIncrement($2.tree, posOf($1)) : $2.tree; }
-    | T_PSTINC hl_lvalue            { $$ = cleared();
-                                      $$.tree = checkModifiable($2.tree)
-                                          ? translatePostIncrement($2.tree, posOf($1)) : $2.tree; }
-    | T_PREDEC hl_lvalue            { $$ = cleared();
-                                      $$.tree = checkModifiable($2.tree)
-                                          ? translatePreDecrement($2.tree, posOf($1)) : $2.tree; }
-    | T_PSTDEC hl_lvalue            { $$ = cleared();
-                                      $$.tree = checkModifiable($2.tree)
-                                          ? translatePostDecrement($2.tree, posOf($1)) : $2.tree; }
-    | T_CAST hl_expr                { $$ = cleared();
-                                      $$.tree = translateCast($2.tree, typeFromSpecifiers($1.node->data.typeName),
-                                                              posOf($1)); }
-    | T_CNST                        { $$ = cleared(); $$.tree = translateLiteral($1.node->data.cnst, posOf($1)); }
-    | T_SIZEOFEXPR hl_expr          { $$ = cleared(); $$.tree = translateSizeofExpr($2.tree, posOf($1)); }
-    | T_SIZEOFTYPE                  { $$ = cleared();
-                                      $$.tree = translateSizeofType($1.node->data.typeName, posOf($1)); }
+                                    { $$ = treeValue(guarded({$2.tree, $4.tree, $5.tree}, translateConditional, $2.tree,
+                                                         $4.tree, $5.tree, posOf($1))); }
+    | T_COMMA hl_expr hl_expr       { $$ = treeValue(guarded({$2.tree, $3.tree}, translateComma, $2.tree, $3.tree, posOf($1))); }
+    | hl_lvalue                     { $$ = treeValue(guarded({$1.tree}, translateRvalue, $1.tree, $1.tree->pos)); }
+    | T_REF hl_lvalue               { $$ = treeValue(modified(translateAddressOf, $2.tree, posOf($1))); }
+    | T_LNOT hl_expr                { $$ = treeValue(guarded({$2.tree}, translateLogicalNot, $2.tree, posOf($1))); }
+    | T_PLUS hl_expr                { $$ = treeValue(guarded({$2.tree}, translateUnaryPlus, $2.tree, posOf($1))); }
+    | T_MINUS hl_expr               { $$ = treeValue(guarded({$2.tree}, translateUnaryMinus, $2.tree, posOf($1))); }
+    | T_PREINC hl_lvalue            { $$ = treeValue(modified(translatePreIncrement, $2.tree, posOf($1))); }
+    | T_PSTINC hl_lvalue            { $$ = treeValue(modified(translatePostIncrement, $2.tree, posOf($1))); }
+    | T_PREDEC hl_lvalue            { $$ = treeValue(modified(translatePreDecrement, $2.tree, posOf($1))); }
+    | T_PSTDEC hl_lvalue            { $$ = treeValue(modified(translatePostDecrement, $2.tree, posOf($1))); }
+    | T_CAST hl_expr                { $$ = treeValue(guarded({$2.tree}, translateCast, $2.tree,
+                                                         typeFromSpecifiers($1.node->data.typeName), posOf($1))); }
+    | T_CNST                        { $$ = treeValue(translateLiteral($1.node->data.cnst, posOf($1))); }
+    | T_SIZEOFEXPR hl_sizeof_begin hl_expr
+                                    { setConstantContext(static_cast<ConstantContext>($2.flags));
+                                      $$ = treeValue(guarded({$3.tree}, translateSizeofExpr, $3.tree, posOf($1))); }
+    | T_SIZEOFTYPE                  { $$ = treeValue(guarded({}, translateSizeofType, $1.node->data.typeName, posOf($1))); }
     | T_CALL hl_expr hl_call_begin hl_args
-                                    { $$ = cleared(); $$.tree = translateCall($2.tree, $4.label, posOf($1)); }
+                                    { $$ = treeValue(call($2.tree, $4.label, posOf($1))); }
+    ;
+
+/* The operand of sizeof is not evaluated: it need not be constant where
+   a constant expression is required. */
+hl_sizeof_begin
+    : %empty                        { $$ = cleared();
+                                      $$.flags = static_cast<uint32_t>(setConstantContext(ConstantContext::None)); }
     ;
 
 hl_lvalue
-    : T_IDENT                       { $$ = cleared();
-                                      $$.tree = translateIdentifier($1.node->data.ident.name,
-                                                                    $1.node->data.ident.isCalled, posOf($1)); }
-    | T_INDIR hl_expr               { $$ = cleared(); $$.tree = translateIndirection($2.tree, posOf($1)); }
-    | T_INDEX hl_expr hl_expr       { $$ = cleared(); $$.tree = translateSubscript($2.tree, $3.tree, posOf($1)); }
-    | T_MEMBER hl_expr              { $$ = cleared();
-                                      $$.tree = translateMember($2.tree, $1.node->data.member.name,
-                                                                $1.node->data.member.isDot, posOf($1)); }
-    | T_STRING                      { $$ = cleared(); $$.tree = translateStringLiteral($1.node->data.string, posOf($1)); }
+    : T_IDENT                       { $$ = treeValue(guarded({}, translateIdentifier, $1.node->data.ident.name,
+                                                         $1.node->data.ident.isCalled, posOf($1))); }
+    | T_INDIR hl_expr               { $$ = treeValue(guarded({$2.tree}, translateIndirection, $2.tree, posOf($1))); }
+    | T_INDEX hl_expr hl_expr       { $$ = treeValue(guarded({$2.tree, $3.tree}, translateSubscript, $2.tree, $3.tree, posOf($1))); }
+    | T_MEMBER hl_expr              { $$ = treeValue(guarded({$2.tree}, translateMember, $2.tree, $1.node->data.member.name,
+                                                         $1.node->data.member.isDot, posOf($1))); }
+    | T_STRING                      { $$ = treeValue(translateStringLiteral($1.node->data.string, posOf($1))); }
     ;
 
 hl_call_begin
@@ -500,8 +554,20 @@ hl_stmt
     | T_CONTINUE                    { $$ = cleared(); $$.list = translateContinue(posOf($1)); }
     | T_LABEL hl_stmt               { $$ = cleared();
                                       $$.list = translateLabelStatement($1.node->data.label, $2.list, posOf($1)); }
-    | T_CASE hl_expr hl_stmt        { $$ = cleared(); $$.list = translateCase($2.tree, $3.list, posOf($1)); }
+    | T_CASE hl_case_begin hl_expr hl_case_end hl_stmt
+                                    { $$ = cleared(); $$.list = translateCase($3.tree, $5.list, posOf($1)); }
     | T_DEFAULT hl_stmt             { $$ = cleared(); $$.list = translateDefault($2.list, posOf($1)); }
+    ;
+
+/* A case label's value is a constant expression; the statement after it
+   is not. */
+hl_case_begin
+    : %empty                        { $$ = cleared();
+                                      $$.flags = static_cast<uint32_t>(setConstantContext(ConstantContext::CaseLabel)); }
+    ;
+
+hl_case_end
+    : %empty                        { setConstantContext(static_cast<ConstantContext>($-1.flags)); $$ = cleared(); }
     ;
 
 hl_switch_begin

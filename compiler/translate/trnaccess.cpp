@@ -7,6 +7,7 @@
 #include "trncategory.h"
 #include "trnentry.h"
 #include "trnexpr.h"
+#include "trnexprtypes.h"
 #include "trnmisc.h"
 #include "type.h"
 
@@ -20,44 +21,49 @@ bool constantIsZero(const PcodellNode *node)
     return const_uint_value(node->data.expr.cnst.value) == 0;
 }
 
-// An integer constant zero: a floating zero has no conversion to a pointer.
-bool isNullPointerConstant(const PcodellNode *node)
-{
-    return isPcodellConstantZero(node) && !isFloatType(node->type);
-}
-
 // The result type of `c ? x : y` for two pointers, or a pointer and a
-// constant zero; null when the pair is refused.
+// constant zero; null when the pair is refused. Two pointers to compatible
+// types in one memory give that pointer; a pointer to void and a pointer to
+// an object give the pointer to void; the pointer and the type pointed to
+// have the qualifiers of both.
 Type *pointerResult(const PcodellNode *x, const PcodellNode *y)
 {
     const Type *xt = x->type;
     const Type *yt = y->type;
-    bool accepted = false;
+    if (isPointerType(xt) && isNullPointerConstant(y))
+        return copyType(xt);
+    if (isPointerType(yt) && isNullPointerConstant(x))
+        return copyType(yt);
     if (isPointerType(xt) && isPointerType(yt)) {
         const Type *xTarget = xt->next;
         const Type *yTarget = yt->next;
-        accepted = (typesCompatible(xTarget, yTarget, 0) && xTarget->location == yTarget->location &&
-                    xTarget->range == yTarget->range) ||
-                   isVoidType(xTarget) || isVoidType(yTarget);
-    } else if (isPointerType(xt)) {
-        accepted = isNullPointerConstant(y);
-    } else if (isPointerType(yt)) {
-        accepted = isNullPointerConstant(x);
+        const Type *result = nullptr;
+        if (typesCompatible(xTarget, yTarget, 0) && xTarget->location == yTarget->location &&
+            xTarget->range == yTarget->range)
+            result = xt;
+        else if (isVoidType(xTarget) && !isTypeFunction(yTarget))
+            result = xt;
+        else if (isVoidType(yTarget) && !isTypeFunction(xTarget))
+            result = yt;
+        if (result == nullptr)
+            return nullptr;
+        Type *type = copyType(result);
+        type->qualifiers |= (xt->qualifiers | yt->qualifiers) & (Q_CONST | Q_VOLATILE);
+        type->next->qualifiers |= (xTarget->qualifiers | yTarget->qualifiers) & (Q_CONST | Q_VOLATILE);
+        return type;
     }
-    if (!accepted)
-        return nullptr;
-    Type *result = copyType(isPointerType(xt) ? xt : yt);
-    result->qualifiers |= (xt->qualifiers | yt->qualifiers) & (Q_CONST | Q_VOLATILE);
-    return result;
+    return nullptr;
 }
 
 // Sets the location and range of a member's type, and of its array element
-// types level by level, to those of the object that holds it.
+// types level by level, to those of the object that holds it; a member of a
+// const or volatile object is const or volatile too.
 void placeLike(Type *type, const Type *holder)
 {
     for (Type *level = type; level != nullptr; level = level->next) {
         level->location = holder->location;
         level->range = holder->range;
+        level->qualifiers |= holder->qualifiers & (Q_CONST | Q_VOLATILE);
         if (level->type != ARRAY_TYPE)
             break;
     }
@@ -133,8 +139,18 @@ PcodellNode *translateSubscript(PcodellNode *array, PcodellNode *index, SourcePo
     if (isArrayType(index->type))
         index = addressOfArray(index);
     if ((isPointerType(array->type) && isIntegerType(index->type)) ||
-        (isIntegerType(array->type) && isPointerType(index->type)))
+        (isIntegerType(array->type) && isPointerType(index->type))) {
+        // A subscript of a pointer to void dereferences it (1201), before
+        // it steps it.
+        const Type *pointer = isPointerType(array->type) ? array->type : index->type;
+        if (isVoidType(pointer->next)) {
+            cerror(1201);
+            PcodellNode *kept = isPointerType(array->type) ? array : index;
+            freePcodellTree(kept == array ? index : array);
+            return kept;
+        }
         return translateIndirection(translateAdd(array, index, 1, pos), pos);
+    }
     cerror(1129);
     freePcodellTree(index);
     return array;

@@ -138,9 +138,13 @@ PcodellNode *translateAdd(PcodellNode *a, PcodellNode *b, int scale, SourcePos p
         usualArithmeticConversions(&a, &b, pos);
         type = copyType(a->type);
     } else if (pointerA && isIntegerType(b->type)) {
+        if (!checkSteppablePointer(a->type))
+            return keepLeft(a, b);
         type = copyType(a->type);
         b = pointerOffset(b, a->type, scale != 0, false, pos);
     } else if (pointerB && isIntegerType(a->type)) {
+        if (!checkSteppablePointer(b->type))
+            return keepLeft(b, a);
         type = copyType(b->type);
         a = pointerOffset(a, b->type, scale != 0, false, pos);
     } else {
@@ -168,15 +172,18 @@ PcodellNode *translateSubtract(PcodellNode *a, PcodellNode *b, SourcePos pos)
     } else if (pointerA && pointerB && typesCompatible(a->type->next, b->type->next, 0) &&
                a->type->next->location == b->type->next->location &&
                a->type->next->range == b->type->next->range) {
+        if (!checkSteppablePointer(a->type))
+            return keepLeft(a, b);
         difference = true;
         type = signedTypeOfSize(sizeofType(a->type));
     } else if (pointerA && isIntegerType(b->type)) {
+        if (!checkSteppablePointer(a->type))
+            return keepLeft(a, b);
         type = copyType(a->type);
         b = pointerOffset(b, a->type, true, true, pos);
     } else {
         if (pointerA && pointerB) {
             cerror(1143);
-            cerror(1144);
         } else if (pointerA) {
             cerror(1144);
         } else {
@@ -233,6 +240,8 @@ PcodellNode *translateDivide(PcodellNode *a, PcodellNode *b, SourcePos pos)
         return keepLeft(a, b);
     }
     usualArithmeticConversions(&a, &b, pos);
+    if (isConstantDivisionByZero(a, b))
+        return keepLeft(a, b);
     if (isPcodellConstantZero(b))
         cerror(2071);
     if (isIntegerConstantOne(b) || isFloatConstantOne(b))
@@ -248,6 +257,8 @@ PcodellNode *translateModulus(PcodellNode *a, PcodellNode *b, SourcePos pos)
         return keepLeft(a, b);
     }
     usualArithmeticConversions(&a, &b, pos);
+    if (isConstantDivisionByZero(a, b))
+        return keepLeft(a, b);
     Type *type = copyType(a->type);
     return typed(trnMod(a, b, pos), type);
 }

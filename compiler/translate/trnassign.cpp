@@ -64,14 +64,34 @@ PcodellNode *pointerOffset(PcodellNode *value, const Type *pointer, SourcePos po
     return value;
 }
 
+// Whether the target is an object that may be written, else its one
+// error: an array (1153), a function (1101, it is no object), a const
+// object (1102, when asked: initialising one is no assignment to it).
+bool writableTarget(const PcodellNode *target, bool checkConst)
+{
+    const Type *type = target->type;
+    if (isArrayType(type)) {
+        cerror(1153);
+        return false;
+    }
+    if (type != nullptr && isTypeFunction(type)) {
+        cerror(1101);
+        return false;
+    }
+    if (checkConst && isConstObject(type)) {
+        cerror(1102);
+        return false;
+    }
+    return true;
+}
+
 // The operands of a compound assignment: enumeration values read as plain
-// integers; error 1102 for a const target, after which the translation goes on.
-void prepareCompoundOperands(PcodellNode *target, PcodellNode *value)
+// integers; false after the target's error.
+bool prepareCompoundOperands(PcodellNode *target, PcodellNode *value)
 {
     plainEnumValue(target);
     plainEnumValue(value);
-    if (isConstQualified(target->type))
-        cerror(1102);
+    return writableTarget(target, true);
 }
 
 bool bothIntegers(const PcodellNode *a, const PcodellNode *b)
@@ -137,15 +157,32 @@ Conversion assignmentConversion(const Type *to, const PcodellNode *value)
         return Conversion::Accepted;
     if (isStructOrUnion(to) && isStructOrUnion(from))
         return typesCompatible(to, from, 0) ? Conversion::Accepted : Conversion::Refused;
+    if (isPointerType(to) && isNullPointerConstant(value))
+        return Conversion::Accepted;
     if (isPointerType(to) && isPointerType(from))
         return pointerConversion(to->next, from->next, isStringLiteralValue(value));
-    // A null pointer is an integer zero: a floating zero has no conversion
-    // to a pointer.
-    if (isPointerType(to) && isPcodellConstantZero(value) && !isFloatType(from))
-        return Conversion::Accepted;
     if (isTypeScalar(to) && isTypeScalar(from) && !pointerAndFloat(to, from))
         return Conversion::Suspicious;
     return Conversion::Refused;
+}
+
+bool isConstObject(const Type *type)
+{
+    if (isConstQualified(type))
+        return true;
+    if (!isStructOrUnion(type))
+        return false;
+    const TagLayout *layout = layoutOf(type);
+    if (layout == nullptr)
+        return false;
+    for (const TagMember *member = layout->data.su.members; member != nullptr; member = member->next) {
+        const Type *memberType = member->type;
+        while (isArrayType(memberType))
+            memberType = memberType->next;
+        if (isConstObject(memberType))
+            return true;
+    }
+    return false;
 }
 
 bool checkAssignedValue(const Type *to, const PcodellNode *value)
@@ -166,11 +203,9 @@ PcodellNode *translateAssign(PcodellNode *target, PcodellNode *value, int checkC
 {
     plainEnumValue(target);
     plainEnumValue(value);
+    if (!writableTarget(target, checkConst != 0))
+        return keep(value, target);
     const Type *type = target->type;
-    if (isArrayType(type))
-        cerror(1153);
-    if (checkConst && isConstQualified(type))
-        cerror(1102);
     if (!checkAssignedValue(type, value))
         return keep(value, target);
     if (!isStructOrUnion(type))
@@ -186,7 +221,8 @@ namespace {
 // a float only the zero that changes no value does (x += -0.0, x -= 0.0).
 PcodellNode *additiveAssign(PcodellNode *target, PcodellNode *value, bool subtract, SourcePos pos)
 {
-    prepareCompoundOperands(target, value);
+    if (!prepareCompoundOperands(target, value))
+        return keep(target, value);
     const Type *type = target->type;
     if (bothArithmetic(target, value)) {
         if (PcodellNode *exact =
@@ -194,6 +230,8 @@ PcodellNode *additiveAssign(PcodellNode *target, PcodellNode *value, bool subtra
             return exact;
         value = trnConvert(value, type, pos);
     } else if (isPointerType(type) && isIntegerType(value->type)) {
+        if (!checkSteppablePointer(type))
+            return keep(target, value);
         value = pointerOffset(value, type, pos);
     } else {
         cerror(!subtract ? 1131 : isPointerType(type) ? 1132 : 1133);
@@ -218,7 +256,8 @@ PcodellNode *translateSubAssign(PcodellNode *target, PcodellNode *value, SourceP
 
 PcodellNode *translateMulAssign(PcodellNode *target, PcodellNode *value, SourcePos pos)
 {
-    prepareCompoundOperands(target, value);
+    if (!prepareCompoundOperands(target, value))
+        return keep(target, value);
     const Type *type = target->type;
     if (!bothArithmetic(target, value)) {
         cerror(1134);
@@ -246,7 +285,8 @@ PcodellNode *translateMulAssign(PcodellNode *target, PcodellNode *value, SourceP
 
 PcodellNode *translateDivAssign(PcodellNode *target, PcodellNode *value, SourcePos pos)
 {
-    prepareCompoundOperands(target, value);
+    if (!prepareCompoundOperands(target, value))
+        return keep(target, value);
     const Type *type = target->type;
     if (!bothArithmetic(target, value)) {
         cerror(MSG_DIVISION_OPERANDS);
@@ -274,7 +314,8 @@ PcodellNode *translateDivAssign(PcodellNode *target, PcodellNode *value, SourceP
 
 PcodellNode *translateModAssign(PcodellNode *target, PcodellNode *value, SourcePos pos)
 {
-    prepareCompoundOperands(target, value);
+    if (!prepareCompoundOperands(target, value))
+        return keep(target, value);
     if (!bothIntegers(target, value)) {
         cerror(1135);
         return keep(target, value);
@@ -294,7 +335,8 @@ namespace {
 
 PcodellNode *shiftAssign(PcodellNode *target, PcodellNode *value, bool left, SourcePos pos)
 {
-    prepareCompoundOperands(target, value);
+    if (!prepareCompoundOperands(target, value))
+        return keep(target, value);
     if (!bothIntegers(target, value)) {
         cerror(1136);
         return keep(target, value);
@@ -334,7 +376,8 @@ PcodellNode *bitwiseAssign(PcodellNode *target, PcodellNode *value, uint32_t err
                            PcodellNode *(*build)(PcodellNode *, PcodellNode *, SourcePos), CompoundOp op,
                            bool zeroKeeps, SourcePos pos)
 {
-    prepareCompoundOperands(target, value);
+    if (!prepareCompoundOperands(target, value))
+        return keep(target, value);
     if (!bothIntegers(target, value)) {
         cerror(error);
         return keep(target, value);

@@ -103,6 +103,10 @@ inline void plainEnumValue(PcodellNode *node)
     node->type = plain;
 }
 
+// An object that no assignment, increment or decrement may change: a const
+// one, or a structure or union with a const member at any depth.
+bool isConstObject(const Type *type);
+
 // How a value meets the type of the object it is stored into: an
 // assignment's target, an initialised object, a parameter or a function's
 // return type (C's rules of assignment).

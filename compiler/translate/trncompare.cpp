@@ -101,12 +101,6 @@ PcodellNode *relation(Relation kind, PcodellNode *&a, PcodellNode *&b, SourcePos
     return translateLogicalNot(other, pos);
 }
 
-// An integer constant zero: a floating zero has no conversion to a pointer.
-bool isNullPointerConstant(const PcodellNode *x)
-{
-    return isPcodellConstantZero(x) && !isFloatType(x->type);
-}
-
 // A one-bit unsigned bit-field read.
 bool isOneBitUnsignedBitfield(const PcodellNode *x)
 {
@@ -246,8 +240,14 @@ PcodellNode *translateComma(PcodellNode *a, PcodellNode *b, SourcePos pos)
     // sizeof (a, array) measures a pointer: the array has decayed.
     if (b->fromLvalue && isArrayType(b->lvalueType))
         b->fromLvalue = 0;
-    if (isPcodellConstant(a)) {
+    // A constant expression holds no comma operator: reported where one is
+    // required, as the fold below would leave a constant that could not
+    // tell the comma afterwards; once for a chain of them.
+    const bool refused = isAfterError(a) || reportCommaInConstantContext();
+    if (refused || isPcodellConstant(a)) {
         freePcodellTree(a);
+        if (refused)
+            b->afterError = 1;
         return b;
     }
     return makeRightPair(a, b, pos);

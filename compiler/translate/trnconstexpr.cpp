@@ -224,6 +224,8 @@ PcodellNode *combineConstNode(const HlNode *node, PcodellNode *left, PcodellNode
             right = sizeofOperandValue(node->right, right);
     }
     const SourcePos pos = node->pos;
+    // The operand of sizeof is not evaluated: there an expression need not be constant.
+    ConstantContextGuard context(inSizeof ? ConstantContext::None : ConstantContext::Declaration);
     switch (node->opcode) {
     case H_ADD:
         return translateAdd(left, right, 0, pos);
@@ -266,8 +268,7 @@ PcodellNode *combineConstNode(const HlNode *node, PcodellNode *left, PcodellNode
     case H_SHL:
         return translateShiftLeft(left, right, pos);
     case H_COMMA:
-        freePcodellTree(left);
-        return right;
+        return translateComma(left, right, pos);
     case H_IDENT: {
         PcodellNode *value =
             translateIdentifier(node->data.ident.name, node->data.ident.isCalled, pos);

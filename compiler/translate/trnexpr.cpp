@@ -39,10 +39,30 @@ Type *objectType(const Type *declared)
     return type;
 }
 
+// What sizeof cannot measure: the words of error 1185, or null.
+const char *unmeasurable(const Type *type)
+{
+    if (isTypeFunction(type))
+        return "a function";
+    if (isVoidType(type))
+        return "'void'";
+    if (type->type == BASIC_TYPE && type->data.basic.isBitfield)
+        return "a bitfield";
+    if (isArrayType(type) && type->data.array.count == 0)
+        return "an array of unknown size";
+    return nullptr;
+}
+
+// The size of sizeof's operand; 1 after an error, so that the size makes no
+// further one (an array of no elements).
 uint32_t sizeOfOperand(const Type *type)
 {
     if (const SymtblEntry *tag = incompleteTagOf(type)) {
         cerror(1165, tag->name != nullptr ? tag->name : "");
+        return 1;
+    }
+    if (const char *what = unmeasurable(type)) {
+        cerror(1185, what);
         return 1;
     }
     return sizeofType(type);

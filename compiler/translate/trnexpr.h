@@ -64,6 +64,31 @@ PcodellNode *translateLogicalOr(PcodellNode *a, PcodellNode *b, SourcePos pos);
 PcodellNode *translateLogicalAnd(PcodellNode *a, PcodellNode *b, SourcePos pos);
 PcodellNode *translateComma(PcodellNode *a, PcodellNode *b, SourcePos pos);
 
+// Where C requires a constant expression, the operators that it may not hold
+// are errors: a comma operator (with the place's own error: 1219 in a
+// declaration's array size, bit-field width or enumerator, 1214 in a static
+// object's initialiser, 1113 in a case label) and a division or remainder
+// of a constant by a constant zero (1104). The operand of sizeof is no such
+// place. Setting a context returns the one it replaces.
+enum class ConstantContext { None, Declaration, Initializer, CaseLabel };
+ConstantContext setConstantContext(ConstantContext context);
+// The comma operator's error in the current context; false where it has none.
+bool reportCommaInConstantContext();
+// In a context, error 1104 and true when the constant a is divided by the
+// integer constant zero b.
+bool isConstantDivisionByZero(const PcodellNode *a, const PcodellNode *b);
+// Sets a context for the guard's lifetime.
+class ConstantContextGuard {
+public:
+    explicit ConstantContextGuard(ConstantContext context) : previous_(setConstantContext(context)) {}
+    ~ConstantContextGuard() { setConstantContext(previous_); }
+    ConstantContextGuard(const ConstantContextGuard &) = delete;
+    ConstantContextGuard &operator=(const ConstantContextGuard &) = delete;
+
+private:
+    ConstantContext previous_;
+};
+
 // 1, or 0 after error 1102 when x is a constant node.
 int checkModifiable(PcodellNode *x);
 // Both evaluated, the value b's: an I_RIGHT typed as a copy of b's type.

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "cerror.h"
 #include "const.h"
 #include "pcodell.h"
 #include "pcodellvtbl.h"
@@ -49,6 +50,34 @@ const SymtblEntry *incompleteTagOf(const Type *type)
     if (tag == nullptr || tag->data.tag.layout != nullptr)
         return nullptr;
     return tag;
+}
+
+bool checkSteppablePointer(const Type *pointer)
+{
+    const Type *target = pointer->next;
+    if (const SymtblEntry *tag = incompleteTagOf(target)) {
+        cerror(1207, tag->name != nullptr ? tag->name : "");
+        return false;
+    }
+    if (isVoidType(target) || (target != nullptr && isTypeFunction(target))) {
+        cerror(1186, isVoidType(target) ? "'void'" : "a function");
+        return false;
+    }
+    return true;
+}
+
+bool isNullPointerConstant(const PcodellNode *node)
+{
+    if (node == nullptr || !isPcodellConstant(node))
+        return false;
+    const Type *type = underlyingType(node->type);
+    const bool voidPointer = isPointerType(type) && isVoidType(type->next);
+    return (isIntegerType(type) || voidPointer) && const_uint_value(node->data.expr.cnst.value) == 0;
+}
+
+bool isAfterError(const PcodellNode *node)
+{
+    return node != nullptr && node->afterError != 0;
 }
 
 Type *newTruthType()

@@ -22,6 +22,11 @@ bool isUnsignedIntegerType(const Type *type);
 // The tag of a struct or union that has no member list yet, else null.
 const SymtblEntry *incompleteTagOf(const Type *type);
 
+// Pointer arithmetic steps by the size of the object pointed to: false
+// after error 1207 for an incomplete structure or union, 1186 for void or a
+// function, which have no size.
+bool checkSteppablePointer(const Type *pointer);
+
 // The type of the results of '!', '&&', '||', comparisons and truth values: a
 // new copy of plain char while integer promotion is off, else of int.
 Type *newTruthType();
@@ -29,6 +34,9 @@ Type *newTruthType();
 // A constant node whose value is zero at its size (any type, pointers
 // included), or a float constant 0.0.
 bool isZeroValuedConstant(const PcodellNode *node);
+// C's null pointer constant: an integer constant 0, or one cast to a pointer
+// to void. A floating zero is none: it has no conversion to a pointer.
+bool isNullPointerConstant(const PcodellNode *node);
 // An integer constant whose value is 1.
 bool isIntegerConstantOne(const PcodellNode *node);
 // A float constant whose value is 1.0.
@@ -42,6 +50,10 @@ bool isZeroOfSign(const PcodellNode *node, bool negative);
 // The value of x is read from a volatile object (its type, or the lvalue it
 // was read from, is volatile).
 bool isVolatileValue(const PcodellNode *node);
+
+// The value stands for an expression that an error refused: what is built on
+// it reports nothing more (error recovery, ptrans.y).
+bool isAfterError(const PcodellNode *node);
 
 // Clears the lvalue marks (fromLvalue, lvalueType) of an operand that an
 // operator returns unchanged as its value.

@@ -216,6 +216,11 @@ PcodellList *translateReturn(PcodellNode *value, SourcePos pos)
             cerror(2053);
         return single(trnJump(exit, pos));
     }
+    if (isAfterError(value)) {
+        // An error refused the value already.
+        freePcodellTree(value);
+        return single(trnJump(exit, pos));
+    }
     if (result == nullptr || isVoidType(result)) {
         cerror(2052);
         freePcodellTree(value);

@@ -19,6 +19,7 @@
 #include "trncategory.h"
 #include "trnentry.h"
 #include "trnexpr.h"
+#include "trnexprtypes.h"
 #include "trninit.h"
 #include "type.h"
 
@@ -196,9 +197,10 @@ void initObject(Type *type, Walk &walk, PcodellNode *target, Bytes &out, bool ou
 void scalarValue(Type *type, PcodellNode *value, Walk &walk, PcodellNode *target, Bytes &out)
 {
     const SourcePos pos = value->pos;
-    // The value is checked as the value of an assignment to the object.
+    // The value is checked as the value of an assignment to the object,
+    // unless an error refused it already.
     plainEnumValue(value);
-    if (!checkAssignedValue(type, value)) {
+    if (isAfterError(value) || !checkAssignedValue(type, value)) {
         freePcodellTree(value);
         return;
     }

@@ -392,8 +392,12 @@ TagLayout *layoutEnum(const HlEnumerator *list)
     TagEnumerator *first = nullptr;
     TagEnumerator **last = &first;
     ConstValue running = makeConstValue(CHAR_TYPE, 0);
+    // The value after the widest type's largest has no type: it would wrap to 0.
+    bool pastRange = false;
     for (const HlEnumerator *item = list; item != nullptr; item = item->next) {
         ConstValue value = running;
+        if (item->value == nullptr && pastRange)
+            cerror(1187, item->name);
         if (item->value != nullptr) {
             PcodellNode *node = translateIntegerConstExpr(item->value);
             value = node->data.expr.cnst.value;
@@ -419,6 +423,7 @@ TagLayout *layoutEnum(const HlEnumerator *list)
             *last = entry;
             last = &entry->next;
         }
+        pastRange = running.type == ULONG_TYPE && const_uint_value(running) == 0xFFFFFFFFu;
         const_increment(running);
     }
 

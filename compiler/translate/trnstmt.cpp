@@ -29,10 +29,19 @@ PcodellNode *exitTest(PcodellNode *condition, SourcePos pos)
     return translateTruthValue(translateLogicalNot(condition, pos), pos);
 }
 
-// A statement refused for its condition stands for its body alone.
+// A condition that the statement refuses: one that is not scalar, or that
+// an error refused already.
+bool refusedCondition(const PcodellNode *condition)
+{
+    return isAfterError(condition) || !isTypeScalar(condition->type);
+}
+
+// A statement refused for its condition stands for its body alone; the
+// error is the condition's own when it has one.
 PcodellList *refused(int number, PcodellNode *condition, PcodellList *body)
 {
-    cerror(number);
+    if (!isAfterError(condition))
+        cerror(number);
     freePcodellTree(condition);
     return body;
 }
@@ -65,7 +74,7 @@ PcodellList *translateCompound(PcodellList *stmts, PcodellList *decls, SourcePos
 PcodellList *translateIf(PcodellNode *condition, PcodellList *stmt, SourcePos pos)
 {
     DiagnosticPosition at(pos);
-    if (!isTypeScalar(condition->type))
+    if (refusedCondition(condition))
         return refused(1117, condition, stmt);
     PcodellNode *test = exitTest(condition, pos);
     if (isPcodellConstant(test)) {
@@ -83,7 +92,7 @@ PcodellList *translateIfElse(PcodellNode *condition, PcodellList *thenPart, Pcod
                              SourcePos pos, SourcePos elsePos)
 {
     DiagnosticPosition at(pos);
-    if (!isTypeScalar(condition->type)) {
+    if (refusedCondition(condition)) {
         freePcodellList(elsePart);
         return refused(1117, condition, thenPart);
     }
@@ -134,7 +143,7 @@ PcodellList *translateWhile(PcodellNode *condition, PcodellList *body, SymtblEnt
 {
     DiagnosticPosition at(pos);
     popTargets();
-    if (!isTypeScalar(condition->type))
+    if (refusedCondition(condition))
         return refused(1118, condition, body);
     PcodellNode *test = exitTest(condition, pos);
     if (isPcodellConstant(test))
@@ -153,7 +162,7 @@ PcodellList *translateDoWhile(PcodellNode *condition, PcodellList *body, SymtblE
 {
     DiagnosticPosition at(pos);
     popTargets();
-    if (!isTypeScalar(condition->type))
+    if (refusedCondition(condition))
         return refused(1119, condition, body);
     SymtblEntry *topLabel = makeLabel("do");
     PcodellNode *test = translateTruthValue(condition, pos);
@@ -177,7 +186,7 @@ PcodellList *translateFor(PcodellNode *init, PcodellNode *condition, PcodellNode
     SymtblEntry *topLabel = makeLabel("for");
     if (condition == nullptr)
         condition = makeConstant(makeConstValue(CHAR_TYPE, 1), pos);
-    if (!isTypeScalar(condition->type)) {
+    if (refusedCondition(condition)) {
         freePcodellTree(init);
         freePcodellTree(step);
         return refused(1120, condition, body);

@@ -52,8 +52,9 @@ PcodellNode *translateSwitchBegin(PcodellNode *expression)
     SwitchRecord *record = sSwitchPool.make();
     record->next = sSwitchStack.empty() ? nullptr : sSwitchStack.back().record;
     bool refused = false;
-    if (!isCharOrInt(underlyingType(expression->type))) {
-        cerror(1112);
+    if (isAfterError(expression) || !isCharOrInt(underlyingType(expression->type))) {
+        if (!isAfterError(expression))
+            cerror(1112);
         refused = true;
         // The cases are still read, against an int.
         record->controlType = copyType(getPredefinedType(PREDEF_INT));
@@ -70,8 +71,9 @@ PcodellNode *translateSwitchBegin(PcodellNode *expression)
 PcodellList *translateCase(PcodellNode *value, PcodellList *stmt, SourcePos pos)
 {
     DiagnosticPosition at(pos);
-    if (!isPcodellConstant(value) || !isCharOrInt(value->type)) {
-        cerror(1113);
+    if (isAfterError(value) || !isPcodellConstant(value) || !isCharOrInt(value->type)) {
+        if (!isAfterError(value))
+            cerror(1113);
         freePcodellTree(value);
         return stmt;
     }

@@ -40,12 +40,14 @@ PcodellNode *translateStep(PcodellNode *x, StepKind kind, SourcePos pos)
         cerror(increment ? 1147 : 1148);
         return x;
     }
+    if (isConstObject(x->type)) {
+        cerror(1102);
+        return x;
+    }
     uint32_t step = 1;
     if (isPointerType(x->type)) {
-        if (const SymtblEntry *tag = incompleteTagOf(x->type->next)) {
-            cerror(1207, tag->name != nullptr ? tag->name : "");
+        if (!checkSteppablePointer(x->type))
             return x;
-        }
         step = sizeofType(x->type->next);
     }
     const bool post = kind == POST_INCREMENT || kind == POST_DECREMENT;

@@ -54,6 +54,10 @@ TEST(DifferentialTypeRules, PointersGainQualifiersAndLeaveVoid)
              "u8 b[1]; b[0] = 5; R(r) = R(first)(b);", {{"u8", "r"}}},
             {"returned", "u8 R(g); static const u8 *R(at)(u8 *p) { return p; }", "R(g) = 44; R(r) = *R(at)(&R(g));",
              {{"u8", "r"}}},
+            {"null_function", "static u8 R(one)(void) { return 1; } u8 (*R(fp))(void);",
+             "R(fp) = TARGET((void *)0, 0); R(r) = R(fp) == TARGET((void *)0, 0); R(fp) = R(one);"
+             " R(r) += R(fp) != TARGET((void *)0, 0);",
+             {{"u8", "r"}}},
             {"inner_const", "s16 R(v); s16 *R(pv);",
              "s16 **pp = &R(pv); s16 *const *cp; R(v) = 12; R(pv) = &R(v); cp = pp; R(r) = **cp;",
              {{"s16", "r"}}},

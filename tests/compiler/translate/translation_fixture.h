@@ -92,9 +92,11 @@ protected:
         return basic(BT_INT, flags);
     }
     static Type *floatType() { return basic(BT_FLOAT, 0); }
+    // A pointer as a declaration makes one: not const itself.
     static Type *pointerTo(Type *target)
     {
         Type *p = newPointerType(target);
+        p->qualifiers &= ~static_cast<uint32_t>(Q_CONST);
         return p;
     }
 

@@ -330,9 +330,8 @@ TEST_F(ExpressionTest, AdditionAndSubtraction)
         {"0 - i negates", [] { return translateSubtract(cnst(INT_TYPE, 0), read("i"), here()); },
          s("I_MUL16S(") + I + ", I_CNST16 -1)", "int", ""},
         {"i - 0 is i", [] { return translateSubtract(read("i"), cnst(CHAR_TYPE, 0), here()); }, I, "int", ""},
-        {"p - cp", [] { return translateSubtract(read("p"), read("cp"), here()); }, P, "ptr",
-         "Error [1143] pointer difference requires pointers to compatible types\n"
-         "unit.c:7:Error [1144] integer type required for pointer subtraction"},
+        {"p - cp is one error", [] { return translateSubtract(read("p"), read("cp"), here()); }, P, "ptr",
+         "Error [1143] pointer difference requires pointers to compatible types\n"},
         {"p - f", [] { return translateSubtract(read("p"), read("f"), here()); }, P, "ptr",
          "Error [1144] integer type required for pointer subtraction"},
         {"i - p", [] { return translateSubtract(read("i"), read("p"), here()); }, I, "int",

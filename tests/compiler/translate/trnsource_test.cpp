@@ -255,26 +255,31 @@ TEST_F(TranslateSourceTest, FunctionsReturningFunctionsOrArraysAreRefusedOnce)
 }
 
 // A function reached through a pointer has no aliases for static
-// parameters: a call through a parameter of function type, or through an
-// array element or member of one, reports 1175 as a pointer declared with
-// such parameters does, and pushes the argument (that ended in an
-// assertion). With static locals as the default every parameter of such a
-// function is static.
+// parameters: a call through a parameter of function type, or through a
+// member of one, reports 1175 as a pointer declared with such parameters
+// does, and pushes the argument (that ended in an assertion). With static
+// locals as the default every parameter of such a function is static. An
+// element of an array of functions is no object to reach: its subscript
+// steps a pointer to a function (1186), and the call goes no further.
 TEST_F(TranslateSourceTest, CallsThroughFunctionTypedObjectsHaveNoStaticParameters)
 {
+    const char *const kStatic = "f.c:1:Error [1175] static parameter detected in function pointer";
     struct Case {
         const char *text;
         bool staticLocals;
         uint32_t errors;
+        const char *message;
+        bool pushed;
     };
     const Case cases[] = {
-        {"void t(int c(static int)) { c(1); c(2); }", false, 2},
-        {"typedef int TF(static int); TF v[2]; void t(void) { v[0](1); }", false, 1},
+        {"void t(int c(static int)) { c(1); c(2); }", false, 2, kStatic, true},
+        {"typedef int TF(static int); TF v[2]; void t(void) { v[0](1); }", false, 1,
+         "f.c:1:Error [1186] cannot do arithmetic on a pointer to a function", false},
         // A member of function type is refused (1166) and stays for its uses.
-        {"typedef int TF(static int); struct S { TF m; } s; void t(void) { s.m(1); }", false, 2},
-        {"typedef int TF(int); void t(TF c) { c(1); }", true, 1},
+        {"typedef int TF(static int); struct S { TF m; } s; void t(void) { s.m(1); }", false, 2, kStatic, true},
+        {"typedef int TF(int); void t(TF c) { c(1); }", true, 1, kStatic, true},
         // A function symbol passes them through its aliases.
-        {"int g(static int); void t(void) { g(1); }", false, 0},
+        {"int g(static int); void t(void) { g(1); }", false, 0, nullptr, false},
     };
     for (const Case &c : cases) {
         resetDiagnostics();
@@ -283,14 +288,13 @@ TEST_F(TranslateSourceTest, CallsThroughFunctionTypedObjectsHaveNoStaticParamete
         setDefaultLocalStorage(STORAGE_AUTO);
         EXPECT_NE(unit, nullptr) << c.text;
         EXPECT_EQ(getErrorCount(), c.errors) << c.text << "\n" << output;
-        if (c.errors > 0) {
-            EXPECT_TRUE(printed("f.c:1:Error [1175] static parameter detected in function pointer"))
-                << c.text << "\n" << output;
+        if (c.message != nullptr) {
+            EXPECT_TRUE(printed(c.message)) << c.text << "\n" << output;
         }
         bool pushed = false;
         for (const std::string &tree : trees)
             pushed = pushed || tree.find("I_ARG16") != std::string::npos;
-        EXPECT_EQ(pushed, c.errors > 0) << c.text;
+        EXPECT_EQ(pushed, c.pushed) << c.text;
     }
 }
 

@@ -525,8 +525,9 @@ TEST_F(ReturnTest, ValuesAgainstTheReturnType)
          {"I_RET16 #return_lbl00000(I_NOP)"}, nullptr},
         {"an int for a pointer is suspicious", charPointer, [] { return value(intOfSize(2, true)); },
          {"I_RET16 #return_lbl00000(I_NOP)"}, "Warning [2054] suspicious pointer conversion"},
-        {"a far program-memory pointer is narrowed", charPointer, [=] { return value(romPointer()); },
-         {"I_RET16 #return_lbl00000(I_C24TO16(I_NOP))"}, nullptr},
+        {"a far program-memory pointer for a data pointer warns and is narrowed", charPointer,
+         [=] { return value(romPointer()); }, {"I_RET16 #return_lbl00000(I_C24TO16(I_NOP))"},
+         "Warning [2066] type qualifier mismatch in assignment"},
         {"a float for a pointer is refused", charPointer, [] { return value(floatType()); },
          {"I_JMP #return_lbl00000"}, "Error [1116] type mismatch in return statement"},
     };

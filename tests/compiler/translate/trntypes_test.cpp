@@ -636,7 +636,8 @@ TEST_F(TypesTest, ArraySizesBelowOneAreRefused)
 TEST_F(TypesTest, LongConstantChainsAreTranslatedWithoutDeepRecursion)
 {
     // 1+1+...+1 nests as deep as it has terms (on the left); so do a chain
-    // of commas and the branch a constant ?: selects.
+    // of commas (no part of a constant expression: one error for the chain)
+    // and the branch a constant ?: selects.
     const uint32_t terms = 200000;
     struct Case {
         int opcode;
@@ -645,15 +646,18 @@ TEST_F(TypesTest, LongConstantChainsAreTranslatedWithoutDeepRecursion)
     };
     for (const Case &c : {Case{H_ADD, false, 200000}, Case{H_SUB, false, 1 - 199999},
                           Case{H_COMMA, false, 1}, Case{H_ADD, true, 200000}}) {
+        resetDiagnostics();
         HlNode *chain = hlConst(LONG_TYPE, 1);
         for (uint32_t i = 1; i < terms; ++i)
             chain = hl(c.opcode, chain, hlConst(LONG_TYPE, 1));
         if (c.inCondition)
             chain = hl(H_COND, hl(H_ADD, hlConst(CHAR_TYPE, 1), hlConst(CHAR_TYPE, 1)),
                        hl(H_CONDSEP, chain, hlIdent("never")));
-        PcodellNode *value = translateConstExpr(chain);
+        PcodellNode *value = nullptr;
+        const std::string out = captured([&] { value = translateConstExpr(chain); });
         ASSERT_TRUE(isPcodellConstant(value)) << c.opcode;
         EXPECT_EQ(const_int_value(value->data.expr.cnst.value), c.expected) << c.opcode;
+        EXPECT_EQ(out, c.opcode == H_COMMA ? ":0:Error [1219] integer constant expected\n" : "") << c.opcode;
         freePcodellTree(value);
     }
     EXPECT_EQ(countLivePcodellNodes(), 0u);
