@@ -394,6 +394,33 @@ TEST_F(ParserTest, AnObjectHidesATypedefNameOfAnOuterScope)
     EXPECT_NE(output.find("syntax error"), std::string::npos);
 }
 
+TEST_F(ParserTest, TypedefNameHiddenByAnInnerDeclaration)
+{
+    // An object, function, parameter or enumeration constant of an inner
+    // scope hides the typedef name of an enclosing one until the scope ends:
+    // the name is then an expression, and a type again after the scope.
+    const char *valid[] = {
+        "typedef int T; void f(void) { int T; T = 1; }",
+        "typedef int T; void f(void) { long T = 1; { T++; } }",
+        "typedef int T; void f(void) { T x; { char *T; T = 0; } x = 1; }",
+        "typedef int T; void f(void) { { int T; T = 2; } { T y; y = 3; } } T z;",
+        "typedef int T; int f(int T) { return T + 1; } T g(T x) { return x; }",
+        "typedef int T; int (*pick(int T))(int) { return T ? 0 : 0; } T after;",
+        "typedef int T; void f(void) { enum { T = 5, U = T + 1 }; int v = T; }",
+        "typedef int T; void f(void) { int g(void), T(void); T(); }",
+        "typedef int T; void f(void) { int T; { typedef char T; T c; } T = 4; }",
+    };
+    for (const char *text : valid)
+        EXPECT_EQ(parse(text), 0) << text << "\n" << output;
+    // A prototype's parameter names end with the prototype; a scope's own
+    // typedef name stays a type (declaring it again is the translation's
+    // conflict to report).
+    EXPECT_EQ(parse("typedef int T; int f(int T); T v; void g(void) { typedef int L; T L; }"), 0)
+        << output;
+    EXPECT_EQ(parse("typedef int T; void f(void) { int T; } T v; void g(void) { T = 1; }"), 1);
+    EXPECT_NE(output.find("syntax error"), std::string::npos);
+}
+
 TEST_F(ParserTest, ANameOfItsScopeDeclaredAgainAsATypedefOrBesideOneIsMarked)
 {
     // The translation reports the mark (1179); a name declared twice as an

@@ -298,4 +298,30 @@ TEST_F(TranslateSourceTest, CallsThroughFunctionTypedObjectsHaveNoStaticParamete
     }
 }
 
+// 'struct t;' or 'union t;' alone declares the tag in its block: a new type
+// that hides the tag of an enclosing scope, completed later in the block; a
+// reference to the tag (with declarators or qualifiers) finds the nearest
+// one, and the alone form for a tag of the same scope is the tag itself.
+TEST_F(TranslateSourceTest, TagDeclaredAloneInABlockIsANewType)
+{
+    const char *const texts[] = {
+        "struct t { int a; }; void f(void) { struct t; struct t *p; struct t { char c; } x;"
+        " p = &x; p->c = 1; }",
+        "union t { int a; }; void f(void) { union t; union t { long l; } x; x.l = 1L; }",
+        "struct t { int a; }; void f(void) { struct t *p; struct t x; p = &x; p->a = 1; }",
+        "struct t { int a; }; struct t; struct t x; void f(void) { x.a = 1; }",
+        "struct t; struct t { int a; } x; void f(void) { { struct t y; y.a = x.a; } }",
+    };
+    for (const char *text : texts) {
+        resetDiagnostics();
+        translate(text);
+        EXPECT_NE(unit, nullptr) << text;
+        EXPECT_EQ(getErrorCount() + getWarningCount(), 0u) << text << "\n" << output;
+    }
+    // The new type is not the outer one.
+    resetDiagnostics();
+    translate("struct t { int a; } o; void f(void) { struct t; struct t *p; p = &o; }");
+    EXPECT_TRUE(printed("f.c:1:Error [1131] type mismatch in assignment")) << output;
+}
+
 } // namespace
