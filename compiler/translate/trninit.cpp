@@ -631,6 +631,17 @@ PcodellList *dalvoInitializer(PcodellNode *decl, InitItem *items)
         return result;
     Type *type = sym->data.var.type;
     const bool automatic = sym->storage == STORAGE_AUTO;
+    // An automatic structure or union may take the value of one expression
+    // of a structure or union type: a copy, checked as an assignment.
+    if (automatic && isStructOrUnion(type) && items->type == INIT_EXPRESSION && items->next == nullptr &&
+        items->tree != nullptr && isStructOrUnion(items->tree->type)) {
+        PcodellNode *target = translateIdentifier(sym->name, 0, decl->pos);
+        PcodellNode *copy = translateAssign(target, items->tree, 0, items->pos);
+        items->tree = nullptr;
+        dropInitItems(items);
+        appendPcodellList(result, newPcodellListItem(copy));
+        return result;
+    }
     if (sueKind(type) == STRUCT_TAG || isArrayType(type)) {
         if (items->type != INIT_OPEN_BRACE && !(isArrayType(type) && isStringItem(items))) {
             cerror(1213);

@@ -324,4 +324,41 @@ TEST_F(TranslateSourceTest, TagDeclaredAloneInABlockIsANewType)
     EXPECT_TRUE(printed("f.c:1:Error [1131] type mismatch in assignment")) << output;
 }
 
+// An automatic structure or union initialised with one expression of its
+// type is a copy (it was error 1213 "initializer list expected"); another
+// type is a mismatch, as in an assignment. Static objects still need
+// constant initialisers in braces.
+TEST_F(TranslateSourceTest, AutomaticStructuresInitialisedWithAnExpression)
+{
+    struct Case {
+        const char *text;
+        const char *diagnostic;  // null: none
+    };
+    const Case cases[] = {
+        {"struct s { char c; long l; } g; void f(void) { struct s a = g; }", nullptr},
+        {"struct s { char c; } g, *p = &g; void f(void) { const struct s a = *p, b = a; }", nullptr},
+        {"struct s { int i; } mk(void); void f(void) { struct s a = mk(); }", nullptr},
+        {"union u { long l; char c; } g; void f(void) { union u a = g; }", nullptr},
+        {"struct s { char c; } g; struct t { long c; } h; void f(void) { struct s a = h; }",
+         "f.c:1:Error [1131] type mismatch in assignment"},
+        {"struct s { char c; } g; void f(void) { union { char c; } u = g; }",
+         "f.c:1:Error [1131] type mismatch in assignment"},
+        {"struct s { char c; } g; void f(void) { struct s a = 1; }",
+         "f.c:1:Error [1213] initializer list expected"},
+        {"struct s { char c; } g; void f(void) { static struct s a = g; }",
+         "f.c:1:Error [1213] initializer list expected"},
+    };
+    for (const Case &c : cases) {
+        resetDiagnostics();
+        translate(c.text);
+        EXPECT_NE(unit, nullptr) << c.text;
+        if (c.diagnostic != nullptr) {
+            EXPECT_TRUE(printed(c.diagnostic)) << c.text << "\n" << output;
+            EXPECT_EQ(getErrorCount(), 1u) << c.text << "\n" << output;
+        } else {
+            EXPECT_EQ(getErrorCount() + getWarningCount(), 0u) << c.text << "\n" << output;
+        }
+    }
+}
+
 } // namespace
