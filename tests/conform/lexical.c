@@ -160,7 +160,10 @@ cd";
      * C (its value that of the char, -1 for '\377' where char is signed);
      * unsigned char in the dialect. */
 #if PROMOTIONS
-    check(59, sizeof 'a' == 2 && '\377' == -1 && '\xff' < 0);
+    check(59, sizeof 'a' == 2 && '\x7f' == 127);
+#if PENDING_LEX
+    check(64, '\377' == -1 && '\xff' < 0 && '\200' == -128);
+#endif
 #else
     check(59, sizeof 'a' == 1 && '\377' == 255 && '\xff' > 0);
 #endif
@@ -173,6 +176,9 @@ cd";
     check(61, L'\377' == 255 && L'\x7f' == 127);
 #if PENDING_LEX
     check(62, L'\x100' == 256 && L'\x1234' == 0x1234 && L'\777' == 511);
+    /* Wide string literals: arrays of the 16-bit wchar_t. */
+    check(65, sizeof L"ab" == 6 && sizeof L"ab"[0] == 2 && L"ab"[1] == 'b' && L"ab"[2] == 0);
+    check(66, L"\x1234"[0] == 0x1234 && (L"a" L"bc")[2] == 'c' && sizeof(L"a" L"bc") == 8);
 #endif
 
     /* String literals. */

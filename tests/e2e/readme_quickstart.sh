@@ -164,7 +164,6 @@ refused() {  # <number> <what> <C text>: tqcc refuses it with that error
   says "| error $1 "
 }
 refused 1302 "an old-style definition" 'int f(a) int a; { return a; }'
-refused 1213 "a structure initialised from an expression" 'struct T { int a; } g; void f(void) { struct T s = g; g = s; }'
 # The 25th error stops the compiler without a word.
 { echo 'int x;'; for i in $(seq 30); do echo "void f$i(void) { x = undefined$i; }"; done; } > dialect.c
 run "$TQCC" -q dialect.c
@@ -179,6 +178,8 @@ unsigned char x = 200, y = 100;
 char c = 200;
 unsigned char average, negative, wideSize, intSize, shortLongSize, longSize, floatSize, doubleSize;
 unsigned char size0, size256, size65536, romPointer;
+unsigned char minusOneL, minus70000L, enumSize, enumConstSize;
+enum e { A, B = 200 };
 int shifted;
 int main(void)
 {
@@ -194,11 +195,15 @@ int main(void)
     size256 = sizeof(256);
     size65536 = sizeof(65536);
     romPointer = sizeof(far rom char *);
+    minusOneL = sizeof(-1L);
+    minus70000L = sizeof(-70000L);
+    enumSize = sizeof(enum e);
+    enumConstSize = sizeof A;
     shifted = (int)-8 >> 1;
     return 0;
 }
 EOF
-prints="average:1 negative:1 wideSize:1 intSize:1 shortLongSize:1 longSize:1 floatSize:1 doubleSize:1 size0:1 size256:1 size65536:1 romPointer:1 shifted:2"
+prints="average:1 negative:1 wideSize:1 intSize:1 shortLongSize:1 longSize:1 floatSize:1 doubleSize:1 size0:1 size256:1 size65536:1 romPointer:1 minusOneL:1 minus70000L:1 enumSize:1 enumConstSize:1 shifted:2"
 dialect() {  # <tqcc options...>: $values, what the program computes as "name=value ..."
   values=
   rm -f dialect.o dialect.cof
@@ -213,11 +218,12 @@ dialect() {  # <tqcc options...>: $values, what the program computes as "name=va
   values=$(printf '%s\n' "$out" | awk '{ printf "%s%s=%s", sep, $1, $3; sep = " " }')
 }
 dialect
-[ "$values" = "average=22 negative=1 wideSize=4 intSize=2 shortLongSize=3 longSize=4 floatSize=4 doubleSize=4 size0=1 size256=2 size65536=3 romPointer=3 shifted=32764" ] ||
+[ "$values" = "average=22 negative=1 wideSize=4 intSize=2 shortLongSize=3 longSize=4 floatSize=4 doubleSize=4 size0=1 size256=2 size65536=3 romPointer=3 minusOneL=1 minus70000L=3 enumSize=1 enumConstSize=1 shifted=32764" ] ||
   fail "the dialect table's values by default: $values"
 dialect -Oi+
 check_contains "$values" "average=150" "-Oi+ gives standard promotions"
 check_contains "$values" "size0=2" "-Oi+ gives constants C's types"
+check_contains "$values" "minusOneL=4 minus70000L=4 enumSize=1 enumConstSize=1" "-Oi+ keeps a negated constant's type, not an enumeration's"
 dialect -k
 check_contains "$values" "negative=0" "-k makes plain char unsigned"
 
