@@ -258,7 +258,12 @@ PcodellNode *buildCond(PcodellNode *condition, PcodellNode *whenTrue, PcodellNod
         int form = formBySize(dalvoSizeofType(type));
         opcode = form == 0 || form == 5 ? I_CONDX : I_COND8 + form - 1;
     }
-    return newPcodellNode(opcode, condition, pair, pos);
+    PcodellNode *node = newPcodellNode(opcode, condition, pair, pos);
+    // The X form copies a structure or union of any size: the node carries
+    // it, as a move of one does.
+    if (opcode == I_CONDX)
+        node->size = static_cast<int32_t>(dalvoSizeofType(type));
+    return node;
 }
 
 PcodellNode *buildIdentifier(SymtblEntry *sym, SourcePos pos)

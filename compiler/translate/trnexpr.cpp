@@ -273,5 +273,9 @@ PcodellNode *makeRightPair(PcodellNode *a, PcodellNode *b, SourcePos pos)
     Type *type = copyType(b->type);
     PcodellNode *pair = trnRight(a, b, pos);
     pair->type = type;
+    // The value of a structure or union is copied by its size, which the
+    // pair carries as the conditional operator's node does.
+    if (isStructOrUnion(type))
+        pair->size = static_cast<int32_t>(sizeofType(type));
     return pair;
 }

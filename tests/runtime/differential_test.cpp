@@ -92,6 +92,29 @@ const std::vector<CCase> kMoves = {
      "    R(a) = l2.a; R(b) = l2.b; R(c) = l2.c; R(d) = l2.d[2];\n}\n",
      "R(copy)();",
      {{"s8", "a"}, {"s16", "b"}, {"s24", "c"}, {"u8", "d"}}},
+    // Structures as the values of '?:' and ',': globals, locals and call
+    // results chosen or sequenced, assigned, passed, returned and read by
+    // member (a structure of more than four bytes copies by its size).
+    {"structvalues",
+     "struct R(rec) { s8 a; s16 b; s24 c; u8 d[2]; };\n"
+     "struct R(two) { u8 x; s8 y; };\n"
+     "struct R(rec) R(g1) = { -1, 1000, 0x123456, { 1, 2 } }, R(g2) = { 5, -6, -70000, { 7, 8 } };\n"
+     "struct R(two) R(t1) = { 1, -1 }, R(t2) = { 2, -2 };\n"
+     "u8 R(k);\n"
+     "struct R(rec) R(make)(s8 a)\n{\n    struct R(rec) r;\n    r = R(g2);\n    r.a = a;\n    return r;\n}\n"
+     "struct R(rec) R(pick)(u8 c)\n{\n    return c ? R(g1) : (R(k)++, R(g2));\n}\n"
+     "s24 R(cof)(struct R(rec) r)\n{\n    return r.c;\n}\n",
+     "struct R(rec) l, m;\nstruct R(two) t;\nu8 c = 0;\n"
+     "l = c ? R(g1) : R(g2);\nR(a) = l.a;\n"
+     "m = !c ? l : R(make)(9);\nR(b) = m.b;\n"
+     "l = c ? R(make)(3) : R(make)(4);\nR(c) = l.a;\n"
+     "R(d) = (c ? R(g1) : R(g2)).a;\n"
+     "l = (R(k)++, R(g1));\nR(e) = l.c;\n"
+     "R(f) = R(cof)(c ? R(g1) : m);\nR(h) = R(pick)(0).a;\nR(i) = R(pick)(1).b;\n"
+     "l = c ? (c++, m) : (c++, R(g1));\nR(j) = l.a;\nR(n) = c;\n"
+     "t = c ? R(t1) : R(t2);\nR(x) = t.x;\nR(y) = (c ? R(t1) : R(t2)).y;\nR(kk) = R(k);",
+     {{"s8", "a"}, {"s16", "b"}, {"s8", "c"}, {"s8", "d"}, {"s24", "e"}, {"s24", "f"}, {"s8", "h"},
+      {"s16", "i"}, {"s8", "j"}, {"u8", "n"}, {"u8", "x"}, {"s8", "y"}, {"u8", "kk"}}},
     // Automatic initialisers: a string and the zeros of the elements and
     // members left out are copied into a frame that an earlier call of the
     // same depth left full of 0xAA.
