@@ -18,8 +18,6 @@ struct outer {
 struct outer so = { 1, { 2, 3L }, { { 4, 5L }, { 6, 7L } }, "ab" };
 /* Brace elision: the same values without the inner braces. */
 struct outer elided = { 1, 2, 3L, 4, 5L, 6, 7L, 'a', 'b' };
-/* Partly initialised: the rest is zero. */
-struct outer partial = { 9, { 8 } };
 struct outer zeroed;
 
 /* Unions: the first member is initialised; all members start at 0. */
@@ -42,6 +40,60 @@ struct flags {
     signed int g : 3;
 };
 struct flags fl = { 1, 5, 9, 200, -3, 2, 100, -2 };
+
+/* Bit-fields in expressions: compound assignments, increments, through
+ * pointers, as operands, arguments and returned in a structure. */
+struct bits { unsigned a : 3; int s : 4; unsigned b : 8; unsigned c : 1; };
+struct bits gbits = { 5, -2, 250, 1 };
+
+int twice_of(int x)
+{
+    return 2 * x;
+}
+
+struct bits make_bits(int a)
+{
+    struct bits r;
+    r.a = a;
+    r.s = -a;
+    r.b = 2 * a;
+    r.c = 0;
+    return r;
+}
+
+void bitfield_operations(int n)
+{
+    struct bits l = gbits, *p = &l, m;
+    int i;
+
+    check(n + 0, l.a == 5 && l.s == -2 && l.b == 250 && l.c == 1);
+    l.a += 4;
+    l.s -= 7;
+    l.b |= 5;
+    l.c ^= 1;
+    check(n + 1, l.a == 1 && l.s == 7 && l.b == 255 && l.c == 0);
+    p->a = 6;
+    p->s = -8;
+    p->b++;
+    p->c = 3;
+    check(n + 2, p->a == 6 && p->s == -8 && p->b == 0 && p->c == 1);
+    i = p->a++;
+    i += ++p->s;
+    check(n + 3, i == 6 - 7 && p->a == 7 && p->s == -7);
+    check(n + 4, twice_of(p->a) == 14 && (p->c ? p->a : p->s) == 7 && p->s < 0);
+    l.a = l.b = 3;
+    check(n + 5, l.a == 3 && l.b == 3);
+    switch (l.a) {
+    case 3:
+        i = 30;
+        break;
+    default:
+        i = 0;
+    }
+    check(n + 6, i == 30);
+    m = make_bits(3);
+    check(n + 7, m.a == 3 && m.s == -3 && m.b == 6 && m.c == 0 && make_bits(2).b == 4);
+}
 
 /* Enumerations: implicit and explicit values, negative ones. */
 enum e1 { E0, E1, E5 = 5, E6, EM = -3, EM2, E100 = 100 };
@@ -76,6 +128,11 @@ extern int completed_later[];
 int completed_later[] = { 4, 5, 6 };
 struct node { int v; struct node *next; } node2 = { 2, 0 }, node1 = { 1, &node2 };
 struct holder { char tag; union word u; char tail; } holder = { 1, { 0x0102 }, 3 };
+/* Partly initialised: the rest is zero. */
+struct holder partial = { 9, { 8 } };
+struct with_text { char s[4]; int v; } with_text = { "abc", 7 };
+long *element_member = &so.arr[1].l;
+struct inner *last_inner = so.arr + 1;
 int x2, *px2 = &x2, ax2[2];
 
 /* Typedefs: of scalars, structures, pointers, arrays and functions. */
@@ -152,7 +209,7 @@ void structures(int n)
     check(n + 1, so.i == 1 && so.in.c == 2 && so.in.l == 3L && so.arr[0].c == 4 && so.arr[1].l == 7L);
     check(n + 2, so.tail[0] == 'a' && so.tail[1] == 'b' && so.tail[2] == 0);
     check(n + 3, elided.i == 1 && elided.in.l == 3L && elided.arr[1].c == 6 && elided.tail[1] == 'b');
-    check(n + 4, partial.i == 9 && partial.in.c == 8 && partial.in.l == 0 && partial.arr[1].l == 0);
+    check(n + 4, partial.tag == 9 && partial.u.w == 8 && partial.u.l == 8 && partial.tail == 0);
     check(n + 5, zeroed.i == 0 && zeroed.arr[1].l == 0 && zeroed.tail[2] == 0);
     /* Offsets: no padding. */
     check(n + 6, (char *)&so.in.l - (char *)&so == 3 && (char *)&so.tail - (char *)&so == 17);
@@ -261,6 +318,12 @@ void initialisers(int n)
     check(n + 16, completed_later[2] == 6 && sizeof completed_later == 6);
     check(n + 17, node1.next->v == 2 && node1.next->next == 0 && node1.v == 1);
     check(n + 18, holder.tag == 1 && holder.u.w == 0x0102 && holder.tail == 3 && sizeof holder == 6);
+    check(n + 20, with_text.s[2] == 'c' && with_text.s[3] == 0 && with_text.v == 7);
+    check(n + 21, *element_member == 7L && last_inner->c == 6 && last_inner[-1].l == 5L);
+    {
+        struct with_text local = { "xy", 3 };
+        check(n + 22, local.s[1] == 'y' && local.s[2] == 0 && local.v == 3);
+    }
     px2[0] = 4;
     ax2[1] = 5;
     check(n + 19, x2 == 4 && ax2[1] == 5 && sizeof ax2 == 4);
@@ -325,5 +388,6 @@ int main(void)
     initialisers(300);
     initialisers(350);
     types_and_qualifiers(400);
+    bitfield_operations(450);
     return checks_result();
 }

@@ -389,6 +389,52 @@ void calls(int n)
     check(n + 8, widen(mark(1), mark(2), mark(3), mark(4)) == 10 && evaluated > 1000);
 }
 
+/* Structures and unions as operands of ?: and the comma operator;
+ * functions reached through members. */
+struct big { char c; long l; int i; };
+struct big gb1 = { 1, 10L, 100 }, gb2 = { 2, 20L, 200 };
+struct ops { int (*fp)(int); char tag; } op_table[2] = { { twice, 't' }, { thrice, 'h' } };
+
+struct big make_big(int k)
+{
+    struct big r;
+    r.c = k;
+    r.l = 1000L * k;
+    r.i = -k;
+    return r;
+}
+
+long big_sum(struct big b)
+{
+    return b.l + b.i;
+}
+
+struct big pick_big(int c)
+{
+    return c ? gb1 : (evaluated++, gb2);
+}
+
+void aggregates(int n)
+{
+    int c = 0;
+    struct big a, r;
+    struct ops *po = op_table;
+
+    a = make_big(3);
+    r = c ? a : gb2;
+    check(n + 0, r.c == 2 && r.l == 20L && r.i == 200);
+    r = !c ? a : make_big(4);
+    check(n + 1, r.l == 3000L && (c ? gb1 : gb2).i == 200 && (c ? make_big(5) : make_big(6)).i == -6);
+    r = (c++, gb1);
+    check(n + 2, r.l == 10L && c == 1 && (c--, a).i == -3 && c == 0);
+    check(n + 3, big_sum(c ? gb1 : gb2) == 220L && big_sum((c, a)) == 2997L);
+    evaluated = 0;
+    check(n + 4, pick_big(1).i == 100 && pick_big(0).l == 20L && evaluated == 1);
+    r = c ? (c++, a) : (c++, gb1);
+    check(n + 5, r.c == 1 && c == 1);
+    check(n + 6, op_table[0].fp(4) == 8 && po[1].fp(4) == 12 && (po + 1)->tag == 'h' && (*po->fp)(1) == 2);
+}
+
 /* Sequence points: && || ?: and the comma operator evaluate their left
  * operand first and skip what they do not need; sizeof evaluates nothing. */
 void sequence(int n)
@@ -548,6 +594,7 @@ int main(void)
     sequence(660);
     sizes(680);
     placed(700, 10, 10500L);
+    aggregates(740);
     signs(720);
 #endif
     return checks_result();

@@ -105,6 +105,62 @@ int classify_uchar(unsigned char u)
     return 0;
 }
 
+/* Dense labels (a table of jumps, perhaps); a goto into a case of a
+ * switch. */
+int dense(int k)
+{
+    switch (k) {
+    case 0: return 10;
+    case 1: return 11;
+    case 2: return 12;
+    case 3: return 13;
+    case 4: return 14;
+    case 5: return 15;
+    case 6: return 16;
+    case 7: return 17;
+    case 8: return 18;
+    case 9: return 19;
+    case 10: return 20;
+    case 11: return 21;
+    case 12: return 22;
+    case 13: return 23;
+    case 14: return 24;
+    case 15: return 25;
+    }
+    return -1;
+}
+
+int dense_uchar(unsigned char k)
+{
+    switch (k) {
+    case 250: return 1;
+    case 251: return 2;
+    case 252: return 3;
+    case 253: return 4;
+    case 254: return 5;
+    case 255: return 6;
+    case 0: return 7;
+    default: return 0;
+    }
+}
+
+int into_switch(int k)
+{
+    int r = 0;
+    if (k < 0)
+        goto inside;
+    switch (k) {
+    case 1:
+        r = 1;
+inside:
+        r += 10;
+        break;
+    default:
+        r = 5;
+    }
+    return r;
+}
+
 /* A switch without default that matches nothing; a switch whose body is
  * one statement; nested switches; a case inside a nested block (the
  * control enters the loop in the middle). */
@@ -431,6 +487,11 @@ int main(void)
     check(15, copy_unrolled(buf, src, 7) == 7 && buf[0] == 1 && buf[6] == 7 && buf[7] == 0);
     check(16, copy_unrolled(buf, src, 8) == 8 && buf[7] == 8 && buf[8] == 0);
     check(17, copy_unrolled(buf, src, 1) == 1);
+    for (i = 0; i < 16; i++)
+        check(18, dense(i) == i + 10);
+    check(19, dense(16) == -1 && dense(-1) == -1 && dense(1000) == -1);
+    check(73, dense_uchar(250) == 1 && dense_uchar(255) == 6 && dense_uchar(0) == 7 && dense_uchar(100) == 0);
+    check(74, into_switch(1) == 11 && into_switch(-1) == 10 && into_switch(2) == 5);
     loops(20);
     jumps(40);
     conditions(60);
