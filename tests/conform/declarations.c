@@ -272,7 +272,6 @@ void unions_and_bitfields(int n)
     f.b = 0;
     f.c = 0xF;
     check(n + 13, *(unsigned char *)&f == 0xF1);
-#if PENDING_DECL
     {
         union bits { unsigned char all; unsigned low : 4; unsigned one : 1; } ub;
         ub.all = 0xFF;
@@ -281,7 +280,6 @@ void unions_and_bitfields(int n)
         ub.low = 0x1A;
         check(n + 15, ub.all == 0x0A && ub.one == 0);
     }
-#endif
 }
 
 void initialisers(int n)
