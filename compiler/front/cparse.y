@@ -64,6 +64,19 @@ typehl *addSpec(typehl *list, int code)
     return list;
 }
 
+// An item written after a typedef name. A qualifier or memory keyword there
+// qualifies the type the name stands for, as one written before the name
+// does, so it goes ahead of the name's list: with 'typedef char *CP;',
+// 'CP const p' is a const pointer to char, not a pointer to const char.
+typehl *addAfterTypedefName(typehl *list, int code)
+{
+    if (code >= D_CONST && code <= D_FAR) {
+        prependTypehl(list, newTypehlSpec(code));
+        return list;
+    }
+    return addSpec(list, code);
+}
+
 // Moves the items of `more` to the end of `list`.
 typehl *joinSpecs(typehl *list, typehl *more)
 {
@@ -838,13 +851,13 @@ tag_specs
 tdname_specs_storage
     : tdname_specs storage_class            { $$ = addSpec($1, $2); }
     | declmods TYPEDEF_NAME                 { $$ = joinSpecs($1, copyTypehl($2.list)); }
-    | tdname_specs_storage storage_or_qualifier { $$ = addSpec($1, $2); }
+    | tdname_specs_storage storage_or_qualifier { $$ = addAfterTypedefName($1, $2); }
     ;
 
 tdname_specs
     : TYPEDEF_NAME                          { $$ = copyTypehl($1.list); }
     | qualifier_list TYPEDEF_NAME           { $$ = joinSpecs($1, copyTypehl($2.list)); }
-    | tdname_specs type_qualifier           { $$ = addSpec($1, $2); }
+    | tdname_specs type_qualifier           { $$ = addAfterTypedefName($1, $2); }
     ;
 
 specs_storage
