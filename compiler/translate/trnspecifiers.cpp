@@ -84,6 +84,27 @@ Definition aggregateDefinition(const TypehlSpec *spec, uint8_t kind)
     return definition;
 }
 
+// The tag that each written reference to a tag (one without a member or
+// enumerator list) names: the one in scope where it is written. The key is
+// the tag's name as the scanner kept it, which every copy of the written
+// specifier shares: each use of a typedef name copies the typedef's
+// specifiers, and a use in a scope that declares the tag again still means
+// the typedef's type (typedef struct s S; then { struct s { char c; } x;
+// S y; } gives y the outer structure).
+std::unordered_map<const char *, SymtblEntry *> sReferencedTags;
+
+// The tag a written reference names, looked up the first time the reference
+// is translated (null when there is none).
+SymtblEntry *referencedTag(const char *name)
+{
+    auto found = sReferencedTags.find(name);
+    if (found != sReferencedTags.end())
+        return found->second;
+    SymtblEntry *tag = lookupTag(name, 0);
+    sReferencedTags[name] = tag;
+    return tag;
+}
+
 // The layout of an enumeration: defined by its list, or the one its tag
 // names (error 1168 when there is none).
 const TagLayout *enumLayout(const TypehlSpec *spec)
@@ -101,7 +122,7 @@ const TagLayout *enumLayout(const TypehlSpec *spec)
         sDefinitions[list] = {tag, layout};
         return layout;
     }
-    const SymtblEntry *tag = name != nullptr ? lookupTag(name, 0) : nullptr;
+    const SymtblEntry *tag = name != nullptr ? referencedTag(name) : nullptr;
     if (tag == nullptr) {
         cerrorOnce(writtenPlace(spec), 1168, name != nullptr ? name : "");
         return nullptr;
@@ -472,10 +493,11 @@ void TypeBuilder::tagged(const TypehlSpec *spec)
         record->data.sue.tag = definition.tag;
         record->data.sue.type = definition.layout;
     } else {
-        SymtblEntry *tag = lookupTag(name, 0);
-        if (tag == nullptr)
+        SymtblEntry *tag = referencedTag(name);
+        if (tag == nullptr) {
             tag = insertTag(name, kind);
-        else if (tag->data.tag.kind != kind)
+            sReferencedTags[name] = tag;
+        } else if (tag->data.tag.kind != kind)
             cerrorOnce(writtenPlace(spec), 1109, name);
         record->data.sue.tag = tag;
         record->data.sue.type = tag->data.tag.layout;
@@ -595,6 +617,7 @@ void resetSpecifierTranslation()
 {
     sArrayCounts.clear();
     sDefinitions.clear();
+    sReferencedTags.clear();
     resetOnceReports();
 }
 

@@ -31,8 +31,8 @@ Type *typeFromSpecifiers(const typehl *specifiers);
 // 'struct T;' or 'union T;': declares the tag in the current scope (a new
 // type even when an outer scope has the tag), unless the scope has it.
 void declareTag(const TypehlSpec *spec);
-// Forgets the definitions and array sizes met (at the start of a unit's
-// translation), and the faults reported.
+// Forgets the definitions, array sizes and tag references met (at the start
+// of a unit's translation), and the faults reported.
 void resetSpecifierTranslation();
 // The storage class of a specifier list: extern 100, static 101, register and
 // auto 102, none 0. A second storage class is error 1160 (the later one
