@@ -968,6 +968,8 @@ enum_specifier
     | KW_ENUM name                          { $$ = enumSpecifier($2, nullptr); }
     ;
 
+/* An enumeration constant is an ordinary name of its scope: it hides a
+   typedef name of an outer scope there. */
 enumerator_list
     : name enumerator_value_opt
         {
