@@ -143,6 +143,11 @@ typedef int triple[3];
 typedef int (*binop)(int, int);
 typedef int func_t(int);
 typedef byte *byte_ptr;
+/* A qualifier written after a typedef name qualifies the type the name
+ * stands for: a const (or volatile) pointer to a writable byte. */
+byte qual_target[2];
+byte_ptr const const_ptr = qual_target;
+byte_ptr volatile volatile_ptr = qual_target + 1;
 
 int add(int a, int b)
 {
@@ -377,6 +382,10 @@ void types_and_qualifiers(int n)
     to_const = &ci;
     check(n + 9, *to_const == 12 && fns[0](3) == 6 && (*fns[1])(3) == 4 && cint_val == 3);
     check(n + 12, sizeof fn_array_ptr == 2 && sizeof *fn_array_ptr == 4);
+    *const_ptr = 'p';
+    *volatile_ptr = 'q';
+    volatile_ptr--;
+    check(n + 13, qual_target[0] == 'p' && qual_target[1] == 'q' && volatile_ptr == const_ptr);
 }
 
 int main(void)

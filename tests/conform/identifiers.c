@@ -13,6 +13,10 @@ extern int internal_first; /* keeps the internal linkage of the first */
 typedef int T;
 typedef char C;
 struct tag { int a; };
+typedef struct tag tag_t;  /* the file-scope struct tag, wherever it is used */
+enum tagged_e { ONE = 1, TWO };
+typedef enum tagged_e tagged_t;
+typedef enum { THREE = 3, FOUR } listed_t;
 enum colour { RED, GREEN = 5, BLUE };
 
 int later = 7;
@@ -247,7 +251,6 @@ name:
             check(22, internal_first == 11 && later == 99);
         }
     }
-#if PENDING_DECL
     {
         int v = 4;
         {
@@ -266,8 +269,6 @@ name:
             check(26, hidden == 10);
         }
     }
-#endif
-#if PENDING_DECL_FUNCTION
     {
         int helper = 2;
         {
@@ -276,7 +277,24 @@ name:
         }
         check(28, helper == 2);
     }
-#endif
+
+    /* A typedef name means the type its declaration saw, whatever a later
+     * scope declares with the tag or the names of its constants. */
+    {
+        struct tag { char only; } inner;
+        enum tagged_e { TWO = 300 } e = TWO;
+        tag_t outer;
+        tagged_t te = 2;
+        outer.a = 300;
+        inner.only = 1;
+        check(35, sizeof(tag_t) == 2 && sizeof inner == 1 && outer.a == 300 && inner.only == 1);
+        check(36, te == 2 && e == 300 && sizeof(tagged_t) == 1 && sizeof e == 2);
+    }
+    {
+        int THREE = 30;
+        listed_t l = FOUR;
+        check(37, THREE == 30 && l == 4);
+    }
 
     return checks_result();
 }

@@ -204,6 +204,11 @@ cd";
         static char nul[6] = "ab\0cd";
         check(84, nul[3] == 'c' && nul[4] == 'd' && nul[2] == 0);
     }
+    /* A hexadecimal escape takes every hexadecimal digit that follows. */
+    {
+        static char hex[] = "\x000041B";
+        check(85, sizeof hex == 3 && hex[0] == 'A' && hex[1] == 'B' && "\x00041"[0] == 'A');
+    }
 #endif
 
     /* Operators and punctuators: the longest token is taken. */
