@@ -1,6 +1,7 @@
 // Whole C texts through the front end and the tree translation: the trees,
 // labels, case tables, frame offsets, initial bytes and diagnostics that the
 // translation of statements, expressions and declarations gives them.
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -10,7 +11,31 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
-class TranslateSourceTest : public SourceTest {};
+// A text and the one diagnostic its translation prints (null: none).
+struct DiagnosticCase {
+    const char *text;
+    const char *diagnostic;
+};
+
+class TranslateSourceTest : public SourceTest {
+protected:
+    // Translates each text and expects its one diagnostic, or none at all.
+    template <std::size_t N>
+    void expectDiagnostics(const DiagnosticCase (&cases)[N])
+    {
+        for (const DiagnosticCase &c : cases) {
+            resetDiagnostics();
+            translate(c.text);
+            EXPECT_NE(unit, nullptr) << c.text;
+            if (c.diagnostic != nullptr) {
+                EXPECT_TRUE(printed(c.diagnostic)) << c.text << "\n" << output;
+                EXPECT_EQ(getErrorCount(), 1u) << c.text << "\n" << output;
+            } else {
+                EXPECT_EQ(getErrorCount() + getWarningCount(), 0u) << c.text << "\n" << output;
+            }
+        }
+    }
+};
 
 // A floating zero is not a null pointer: it has no conversion to a pointer,
 // so it is refused where a pointer is expected (assigned, passed, chosen,
@@ -18,11 +43,7 @@ class TranslateSourceTest : public SourceTest {};
 // pointer.
 TEST_F(TranslateSourceTest, AFloatingZeroIsNoNullPointer)
 {
-    struct Case {
-        const char *text;
-        const char *diagnostic;  // null: none
-    };
-    const Case cases[] = {
+    const DiagnosticCase cases[] = {
         {"char *p; void t(void) { p = 0.0; }", "f.c:1:Error [1131] type mismatch in assignment"},
         {"void t(void) { char *p = 0.0; }", "f.c:1:Error [1131] type mismatch in assignment"},
         {"char *p; int c; void t(void) { c ? 0.0 : p; }",
@@ -43,17 +64,7 @@ TEST_F(TranslateSourceTest, AFloatingZeroIsNoNullPointer)
         {"char *t(void) { return 0; } char *u(void) { return 0L; }", nullptr},
         {"char *p; void t(void) { p == 0; 0L != p; }", nullptr},
     };
-    for (const Case &c : cases) {
-        resetDiagnostics();
-        translate(c.text);
-        EXPECT_NE(unit, nullptr) << c.text;
-        if (c.diagnostic != nullptr) {
-            EXPECT_TRUE(printed(c.diagnostic)) << c.text << "\n" << output;
-            EXPECT_EQ(getErrorCount(), 1u) << c.text << "\n" << output;
-        } else {
-            EXPECT_EQ(getErrorCount() + getWarningCount(), 0u) << c.text << "\n" << output;
-        }
-    }
+    expectDiagnostics(cases);
 }
 
 // A division or remainder by a constant zero says so once, whether written
@@ -330,11 +341,7 @@ TEST_F(TranslateSourceTest, TagDeclaredAloneInABlockIsANewType)
 // constant initialisers in braces.
 TEST_F(TranslateSourceTest, AutomaticStructuresInitialisedWithAnExpression)
 {
-    struct Case {
-        const char *text;
-        const char *diagnostic;  // null: none
-    };
-    const Case cases[] = {
+    const DiagnosticCase cases[] = {
         {"struct s { char c; long l; } g; void f(void) { struct s a = g; }", nullptr},
         {"struct s { char c; } g, *p = &g; void f(void) { const struct s a = *p, b = a; }", nullptr},
         {"struct s { int i; } mk(void); void f(void) { struct s a = mk(); }", nullptr},
@@ -348,17 +355,7 @@ TEST_F(TranslateSourceTest, AutomaticStructuresInitialisedWithAnExpression)
         {"struct s { char c; } g; void f(void) { static struct s a = g; }",
          "f.c:1:Error [1213] initializer list expected"},
     };
-    for (const Case &c : cases) {
-        resetDiagnostics();
-        translate(c.text);
-        EXPECT_NE(unit, nullptr) << c.text;
-        if (c.diagnostic != nullptr) {
-            EXPECT_TRUE(printed(c.diagnostic)) << c.text << "\n" << output;
-            EXPECT_EQ(getErrorCount(), 1u) << c.text << "\n" << output;
-        } else {
-            EXPECT_EQ(getErrorCount() + getWarningCount(), 0u) << c.text << "\n" << output;
-        }
-    }
+    expectDiagnostics(cases);
 }
 
 } // namespace
