@@ -178,9 +178,9 @@ binop op = add;
 /* Qualifiers. */
 const int ci = 12;
 volatile int vi;
-#if PENDING_TYPES
-const char *const cpc = "qual";
-#endif
+/* A string literal lies in program memory: the dialect points at one with
+ * a rom pointer (a plain char * to it draws warning 2066). */
+const rom char *const cpc = "qual";
 const struct inner cs = { 5, 6L };
 
 /* Returned and passed structures. */
@@ -364,9 +364,7 @@ void types_and_qualifiers(int n)
     *bp = 7;
     *fixed = 11;
     check(n + 3, b == 7 && t[0] == 11 && *to_const == 7 && ci == 12);
-#if PENDING_TYPES
-    check(n + 11, cpc[3] == 'l');
-#endif
+    check(n + 11, cpc[3] == 'l' && cpc[4] == 0 && *cpc == 'q');
     vi = 3;
     vi += 2;
     vl *= 3;
