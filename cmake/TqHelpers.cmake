@@ -27,6 +27,19 @@ function(tq_add_gtest name)
   endif()
   add_executable(${name} ${ARG_UNPARSED_ARGUMENTS} ${CMAKE_SOURCE_DIR}/tests/common/gtest_main.cpp)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${TQ_TESTBIN_DIR})
+  if(TQ_UNITY_TESTS)
+    # The sources are compiled in batches, each batch one compiler run that
+    # includes them one after the other: GoogleTest's, the standard and the
+    # tested headers and the templates they instantiate are compiled once
+    # per batch instead of once per file, which was most of the test code's
+    # build. The sources of one executable share one anonymous namespace
+    # then, so the names they define there must differ (the test
+    # tests.unity_names checks that no two sources define one function name).
+    # A type of that namespace used by a fixture's test class is no fault in
+    # a batch, where every source is an included file.
+    set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${TQ_UNITY_BATCH_SIZE})
+    target_compile_options(${name} PRIVATE -Wno-subobject-linkage)
+  endif()
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock)
   # A position-dependent executable starts without relocating the millions
   # of pointers in its tables of cases.

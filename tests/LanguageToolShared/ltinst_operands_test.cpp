@@ -12,7 +12,7 @@ namespace {
 
 const uint8_t kFamilies[] = {CORE_BEXA, CORE_CORRA, CORE_AVREL, CORE_DALVO};
 
-std::vector<uint8_t> identifiersOf(uint8_t family)
+std::vector<uint8_t> familyIdentifiers(uint8_t family)
 {
     std::vector<uint8_t> ids;
     for (int id = 1; id <= 98; ++id) {
@@ -116,7 +116,7 @@ TEST(LtinstOperands, DalvoRelocationTypesByGroup)
     // Every other Dalvo instruction (RETFIE, RETURN, WORD2 and those without
     // operands) takes literals only; operand 1 is symbolic only for LFSR and
     // operand 2 never.
-    for (uint8_t id : identifiersOf(CORE_DALVO)) {
+    for (uint8_t id : familyIdentifiers(CORE_DALVO)) {
         SCOPED_TRACE(ltinstMnemonic(id));
         if (!listed.count(id)) {
             EXPECT_EQ(ltinstOperand0Reloc(id, CORE_DALVO), -1);
@@ -129,7 +129,7 @@ TEST(LtinstOperands, DalvoRelocationTypesByGroup)
 TEST(LtinstOperands, OtherFamiliesHaveNoTwoWordOrSymbolicOperandsButCorraAddlw)
 {
     for (uint8_t family : {CORE_BEXA, CORE_CORRA, CORE_AVREL}) {
-        for (uint8_t id : identifiersOf(family)) {
+        for (uint8_t id : familyIdentifiers(family)) {
             SCOPED_TRACE(testing::Message() << ltinstMnemonic(id) << " family " << int(family));
             EXPECT_EQ(ltinstIsTwoWord(id, family), 0);
             EXPECT_EQ(ltinstWord2Reloc(id, family), -1);
@@ -145,7 +145,7 @@ TEST(LtinstOperands, OtherFamiliesHaveNoTwoWordOrSymbolicOperandsButCorraAddlw)
 TEST(LtinstOperands, TwoWordInstructionsAreExactlyDalvoCallGotoLfsrMovff)
 {
     std::set<uint8_t> twoWord;
-    for (uint8_t id : identifiersOf(CORE_DALVO)) {
+    for (uint8_t id : familyIdentifiers(CORE_DALVO)) {
         if (ltinstIsTwoWord(id, CORE_DALVO))
             twoWord.insert(id);
     }
@@ -158,7 +158,7 @@ TEST(LtinstOperands, OperandsTakenAreTheFieldsTheSettersFill)
     // it does not take leaves the word alone. Dalvo MOVFF's operand 1 lies in
     // the second word, so its first word keeps it at 0.
     for (uint8_t family : kFamilies) {
-        for (uint8_t id : identifiersOf(family)) {
+        for (uint8_t id : familyIdentifiers(family)) {
             SCOPED_TRACE(testing::Message() << ltinstMnemonic(id) << " family " << int(family));
             uint16_t base = 0;
             ltinstSetOpcode(&base, id, family);
@@ -200,14 +200,14 @@ TEST(LtinstOperands, OperandsTakenAreTheFieldsTheSettersFill)
     EXPECT_EQ(ltinstOperandWidth(MOVFF, CORE_DALVO, 1), 0);
 }
 
-struct Misuse {
+struct OperandMisuse {
     const char *what;
     void (*call)();
 };
 
 TEST(LtinstOperandsDeathTest, ProgrammingErrorsStopWithAnAssertion)
 {
-    const Misuse cases[] = {
+    const OperandMisuse cases[] = {
         {"index 3", [] { ltinstHasOperand(ADDWF, CORE_DALVO, 3); }},
         {"index -1", [] { ltinstOperandReloc(ADDWF, CORE_DALVO, -1); }},
         {"identifier 0", [] { ltinstHasOperand0(0, CORE_DALVO); }},

@@ -20,7 +20,7 @@ using dalvo::Outcome;
 
 namespace {
 
-constexpr std::uint32_t kOrigin = 0x200;
+constexpr std::uint32_t kCallOrigin = 0x200;
 constexpr std::uint32_t kRoutines = 0x400;  // routine i at 0x400 + 2i
 // The register blocks: AARGB7 .. AARGB0, AEXP; BARGB3 .. BARGB0, BEXP; REMB3 .. REMB0.
 constexpr std::uint16_t kA = 0x10, kB = 0x19, kR = 0x1E;
@@ -88,7 +88,7 @@ constexpr std::uint32_t kMinusTwoAndHalf = 0x80A00000, kOneAndHalf = 0x7F400000,
 constexpr std::uint32_t kFour = 0x81000000, kTen = 0x82200000, kZero = 0, kMinusZero = 0x00800000;
 constexpr std::uint32_t kNan = 0xFF400000;  // a quiet NaN
 
-const MathCase kCases[] = {
+const MathCase kMathCases[] = {
     // Division: truncation toward zero, the remainder with the dividend's sign.
     {"unsigned 8-bit division", "FXD0808U", intA(1, 200), intB(1, 7), -1, intA(1, 28), intR(1, 4), -1, -1},
     {"signed 8-bit division of the minimum by -1", "FXD0808S", intA(1, 0x80), intB(1, 0xFF), -1, intA(1, 0x80),
@@ -192,8 +192,8 @@ TEST_P(MathTest, ComputesTheContractAndJunksTheRest)
     Cpu cpu(0x1000);
     for (int i = 0; i < MathStandIns::routineCount(); ++i)
         cpu.setProgramWords(kRoutines + 2 * static_cast<std::uint32_t>(i), {op(RETURN, {0})});
-    cpu.setProgramWords(kOrigin, program({call(symbols.at(c.routine)), {op(SLEEP)}}));
-    cpu.setPc(kOrigin);
+    cpu.setProgramWords(kCallOrigin, program({call(symbols.at(c.routine)), {op(SLEEP)}}));
+    cpu.setPc(kCallOrigin);
     MathStandIns math;
     std::string error;
     ASSERT_TRUE(math.attach(cpu, lookupIn(symbols), error)) << error;
@@ -210,7 +210,7 @@ TEST_P(MathTest, ComputesTheContractAndJunksTheRest)
     cpu.setData(0x14F, 0x77);  // the last pushed byte, below the free one
 
     ASSERT_EQ(cpu.run(10), Outcome::Stopped) << cpu.message();
-    EXPECT_EQ(cpu.pc(), kOrigin + 4);
+    EXPECT_EQ(cpu.pc(), kCallOrigin + 4);
     expectBlock(cpu, kA, kASize, c.resultA, "A");
     expectBlock(cpu, kB, kBSize, none(), "B");
     expectBlock(cpu, kR, kRSize, c.resultR, "REMB");
@@ -228,7 +228,7 @@ TEST_P(MathTest, ComputesTheContractAndJunksTheRest)
     EXPECT_EQ(cpu.tblptr(), 0x012345u);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, MathTest, ::testing::ValuesIn(kCases),
+INSTANTIATE_TEST_SUITE_P(Table, MathTest, ::testing::ValuesIn(kMathCases),
                          testName<::testing::TestParamInfo<MathCase>>);
 
 // Every routine has a case above.
@@ -236,7 +236,7 @@ TEST(MathStandIns, EveryRoutineIsCovered)
 {
     for (int i = 0; i < MathStandIns::routineCount(); ++i) {
         bool covered = false;
-        for (const MathCase &c : kCases)
+        for (const MathCase &c : kMathCases)
             covered = covered || std::strcmp(c.routine, MathStandIns::routineName(i)) == 0;
         EXPECT_TRUE(covered) << MathStandIns::routineName(i);
     }

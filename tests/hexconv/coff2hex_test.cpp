@@ -36,7 +36,7 @@ Coff executable(std::uint32_t romWidth, const std::vector<Section> &sections,
     return coff;
 }
 
-std::vector<unsigned char> counting(std::uint32_t count, unsigned first = 1)
+std::vector<unsigned char> countingBytes(std::uint32_t count, unsigned first = 1)
 {
     std::vector<unsigned char> values(count);
     for (std::uint32_t k = 0; k < count; ++k)
@@ -125,8 +125,8 @@ TEST(Coff2Hex, OddSectionsGetAZeroByteUnlessAnotherSectionOwnsThatAddress)
 
 TEST(Coff2Hex, RangesSelectWholeWordsByProgramAddress)
 {
-    const std::vector<Section> bexa32 = {{".code", CODE, 0, counting(32)}};
-    const std::vector<Section> dalvo64 = {{".code", CODE, 0, counting(64)}};
+    const std::vector<Section> bexa32 = {{".code", CODE, 0, countingBytes(32)}};
+    const std::vector<Section> dalvo64 = {{".code", CODE, 0, countingBytes(64)}};
     struct Case {
         const char *what;
         std::uint32_t romWidth;
@@ -134,23 +134,23 @@ TEST(Coff2Hex, RangesSelectWholeWordsByProgramAddress)
         std::vector<AddrRange> ranges;
         Runs runs;
     } cases[] = {
-        {"first eight words", 14, bexa32, {{0, 7}}, {{0, counting(16)}}},
+        {"first eight words", 14, bexa32, {{0, 7}}, {{0, countingBytes(16)}}},
         {"two ranges cut two runs", 14, bexa32, {{0, 1}, {4, 5}},
-         {{0, counting(4)}, {8, counting(4, 9)}}},
+         {{0, countingBytes(4)}, {8, countingBytes(4, 9)}}},
         {"overlapping ranges take each word once", 14, bexa32, {{2, 5}, {0, 3}},
-         {{0, counting(12)}}},
-        {"a range past the end", 14, bexa32, {{12, 0xFFFFFFFF}}, {{24, counting(8, 25)}}},
-        {"Dalvo counts bytes", 8, dalvo64, {{0x10, 0x1F}}, {{0x10, counting(16, 0x11)}}},
+         {{0, countingBytes(12)}}},
+        {"a range past the end", 14, bexa32, {{12, 0xFFFFFFFF}}, {{24, countingBytes(8, 25)}}},
+        {"Dalvo counts bytes", 8, dalvo64, {{0x10, 0x1F}}, {{0x10, countingBytes(16, 0x11)}}},
         {"Dalvo takes the word of an address", 8, dalvo64, {{0x10, 0x10}},
-         {{0x10, counting(2, 0x11)}}},
+         {{0x10, countingBytes(2, 0x11)}}},
         {"Dalvo odd address starts at the next word", 8, dalvo64, {{0x11, 0x11}}, {}},
-        {"section at an address", 16, {{".code", CODE, 0x100, counting(8)}}, {{0x101, 0x102}},
-         {{0x202, counting(4, 3)}}},
-        {"the padding byte comes with the last word", 8, {{".code", CODE, 0, counting(5)}},
+        {"section at an address", 16, {{".code", CODE, 0x100, countingBytes(8)}}, {{0x101, 0x102}},
+         {{0x202, countingBytes(4, 3)}}},
+        {"the padding byte comes with the last word", 8, {{".code", CODE, 0, countingBytes(5)}},
          {{4, 4}}, {{4, {5, 0}}}},
         {"adjacent sections stay apart", 14,
-         {{".a", CODE, 0, counting(4)}, {".b", CODE, 2, counting(4, 5)}}, {{0, 3}},
-         {{0, counting(4)}, {4, counting(4, 5)}}},
+         {{".a", CODE, 0, countingBytes(4)}, {".b", CODE, 2, countingBytes(4, 5)}}, {{0, 3}},
+         {{0, countingBytes(4)}, {4, countingBytes(4, 5)}}},
         {"padding stays off another section's byte", 8,
          {{".a", ROMDATA, 0x100, {1, 2, 3}}, {".b", ROMDATA, 0x103, {4, 5, 6}}}, {{0x102, 0x102}},
          {{0x102, {3}}}},
@@ -176,20 +176,20 @@ TEST(Coff2Hex, NoImageIsReportedWithItsReason)
         std::vector<AddrRange> ranges;
         const char *message;
     } cases[] = {
-        {"ranges without data", executable(14, {{".code", CODE, 0x100, counting(8)}}),
+        {"ranges without data", executable(14, {{".code", CODE, 0x100, countingBytes(8)}}),
          {{0, 0xFF}, {0x104, 0x200}},
          "Error - No program memory data lies inside the /r ranges.\n"},
-        {"ranges and no program section", executable(14, {{".d", IDATA, 0, counting(8)}}),
+        {"ranges and no program section", executable(14, {{".d", IDATA, 0, countingBytes(8)}}),
          {{0, 0xFF}},
          "Error - No program memory data lies inside the /r ranges.\n"},
-        {"no program memory width", executable(0, {{".code", CODE, 0, counting(2)}}), {},
+        {"no program memory width", executable(0, {{".code", CODE, 0, countingBytes(2)}}), {},
          "Error - Coff file 'app.cof' does not give a program memory width.\n"},
-        {"beyond 32 bits", executable(16, {{".code", CODE, 0x80000000u, counting(2)}}), {},
+        {"beyond 32 bits", executable(16, {{".code", CODE, 0x80000000u, countingBytes(2)}}), {},
          "Error - Section '.code' lies beyond the 32-bit hex address space.\n"},
-        {"crossing 32 bits", executable(16, {{".far", CODE, 0x7FFFFFFFu, counting(4)}}), {},
+        {"crossing 32 bits", executable(16, {{".far", CODE, 0x7FFFFFFFu, countingBytes(4)}}), {},
          "Error - Section '.far' lies beyond the 32-bit hex address space.\n"},
         {"crossing 32 bits in a range",
-         executable(16, {{".far", CODE, 0x7FFFFFFFu, counting(4)}}), {{0x7FFFFFFFu, 0xFFFFFFFFu}},
+         executable(16, {{".far", CODE, 0x7FFFFFFFu, countingBytes(4)}}), {{0x7FFFFFFFu, 0xFFFFFFFFu}},
          "Error - Section '.far' lies beyond the 32-bit hex address space.\n"},
     };
     for (const Case &c : cases) {

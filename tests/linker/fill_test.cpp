@@ -7,11 +7,6 @@
 
 namespace {
 
-std::vector<unsigned char> bytesOf(const Data &data)
-{
-    return std::vector<unsigned char>(data.ptr(), data.ptr() + data.size());
-}
-
 std::vector<unsigned char> repeat(std::vector<unsigned char> unit, std::size_t count)
 {
     std::vector<unsigned char> out;

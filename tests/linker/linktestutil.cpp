@@ -17,6 +17,11 @@ const char *const kBexaDevice = "1B209";    // 4096 words, 512 bytes of data
 const char *const kCorraDevice = "1C326";
 const char *const kDalvoDevice = "1D0332";
 
+std::vector<unsigned char> bytesOf(const Data &data)
+{
+    return std::vector<unsigned char>(data.ptr(), data.ptr() + data.size());
+}
+
 std::uint16_t deviceId(const std::string &device)
 {
     std::uint8_t code = 0;

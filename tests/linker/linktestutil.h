@@ -15,6 +15,9 @@
 #include "coff.h"
 #include "linker.h"
 
+// The bytes of a section's raw data.
+std::vector<unsigned char> bytesOf(const Data &data);
+
 // Device names of the tools' processor table, one per core family.
 extern const char *const kAvrelDevice;   // 12-bit words, 512-word pages
 extern const char *const kBexaDevice;    // 14-bit words

@@ -14,11 +14,6 @@
 
 namespace {
 
-std::vector<unsigned char> bytesOf(const Data &data)
-{
-    return std::vector<unsigned char>(data.ptr(), data.ptr() + data.size());
-}
-
 std::vector<std::string> sectionOrder(const Coff &coff)
 {
     std::vector<std::string> names;

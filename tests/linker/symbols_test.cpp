@@ -9,11 +9,6 @@
 
 namespace {
 
-std::vector<unsigned char> bytesOf(const Data &data)
-{
-    return std::vector<unsigned char>(data.ptr(), data.ptr() + data.size());
-}
-
 // A command file and objects in a scratch directory, read into a Linker.
 struct LinkSetup {
     ScratchDir dir;

@@ -25,19 +25,19 @@ struct Field {
     bool isSigned;
 };
 
-uint8_t maskOf(const Field &f) { return static_cast<uint8_t>(f.width >= 8 ? 0xFF : (1 << f.width) - 1); }
-uint8_t placedOf(const Field &f) { return static_cast<uint8_t>(maskOf(f) << f.start); }
-uint8_t bitsIn(uint8_t byte, const Field &f) { return static_cast<uint8_t>((byte >> f.start) & maskOf(f)); }
+uint8_t fieldMask(const Field &f) { return static_cast<uint8_t>(f.width >= 8 ? 0xFF : (1 << f.width) - 1); }
+uint8_t placedOf(const Field &f) { return static_cast<uint8_t>(fieldMask(f) << f.start); }
+uint8_t bitsIn(uint8_t byte, const Field &f) { return static_cast<uint8_t>((byte >> f.start) & fieldMask(f)); }
 uint8_t withBits(uint8_t byte, const Field &f, uint8_t value)
 {
-    return static_cast<uint8_t>((byte & ~placedOf(f)) | ((value & maskOf(f)) << f.start));
+    return static_cast<uint8_t>((byte & ~placedOf(f)) | ((value & fieldMask(f)) << f.start));
 }
 // W as a read of the field leaves it: zero-extended, or sign-extended.
 uint8_t asRead(const Field &f, uint8_t bits)
 {
-    bits &= maskOf(f);
+    bits &= fieldMask(f);
     if (f.isSigned && f.width < 8 && (bits >> (f.width - 1)) != 0)
-        bits = static_cast<uint8_t>(bits | ~maskOf(f));
+        bits = static_cast<uint8_t>(bits | ~fieldMask(f));
     return bits;
 }
 
@@ -308,7 +308,7 @@ protected:
             const std::vector<uint8_t> patterns =
                 f.width == 8 ? std::vector<uint8_t>{0} : std::vector<uint8_t>{0xA5, 0x5A};
             for (uint8_t pattern : patterns)
-                for (uint32_t bits = 0; bits <= maskOf(f); ++bits)
+                for (uint32_t bits = 0; bits <= fieldMask(f); ++bits)
                     for (uint8_t operand : b.c->operands) {
                         if (b.c->operand == Operand::Divisor && operand == 0)
                             continue;
@@ -321,8 +321,8 @@ protected:
                             setVar(divisor, operand, 1);
                         ASSERT_TRUE(run());
                         const uint8_t value = asRead(f, static_cast<uint8_t>(bits));
-                        const uint8_t next =
-                            b.c->op ? static_cast<uint8_t>(b.c->op(f, value, operand) & maskOf(f)) : bitsIn(before, f);
+                        const uint8_t next = b.c->op ? static_cast<uint8_t>(b.c->op(f, value, operand) & fieldMask(f))
+                                                     : bitsIn(before, f);
                         const uint8_t after = container(b.where);
                         const auto context = [&] {
                             return b.c->name + ", " + whereName(b.where) + ", " + std::to_string(f.width) +

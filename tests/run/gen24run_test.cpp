@@ -16,15 +16,15 @@ namespace {
 class Gen24Run : public SeqTableTest {};
 
 // Constants with zero bytes in every position, the limits and neighbours.
-const std::vector<uint32_t> kConstants = {0x000000, 0x000001, 0x000005, 0x0000FF, 0x000100, 0x000500, 0x00FFFF,
+const std::vector<uint32_t> kConstants24 = {0x000000, 0x000001, 0x000005, 0x0000FF, 0x000100, 0x000500, 0x00FFFF,
                                           0x010000, 0x050005, 0x123456, 0x7FFFFF, 0x800000, 0x800001, 0xFFFFFF};
-const std::vector<uint32_t> kCounts = {0, 1, 7, 8, 23};
+const std::vector<uint32_t> kCounts24 = {0, 1, 7, 8, 23};
 
 using Compare = void (*)(SymOffset, SymOffset, int32_t, SourcePos);
 using SignedCompare = void (*)(SymOffset, int32_t, SymOffset, SourcePos);
 
 // x == y at this width, taken as the other compares are.
-void cmpEq(SymOffset x, SymOffset y, int32_t a, SourcePos pos) { wideCmpEq(3, x, y, a, pos); }
+void cmpEq24(SymOffset x, SymOffset y, int32_t a, SourcePos pos) { wideCmpEq(3, x, y, a, pos); }
 using LiteralCompare = void (*)(SymOffset, int32_t, uint32_t, SourcePos);
 
 TEST_F(Gen24Run, ComparesOfTwoVariables)
@@ -55,7 +55,7 @@ TEST_F(Gen24Run, ComparesOfTwoVariables)
         rows.push_back(mark(C2(u24, u24, a > b).sequence(u(gen24CmpGtU))));
         rows.push_back(mark(C2(i24, i24, a < b).sequence(s(gen24CmpLtS))));
         rows.push_back(mark(C2(i24, i24, a > b).sequence(s(gen24CmpGtS))));
-        rows.push_back(mark(C2(u24, u24, a == b).sequence(u(cmpEq))));
+        rows.push_back(mark(C2(u24, u24, a == b).sequence(u(cmpEq24))));
     }
     runTable(rows);
 }
@@ -66,7 +66,7 @@ TEST_F(Gen24Run, ComparesWithAConstant)
     const auto with = [](LiteralCompare cmp, uint32_t k) {
         return [cmp, k](const Operands &o) { cmp(o.a, ACCESS_BANK, k, o.pos); };
     };
-    for (uint32_t k : kConstants) {
+    for (uint32_t k : kConstants24) {
         rows.push_back(C1K(u24, u24, k, a < k).sequence(with(gen24CmpLtULiteral, k)).read(Readout::Skipped));
         rows.push_back(C1K(u24, u24, k, a > k).sequence(with(gen24CmpGtULiteral, k)).read(Readout::Skipped));
         rows.push_back(C1K(i24, i24, k, a < k).sequence(with(gen24CmpLtSLiteral, k)).read(Readout::Skipped));
@@ -103,7 +103,7 @@ TEST_F(Gen24Run, SwitchReachesTheCaseOfTheValue)
 TEST_F(Gen24Run, ShiftsByW)
 {
     std::vector<SeqRow> rows;
-    const auto counts = [](SeqRow row) { return row.values(1, kCounts); };
+    const auto counts = [](SeqRow row) { return row.values(1, kCounts24); };
     const auto inPlace = [](void (*shift)(int, SymOffset, int32_t, SourcePos)) {
         return [shift](const Operands &o) { shift(3, o.a, ACCESS_BANK, o.pos); };
     };

@@ -15,13 +15,13 @@ namespace {
 
 class Gen32Run : public SeqTableTest {};
 
-const std::vector<uint32_t> kCounts = {0, 1, 7, 8, 23, 31};
+const std::vector<uint32_t> kCounts32 = {0, 1, 7, 8, 23, 31};
 
 using Compare = void (*)(SymOffset, SymOffset, int32_t, SourcePos);
 using SignedCompare = void (*)(SymOffset, int32_t, SymOffset, SourcePos);
 
 // x == y at this width, taken as the other compares are.
-void cmpEq(SymOffset x, SymOffset y, int32_t a, SourcePos pos) { wideCmpEq(4, x, y, a, pos); }
+void cmpEq32(SymOffset x, SymOffset y, int32_t a, SourcePos pos) { wideCmpEq(4, x, y, a, pos); }
 
 TEST_F(Gen32Run, Compares)
 {
@@ -53,7 +53,7 @@ TEST_F(Gen32Run, Compares)
         rows.push_back(mark(C2(u32, u32, a > b).sequence(u(gen32CmpGtU, true))));
         rows.push_back(mark(C2(i32, i32, a < b).sequence(s(gen32CmpLtS))));
         rows.push_back(mark(C2(i32, i32, a > b).sequence(s(gen32CmpGtS))));
-        rows.push_back(mark(C2(u32, u32, a == b).sequence(u(cmpEq, false))));
+        rows.push_back(mark(C2(u32, u32, a == b).sequence(u(cmpEq32, false))));
     }
     runTable(rows);
 }
@@ -79,7 +79,7 @@ TEST_F(Gen32Run, SwitchReachesTheCaseOfTheValue)
 TEST_F(Gen32Run, ShiftsByW)
 {
     std::vector<SeqRow> rows;
-    const auto counts = [](SeqRow row) { return row.values(1, kCounts); };
+    const auto counts = [](SeqRow row) { return row.values(1, kCounts32); };
     const auto inPlace = [](void (*shift)(int, SymOffset, int32_t, SourcePos)) {
         return [shift](const Operands &o) { shift(4, o.a, ACCESS_BANK, o.pos); };
     };
@@ -112,7 +112,7 @@ TEST_F(Gen32Run, ShiftsByW)
         rows.push_back(placed(counts(C2(u32, u8, a >> b)), p)
                            .sequence([off](const Operands &o) { gen32FrameShrW(off, o.pos); })
                            .read(Readout::InPlace));
-        for (uint32_t n : kCounts) {
+        for (uint32_t n : kCounts32) {
             const int32_t count = static_cast<int32_t>(n);
             rows.push_back(placed(C1K(u32, u8, n, a << k), p)
                                .sequence([off, count](const Operands &o) { gen32FrameShlLiteral(off, count, o.pos); })

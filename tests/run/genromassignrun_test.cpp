@@ -22,18 +22,19 @@ using OpAssign = void (*)(uint8_t, uint8_t, SymOffset, int32_t, SourcePos);
 using Step = void (*)(SymOffset, uint32_t, SourcePos);
 using Call = void (*)(SourcePos);
 
-struct Op {
+struct RomOp {
     uint8_t low, carry;
 };
-constexpr Op kAdd{ADDWF, ADDWFC}, kSub{SUBWF, SUBWFB}, kAnd{ANDWF, ANDWF}, kIor{IORWF, IORWF}, kXor{XORWF, XORWF};
+constexpr RomOp kRomAdd{ADDWF, ADDWFC}, kRomSub{SUBWF, SUBWFB}, kRomAnd{ANDWF, ANDWF}, kRomIor{IORWF, IORWF},
+    kRomXor{XORWF, XORWF};
 
 SeqRow inRom(SeqRow row) { return row.inRom().read(Readout::InPlace); }
 
-void opRows(std::vector<SeqRow> &rows, OpAssign f, const std::vector<SeqRow> &cs, const std::vector<Op> &ops)
+void opRows(std::vector<SeqRow> &rows, OpAssign f, const std::vector<SeqRow> &cs, const std::vector<RomOp> &ops)
 {
     for (bool far : {false, true})
         for (std::size_t i = 0; i < cs.size(); ++i) {
-            const Op op = ops[i];
+            const RomOp op = ops[i];
             SeqRow row = inRom(cs[i]).sequence([f, op, far](const Operands &o) {
                 if (far)
                     emitMovlb(o.b, o.pos);
@@ -50,10 +51,10 @@ TEST_F(GenRomAssignRun, OperationsWithAVariable)
     std::vector<SeqRow> rows;
     opRows(rows, gen24RomOpAssign,
            {C2(u24, u24, a + b), C2(u24, u24, a - b), C2(u24, u24, a & b), C2(u24, u24, a | b), C2(u24, u24, a ^ b)},
-           {kAdd, kSub, kAnd, kIor, kXor});
+           {kRomAdd, kRomSub, kRomAnd, kRomIor, kRomXor});
     opRows(rows, gen32RomOpAssign,
            {C2(u32, u32, a + b), C2(u32, u32, a - b), C2(u32, u32, a & b), C2(u32, u32, a | b), C2(u32, u32, a ^ b)},
-           {kAdd, kSub, kAnd, kIor, kXor});
+           {kRomAdd, kRomSub, kRomAnd, kRomIor, kRomXor});
     runTable(rows);
 }
 
@@ -152,7 +153,7 @@ TEST_F(GenRomAssignRun, ShiftsByW)
     });
 }
 
-uint32_t targetBits(float value)
+uint32_t romFloatBits(float value)
 {
     uint32_t ieee = 0;
     std::memcpy(&ieee, &value, sizeof ieee);
@@ -186,13 +187,13 @@ TEST_F(GenRomAssignRun, FloatMultiplyAndDivideAssignments)
             for (const int r : {mul, div}) {
                 start(r);
                 setProgram(rom - 1, 0xA5, 1);
-                setProgram(rom, targetBits(x), 4);
+                setProgram(rom, romFloatBits(x), 4);
                 setProgram(rom + 4, 0x5A, 1);
                 setTblptr(rom);
-                setData(operandB, targetBits(y), 4);
+                setData(operandB, romFloatBits(y), 4);
                 ASSERT_TRUE(run());
                 const float expected = r == mul ? x * y : x / y;
-                EXPECT_EQ(program(rom, 4), targetBits(expected)) << x << (r == mul ? " * " : " / ") << y << "\n"
+                EXPECT_EQ(program(rom, 4), romFloatBits(expected)) << x << (r == mul ? " * " : " / ") << y << "\n"
                                                                  << code(r);
                 EXPECT_EQ(program(rom - 1, 1), 0xA5u);
                 EXPECT_EQ(program(rom + 4, 1), 0x5Au);

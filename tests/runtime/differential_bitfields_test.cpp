@@ -152,7 +152,7 @@ CCase bitfieldRow(const std::string &name, const std::string &decls, const std::
 }
 
 // Program memory: reads only.
-const std::vector<Step> kRom = {
+const std::vector<Step> kFieldRom = {
     {"", "u8", "$a1"}, {"", "s8", "$b3"}, {"", "u8", "$c3"},  {"", "s8", "$d1"},  {"", "s8", "$e7"},
     {"", "u8", "$f1"}, {"", "u8", "$h1"}, {"", "u8", "$g7"}, {"", "u8", "$u8f"}, {"", "s8", "$s8f"},
 };
@@ -193,7 +193,7 @@ const std::vector<Step> kFrame = {
 // (FSR0 saved while the right side is computed, the same pointer read there
 // too), reads, values of constant assignments, and every step. (Compound
 // assignments through a pointer: differential_bitfieldpointers_test.)
-const std::vector<Step> kPointer = {
+const std::vector<Step> kFieldPointer = {
     {"$a1 = 1;", "u8", "$a1"},
     {"$b3 = -3;", "s8", "$b3"},
     {"$c3 = 13;", "u8", "$c3"},
@@ -237,7 +237,7 @@ const std::vector<Step> kPointer = {
 
 // Structures of 1 to 4 bytes behind pointers: FSR0 steps to the field's
 // byte (offsets 0 to 3), and is kept or set back for the next access.
-const char kSmall[] = "struct R(o1) { u8 p3:3; s8 p5:5; };\n"
+const char kFieldSmall[] = "struct R(o1) { u8 p3:3; s8 p5:5; };\n"
                       "struct R(o2) { u8 lo; s8 m3:3; u8 n5:5; };\n"
                       "struct R(o3) { u8 q4:4; s8 r4:4; u8 mid; s8 q6:6; u8 q2:2; };\n"
                       "struct R(o4) { u8 w0; u8 w1; u8 x3:3; u8 y5:5; s8 z4:4; u8 t4:4; };\n"
@@ -306,18 +306,18 @@ TEST(Differential, BitfieldsInTheFrameAndInProgramMemory)
 {
     expectAgreement({bitfieldRow("bfframe", "", "struct R(bf) l;\nl.h1 = 0;\n", "l.", {&kCommon, &kFrame}),
                      bitfieldRow("bfrom", "rom struct R(bf) R(rb) = { 1, -3, 5, -1, -50, 1, 0, 100, 200, -100 };\n",
-                                 "", "R(rb).", {&kRom})});
+                                 "", "R(rb).", {&kFieldRom})});
 }
 
 TEST(Differential, BitfieldsThroughPointers)
 {
     expectAgreement(
         {bitfieldRow("bfptr", "struct R(bf) R(pg);\nstruct R(bf) *R(p);\n", "R(p) = &R(pg);\nR(pg).h1 = 0;\n", "R(p)->",
-                     {&kPointer}),
+                     {&kFieldPointer}),
          bitfieldRow("bfptraccess", "#pragma udata access acc_bfp\nnear struct R(bf) R(pn);\n#pragma udata\n",
-                     "struct R(bf) *p = &R(pn);\n", "p->", {&kPointer}),
-         bitfieldRow("bfptrframe", "", "struct R(bf) l;\nstruct R(bf) *p = &l;\nl.h1 = 0;\n", "p->", {&kPointer}),
-         bitfieldRow("bfptrsmall", kSmall, "", "", {&kSmallSteps}),
+                     "struct R(bf) *p = &R(pn);\n", "p->", {&kFieldPointer}),
+         bitfieldRow("bfptrframe", "", "struct R(bf) l;\nstruct R(bf) *p = &l;\nl.h1 = 0;\n", "p->", {&kFieldPointer}),
+         bitfieldRow("bfptrsmall", kFieldSmall, "", "", {&kSmallSteps}),
          bitfieldRow("bfptrrom",
                      "rom struct R(bf) R(rw) = { 1, -3, 5, -1, -50, 0, 1, 100, 200, -100 };\n"
                      "rom struct R(bf) *R(rp) = &R(rw);\n",

@@ -25,7 +25,7 @@ using runtime::CCase;
 using runtime::replaced;
 using runtime::expectAgreement;
 
-std::string hex16(uint32_t v)
+std::string bitwiseHex16(uint32_t v)
 {
     char text[8];
     std::snprintf(text, sizeof text, "0x%04X", v & 0xFFFFu);
@@ -34,15 +34,15 @@ std::string hex16(uint32_t v)
 
 // The edge values of a word; each meets its neighbour and the value four
 // places on (all-ones with zero, the sign boundary with its neighbours).
-const uint32_t kEdges[] = {0x0000, 0x0001, 0xFFFF, 0x007F, 0x0080, 0x00FF, 0x7FFF, 0x8000, 0xFF01};
-constexpr int kEdgeCount = sizeof kEdges / sizeof kEdges[0];
+const uint32_t kEdgesBitwise[] = {0x0000, 0x0001, 0xFFFF, 0x007F, 0x0080, 0x00FF, 0x7FFF, 0x8000, 0xFF01};
+constexpr int kEdgeCount = sizeof kEdgesBitwise / sizeof kEdgesBitwise[0];
 
-std::vector<std::pair<uint32_t, uint32_t>> edgePairs()
+std::vector<std::pair<uint32_t, uint32_t>> bitwiseEdgePairs()
 {
     std::vector<std::pair<uint32_t, uint32_t>> pairs;
     for (int i = 0; i < kEdgeCount; ++i)
         for (int step : {1, 4})
-            pairs.emplace_back(kEdges[i], kEdges[(i + step) % kEdgeCount]);
+            pairs.emplace_back(kEdgesBitwise[i], kEdgesBitwise[(i + step) % kEdgeCount]);
     return pairs;
 }
 
@@ -66,8 +66,8 @@ CCase cellRow(const std::string &name, const std::string &decls, const std::stri
 std::vector<std::pair<std::string, std::string>> pairCells()
 {
     std::vector<std::pair<std::string, std::string>> cells;
-    for (const auto &pair : edgePairs())
-        cells.emplace_back(hex16(pair.first), hex16(pair.second));
+    for (const auto &pair : bitwiseEdgePairs())
+        cells.emplace_back(bitwiseHex16(pair.first), bitwiseHex16(pair.second));
     return cells;
 }
 
@@ -78,7 +78,7 @@ std::vector<std::pair<std::string, std::string>> constantCells(const std::vector
     std::vector<std::pair<std::string, std::string>> cells;
     for (uint32_t k : constants)
         for (uint32_t v : values)
-            cells.emplace_back(hex16(v), hex16(k));
+            cells.emplace_back(bitwiseHex16(v), bitwiseHex16(k));
     return cells;
 }
 
@@ -88,37 +88,38 @@ std::vector<std::pair<std::string, std::string>> countCells(const std::vector<ui
     std::vector<std::pair<std::string, std::string>> cells;
     for (uint32_t v : values)
         for (int n = 0; n < 16; ++n)
-            cells.emplace_back(hex16(v), std::to_string(n));
+            cells.emplace_back(bitwiseHex16(v), std::to_string(n));
     return cells;
 }
 
 // Where the operands lie: x and y in a bank, x (or the temporary t) in the
 // access bank, a pointer p to v, an access-bank pointer q to an access word.
-const char kBanked[] = "u16 R(x), R(y);";
-const char kAccessX[] = "#pragma udata access acc_@\nnear u16 R(x), R(t);\n#pragma udata udata_@\nu16 R(y);";
-const char kPointer[] = "u16 R(y), R(v); u16 *R(p) = &R(v);";
+const char kBankedBitwise[] = "u16 R(x), R(y);";
+const char kAccessXBitwise[] = "#pragma udata access acc_@\nnear u16 R(x), R(t);\n#pragma udata udata_@\nu16 R(y);";
+const char kPointerBitwise[] = "u16 R(y), R(v); u16 *R(p) = &R(v);";
 const char kAccessPointer[] = "#pragma udata access acc_@\nnear u16 R(y), R(w);\nnear u16 * near R(q);\n"
                               "#pragma udata udata_@\nu16 R(v);";
-const char kCount[] = "#pragma udata access acc_@\nnear u16 R(x), R(t);\n#pragma udata udata_@\nu16 R(b); u8 R(n);";
+const char kCountBitwise[] =
+    "#pragma udata access acc_@\nnear u16 R(x), R(t);\n#pragma udata udata_@\nu16 R(b); u8 R(n);";
 
 std::vector<CCase> valueRows()
 {
     const auto cells = pairCells();
     return {
-        cellRow("andeq", kBanked, "u16", "R(x) = X; R(y) = Y; R(x) &= R(y); $r = R(x);", cells),
-        cellRow("oreq_access", kAccessX, "u16", "R(x) = X; R(y) = Y; R(x) |= R(y); $r = R(x);", cells),
-        cellRow("xoreq_value", kBanked, "u16", "R(x) = X; R(y) = Y; $r = (R(x) ^= R(y));", cells),
-        cellRow("andeq_access_value", kAccessX, "u16", "R(x) = X; R(y) = Y; $r = (R(x) &= R(y));", cells),
-        cellRow("com", kBanked, "u16", "R(x) = X; $r = ~R(x);", cells),
-        cellRow("com_access", kAccessX, "u16", "R(x) = X; R(t) = ~R(x); $r = R(t);", cells),
-        cellRow("com_inplace", kAccessX, "u16", "R(x) = X; R(x) = ~R(x); $r = R(x);", cells),
-        cellRow("com_sum", kBanked, "u16", "R(x) = X; R(y) = Y; $r = ~(R(x) + R(y));", cells),
-        cellRow("frame_andeq", kBanked, "u16", "l = X; R(y) = Y; l &= R(y); $r = l;", cells, "u16 l;"),
-        cellRow("frame_xoreq", kBanked, "u16", "l0 = Y; l = X; l ^= l0; $r = l;", cells, "u16 l0, l;"),
+        cellRow("andeq", kBankedBitwise, "u16", "R(x) = X; R(y) = Y; R(x) &= R(y); $r = R(x);", cells),
+        cellRow("oreq_access", kAccessXBitwise, "u16", "R(x) = X; R(y) = Y; R(x) |= R(y); $r = R(x);", cells),
+        cellRow("xoreq_value", kBankedBitwise, "u16", "R(x) = X; R(y) = Y; $r = (R(x) ^= R(y));", cells),
+        cellRow("andeq_access_value", kAccessXBitwise, "u16", "R(x) = X; R(y) = Y; $r = (R(x) &= R(y));", cells),
+        cellRow("com", kBankedBitwise, "u16", "R(x) = X; $r = ~R(x);", cells),
+        cellRow("com_access", kAccessXBitwise, "u16", "R(x) = X; R(t) = ~R(x); $r = R(t);", cells),
+        cellRow("com_inplace", kAccessXBitwise, "u16", "R(x) = X; R(x) = ~R(x); $r = R(x);", cells),
+        cellRow("com_sum", kBankedBitwise, "u16", "R(x) = X; R(y) = Y; $r = ~(R(x) + R(y));", cells),
+        cellRow("frame_andeq", kBankedBitwise, "u16", "l = X; R(y) = Y; l &= R(y); $r = l;", cells, "u16 l;"),
+        cellRow("frame_xoreq", kBankedBitwise, "u16", "l0 = Y; l = X; l ^= l0; $r = l;", cells, "u16 l0, l;"),
         // Through pointers: a statement and a value, with the operand in a
         // bank or in the access bank.
-        cellRow("ptr_andeq", kPointer, "u16", "R(v) = X; R(y) = Y; *R(p) &= R(y); $r = R(v);", cells),
-        cellRow("ptr_oreq_value", kPointer, "u16", "R(v) = X; R(y) = Y; $r = (*R(p) |= R(y));", cells),
+        cellRow("ptr_andeq", kPointerBitwise, "u16", "R(v) = X; R(y) = Y; *R(p) &= R(y); $r = R(v);", cells),
+        cellRow("ptr_oreq_value", kPointerBitwise, "u16", "R(v) = X; R(y) = Y; $r = (*R(p) |= R(y));", cells),
         cellRow("ptr_xoreq_access", kAccessPointer, "u16",
                 "R(q) = &R(w); R(w) = X; R(y) = Y; *R(q) ^= R(y); $r = R(w);", cells),
         cellRow("ptr_andeq_access_value", kAccessPointer, "u16",
@@ -130,22 +131,22 @@ std::vector<CCase> valueRows()
 
 // Constants: single bits 0, 7, 8 and 15 (set, cleared, toggled), bytes of
 // zeros and ones, two bits, 0 and all ones.
-std::vector<CCase> constantRows()
+std::vector<CCase> bitwiseConstantRows()
 {
     const std::vector<uint32_t> values = {0x0000, 0xFFFF, 0x5AA5};
     const auto andCells = constantCells(values, {0xFFFE, 0xFF7F, 0xFEFF, 0x7FFF, 0x00FF, 0xFF00, 0x1200, 0x0000});
     const auto orCells = constantCells(values, {0x0001, 0x0080, 0x0100, 0x8000, 0x1234, 0x00FF});
     const auto xorCells = constantCells(values, {0x0001, 0x0080, 0x0100, 0x8000, 0x0101, 0xFFFF, 0x3000});
     return {
-        cellRow("andk", kBanked, "u16", "R(x) = X; R(x) &= Y; $r = R(x);", andCells),
-        cellRow("andk_access", kAccessX, "u16", "R(x) = X; R(x) &= Y; $r = R(x);", andCells),
-        cellRow("andk_value", kBanked, "u16", "R(x) = X; $r = (R(x) &= Y);", andCells),
-        cellRow("ork", kBanked, "u16", "R(x) = X; R(x) |= Y; $r = R(x);", orCells),
-        cellRow("ork_access", kAccessX, "u16", "R(x) = X; R(x) |= Y; $r = R(x);", orCells),
-        cellRow("xork", kBanked, "u16", "R(x) = X; R(x) ^= Y; $r = R(x);", xorCells),
-        cellRow("xork_access", kAccessX, "u16", "R(x) = X; R(x) ^= Y; $r = R(x);", xorCells),
-        cellRow("xork_value", kAccessX, "u16", "R(x) = X; $r = (R(x) ^= Y);", xorCells),
-        cellRow("frame_ork", kBanked, "u16", "l = X; l |= Y; $r = l;", orCells, "u16 l;"),
+        cellRow("andk", kBankedBitwise, "u16", "R(x) = X; R(x) &= Y; $r = R(x);", andCells),
+        cellRow("andk_access", kAccessXBitwise, "u16", "R(x) = X; R(x) &= Y; $r = R(x);", andCells),
+        cellRow("andk_value", kBankedBitwise, "u16", "R(x) = X; $r = (R(x) &= Y);", andCells),
+        cellRow("ork", kBankedBitwise, "u16", "R(x) = X; R(x) |= Y; $r = R(x);", orCells),
+        cellRow("ork_access", kAccessXBitwise, "u16", "R(x) = X; R(x) |= Y; $r = R(x);", orCells),
+        cellRow("xork", kBankedBitwise, "u16", "R(x) = X; R(x) ^= Y; $r = R(x);", xorCells),
+        cellRow("xork_access", kAccessXBitwise, "u16", "R(x) = X; R(x) ^= Y; $r = R(x);", xorCells),
+        cellRow("xork_value", kAccessXBitwise, "u16", "R(x) = X; $r = (R(x) ^= Y);", xorCells),
+        cellRow("frame_ork", kBankedBitwise, "u16", "l = X; l |= Y; $r = l;", orCells, "u16 l;"),
     };
 }
 
@@ -170,19 +171,22 @@ std::vector<CCase> mergeAndMaskRows()
                 bytes),
         cellRow("or_const_byte", merge, "u16", "R(u) = Y; $r = 0x1230 | (u16)R(u);", bytes),
         cellRow("or_const_byte_access", merge, "u16", "R(u) = Y; R(t) = 0x4500 | (u16)R(u); $r = R(t);", bytes),
-        cellRow("const_shl", kCount, "u16", "R(n) = Y; $r = (u16)5 << R(n);", countCells({0})),
-        cellRow("const_shl_access", kCount, "u16", "R(n) = Y; R(t) = (u16)0x8001 << R(n); $r = R(t);",
+        cellRow("const_shl", kCountBitwise, "u16", "R(n) = Y; $r = (u16)5 << R(n);", countCells({0})),
+        cellRow("const_shl_access", kCountBitwise, "u16", "R(n) = Y; R(t) = (u16)0x8001 << R(n); $r = R(t);",
                 countCells({0})),
-        cellRow("one_shl", kCount, "u16", "R(n) = Y; $r = (u16)1 << R(n);", countCells({0})),
-        cellRow("not_one_shl_access", kCount, "u16", "R(n) = Y; R(t) = ~((u16)1 << R(n)); $r = R(t);",
+        cellRow("one_shl", kCountBitwise, "u16", "R(n) = Y; $r = (u16)1 << R(n);", countCells({0})),
+        cellRow("not_one_shl_access", kCountBitwise, "u16", "R(n) = Y; R(t) = ~((u16)1 << R(n)); $r = R(t);",
                 countCells({0})),
-        cellRow("set_bit", kCount, "u16", "R(x) = X; R(n) = Y; R(x) |= (u16)1 << R(n); $r = R(x);", counts),
-        cellRow("clear_bit", kCount, "u16", "R(b) = X; R(n) = Y; R(b) &= ~((u16)1 << R(n)); $r = R(b);", counts),
-        cellRow("test_bit", kCount, "u8", "R(b) = X; R(n) = Y; $r = 0; if (R(b) & ((u16)1 << R(n))) $r = 1;", counts),
-        cellRow("test_bit_access", kCount, "u8", "R(x) = X; R(n) = Y; $r = 0; if (R(x) & ((u16)1 << R(n))) $r = 1;",
+        cellRow("set_bit", kCountBitwise, "u16", "R(x) = X; R(n) = Y; R(x) |= (u16)1 << R(n); $r = R(x);", counts),
+        cellRow("clear_bit", kCountBitwise, "u16", "R(b) = X; R(n) = Y; R(b) &= ~((u16)1 << R(n)); $r = R(b);", counts),
+        cellRow("test_bit", kCountBitwise, "u8", "R(b) = X; R(n) = Y; $r = 0; if (R(b) & ((u16)1 << R(n))) $r = 1;",
                 counts),
-        cellRow("and_mask", kCount, "u16", "R(b) = X; R(n) = Y; R(t) = R(b) & ((u16)1 << R(n)); $r = R(t);", counts),
-        cellRow("or_mask", kCount, "u16", "R(x) = X; R(n) = Y; R(t) = R(x) | ((u16)1 << R(n)); $r = R(t);", counts),
+        cellRow("test_bit_access", kCountBitwise, "u8",
+                "R(x) = X; R(n) = Y; $r = 0; if (R(x) & ((u16)1 << R(n))) $r = 1;", counts),
+        cellRow("and_mask", kCountBitwise, "u16", "R(b) = X; R(n) = Y; R(t) = R(b) & ((u16)1 << R(n)); $r = R(t);",
+                counts),
+        cellRow("or_mask", kCountBitwise, "u16", "R(x) = X; R(n) = Y; R(t) = R(x) | ((u16)1 << R(n)); $r = R(t);",
+                counts),
     };
 }
 
@@ -227,7 +231,7 @@ std::vector<CCase> multiplyRows()
         std::vector<std::pair<std::string, std::string>> cells;
         for (const char *k : ks)
             for (uint32_t v : values)
-                cells.emplace_back(hex16(v), k);
+                cells.emplace_back(bitwiseHex16(v), k);
         return cells;
     };
     const auto unsignedCells = factors({"0", "2", "3", "8", "16", "256", "10", "0x8000"});
@@ -252,7 +256,7 @@ std::vector<CCase> libraryRows(bool programMemory)
     std::vector<std::pair<std::string, std::string>> cells;
     for (uint32_t x : {0x0000u, 0x0001u, 0xFFFFu, 0x007Fu, 0x0080u, 0x7FFFu, 0x8000u, 0x1234u})
         for (uint32_t y : {0x0003u, 0xFFF9u, 0x0100u, 0x0001u})
-            cells.emplace_back(hex16(x), hex16(y));
+            cells.emplace_back(bitwiseHex16(x), bitwiseHex16(y));
     const char operands[] = "u16 R(y), R(v); s16 R(sy), R(sv); u16 *R(p) = &R(v); s16 *R(q) = &R(sv);\n"
                             "rom u16 *R(rp); far rom s16 *R(fq);";
     struct Form {
@@ -291,7 +295,7 @@ TEST(DifferentialBitops16, ValuesIntoWordsThroughPointersAndInTheFrame)
 
 TEST(DifferentialBitops16, Constants)
 {
-    expectAgreement(constantRows());
+    expectAgreement(bitwiseConstantRows());
 }
 
 TEST(DifferentialBitops16, MergesAndMasks)

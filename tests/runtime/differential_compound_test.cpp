@@ -22,18 +22,18 @@ using runtime::expectAgreement;
 
 // One row per (target type, start value, operator, value): the target is a
 // global, the result is its value afterwards.
-struct Step {
+struct CompoundStep {
     const char *type;
     const char *start;
     const char *op;
     const char *value;
 };
 
-std::vector<CCase> globalRows(const char *prefix, const std::vector<Step> &steps)
+std::vector<CCase> compoundGlobalRows(const char *prefix, const std::vector<CompoundStep> &steps)
 {
     std::vector<CCase> table;
     int n = 0;
-    for (const Step &s : steps) {
+    for (const CompoundStep &s : steps) {
         const std::string name = std::string(prefix) + std::to_string(n++);
         table.push_back({name, std::string(s.type) + " R(t);",
                          std::string("R(t) = ") + s.start + "; R(t) " + s.op + " " + s.value +
@@ -45,7 +45,7 @@ std::vector<CCase> globalRows(const char *prefix, const std::vector<Step> &steps
 
 TEST(DifferentialCompound, IntegerTargetWithAFloatValue)
 {
-    expectAgreement(globalRows("fl", {
+    expectAgreement(compoundGlobalRows("fl", {
         {"s16", "3", "*=", "0.5f"},
         {"s16", "-3", "+=", "0.5f"},
         {"s16", "3", "*=", "1.5f"},
@@ -66,7 +66,7 @@ TEST(DifferentialCompound, IntegerTargetWithAFloatValue)
 
 TEST(DifferentialCompound, DivisionByAValueTheTargetCannotHold)
 {
-    expectAgreement(globalRows("dv", {
+    expectAgreement(compoundGlobalRows("dv", {
         {"s8", "100", "/=", "300"},
         {"s8", "-100", "/=", "300"},
         {"s8", "100", "%=", "300"},
@@ -125,7 +125,7 @@ TEST(DifferentialCompound, NamedTargetsAndVariableDivisors)
 // chars (by 255) as u / -1 does; with C's promotions both operands are ints.
 TEST(DifferentialCompound, PromotedOperands)
 {
-    std::vector<CCase> table = globalRows("pr", {
+    std::vector<CCase> table = compoundGlobalRows("pr", {
         {"u8", "200", "/=", "-1"},
         {"u8", "200", "%=", "-1"},
         {"s8", "-128", "/=", "-1"},

@@ -21,11 +21,13 @@
 
 #include "agreement.h"
 #include "differential.h"
+#include "steprows.h"
 
 namespace {
 
 using runtime::CCase;
 using runtime::expectAgreement;
+using runtime::replaced;
 
 struct TypeInfo {
     const char *name;
@@ -130,16 +132,9 @@ const std::vector<Kind> kBitfields = {
      "R(b)[1].f = $0; R(p) = R(b) + 1;", "R(p)->f", "R(b)[1].f", true},
 };
 
-std::string replaced(std::string text, const std::string &from, const std::string &to)
-{
-    for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
-        text.replace(at, from.size(), to);
-    return text;
-}
-
 // One compound assignment of a row: the operator and the operand (a
 // global of the operand type, or a constant).
-struct Use {
+struct MatrixUse {
     std::string op;
     std::string type;       // the operand's type: a fixed-width name or float
     std::string operand;    // its value
@@ -148,10 +143,10 @@ struct Use {
 
 // The operand values: a count for shifts (3 and the target's last bit), an
 // operand of the type otherwise.
-std::vector<Use> usesOf(const std::string &op, const std::vector<std::string> &types, const TypeInfo &target,
+std::vector<MatrixUse> usesOf(const std::string &op, const std::vector<std::string> &types, const TypeInfo &target,
                         bool asValue)
 {
-    std::vector<Use> uses;
+    std::vector<MatrixUse> uses;
     for (const std::string &type : types) {
         if (type == "float") {
             if (isFloatOp(op))
@@ -169,14 +164,14 @@ std::vector<Use> usesOf(const std::string &op, const std::vector<std::string> &t
 // A row of one kind of target of type `type` (a start value `start`) doing
 // each use in turn on a fresh target.
 CCase row(const Kind &kind, const std::string &name, const std::string &type, const std::string &start,
-          const std::vector<Use> &uses)
+          const std::vector<MatrixUse> &uses)
 {
     CCase r{name, replaced(replaced(kind.decls, "$T", type), "$ROW", name), replaced(kind.locals, "$T", type) + "\n",
             {}};
     const std::string reset = replaced(kind.reset, "$0", start);
     const std::string ca = kind.bitfield ? "CAB" : "CA";
     for (std::size_t i = 0; i < uses.size(); ++i) {
-        const Use &u = uses[i];
+        const MatrixUse &u = uses[i];
         const std::string operand = "R(v" + std::to_string(i) + ")";
         r.decls += "\n" + u.type + " " + operand + " = " + u.operand + ";";
         const std::string result = "R(r" + std::to_string(i) + ")";
@@ -189,11 +184,11 @@ CCase row(const Kind &kind, const std::string &name, const std::string &type, co
 }
 
 // The parameter as the target: one function per use.
-CCase parameterRow(const std::string &name, const TypeInfo &t, const std::vector<Use> &uses)
+CCase parameterRow(const std::string &name, const TypeInfo &t, const std::vector<MatrixUse> &uses)
 {
     CCase r{name, "", "", {}};
     for (std::size_t i = 0; i < uses.size(); ++i) {
-        const Use &u = uses[i];
+        const MatrixUse &u = uses[i];
         const std::string n = std::to_string(i);
         r.decls += "\n" + u.type + " R(v" + n + ") = " + u.operand + ";";
         r.decls += "\nstatic " + std::string(t.name) + " R(f" + n + ")(" + t.name + " x) { " +
@@ -228,7 +223,7 @@ std::vector<std::string> allOperandTypes(const std::string &op)
 
 // Every operator with every operand type on a global of every type: one
 // row per (type, operator).
-std::vector<CCase> globalRows()
+std::vector<CCase> matrixGlobalRows()
 {
     std::vector<CCase> rows;
     for (const TypeInfo &t : kTypes)
@@ -241,13 +236,13 @@ std::vector<CCase> globalRows()
 // Every operator on every kind of target of every type (bit-fields: chars),
 // with the operand types of operandTypesFor; the compound's own value with
 // an operand of the target's type.
-std::vector<Use> kindUses(const TypeInfo &t)
+std::vector<MatrixUse> kindUses(const TypeInfo &t)
 {
-    std::vector<Use> uses;
+    std::vector<MatrixUse> uses;
     for (const char *op : kOps) {
-        for (const Use &u : usesOf(op, operandTypesFor(t, op), t, false))
+        for (const MatrixUse &u : usesOf(op, operandTypesFor(t, op), t, false))
             uses.push_back(u);
-        for (const Use &u : usesOf(op, {isShift(op) ? "u8" : t.name}, t, true))
+        for (const MatrixUse &u : usesOf(op, {isShift(op) ? "u8" : t.name}, t, true))
             uses.push_back(u);
     }
     return uses;
@@ -325,7 +320,7 @@ class DifferentialCompoundMatrix : public ::testing::TestWithParam<int> {};
 
 TEST_P(DifferentialCompoundMatrix, GlobalTargetsEveryOperandType)
 {
-    expectShare(globalRows(), GetParam());
+    expectShare(matrixGlobalRows(), GetParam());
 }
 
 TEST_P(DifferentialCompoundMatrix, NamedTargets)

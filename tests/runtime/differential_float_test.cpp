@@ -69,7 +69,7 @@ CCase operatorRow(const std::string &name, const std::string &op, const std::vec
     return row;
 }
 
-const std::vector<std::string> kSmall = {"zero", "nzero", "one", "mone", "tenth", "third"};
+const std::vector<std::string> kFloatSmall = {"zero", "nzero", "one", "mone", "tenth", "third"};
 const std::vector<std::string> kLarge = {"half", "two", "big", "tiny", "sub", "p24", "neg"};
 
 // The rows of one operator: the small values with each other, the large,
@@ -77,7 +77,7 @@ const std::vector<std::string> kLarge = {"half", "two", "big", "tiny", "sub", "p
 // data memory holds two such rows).
 std::vector<CCase> operatorRows(const std::string &name, const std::string &op)
 {
-    return {operatorRow(name + "s", op, kSmall), operatorRow(name + "l", op, kLarge)};
+    return {operatorRow(name + "s", op, kFloatSmall), operatorRow(name + "l", op, kLarge)};
 }
 
 
@@ -93,7 +93,7 @@ struct Place {
 
 // One step on the place's float `$`: statements, then the value stored in
 // the step's result (`#` is the step's result itself).
-struct Step {
+struct FloatStep {
     const char *code;
     const char *value;
 };
@@ -101,7 +101,7 @@ struct Step {
 const char kStepValues[] = "float R(a) = 1.5, R(b) = 0.1f, R(c) = -2.75, R(d) = 3.0, R(e) = 0.33333334f,\n"
                            "      R(y) = 10.0, R(big) = 16777216.0, R(mhalf) = -0.5;\nrom float R(rk) = 0.25;\n";
 
-const std::vector<Step> kAssignments = {
+const std::vector<FloatStep> kAssignments = {
     {"$ = R(a);", "$"},
     {"$ += R(b);", "$"},
     {"# = ($ -= R(c));", "#"},
@@ -116,7 +116,7 @@ const std::vector<Step> kAssignments = {
     {"# = ($ *= R(rk));", "#"},
 };
 
-const std::vector<Step> kSteps = {
+const std::vector<FloatStep> kSteps = {
     {"$++;", "$"},
     {"++$;", "$"},
     {"$--;", "$"},
@@ -140,11 +140,11 @@ const std::vector<Step> kSteps = {
 CCase placeRow(const Place &place)
 {
     CCase row{std::string("at_") + place.name, std::string(kStepValues) + place.decls, place.setup, {}};
-    std::vector<Step> steps = kAssignments;
+    std::vector<FloatStep> steps = kAssignments;
     if (place.steps)
         steps.insert(steps.end(), kSteps.begin(), kSteps.end());
     int i = 0;
-    for (const Step &step : steps) {
+    for (const FloatStep &step : steps) {
         const std::string r = "R(r" + std::to_string(i) + ")";
         row.body += "\n" + replaced(replaced(step.code, "$", place.lvalue), "#", r);
         if (std::string(step.value) != "#")
@@ -173,14 +173,14 @@ const std::vector<Place> kRamPlaces = {
 // Program memory: named near and far objects, and behind near and far
 // program-memory pointers (the table writes reach the simulator's program
 // memory directly).
-const std::vector<Place> kRomPlaces = {
+const std::vector<Place> kFloatRomPlaces = {
     {"rom", "rom float R(rf) = 0.0;", "R(rf)", "", true},
     {"farrom", "far rom float R(ff) = 0.0;", "R(ff)", "", true},
     {"romptr", "rom float R(rt) = 0.0;\nrom float *R(rp);", "(*R(rp))", "R(rp) = &R(rt);", true},
     {"farptr", "far rom float R(ft) = 0.0;\nfar rom float *R(fp);", "(*R(fp))", "R(fp) = &R(ft);", true},
 };
 
-std::vector<CCase> placeRows(const std::vector<Place> &places)
+std::vector<CCase> floatPlaceRows(const std::vector<Place> &places)
 {
     std::vector<CCase> rows;
     for (const Place &place : places)
@@ -324,12 +324,12 @@ TEST(DifferentialFloat, Division)
 
 TEST(DifferentialFloat, AssignmentsAndStepsInDataMemory)
 {
-    expectAgreement(placeRows(kRamPlaces));
+    expectAgreement(floatPlaceRows(kRamPlaces));
 }
 
 TEST(DifferentialFloat, AssignmentsAndStepsInProgramMemory)
 {
-    expectAgreement(placeRows(kRomPlaces));
+    expectAgreement(floatPlaceRows(kFloatRomPlaces));
 }
 
 TEST(DifferentialFloat, Comparisons)

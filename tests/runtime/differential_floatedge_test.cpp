@@ -53,7 +53,7 @@ bool bothNan(const std::string &problem)
 
 // Default options, -O- and -ls; comparisons also with -Oi+, where a truth
 // value is an int.
-void expectAgreement(const std::vector<CCase> &table, bool alsoPromoting = false)
+void expectEdgeAgreement(const std::vector<CCase> &table, bool alsoPromoting = false)
 {
     std::vector<std::vector<std::string>> optionSets = {{}, {"-O-"}, {"-ls"}};
     if (alsoPromoting)
@@ -67,7 +67,7 @@ void expectAgreement(const std::vector<CCase> &table, bool alsoPromoting = false
 
 // The operand values; inf, ninf and nan are computed by the row's first
 // statements.
-const std::vector<std::string> kEdges = {"zero", "nzero", "one", "mone", "sub", "big", "inf", "ninf", "nan"};
+const std::vector<std::string> kFloatEdges = {"zero", "nzero", "one", "mone", "sub", "big", "inf", "ninf", "nan"};
 
 const char kEdgeDecls[] = "float R(zero) = 0.0, R(nzero) = -0.0, R(one) = 1.0, R(mone) = -1.0,\n"
                           "      R(sub) = 1.4e-45f, R(big) = 3.4028235e38f, R(two) = 2.0;\n"
@@ -77,11 +77,11 @@ const char kEdgeSetup[] = "R(inf) = R(big) * R(two); R(ninf) = R(inf) * R(mone);
 
 // One row per statement: `$` is each edge value in turn, `#` the float
 // result of that value.
-CCase edgeRow(const std::string &name, const std::string &statement)
+CCase floatEdgeRow(const std::string &name, const std::string &statement)
 {
     CCase row{name, kEdgeDecls, kEdgeSetup, {}};
     int i = 0;
-    for (const std::string &value : kEdges) {
+    for (const std::string &value : kFloatEdges) {
         const std::string r = "r" + std::to_string(i++);
         row.body += replaced(replaced(statement, "$", "R(" + value + ")"), "#", "R(" + r + ")") + "\n";
         row.results.push_back({"float", r});
@@ -118,7 +118,7 @@ std::vector<CCase> edgeRows(const std::vector<std::pair<std::string, std::string
 {
     std::vector<CCase> rows;
     for (const auto &s : statements)
-        rows.push_back(edgeRow(s.first, s.second));
+        rows.push_back(floatEdgeRow(s.first, s.second));
     return rows;
 }
 
@@ -235,7 +235,7 @@ CCase truthRow()
     const std::vector<std::string> tests = {"$", "!$", "$ && R(one)", "$ || R(zero)", "$ == 0.0", "$ != 0.0",
                                             "$ == -0.0", "0.0 != $"};
     int i = 0;
-    for (const std::string &value : kEdges) {
+    for (const std::string &value : kFloatEdges) {
         for (const std::string &test : tests) {
             const std::string e = replaced(test, "$", "R(" + value + ")");
             const std::string n = std::to_string(i++);
@@ -256,37 +256,37 @@ TEST(DifferentialFloatEdge, ConstantOperands)
 {
     for (std::size_t first = 0; first < kConstantOperands.size(); first += 8) {
         const std::size_t last = std::min(first + 8, kConstantOperands.size());
-        expectAgreement(edgeRows({kConstantOperands.begin() + first, kConstantOperands.begin() + last}));
+        expectEdgeAgreement(edgeRows({kConstantOperands.begin() + first, kConstantOperands.begin() + last}));
     }
 }
 
 TEST(DifferentialFloatEdge, CompoundAssignmentsWithConstants)
 {
-    expectAgreement(edgeRows(kCompoundConstants));
+    expectEdgeAgreement(edgeRows(kCompoundConstants));
 }
 
 TEST(DifferentialFloatEdge, ConstantFolding)
 {
-    expectAgreement({constantFoldingRow(), constantComparisonRow()}, true);
+    expectEdgeAgreement({constantFoldingRow(), constantComparisonRow()}, true);
 }
 
 TEST(DifferentialFloatEdge, OrderingWithNanAndSignedZeros)
 {
-    expectAgreement({relationRow("lt", "<"), relationRow("le", "<="), relationRow("gt", ">"),
+    expectEdgeAgreement({relationRow("lt", "<"), relationRow("le", "<="), relationRow("gt", ">"),
                      relationRow("ge", ">=")}, true);
 }
 
 TEST(DifferentialFloatEdge, EqualityWithNanAndSignedZeros)
 {
-    expectAgreement({relationRow("eq", "=="), relationRow("ne", "!=")}, true);
+    expectEdgeAgreement({relationRow("eq", "=="), relationRow("ne", "!=")}, true);
 }
 
 TEST(DifferentialFloatEdge, ComparisonOperandsInEveryPlace)
 {
-    expectAgreement({operandRow("nan"), operandRow("nzero"), operandRow("zero"), operandRow("one")}, true);
+    expectEdgeAgreement({operandRow("nan"), operandRow("nzero"), operandRow("zero"), operandRow("one")}, true);
 }
 
 TEST(DifferentialFloatEdge, TruthValues)
 {
-    expectAgreement({truthRow()}, true);
+    expectEdgeAgreement({truthRow()}, true);
 }

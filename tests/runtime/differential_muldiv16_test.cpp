@@ -2,8 +2,8 @@
 // and unsigned: two values, a value and a constant (powers of two of both
 // signs, other constants, division by 1 and -1), zero-extended bytes,
 // products and quotients into another word and in place, compound
-// assignments with their values, operands in a bank, in the access bank, in
-// the frame and behind a pointer, computed operands and library calls
+// assignments with their values, mulDivOperands in a bank, in the access bank, in
+// the frame and behind a pointer, computed mulDivOperands and library calls
 // inside an operand.
 #include <gtest/gtest.h>
 
@@ -21,22 +21,22 @@ using runtime::CCase;
 using runtime::replaced;
 using runtime::expectAgreement;
 
-struct Word {
+struct MulDivWord {
     std::string type;
     std::vector<std::string> values;
     std::vector<std::string> divisors;    // constants a division takes (never 0)
 };
 
 // The same type with fewer values, for the rows whose code is long.
-Word fewer(const Word &t)
+MulDivWord fewer(const MulDivWord &t)
 {
     return {t.type, {t.values[0], t.values[1], t.values[2], t.values[4], t.values[7]}, t.divisors};
 }
 
-const Word kU16 = {"u16",
+const MulDivWord kMulDivU16 = {"u16",
                    {"0", "1", "0xFFFF", "0x7FFF", "0x8000", "0x00FF", "0x0100", "0x1234"},
                    {"1", "2", "4", "8", "16", "32", "256", "512", "0x8000", "0xFFFF", "3", "10", "255", "0x7FFF"}};
-const Word kS16 = {"s16",
+const MulDivWord kMulDivS16 = {"s16",
                    {"0", "1", "-1", "0x7FFF", "(s16)0x8000", "0x00FF", "0x0100", "-1234"},
                    {"1", "-1", "2", "4", "16", "256", "-2", "-256", "3", "-3", "10", "0x7FFF", "(s16)0x8000", "255"}};
 
@@ -46,8 +46,8 @@ const std::vector<std::string> kPowerFactors = {"0",  "1",  "2",  "4",   "8",   
                                                 "-1", "-2", "-8", "-16", "-256", "256", "0x4000"};
 const std::vector<std::string> kOtherFactors = {"3", "10", "-3", "255", "0x1234", "-1000", "0x7FFF", "0x0101"};
 
-// The row's operands v0.. (initialised globals in a bank, so nothing folds).
-std::string operands(const std::string &type, const std::vector<std::string> &values)
+// The row's mulDivOperands v0.. (initialised globals in a bank, so nothing folds).
+std::string mulDivOperands(const std::string &type, const std::vector<std::string> &values)
 {
     std::string text = type;
     for (std::size_t i = 0; i < values.size(); ++i)
@@ -63,17 +63,17 @@ std::string nearWords(const std::string &row, const std::string &type, const std
 
 // form(x, y, r): the statements for operand x (a value of the row) and y,
 // which store the result into r.
-using Form = std::function<std::string(const std::string &x, const std::string &y, const std::string &r)>;
+using MulDivForm = std::function<std::string(const std::string &x, const std::string &y, const std::string &r)>;
 
 // Every value x with every y of `with` (constants, or other values when
 // `with` is empty: then every pair, a zero divisor left out when
 // `divides`). The results have the type `resultType` (the row's by default).
-CCase gridRow(const std::string &name, const Word &t, const std::vector<std::string> &with, bool divides,
-              const std::string &decls, const std::string &locals, const Form &form, std::string resultType = "")
+CCase gridRow(const std::string &name, const MulDivWord &t, const std::vector<std::string> &with, bool divides,
+              const std::string &decls, const std::string &locals, const MulDivForm &form, std::string resultType = "")
 {
     if (resultType.empty())
         resultType = t.type;
-    CCase row{name, operands(t.type, t.values) + replaced(decls, "ROW", name), locals, {}};
+    CCase row{name, mulDivOperands(t.type, t.values) + replaced(decls, "ROW", name), locals, {}};
     const bool pairs = with.empty();
     const std::size_t count = pairs ? t.values.size() : with.size();
     for (std::size_t i = 0; i < t.values.size(); ++i) {
@@ -89,13 +89,13 @@ CCase gridRow(const std::string &name, const Word &t, const std::vector<std::str
     return row;
 }
 
-std::string stem(const Word &t, const std::string &what)
+std::string stem(const MulDivWord &t, const std::string &what)
 {
     return what + "_" + t.type;
 }
 
 // x * y and x * k into another word in a bank and in the access bank.
-std::vector<CCase> productRows(const Word &t)
+std::vector<CCase> productRows(const MulDivWord &t)
 {
     const std::string ty = t.type;
     return {
@@ -116,8 +116,8 @@ std::vector<CCase> productRows(const Word &t)
 // times constants, two bytes (the hardware multiplier's one product).
 std::vector<CCase> byteProductRows()
 {
-    const Word bytes = {"u8", {"0", "1", "0x80", "0xFF"}, {}};
-    const Word words = {"u16", {"0", "1", "0xFFFF", "0x8000", "0x00FF", "0x1234"}, {}};
+    const MulDivWord bytes = {"u8", {"0", "1", "0x80", "0xFF"}, {}};
+    const MulDivWord words = {"u16", {"0", "1", "0xFFFF", "0x8000", "0x00FF", "0x1234"}, {}};
     const std::string wordDecls = "u16 R(w0) = 0, R(w1) = 1, R(w2) = 0xFFFF, R(w3) = 0x8000, R(w4) = 0x00FF, "
                                   "R(w5) = 0x1234;\nu8 R(b);\n";
     const std::vector<std::string> wordNames = {"R(w0)", "R(w1)", "R(w2)", "R(w3)", "R(w4)", "R(w5)"};
@@ -145,9 +145,9 @@ std::vector<CCase> byteProductRows()
 // Products in place: x = x * x, x = x * y, y = x * y, x = x * c (c a
 // byte), x *= y and x *= k with their values, in a bank and in the access
 // bank; a computed left operand (x + 1) * k.
-std::vector<CCase> productInPlaceRows(const Word &all)
+std::vector<CCase> productInPlaceRows(const MulDivWord &all)
 {
-    const Word t = fewer(all);
+    const MulDivWord t = fewer(all);
     const std::string ty = t.type;
     const std::string acc = stem(t, "mulin") + "acc";
     return {
@@ -180,7 +180,7 @@ std::vector<CCase> productInPlaceRows(const Word &all)
 }
 
 // x / y, x % y, x / k, x % k into another word.
-std::vector<CCase> quotientRows(const Word &t)
+std::vector<CCase> quotientRows(const MulDivWord &t)
 {
     const std::string ty = t.type;
     return {
@@ -196,9 +196,9 @@ std::vector<CCase> quotientRows(const Word &t)
 // x /= y, x %= y with their values (the remainder also left for its
 // consumer), x /= k, (x ^ 1) / k (a computed dividend), the low byte of a quotient, a quotient
 // tested, a library call inside the divisor.
-std::vector<CCase> quotientInPlaceRows(const Word &all)
+std::vector<CCase> quotientInPlaceRows(const MulDivWord &all)
 {
-    const Word t = fewer(all);
+    const MulDivWord t = fewer(all);
     const std::string ty = t.type;
     const std::vector<std::string> someDivisors = {"1", "4", "256", "3", ty == "u16" ? "0xFFFF" : "-1", "0x7FFF"};
     return {
@@ -231,9 +231,9 @@ std::vector<CCase> quotientInPlaceRows(const Word &all)
 }
 
 // Operands in the frame and behind a pointer.
-std::vector<CCase> placeRows(const Word &all)
+std::vector<CCase> mulDivPlaceRows(const MulDivWord &all)
 {
-    const Word t = fewer(all);
+    const MulDivWord t = fewer(all);
     const std::string ty = t.type;
     const std::string pointed = ty + " R(t);\n" + ty + " *R(p) = &R(t);\n";
     return {
@@ -252,9 +252,9 @@ std::vector<CCase> placeRows(const Word &all)
 
 // *= /= %= on frame words and through a pointer, their divisors and
 // multipliers placed by the library chains.
-CCase compoundPlaceRow(const Word &all)
+CCase compoundPlaceRow(const MulDivWord &all)
 {
-    const Word t = fewer(all);
+    const MulDivWord t = fewer(all);
     const std::string ty = t.type;
     return gridRow(stem(t, "compoundplaces"), t, {}, true, ty + " R(t);\n" + ty + " *R(p) = &R(t);\n", ty + " l, m;\n",
                    [](auto x, auto y, auto r) {
@@ -269,12 +269,12 @@ CCase compoundPlaceRow(const Word &all)
 
 TEST(DifferentialMulDiv16, UnsignedProducts)
 {
-    expectAgreement(productRows(kU16));
+    expectAgreement(productRows(kMulDivU16));
 }
 
 TEST(DifferentialMulDiv16, SignedProducts)
 {
-    expectAgreement(productRows(kS16));
+    expectAgreement(productRows(kMulDivS16));
 }
 
 TEST(DifferentialMulDiv16, ProductsOfBytes)
@@ -284,43 +284,43 @@ TEST(DifferentialMulDiv16, ProductsOfBytes)
 
 TEST(DifferentialMulDiv16, UnsignedProductsInPlace)
 {
-    expectAgreement(productInPlaceRows(kU16));
+    expectAgreement(productInPlaceRows(kMulDivU16));
 }
 
 TEST(DifferentialMulDiv16, SignedProductsInPlace)
 {
-    expectAgreement(productInPlaceRows(kS16));
+    expectAgreement(productInPlaceRows(kMulDivS16));
 }
 
 TEST(DifferentialMulDiv16, UnsignedQuotients)
 {
-    expectAgreement(quotientRows(kU16));
+    expectAgreement(quotientRows(kMulDivU16));
 }
 
 TEST(DifferentialMulDiv16, SignedQuotients)
 {
-    expectAgreement(quotientRows(kS16));
+    expectAgreement(quotientRows(kMulDivS16));
 }
 
 TEST(DifferentialMulDiv16, UnsignedQuotientsInPlace)
 {
-    expectAgreement(quotientInPlaceRows(kU16));
+    expectAgreement(quotientInPlaceRows(kMulDivU16));
 }
 
 TEST(DifferentialMulDiv16, SignedQuotientsInPlace)
 {
-    expectAgreement(quotientInPlaceRows(kS16));
+    expectAgreement(quotientInPlaceRows(kMulDivS16));
 }
 
 TEST(DifferentialMulDiv16, FrameAndPointerOperands)
 {
-    std::vector<CCase> rows = placeRows(kU16);
-    for (CCase &row : placeRows(kS16))
+    std::vector<CCase> rows = mulDivPlaceRows(kMulDivU16);
+    for (CCase &row : mulDivPlaceRows(kMulDivS16))
         rows.push_back(row);
     expectAgreement(rows);
 }
 
 TEST(DifferentialMulDiv16, CompoundAssignmentsInFramesAndThroughPointers)
 {
-    expectAgreement({compoundPlaceRow(kU16), compoundPlaceRow(kS16)});
+    expectAgreement({compoundPlaceRow(kMulDivU16), compoundPlaceRow(kMulDivS16)});
 }

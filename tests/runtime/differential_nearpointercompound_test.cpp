@@ -162,7 +162,7 @@ TEST(Differential, ShortLongCompoundAssignmentsThroughNearPointers)
 
 const uint32_t kFactors[] = {0, 1, 0xFFFFFFFF, 0x7FFFFFFF, 0x80000000, 0x00FFFFFF, 0x01000000, 0xFF00FF01, 0x12345678};
 
-std::string hex32(uint32_t v)
+std::string nearHex32(uint32_t v)
 {
     char text[16];
     std::snprintf(text, sizeof text, "0x%08XUL", v);
@@ -182,7 +182,8 @@ TEST(Differential, UnsignedLongProductThroughANearPointer)
     for (int i = 0; i < n; ++i) {
         for (int step : {0, 1, 3}) {
             const std::string p = pointers[form % 3];
-            const std::string set = "R(v) = " + hex32(kFactors[i]) + "; R(y) = " + hex32(kFactors[(i + step) % n]) +
+            const std::string set = "R(v) = " + nearHex32(kFactors[i]) +
+                                    "; R(y) = " + nearHex32(kFactors[(i + step) % n]) +
                                     "; R(pa) = &R(v); R(pb) = &R(v); q = &R(v);";
             if (form % 2 == 0)
                 steps.push_back({set + " *" + p + " *= R(y);", "u32", "R(v)"});

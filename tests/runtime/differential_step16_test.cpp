@@ -19,12 +19,12 @@ using runtime::CCase;
 using runtime::replaced;
 using runtime::expectAgreement;
 
-struct Word {
+struct StepWord {
     std::string type;
     std::vector<std::string> values;
 };
-const Word kU16 = {"u16", {"0", "0xFF", "0x100", "0xFFFF"}};
-const Word kS16 = {"s16", {"0", "-1", "0x7FFF", "(s16)0x8000"}};
+const StepWord kStepU16 = {"u16", {"0", "0xFF", "0x100", "0xFFFF"}};
+const StepWord kStepS16 = {"s16", {"0", "-1", "0x7FFF", "(s16)0x8000"}};
 
 // The forms on a place X: prefix and postfix, as statements and as values.
 const std::vector<std::string> kStepForms = {
@@ -39,16 +39,16 @@ struct RomPlace {
     std::string decls;   // "T" stands for the type
     std::string place;
 };
-const std::vector<RomPlace> kRomPlaces = {
+const std::vector<RomPlace> kStepRomPlaces = {
     {"named", "rom T R(x);\n", "R(x)"},
     {"near", "rom T R(x);\nrom T *R(q);\n", "(*R(q))"},
     {"far", "rom T R(x);\nfar rom T *R(q);\n", "(*R(q))"},
 };
 
-std::vector<CCase> romStepRows(const Word &t)
+std::vector<CCase> romStepRows(const StepWord &t)
 {
     std::vector<CCase> rows;
-    for (const RomPlace &place : kRomPlaces) {
+    for (const RomPlace &place : kStepRomPlaces) {
         CCase row{"romstep_" + t.type + "_" + place.name, replaced(place.decls, "T", t.type), "", {}};
         if (place.place != "R(x)")
             row.body += "R(q) = &R(x);\n";
@@ -70,7 +70,7 @@ std::vector<CCase> romStepRows(const Word &t)
 // <<= and >>= by a byte on a program-memory word, named and through a
 // pointer (>>= on unsigned words only: the host shifts a negative value
 // arithmetically).
-CCase romShiftRow(const Word &t)
+CCase romShiftRow(const StepWord &t)
 {
     const bool isUnsigned = t.type == "u16";
     CCase row{"romshift_" + t.type, "rom " + t.type + " R(x);\nrom " + t.type + " *R(q) = &R(x);\nu8 R(n);\n", "", {}};
@@ -156,15 +156,15 @@ std::vector<CCase> pointerStepRows(const std::string &type, const std::string &e
 
 TEST(DifferentialStep16, ProgramMemoryWordSteps)
 {
-    std::vector<CCase> rows = romStepRows(kU16);
-    for (const CCase &row : romStepRows(kS16))
+    std::vector<CCase> rows = romStepRows(kStepU16);
+    for (const CCase &row : romStepRows(kStepS16))
         rows.push_back(row);
     expectAgreement(rows);
 }
 
 TEST(DifferentialStep16, ProgramMemoryWordShiftsAndShiftValuesThroughPointers)
 {
-    expectAgreement({romShiftRow(kU16), romShiftRow(kS16), pointerShiftValueRow()});
+    expectAgreement({romShiftRow(kStepU16), romShiftRow(kStepS16), pointerShiftValueRow()});
 }
 
 TEST(DifferentialStep16, PointerStepsOfTwoAndFour)

@@ -12,8 +12,11 @@
 #include "olayer.h"
 #include "targetsymbols.h"
 #include "trnswitch.h"
+#include "seqlines.h"
 
 namespace {
+
+using seqlines::operator+;
 
 class ActCallSiteTest : public ActionTest {
 protected:
@@ -58,13 +61,7 @@ protected:
 
 const std::vector<std::string> kCall = {"call f, 0", "word2 f"};
 
-std::vector<std::string> operator+(std::vector<std::string> a, const std::vector<std::string> &b)
-{
-    a.insert(a.end(), b.begin(), b.end());
-    return a;
-}
-
-std::vector<std::string> times(int n, const std::string &line)
+std::vector<std::string> repeated(int n, const std::string &line)
 {
     return std::vector<std::string>(static_cast<std::size_t>(n), line);
 }
@@ -77,25 +74,26 @@ const std::string kPop = "movf POSTDEC1, 0, 0";
 TEST_F(ActCallSiteTest, DirectCallsCopyTheirResultThenPop)
 {
     expectSequences({
-        {"no result, no temporaries (2387)", [&] { reduceCall(2387, call(I_CALL, false, 1)); },
+        {"no result, no temporaries (2387)",
+         [&] { reduceCall(2387, call(I_CALL, false, 1)); },
          {kPush, "call f, 0", "word2 f", kPop}},
         {"a byte left in PRODL (2389)", [&] { reduceCall(2389, call(I_CALL8, false, 0)); }, kCall},
         {"2 bytes into d: high byte first, then the pops (2392)",
          [&] { reduceCall(2392, call(I_CALL16, false, 2, d, 2)); },
-         times(2, kPush) + kCall + std::vector<std::string>{"movff PRODL + 1", "word2 d + 1", "movff PRODL", "word2 d"} +
-             times(2, kPop)},
+         repeated(2, kPush) + kCall +
+             std::vector<std::string>{"movff PRODL + 1", "word2 d + 1", "movff PRODL", "word2 d"} + repeated(2, kPop)},
         {"4 bytes, 2 argument bytes: 2 reserved, 4 popped (2396)",
          [&] { reduceCall(2396, call(I_CALL32, false, 2, d, 4)); },
-         times(2, "movf POSTINC1, 0, 0") + times(2, kPush) + kCall +
+         repeated(2, "movf POSTINC1, 0, 0") + repeated(2, kPush) + kCall +
              std::vector<std::string>{"movff POSTINC0", "word2 d", "movff POSTINC0", "word2 d + 1", "movff POSTINC0",
-                                      "word2 d + 2", "movff POSTINC0", "word2 d + 3", "movlw 4",
-                                      "subwf FSR1L, 1, 0"}},
+                                      "word2 d + 2", "movff POSTINC0", "word2 d + 3", "movlw 4", "subwf FSR1L, 1, 0"}},
         {"3 bytes, 5 argument bytes: the arguments' room holds it (2393)",
          [&] { reduceCall(2393, call(I_CALL24, false, 5, d, 3)); },
-         times(5, kPush) + kCall +
+         repeated(5, kPush) + kCall +
              std::vector<std::string>{"movff POSTINC0", "word2 d", "movff POSTINC0", "word2 d + 1", "movff POSTINC0",
                                       "word2 d + 2", "movlw 5", "subwf FSR1L, 1, 0"}},
-        {"an aggregate: its size (2398)", [&] { reduceCall(2398, call(I_CALLX, false, 0, d + 1, 5)); },
+        {"an aggregate: its size (2398)",
+         [&] { reduceCall(2398, call(I_CALLX, false, 0, d + 1, 5)); },
          {"movlw 5", "addwf FSR1L, 1, 0", "call f, 0", "word2 f", "movff POSTINC0", "word2 d + 1", "movff POSTINC0",
           "word2 d + 2", "movff POSTINC0", "word2 d + 3", "movff POSTINC0", "word2 d + 4", "movff POSTINC0",
           "word2 d + 5", "movlw 5", "subwf FSR1L, 1, 0"}},
@@ -114,7 +112,7 @@ TEST_F(ActCallSiteTest, IndirectCallsGoThroughAStubAtTheInlineAssemblyLevel)
         {"a byte into d (2401)", [&] { reduceCall(2401, call(I_CALL8, true, 1, d, 1)); },
          std::vector<std::string>{kPush} + nearStub + std::vector<std::string>{"movff PRODL", "word2 d", kPop}},
         {"3 bytes through a far pointer (2406)", [&] { reduceCall(2406, call(I_CALL24, true, 0, d, 3)); },
-         times(3, "movf POSTINC1, 0, 0") + farStub +
+         repeated(3, "movf POSTINC1, 0, 0") + farStub +
              std::vector<std::string>{"movff POSTINC0", "word2 d", "movff POSTINC0", "word2 d + 1", "movff POSTINC0",
                                       "word2 d + 2", kPop, kPop, kPop}},
     });

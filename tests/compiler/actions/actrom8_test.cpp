@@ -10,7 +10,7 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
-Lines cat(Lines a, const Lines &b)
+Lines concat(Lines a, const Lines &b)
 {
     a.insert(a.end(), b.begin(), b.end());
     return a;
@@ -48,7 +48,7 @@ protected:
     SymOffset t{}, v{}, n{}, p16{}, p24{};
 
     const Lines near_ = {"movlw t", "movwf TBLPTRL, 0", "movlw high( t )", "movwf TBLPTRL + 1, 0"};
-    const Lines far_ = cat(near_, {"movlw upper( t )", "movwf TBLPTRL + 2, 0"});
+    const Lines far_ = concat(near_, {"movlw upper( t )", "movwf TBLPTRL + 2, 0"});
     const Lines copy16 = {"movff p", "word2 TBLPTRL", "movff p + 1", "word2 TBLPTRL + 1"};
     const Lines copy24 = {"movff q", "word2 TBLPTRL", "movff q + 1", "word2 TBLPTRL + 1", "movff q + 2",
                           "word2 TBLPTRL + 2"};
@@ -62,20 +62,20 @@ TEST_F(ActRom8Test, AddressFormsAndResults)
     PcodellNode *c = node(I_ADD8A, computed(I_IND8ROM16), k8(5));
     expectSequences({
         {"+= v, near object (130)", [&] { runPost(130, node(I_ADD8A, named(), value(v))); },
-         cat(cat(near_, vIntoW), {"tblrd", "addwf TABLAT, 1, 0", "tblwt"})},
+         concat(concat(near_, vIntoW), {"tblrd", "addwf TABLAT, 1, 0", "tblwt"})},
         {"+= v into W, far object (133)", [&] { runPost(133, node(I_ADD8A, named(), value(v))); },
-         cat(cat(far_, vIntoW), {"tblrd", "addwf TABLAT, 1, 0", "tblwt", "movf TABLAT, 0, 0"})},
+         concat(concat(far_, vIntoW), {"tblrd", "addwf TABLAT, 1, 0", "tblwt", "movf TABLAT, 0, 0"})},
         {"+= v, near pointer (134)", [&] { runPost(134, node(I_ADD8A, pointer(I_IND8ROM16, p16), value(v))); },
-         cat(cat(copy16, vIntoW), {"tblrd", "addwf TABLAT, 1, 0", "tblwt"})},
+         concat(concat(copy16, vIntoW), {"tblrd", "addwf TABLAT, 1, 0", "tblwt"})},
         {"+= v, far pointer (136)", [&] { runPost(136, node(I_ADD8A, pointer(I_IND8ROM24, p24), value(v))); },
-         cat(cat(copy24, vIntoW), {"tblrd", "addwf TABLAT, 1, 0", "tblwt"})},
+         concat(concat(copy24, vIntoW), {"tblrd", "addwf TABLAT, 1, 0", "tblwt"})},
         {"+= 5, pointer computed into TBLPTR (138)", [&] { runPost(138, c); },
          {"movlw 5", "tblrd", "addwf TABLAT, 1, 0", "tblwt"}},
         {"+= 5 into W, far pointer computed (141)",
          [&] { runPost(141, node(I_ADD8A, computed(I_IND8ROM24), k8(5))); },
          {"movlw 5", "tblrd", "addwf TABLAT, 1, 0", "tblwt", "movf TABLAT, 0, 0"}},
         {"-= v into W, near object (157)", [&] { runPost(157, node(I_SUB8A, named(), value(v))); },
-         cat(cat(near_, vIntoW), {"tblrd", "subwf TABLAT, 1, 0", "tblwt", "movf TABLAT, 0, 0"})},
+         concat(concat(near_, vIntoW), {"tblrd", "subwf TABLAT, 1, 0", "tblwt", "movf TABLAT, 0, 0"})},
     });
     EXPECT_EQ(pre(138, c), Lines{});
     EXPECT_TRUE(c->left->left->dest == symAt(tsTBLPTRL)) << where(c->left->left->dest);
@@ -87,22 +87,22 @@ TEST_F(ActRom8Test, Operators)
         {"-= 1, far pointer computed (166)", [&] { runPost(166, node(I_SUB8A, computed(I_IND8ROM24), k8(1))); },
          {"movlw 1", "tblrd", "subwf TABLAT, 1, 0", "tblwt"}},
         {"*= v (197)", [&] { runPost(197, node(I_MUL8AU, named(), value(v))); },
-         cat(cat(near_, vIntoW), {"tblrd", "mulwf TABLAT, 0", "movff PRODL", "word2 TABLAT", "tblwt"})},
+         concat(concat(near_, vIntoW), {"tblrd", "mulwf TABLAT, 0", "movff PRODL", "word2 TABLAT", "tblwt"})},
         {"signed *= 7, pointer computed (218)", [&] { runPost(218, node(I_MUL8AS, computed(I_IND8ROM16), k8(7))); },
          {"movlw 7", "tblrd", "mulwf TABLAT, 0", "movff PRODL", "word2 TABLAT", "tblwt", "movf TABLAT, 0, 0"}},
         {"/= (275)", [&] { runPost(275, node(I_DIV8AU, named(), node(I_CNST8))); },
-         cat(near_, {"tblrd", "movff TABLAT", "word2 AARGB0", "call FXD0808U, 0", "word2 FXD0808U", "movff AARGB0",
+         concat(near_, {"tblrd", "movff TABLAT", "word2 AARGB0", "call FXD0808U, 0", "word2 FXD0808U", "movff AARGB0",
                      "word2 TABLAT", "tblwt"})},
         {"signed %= into W, near pointer (304)",
          [&] { runPost(304, node(I_MOD8AS, pointer(I_IND8ROM16, p16), node(I_CNST8))); },
-         cat(copy16, {"tblrd", "movff TABLAT", "word2 AARGB0", "call FXD0808S, 0", "word2 FXD0808S", "movff REMB0",
+         concat(copy16, {"tblrd", "movff TABLAT", "word2 AARGB0", "call FXD0808S, 0", "word2 FXD0808S", "movff REMB0",
                       "word2 TABLAT", "tblwt", "movf TABLAT, 0, 0"})},
         {"&= v into W, far pointer (326)", [&] { runPost(326, node(I_BAND8A, pointer(I_IND8ROM24, p24), value(v))); },
-         cat(cat(copy24, vIntoW), {"tblrd", "andwf TABLAT, 1, 0", "tblwt", "movf TABLAT, 0, 0"})},
+         concat(concat(copy24, vIntoW), {"tblrd", "andwf TABLAT, 1, 0", "tblwt", "movf TABLAT, 0, 0"})},
         {"|= 0x81, pointer computed (351)", [&] { runPost(351, node(I_BOR8A, computed(I_IND8ROM16), k8(0x81))); },
          {"movlw 129", "tblrd", "iorwf TABLAT, 1, 0", "tblwt"}},
         {"^= v, far object (369)", [&] { runPost(369, node(I_BXOR8A, named(), value(v))); },
-         cat(cat(far_, vIntoW), {"tblrd", "xorwf TABLAT, 1, 0", "tblwt"})},
+         concat(concat(far_, vIntoW), {"tblrd", "xorwf TABLAT, 1, 0", "tblwt"})},
     });
 }
 
@@ -114,20 +114,21 @@ TEST_F(ActRom8Test, Shifts)
                         "decfsz WREG, 1, 0", "OC_BRANCH -3", "tblwt"};
     PcodellNode *shifted = node(I_SHR8A, named(), value(n));
     expectSequences({
-        {">>= access count (418)", [&] { runPost(418, shifted); }, cat(cat(near_, {"movf n, 0, 0"}), right)},
+        {">>= access count (418)", [&] { runPost(418, shifted); }, concat(concat(near_, {"movf n, 0, 0"}), right)},
         {">>= banked count, far object (421)", [&] { runPost(421, node(I_SHR8A, named(), value(v))); },
-         cat(cat(far_, vIntoW), right)},
+         concat(concat(far_, vIntoW), right)},
         {"<<= banked count (424)", [&] { runPost(424, node(I_SHL8A, named(), value(v))); },
-         cat(cat(near_, vIntoW), left)},
+         concat(concat(near_, vIntoW), left)},
         {">>= 3, pointer computed (426)", [&] { runPost(426, node(I_SHR8A, computed(I_IND8ROM16), k8(3))); },
-         cat({"movlw 3"}, right)},
+         concat({"movlw 3"}, right)},
         {"<<= 0, far pointer computed (433)", [&] { runPost(433, node(I_SHL8A, computed(I_IND8ROM24), k8(0))); },
-         cat({"movlw 0"}, left)},
+         concat({"movlw 0"}, left)},
         {">>= access count, far pointer (429)",
          [&] { runPost(429, node(I_SHR8A, pointer(I_IND8ROM24, p24), value(n))); },
-         cat(cat(copy24, {"movf n, 0, 0"}), right)},
+         concat(concat(copy24, {"movf n, 0, 0"}), right)},
         {"<<= banked count, near pointer (436)",
-         [&] { runPost(436, node(I_SHL8A, pointer(I_IND8ROM16, p16), value(v))); }, cat(cat(copy16, vIntoW), left)},
+         [&] { runPost(436, node(I_SHL8A, pointer(I_IND8ROM16, p16), value(v))); },
+         concat(concat(copy16, vIntoW), left)},
     });
     // A zero count skips the read and the write; the loop's branch is on the
     // rotation.

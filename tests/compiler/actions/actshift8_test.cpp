@@ -214,31 +214,31 @@ protected:
     Reduction last;
 };
 
-const char kDecls[] = "#pragma udata access fast\nnear unsigned char a, n, d;\n#pragma udata\n"
-                      "unsigned char far x, r;\nsigned char far s;\n";
+const char kShift8Decls[] = "#pragma udata access fast\nnear unsigned char a, n, d;\n#pragma udata\n"
+                            "unsigned char far x, r;\nsigned char far s;\n";
 
 } // namespace
 
 TEST_F(Shift8SelectionTest, ShiftsFromC)
 {
-    EXPECT_EQ(code(std::string(kDecls) + "void f(void) { r = x >> 5; }"),
+    EXPECT_EQ(code(std::string(kShift8Decls) + "void f(void) { r = x >> 5; }"),
               (Lines{"OC_BBLOCK", "movlb high( x )", "movf x, 0, 1", "andlw 224", "swapf WREG, 1, 0",
                      "rrncf WREG, 1, 0", "movlb high( r )", "movwf r, 1", "OC_EBLOCK", "OC_LABEL: #return_lbl00000",
                      "return 0"}));
     EXPECT_TRUE(traced("wreg: I_SHR8(wreg,cnst8)"));
     // A signed byte shifts right as unsigned: the same mask and rotations.
-    EXPECT_EQ(code(std::string(kDecls) + "void f(void) { s = s >> 1; }"),
+    EXPECT_EQ(code(std::string(kShift8Decls) + "void f(void) { s = s >> 1; }"),
               (Lines{"OC_BBLOCK", "movlb high( s )", "rrncf s, 0, 1", "andlw 127", "movlb high( s )", "movwf s, 1",
                      "OC_EBLOCK", "OC_LABEL: #return_lbl00000", "return 0"}));
-    EXPECT_EQ(code(std::string(kDecls) + "void f(void) { d = a << n; }"),
+    EXPECT_EQ(code(std::string(kShift8Decls) + "void f(void) { d = a << n; }"),
               (Lines{"OC_BBLOCK", "movf n, 0, 0", "movff a", "word2 d", "xorlw 0", "OC_BZ 5", "rlncf d, 1, 0",
                      "bcf d, 0, 0", "decfsz WREG, 1, 0", "OC_BRANCH -3", "OC_EBLOCK", "OC_LABEL: #return_lbl00000",
                      "return 0"}));
     EXPECT_TRUE(traced("rv8ram8: I_SHL8(v8ram8,wreg)"));
-    EXPECT_EQ(code(std::string(kDecls) + "void f(void) { x >>= 3; }"),
+    EXPECT_EQ(code(std::string(kShift8Decls) + "void f(void) { x >>= 3; }"),
               (Lines{"OC_BBLOCK", "movlb high( x )", "movlw 3", "bcf STATUS, 0, 0", "rrcf x, 1, 1",
                      "decfsz WREG, 1, 0", "OC_BRANCH -3", "OC_EBLOCK", "OC_LABEL: #return_lbl00000", "return 0"}));
-    EXPECT_EQ(code(std::string(kDecls) + "void f(void) { x <<= n; }"),
+    EXPECT_EQ(code(std::string(kShift8Decls) + "void f(void) { x <<= n; }"),
               (Lines{"OC_BBLOCK", "movf n, 0, 0", "movlb high( x )", "xorlw 0", "OC_BZ 5", "rlncf x, 1, 1",
                      "bcf x, 0, 1", "decfsz WREG, 1, 0", "OC_BRANCH -3", "OC_EBLOCK", "OC_LABEL: #return_lbl00000",
                      "return 0"}));
@@ -246,7 +246,7 @@ TEST_F(Shift8SelectionTest, ShiftsFromC)
 
 TEST_F(Shift8SelectionTest, CountsOutsideTheByteWarn)
 {
-    const Lines f = code(std::string(kDecls) + "void f(void) { r = x << 9; }");
+    const Lines f = code(std::string(kShift8Decls) + "void f(void) { r = x << 9; }");
     EXPECT_NE(std::find(f.begin(), f.end(), "clrf WREG, 0"), f.end()) << showLines(f);
     EXPECT_NE(last.printed.find("shift expression always zero"), std::string::npos) << last.printed;
 }

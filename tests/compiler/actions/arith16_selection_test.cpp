@@ -9,12 +9,12 @@ namespace {
 using Lines = std::vector<std::string>;
 
 // The globals the snippets share: x, y in the access bank, b, d banked.
-const char kGlobals[] = "#pragma udata access fast\nnear unsigned int x, y;\n#pragma udata\n"
-                        "unsigned int b, d;\nunsigned char c;\nchar arr[12];\nunsigned int *p;\n";
+const char kArith16Globals[] = "#pragma udata access fast\nnear unsigned int x, y;\n#pragma udata\n"
+                               "unsigned int b, d;\nunsigned char c;\nchar arr[12];\nunsigned int *p;\n";
 
 class Arith16SelectionTest : public StatementRowsTest {
 protected:
-    Arith16SelectionTest() : StatementRowsTest(kGlobals) {}
+    Arith16SelectionTest() : StatementRowsTest(kArith16Globals) {}
 };
 
 } // namespace

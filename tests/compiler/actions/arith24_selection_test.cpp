@@ -11,19 +11,19 @@ using Lines = std::vector<std::string>;
 
 // Access values a, x and an access byte c; banked values b, d, e; a pointer
 // p; objects in program memory, near and far.
-const char kDecls[] = "#pragma udata access acc\n"
-                      "near short long a, x;\n"
-                      "near unsigned char c;\n"
-                      "#pragma udata\n"
-                      "short long b, d, e;\n"
-                      "unsigned short long u, w;\n"
-                      "short long *p;\n"
-                      "rom short long ro;\n"
-                      "far rom short long fo;\n";
+const char kArith24Decls[] = "#pragma udata access acc\n"
+                             "near short long a, x;\n"
+                             "near unsigned char c;\n"
+                             "#pragma udata\n"
+                             "short long b, d, e;\n"
+                             "unsigned short long u, w;\n"
+                             "short long *p;\n"
+                             "rom short long ro;\n"
+                             "far rom short long fo;\n";
 
 class Arith24SelectionTest : public StatementRowsTest {
 protected:
-    Arith24SelectionTest() : StatementRowsTest(kDecls) {}
+    Arith24SelectionTest() : StatementRowsTest(kArith24Decls) {}
 
     // Whether the trace shows the rule's text.
     static bool traced(const Reduction &r, const std::string &rule)
@@ -109,13 +109,14 @@ template <typename Visit> void visitNodes(PcodellNode *n, Visit visit)
 // clearing x's upper bytes before reading them.
 TEST_F(Arith24SelectionTest, AByteAddedToAValueInItsOwnPlaceFromTheMoveRule)
 {
-    const Reduction r = compileEdited(std::string(kDecls) + "void f(void)\n{\nx = x + c;\n}\n", [](PcodellList *list) {
-        for (PcodellList *item = list; item != nullptr; item = item->next)
-            visitNodes(item->tree, [](PcodellNode *n) {
-                if (n->opcode == I_C8TO24U)
-                    n->opcode = I_C8TO16U;
-            });
-    });
+    const Reduction r =
+        compileEdited(std::string(kArith24Decls) + "void f(void)\n{\nx = x + c;\n}\n", [](PcodellList *list) {
+            for (PcodellList *item = list; item != nullptr; item = item->next)
+                visitNodes(item->tree, [](PcodellNode *n) {
+                    if (n->opcode == I_C8TO24U)
+                        n->opcode = I_C8TO16U;
+                });
+        });
     EXPECT_TRUE(traced(r, "rv24ram8: I_ADD24(v24ram8,I_C8TO16U(wreg))")) << r.printed;
     const Lines all = body(r, "f");
     auto begin = std::find(all.begin(), all.end(), "OC_BBLOCK");

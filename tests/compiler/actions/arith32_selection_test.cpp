@@ -5,46 +5,26 @@
 // idioms, the other compound assignments in program memory. The records the
 // selector leaves before the optimizer.
 #include "reduce_fixture.h"
+#include "seqlines.h"
 
 #include <algorithm>
 
 namespace {
 
+using seqlines::cat;
+using seqlines::call;
+using seqlines::copy4;
+
 using Lines = std::vector<std::string>;
 
 // x, y in the access bank; the others in a bank.
-const char kGlobals[] = "#pragma udata access fast\nnear unsigned long x, y;\n#pragma udata\n"
-                        "unsigned long a, b, c, d; long s, t; unsigned long *p;\n"
-                        "rom unsigned long r; far rom unsigned long fr; unsigned char n;\n";
-
-// MOVFF of the four bytes of `from` to `to`, byte 0 first.
-Lines copy4(const std::string &from, const std::string &to)
-{
-    Lines lines;
-    for (int i = 0; i < 4; ++i) {
-        const std::string plus = i == 0 ? "" : " + " + std::to_string(i);
-        lines.push_back("movff " + from + plus);
-        lines.push_back("word2 " + to + plus);
-    }
-    return lines;
-}
-
-Lines cat(std::initializer_list<Lines> parts)
-{
-    Lines all;
-    for (const Lines &part : parts)
-        all.insert(all.end(), part.begin(), part.end());
-    return all;
-}
-
-Lines call(const std::string &routine)
-{
-    return {"call " + routine + ", 0", "word2 " + routine};
-}
+const char kArith32Globals[] = "#pragma udata access fast\nnear unsigned long x, y;\n#pragma udata\n"
+                               "unsigned long a, b, c, d; long s, t; unsigned long *p;\n"
+                               "rom unsigned long r; far rom unsigned long fr; unsigned char n;\n";
 
 class Arith32SelectionTest : public StatementRowsTest {
 protected:
-    Arith32SelectionTest() : StatementRowsTest(kGlobals) {}
+    Arith32SelectionTest() : StatementRowsTest(kArith32Globals) {}
 
     // The function's records without its block and return records; the
     // unit compiles without a word printed.
@@ -177,7 +157,7 @@ TEST_F(Arith32SelectionTest, RemainderThroughAPointerWritesBackFromTheTopByte)
 // A constant divisor of 0 is error 1104 and no code.
 TEST_F(Arith32SelectionTest, DivisionByTheConstantZeroIsAnError)
 {
-    const Reduction r = compile(std::string(kGlobals) + "void f(void) {\nd = a / 0;\n}\n");
+    const Reduction r = compile(std::string(kArith32Globals) + "void f(void) {\nd = a / 0;\n}\n");
     EXPECT_NE(r.printed.find("Error [1104] division by zero in constant expression"), std::string::npos) << r.printed;
     for (const std::string &line : r.lines)
         EXPECT_EQ(line.find("FXD3232"), std::string::npos) << line;

@@ -16,18 +16,18 @@ using Lines = std::vector<std::string>;
 
 // Access bytes a, b, na (signed); banked bytes x, y, d, sx, sy (signed); a
 // pointer p to bytes in any bank, an access pointer q to access bytes.
-const char kDecls[] = "#pragma udata access acc\n"
-                      "near unsigned char a, b;\n"
-                      "near signed char na;\n"
-                      "near unsigned char * near q;\n"
-                      "#pragma udata\n"
-                      "unsigned char x, y, d;\n"
-                      "signed char sx, sy;\n"
-                      "unsigned char *p;\n";
+const char kArith8Decls[] = "#pragma udata access acc\n"
+                            "near unsigned char a, b;\n"
+                            "near signed char na;\n"
+                            "near unsigned char * near q;\n"
+                            "#pragma udata\n"
+                            "unsigned char x, y, d;\n"
+                            "signed char sx, sy;\n"
+                            "unsigned char *p;\n";
 
 class Arith8Test : public StatementRowsTest {
 protected:
-    Arith8Test() : StatementRowsTest(kDecls) {}
+    Arith8Test() : StatementRowsTest(kArith8Decls) {}
 };
 
 const Lines kLocals = {"OC_DECL: s", "OC_DECL: t", "OC_DECL: u", "OC_DECL: v", "OC_DECL: w"};

@@ -8,16 +8,13 @@
 #include "gen16incmul.h"
 #include "gendalvoptr.h"
 #include "targetsymbols.h"
+#include "seqlines.h"
 
 namespace {
 
-using Lines = std::vector<std::string>;
+using seqlines::operator+;
 
-Lines operator+(Lines a, const Lines &b)
-{
-    a.insert(a.end(), b.begin(), b.end());
-    return a;
-}
+using Lines = std::vector<std::string>;
 
 class Assign16Test : public ActionTest {
 protected:

@@ -12,19 +12,20 @@ using Lines = std::vector<std::string>;
 // Access structures: n (c bit 0, d bit 1, s signed bits 2-4, e bit 5), m (u
 // bits 1-3), k (a whole byte), the volatile v (c bit 0); banked g (a bits
 // 0-2, b signed bits 3-5, c bit 6); x and sc banked bytes.
-const char kDecls[] = "#pragma udata access acc\n"
-                      "near struct { unsigned char c:1; unsigned char d:1; signed char s:3; unsigned char e:1; } n;\n"
-                      "near struct { unsigned char z:1; unsigned char u:3; } m;\n"
-                      "near struct { unsigned char b:8; } k;\n"
-                      "near volatile struct { unsigned char c:1; } v;\n"
-                      "#pragma udata\n"
-                      "struct { unsigned char a:3; signed char b:3; unsigned char c:1; } g;\n"
-                      "unsigned char x;\n"
-                      "signed char sc;\n";
+const char kFieldDecls[] =
+    "#pragma udata access acc\n"
+    "near struct { unsigned char c:1; unsigned char d:1; signed char s:3; unsigned char e:1; } n;\n"
+    "near struct { unsigned char z:1; unsigned char u:3; } m;\n"
+    "near struct { unsigned char b:8; } k;\n"
+    "near volatile struct { unsigned char c:1; } v;\n"
+    "#pragma udata\n"
+    "struct { unsigned char a:3; signed char b:3; unsigned char c:1; } g;\n"
+    "unsigned char x;\n"
+    "signed char sc;\n";
 
 class BitfieldSelectionTest : public StatementRowsTest {
 protected:
-    BitfieldSelectionTest() : StatementRowsTest(kDecls) {}
+    BitfieldSelectionTest() : StatementRowsTest(kFieldDecls) {}
 };
 
 } // namespace

@@ -8,31 +8,34 @@
 #include <algorithm>
 
 #include "gendalvoptr.h"
+#include "seqlines.h"
 
 namespace {
+
+using seqlines::operator+;
 
 using Lines = std::vector<std::string>;
 
 // x, y: access words; b, d: banked words; c, n: banked bytes, sc a signed
 // one, ac an access byte; p, sp: pointers to words; rw, frw: words in
 // program memory (near, far), rp, frp: pointers to them.
-const char kDecls[] = "#pragma udata access acc\n"
-                      "near unsigned int x, y;\n"
-                      "near unsigned char ac;\n"
-                      "#pragma udata\n"
-                      "unsigned int b, d;\n"
-                      "unsigned char c, n;\n"
-                      "signed char sc;\n"
-                      "unsigned int *p;\n"
-                      "int *sp;\n"
-                      "rom unsigned int rw;\n"
-                      "far rom unsigned int frw;\n"
-                      "rom unsigned int *rp;\n"
-                      "far rom unsigned int *frp;\n";
+const char kBitops16Decls[] = "#pragma udata access acc\n"
+                              "near unsigned int x, y;\n"
+                              "near unsigned char ac;\n"
+                              "#pragma udata\n"
+                              "unsigned int b, d;\n"
+                              "unsigned char c, n;\n"
+                              "signed char sc;\n"
+                              "unsigned int *p;\n"
+                              "int *sp;\n"
+                              "rom unsigned int rw;\n"
+                              "far rom unsigned int frw;\n"
+                              "rom unsigned int *rp;\n"
+                              "far rom unsigned int *frp;\n";
 
 class Bitops16Test : public StatementRowsTest {
 protected:
-    Bitops16Test() : StatementRowsTest(kDecls) {}
+    Bitops16Test() : StatementRowsTest(kBitops16Decls) {}
 };
 
 // The table pointer loaded with a near or far object's address.
@@ -42,12 +45,6 @@ Lines nearTable(const std::string &o)
     if (isLargeProgramMemory())
         lines.push_back("clrf TBLPTRU, 0");
     return lines;
-}
-
-Lines operator+(Lines a, const Lines &b)
-{
-    a.insert(a.end(), b.begin(), b.end());
-    return a;
 }
 
 } // namespace

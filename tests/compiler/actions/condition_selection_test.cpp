@@ -41,9 +41,9 @@ protected:
     }
 };
 
-const char kGlobals[] = "signed char c; unsigned char n, r; int l, i;\nlong w; short long s;\n"
-                        "unsigned short long us;\n#pragma udata access fast\nnear signed char a;\n"
-                        "near int d;\n#pragma udata\n";
+const char kCondGlobals[] = "signed char c; unsigned char n, r; int l, i;\nlong w; short long s;\n"
+                            "unsigned short long us;\n#pragma udata access fast\nnear signed char a;\n"
+                            "near int d;\n#pragma udata\n";
 
 } // namespace
 
@@ -71,7 +71,8 @@ TEST_F(ConditionSelectionTest, ConditionsOfAnIf)
           "subwf w + 2, 0, 1", "OC_BNZ 2", "subwf w + 3, 0, 1", "OC_BNZ label"}},
     };
     for (const auto &row : rows) {
-        const std::string text = std::string(kGlobals) + "void f(void)\n{\n    if (" + row.condition + ") r = 1;\n}\n";
+        const std::string text =
+            std::string(kCondGlobals) + "void f(void)\n{\n    if (" + row.condition + ") r = 1;\n}\n";
         EXPECT_EQ(kinds(statement(text, row.first, row.code.size())), row.code) << row.name;
     }
 }
@@ -80,15 +81,15 @@ TEST_F(ConditionSelectionTest, ALoopOnADecrement)
 {
     // do ... while (--n): the branch back is skipped when the decrement
     // leaves 0; n holds the new value on both paths.
-    EXPECT_EQ(kinds(statement(std::string(kGlobals) + "void f(void)\n{\n    do r = 1; while (--n);\n}\n", "decfsz", 2)),
-              (std::vector<std::string>{"decfsz n, 1, 1", "OC_BRANCH label"}));
+    const std::string text = std::string(kCondGlobals) + "void f(void)\n{\n    do r = 1; while (--n);\n}\n";
+    EXPECT_EQ(kinds(statement(text, "decfsz", 2)), (std::vector<std::string>{"decfsz n, 1, 1", "OC_BRANCH label"}));
 }
 
 TEST_F(ConditionSelectionTest, TheSignTestOnlyForZero)
 {
-    const Reduction zero = compile(std::string(kGlobals) + "void f(void)\n{\n    if (c < 0) r = 1;\n}\n");
+    const Reduction zero = compile(std::string(kCondGlobals) + "void f(void)\n{\n    if (c < 0) r = 1;\n}\n");
     EXPECT_TRUE(traced(zero, "bool: I_LT8S(v8ram16,I_CNST8)")) << showLines(zero.trace);
-    const Reduction five = compile(std::string(kGlobals) + "void f(void)\n{\n    if (c < 5) r = 1;\n}\n");
+    const Reduction five = compile(std::string(kCondGlobals) + "void f(void)\n{\n    if (c < 5) r = 1;\n}\n");
     EXPECT_FALSE(traced(five, "bool: I_LT8S(v8ram16,I_CNST8)")) << showLines(five.trace);
     EXPECT_FALSE(traced(five, "bool: I_LT8S(v16ram8,I_CNST8)")) << showLines(five.trace);
 }
@@ -98,7 +99,7 @@ TEST_F(ConditionSelectionTest, TheConditionalOperator)
     // The condition, BRA e, the first arm, BRA f, e:, the second arm, f:;
     // both arms into the same destination.
     const std::vector<std::string> code = body(
-        compile(std::string(kGlobals) + "void f(void)\n{\n    i = (c == 3) ? l : d;\n}\n"), "f");
+        compile(std::string(kCondGlobals) + "void f(void)\n{\n    i = (c == 3) ? l : d;\n}\n"), "f");
     std::vector<std::string> moves;
     for (const std::string &line : code) {
         if (line.compare(0, 5, "word2") == 0 || line.compare(0, 9, "OC_BRANCH") == 0 ||
@@ -144,7 +145,7 @@ TEST_F(ConditionSelectionTest, Conversions)
           "movff w + 2", "word2 w + 2", "clrf w + 3, 1", "btfsc w + 2, 7, 1", "setf w + 3, 1"}},
     };
     for (const auto &row : rows) {
-        const std::string text = std::string(kGlobals) + "void f(void)\n{\n    " + row.statement + "\n}\n";
+        const std::string text = std::string(kCondGlobals) + "void f(void)\n{\n    " + row.statement + "\n}\n";
         EXPECT_EQ(statement(text, row.first, row.code.size()), row.code) << row.name;
     }
 }

@@ -8,6 +8,9 @@
 
 namespace {
 
+using seqlines::at;
+using seqlines::copy4;
+
 using seqlines::call;
 using seqlines::cat;
 using seqlines::movff;
@@ -16,31 +19,14 @@ using Lines = std::vector<std::string>;
 // x, y and the int j in the access bank; b, d, the array arr, the pointer p
 // and the int i banked; r and fr in program memory at a near and a far
 // address.
-const char kGlobals[] = "#pragma udata access fast\nnear float x, y;\nnear int j;\n#pragma udata\n"
-                        "float b, d;\nfloat arr[4];\nfloat *p;\nint i;\nrom float r;\nfar rom float fr;\n";
-
-// Byte i of a location as the harness prints it: "x", "x + 1", ...
-std::string byte(const std::string &x, int i)
-{
-    return i == 0 ? x : x + " + " + std::to_string(i);
-}
-
-// The four MOVFF of a float from one location to another, byte 0 first.
-Lines copy4(const std::string &from, const std::string &to)
-{
-    Lines lines;
-    for (int i = 0; i < 4; ++i) {
-        const Lines one = movff(byte(from, i), byte(to, i));
-        lines.insert(lines.end(), one.begin(), one.end());
-    }
-    return lines;
-}
+const char kFloatGlobals[] = "#pragma udata access fast\nnear float x, y;\nnear int j;\n#pragma udata\n"
+                             "float b, d;\nfloat arr[4];\nfloat *p;\nint i;\nrom float r;\nfar rom float fr;\n";
 
 const Lines kToD = copy4("AARGB2", "d");
 
 class FloatSelectionTest : public StatementRowsTest {
 protected:
-    FloatSelectionTest() : StatementRowsTest(kGlobals) {}
+    FloatSelectionTest() : StatementRowsTest(kFloatGlobals) {}
 };
 
 } // namespace

@@ -12,24 +12,15 @@
 #include "gendalvotmp.h"
 #include "genromassign.h"
 #include "targetsymbols.h"
+#include "seqlines.h"
 
 namespace {
 
+using seqlines::at;
+using seqlines::call;
+using seqlines::cat;
+
 using Lines = std::vector<std::string>;
-
-Lines cat(std::initializer_list<Lines> parts)
-{
-    Lines all;
-    for (const Lines &part : parts)
-        all.insert(all.end(), part.begin(), part.end());
-    return all;
-}
-
-// "x" for byte 0, "x + i" above.
-std::string at(const std::string &x, int i)
-{
-    return i == 0 ? x : x + " + " + std::to_string(i);
-}
 
 // MOVFF of three bytes from src to dst, byte 0 first.
 Lines copy3(const std::string &src, const std::string &dst)
@@ -38,11 +29,6 @@ Lines copy3(const std::string &src, const std::string &dst)
     for (int i = 0; i < 3; ++i)
         out.insert(out.end(), {"movff " + at(src, i), "word2 " + at(dst, i)});
     return out;
-}
-
-Lines call(const std::string &routine)
-{
-    return {"call " + routine + ", 0", "word2 " + routine};
 }
 
 class Arith24Test : public ActionTest {

@@ -10,27 +10,13 @@
 
 namespace {
 
+using seqlines::at;
+using seqlines::copy4;
+
 using seqlines::call;
 using seqlines::cat;
 using seqlines::movff;
 using Lines = std::vector<std::string>;
-
-// Byte i of x + offset as the harness prints it: "x", "x + 5".
-std::string byte(const std::string &x, int i)
-{
-    return i == 0 ? x : x + " + " + std::to_string(i);
-}
-
-// The four MOVFF of a float, byte 0 first (from + fromOffset to to + toOffset).
-Lines copy4(const std::string &from, const std::string &to, int fromOffset = 0, int toOffset = 0)
-{
-    Lines lines;
-    for (int i = 0; i < 4; ++i) {
-        const Lines one = movff(byte(from, fromOffset + i), byte(to, toOffset + i));
-        lines.insert(lines.end(), one.begin(), one.end());
-    }
-    return lines;
-}
 
 // 1.0 and -1.0 into B: 00 00 00 7F and 00 00 80 7F.
 const Lines kOneToB = {"clrf BARGB2, 0", "clrf BARGB2 + 1, 0", "clrf BARGB2 + 2, 0", "movlw 127", "movwf BARGB2 + 3, 0"};

@@ -12,23 +12,23 @@ using Lines = std::vector<std::string>;
 // Access words a, n and an access pointer q to words; banked words x, d,
 // w; a pointer p to words in any bank and a pointer pp to such a pointer;
 // words rx, ru in program memory and a pointer rp to them.
-const char kDecls[] = "#pragma udata access acc\n"
-                      "near int a;\n"
-                      "near unsigned n;\n"
-                      "near int * near q;\n"
-                      "#pragma udata\n"
-                      "int x, d;\n"
-                      "unsigned w;\n"
-                      "int *p;\n"
-                      "int **pp;\n"
-                      "rom int rx;\n"
-                      "rom unsigned ru;\n"
-                      "rom unsigned *rp;\n"
-                      "char c;\n";
+const char kIncdec16Decls[] = "#pragma udata access acc\n"
+                              "near int a;\n"
+                              "near unsigned n;\n"
+                              "near int * near q;\n"
+                              "#pragma udata\n"
+                              "int x, d;\n"
+                              "unsigned w;\n"
+                              "int *p;\n"
+                              "int **pp;\n"
+                              "rom int rx;\n"
+                              "rom unsigned ru;\n"
+                              "rom unsigned *rp;\n"
+                              "char c;\n";
 
 class IncDec16Test : public StatementRowsTest {
 protected:
-    IncDec16Test() : StatementRowsTest(kDecls) {}
+    IncDec16Test() : StatementRowsTest(kIncdec16Decls) {}
 };
 
 } // namespace

@@ -11,18 +11,18 @@ using Lines = std::vector<std::string>;
 
 // Access words a, b (signed), n (unsigned) and an access byte nc; banked
 // words x, y, d (signed), u, v, w (unsigned) and a banked byte c.
-const char kDecls[] = "#pragma udata access acc\n"
-                      "near int a, b;\n"
-                      "near unsigned n;\n"
-                      "near unsigned char nc;\n"
-                      "#pragma udata\n"
-                      "int x, y, d;\n"
-                      "unsigned u, v, w;\n"
-                      "unsigned char c;\n";
+const char kMuldiv16Decls[] = "#pragma udata access acc\n"
+                              "near int a, b;\n"
+                              "near unsigned n;\n"
+                              "near unsigned char nc;\n"
+                              "#pragma udata\n"
+                              "int x, y, d;\n"
+                              "unsigned u, v, w;\n"
+                              "unsigned char c;\n";
 
 class MulDiv16Test : public StatementRowsTest {
 protected:
-    MulDiv16Test() : StatementRowsTest(kDecls) {}
+    MulDiv16Test() : StatementRowsTest(kMuldiv16Decls) {}
 };
 
 } // namespace

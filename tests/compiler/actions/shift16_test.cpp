@@ -11,21 +11,21 @@ using Lines = std::vector<std::string>;
 // Access words a (signed), n (unsigned) and an access byte nc; banked words
 // x, y (signed), u, w (unsigned), a banked byte c; a pointer p to words;
 // words ru in program memory and a pointer rp to them.
-const char kDecls[] = "#pragma udata access acc\n"
-                      "near int a;\n"
-                      "near unsigned n;\n"
-                      "near unsigned char nc;\n"
-                      "#pragma udata\n"
-                      "int x, y;\n"
-                      "unsigned u, w;\n"
-                      "unsigned *p;\n"
-                      "rom unsigned ru;\n"
-                      "rom unsigned *rp;\n"
-                      "unsigned char c;\n";
+const char kShift16Decls[] = "#pragma udata access acc\n"
+                             "near int a;\n"
+                             "near unsigned n;\n"
+                             "near unsigned char nc;\n"
+                             "#pragma udata\n"
+                             "int x, y;\n"
+                             "unsigned u, w;\n"
+                             "unsigned *p;\n"
+                             "rom unsigned ru;\n"
+                             "rom unsigned *rp;\n"
+                             "unsigned char c;\n";
 
 class Shift16Test : public StatementRowsTest {
 protected:
-    Shift16Test() : StatementRowsTest(kDecls) {}
+    Shift16Test() : StatementRowsTest(kShift16Decls) {}
 };
 
 } // namespace

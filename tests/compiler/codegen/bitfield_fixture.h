@@ -16,6 +16,10 @@
 using seqlines::Lines;
 using seqlines::cat;
 
+// W := the 8-bit result parked in PRODL, as a 3-bit field reads it.
+inline const Lines kReloadUnsigned3 = {"movf PRODL, 0, 0", "andlw 7"};
+inline const Lines kReloadSigned3 = {"movf PRODL, 0, 0", "andlw 7", "btfsc WREG, 2, 0", "iorlw 248"};
+
 inline std::string assertionOf(const std::string &expr)
 {
     return seqlines::assertionOf(expr, "gendalvobitfields.cpp");

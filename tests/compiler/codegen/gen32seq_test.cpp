@@ -5,8 +5,11 @@
 #include "genwideseq.h"
 #include "gensettings.h"
 #include "ltinstop.h"
+#include "seqlines.h"
 
 namespace {
+
+using seqlines::cat;
 
 class Gen32Test : public WideSeqTest {
 protected:
@@ -29,14 +32,6 @@ using Lines = std::vector<std::string>;
 const Lines kFrameShlLoop = {"bcf STATUS, 0, 0",    "rlcf POSTINC2, 1, 0", "rlcf POSTINC2, 1, 0",
                              "rlcf POSTINC2, 1, 0", "rlcf POSTDEC2, 1, 0", "movf POSTDEC2, 1, 0",
                              "movf POSTDEC2, 1, 0", "decfsz WREG, 1, 0",   "OC_BRANCH -8"};
-
-Lines join(std::initializer_list<Lines> parts)
-{
-    Lines all;
-    for (const Lines &part : parts)
-        all.insert(all.end(), part.begin(), part.end());
-    return all;
-}
 
 TEST_F(Gen32Test, ArithmeticAndOneOperandMembers)
 {
@@ -373,26 +368,26 @@ TEST_F(Gen32Test, FrameShiftLeftByWSkipsTheFrameMovesForACountOfZero)
     const Lines guard = {"xorlw 0"};
     const Lines reload = {"movf PRODL, 0, 0"};
     expectSequences({
-        {"at 0", [&] { gen32FrameShlW(0, p); }, join({guard, {"OC_BZ 10"}, kFrameShlLoop})},
+        {"at 0", [&] { gen32FrameShlW(0, p); }, cat({guard, {"OC_BZ 10"}, kFrameShlLoop})},
         {"at 1", [&] { gen32FrameShlW(1, p); },
-         join({guard, {"OC_BZ 12", "movf POSTINC2, 1, 0"}, kFrameShlLoop, {"movf POSTDEC2, 1, 0"}})},
+         cat({guard, {"OC_BZ 12", "movf POSTINC2, 1, 0"}, kFrameShlLoop, {"movf POSTDEC2, 1, 0"}})},
         {"at 4", [&] { gen32FrameShlW(4, p); },
-         join({saveCount, guard, {"OC_BZ 15", "movlw 4", "addwf FSR2L, 1, 0"}, reload, kFrameShlLoop,
+         cat({saveCount, guard, {"OC_BZ 15", "movlw 4", "addwf FSR2L, 1, 0"}, reload, kFrameShlLoop,
                {"movlw 4", "subwf FSR2L, 1, 0"}})},
         // A parameter: the advance loads W, so the count waits in PRODL.
         {"at parameter -6", [&] { gen32FrameShlW(-6, p); },
-         join({saveCount, guard, {"OC_BZ 15", "movlw 250", "addwf FSR2L, 1, 0"}, reload, kFrameShlLoop,
+         cat({saveCount, guard, {"OC_BZ 15", "movlw 250", "addwf FSR2L, 1, 0"}, reload, kFrameShlLoop,
                {"movlw 250", "subwf FSR2L, 1, 0"}})},
     });
     setLargeStack(1);
     expectSequences({
         {"at 1, large stack", [&] { gen32FrameShlW(1, p); },
-         join({guard, {"OC_BZ 12", "movf POSTINC2, 1, 0"}, kFrameShlLoop, {"movf POSTDEC2, 1, 0"}})},
+         cat({guard, {"OC_BZ 12", "movf POSTINC2, 1, 0"}, kFrameShlLoop, {"movf POSTDEC2, 1, 0"}})},
         {"at 4, large stack", [&] { gen32FrameShlW(4, p); },
-         join({saveCount, guard, {"OC_BZ 19", "movlw 4", "addwf FSR2L, 1, 0", "movlw 0", "addwfc FSR2H, 1, 0"},
+         cat({saveCount, guard, {"OC_BZ 19", "movlw 4", "addwf FSR2L, 1, 0", "movlw 0", "addwfc FSR2H, 1, 0"},
                reload, kFrameShlLoop, {"movlw 4", "subwf FSR2L, 1, 0", "movlw 0", "subwfb FSR2H, 1, 0"}})},
         {"at parameter -6, large stack", [&] { gen32FrameShlW(-6, p); },
-         join({saveCount, guard,
+         cat({saveCount, guard,
                {"OC_BZ 19", "movlw 250", "addwf FSR2L, 1, 0", "movlw 255", "addwfc FSR2H, 1, 0"}, reload,
                kFrameShlLoop, {"movlw 250", "subwf FSR2L, 1, 0", "movlw 255", "subwfb FSR2H, 1, 0"}})},
     });
@@ -409,9 +404,9 @@ TEST_F(Gen32Test, FrameShiftLeftByAConstantCountsDownProdl)
     expectSequences({
         {"count 0", [&] { gen32FrameShlLiteral(3, 0, p); }, {}},
         {"count 5 at 3", [&] { gen32FrameShlLiteral(3, 5, p); },
-         join({{"movlw 5", "movwf PRODL, 0", "movlw 3", "addwf FSR2L, 1, 0"}, prodlLoop,
+         cat({{"movlw 5", "movwf PRODL, 0", "movlw 3", "addwf FSR2L, 1, 0"}, prodlLoop,
                {"movlw 3", "subwf FSR2L, 1, 0"}})},
-        {"count 1 at 0", [&] { gen32FrameShlLiteral(0, 1, p); }, join({{"movlw 1", "movwf PRODL, 0"}, prodlLoop})},
+        {"count 1 at 0", [&] { gen32FrameShlLiteral(0, 1, p); }, cat({{"movlw 1", "movwf PRODL, 0"}, prodlLoop})},
     });
 }
 
@@ -423,16 +418,16 @@ TEST_F(Gen32Test, FrameShiftRightByWSkipsTheFrameMovesForACountOfZero)
                         "decfsz PRODL, 1, 0",  "OC_BRANCH -9"};
     expectSequences({
         {"at 0", [&] { gen32FrameShrW(0, p); },
-         join({{"xorlw 0", "OC_BZ 16", "movwf PRODL, 0", "movlw 3", "addwf FSR2L, 1, 0"}, loop,
+         cat({{"xorlw 0", "OC_BZ 16", "movwf PRODL, 0", "movlw 3", "addwf FSR2L, 1, 0"}, loop,
                {"movlw 3", "subwf FSR2L, 1, 0"}})},
         // Byte 3 of a parameter at -2 is at FSR2 + 1.
         {"at parameter -2", [&] { gen32FrameShrW(-2, p); },
-         join({{"xorlw 0", "OC_BZ 14", "movwf PRODL, 0", "movf POSTINC2, 1, 0"}, loop, {"movf POSTDEC2, 1, 0"}})},
+         cat({{"xorlw 0", "OC_BZ 14", "movwf PRODL, 0", "movf POSTINC2, 1, 0"}, loop, {"movf POSTDEC2, 1, 0"}})},
     });
     setLargeStack(1);
     expectSequences({
         {"at 0, large stack", [&] { gen32FrameShrW(0, p); },
-         join({{"xorlw 0", "OC_BZ 20", "movwf PRODL, 0", "movlw 3", "addwf FSR2L, 1, 0", "movlw 0",
+         cat({{"xorlw 0", "OC_BZ 20", "movwf PRODL, 0", "movlw 3", "addwf FSR2L, 1, 0", "movlw 0",
                 "addwfc FSR2H, 1, 0"},
                loop, {"movlw 3", "subwf FSR2L, 1, 0", "movlw 0", "subwfb FSR2H, 1, 0"}})},
     });

@@ -3,9 +3,6 @@
 
 namespace {
 
-const Lines kReloadUnsigned3 = {"movf PRODL, 0, 0", "andlw 7"};
-const Lines kReloadSigned3 = {"movf PRODL, 0, 0", "andlw 7", "btfsc WREG, 2, 0", "iorlw 248"};
-
 // INDF1 shifted by the count in W; a count of 0 skips the loop.
 Lines shiftIndf1ByW(bool left)
 {

@@ -6,9 +6,6 @@ namespace {
 
 const Lines kMovlbX = {"movlb high( x )"};
 const Lines kMovlbF = {"movlb high( f )"};
-// W := the 8-bit result parked in PRODL, as a 3-bit field reads it.
-const Lines kReloadUnsigned3 = {"movf PRODL, 0, 0", "andlw 7"};
-const Lines kReloadSigned3 = {"movf PRODL, 0, 0", "andlw 7", "btfsc WREG, 2, 0", "iorlw 248"};
 
 TEST_F(BitfieldTest, OpAssignOfWWorksOnTheFieldAsRead)
 {

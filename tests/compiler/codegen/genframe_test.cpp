@@ -17,18 +17,13 @@
 #include "ltinstop.h"
 #include "reloct.h"
 #include "trninterrupt.h"
+#include "seqlines.h"
 
 namespace {
 
-using Lines = std::vector<std::string>;
+using seqlines::cat;
 
-Lines join(std::initializer_list<Lines> parts)
-{
-    Lines all;
-    for (const Lines &p : parts)
-        all.insert(all.end(), p.begin(), p.end());
-    return all;
-}
+using Lines = std::vector<std::string>;
 
 class FrameTest : public SequenceTest {
 protected:
@@ -162,21 +157,21 @@ TEST_F(FrameTest, OrdinaryFramesByParametersAndLocals)
     const Case cases[] = {
         {"nothing: no frame code", 0, 0, 0, {"OC_BFUNCT: fn", "return 0", "OC_EFUNCT: fn"}},
         {"parameters only (or a 3-byte result)", 3, 0, 0,
-         join({{"OC_BFUNCT: fn"}, movff("FSR2L", "POSTINC1"), movff("FSR1L", "FSR2L"), {"movf POSTDEC1, 1, 0"},
+         cat({{"OC_BFUNCT: fn"}, movff("FSR2L", "POSTINC1"), movff("FSR1L", "FSR2L"), {"movf POSTDEC1, 1, 0"},
                movff("INDF1", "FSR2L"), {"return 0", "OC_EFUNCT: fn"}})},
         {"5 locals", 0, 5, 0,
-         join({{"OC_BFUNCT: fn"}, movff("FSR2L", "POSTINC1"), movff("FSR1L", "FSR2L"),
+         cat({{"OC_BFUNCT: fn"}, movff("FSR2L", "POSTINC1"), movff("FSR1L", "FSR2L"),
                {"movlw 5", "addwf FSR1L, 1, 0", "movlw 6", "subwf FSR1L, 1, 0"}, movff("INDF1", "FSR2L"),
                {"return 0", "OC_EFUNCT: fn"}})},
         {"5 locals, large stack", 0, 5, 1,
-         join({{"OC_BFUNCT: fn"}, movff("FSR2L", "POSTINC1"), movff("FSR2H", "POSTINC1"), movff("FSR1L", "FSR2L"),
+         cat({{"OC_BFUNCT: fn"}, movff("FSR2L", "POSTINC1"), movff("FSR2H", "POSTINC1"), movff("FSR1L", "FSR2L"),
                movff("FSR1H", "FSR2H"),
                {"movlw 5", "addwf FSR1L, 0, 0", "OC_BNC 3", "setf FSR1L, 0", "movf POSTINC1, 1, 0", "movwf FSR1L, 0",
                 "movlw 6", "subwf FSR1L, 0, 0", "OC_BC 3", "clrf FSR1L, 0", "movf POSTDEC1, 1, 0",
                 "movwf FSR1L, 0"},
                movff("POSTDEC1", "FSR2H"), movff("INDF1", "FSR2L"), {"return 0", "OC_EFUNCT: fn"}})},
         {"parameters, large stack", 2, 0, 1,
-         join({{"OC_BFUNCT: fn"}, movff("FSR2L", "POSTINC1"), movff("FSR2H", "POSTINC1"), movff("FSR1L", "FSR2L"),
+         cat({{"OC_BFUNCT: fn"}, movff("FSR2L", "POSTINC1"), movff("FSR2H", "POSTINC1"), movff("FSR1L", "FSR2L"),
                movff("FSR1H", "FSR2H"), {"movf POSTDEC1, 1, 0"}, movff("POSTDEC1", "FSR2H"),
                movff("INDF1", "FSR2L"), {"return 0", "OC_EFUNCT: fn"}})},
     };
@@ -192,7 +187,7 @@ TEST_F(FrameTest, InterruptContextSaves)
     // High priority: W, STATUS and BSR come back through RETFIE 1.
     interrupt(1);
     Capture c = function(isr, 0, 0);
-    EXPECT_EQ(c.lines, join({{"OC_BFUNCT: isr"}, movff("FSR2H", "PREINC1"), {"movf POSTINC1, 1, 0",
+    EXPECT_EQ(c.lines, cat({{"OC_BFUNCT: isr"}, movff("FSR2H", "PREINC1"), {"movf POSTINC1, 1, 0",
                               "movf POSTDEC1, 0, 0"},
                              movff("POSTDEC1", "FSR2H"), {"retfie 1", "OC_EFUNCT: isr", "OC_SECTION"},
                              {std::string("OC_DECL: ") + blockName(c), "OC_SECTION"}}))
@@ -201,7 +196,7 @@ TEST_F(FrameTest, InterruptContextSaves)
     interrupt(0);
     c = function(isr, 0, 0);
     EXPECT_EQ(between(c, "OC_BFUNCT: isr", "OC_EFUNCT: isr"),
-              join({movff("STATUS", "PREINC1"), movff("BSR", "PREINC1"), movff("WREG", "PREINC1"),
+              cat({movff("STATUS", "PREINC1"), movff("BSR", "PREINC1"), movff("WREG", "PREINC1"),
                     movff("FSR2H", "PREINC1"), {"movf POSTINC1, 1, 0", "movf POSTDEC1, 1, 0"},
                     movff("POSTDEC1", "FSR2H"), movff("POSTDEC1", "WREG"), movff("POSTDEC1", "BSR"),
                     movff("POSTDEC1", "STATUS"), {"retfie 0"}}))
@@ -225,7 +220,7 @@ TEST_F(FrameTest, InterruptFramesRestoreTheFramePointerFromTheStack)
     interrupt(1);
     Capture c = function(isr, 0, 2);
     EXPECT_EQ(between(c, "OC_BFUNCT: isr", "OC_EFUNCT: isr"),
-              join({movff("FSR2H", "PREINC1"), {"movf POSTINC1, 1, 0"}, movff("FSR2L", "POSTINC1"),
+              cat({movff("FSR2H", "PREINC1"), {"movf POSTINC1, 1, 0"}, movff("FSR2L", "POSTINC1"),
                     movff("FSR1L", "FSR2L"), {"movlw 2", "addwf FSR1L, 1, 0", "movlw 3", "subwf FSR1L, 1, 0"},
                     movff("POSTDEC1", "FSR2L"), movff("POSTDEC1", "FSR2H"), {"retfie 1"}}))
         << showLines(c.lines);
@@ -234,7 +229,7 @@ TEST_F(FrameTest, InterruptFramesRestoreTheFramePointerFromTheStack)
     // the context.
     c = function(isr, 3, 0);
     EXPECT_EQ(between(c, "OC_BFUNCT: isr", "OC_EFUNCT: isr"),
-              join({movff("FSR2H", "PREINC1"), {"movf POSTINC1, 1, 0"}, movff("FSR2L", "POSTINC1"),
+              cat({movff("FSR2H", "PREINC1"), {"movf POSTINC1, 1, 0"}, movff("FSR2L", "POSTINC1"),
                     movff("FSR1L", "FSR2L"), {"movf POSTDEC1, 1, 0"}, movff("POSTDEC1", "FSR2L"),
                     movff("POSTDEC1", "FSR2H"), {"retfie 1"}}))
         << showLines(c.lines);
@@ -272,10 +267,10 @@ TEST_F(FrameTest, Fsr0IsSavedWhenTheInterruptBodyChangesIt)
     };
     for (const Case &k : cases) {
         const Capture c = function(isr, 0, 0, k.body);
-        const Lines saved = join({movff("FSR2H", "PREINC1"), {"movf POSTINC1, 1, 0"}, movff("FSR0L", "POSTINC1"),
+        const Lines saved = cat({movff("FSR2H", "PREINC1"), {"movf POSTINC1, 1, 0"}, movff("FSR0L", "POSTINC1"),
                                   movff("FSR0H", "POSTINC1")});
         const Lines restored =
-            join({movff("POSTDEC1", "FSR0H"), movff("POSTDEC1", "FSR0L"), movff("POSTDEC1", "FSR2H")});
+            cat({movff("POSTDEC1", "FSR0H"), movff("POSTDEC1", "FSR0L"), movff("POSTDEC1", "FSR2H")});
         const Lines &lines = c.lines;
         auto contains = [&](const Lines &part) {
             return std::search(lines.begin(), lines.end(), part.begin(), part.end()) != lines.end();
@@ -314,8 +309,8 @@ TEST_F(FrameTest, SaveListsOfVariablesAndSections)
                                                     part.end()) - lines.begin());
     };
     // Variables byte by byte in list order, back in reverse.
-    const std::size_t push = find(join({movff("x", "POSTINC1"), movff("x + 1", "POSTINC1")}));
-    const std::size_t pop = find(join({movff("POSTDEC1", "x + 1"), movff("POSTDEC1", "x")}));
+    const std::size_t push = find(cat({movff("x", "POSTINC1"), movff("x + 1", "POSTINC1")}));
+    const std::size_t pop = find(cat({movff("POSTDEC1", "x + 1"), movff("POSTDEC1", "x")}));
     ASSERT_LT(push, pop) << showLines(lines);
     ASSERT_LT(pop, lines.size()) << showLines(lines);
     // The section after them: FSR0 at its start, its size counted in 16
@@ -392,15 +387,15 @@ TEST_F(FrameTest, ReturnsStoreTheValueAndBranchToTheExit)
         {"8-bit 0xFF", [&] { genReturnLiteral8(0xFF, exit, p); }, {"setf PRODL, 0", "OC_BRANCH exit"}},
         {"8-bit 5", [&] { genReturnLiteral8(5, exit, p); }, {"movlw 5", "movwf PRODL, 0", "OC_BRANCH exit"}},
         {"16-bit variable", [&] { genReturnVar16(x, exit, p); },
-         join({movff("x", "PRODL"), movff("x + 1", "PRODL + 1"), {"OC_BRANCH exit"}})},
+         cat({movff("x", "PRODL"), movff("x + 1", "PRODL + 1"), {"OC_BRANCH exit"}})},
         {"24-bit variable", [&] { genReturnVar24(x, exit, p); },
-         join({slot, movff("x + 2", "POSTDEC0"), movff("x + 1", "POSTDEC0"), movff("x", "INDF0"),
+         cat({slot, movff("x + 2", "POSTDEC0"), movff("x + 1", "POSTDEC0"), movff("x", "INDF0"),
                {"OC_BRANCH exit"}})},
         {"32-bit constant", [&] { genReturnLiteral32(0x12345678, exit, p); },
-         join({slot, {"movlw 18", "movwf POSTDEC0, 0", "movlw 52", "movwf POSTDEC0, 0", "movlw 86",
+         cat({slot, {"movlw 18", "movwf POSTDEC0, 0", "movlw 52", "movwf POSTDEC0, 0", "movlw 86",
                       "movwf POSTDEC0, 0", "movlw 120", "movwf INDF0, 0", "OC_BRANCH exit"}})},
         {"5 bytes", [&] { genReturnVarN(x, 5, exit, p); },
-         join({slot, movff("x + 4", "POSTDEC0"), movff("x + 3", "POSTDEC0"), movff("x + 2", "POSTDEC0"),
+         cat({slot, movff("x + 4", "POSTDEC0"), movff("x + 3", "POSTDEC0"), movff("x + 2", "POSTDEC0"),
                movff("x + 1", "POSTDEC0"), movff("x", "INDF0"), {"OC_BRANCH exit"}})},
     });
     // With the large stack the slot's top byte is at FSR2 - 3, for 24 bits
@@ -426,9 +421,9 @@ TEST_F(FrameTest, PushesGoLowByteFirst)
         {"8-bit", [&] { genPushLiteral8(0x42, p); }, {"movlw 66", "movwf POSTINC1, 0"}},
         {"24-bit 0x12FF00", [&] { genPushLiteral24(0x12FF00, p); },
          {"clrf POSTINC1, 0", "setf POSTINC1, 0", "movlw 18", "movwf POSTINC1, 0"}},
-        {"16-bit variable", [&] { genPushVar16(x, p); }, join({movff("x", "POSTINC1"), movff("x + 1", "POSTINC1")})},
+        {"16-bit variable", [&] { genPushVar16(x, p); }, cat({movff("x", "POSTINC1"), movff("x + 1", "POSTINC1")})},
         {"3 bytes", [&] { genPushVarN(x, 3, p); },
-         join({movff("x", "POSTINC1"), movff("x + 1", "POSTINC1"), movff("x + 2", "POSTINC1")})},
+         cat({movff("x", "POSTINC1"), movff("x + 1", "POSTINC1"), movff("x + 2", "POSTINC1")})},
     });
 }
 
@@ -437,17 +432,17 @@ TEST_F(FrameTest, CopiesIntoTheFrame)
     const SourcePos p = pos();
     expectSequences({
         {"3 bytes at 0", [&] { genCopyToFrame(0, x, 3, p); },
-         join({movff("x", "INDF2"), {"movlw 1"}, movff("x + 1", "PLUSW2"), {"movlw 2"}, movff("x + 2", "PLUSW2")})},
+         cat({movff("x", "INDF2"), {"movlw 1"}, movff("x + 1", "PLUSW2"), {"movlw 2"}, movff("x + 2", "PLUSW2")})},
         {"4 bytes at 0", [&] { genCopyToFrame(0, x, 4, p); },
-         join({movff("FSR2L", "FSR0L"), movff("FSR2L + 1", "FSR0L + 1"), movff("x", "POSTINC0"),
+         cat({movff("FSR2L", "FSR0L"), movff("FSR2L + 1", "FSR0L + 1"), movff("x", "POSTINC0"),
                movff("x + 1", "POSTINC0"), movff("x + 2", "POSTINC0"), movff("x + 3", "POSTINC0")})},
         {"2 bytes at 6", [&] { genCopyToFrame(6, x, 2, p); },
-         join({{"movlw 6"}, movff("x", "PLUSW2"), {"movlw 7"}, movff("x + 1", "PLUSW2")})},
+         cat({{"movlw 6"}, movff("x", "PLUSW2"), {"movlw 7"}, movff("x + 1", "PLUSW2")})},
     });
     // 8 bytes away from offset 0 go through FSR0, moved by the offset.
     const Lines lines = capture([&] { genCopyToFrame(6, symAt(buf), 8, p); });
     ASSERT_GE(lines.size(), 4u + 16u);
-    EXPECT_EQ(Lines(lines.begin(), lines.begin() + 4), join({movff("FSR2L", "FSR0L"), movff("FSR2L + 1", "FSR0L + 1")}));
+    EXPECT_EQ(Lines(lines.begin(), lines.begin() + 4), cat({movff("FSR2L", "FSR0L"), movff("FSR2L + 1", "FSR0L + 1")}));
     EXPECT_EQ(Lines(lines.end() - 2, lines.end()), movff("buf + 7", "POSTINC0"));
     EXPECT_NE(std::find(lines.begin(), lines.end(), "movlw 6"), lines.end()) << showLines(lines);
 }
@@ -470,9 +465,9 @@ TEST_F(FrameTest, AutomaticInitialisers)
     ones.value = 0xFF;
     expectSequences({
         {"address of buf + 2", [&] { genInitAutoVariable(3, &address, p); },
-         join({{"movlw buf + 2", "movwf FSR0L, 0", "movlw 3"}, movff("FSR0L", "PLUSW2")})},
+         cat({{"movlw buf + 2", "movwf FSR0L, 0", "movlw 3"}, movff("FSR0L", "PLUSW2")})},
         {"value 5", [&] { genInitAutoVariable(4, &five, p); },
-         join({{"movlw 5", "movwf FSR0L, 0", "movlw 4"}, movff("FSR0L", "PLUSW2")})},
+         cat({{"movlw 5", "movwf FSR0L, 0", "movlw 4"}, movff("FSR0L", "PLUSW2")})},
         {"0 at offset 0", [&] { genInitAutoVariable(0, &zero, p); }, {"clrf INDF2, 0"}},
         {"0xFF at offset 2", [&] { genInitAutoVariable(2, &ones, p); }, {"movlw 2", "setf PLUSW2, 0"}},
     });

@@ -7,21 +7,15 @@
 #include <initializer_list>
 
 #include "genmulconst.h"
+#include "seqlines.h"
 
 namespace {
 
+using seqlines::at;
+using seqlines::call;
+using seqlines::cat;
+
 using Lines = std::vector<std::string>;
-
-Lines cat(std::initializer_list<Lines> parts)
-{
-    Lines out;
-    for (const Lines &part : parts)
-        out.insert(out.end(), part.begin(), part.end());
-    return out;
-}
-
-// "name" for byte 0, "name + i" above.
-std::string at(const std::string &name, int i) { return i == 0 ? name : name + " + " + std::to_string(i); }
 
 // MOVFF src+i,dst+i for the n bytes, lowest first.
 Lines copy(const std::string &src, const std::string &dst, int n)
@@ -33,8 +27,6 @@ Lines copy(const std::string &src, const std::string &dst, int n)
     }
     return out;
 }
-
-Lines call(const std::string &routine) { return {"call " + routine + ", 0", "word2 " + routine}; }
 
 // NEGF, COMF and the ADDWFC chain on the n bytes of x with access bit a.
 Lines negate(const std::string &x, int n, int a)

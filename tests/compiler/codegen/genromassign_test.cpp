@@ -6,20 +6,14 @@
 
 #include "genromassign.h"
 #include "ltinstop.h"
+#include "seqlines.h"
 
 namespace {
 
+using seqlines::at;
+using seqlines::cat;
+
 using Lines = std::vector<std::string>;
-
-Lines cat(std::initializer_list<Lines> parts)
-{
-    Lines out;
-    for (const Lines &part : parts)
-        out.insert(out.end(), part.begin(), part.end());
-    return out;
-}
-
-std::string at(const std::string &name, int i) { return i == 0 ? name : name + " + " + std::to_string(i); }
 
 class RomAssignTest : public WideSeqTest {
 protected:

@@ -35,6 +35,28 @@ inline Lines call(const std::string &routine) { return {"call " + routine + ", 0
 
 inline std::string num(int n) { return std::to_string(n); }
 
+// The operand text of byte i of x: "x", "x + 1", ...
+inline std::string at(const std::string &x, int i) { return i == 0 ? x : x + " + " + std::to_string(i); }
+
+// The four MOVFF of a 4-byte value (a long or a float), byte 0 first, from
+// from + fromOffset to to + toOffset.
+inline Lines copy4(const std::string &from, const std::string &to, int fromOffset = 0, int toOffset = 0)
+{
+    Lines lines;
+    for (int i = 0; i < 4; ++i) {
+        const Lines one = movff(at(from, fromOffset + i), at(to, toOffset + i));
+        lines.insert(lines.end(), one.begin(), one.end());
+    }
+    return lines;
+}
+
+// The lines of a followed by those of b.
+inline Lines operator+(Lines a, const Lines &b)
+{
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
 // The regular expression that matches exactly the internal assertion message
 // of expr in the source file module ("gendalvoptr.cpp").
 inline std::string assertionOf(const std::string &expr, const std::string &module)

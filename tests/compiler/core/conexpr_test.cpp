@@ -7,7 +7,7 @@
 
 namespace {
 
-ConstValue cv(uint8_t type, uint32_t word) { return makeConstValue(type, word); }
+ConstValue constOf(uint8_t type, uint32_t word) { return makeConstValue(type, word); }
 
 struct ProductCase {
     const char *what;
@@ -20,16 +20,16 @@ struct ProductCase {
 TEST(ConstValueTest, ProductsAtTheCommonWidth)
 {
     const ProductCase cases[] = {
-        {"uchar 16 * uchar 16 wraps to 0", cv(UCHAR_TYPE, 16), cv(UCHAR_TYPE, 16), UCHAR_TYPE, 0},
-        {"char 2 * int 3", cv(CHAR_TYPE, 2), cv(INT_TYPE, 3), INT_TYPE, 6},
-        {"char -2 * int 3", cv(CHAR_TYPE, 0xFE), cv(INT_TYPE, 3), INT_TYPE, -6},
-        {"int 300 * int 300 wraps at 16 bits", cv(INT_TYPE, 300), cv(INT_TYPE, 300), INT_TYPE,
+        {"uchar 16 * uchar 16 wraps to 0", constOf(UCHAR_TYPE, 16), constOf(UCHAR_TYPE, 16), UCHAR_TYPE, 0},
+        {"char 2 * int 3", constOf(CHAR_TYPE, 2), constOf(INT_TYPE, 3), INT_TYPE, 6},
+        {"char -2 * int 3", constOf(CHAR_TYPE, 0xFE), constOf(INT_TYPE, 3), INT_TYPE, -6},
+        {"int 300 * int 300 wraps at 16 bits", constOf(INT_TYPE, 300), constOf(INT_TYPE, 300), INT_TYPE,
          static_cast<int16_t>(90000 & 0xFFFF)},
-        {"uint 0xFFFF * uint 0xFFFF", cv(UINT_TYPE, 0xFFFF), cv(UINT_TYPE, 0xFFFF), UINT_TYPE, 1},
-        {"short long keeps 32 bits", cv(SHORTLONG_TYPE, 0x10000), cv(SHORTLONG_TYPE, 0x100),
+        {"uint 0xFFFF * uint 0xFFFF", constOf(UINT_TYPE, 0xFFFF), constOf(UINT_TYPE, 0xFFFF), UINT_TYPE, 1},
+        {"short long keeps 32 bits", constOf(SHORTLONG_TYPE, 0x10000), constOf(SHORTLONG_TYPE, 0x100),
          SHORTLONG_TYPE, 0x1000000},
-        {"long wraps at 32 bits", cv(LONG_TYPE, 0x10000), cv(LONG_TYPE, 0x10000), LONG_TYPE, 0},
-        {"long min * -1", cv(LONG_TYPE, 0x80000000), cv(LONG_TYPE, 0xFFFFFFFF), LONG_TYPE,
+        {"long wraps at 32 bits", constOf(LONG_TYPE, 0x10000), constOf(LONG_TYPE, 0x10000), LONG_TYPE, 0},
+        {"long min * -1", constOf(LONG_TYPE, 0x80000000), constOf(LONG_TYPE, 0xFFFFFFFF), LONG_TYPE,
          INT32_MIN},
     };
     for (const ProductCase &c : cases) {
@@ -39,7 +39,7 @@ TEST(ConstValueTest, ProductsAtTheCommonWidth)
         EXPECT_EQ(const_int_value(l), c.asInt) << c.what;
     }
 
-    ConstValue l = cv(INT_TYPE, 300);
+    ConstValue l = constOf(INT_TYPE, 300);
     ConstValue r = makeFloatConstValue(1.5f);
     const_multiplicative_expr(l, r, '*');
     EXPECT_EQ(l.type, FLOAT_TYPE);
@@ -49,7 +49,7 @@ TEST(ConstValueTest, ProductsAtTheCommonWidth)
 TEST(ConstProductTest, NonArithmeticCodeIsAnInternalError)
 {
     resetDiagnostics();
-    ConstValue l = cv(9, 2), r = cv(INT_TYPE, 3);
+    ConstValue l = constOf(9, 2), r = constOf(INT_TYPE, 3);
     testing::internal::CaptureStdout();
     bool jumped = false;
     try {

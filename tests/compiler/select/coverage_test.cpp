@@ -178,13 +178,13 @@ TEST_F(CoverageFromCTest, BitFields)
 }
 
 // The arithmetic operand types: the integers and float.
-struct Operand {
+struct CoveredOperand {
     const char *name;
     int bits;  // 0 for float
     bool isSigned;
 };
 
-const Operand kOperands[] = {{"char", 8, true},        {"unsigned char", 8, false},        {"int", 16, true},
+const CoveredOperand kOperands[] = {{"char", 8, true},        {"unsigned char", 8, false},        {"int", 16, true},
                              {"unsigned int", 16, false}, {"short long", 24, true}, {"unsigned short long", 24, false},
                              {"long", 32, true},       {"unsigned long", 32, false},       {"float", 0, true}};
 
@@ -275,7 +275,7 @@ TEST_F(CoverageFromCTest, ArithmeticShiftsIncrementsAndAssignments)
                              "r = {X} << 8;", "r = {X} >> 16;", "r = {X} << 24;", "r = ~{X};", "r = -{X};"})
         all.push_back({read, "", true, false});
     for (const Place &place : kPlaces) {
-        for (const Operand &type : kOperands) {
+        for (const CoveredOperand &type : kOperands) {
             std::vector<Statement> statements;
             for (const Statement &s : all) {
                 // No %, shifts or ~ on floats.
@@ -307,7 +307,7 @@ TEST_F(CoverageFromCTest, ConditionsCallsReturnsAndSwitches)
           "r = g({X}) + {X};", "while ({X}) r++;", "do r++; while ({X} > y);"})
         all.push_back({read, "", true, false});
     for (const Place &place : kPlaces) {
-        for (const Operand &type : kOperands) {
+        for (const CoveredOperand &type : kOperands) {
             std::vector<Statement> statements = all;
             if (type.bits != 0) {
                 statements.push_back({"if ({X} & 0x10) r = y;", "", true, false});

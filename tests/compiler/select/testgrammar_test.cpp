@@ -17,13 +17,13 @@
 
 namespace {
 
-std::vector<std::string> sLog;
+std::vector<std::string> sGrammarLog;
 
 }  // namespace
 
 void tgLog(PcodellNode *node, int rule, int slot)
 {
-    sLog.push_back(std::to_string(rule) + "/" + std::to_string(slot) + "@" + lookupOpcodeName(node->opcode));
+    sGrammarLog.push_back(std::to_string(rule) + "/" + std::to_string(slot) + "@" + lookupOpcodeName(node->opcode));
 }
 
 int tgPenalty(const PcodellNode *node)
@@ -46,7 +46,7 @@ protected:
         for (PcodellNode *tree : trees)
             freePcodellTree(tree);
         releasePcodellRecords();
-        sLog.clear();
+        sGrammarLog.clear();
     }
 
     PcodellNode *node(int opcode, PcodellNode *left = nullptr, PcodellNode *right = nullptr)
@@ -168,7 +168,7 @@ TEST_F(TestGrammarTest, ActionTablesCallTheSlotsFamilyFunctions)
     t.inActions[5](add);
     t.postActions[5](add);
     t.postActions[4](add->right);
-    EXPECT_EQ(sLog, (std::vector<std::string>{"5/1@I_ADD8", "5/2@I_ADD8", "5/3@I_ADD8", "4/3@I_CNST8"}));
+    EXPECT_EQ(sGrammarLog, (std::vector<std::string>{"5/1@I_ADD8", "5/2@I_ADD8", "5/3@I_ADD8", "4/3@I_CNST8"}));
 
     // The kid lists and _kids through the record.
     EXPECT_EQ(t.ruleKidNts[5][0], tg::NT_reg);
