@@ -34,7 +34,9 @@ for dir in "$build"/tests/*/CMakeFiles/*.dir "$build"/tests/*/*/CMakeFiles/*.dir
         match(symbol, /^[0-9]+/)
         length_ = substr(symbol, 1, RLENGTH) + 0
         name = substr(symbol, RLENGTH + 1, length_)
-        if (name == "") next
+        # PrintTo is the printer hook GoogleTest calls with the type of each
+        # table row: one overload per row type is how it is meant to be used.
+        if (name == "" || name == "PrintTo") next
         if (!(name in first)) first[name] = file
         else if (first[name] != file && !((name, file) in told)) {
           told[name, file] = 1
