@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <string>
+#include <initializer_list>
 #include <type_traits>
 
 typedef int8_t s8;
@@ -168,22 +168,32 @@ inline Kind smallestSigned(int64_t v)
 // not one constant.
 inline bool constantKind(const char *text, Kind &kind)
 {
-    std::string t;
-    for (const char *p = text; *p; ++p)
-        if (*p != ' ' && *p != '(' && *p != ')')
-            t += *p;
-    bool negated = false;
-    while (!t.empty() && t[0] == '-') {
-        negated = !negated;
-        t.erase(0, 1);
+    // The text without blanks and parentheses; a longer text than a
+    // constant's is no constant. (No <string>: the header is compiled with
+    // each generated program, and that header would be most of the compile.)
+    char t[64];
+    std::size_t length = 0;
+    for (const char *p = text; *p; ++p) {
+        if (*p == ' ' || *p == '(' || *p == ')')
+            continue;
+        if (length + 1 == sizeof t)
+            return false;
+        t[length++] = *p;
     }
-    if (t.empty() || t[0] < '0' || t[0] > '9')
+    t[length] = '\0';
+    bool negated = false;
+    const char *digits = t;
+    while (*digits == '-') {
+        negated = !negated;
+        ++digits;
+    }
+    if (*digits < '0' || *digits > '9')
         return false;
-    std::size_t end = 0;
-    unsigned long long value = std::stoull(t, &end, 0);
+    char *end = nullptr;
+    unsigned long long value = std::strtoull(digits, &end, 0);
     bool isUnsigned = false, isLong = false;
-    for (std::size_t i = end; i < t.size(); ++i) {
-        const char c = char(t[i] | 0x20);
+    for (; *end; ++end) {
+        const char c = char(*end | 0x20);
         if (c == 'u')
             isUnsigned = true;
         else if (c == 'l')
@@ -191,7 +201,7 @@ inline bool constantKind(const char *text, Kind &kind)
         else
             return false;
     }
-    const bool isDecimal = t[0] != '0';
+    const bool isDecimal = digits[0] != '0';
     if (DIFF_PROMOTE) {
         // C's types with a 16-bit int; a negated constant keeps its type.
         if (!isLong && !isUnsigned && value <= 0x7FFF)
@@ -242,10 +252,9 @@ enum class Op { Add, Sub, Mul, Div, Mod, And, Or, Xor, Shl, Shr };
 
 inline Op opOf(const char *text)
 {
-    const std::string op = text;
     const char *names[] = {"+=", "-=", "*=", "/=", "%=", "&=", "|=", "^=", "<<=", ">>="};
     for (int i = 0; i < 10; ++i)
-        if (op == names[i])
+        if (std::strcmp(text, names[i]) == 0)
             return Op(i);
     std::fprintf(stderr, "CA: unknown operator %s\n", text);
     std::exit(2);
