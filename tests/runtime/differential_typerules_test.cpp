@@ -17,7 +17,7 @@ namespace {
 using runtime::CCase;
 using runtime::expectAgreement;
 
-const std::vector<std::vector<std::string>> kModes = {{}, {"-O-"}, {"-Oi+"}};
+const std::vector<std::vector<std::string>> kTypeRuleModes = {{}, {"-O-"}, {"-Oi+"}};
 
 TEST(DifferentialTypeRules, StringLiteralsThroughProgramMemoryPointers)
 {
@@ -36,7 +36,7 @@ TEST(DifferentialTypeRules, StringLiteralsThroughProgramMemoryPointers)
             {"array_auto", "", "char a[] = \"wxyz\"; R(r) = a[3];", {{"char", "r"}}},
             {"array_rom", "rom char R(t)[] = \"st\";", "R(r) = R(t)[1];", {{"char", "r"}}},
         },
-        kModes);
+        kTypeRuleModes);
 }
 
 TEST(DifferentialTypeRules, PointersGainQualifiersAndLeaveVoid)
@@ -62,7 +62,7 @@ TEST(DifferentialTypeRules, PointersGainQualifiersAndLeaveVoid)
              "s16 **pp = &R(pv); s16 *const *cp; R(v) = 12; R(pv) = &R(v); cp = pp; R(r) = **cp;",
              {{"s16", "r"}}},
         },
-        kModes);
+        kTypeRuleModes);
 }
 
 } // namespace
