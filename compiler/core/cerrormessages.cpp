@@ -47,6 +47,41 @@ const MessageEntry sMessageTable[] = {
     {1052, "section overlay attribute does not match definition", nullptr},
     {1053, "section share attribute does not match definition", nullptr},
     {1054, "section type does not match definition", nullptr},
+    {1060, "invalid character '%s'",
+     "The character begins no token of the language: outside of character constants, string "
+     "literals and comments only letters, digits, blanks and the punctuators of C may appear. Common "
+     "causes include a stray '@', '`' or backslash, and text copied from a word processor."},
+    {1061, "unterminated string literal",
+     "A string literal ends with a double quote on the line where it begins. Write \\n for a "
+     "new-line inside a literal, and join a long literal from several adjacent ones."},
+    {1062, "unterminated character constant",
+     "A character constant ends with a single quote on the line where it begins. Write \\' for a "
+     "single quote inside one."},
+    {1063, "empty character constant",
+     "A character constant holds at least one character or escape sequence. Write '\\0' for the "
+     "character of value zero."},
+    {1064, "invalid constant '%s'",
+     "The text begins as a number but is no integer or floating constant, for example 0x without "
+     "digits, 1e without exponent digits, 1.5ff, 12ab or 0x1e+1 (one token, since an 'e' followed "
+     "by a sign belongs to the number). Separate a number from what follows by a blank."},
+    {1065, "invalid digit in octal constant '%s'",
+     "An integer constant that begins with 0 is octal and takes the digits 0 to 7 only. Leave out "
+     "the leading 0 for a decimal constant."},
+    {1066, "invalid suffix on integer constant '%s'",
+     "An integer constant may end with u or U (unsigned), l or L (long), or one of each."},
+    {1067, "constant '%s' out of range",
+     "An integer constant must fit in an unsigned long (32 bits): at most 4294967295, 0xFFFFFFFF "
+     "or 037777777777."},
+    {1068, "escape sequence '%s' out of range",
+     "The value of an octal or hexadecimal escape sequence must fit in a character: 0 to 255 (\\377, "
+     "\\xFF), or 0 to 65535 in a wide character constant. A hexadecimal escape takes every "
+     "hexadecimal digit that follows it; end the literal and begin another to write a digit after "
+     "one."},
+    {1069, "escape sequence '\\x' without hexadecimal digits",
+     "A \\x escape sequence must be followed by at least one hexadecimal digit."},
+    {1070, "wide and narrow string literals joined",
+     "Adjacent string literals are joined into one, but only when all of them are narrow or all "
+     "are wide (L\"...\"). Write the narrow ones with an L too."},
     {1100, "syntax error", nullptr},
     {1101, "lvalue required",
      "The operator requires an object that can be assigned to, such as a variable, an array element "
@@ -354,6 +389,9 @@ const MessageEntry sMessageTable[] = {
      "The code generator keeps the intermediate values of a statement in a block of temporary data "
      "of at most 4095 bytes, freed when the statement ends. Split the expression into several "
      "statements. The compilation ends here."},
+    {1305, "object too large to be initialized",
+     "The object's initializer describes more than 16 megabytes of data, more than any memory of "
+     "the processors holds. Common causes include a mistyped array size."},
     {1310, "section '%s' has %s %s; an object file holds at most %s",
      "The code or data placed in the named section need more entries of the kind named than the "
      "object file format can record for one section. Split the code among more sections with "
@@ -362,6 +400,9 @@ const MessageEntry sMessageTable[] = {
     {1311, "%s sections; an object file holds at most %s",
      "The source file places its code and data in more sections than the object file format can "
      "record. Use fewer section pragmas, or split the source file."},
+    {1312, "line number %s past the largest an object file holds, %s",
+     "The object file records the source line of the code it holds in 16 bits. Split the "
+     "source file, or move the code to an earlier line (a #line directive sets the number too)."},
     {1500, "unable to open file '%s'",
      "The file could not be opened. Check that it exists, that its name is spelled correctly and "
      "that you have permission to read or write it."},
@@ -372,6 +413,9 @@ const MessageEntry sMessageTable[] = {
      "without arguments to list its options."},
     {1503, "multi-bank stack supported only on Dalvo core",
      "The software stack can cross bank boundaries only on the Dalvo processors."},
+    {1504, "object file not written: %s",
+     "The object file could not be written completely, for example because the disk is full; "
+     "the message names the part that failed. What was written has been removed."},
     {1900, "%s processor core not supported",
      "The selected processor belongs to a core family for which the compiler cannot generate code."},
     {2001, "non-near symbol '%s' declared in access section '%s'",
@@ -433,6 +477,9 @@ const MessageEntry sMessageTable[] = {
      "The given value cannot fit into the bitfield.  Truncation by ANDing with the size of the "
      "bitfield was performed"},
     {2071, "possible division by zero in a constant expression", nullptr},
+    {2080, "floating constant '%s' out of range, taken as infinity",
+     "The floating constant is larger than the largest float, 3.4028235e38 (double is a float "
+     "here); it stands for the infinity of its sign."},
     {3000, "test of floating point for equality detected",
      "Floating-point values are rarely exactly equal after a calculation; compare their difference "
      "with a small tolerance instead."},

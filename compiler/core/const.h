@@ -47,9 +47,14 @@ static_assert(sizeof(ConstValue) == 5, "ConstValue is a type byte and four value
 // it is written in decimal (5U is an unsigned int, 200 an int, 40000 a long,
 // 0xFFFF an unsigned int, and a character constant an int). The number is
 // the same. The translation takes `standard` while integer promotion is on.
+// A character constant (not a wide one) has the value of a plain char
+// converted to int: `standard` holds its byte zero-extended, and
+// `isPlainChar` says that it reads as the byte sign-extended while plain
+// char is signed.
 struct LiteralConst {
     ConstValue value;
     ConstValue standard;
+    bool isPlainChar;
 };
 static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "the value views assume a little-endian host");
 

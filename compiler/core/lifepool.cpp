@@ -16,10 +16,15 @@ char *TextPool::copy(const char *text)
 {
     if (text == nullptr)
         return nullptr;
+    return copy(text, std::strlen(text));
+}
+
+char *TextPool::copy(const char *bytes, std::size_t length)
+{
     try {
-        std::size_t length = std::strlen(text);
         std::unique_ptr<char[]> buffer(new char[length + 1]);
-        std::memcpy(buffer.get(), text, length + 1);
+        std::memcpy(buffer.get(), bytes, length);
+        buffer[length] = '\0';
         texts_.push_back(std::move(buffer));
     } catch (const std::bad_alloc &) {
         raiseOutOfMemory();

@@ -93,6 +93,8 @@ class TextPool {
 public:
     // A copy of the text owned by the pool; null for null.
     char *copy(const char *text);
+    // A copy of `length` bytes, NULs included, followed by a zero byte.
+    char *copy(const char *bytes, std::size_t length);
     std::size_t size() const { return texts_.size(); }
     void clear() { texts_.clear(); }
 

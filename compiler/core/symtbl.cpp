@@ -387,7 +387,7 @@ SymtblEntry *newTemporary(uint32_t size)
     return newTemporaryVariable(name, array);
 }
 
-SymtblEntry *newStringSymbol(uint32_t length)
+SymtblEntry *newStringSymbol(uint32_t length, bool wide)
 {
     char name[32];
     std::snprintf(name, sizeof name, "#string_%u", sStringCount++);
@@ -399,6 +399,14 @@ SymtblEntry *newStringSymbol(uint32_t length)
     array->qualifiers = Q_CONST;
     array->data.array.count = length + 1;   // room for the terminating zero
     array->next = placedPlainChar(ROM_LOC, range, Q_CONST);
+    if (wide) {
+        // wchar_t: an int without its sign.
+        array->next = copyType(getPredefinedType(PREDEF_INT));
+        array->next->data.basic.flags &= ~BF_SIGNED;
+        array->next->location = ROM_LOC;
+        array->next->range = range;
+        array->next->qualifiers = Q_CONST;
+    }
     return newTemporaryVariable(name, array);
 }
 

@@ -85,7 +85,8 @@ struct SymtblEntry {
     uint32_t isEnumConst;       // bit 0: the name is an enumeration constant
     ConstValue enumValue;       // the enumeration constant's value
     uint32_t refCount;          // references translated (uses of a string literal)
-    char *literal;              // a string-literal symbol's text
+    char *literal;              // a string-literal symbol's characters (NULs included), then a zero byte
+    uint32_t literalLength;     // the count of their bytes (two per character of a wide literal)
     uint32_t flags;             // PLACE_SECTION_KNOWN, PLACE_BANK_KNOWN
     char *sectionName;          // the section that holds the variable
     uint32_t bank;              // the data-memory bank of the variable
@@ -146,7 +147,10 @@ SymtblEntry *insertTag(const char *name, uint8_t kind);
 // Compiler temporaries, in the scope of temporaries.
 SymtblEntry *newTemporary(uint32_t size);
 SymtblEntry *newTemporaryLabel(OCode *label);
-SymtblEntry *newStringSymbol(uint32_t length);
+// A string literal's symbol "#string_n": a constant array in program memory
+// of `length` characters and a closing zero, plain chars or, `wide`,
+// wchar_t (unsigned 16-bit ints).
+SymtblEntry *newStringSymbol(uint32_t length, bool wide = false);
 
 uint8_t defaultLinkage();
 uint8_t defaultStorage();

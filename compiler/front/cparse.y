@@ -166,6 +166,15 @@ typehl *enumSpecifier(char *tag, HlEnumerator *list)
 // memory quadratic in the length of the run.
 std::string sJoinedLiterals;
 
+// The literal a string_list stands for: its own, or the joined text.
+HlString joinedLiteral(HlString literal)
+{
+    if (literal.text)
+        return literal;
+    return {hlBytesCopy(sJoinedLiterals.data(), sJoinedLiterals.size()),
+            static_cast<uint32_t>(sJoinedLiterals.size()), literal.wide};
+}
+
 // The parser's stacks beyond their first 4096 entries: grown by half while
 // memory lasts and kept for later parses.
 struct ParserStacks {
@@ -210,6 +219,33 @@ void growParserStacks(void **states, std::size_t stateSize, void **values,
 
 } // namespace
 
+// The lookahead token (the parser defines it below).
+extern int yychar;
+
+namespace {
+
+// The parser's free-text errors. A syntax error names the token met, the
+// lookahead; the others go as they are.
+void reportParserError(const char *message)
+{
+    if (std::strcmp(message, "syntax error") != 0) {
+        yyerror("%s", message);
+        return;
+    }
+    if (yychar == YYEOF || yychar == YYEMPTY)
+        yyerror("syntax error at end of file");
+    else if (yychar == PRAGMA)
+        yyerror("syntax error at '#pragma'");
+    else
+        yyerror("syntax error at '%s'", shownTokenText().c_str());
+}
+
+} // namespace
+
+// Every free-text error of the parser, its syntax errors included, passes
+// through reportParserError.
+#define yyerror reportParserError
+
 #define YYINITDEPTH 4096
 #define YYMAXDEPTH kParserStackLimit
 #define yyoverflow(message, states, stateBytes, values, valueBytes, size)                \
@@ -221,6 +257,7 @@ void growParserStacks(void **states, std::size_t stateSize, void **values,
 %union {
     HlNode *node;
     char *text;
+    HlString str;
     struct {
         char *text;
         typehl *list;
@@ -278,7 +315,8 @@ void growParserStacks(void **states, std::size_t stateSize, void **values,
 }
 
 %token <cnst> CONSTANT 257 FLOAT_CONSTANT 258
-%token <text> IDENTIFIER 259 STRING_LITERAL 260
+%token <text> IDENTIFIER 259
+%token <str> STRING_LITERAL 260
 %token SIZEOF 261
 %token PTR_OP 262 INC_OP 263 DEC_OP 264 LEFT_OP 265 RIGHT_OP 266 LE_OP 267 GE_OP 268
 %token EQ_OP 269 NE_OP 270 AND_OP 271 OR_OP 272
@@ -310,7 +348,8 @@ void growParserStacks(void **states, std::size_t stateSize, void **values,
 %type <node> asm_statement initializer_opt initializer initializer_list bit_width
 %type <node> enumerator_value_opt
 %type <cnst> constant
-%type <text> string_list name member_name
+%type <str> string_list
+%type <text> name member_name
 %type <ch> unary_operator assignment_operator storage_class type_qualifier basic_type
 %type <ch> storage_or_qualifier struct_or_union
 %type <line> label_mark case_mark default_mark else_mark switch_mark while_mark do_mark
@@ -413,11 +452,15 @@ string_list
     : STRING_LITERAL                        { $$ = $1; sJoinedLiterals.clear(); }
     | string_list STRING_LITERAL
         {
-            /* A null value stands for the text in sJoinedLiterals. */
-            if ($1)
-                sJoinedLiterals = $1;
-            sJoinedLiterals += $2;
-            $$ = nullptr;
+            /* A null text stands for the text in sJoinedLiterals. */
+            if ($1.text)
+                sJoinedLiterals.assign($1.text, $1.length);
+            if ($2.wide != $1.wide)
+                cerror(1070);
+            sJoinedLiterals.append($2.text, $2.length);
+            $$.text = nullptr;
+            $$.length = 0;
+            $$.wide = $1.wide;
         }
     ;
 
@@ -429,8 +472,7 @@ name
 primary_expr
     : IDENTIFIER                            { $$ = newHlIdent($1, here()); }
     | constant                              { $$ = newHlConst($1, here()); }
-    | string_list
-        { $$ = newHlString($1 ? $1 : hlStrdup(sJoinedLiterals.c_str()), here()); }
+    | string_list                           { $$ = newHlString(joinedLiteral($1), here()); }
     | '(' expr ')'                          { $$ = $2; }
     ;
 

@@ -108,6 +108,14 @@ char *hlStrndup(const char *text, std::size_t length)
     return copy;
 }
 
+char *hlBytesCopy(const char *bytes, std::size_t length)
+{
+    char *copy = static_cast<char *>(hlAlloc(length + 1));
+    std::memcpy(copy, bytes, length);
+    copy[length] = '\0';
+    return copy;
+}
+
 char *hlStrdup(const char *text)
 {
     return hlStrndup(text, SIZE_MAX);

@@ -19,6 +19,8 @@ void *hlAlloc(std::size_t size);
 // A copy of the text (of at most length characters for hlStrndup).
 char *hlStrdup(const char *text);
 char *hlStrndup(const char *text, std::size_t length);
+// A copy of `length` bytes, NULs included, followed by a zero byte.
+char *hlBytesCopy(const char *bytes, std::size_t length);
 // A copy of the text that lives as long as the arena; equal texts share one
 // copy (file names of source positions).
 const char *hlInternText(const char *text);

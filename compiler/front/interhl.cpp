@@ -30,7 +30,7 @@ HlNode *newHlConst(LiteralConst value, SourcePos pos)
     return node;
 }
 
-HlNode *newHlString(char *text, SourcePos pos)
+HlNode *newHlString(HlString text, SourcePos pos)
 {
     HlNode *node = newHlNode(H_STRING, nullptr, nullptr, pos);
     node->data.string = text;

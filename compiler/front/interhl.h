@@ -116,6 +116,15 @@ struct AsmOperand {
     AsmOperand *next;
 };
 
+// The characters of a string literal, escapes replaced and NULs kept, with
+// the count of their bytes; a zero byte follows them (not counted). A wide
+// literal's characters are wchar_t values of two bytes each, low byte first.
+struct HlString {
+    char *text;
+    uint32_t length;
+    bool wide;
+};
+
 struct HlNode {
     uint16_t opcode;
     HlNode *left;
@@ -132,7 +141,7 @@ struct HlNode {
             int32_t isDot;         // 1 for '.', 0 for '->'
         } member;                  // H_MEMBER
         LiteralConst cnst;         // H_CNST
-        char *string;              // H_STRING
+        HlString string;           // H_STRING
         typehl *typeName;          // H_CAST, H_SIZEOFTYPE
         char *label;               // H_LABEL
         SourcePos block;           // H_CSTMT: position of the opening brace
@@ -177,7 +186,7 @@ const char *hlOpcodeName(int opcode);
 // Expression and statement builders.
 HlNode *newHlIdent(char *name, SourcePos pos);
 HlNode *newHlConst(LiteralConst value, SourcePos pos);
-HlNode *newHlString(char *text, SourcePos pos);
+HlNode *newHlString(HlString text, SourcePos pos);
 HlNode *newHlIndex(HlNode *array, HlNode *index, SourcePos pos);
 HlNode *newHlCall(HlNode *function, HlNode *arguments, SourcePos pos);
 HlNode *appendHlArg(HlNode *chain, HlNode *argument, SourcePos pos);

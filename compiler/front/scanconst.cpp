@@ -1,10 +1,13 @@
 // Conversions of the scanner: integer, floating and character constants,
-// string escapes.
+// string literals and their escapes, with the diagnostics of a malformed one.
 #include <cctype>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "cerror.h"
+#include "hlalloc.h"
 #include "scanner.h"
 
 int hexDigitValue(int c)
@@ -29,20 +32,26 @@ static int digitValue(int c, int base)
     return v >= 0 && v < base ? v : -1;
 }
 
-// Reads digits of the base up to the first character that is not one; a
-// value beyond 32 bits stays at the largest unsigned 32-bit value.
-static uint32_t readDigits(const char *p, int base)
+namespace {
+
+// Above every value a constant or an escape may have: a value read past it
+// stays there.
+constexpr uint64_t kBeyond32Bits = 0x100000000u;
+
+// Reads the digits of the base from p up to the first character that is not
+// one (at most `most` digits); p moves past them. The value saturates at
+// kBeyond32Bits.
+uint64_t readDigits(const char *&p, const char *end, int base, int most)
 {
     uint64_t v = 0;
-    for (int d; (d = digitValue(static_cast<unsigned char>(*p), base)) >= 0; ++p) {
+    for (int n = 0, d; n < most && p < end && (d = digitValue(static_cast<unsigned char>(*p), base)) >= 0;
+         ++n, ++p) {
         v = v * static_cast<unsigned>(base) + static_cast<unsigned>(d);
-        if (v > 0xFFFFFFFFu)
-            v = 0x100000000u;  // saturated; stays above the limit
+        if (v > kBeyond32Bits)
+            v = kBeyond32Bits;
     }
-    return v > 0xFFFFFFFFu ? 0xFFFFFFFFu : static_cast<uint32_t>(v);
+    return v;
 }
-
-namespace {
 
 // The dialect's type of an integer constant: the smallest that holds the
 // value, unsigned when a U suffix asks for it or the value needs the top bit.
@@ -84,6 +93,23 @@ uint8_t standardIntegerType(uint32_t v, bool isUnsigned, bool isLong, bool isDec
     return ULONG_TYPE;
 }
 
+// The suffixes of an integer constant (upper case): none, U, L, UL or LU.
+bool isIntegerSuffix(const char *suffix)
+{
+    static const char *const kSuffixes[] = {"", "U", "L", "UL", "LU"};
+    for (const char *s : kSuffixes) {
+        if (std::strcmp(suffix, s) == 0)
+            return true;
+    }
+    return false;
+}
+
+// The escape sequence from its backslash up to p, as the messages show it.
+std::string escapeText(const char *backslash, const char *p)
+{
+    return std::string(backslash, static_cast<std::size_t>(p - backslash));
+}
+
 } // namespace
 
 ConstValue integerConstantValue(char *text)
@@ -91,146 +117,205 @@ ConstValue integerConstantValue(char *text)
     return integerLiteral(text).value;
 }
 
-LiteralConst integerLiteral(char *text)
+LiteralConst integerLiteral(char *text, bool report)
 {
-    bool isUnsigned = false, isLong = false;
+    const std::string written = text;
     for (char *p = text; *p; ++p)
         *p = static_cast<char>(std::toupper(static_cast<unsigned char>(*p)));
-    const char *suffix = std::strpbrk(text, "UL");
-    for (const char *p = suffix; p && *p; ++p) {
-        if (*p == 'U')
-            isUnsigned = true;
-        else if (*p == 'L')
-            isLong = true;
-    }
+    const char *end = text + std::strlen(text);
 
-    uint32_t v;
-    const bool isDecimal = text[0] != '0';
-    if (text[0] == '0' && text[1] == 'B')
-        v = readDigits(text + 2, 2);
-    else if (text[0] == '0' && text[1] == 'X')
-        v = readDigits(text + 2, 16);
-    else if (text[0] == '0')
-        v = readDigits(text + 1, 8);
-    else
-        v = readDigits(text, 10);
+    int base = 10;
+    const char *digits = text;
+    if (text[0] == '0' && text[1] == 'B') {
+        base = 2;
+        digits = text + 2;
+    } else if (text[0] == '0' && text[1] == 'X') {
+        base = 16;
+        digits = text + 2;
+    } else if (text[0] == '0') {
+        base = 8;
+        digits = text + 1;
+    }
+    const char *p = digits;
+    uint64_t v = readDigits(p, end, base, INT32_MAX);
+    // An octal constant may be followed by the digits 8 and 9, which are none
+    // of its own.
+    const char *suffix = p;
+    while (base == 8 && *suffix >= '0' && *suffix <= '9')
+        ++suffix;
+
+    if (report) {
+        if (suffix != p)
+            cerror(1065, written.c_str());
+        else if (!isIntegerSuffix(suffix))
+            cerror(1066, written.c_str());
+        else if (v > 0xFFFFFFFFu)
+            cerror(1067, written.c_str());
+    }
+    const bool isUnsigned = std::strchr(suffix, 'U') != nullptr;
+    const bool isLong = std::strchr(suffix, 'L') != nullptr;
+    const uint32_t value = v > 0xFFFFFFFFu ? 0xFFFFFFFFu : static_cast<uint32_t>(v);
 
     LiteralConst literal;
-    literal.value = makeConstValue(dialectIntegerType(v, isUnsigned), v);
+    literal.value = makeConstValue(dialectIntegerType(value, isUnsigned), value);
     if (isLong)
         const_convert(literal.value, isUnsigned ? ULONG_TYPE : LONG_TYPE);
-    literal.standard = makeConstValue(standardIntegerType(v, isUnsigned, isLong, isDecimal), v);
+    literal.standard = makeConstValue(standardIntegerType(value, isUnsigned, isLong, base == 10), value);
+    literal.isPlainChar = false;
     return literal;
 }
 
-ConstValue floatConstantValue(const char *text)
+ConstValue floatConstantValue(const char *text, bool report)
 {
-    return makeFloatConstValue(std::strtof(text, nullptr));
+    const float value = std::strtof(text, nullptr);
+    // Beyond the largest float (double is a float here): C leaves the value
+    // open; it is the infinity of the sign.
+    if (report && std::isinf(value))
+        cerror(2080, text);
+    return makeFloatConstValue(value);
 }
 
-LiteralConst floatLiteral(const char *text)
-{
-    const ConstValue value = floatConstantValue(text);
-    return {value, value};
-}
-
-ConstValue charConstantValue(const char *text)
-{
-    uint32_t v = 0;
-    if (text[0] != '\\') {
-        v = static_cast<unsigned char>(text[0]);
-    } else if (text[1] >= '0' && text[1] <= '9') {
-        v = readDigits(text + 1, 8);
-    } else if (text[1] == 'x') {
-        v = readDigits(text + 2, 16);
-    } else {
-        switch (text[1]) {
-        case '"': v = '"'; break;
-        case '\'': v = '\''; break;
-        case '?': v = '?'; break;
-        case '\\': v = '\\'; break;
-        case 'a': v = 7; break;
-        case 'b': v = 8; break;
-        case 'f': v = 12; break;
-        case 'n': v = 10; break;
-        case 'r': v = 13; break;
-        case 't': v = 9; break;
-        case 'v': v = 11; break;
-        default:
-            cerror(1103, text);
-            v = 0;
-            break;
-        }
-    }
-    return makeConstValue(UCHAR_TYPE, v & 0xFF);
-}
-
-LiteralConst charLiteral(const char *text)
+LiteralConst floatLiteral(const char *text, bool report)
 {
     LiteralConst literal;
-    literal.value = charConstantValue(text);
+    literal.value = floatConstantValue(text, report);
     literal.standard = literal.value;
-    const_convert(literal.standard, INT_TYPE);
+    literal.isPlainChar = false;
     return literal;
 }
 
-int unescapeChar(const char **text)
+uint32_t readLiteralChar(const char **text, const char *end, const LiteralForm &form)
 {
+    const bool inString = form.inString;
     const char *p = *text;
-    if (*p != '\\') {
+    if (*p != '\\' || p + 1 == end) {
+        // A backslash at the very end stands for itself.
         *text = p + 1;
         return static_cast<unsigned char>(*p);
     }
-    ++p;
-    if (*p == '\0') {
-        // A backslash at the very end stands for itself.
-        *text = p;
-        return '\\';
-    }
-    int c = static_cast<unsigned char>(*p++);
-    int value;
-    switch (std::tolower(c)) {
+    const char *backslash = p++;
+    const int c = static_cast<unsigned char>(*p++);
+    // The dialect's strings also know \e and \^c, and the letters of the
+    // escapes in either case.
+    const int letter = inString ? std::tolower(c) : c;
+    uint64_t value = 0;
+    bool known = true;
+    switch (letter) {
+    case '"': case '\'': case '?': case '\\': value = static_cast<uint64_t>(c); break;
     case 'a': value = 7; break;
     case 'b': value = 8; break;
-    case 'e': value = 27; break;
     case 'f': value = 12; break;
     case 'n': value = 10; break;
     case 'r': value = 13; break;
     case 't': value = 9; break;
     case 'v': value = 11; break;
-    case 'x': {
-        value = 0;
-        for (int i = 0, d; i < 3 && (d = hexDigitValue(static_cast<unsigned char>(*p))) >= 0; ++i, ++p)
-            value = value * 16 + d;
+    case 'e':
+        known = inString;
+        value = 27;
         break;
-    }
     case '^':
-        if (*p == '\0') {
+        known = inString;
+        if (!known || p == end) {
             value = '^';
         } else {
-            value = std::toupper(static_cast<unsigned char>(*p)) - 64;
+            value = static_cast<uint64_t>(std::toupper(static_cast<unsigned char>(*p)) - 64) & 0xFF;
             ++p;
         }
         break;
+    case 'x': {
+        // All the hexadecimal digits that follow belong to the escape.
+        const char *digits = p;
+        value = readDigits(p, end, 16, INT32_MAX);
+        if (form.report && p == digits)
+            cerror(1069);
+        else if (form.report && value > form.largest)
+            cerror(1068, escapeText(backslash, p).c_str());
+        break;
+    }
     default:
-        if (c >= '0' && c <= '7') {
-            value = c - '0';
-            for (int i = 1, d; i < 3 && (d = octalDigitValue(static_cast<unsigned char>(*p))) >= 0; ++i, ++p)
-                value = value * 8 + d;
-        } else {
-            value = c;
+        known = c >= '0' && c <= '7';
+        if (known) {
+            --p;
+            value = readDigits(p, end, 8, 3);
+            if (form.report && value > form.largest)
+                cerror(1068, escapeText(backslash, p).c_str());
         }
         break;
     }
+    if (!known) {
+        // A character constant names itself whole, a string the escape.
+        if (form.report)
+            cerror(1103, inString ? escapeText(backslash, p).c_str() : form.constantText);
+        value = inString ? static_cast<uint64_t>(c) : 0;
+    }
     *text = p;
-    return value & 0xFF;
+    return static_cast<uint32_t>(value & form.largest);
 }
 
-void unescapeString(char *destination, const char *text)
+LiteralConst charLiteral(const char *text, std::size_t length, bool wide, bool report)
 {
-    while (*text)
-        *destination++ = static_cast<char>(unescapeChar(&text));
-    *destination = '\0';
+    const std::string inner(text, length);
+    const char *p = inner.c_str();
+    const char *end = p + length;
+    const LiteralForm form{wide ? 0xFFFFu : 0xFFu, false, inner.c_str(), report};
+    // A constant of several characters has the value of its first.
+    uint32_t value = 0;
+    if (report && p == end)
+        cerror(1063);
+    for (bool first = true; p < end; first = false) {
+        const uint32_t c = readLiteralChar(&p, end, form);
+        if (first)
+            value = c;
+    }
+    LiteralConst literal;
+    if (wide) {
+        // wchar_t is an unsigned 16-bit integer.
+        literal.value = makeConstValue(UINT_TYPE, value);
+        literal.standard = literal.value;
+        literal.isPlainChar = false;
+    } else {
+        literal.value = makeConstValue(UCHAR_TYPE, value);
+        literal.standard = makeConstValue(INT_TYPE, value);
+        literal.isPlainChar = true;
+    }
+    return literal;
+}
+
+uint32_t unescapeString(char *destination, const char *text, std::size_t length)
+{
+    const char *end = text + length;
+    uint32_t count = 0;
+    const LiteralForm form{0xFF, true, nullptr, true};
+    while (text < end)
+        destination[count++] = static_cast<char>(readLiteralChar(&text, end, form));
+    destination[count] = '\0';
+    return count;
+}
+
+HlString stringLiteral(const char *text, std::size_t length, bool wide)
+{
+    // An escape is never shorter than the character it stands for.
+    HlString literal;
+    literal.wide = wide;
+    if (!wide) {
+        literal.text = static_cast<char *>(hlAlloc(length + 1));
+        literal.length = unescapeString(literal.text, text, length);
+        return literal;
+    }
+    // Each character (each byte of one that is not an escape) becomes a
+    // wchar_t, low byte first.
+    literal.text = static_cast<char *>(hlAlloc(2 * length + 1));
+    const LiteralForm form{0xFFFF, true, nullptr, true};
+    const char *end = text + length;
+    uint32_t count = 0;
+    while (text < end) {
+        const uint32_t c = readLiteralChar(&text, end, form);
+        literal.text[count++] = static_cast<char>(c & 0xFF);
+        literal.text[count++] = static_cast<char>(c >> 8);
+    }
+    literal.text[count] = '\0';
+    literal.length = count;
+    return literal;
 }
 
 void trimBlanks(char *text)

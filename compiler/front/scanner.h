@@ -8,10 +8,13 @@
 #ifndef SCANNER_H
 #define SCANNER_H
 
+#include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include "const.h"
 #include "cpp.h"
+#include "interhl.h"
 
 int yylex();
 extern "C" int yywrap();
@@ -37,6 +40,10 @@ void noteTokenLine();
 // scanner has already read it.
 void setScannerLine(int32_t line);
 
+// The text of the last token as a message shows it: at most 40 characters,
+// a byte that is no printable character as \\xNN.
+std::string shownTokenText();
+
 // Token actions over the current token text.
 int classifyIdentifier();
 void scanIntegerConstant();
@@ -46,20 +53,45 @@ void scanCharConstant();
 // The same conversions over a given text: the literal with both of its types
 // (const.h), or the dialect's value alone. The integer conversions upper-case
 // the text in place.
-LiteralConst integerLiteral(char *text);
+LiteralConst integerLiteral(char *text, bool report = true);
 ConstValue integerConstantValue(char *text);
-LiteralConst floatLiteral(const char *text);
-ConstValue floatConstantValue(const char *text);
-// The text between the quotes of a character constant (after any "L"). An
-// unknown escape raises 1103 with the text and gives 0.
-LiteralConst charLiteral(const char *text);
-ConstValue charConstantValue(const char *text);
+LiteralConst floatLiteral(const char *text, bool report = true);
+ConstValue floatConstantValue(const char *text, bool report = true);
+// A malformed constant is reported (1064 to 1067) unless `report` is 0 (in
+// a directive line, whose handler judges what it reads) and takes the value
+// read so far; a floating constant beyond the largest float is warning 2080
+// and infinite.
 
-// Copies the text, replacing each escape sequence by its character.
-void unescapeString(char *destination, const char *text);
-// The character of the escape sequence or plain character at *text; advances
-// *text past it.
-int unescapeChar(const char **text);
+// The `length` characters between the quotes of a character constant (after
+// any "L"; `wide` then). Its value is that of its first character: a byte,
+// an unsigned char in the dialect and a plain char converted to int in C; a
+// wide one is a wchar_t, an unsigned 16-bit integer. An unknown escape raises
+// 1103 with the text and gives 0; an empty constant is 1063.
+LiteralConst charLiteral(const char *text, std::size_t length, bool wide, bool report = true);
+
+// Where a character or escape sequence is read.
+struct LiteralForm {
+    uint32_t largest;          // the largest value of a character: 0xFF, 0xFFFF wide
+    bool inString;             // a string literal, else a character constant
+    const char *constantText;  // names a character constant in 1103
+    bool report;               // 0: faults are not reported
+};
+
+// The character of the escape sequence or plain character at *text (before
+// `end`); advances *text past it. Octal escapes take up to three digits,
+// hexadecimal ones every digit that follows. The dialect's strings also know
+// \e (27), \^c (c's upper-case code minus 64) and the escape letters in upper
+// case. Faults: an unknown escape 1103 (naming the character constant, or
+// in a string the escape), a value above the largest 1068, "\x" without
+// digits 1069.
+uint32_t readLiteralChar(const char **text, const char *end, const LiteralForm &form);
+// Copies the `length` characters of a string literal's text, replacing each
+// escape sequence by its character, and a zero byte after them; returns the
+// count of characters copied (NULs included).
+uint32_t unescapeString(char *destination, const char *text, std::size_t length);
+// The string literal (a wide one, L"...", when `wide`) whose text between the
+// quotes is given, in the arena.
+HlString stringLiteral(const char *text, std::size_t length, bool wide);
 int hexDigitValue(int c);
 int octalDigitValue(int c);
 // Removes all leading and all trailing blanks in place.

@@ -23,6 +23,9 @@ namespace {
 
 // The format's counts of sections, relocations and line numbers are 16 bits.
 constexpr size_t kMaxCount = 65535;
+// The largest line number of a line-number entry, an include line or a
+// listing switch.
+constexpr int32_t kMaxLineNumber = 65535;
 
 EmitterState &state()
 {
@@ -69,8 +72,30 @@ private:
     int words_ = 0;
 };
 
+// The object's line numbers are 16 bits wide: a record on a later line is
+// error 1312, raised once.
+void checkLineNumber(const OCode *record)
+{
+    EmitterState &s = state();
+    if (record->pos.line <= kMaxLineNumber || s.sLineLimitReported)
+        return;
+    s.sLineLimitReported = true;
+    makePositionCurrent(record->pos);
+    cerror(1312, std::to_string(record->pos.line).c_str(), std::to_string(kMaxLineNumber).c_str());
+}
+
 void emitRecord(OCode *record)
 {
+    switch (record->type) {
+    case OC_BFILE:
+    case OC_INST:
+    case OC_LIST:
+    case OC_NOLIST:
+        checkLineNumber(record);
+        break;
+    default:
+        break;
+    }
     switch (record->type) {
     case OC_START:
     case OC_BBLOCK:
@@ -371,9 +396,16 @@ void objEnd()
     case COFF_NOT_OPENED:
         cerror(1500, s.sCoff->name.c_str());
         break;
-    case COFF_NOT_WRITTEN:
-        yyerror(failure, s.sCoff->name.c_str());
+    case COFF_NOT_WRITTEN: {
+        // The writer's message names the part and the file.
+        const int length = std::snprintf(nullptr, 0, failure, s.sCoff->name.c_str());
+        std::string text(static_cast<std::size_t>(length) + 1, '\0');
+        std::snprintf(&text[0], text.size(), failure, s.sCoff->name.c_str());
+        text.resize(static_cast<std::size_t>(length));
+        text.erase(text.find_last_not_of(' ') + 1);
+        cerror(1504, text.c_str());
         break;
+    }
     }
 }
 

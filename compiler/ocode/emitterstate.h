@@ -51,6 +51,7 @@ struct EmitterState {
     EmitterSection *sUdataSection = nullptr;
     EmitterSection *sRomdataSection = nullptr;
     bool sInFunction = false;
+    bool sLineLimitReported = false;         // error 1312 was raised
     int32_t sFunctionIndex = 0;              // table index of the open function's entry
     int32_t sBlockDepth = 0;                 // open ".bb" blocks
     std::vector<CoffSymbolEntry> sSymbolList;    // the symbol table, aux entries in place

@@ -102,18 +102,18 @@ PcodellNode *buildDecl(SymtblEntry *sym, SourcePos pos)
     PcodellNode *node = newPcodellNode(I_DECL, nullptr, nullptr, pos);
     node->data.decl.sym = sym;
     if (sym->literal != nullptr) {
-        // A string literal's symbol holds its characters and the closing zero.
+        // A string literal's symbol holds its characters and the closing
+        // zero, one character wide.
         IData *head = nullptr;
         IData **tail = &head;
         const unsigned char *text = reinterpret_cast<const unsigned char *>(sym->literal);
-        for (size_t i = 0;; ++i) {
+        const size_t size = sym->literalLength + sizeofType(sym->data.var.type->next);
+        for (size_t i = 0; i < size; ++i) {
             IData *item = newIData();
             item->type = VALUE_INITIALIZER;
-            item->value = text[i];
+            item->value = i < sym->literalLength ? text[i] : 0;
             *tail = item;
             tail = &item->next;
-            if (text[i] == '\0')
-                break;
         }
         sym->idata = head;
     }

@@ -211,7 +211,13 @@ PcodellNode *makeConstant(ConstValue value, SourcePos pos)
 
 PcodellNode *translateLiteral(const LiteralConst &literal, SourcePos pos)
 {
-    return makeConstant(isNoIntegerPromotion() ? literal.value : literal.standard, pos);
+    if (isNoIntegerPromotion())
+        return makeConstant(literal.value, pos);
+    // C's character constant is a plain char converted to int.
+    ConstValue standard = literal.standard;
+    if (literal.isPlainChar && getPlainCharSigned())
+        standard = makeConstValue(INT_TYPE, static_cast<uint32_t>(static_cast<int8_t>(standard.value.bytes[0])));
+    return makeConstant(standard, pos);
 }
 
 PcodellNode *translateCast(PcodellNode *x, Type *type, SourcePos pos)

@@ -150,6 +150,13 @@ bool isStringItem(const InitItem *item)
            item->tree->data.expr.sym->literal != nullptr;
 }
 
+// The size of a character of a string literal's symbol: 1, or 2 for a wide
+// literal.
+uint64_t literalCharSize(const SymtblEntry *sym)
+{
+    return sizeofType(sym->data.var.type->next);
+}
+
 // Takes the tree of the value item at the cursor.
 PcodellNode *takeValue(Walk &walk)
 {
@@ -454,7 +461,11 @@ void initFromString(Type *type, uint64_t length, bool unsized, Walk &walk, Pcode
     PcodellNode *literal = takeValue(walk);
     SymtblEntry *sym = literal->data.expr.sym;
     freePcodellTree(literal);
-    if (sizeofType(type->next) != 1) {
+    // A string initialises an array of characters, a wide string one of
+    // integers of wchar_t's size.
+    const uint64_t charSize = literalCharSize(sym);
+    const Type *element = type->next;
+    if (sizeofType(element) != charSize || !isIntegerType(element)) {
         cerror(1216);
         return;
     }
@@ -462,19 +473,18 @@ void initFromString(Type *type, uint64_t length, bool unsized, Walk &walk, Pcode
     if (sym->refCount > 0)
         --sym->refCount;
     const unsigned char *text = reinterpret_cast<const unsigned char *>(sym->literal);
-    const uint64_t textLength = std::strlen(sym->literal);
-    Bytes bytes;
-    if (unsized) {
-        for (uint64_t i = 0; i <= textLength; ++i)
-            bytes.addValue(text[i]);
-        type->data.array.count = static_cast<uint32_t>(textLength + 1);
-    } else if (length < textLength) {
+    const uint64_t textLength = sym->literalLength / charSize;
+    if (unsized)
+        length = textLength + 1;
+    else if (length < textLength) {
         cerror(1217);
         return;
-    } else {
-        for (uint64_t i = 0; i < length; ++i)
-            bytes.addValue(i < textLength ? text[i] : 0);
     }
+    Bytes bytes;
+    for (uint64_t i = 0; i < length * charSize; ++i)
+        bytes.addValue(i < sym->literalLength ? text[i] : 0);
+    if (unsized)
+        type->data.array.count = static_cast<uint32_t>(length);
     if (walk.automatic)
         out.addTree(copyBytes(translateAddressOf(copyPcodellTree(target), pos), bytes.head, pos));
     else
@@ -524,14 +534,15 @@ void initArray(Type *type, Walk &walk, PcodellNode *target, Bytes &out, bool out
     if (length == 0 && !unsized)
         length = 1;
     if (length * elementSize > kMaxObjectBytes) {
-        yyerror("object too large to be initialized");
+        cerror(1305);
         skipOne(walk);
         return;
     }
     const SourcePos pos = positionOf(walk, target);
 
     // A string in braces initialises a character array as a string alone.
-    if (elementSize == 1 && at(walk, INIT_OPEN_BRACE) && isStringItem(walk.cursor->next) &&
+    if (at(walk, INIT_OPEN_BRACE) && isStringItem(walk.cursor->next) &&
+        elementSize == literalCharSize(walk.cursor->next->tree->data.expr.sym) &&
         walk.cursor->next->next != nullptr && walk.cursor->next->next->type == INIT_CLOSE_BRACE) {
         next(walk);
         initFromString(type, length, unsized, walk, target, out);
@@ -551,7 +562,7 @@ void initArray(Type *type, Walk &walk, PcodellNode *target, Bytes &out, bool out
         while (!atEnd(walk) && !at(walk, INIT_CLOSE_BRACE)) {
             const InitItem *before = walk.cursor;
             if (taken * elementSize >= kMaxObjectBytes) {
-                yyerror("object too large to be initialized");
+                cerror(1305);
                 break;
             }
             initElement(element, taken, walk, target, out, pos);
@@ -650,7 +661,7 @@ PcodellList *dalvoInitializer(PcodellNode *decl, InitItem *items)
         }
     }
     if (sizeofType(type) > kMaxObjectBytes) {
-        yyerror("object too large to be initialized");
+        cerror(1305);
         dropInitItems(items);
         return result;
     }

@@ -6,6 +6,7 @@
 
 #include "sourcepos.h"
 
+struct HlString;
 struct IData;
 struct InitItem;
 struct PcodellList;
@@ -33,8 +34,9 @@ int isAddressConstant(const PcodellNode *node);
 // adds nothing.
 void evalAddressConstant(const PcodellNode *node, SymtblEntry **sym, int32_t *offset);
 
-// An identifier node of the literal's program-memory symbol.
-PcodellNode *translateStringLiteral(const char *text, SourcePos pos);
+// An identifier node of the literal's program-memory symbol (an array of its
+// characters, NULs included, and a closing zero).
+PcodellNode *translateStringLiteral(const HlString &literal, SourcePos pos);
 // The section pragma and the declarations of the used literals, or null when
 // the unit has none.
 PcodellList *makeStringTable();

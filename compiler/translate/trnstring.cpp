@@ -9,6 +9,7 @@
 #include "cerror.h"
 #include "cpp.h"
 #include "driver.h"
+#include "interhl.h"
 #include "lifepool.h"
 #include "pcodell.h"
 #include "symtbl.h"
@@ -32,9 +33,12 @@ TextPool sTexts;
 
 } // namespace
 
-PcodellNode *translateStringLiteral(const char *text, SourcePos pos)
+PcodellNode *translateStringLiteral(const HlString &literal, SourcePos pos)
 {
-    TQ_ASSERT(text != NULL);
+    TQ_ASSERT(literal.text != NULL);
+    // Literals are equal when they are of one kind and all their characters
+    // are equal, those after a NUL too.
+    const std::string text = (literal.wide ? "L" : "\"") + std::string(literal.text, literal.length);
     SymtblEntry *sym = nullptr;
     if (isStringMerging()) {
         auto found = sByText.find(text);
@@ -42,8 +46,9 @@ PcodellNode *translateStringLiteral(const char *text, SourcePos pos)
             sym = found->second;
     }
     if (sym == nullptr) {
-        sym = newStringSymbol(static_cast<uint32_t>(std::strlen(text)));
-        sym->literal = sTexts.copy(text);
+        sym = newStringSymbol(literal.wide ? literal.length / 2 : literal.length, literal.wide);
+        sym->literal = sTexts.copy(literal.text, literal.length);
+        sym->literalLength = literal.length;
         sLiterals.push_back(sym);
         if (isStringMerging())
             sByText.emplace(text, sym);

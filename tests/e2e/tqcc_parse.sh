@@ -68,8 +68,8 @@ check_no_file f.o "no object file after an error"
 printf 'int a;\nint b\nint c;\n' > s.c
 run "$TQCC" -q s.c
 check_rc 1 "syntax error status"
-check_out "s.c:3:Error: syntax error" "syntax error on the console"
-check_contains "$(cat s.err)" "Error[yy] s.c 3 : syntax error" "syntax error in the error file"
+check_out "s.c:3:Error: syntax error at 'int'" "syntax error on the console"
+check_contains "$(cat s.err)" "Error[yy] s.c 3 : syntax error at 'int'" "syntax error in the error file"
 
 # Positions follow the preprocessor's line markers into included files.
 mkdir -p inc

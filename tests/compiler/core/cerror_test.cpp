@@ -319,6 +319,15 @@ TEST_F(DiagnosticsTest, TableOrderAndExplanations)
     EXPECT_EQ(list.substr(list.size() - last.size()), last);
 }
 
+TEST_F(DiagnosticsTest, EachNumberHasOneRowButTheTwoDivisionChecks)
+{
+    std::set<uint32_t> seen;
+    for (uint32_t i = 0; i < sMessageTableSize; i++) {
+        const uint32_t number = sMessageTable[i].number;
+        EXPECT_TRUE(seen.insert(number).second || number == 1134) << number << " has two rows";
+    }
+}
+
 TEST_F(DiagnosticsTest, ExplainOneOrAll)
 {
     testing::internal::CaptureStdout();
@@ -340,7 +349,7 @@ TEST_F(DiagnosticsTest, ExplainOneOrAll)
               std::string::npos);
     EXPECT_NE(all.find("1503: multi-bank stack supported only on Dalvo core\n"
                        "The software stack can cross bank boundaries only on the Dalvo processors.\n\n"
-                       "1900: "),
+                       "1504: "),
               std::string::npos);
     EXPECT_EQ(all.substr(0, 10), "1000: %s\n\n");
 }

@@ -133,7 +133,7 @@ inline std::string renderTree(const HlNode *n)
     if (n->opcode == H_IDENT)
         s += std::string(" ") + n->data.ident.name;
     else if (n->opcode == H_STRING)
-        s += std::string(" \"") + n->data.string + "\"";
+        s += " \"" + std::string(n->data.string.text, n->data.string.length) + "\"";
     else if (n->opcode == H_CNST)
         s += " " + std::to_string(const_int_value(n->data.cnst.value));
     else if (n->opcode == H_MEMBER)

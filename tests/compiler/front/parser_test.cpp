@@ -311,7 +311,7 @@ TEST_F(ParserTest, EnumeratorListEndingInAComma)
 {
     EXPECT_EQ(parse("enum e {A,B,};"), 0) << output;
     EXPECT_EQ(parse("enum {A,B,};"), 1);
-    EXPECT_EQ(output, "f.c:1:Error: syntax error\n");
+    EXPECT_EQ(output, "f.c:1:Error: syntax error at '}'\n");
 }
 
 TEST_F(ParserTest, StructBase)
@@ -342,7 +342,7 @@ TEST_F(ParserTest, TypedefNames)
 
     // A typedef of a block ends with the block.
     EXPECT_EQ(parse("void f(void) { typedef int L; L a; } L b;"), 1);
-    EXPECT_EQ(output, "f.c:1:Error: syntax error\n");
+    EXPECT_EQ(output, "f.c:1:Error: syntax error at 'b'\n");
 
     // Labels, goto targets, members and tags may be typedef names.
     EXPECT_EQ(parse("typedef int T;\nstruct T { int T; } s;\n"
@@ -461,23 +461,35 @@ TEST_F(ParserTest, InitializerOnATypedef)
     EXPECT_EQ(renderTree(getParseTree()), "H_DECL(H_NOP,null)");
 }
 
+// A syntax error names the token met, the end of the file, or a pragma line;
+// a long token is cut.
 TEST_F(ParserTest, SyntaxErrors)
 {
-    const char *const cases[] = {
-        "",
-        "\n\n",
-        "void f(void) { int a; a = 1; int b; }",
-        "void f(void) {\n#pragma list\nint b; }",
-        "int ::a;",
-        "int;",
-        "void f(void) { int x = $; }",
-        "_asm nop _endasm",
-        "int f(a, b);",
+    const std::string longString = "\"" + std::string(50, 's') + "\"";
+    const struct {
+        std::string text;
+        const char *message;
+    } cases[] = {
+        {"", "f.c:1:Error: syntax error at end of file\n"},
+        {"\n\n", "f.c:3:Error: syntax error at end of file\n"},
+        {"int x\n", "f.c:2:Error: syntax error at end of file\n"},
+        {"void f(void) { int a; a = 1; int b; }", "f.c:1:Error: syntax error at 'int'\n"},
+        {"void f(void) {\n#pragma list\nint b; }", "f.c:3:Error: syntax error at 'int'\n"},
+        {"int x =\n#pragma list\n1;", "f.c:2:Error: syntax error at '#pragma'\n"},
+        {"int ::a;", "f.c:1:Error: syntax error at '::'\n"},
+        {"int;", "f.c:1:Error: syntax error at ';'\n"},
+        {"void f(void) { int x = $; }", "f.c:1:Error: syntax error at '$'\n"},
+        {"_asm nop _endasm", "f.c:1:Error: syntax error at '_asm'\n"},
+        {"void f(void) {\n_asm\nMOVLW ,\n_endasm\n}", "f.c:3:Error: syntax error at ','\n"},
+        {"int f(a, b);", "f.c:1:Error: syntax error at ';'\n"},
+        {"int x = 'a' 'b';", "f.c:1:Error: syntax error at ''b''\n"},
+        {"int " + longString + ";",
+         "f.c:1:Error: syntax error at '\"sssssssssssssssssssssssssssssssssssssss...'\n"},
     };
-    for (const char *text : cases) {
-        EXPECT_EQ(parse(text), 1) << text;
-        EXPECT_NE(output.find(":Error: syntax error\n"), std::string::npos) << text << output;
-        EXPECT_EQ(getErrorCount(), 1u) << text;
+    for (const auto &c : cases) {
+        EXPECT_EQ(parse(c.text), 1) << c.text;
+        EXPECT_EQ(output, c.message) << c.text;
+        EXPECT_EQ(getErrorCount(), 1u) << c.text;
         resetDiagnostics();
     }
     EXPECT_EQ(parse(""), 1);
@@ -600,6 +612,35 @@ TEST_F(ParserTest, InlineAssemblyOperands)
     }
 }
 
+// Adjacent literals join with all their characters, NULs included; wide ones
+// with wide ones only.
+TEST_F(ParserTest, AdjacentLiteralsJoinWholeAndOfOneKind)
+{
+    const struct {
+        const char *body;
+        std::string bytes;
+        bool wide;
+        const char *output;
+    } cases[] = {
+        {"s = \"a\\0\" \"b\" \"\\x00\";", std::string("a\0b\0", 4), false, ""},
+        {"s = \"\\0\";", std::string(1, '\0'), false, ""},
+        {"s = L\"a\" L\"\\x100\";", std::string("a\0\0\1", 4), true, ""},
+        {"s = \"a\" L\"b\";", std::string("ab\0", 3), false,
+         "f.c:2:Error [1070] wide and narrow string literals joined\n"},
+    };
+    for (const auto &c : cases) {
+        resetDiagnostics();
+        const HlNode *n = statementTree(c.body);
+        ASSERT_NE(n, nullptr) << c.body;
+        ASSERT_EQ(n->right->opcode, H_STRING) << c.body;
+        const HlString &s = n->right->data.string;
+        EXPECT_EQ(std::string(s.text, s.length), c.bytes) << c.body;
+        EXPECT_EQ(s.text[s.length], '\0') << c.body;
+        EXPECT_EQ(s.wide, c.wide) << c.body;
+        EXPECT_EQ(output, c.output) << c.body;
+    }
+}
+
 TEST_F(ParserTest, LongRunsOfAdjacentLiteralsJoinInLinearMemory)
 {
     // Each run is joined on its own; a single literal after a run keeps its text.
@@ -617,8 +658,8 @@ TEST_F(ParserTest, LongRunsOfAdjacentLiteralsJoinInLinearMemory)
     ASSERT_NE(n, nullptr);
     ASSERT_EQ(n->opcode, H_ASSIGN);
     ASSERT_EQ(n->right->opcode, H_STRING);
-    EXPECT_EQ(std::strlen(n->right->data.string), 200000u);
-    EXPECT_EQ(std::string(n->right->data.string, 20), "abcdefghijabcdefghij");
+    EXPECT_EQ(n->right->data.string.length, 200000u);
+    EXPECT_EQ(std::string(n->right->data.string.text, 20), "abcdefghijabcdefghij");
     EXPECT_LT(hlAllocatedBytes() - before, 8u << 20);
 }
 

@@ -1,5 +1,7 @@
 // The C scanner: tokens, constants with their types, escapes, inline-assembly
 // tokens, line counting and the lines kept for the listing.
+#include <cmath>
+
 #include "ctokens.h"
 #include "frontend_fixture.h"
 
@@ -113,19 +115,16 @@ TEST_F(ScannerTest, IntegerConstantsTakeTheTypeOfTheirValueAndCsTypeBesides)
         {"0xFFFFFFFFl", LONG_TYPE, ULONG_TYPE, 0xFFFFFFFF},
         {"5ul", ULONG_TYPE, ULONG_TYPE, 5},
         {"5LU", ULONG_TYPE, ULONG_TYPE, 5},
-        {"123uu", UCHAR_TYPE, UINT_TYPE, 123},
+        {"7uL", ULONG_TYPE, ULONG_TYPE, 7},
+        {"0x1fUl", ULONG_TYPE, ULONG_TYPE, 0x1F},
+        {"0xFFFFFFFFU", ULONG_TYPE, ULONG_TYPE, 0xFFFFFFFF},
+        {"037777777777", ULONG_TYPE, ULONG_TYPE, 0xFFFFFFFF},
         {"017", CHAR_TYPE, INT_TYPE, 15},
         {"0177777", UINT_TYPE, UINT_TYPE, 0xFFFF},
-        {"08", CHAR_TYPE, INT_TYPE, 0},
-        {"019", CHAR_TYPE, INT_TYPE, 1},
         {"0b101", CHAR_TYPE, INT_TYPE, 5},
         {"0B11111111", UCHAR_TYPE, INT_TYPE, 255},
         {"0b1111111111111111", UINT_TYPE, UINT_TYPE, 0xFFFF},
         {"4294967295", ULONG_TYPE, ULONG_TYPE, 0xFFFFFFFF},
-        // Beyond 32 bits the value stays at the largest unsigned 32-bit value.
-        {"4294967296", ULONG_TYPE, ULONG_TYPE, 0xFFFFFFFF},
-        {"99999999999999999999999", ULONG_TYPE, ULONG_TYPE, 0xFFFFFFFF},
-        {"0x123456789", ULONG_TYPE, ULONG_TYPE, 0xFFFFFFFF},
     };
     for (const IntegerCase &c : cases) {
         const LiteralConst literal = firstLiteral(c.text);
@@ -133,23 +132,70 @@ TEST_F(ScannerTest, IntegerConstantsTakeTheTypeOfTheirValueAndCsTypeBesides)
         EXPECT_EQ(const_uint_value(literal.value), c.value) << c.text;
         EXPECT_EQ(literal.standard.type, c.standard) << c.text;
         EXPECT_EQ(const_uint_value(literal.standard), c.value) << c.text;
+        EXPECT_EQ(getErrorCount(), 0u) << c.text << ": " << output;
     }
 }
 
-TEST_F(ScannerTest, ConstantBoundaries)
+TEST_F(ScannerTest, FloatingConstants)
 {
-    // "0x" without digits is 0 followed by the identifier x; "1e" is 1 and e.
-    EXPECT_EQ(tokens("0x"), (std::vector<int>{TK_CONSTANT, TK_IDENTIFIER}));
-    EXPECT_EQ(tokens("1e"), (std::vector<int>{TK_CONSTANT, TK_IDENTIFIER}));
-    EXPECT_EQ(tokens("0b2"), (std::vector<int>{TK_CONSTANT, TK_IDENTIFIER}));
-    EXPECT_EQ(tokens("1. .5 1e3 2.5e-2f 3.L"),
+    EXPECT_EQ(tokens("1. .5 1e3 2.5e-2f 3.L 1E+2F"),
               (std::vector<int>{TK_FLOAT_CONSTANT, TK_FLOAT_CONSTANT, TK_FLOAT_CONSTANT,
-                                TK_FLOAT_CONSTANT, TK_FLOAT_CONSTANT}));
+                                TK_FLOAT_CONSTANT, TK_FLOAT_CONSTANT, TK_FLOAT_CONSTANT}));
     ConstValue f = firstConstant("2.5e-2f", TK_FLOAT_CONSTANT);
     EXPECT_EQ(f.type, FLOAT_TYPE);
     EXPECT_EQ(firstLiteral("2.5e-2f", TK_FLOAT_CONSTANT).standard.type, FLOAT_TYPE);
     EXPECT_FLOAT_EQ(f.value.flt, 0.025f);
     EXPECT_FLOAT_EQ(firstConstant(".5", TK_FLOAT_CONSTANT).value.flt, 0.5f);
+    EXPECT_FLOAT_EQ(firstConstant("3.4e38", TK_FLOAT_CONSTANT).value.flt, 3.4e38f);
+    EXPECT_EQ(getErrorCount() + getWarningCount(), 0u) << output;
+    // Beyond the largest float: a warning, and the infinity.
+    EXPECT_TRUE(std::isinf(firstConstant("1e39", TK_FLOAT_CONSTANT).value.flt));
+    EXPECT_EQ(output, "f.c:1:Warning [2080] floating constant '1e39' out of range, taken as infinity\n");
+    resetDiagnostics();
+    // A number ends where the punctuator after it begins.
+    EXPECT_EQ(tokens("1+2 0x1f-e 1.5+.5 a.b 1e5-x"),
+              (std::vector<int>{TK_CONSTANT, '+', TK_CONSTANT, TK_CONSTANT, '-', TK_IDENTIFIER,
+                                TK_FLOAT_CONSTANT, '+', TK_FLOAT_CONSTANT, TK_IDENTIFIER, '.',
+                                TK_IDENTIFIER, TK_FLOAT_CONSTANT, '-', TK_IDENTIFIER}));
+    EXPECT_EQ(getErrorCount(), 0u) << output;
+}
+
+// Each text is one malformed constant: one token, one numbered error, and
+// the scan goes on.
+TEST_F(ScannerTest, MalformedConstantsAreNumberedErrors)
+{
+    const struct {
+        const char *text;
+        int token;
+        const char *message;
+    } cases[] = {
+        {"08", TK_CONSTANT, "[1065] invalid digit in octal constant '08'"},
+        {"0179", TK_CONSTANT, "[1065] invalid digit in octal constant '0179'"},
+        {"123uu", TK_CONSTANT, "[1066] invalid suffix on integer constant '123uu'"},
+        {"1lul", TK_CONSTANT, "[1066] invalid suffix on integer constant '1lul'"},
+        {"5LL", TK_CONSTANT, "[1066] invalid suffix on integer constant '5LL'"},
+        {"4294967296", TK_CONSTANT, "[1067] constant '4294967296' out of range"},
+        {"99999999999999999999999", TK_CONSTANT, "[1067] constant '99999999999999999999999' out of range"},
+        {"0x123456789", TK_CONSTANT, "[1067] constant '0x123456789' out of range"},
+        {"0400000000000", TK_CONSTANT, "[1067] constant '0400000000000' out of range"},
+        {"0x", TK_CONSTANT, "[1064] invalid constant '0x'"},
+        {"1e", TK_CONSTANT, "[1064] invalid constant '1e'"},
+        {"1e+", TK_CONSTANT, "[1064] invalid constant '1e+'"},
+        {"0b2", TK_CONSTANT, "[1064] invalid constant '0b2'"},
+        {"12ab", TK_CONSTANT, "[1064] invalid constant '12ab'"},
+        {"1.5ff", TK_CONSTANT, "[1064] invalid constant '1.5ff'"},
+        {"1.0u", TK_CONSTANT, "[1064] invalid constant '1.0u'"},
+        {"1.2.3", TK_CONSTANT, "[1064] invalid constant '1.2.3'"},
+        {".5e", TK_CONSTANT, "[1064] invalid constant '.5e'"},
+        // An e and a sign belong to the number, in a hexadecimal one too.
+        {"0x1e+1", TK_CONSTANT, "[1064] invalid constant '0x1e+1'"},
+    };
+    for (const auto &c : cases) {
+        resetDiagnostics();
+        EXPECT_EQ(tokens(std::string(c.text) + " x"), (std::vector<int>{c.token, TK_IDENTIFIER})) << c.text;
+        EXPECT_EQ(output, std::string("f.c:1:Error ") + c.message + "\n");
+        EXPECT_EQ(getErrorCount(), 1u) << c.text;
+    }
 }
 
 struct CharCase {
@@ -160,32 +206,94 @@ struct CharCase {
 TEST_F(ScannerTest, CharacterConstants)
 {
     const CharCase cases[] = {
-        {"'a'", 'a'},      {"L'a'", 'a'},      {"'ab'", 'a'},     {"'\\n'", 10},
+        {"'a'", 'a'},      {"'ab'", 'a'},     {"'\\n'", 10},     {"'a\\n'", 'a'},
         {"'\\t'", 9},      {"'\\a'", 7},       {"'\\b'", 8},      {"'\\f'", 12},
         {"'\\r'", 13},     {"'\\v'", 11},      {"'\\''", '\''},   {"'\\\"'", '"'},
-        {"'\\?'", '?'},    {"'\\\\'", '\\'},   {"'\\101'", 65},   {"'\\0'", 0},
-        {"'\\777'", 0xFF}, {"'\\x41'", 0x41},  {"'\\x1FF'", 0xFF}, {"'\\xg'", 0},
+        {"'\"'", '"'},     {"'\\?'", '?'},     {"'\\\\'", '\\'},  {"'\\101'", 65},
+        {"'\\0'", 0},      {"'\\000'", 0},     {"'\\x00'", 0},    {"'\\377'", 0xFF},
+        {"'\\xFF'", 0xFF}, {"'\\x41'", 0x41},  {"'\\x0041'", 0x41}, {"'\\1011'", 65},
+        {"'\\08'", 0},
     };
     for (const CharCase &c : cases) {
-        // An unsigned char in the dialect, an int of the same value in C.
+        // An unsigned char in the dialect, an int of the same value in C
+        // (a plain char's: the translation sign-extends it while plain char
+        // is signed).
         const LiteralConst literal = firstLiteral(c.text);
         EXPECT_EQ(literal.value.type, UCHAR_TYPE) << c.text;
         EXPECT_EQ(const_uint_value(literal.value), c.value) << c.text;
         EXPECT_EQ(literal.standard.type, INT_TYPE) << c.text;
         EXPECT_EQ(const_int_value(literal.standard), static_cast<int32_t>(c.value)) << c.text;
-        EXPECT_EQ(getErrorCount(), 0u) << c.text;
+        EXPECT_TRUE(literal.isPlainChar) << c.text;
+        EXPECT_EQ(getErrorCount(), 0u) << c.text << ": " << output;
     }
 }
 
-TEST_F(ScannerTest, UnknownEscapeInACharacterConstantIsReported)
+TEST_F(ScannerTest, WideCharacterConstantsAreSixteenBitsWide)
 {
-    for (const char *text : {"'\\q'", "'\\e'", "'\\N'"}) {
+    const CharCase cases[] = {
+        {"L'a'", 'a'},          {"L'\\x100'", 0x100}, {"L'\\xFFFF'", 0xFFFF}, {"L'\\400'", 0x100},
+        {"L'\\377'", 0xFF},     {"L'\\0'", 0},        {"L'\\x00ff'", 0xFF},   {"L'ab'", 'a'},
+    };
+    for (const CharCase &c : cases) {
+        // wchar_t: an unsigned 16-bit int in both typings.
+        const LiteralConst literal = firstLiteral(c.text);
+        EXPECT_EQ(literal.value.type, UINT_TYPE) << c.text;
+        EXPECT_EQ(const_uint_value(literal.value), c.value) << c.text;
+        EXPECT_EQ(literal.standard.type, UINT_TYPE) << c.text;
+        EXPECT_EQ(const_uint_value(literal.standard), c.value) << c.text;
+        EXPECT_FALSE(literal.isPlainChar) << c.text;
+        EXPECT_EQ(getErrorCount(), 0u) << c.text << ": " << output;
+    }
+}
+
+// Faults of character constants and string literals: one numbered error
+// each, the scan goes on with the next token.
+TEST_F(ScannerTest, MalformedCharacterConstantsAndEscapes)
+{
+    const struct {
+        const char *text;
+        int token;
+        const char *message;
+    } cases[] = {
+        // A character constant names itself whole in 1103 (its value is 0).
+        {"'\\q'", TK_CONSTANT, "[1103] unknown escape sequence '\\q'"},
+        {"'\\e'", TK_CONSTANT, "[1103] unknown escape sequence '\\e'"},
+        {"'\\N'", TK_CONSTANT, "[1103] unknown escape sequence '\\N'"},
+        {"'\\8'", TK_CONSTANT, "[1103] unknown escape sequence '\\8'"},
+        {"'a\\q'", TK_CONSTANT, "[1103] unknown escape sequence 'a\\q'"},
+        {"'\\x141'", TK_CONSTANT, "[1068] escape sequence '\\x141' out of range"},
+        {"'\\x100'", TK_CONSTANT, "[1068] escape sequence '\\x100' out of range"},
+        {"'\\777'", TK_CONSTANT, "[1068] escape sequence '\\777' out of range"},
+        {"'\\400'", TK_CONSTANT, "[1068] escape sequence '\\400' out of range"},
+        {"L'\\x10000'", TK_CONSTANT, "[1068] escape sequence '\\x10000' out of range"},
+        {"'\\x'", TK_CONSTANT, "[1069] escape sequence '\\x' without hexadecimal digits"},
+        {"'\\xg'", TK_CONSTANT, "[1069] escape sequence '\\x' without hexadecimal digits"},
+        {"''", TK_CONSTANT, "[1063] empty character constant"},
+        {"L''", TK_CONSTANT, "[1063] empty character constant"},
+        {"'ab", TK_CONSTANT, "[1062] unterminated character constant"},
+        {"'\\'", TK_CONSTANT, "[1062] unterminated character constant"},
+        {"'", TK_CONSTANT, "[1062] unterminated character constant"},
+        // In a string the escape itself is named; escapes are those of
+        // character constants and the dialect's few more.
+        {"\"\\q\"", TK_STRING_LITERAL, "[1103] unknown escape sequence '\\q'"},
+        {"\"a\\8\"", TK_STRING_LITERAL, "[1103] unknown escape sequence '\\8'"},
+        {"\"\\x1234\"", TK_STRING_LITERAL, "[1068] escape sequence '\\x1234' out of range"},
+        {"\"\\x100\"", TK_STRING_LITERAL, "[1068] escape sequence '\\x100' out of range"},
+        {"\"\\400\"", TK_STRING_LITERAL, "[1068] escape sequence '\\400' out of range"},
+        {"\"\\x\"", TK_STRING_LITERAL, "[1069] escape sequence '\\x' without hexadecimal digits"},
+        {"\"abc", TK_STRING_LITERAL, "[1061] unterminated string literal"},
+        {"\"abc\\", TK_STRING_LITERAL, "[1061] unterminated string literal"},
+        {"\"", TK_STRING_LITERAL, "[1061] unterminated string literal"},
+    };
+    for (const auto &c : cases) {
         resetDiagnostics();
-        ConstValue v = firstConstant(text);
-        EXPECT_EQ(const_uint_value(v), 0u) << text;
-        EXPECT_EQ(getErrorCount(), 1u) << text;
-        std::string inner = std::string(text).substr(1, std::strlen(text) - 2);
-        EXPECT_EQ(output, "f.c:1:Error [1103] unknown escape sequence '" + inner + "'\n");
+        // The literal ends its line: a closing quote is never looked for on
+        // the next one.
+        EXPECT_EQ(tokens(std::string(c.text) + "\nx \"y\""),
+                  (std::vector<int>{c.token, TK_IDENTIFIER, TK_STRING_LITERAL}))
+            << c.text;
+        EXPECT_EQ(output, std::string("f.c:1:Error ") + c.message + "\n");
+        EXPECT_EQ(getErrorCount(), 1u) << c.text;
     }
 }
 
@@ -198,36 +306,92 @@ TEST_F(ScannerTest, StringEscapes)
 {
     const StringCase cases[] = {
         {"\"plain\"", "plain"},
+        {"\"\"", ""},
         {"\"a\\nb\"", "a\nb"},
+        // A NUL is a character of the literal like any other.
+        {"\"ab\\0cd\"", std::string("ab\0cd", 5)},
+        {"\"\\x00\\000\\0\"", std::string(3, '\0')},
+        {"\"\\x0041\\x41\"", "AA"},
+        {"\"\\xff\\377\"", "\xFF\xFF"},
+        {"\"\\101\\1012\\08\"", std::string("AA2\0" "8", 5)},
+        {"\"'\\'\"", "''"},
+        {"\"\\\"\\?\\\\\"", "\"?\\"},
+        {"\"\\a\\b\\f\\r\\t\\v\"", "\a\b\f\r\t\v"},
+        // The dialect's strings also know \e, \^c and the letters in upper
+        // case.
         {"\"\\e\\E\"", "\x1B\x1B"},
-        {"\"\\q\"", "q"},
-        {"\"\\N\\T\"", "\n\t"},
-        {"\"\\x41\\x4142\"", "A\x14" "2"},
-        {"\"\\x\"", std::string(1, '\0')},
-        {"\"\\101\\1012\"", "AA2"},
+        {"\"\\N\\T\\X41\"", "\n\tA"},
         {"\"\\^A\\^a\"", "\x01\x01"},
-        {"\"\\\"\\'\\?\\\\\"", "\"'?\\"},
-        {"\"line\\\nnext\"", "line\nnext"},
-        {"\"two\nlines\"", "two\nlines"},
     };
     for (const StringCase &c : cases) {
         feed(c.source);
         ASSERT_EQ(yylex(), TK_STRING_LITERAL) << c.source;
-        EXPECT_EQ(std::string(yylval.text), c.value.substr(0, std::strlen(c.value.c_str())))
-            << c.source;
+        EXPECT_EQ(std::string(yylval.str.text, yylval.str.length), c.value) << c.source;
+        EXPECT_EQ(yylval.str.text[yylval.str.length], '\0') << c.source;
     }
     char out[8];
-    unescapeString(out, "ab\\");
+    EXPECT_EQ(unescapeString(out, "ab\\", 3), 3u);
     EXPECT_STREQ(out, "ab\\");  // a backslash at the very end stands for itself
-    EXPECT_EQ(getErrorCount(), 0u);
+    EXPECT_EQ(getErrorCount(), 0u) << output;
 }
 
-TEST_F(ScannerTest, UnterminatedLiteralsAndStrayCharacters)
+// A wide literal holds each character as a wchar_t, two bytes, low byte
+// first; a byte above 127 is a character of its own.
+TEST_F(ScannerTest, WideStringLiterals)
 {
-    // The opening quote is skipped and what follows is scanned as tokens.
-    EXPECT_EQ(tokens("\"abc"), (std::vector<int>{TK_IDENTIFIER}));
-    EXPECT_EQ(tokens("@ ` \\ \r # a"), (std::vector<int>{TK_IDENTIFIER}));
-    EXPECT_EQ(output, "");
+    const StringCase cases[] = {
+        {"L\"\"", ""},
+        {"L\"a\\x1234\\0\"", std::string("a\0\x34\x12\0\0", 6)},
+        {"L\"\\xFFFF\\400\\e\"", std::string("\xFF\xFF\0\1\x1B\0", 6)},
+        {"L\"\xC3\xA9\"", std::string("\xC3\0\xA9\0", 4)},
+    };
+    for (const StringCase &c : cases) {
+        feed(c.source);
+        ASSERT_EQ(yylex(), TK_STRING_LITERAL) << c.source;
+        EXPECT_TRUE(yylval.str.wide) << c.source;
+        EXPECT_EQ(std::string(yylval.str.text, yylval.str.length), c.value) << c.source;
+    }
+    EXPECT_EQ(getErrorCount(), 0u) << output;
+    // L before a quote begins the literal; elsewhere L is a name.
+    EXPECT_EQ(tokens("L L\"x\" xL \"y\""),
+              (std::vector<int>{TK_IDENTIFIER, TK_STRING_LITERAL, TK_IDENTIFIER, TK_STRING_LITERAL}));
+    feed("L\"\\x10000\"");
+    StdoutCapture capture;
+    EXPECT_EQ(yylex(), TK_STRING_LITERAL);
+    EXPECT_EQ(capture.finish(), "f.c:1:Error [1068] escape sequence '\\x10000' out of range\n");
+}
+
+TEST_F(ScannerTest, CharactersThatBeginNoTokenAreErrors)
+{
+    const struct {
+        std::string text;
+        const char *shown;
+    } cases[] = {
+        {"@", "@"},          {"`", "`"},         {"\\", "\\"},         {"#", "#"},
+        {"\x01", "\\x01"},   {std::string(1, '\0'), "\\x00"},       {"\x7F", "\\x7F"},
+        // A run of bytes above 127 (here one UTF-8 character) is one error.
+        {"\xC3\xA9", "\\xC3\\xA9"},
+        {"\xE2\x80\x9C\xE2\x80\x9D", "\\xE2\\x80\\x9C\\xE2..."},
+    };
+    for (const auto &c : cases) {
+        resetDiagnostics();
+        EXPECT_EQ(tokens("a " + c.text + " b"), (std::vector<int>{TK_IDENTIFIER, TK_IDENTIFIER})) << c.shown;
+        EXPECT_EQ(output, std::string("f.c:1:Error [1060] invalid character '") + c.shown + "'\n");
+        EXPECT_EQ(getErrorCount(), 1u) << c.shown;
+    }
+    // Blanks, tabs, vertical tabs, form feeds and carriage returns separate
+    // tokens; "$" and "::" are tokens that the grammar has no place for.
+    resetDiagnostics();
+    EXPECT_EQ(tokens("a\t\v\f\r\nb $ ::"), (std::vector<int>{TK_IDENTIFIER, TK_IDENTIFIER, '$', TK_COLONCOLON}));
+    EXPECT_EQ(getErrorCount(), 0u) << output;
+}
+
+TEST_F(ScannerTest, AnUnknownPragmaIsIgnoredWhateverItHolds)
+{
+    resetDiagnostics();
+    EXPECT_EQ(tokens("#pragma whatever @ 08 1uu '\\q' \"\\q\" \"open\nx"), (std::vector<int>{TK_IDENTIFIER}));
+    EXPECT_EQ(output, "f.c:1:Warning [2002] unknown pragma 'whatever'\n");
+    EXPECT_EQ(getErrorCount(), 0u);
 }
 
 TEST_F(ScannerTest, IdentifierFollowedByAColon)
@@ -275,7 +439,8 @@ TEST_F(ScannerTest, LineAndFileWords)
     EXPECT_EQ(const_int_value(v), 5);
     EXPECT_EQ(yylex(), TK_IDENTIFIER);
     ASSERT_EQ(yylex(), TK_STRING_LITERAL);
-    EXPECT_STREQ(yylval.text, "f.c");
+    EXPECT_EQ(std::string(yylval.str.text, yylval.str.length), "f.c");
+    EXPECT_FALSE(yylval.str.wide);
 
     // At the very end of a line the newline read to end the word does not
     // count: the word is on line 1.
@@ -363,10 +528,9 @@ TEST_F(ScannerTest, LinesAreRecordedWhenTheScannerFirstLooksAtTheirNewline)
          "#line 10 \"a.c\"\nx\n", {"f.c:9:#line 10 \"a.c\"", "a.c:10:x"}, {10}},
         {"a last line without a newline is not listed",
          "#line 5 \"a.c\"\nx", {"f.c:4:#line 5 \"a.c\""}, {5}},
-        {"an unterminated string makes the scanner look up to the end of the "
-         "input, before the directive is handled",
-         "x = \"a;\n#line 20\ny\n", {"f.c:1:x = \"a;", "f.c:2:#line 20", "f.c:3:y"},
-         {1, 1, 1, 1, 20}},
+        {"an unterminated string ends with its line, before the directive",
+         "x = \"a;\n#line 20\ny\n", {"f.c:1:x = \"a;", "f.c:2:#line 20", "f.c:20:y"},
+         {1, 1, 1, 20}},
         {"a word longer than any piece of input handed over, then a directive",
          wide + "\n#line 7 \"b.c\"\ny\n",
          {"f.c:1:" + wide.substr(0, 2047), "f.c:6:#line 7 \"b.c\"", "b.c:7:y"}, {1, 7}},

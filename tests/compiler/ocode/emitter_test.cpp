@@ -481,6 +481,22 @@ TEST_F(EmitterTest, CountsBeyondTheFormatAreRefused)
     EXPECT_FALSE(std::filesystem::exists(path("unit.o")));
 }
 
+// Line numbers are 16 bits wide in the object: code on a later line is one
+// error 1312 at the first such line, and no object is written.
+TEST_F(EmitterTest, LineNumbersBeyondTheFormatAreRefused)
+{
+    SymtblEntry *f = variable("f", functionReturning(intType()));
+    ocAddBFunct(f, at(65534));
+    inst(NOP, {}, 65535);
+    inst(NOP, {}, 65536);
+    inst(NOP, {}, 70004);
+    ocAddEFunct(f, at(70005));
+    EXPECT_EQ(emit(), 0u);
+    EXPECT_EQ(getErrorCount(), 1u);
+    EXPECT_EQ(output, "unit.c:65536:Error [1312] line number 65536 past the largest an object file holds, 65535\n");
+    EXPECT_FALSE(std::filesystem::exists(path("unit.o")));
+}
+
 TEST_F(EmitterTest, LongSourceNamesKeepTheirFileEntryAndLines)
 {
     ocFreeList();
@@ -522,7 +538,9 @@ TEST_F(EmitterTest, WriteFailures)
         useObject("/dev/full");
         ocOpen();
         EXPECT_EQ(emit(), 0u);
-        EXPECT_NE(output.find("Error: File '/dev/full' could not write COFF file header. "), std::string::npos)
+        EXPECT_NE(output.find("Error [1504] object file not written: File '/dev/full' could not write COFF "
+                              "file header.\n"),
+                  std::string::npos)
             << output;
         EXPECT_EQ(getErrorCount(), 1u);
     }

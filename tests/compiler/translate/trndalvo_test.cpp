@@ -833,22 +833,34 @@ TEST_F(BuilderTest, ReturnsConditionalsAndStatements)
 
 TEST_F(BuilderTest, DeclarationsOfStringsAndExternals)
 {
-    SymtblEntry *string = insertVariable("#string_0", basic(BT_CHAR, 0, ROM_LOC, NEAR_RANGE),
-                                         INTERNAL, STORAGE_STATIC, 1);
-    char text[] = "ab";
-    string->literal = text;
-    PcodellNode *decl = trnDecl(string, here());
-    EXPECT_EQ(decl->opcode, I_DECL);
-    EXPECT_EQ(trnDeclSymbol(decl), string);
-    EXPECT_EQ(decl->data.decl.flags & DECL_EXTERN, 0);
-    std::vector<int> bytes;
-    for (const IData *item = string->idata; item != nullptr; item = item->next) {
-        EXPECT_EQ(item->type, VALUE_INITIALIZER);
-        bytes.push_back(item->value);
+    // Every character, a NUL too, then the closing zero: one byte of a
+    // string, two of a wide string (a wchar_t each, low byte first).
+    char text[] = "a\0b";
+    const struct {
+        bool wide;
+        uint32_t length;
+        std::vector<int> bytes;
+    } strings[] = {
+        {false, 3, {'a', 0, 'b', 0}},
+        {true, 4, {'a', 0, 'b', 0, 0, 0}},
+    };
+    for (const auto &c : strings) {
+        SymtblEntry *string = newStringSymbol(c.wide ? c.length / 2 : c.length, c.wide);
+        string->literal = text;
+        string->literalLength = c.length;
+        PcodellNode *decl = trnDecl(string, here());
+        EXPECT_EQ(decl->opcode, I_DECL);
+        EXPECT_EQ(trnDeclSymbol(decl), string);
+        EXPECT_EQ(decl->data.decl.flags & DECL_EXTERN, 0);
+        std::vector<int> bytes;
+        for (const IData *item = string->idata; item != nullptr; item = item->next) {
+            EXPECT_EQ(item->type, VALUE_INITIALIZER);
+            bytes.push_back(item->value);
+        }
+        EXPECT_EQ(bytes, c.bytes) << c.wide;
+        freePcodellTree(decl);
+        string->literal = nullptr;
     }
-    EXPECT_EQ(bytes, (std::vector<int>{'a', 'b', 0}));
-    freePcodellTree(decl);
-    string->literal = nullptr;
 
     SymtblEntry *external = insertVariable("x", intOfSize(2, true), EXTERNAL, STORAGE_EXTERN, 1);
     PcodellNode *externDecl = trnDecl(external, here());

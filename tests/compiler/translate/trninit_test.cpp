@@ -3,10 +3,19 @@
 // constants, strings, and the diagnostics of malformed initializers.
 #include <cstring>
 
+#include "interhl.h"
 #include "objects_fixture.h"
 #include "targetfloat.h"
 
 namespace {
+
+// A string literal's identifier node for the characters, NULs included.
+PcodellNode *literalOf(const std::string &text)
+{
+    std::string copy = text;
+    return translateStringLiteral(HlString{&copy[0], static_cast<uint32_t>(copy.size()), false},
+                                  makeSourcePos(1, "t.c"));
+}
 
 class InitTest : public ObjectsTest {
 protected:
@@ -108,20 +117,26 @@ TEST_F(InitTest, StringsInitialiseCharacterArrays)
 {
     struct Case {
         const char *what;
+        std::string text;
         uint32_t count;
         bool braced;
         const char *bytes;
         uint32_t countAfter;
     };
+    const std::string nul("a\0b", 3);
     const Case cases[] = {
-        {"char s[] = \"ab\"", 0, false, "61 62 00", 3},
-        {"char s[] = {\"ab\"}", 0, true, "61 62 00", 3},
-        {"char s[2] = \"ab\": no room for the zero", 2, false, "61 62", 2},
-        {"char s[5] = \"ab\"", 5, false, "61 62 00 00 00", 5},
+        {"char s[] = \"ab\"", "ab", 0, false, "61 62 00", 3},
+        {"char s[] = {\"ab\"}", "ab", 0, true, "61 62 00", 3},
+        {"char s[2] = \"ab\": no room for the zero", "ab", 2, false, "61 62", 2},
+        {"char s[5] = \"ab\"", "ab", 5, false, "61 62 00 00 00", 5},
+        // Characters after a NUL are the literal's as much as any other.
+        {"char s[] = \"a\\0b\"", nul, 0, false, "61 00 62 00", 4},
+        {"char s[3] = \"a\\0b\"", nul, 3, false, "61 00 62", 3},
+        {"char s[6] = \"a\\0b\"", nul, 6, true, "61 00 62 00 00 00", 6},
     };
     int n = 0;
     for (const Case &c : cases) {
-        PcodellNode *literal = translateStringLiteral("ab", here());
+        PcodellNode *literal = literalOf(c.text);
         SymtblEntry *string = literal->data.expr.sym;
         InitItem *init = c.braced ? items({item(literal)}) : item(literal);
         std::string name = "s" + std::to_string(n++);
@@ -212,9 +227,9 @@ TEST_F(InitTest, MalformedInitializers)
         {"struct P p = {1, 2, 3}", pair, ints({1, 2, 3}), "Error [1218]", "01 02"},
         {"struct P p = 1", pair, item(intConstant(1)), "Error [1213] initializer list expected", ""},
         {"int a[2] = 1", arrayOf(intType(), 2), item(intConstant(1)), "Error [1213]", ""},
-        {"int a[1] = \"ab\"", arrayOf(intType(), 1), item(translateStringLiteral("ab", here())),
+        {"int a[1] = \"ab\"", arrayOf(intType(), 1), item(literalOf("ab")),
          "Error [1216] string initializer used for non-character array object", ""},
-        {"char s[1] = \"ab\"", arrayOf(charType(), 1), item(translateStringLiteral("ab", here())),
+        {"char s[1] = \"ab\"", arrayOf(charType(), 1), item(literalOf("ab")),
          "Error [1217] initializer string too long", ""},
     };
     int n = 0;
@@ -230,9 +245,9 @@ TEST_F(InitTest, MalformedInitializers)
 
 TEST_F(InitTest, StringLiteralsShareOneSymbolWhileMerging)
 {
-    PcodellNode *a = translateStringLiteral("hello", here());
-    PcodellNode *b = translateStringLiteral("hello", here());
-    PcodellNode *c = translateStringLiteral("other", here());
+    PcodellNode *a = literalOf("hello");
+    PcodellNode *b = literalOf("hello");
+    PcodellNode *c = literalOf("other");
     EXPECT_EQ(a->data.expr.sym, b->data.expr.sym);
     EXPECT_NE(a->data.expr.sym, c->data.expr.sym);
     EXPECT_EQ(a->data.expr.sym->refCount, 2u);
@@ -241,9 +256,17 @@ TEST_F(InitTest, StringLiteralsShareOneSymbolWhileMerging)
     EXPECT_EQ(a->type->data.array.count, 6u);
     EXPECT_EQ(a->type->location, ROM_LOC);
 
+    // Literals that differ only after a NUL are two literals.
+    PcodellNode *nulB = literalOf(std::string("x\0b", 3));
+    PcodellNode *nulC = literalOf(std::string("x\0c", 3));
+    PcodellNode *x = literalOf("x");
+    EXPECT_NE(nulB->data.expr.sym, nulC->data.expr.sym);
+    EXPECT_NE(nulB->data.expr.sym, x->data.expr.sym);
+    EXPECT_EQ(nulB->type->data.array.count, 4u);
+
     setStringMerging(0);
-    PcodellNode *d = translateStringLiteral("hello", here());
-    PcodellNode *e = translateStringLiteral("hello", here());
+    PcodellNode *d = literalOf("hello");
+    PcodellNode *e = literalOf("hello");
     EXPECT_NE(d->data.expr.sym, e->data.expr.sym);
     EXPECT_NE(d->data.expr.sym, a->data.expr.sym);
     EXPECT_EQ(d->data.expr.sym->refCount, 1u);
@@ -253,9 +276,9 @@ TEST_F(InitTest, TheStringTableDeclaresTheLiteralsInUseNewestFirst)
 {
     EXPECT_EQ(makeStringTable(), nullptr);
 
-    PcodellNode *first = translateStringLiteral("one", here());
-    PcodellNode *unused = translateStringLiteral("two", here());
-    PcodellNode *last = translateStringLiteral("three", here());
+    PcodellNode *first = literalOf("one");
+    PcodellNode *unused = literalOf("two");
+    PcodellNode *last = literalOf("three");
     --unused->data.expr.sym->refCount;
     PcodellList *table = makeStringTable();
     ASSERT_NE(table, nullptr);
@@ -358,7 +381,7 @@ TEST_F(AutoInitTest, ArraysAssignTheirValuesAndZeroTheRest)
 
 TEST_F(AutoInitTest, StringsAreCopied)
 {
-    PcodellNode *literal = translateStringLiteral("hi", here());
+    PcodellNode *literal = literalOf("hi");
     SymtblEntry *string = literal->data.expr.sym;
     declare("s", arrayOf(charType(), 6), item(literal));
     EXPECT_EQ(runs(), (Runs{"INITX:6"}));
