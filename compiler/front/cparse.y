@@ -225,13 +225,17 @@ extern int yychar;
 namespace {
 
 // The parser's free-text errors. A syntax error names the token met, the
-// lookahead; the others go as they are.
+// lookahead; the others go as they are. A faulty token that the scanner has
+// reported makes no second error: neither itself nor the token after it (a
+// literal without its closing quote took the rest of its line).
 void reportParserError(const char *message)
 {
     if (std::strcmp(message, "syntax error") != 0) {
         yyerror("%s", message);
         return;
     }
+    if (tokensSinceScannerFault() <= 1)
+        return;
     if (yychar == YYEOF || yychar == YYEMPTY)
         yyerror("syntax error at end of file");
     else if (yychar == PRAGMA)

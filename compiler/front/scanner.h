@@ -40,6 +40,10 @@ void noteTokenLine();
 // scanner has already read it.
 void setScannerLine(int32_t line);
 
+// How many tokens were delivered after the last one whose scanning raised an
+// error: 0 when it is the last token delivered; UINT32_MAX when there was
+// none.
+uint32_t tokensSinceScannerFault();
 // The text of the last token as a message shows it: at most 40 characters,
 // a byte that is no printable character as \\xNN.
 std::string shownTokenText();

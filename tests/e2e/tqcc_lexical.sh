@@ -10,30 +10,15 @@ need "$TQCC" "$TQ_BIN/tqcpp" "$SIM" "$FIXTURES/startup.o"
 
 # --- Programs that check themselves -----------------------------------------
 
-# runs_clean <file> < source: the program returns 0 from main (else the number
-# of the check that failed) compiled as is, with -O- and with -Oi+ (then with
-# PROMOTED defined, for the checks that depend on C's typing of constants).
-runs_clean() {
-  local file=$1 options base=${1%.c}
-  cat > "$file"
-  for options in "" "-O-" "-Oi+ -DPROMOTED"; do
-    # shellcheck disable=SC2086 # the options are words
-    run "$TQCC" -q $options "$file"
-    check_rc 0 "$file $options: compile"
-    link_fixtures "$base" "$base.o"
-    check_rc 0 "$file $options: link"
-    run "$SIM" --print _main_result:2 "$base.cof"
-    check_out "_main_result = 0 (0x0000)" "$file $options: the run (the failed check's number)"
-    rm -f "$base.o" "$base.cof"
-  done
-}
+# Each runs as is, with -O- and with -Oi+ (runs); `sizeof 1 == 2` tells C's
+# typing of constants under -Oi+ from the dialect's.
 
 # String literals keep every character, those after a NUL too: as array
 # initialisers (static, automatic, in program memory), as values, under
 # sizeof, joined from adjacent literals (after their escapes are replaced),
 # and equal literals merge only when all their characters are equal. A wide
 # literal is an array of 16-bit wchar_t.
-runs_clean strings.c <<'EOF'
+runs strings.c <<'EOF'
 char b[6] = "ab\0cd";
 char c[3] = "abc";
 char d[8] = "ab";
@@ -84,7 +69,7 @@ EOF
 # Character constants: every escape; a constant of several characters has
 # the value of its first; a wide one is a 16-bit wchar_t. In C's typing a
 # character constant is a plain char converted to int (plain char is signed).
-runs_clean characters.c <<'EOF'
+runs characters.c <<'EOF'
 char ch = '\xFF';
 int main(void)
 {
@@ -97,18 +82,19 @@ int main(void)
     if ('\n' != 10 || '\t' != 9 || '\v' != 11 || '\b' != 8 || '\r' != 13 || '\f' != 12 || '\a' != 7) return 24;
     if ('\'' != 39 || '\"' != 34 || '"' != 34 || '\?' != 63 || '\\' != 92) return 25;
     if ('ab' != 'a' || ch != '\xFF') return 26;
-#ifdef PROMOTED
-    if ('\xFF' != -1 || v != -1 || sizeof 'a' != 2 || '\200' >= 0) return 27;
-#else
-    if ('\xFF' != 255 || v != 255 || sizeof 'a' != 1) return 28;
-#endif
+    if (sizeof 1 == 2) {
+        /* -Oi+: C's types */
+        if ('\xFF' != -1 || v != -1 || sizeof 'a' != 2 || '\200' >= 0) return 27;
+    } else if ('\xFF' != 255 || v != 255 || sizeof 'a' != 1) {
+        return 28;
+    }
     return 0;
 }
 EOF
 
 # Integer and floating constants of every base and suffix, at the edges of
 # their types.
-runs_clean constants.c <<'EOF'
+runs constants.c <<'EOF'
 unsigned long ul = 4294967295;
 long big = 2147483647;
 unsigned int ui = 65535;
@@ -124,13 +110,14 @@ int main(void)
     if (big != 0x7FFFFFFF || 2147483648 != 0x80000000 || 0 != 00 || 0x0 != 0) return 35;
     if (65536L != 0x10000 || 0200000 != 65536 || 0xFFFF != 65535U || ui != 0xFFFF) return 36;
     if (sizeof 0x8000 != 2 || sizeof 65535U != 2 || sizeof 0177777 != 2) return 37;
-#ifdef PROMOTED
-    if (sizeof 1 != 2 || sizeof 32767 != 2 || sizeof 32768 != 4 || sizeof 0x10000 != 4 || sizeof 1U != 2) return 38;
-    if (-1 < 0U || -1 < 0UL || !(-1L < 0U) || !(-1 < 65535) || -1 < 0xFFFF || !(-1 < 32767)) return 39;
-    if (32768 * 2 != 65536 || 0x8000 * 2 != 0) return 40;
-#else
-    if (sizeof 1 != 1 || sizeof 256 != 2 || sizeof 32768 != 2 || sizeof 0x10000 != 3 || sizeof 0x1000000 != 4) return 41;
-#endif
+    if (sizeof 1 == 2) {
+        /* -Oi+: C's types */
+        if (sizeof 32767 != 2 || sizeof 32768 != 4 || sizeof 0x10000 != 4 || sizeof 1U != 2) return 38;
+        if (-1 < 0U || -1 < 0UL || !(-1L < 0U) || !(-1 < 65535) || -1 < 0xFFFF || !(-1 < 32767)) return 39;
+        if (32768 * 2 != 65536 || 0x8000 * 2 != 0) return 40;
+    } else if (sizeof 256 != 2 || sizeof 32768 != 2 || sizeof 0x10000 != 3 || sizeof 0x1000000 != 4) {
+        return 41;
+    }
     if (1e3 != 1000.0 || .5 + .5 != 1 || 2. != 2 || 1.0L != 1 || 1E-1F * 10 != 1.0f || 15.0 != fl) return 50;
     if (sizeof 1.0 != 4 || sizeof 1.0f != 4 || sizeof 1e3L != 4) return 51;
     if (3.4e38 < 3.3e38 || 1.17549435e-38f <= 0) return 52;

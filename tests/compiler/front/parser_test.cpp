@@ -612,6 +612,29 @@ TEST_F(ParserTest, InlineAssemblyOperands)
     }
 }
 
+// A token the scanner has reported draws no syntax error of its own, nor
+// does the token after it; one further on does.
+TEST_F(ParserTest, AFaultyTokenMakesNoSecondError)
+{
+    const struct {
+        const char *text;
+        const char *output;
+    } cases[] = {
+        {"int 2x;", "f.c:1:Error [1064] invalid constant '2x'\n"},
+        {"char *s = \"abc;\nint y;", "f.c:1:Error [1061] unterminated string literal\n"},
+        {"char c = 'a;", "f.c:1:Error [1062] unterminated character constant\n"},
+        {"int x = 1 '\\q';", "f.c:1:Error [1103] unknown escape sequence '\\q'\n"},
+        {"int x @ = 1;", "f.c:1:Error [1060] invalid character '@'\n"},
+        {"int x = 08; int y = = 1;",
+         "f.c:1:Error [1065] invalid digit in octal constant '08'\nf.c:1:Error: syntax error at '='\n"},
+    };
+    for (const auto &c : cases) {
+        resetDiagnostics();
+        parse(c.text);
+        EXPECT_EQ(output, c.output) << c.text;
+    }
+}
+
 // Adjacent literals join with all their characters, NULs included; wide ones
 // with wide ones only.
 TEST_F(ParserTest, AdjacentLiteralsJoinWholeAndOfOneKind)
