@@ -201,7 +201,7 @@ EOF
 # language and the dialect's, the constants at the ends of their ranges.
 cat > twins.c <<'EOF'
 int x1 ; int y1	; int z1 ; int w1 ; int u1 ;
-char *s1 = "abc";
+char s1[] = "abc";
 int c0 = 'a', c1 = '\0';
 int a1 = 010, a3 = 0x12345678;
 long a2 = 4294967295, a5 = 1lu, a6 = 1L;
@@ -209,7 +209,7 @@ unsigned a4 = 1u;
 int a7 = 0x0, b1 = 0x1e + 1;
 double a8 = 1e0, a9 = 1.5f, b2 = 3.4e38;
 int e1 = '\x41', e2 = '\377', e6 = '\10', f1 = '\?';
-char *e3 = "\x12" "34", *e4 = "ab\377", *e9 = "\e\E\^A\N";
+char e3[] = "\x12" "34", e4[] = "ab\377", e9[] = "\e\E\^A\N";
 unsigned e5 = L'\xFFFF';
 #pragma whatever @ 08 '\q' "\q
 EOF
