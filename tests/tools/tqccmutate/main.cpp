@@ -3,13 +3,16 @@
 // number and its index alone, so a run repeats exactly and --only replays
 // one mutant.
 //
-//   tqccmutate --tqcc PATH [--seed N] [--count N] [--hang-limit SECONDS]
-//              [--only INDEX] [--keep DIR] SEED.c...
+//   tqccmutate --tqcc PATH [--host-cc PATH] [--seed N] [--count N]
+//              [--hang-limit SECONDS] [--only INDEX] [--keep DIR] SEED.c...
 //
 // Mutant i takes seed program i modulo their number and the options
 // "", "-Oi+", "-O-" in turn. Exit 0 when every mutant was answered
 // soundly, 1 when one was not (each is printed with its source), 2 on a
-// usage error.
+// usage error. With --host-cc, a mutant that tqcc accepts is also given to
+// the host's C compiler in C89 mode (hostcheck.h); one that the host refuses
+// is listed for a look, not counted as a fault: the dialect differs from
+// C89. Only mutants of seeds that the host accepts are judged so.
 #include <dirent.h>
 #include <unistd.h>
 
@@ -22,6 +25,7 @@
 #include <string>
 #include <vector>
 
+#include "hostcheck.h"
 #include "mutator.h"
 #include "runtimefixture.h"
 #include "verdict.h"
@@ -30,6 +34,7 @@ namespace {
 
 struct Options {
     std::string tqcc;
+    std::string hostCc;
     uint64_t seed = 1;
     long count = 300;
     int hangLimit = 600;
@@ -41,8 +46,8 @@ struct Options {
 int usage(const char *message)
 {
     std::fprintf(stderr, "tqccmutate: %s\n", message);
-    std::fprintf(stderr, "usage: tqccmutate --tqcc PATH [--seed N] [--count N] [--hang-limit SECONDS] "
-                         "[--only INDEX] [--keep DIR] SEED.c...\n");
+    std::fprintf(stderr, "usage: tqccmutate --tqcc PATH [--host-cc PATH] [--seed N] [--count N] "
+                         "[--hang-limit SECONDS] [--only INDEX] [--keep DIR] SEED.c...\n");
     return 2;
 }
 
@@ -78,6 +83,23 @@ void clear(const std::string &dir)
         runtime::runCommand({"/bin/rm", "-rf", dir + "/" + name});
 }
 
+// The host compiler's verdict on a text in C89 mode: empty when it accepts
+// it, else its first error line.
+std::string hostRefusal(const std::string &hostCc, runtime::Scratch &scratch, const std::string &text,
+                        int hangLimit)
+{
+    scratch.write("h.c", text);
+    std::vector<std::string> args = {hostCc};
+    for (const char *option : tqccmutate::kHostOptions)
+        args.push_back(option);
+    args.push_back("h.c");
+    const runtime::Result result = runtime::runCommandIn(scratch.path(""), args, hangLimit);
+    if (result.status == 0)
+        return "";
+    const std::string line = tqccmutate::firstHostError(result.err + result.out);
+    return line.empty() ? "status " + std::to_string(result.status) : line;
+}
+
 // The generator of mutant `index`: the seed and the index mixed.
 tqccmutate::Random generatorOf(uint64_t seed, long index)
 {
@@ -95,6 +117,8 @@ int main(int argc, char **argv)
         const bool hasValue = i + 1 < argc;
         if (arg == "--tqcc" && hasValue)
             options.tqcc = argv[++i];
+        else if (arg == "--host-cc" && hasValue)
+            options.hostCc = argv[++i];
         else if (arg == "--seed" && hasValue)
             options.seed = std::strtoull(argv[++i], nullptr, 10);
         else if (arg == "--count" && hasValue)
@@ -112,6 +136,8 @@ int main(int argc, char **argv)
     }
     if (options.tqcc.empty() || access(options.tqcc.c_str(), X_OK) != 0)
         return usage("--tqcc must name the compiler");
+    if (!options.hostCc.empty() && access(options.hostCc.c_str(), X_OK) != 0)
+        return usage("--host-cc must name the host's C compiler");
     if (options.seeds.empty() || options.count < 1 || options.hangLimit < 1)
         return usage("seed programs, a count and a hang limit above 0 are needed");
     std::vector<std::string> sources;
@@ -122,10 +148,23 @@ int main(int argc, char **argv)
         sources.push_back(text);
     }
 
+    // Seeds that the host refuses as they stand (the dialect's bit-fields of
+    // char, inline assembly) tell nothing about their mutants.
+    runtime::Scratch hostScratch;
+    std::vector<bool> hostJudges(sources.size(), false);
+    size_t judgedSeeds = 0;
+    if (!options.hostCc.empty()) {
+        for (size_t i = 0; i < sources.size(); ++i) {
+            const std::string text = tqccmutate::hostText(sources[i]);
+            hostJudges[i] = !text.empty() && hostRefusal(options.hostCc, hostScratch, text, options.hangLimit).empty();
+            judgedSeeds += hostJudges[i] ? 1 : 0;
+        }
+    }
+
     static const char *const kModes[] = {"", "-Oi+", "-O-"};
     runtime::Scratch scratch;
     const std::string dir = scratch.path("");
-    long tried = 0, faulty = 0, clean = 0;
+    long tried = 0, faulty = 0, clean = 0, hostRefused = 0;
     const long first = options.only >= 0 ? options.only : 0;
     const long last = options.only >= 0 ? options.only + 1 : options.count;
     for (long index = first; index < last; ++index) {
@@ -151,6 +190,23 @@ int main(int argc, char **argv)
         ++tried;
         if (result.status == 0)
             ++clean;
+        const std::string hostText = tqccmutate::hostText(mutant);
+        if (faults.empty() && result.status == 0 && hostJudges[which] && !hostText.empty()) {
+            const std::string refusal = hostRefusal(options.hostCc, hostScratch, hostText, options.hangLimit);
+            if (!refusal.empty()) {
+                ++hostRefused;
+                // A warning of tqcc may be the diagnostic C asks for.
+                const bool warned = result.out.find("Warning") != std::string::npos;
+                std::cout << "ACCEPTED, HOST REFUSES: mutant " << index << " of " << options.seeds[which]
+                          << " (options '" << mode << "'; " << edits << (warned ? "; tqcc warned" : "")
+                          << "): " << refusal << "\n";
+                if (!options.keep.empty()) {
+                    std::ofstream saved(options.keep + "/accepted-" + std::to_string(index) + ".c",
+                                        std::ios::binary);
+                    saved << mutant;
+                }
+            }
+        }
         if (faults.empty())
             continue;
         ++faulty;
@@ -167,6 +223,10 @@ int main(int argc, char **argv)
     }
     std::cout << "tqccmutate: " << tried << " mutants of " << sources.size() << " programs (seed "
               << options.seed << "): " << clean << " compiled, " << tried - clean << " refused, " << faulty
-              << " answered unsoundly\n";
+              << " answered unsoundly";
+    if (!options.hostCc.empty())
+        std::cout << "; " << hostRefused << " accepted that the host compiler refuses in C89 mode (mutants of "
+                  << judgedSeeds << " seeds judged)";
+    std::cout << "\n";
     return faulty == 0 ? 0 : 1;
 }
