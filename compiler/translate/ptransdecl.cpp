@@ -6,6 +6,7 @@
 #include "ptransinternal.h"
 #include "symtbl.h"
 #include "trndecl.h"
+#include "trnexprtypes.h"
 #include "trnfuncstate.h"
 #include "trnstmt.h"
 #include "trntypes.h"
@@ -91,11 +92,12 @@ PcodellList *declareName(HlNode *decl, HlNode *name)
     const typehl *specifiers = decl->data.decl.list;
     Type *type = typeFromSpecifiers(specifiers);
     uint8_t storage = specifierStorage(specifiers);
-    if (const SymtblEntry *tag = incompleteTag(type)) {
-        if (storage != STORAGE_EXTERN) {
-            cerror(1165, tag->name != nullptr ? tag->name : "");
-            return newPcodellListItem(makeNop(decl->pos));
-        }
+    const SymtblEntry *tag = incompleteElementTagOf(type);
+    if (tag == nullptr && storage != STORAGE_EXTERN)
+        tag = incompleteTag(type);
+    if (tag != nullptr) {
+        cerror(1165, tag->name != nullptr ? tag->name : "");
+        return newPcodellListItem(makeNop(decl->pos));
     }
     const char *text = name->data.ident.name;
     if (incompleteObject(type, storage, hasInitializer(decl))) {

@@ -80,6 +80,15 @@ bool isAfterError(const PcodellNode *node)
     return node != nullptr && node->afterError != 0;
 }
 
+const SymtblEntry *incompleteElementTagOf(const Type *type)
+{
+    if (type == nullptr || type->type != ARRAY_TYPE)
+        return nullptr;
+    while (type != nullptr && type->type == ARRAY_TYPE)
+        type = type->next;
+    return incompleteTagOf(type);
+}
+
 Type *newTruthType()
 {
     return copyType(getPredefinedType(isNoIntegerPromotion() ? PREDEF_PLAIN_CHAR : PREDEF_INT));

@@ -21,6 +21,10 @@ const Type *underlyingType(const Type *type);
 bool isUnsignedIntegerType(const Type *type);
 // The tag of a struct or union that has no member list yet, else null.
 const SymtblEntry *incompleteTagOf(const Type *type);
+// For an array (of arrays ...) whose elements are such a struct or union,
+// that tag, else null: an array needs complete elements, whatever its
+// storage.
+const SymtblEntry *incompleteElementTagOf(const Type *type);
 
 // Pointer arithmetic steps by the size of the object pointed to: false
 // after error 1207 for an incomplete structure or union, 1186 for void or a

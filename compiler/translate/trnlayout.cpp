@@ -18,6 +18,7 @@
 #include "symtbl.h"
 #include "tqassert.h"
 #include "trnentry.h"
+#include "trnexprtypes.h"
 #include "trntypes.h"
 #include "type.h"
 
@@ -44,7 +45,10 @@ Type *memberType(const TypehlSpec *member)
     Type *type = typeFromSpecifiers(member->data.member.list);
     TQ_ASSERT(type != NULL);
     const char *name = member->data.member.name != nullptr ? member->data.member.name : "";
-    if (const SymtblEntry *tag = incompleteTag(type)) {
+    const SymtblEntry *tag = incompleteTag(type);
+    if (tag == nullptr)
+        tag = incompleteElementTagOf(type);
+    if (tag != nullptr) {
         cerror(1165, tag->name != nullptr ? tag->name : "");
         return nullptr;
     }
