@@ -298,6 +298,9 @@ const MessageEntry sMessageTable[] = {
     {1200, "cannot reference the address of a bitfield",
      "The address operator '&' cannot be applied to a bitfield member, since a bitfield need not "
      "start at a byte boundary."},
+    {1222, "cannot reference the address of 'register' variable '%s'",
+     "The address operator '&' cannot be applied to a variable declared 'register'. Leave out "
+     "'register' where the variable's address is needed."},
     {1201, "cannot dereference a pointer to 'void' type",
      "A pointer to 'void' has no object type; cast it to a pointer to the type of the object before "
      "using '*', '->' or a subscript."},

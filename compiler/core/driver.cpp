@@ -22,6 +22,20 @@ void makePositionCurrent(const SourcePos &pos)
         std::snprintf(currentFileName, kFileNameSize, "%s", pos.file);
 }
 
+// The file name is copied only when it differs from the current one (most
+// positions name the file that is current already).
+DiagnosticPosition::DiagnosticPosition(SourcePos pos) : line_(currentLine), file_(currentFileName)
+{
+    if (pos.file == nullptr)
+        return;
+    makePositionCurrent(pos);
+}
+
+DiagnosticPosition::~DiagnosticPosition()
+{
+    makePositionCurrent(makeSourcePos(line_, file_.c_str()));
+}
+
 namespace {
 
 uint8_t sDevice = kDefaultDevice;

@@ -30,6 +30,21 @@ extern char currentFileName[kFileNameSize];
 // raised while the back end handles it (a position without a file keeps the
 // current file).
 void makePositionCurrent(const SourcePos &pos);
+// While it lives, diagnostics show the given position (a statement's keyword,
+// a declarator) instead of the current one, which the parsers have moved on
+// to the end of the construct; the current position comes back afterwards. A
+// position without a file changes nothing.
+class DiagnosticPosition {
+public:
+    explicit DiagnosticPosition(SourcePos pos);
+    ~DiagnosticPosition();
+    DiagnosticPosition(const DiagnosticPosition &) = delete;
+    DiagnosticPosition &operator=(const DiagnosticPosition &) = delete;
+
+private:
+    int32_t line_;
+    std::string file_;
+};
 // Absolute path of the source file; the object file names its source by it.
 extern char sourceFullPath[kFileNameSize];
 // The opened preprocessed file, the scanner's input; null until the driver opens it.

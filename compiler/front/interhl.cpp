@@ -8,6 +8,7 @@
 
 #include "cerror.h"
 #include "ctokens.h"
+#include "driver.h"
 #include "hashtable.h"
 #include "hlalloc.h"
 #include "tqassert.h"
@@ -447,6 +448,9 @@ HlNode *newHlFunction(typehl *specifiers, typehl *declarator, const char *name, 
                       SourcePos pos)
 {
     (void)specifiers;
+    // The body has been read by now: a fault of the declarator is reported
+    // at its line, not at the closing brace.
+    DiagnosticPosition at(pos);
     if (!declarator || !declarator->head || declarator->head->code != D_FUNCTION) {
         cerror(1100);
         return nopAt(pos);

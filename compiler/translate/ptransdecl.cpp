@@ -14,6 +14,15 @@
 
 namespace {
 
+bool declaredRegister(const typehl *specifiers)
+{
+    for (const TypehlSpec *spec = specifiers->head; spec != nullptr; spec = spec->next) {
+        if (spec->code == D_REGISTER)
+            return true;
+    }
+    return false;
+}
+
 // A structure or union whose tag has no member list yet.
 const SymtblEntry *incompleteTag(const Type *type)
 {
@@ -118,6 +127,8 @@ PcodellList *declareName(HlNode *decl, HlNode *name)
     SymtblEntry *sym = translateDeclaration(text, type, linkage, storage, decl->pos);
     if (sym == nullptr)
         return newPcodellListItem(makeNop(decl->pos));
+    if (declaredRegister(specifiers))
+        sym->defFlags |= SYM_REGISTER;
     return translateDeclarationNode(sym, decl->pos);
 }
 

@@ -68,20 +68,6 @@ SourcePos currentPosition()
 
 } // namespace
 
-// The file name is copied only when it differs from the current one (most
-// positions name the file that is current already).
-DiagnosticPosition::DiagnosticPosition(SourcePos pos) : line_(currentLine), file_(currentFileName)
-{
-    if (pos.file == nullptr)
-        return;
-    makePositionCurrent(pos);
-}
-
-DiagnosticPosition::~DiagnosticPosition()
-{
-    makePositionCurrent(makeSourcePos(line_, file_.c_str()));
-}
-
 SymtblEntry *functionLabel(const char *name)
 {
     if (SymtblEntry *label = findLabel(name))

@@ -5,24 +5,10 @@
 #include <cstdint>
 #include <string>
 
+#include "driver.h"
 #include "sourcepos.h"
 
 struct SymtblEntry;
-
-// While it lives, diagnostics show the given position (a statement's
-// keyword) instead of the tree grammar's current one, which has moved on to
-// the end of the statement; the current position comes back afterwards.
-class DiagnosticPosition {
-public:
-    explicit DiagnosticPosition(SourcePos pos);
-    ~DiagnosticPosition();
-    DiagnosticPosition(const DiagnosticPosition &) = delete;
-    DiagnosticPosition &operator=(const DiagnosticPosition &) = delete;
-
-private:
-    int32_t line_;
-    std::string file_;
-};
 
 // A label of the current function by name: found, or inserted.
 SymtblEntry *functionLabel(const char *name);

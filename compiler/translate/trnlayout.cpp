@@ -5,8 +5,6 @@
 // bit-field that does not fit in the rest of the current byte starts the next
 // one, and a member that is not a bit-field closes a partly used byte.
 #include <cstdint>
-#include <cstdio>
-#include <cstring>
 #include <set>
 #include <string>
 
@@ -99,35 +97,10 @@ bool isIntegralBasic(const Type *type)
            (type->data.basic.base == BT_CHAR || type->data.basic.base == BT_INT);
 }
 
-// While it lives, diagnostics name the position of a bit-field's width
-// expression: the member's own line rather than the end of the declaration.
-class WidthPosition {
-public:
-    explicit WidthPosition(const HlNode *expression) : line_(currentLine)
-    {
-        std::memcpy(file_, currentFileName, sizeof file_);
-        if (expression->pos.file != nullptr) {
-            currentLine = expression->pos.line;
-            std::snprintf(currentFileName, sizeof currentFileName, "%s", expression->pos.file);
-        }
-    }
-    ~WidthPosition()
-    {
-        currentLine = line_;
-        std::memcpy(currentFileName, file_, sizeof file_);
-    }
-    WidthPosition(const WidthPosition &) = delete;
-    WidthPosition &operator=(const WidthPosition &) = delete;
-
-private:
-    int32_t line_;
-    char file_[kFileNameSize];
-};
-
 // The width of a bit-field, or -1 when the member is to be left out.
 long bitFieldWidth(const HlNode *expression)
 {
-    WidthPosition position(expression);
+    DiagnosticPosition position(expression->pos);
     // A constant that is not an integer (0.5, 1e-308) is refused like any
     // other width of another type.
     PcodellNode *value = translateConstExpr(expression);
@@ -158,14 +131,14 @@ long bitFieldWidth(const HlNode *expression)
 long checkedBitFieldWidth(const Type *type, const char *name, const HlNode *widthExpression)
 {
     if (!isIntegralBasic(type)) {
-        WidthPosition position(widthExpression);
+        DiagnosticPosition position(widthExpression->pos);
         cerror(1170);
         return -1;
     }
     const long width = bitFieldWidth(widthExpression);
     if (width == 0 && name != nullptr) {
         // A named bit-field of width 0 could hold nothing.
-        WidthPosition position(widthExpression);
+        DiagnosticPosition position(widthExpression->pos);
         cerror(1176, name);
         return -1;
     }

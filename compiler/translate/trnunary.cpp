@@ -24,6 +24,16 @@ bool isBitfieldOperand(const PcodellNode *x)
     return x->left != nullptr && isPcodellBitfield(x->left);
 }
 
+// The variable declared 'register' that x reads, or null.
+const SymtblEntry *registerVariable(const PcodellNode *x)
+{
+    const PcodellNode *address = x->left;
+    if (address == nullptr || !isPcodellIdentifier(address))
+        return nullptr;
+    const SymtblEntry *sym = address->data.expr.sym;
+    return sym != nullptr && (sym->defFlags & SYM_REGISTER) != 0 ? sym : nullptr;
+}
+
 // A non-constant result of the truth type.
 PcodellNode *ofTruthType(PcodellNode *node)
 {
@@ -94,6 +104,10 @@ PcodellNode *translateAddressOf(PcodellNode *x, SourcePos pos)
         cerror(1200);
         return x;
     }
+    // The variable lives in memory like any other here, so its address is
+    // built all the same: what uses it draws no further error.
+    if (const SymtblEntry *variable = registerVariable(x))
+        cerror(1222, variable->name);
     Type *target = copyType(x->type);
     const bool placed = (target->location == RAM_LOC || target->location == ROM_LOC) &&
                         (target->range == NEAR_RANGE || target->range == FAR_RANGE);
