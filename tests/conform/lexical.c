@@ -161,25 +161,19 @@ cd";
      * unsigned char in the dialect. */
 #if PROMOTIONS
     check(59, sizeof 'a' == 2 && '\x7f' == 127);
-#if PENDING_LEX
     check(64, '\377' == -1 && '\xff' < 0 && '\200' == -128);
-#endif
 #else
     check(59, sizeof 'a' == 1 && '\377' == 255 && '\xff' > 0);
 #endif
 
     /* Wide characters: wchar_t is 16 bits. */
     check(60, L'a' == 97 && L'\0' == 0 && L'\n' == 10);
-#if PROMOTIONS || PENDING_LEX
     check(63, sizeof L'a' == 2);
-#endif
     check(61, L'\377' == 255 && L'\x7f' == 127);
-#if PENDING_LEX
     check(62, L'\x100' == 256 && L'\x1234' == 0x1234 && L'\777' == 511);
     /* Wide string literals: arrays of the 16-bit wchar_t. */
     check(65, sizeof L"ab" == 6 && sizeof L"ab"[0] == 2 && L"ab"[1] == 'b' && L"ab"[2] == 0);
     check(66, L"\x1234"[0] == 0x1234 && (L"a" L"bc")[2] == 'c' && sizeof(L"a" L"bc") == 8);
-#endif
 
     /* String literals. */
     check(70, sizeof "abc" == 4 && sizeof "" == 1 && sizeof("ab" "cd") == 5);
@@ -198,7 +192,6 @@ cd";
     for (i = 0; i < 8; i++)
         buf[i] = "0123456"[i];
     check(82, buf[0] == '0' && buf[6] == '6' && buf[7] == 0);
-#if PENDING_LEX
     check(83, sizeof "ab\0cd" == 6 && "ab\0cd"[3] == 'c' && "a\x00" "b"[2] == 'b');
     {
         static char nul[6] = "ab\0cd";
@@ -206,10 +199,9 @@ cd";
     }
     /* A hexadecimal escape takes every hexadecimal digit that follows. */
     {
-        static char hex[] = "\x000041B";
-        check(85, sizeof hex == 3 && hex[0] == 'A' && hex[1] == 'B' && "\x00041"[0] == 'A');
+        static char hex[] = "\x000041Z";
+        check(85, sizeof hex == 3 && hex[0] == 'A' && hex[1] == 'Z' && "\x00041"[0] == 'A');
     }
-#endif
 
     /* Operators and punctuators: the longest token is taken. */
     i = 5;
