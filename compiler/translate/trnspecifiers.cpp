@@ -571,10 +571,12 @@ Type *TypeBuilder::build(const typehl *specifiers)
             }
             if (code <= D_LONG) {
                 baseSpecifier(spec);
-            } else if (code == D_CONST) {
-                const_ = true;
-            } else if (code == D_VOLATILE) {
-                volatile_ = true;
+            } else if (code == D_CONST || code == D_VOLATILE) {
+                // A qualifier given twice in one list is no type (C89 6.5.3).
+                bool &seen = code == D_CONST ? const_ : volatile_;
+                if (seen)
+                    cerrorOnce(writtenPlace(spec), 1166);
+                seen = true;
             } else if (code == D_ROM) {
                 location_ = kRomKeyword;
             } else if (code == D_RAM) {

@@ -8,16 +8,16 @@
 
 namespace {
 
-struct Row {
+struct TypeRuleRow {
     const char *text;
     std::string diagnostics;  // the console's whole output; "" for none
 };
 
 class TypeRulesTest : public SourceTest {
 protected:
-    void expectRows(const std::vector<Row> &rows)
+    void expectRows(const std::vector<TypeRuleRow> &rows)
     {
-        for (const Row &row : rows) {
+        for (const TypeRuleRow &row : rows) {
             resetDiagnostics();
             translate(row.text);
             EXPECT_EQ(output, row.diagnostics) << row.text;
