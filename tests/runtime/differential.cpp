@@ -173,7 +173,8 @@ std::string targetProgram(const std::vector<CCase> &table, bool access)
 
 std::string hostProgram(const std::vector<CCase> &table)
 {
-    std::string text = "#include \"diffhost.h\"\n" + rowsText(table, false) + "\nint main()\n{\n" + calls(table);
+    std::string text = "#include \"diffhost.h\"\n" + rowsText(table, false) +
+                       "\nint main(int argc, char **argv)\n{\n    diffTypingFrom(argc, argv);\n" + calls(table);
     for (const CCase &row : table) {
         for (const auto &result : row.results) {
             const std::string name = globalName(row, result.second);
@@ -192,21 +193,19 @@ std::vector<std::string> runDifferential(const std::vector<CCase> &table,
         return problems;
     Scratch dir;
 
-    // The host's values, with C's integer promotions for the option sets
-    // that turn them on and without for the others.
+    // The host's values: one program, run with C's integer promotions for
+    // the option sets that turn them on and without for the others.
     dir.write("host.cpp", hostProgram(table));
+    Result host = runCommand({TQ_HOST_CXX, "-std=c++17", "-w", "-I", TQ_RUNTIME_SOURCE_DIR, "-o",
+                              dir.path("host"), dir.path("host.cpp")});
+    if (host.status != 0)
+        return {"host compiler failed:\n" + host.out + host.err};
     std::map<bool, std::map<std::string, std::string>> expectedOf;
     for (const std::vector<std::string> &options : optionSets) {
         const bool promote = promotes(options);
         if (expectedOf.count(promote) != 0)
             continue;
-        const std::string program = dir.path(promote ? "host-promoted" : "host");
-        Result host = runCommand({TQ_HOST_CXX, "-std=c++17", "-w", "-I", TQ_RUNTIME_SOURCE_DIR,
-                                  std::string("-DDIFF_PROMOTE=") + (promote ? "1" : "0"), "-o", program,
-                                  dir.path("host.cpp")});
-        if (host.status != 0)
-            return {"host compiler failed:\n" + host.out + host.err};
-        host = runCommand({program});
+        host = promote ? runCommand({dir.path("host"), "promote"}) : runCommand({dir.path("host")});
         if (host.status != 0)
             return {"host program failed:\n" + host.out + host.err};
         expectedOf[promote] = printedValues(host.out);

@@ -33,8 +33,9 @@
 //   t): on the host the dialect's own arithmetic (diffhost.h), t op v at
 //   the common type of the usual arithmetic conversions, with C's integer
 //   promotions (16-bit int) when the option set has -Oi+ and without
-//   otherwise: the host program is compiled once for each of the two modes
-//   the option sets need. Its value v may be a constant as written in C
+//   otherwise: the host program is compiled once and run once for each of
+//   the two typings the option sets need. Its value v may be a constant as
+//   written in C
 //   (-7L, 300U): the host types it as the compiler does.
 //   TARGET(x, value) is x on the target and the value on the host: for an
 //   expression whose meaning hangs on the width of int (the type of 40000 or
@@ -71,8 +72,8 @@ std::string targetProgram(const std::vector<CCase> &table, bool access);
 std::string hostProgram(const std::vector<CCase> &table);
 
 // Runs the table on both sides, the target once per option set (tqcc
-// options, e.g. {"-O-"}), each compared with the host program of its mode
-// (with or without C's integer promotions). Returns one line per
+// options, e.g. {"-O-"}), each compared with the host program's run in its
+// typing (with or without C's integer promotions). Returns one line per
 // disagreement ("<option set>: <result>: target <line>, host <line>") or per
 // failed step (with the step's output); empty when every value agrees.
 std::vector<std::string> runDifferential(const std::vector<CCase> &table,

@@ -94,9 +94,10 @@ inline uint8_t SHR8(uint8_t x, int n) { return static_cast<uint8_t>(x >> n); }
 // for an object t (op one of += -= *= /= %= &= |= ^= <<= >>=), CAB the same
 // for a bit-field t. t op v is done at the type the usual arithmetic
 // conversions give: with C's integer promotions (a char becomes a 16-bit
-// int) when the program is compiled with -Oi+ (the runner compiles the host
-// program with DIFF_PROMOTE 1 then), without them otherwise (two chars stay
-// chars; a signed and an unsigned char meet as unsigned chars). Then the
+// int) for an option set with -Oi+ (the runner runs the host program with
+// the argument "promote" then: diffmodel::promote), without them otherwise
+// (two chars stay chars; a signed and an unsigned char meet as unsigned
+// chars). Then the
 // result is converted to t's type. <<= and >>= shift t's promoted value (>>
 // fills with zeros at that width). A float on either side makes it a float
 // operation.
@@ -104,11 +105,12 @@ inline uint8_t SHR8(uint8_t x, int n) { return static_cast<uint8_t>(x >> n); }
 // The value v is typed by its host type, except a constant written as such
 // (digits with an optional U or L suffix, optionally negated): it takes the
 // type the compiler gives that text (by value by default; C's with -Oi+).
-#ifndef DIFF_PROMOTE
-#define DIFF_PROMOTE 0
-#endif
-
 namespace diffmodel {
+
+// The typing of the run: C's integer promotions and C's constant types
+// (true) or the dialect's (false). main sets it from its argument before the
+// first row runs, so one compiled program gives the values of both typings.
+inline bool promote = false;
 
 struct Kind {
     int bits;       // 8, 16, 24 or 32; 0 for float
@@ -131,7 +133,7 @@ template <> struct KindOf<float> { static constexpr Kind kind{0, true}; };
 
 inline Kind promoted(Kind k)
 {
-    return DIFF_PROMOTE && k.bits == 8 ? Kind{16, true} : k;
+    return promote && k.bits == 8 ? Kind{16, true} : k;
 }
 
 // The usual arithmetic conversions of two promoted integer kinds.
@@ -202,7 +204,7 @@ inline bool constantKind(const char *text, Kind &kind)
             return false;
     }
     const bool isDecimal = digits[0] != '0';
-    if (DIFF_PROMOTE) {
+    if (promote) {
         // C's types with a 16-bit int; a negated constant keeps its type.
         if (!isLong && !isUnsigned && value <= 0x7FFF)
             kind = {16, true};
@@ -316,6 +318,18 @@ template <class T, class V> T &compoundAssign(T &t, const char *opText, const V 
 // An expression whose value the host's C cannot give (a constant's type
 // depends on the width of int): the host takes the value written beside it.
 #define TARGET(x, value) (value)
+
+// The host program's command line: no argument for the dialect's typing,
+// "promote" for C's. Anything else is a fault of the runner.
+inline void diffTypingFrom(int argc, char **argv)
+{
+    if (argc == 2 && std::strcmp(argv[1], "promote") == 0)
+        diffmodel::promote = true;
+    else if (argc != 1) {
+        std::fprintf(stderr, "usage: %s [promote]\n", argv[0]);
+        std::exit(2);
+    }
+}
 
 // One printed value, as dalvosim prints a global: the bytes from memory,
 // little-endian, in decimal and in hex with two digits a byte.
