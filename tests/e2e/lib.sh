@@ -24,7 +24,7 @@ cd "$tq_scratch" || exit 1
 run() {
   out=$("$@" 2>"$tq_scratch/.stderr")
   rc=$?
-  err=$(cat "$tq_scratch/.stderr")
+  err=$(<"$tq_scratch/.stderr")
 }
 
 fail() {
