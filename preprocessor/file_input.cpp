@@ -72,10 +72,6 @@ void file_input::skip_byte_order_mark()
 // a line feed, and a carriage return alone.
 int file_input::raw_char()
 {
-    if (!m_mark_checked) {
-        m_mark_checked = true;
-        skip_byte_order_mark();
-    }
     int c = raw_byte();
     if (c != '\r')
         return c;
@@ -96,6 +92,10 @@ void file_input::deliver(char *buf, size_t &n, int c)
 
 size_t file_input::fill(char *buf, size_t max)
 {
+    if (!m_mark_checked) {
+        m_mark_checked = true;
+        skip_byte_order_mark();
+    }
     size_t n = 0;
     while (n < max) {
         int c = m_ended ? EOF : raw_char();
