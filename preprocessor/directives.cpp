@@ -3,12 +3,11 @@
 
 #include "expr.h"
 #include "file_input.h"
+#include "ltescape.h"
 #include "macro.h"
 #include "ppstate.h"
 #include "scanner.h"
 
-#include <cctype>
-#include <cstring>
 #include <sys/stat.h>
 
 std::string source_file_dir;
@@ -66,37 +65,21 @@ void end_of_line_expected()
 }
 
 // The value of a string literal's characters (the text between the quotes):
-// escape sequences stand for the characters they name.
+// escape sequences stand for the characters they name, an unknown one for
+// the character after its backslash.
 std::string literal_value(const std::string &text)
 {
     std::string value;
-    for (size_t i = 0; i < text.size(); ++i) {
-        char c = text[i];
-        if (c != '\\' || i + 1 == text.size()) {
-            value += c;
+    const char *p = text.data();
+    const char *end = p + text.size();
+    while (p < end) {
+        if (*p != '\\' || p + 1 == end) {
+            value += *p++;
             continue;
         }
-        c = text[++i];
-        static const char simple[] = "n\nt\tv\vb\br\rf\fa\a";
-        const char *found = c != '\0' ? std::strchr(simple, c) : nullptr;
-        if (found && (found - simple) % 2 == 0) {
-            value += found[1];
-        } else if (c >= '0' && c <= '7') {
-            int v = 0;
-            for (int n = 0; n < 3 && i < text.size() && text[i] >= '0' && text[i] <= '7'; ++n, ++i)
-                v = v * 8 + (text[i] - '0');
-            --i;
-            value += static_cast<char>(v);
-        } else if (c == 'x') {
-            int v = 0;
-            while (i + 1 < text.size() && std::isxdigit(static_cast<unsigned char>(text[i + 1]))) {
-                char h = text[++i];
-                v = (v * 16 + (h <= '9' ? h - '0' : (h | 0x20) - 'a' + 10)) & 0xFF;
-            }
-            value += static_cast<char>(v);
-        } else {
-            value += c; // \\, \", \', \? and any other
-        }
+        const LtEscape escape = ltescapeRead(p, end, LtEscapeDialect{false, false});
+        value += static_cast<char>(escape.value & 0xFF);
+        p = escape.next;
     }
     return value;
 }

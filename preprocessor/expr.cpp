@@ -1,6 +1,7 @@
 // Constants and the recursive-descent evaluator of conditional expressions.
 #include "expr.h"
 
+#include "ltescape.h"
 #include "macro.h"
 #include "ppstate.h"
 #include "scanner.h"
@@ -421,37 +422,26 @@ void convert_char_constant(const char *text, size_t length)
         s_token_value = make_sint(0);
         return;
     }
-    // A character constant has type int.
+    // A character constant has type int; its value is that of its first
+    // character.
     if (*p != '\\') {
         s_token_value = make_sint(static_cast<unsigned char>(*p));
         return;
     }
-    ++p;
-    char c = p < end ? *p : 0;
-    uint32_t v;
-    if (c >= '0' && c <= '9') {
-        v = static_cast<uint32_t>(digits_value(p, end, 8, SINT_MAX_VALUE));
-    } else if (c == 'x') {
-        v = static_cast<uint32_t>(digits_value(p + 1, end, 16, SINT_MAX_VALUE));
-    } else {
-        switch (c) {
-        case 'n': v = 10; break;
-        case 't': v = 9; break;
-        case 'v': v = 11; break;
-        case 'b': v = 8; break;
-        case 'r': v = 13; break;
-        case 'f': v = 12; break;
-        case 'a': v = 7; break;
-        case '\\': v = 92; break;
-        case '?': v = 63; break;
-        case '\'': v = 39; break;
-        case '"': v = 34; break;
-        default:
-            report_message("unknown escape sequence");
-            v = 0;
-            break;
-        }
+    if (p + 1 == end) {
+        report_message("unknown escape sequence");
+        s_token_value = make_sint(0);
+        return;
     }
+    const LtEscape escape = ltescapeRead(p, end, LtEscapeDialect{false, false});
+    uint64_t v = escape.value;
+    if (escape.fault == LTESCAPE_UNKNOWN) {
+        report_message("unknown escape sequence");
+        v = 0;
+    }
+    // A numeric escape beyond the signed 32-bit range saturates.
+    if (v > SINT_MAX_VALUE)
+        v = SINT_MAX_VALUE;
     s_token_value = make_sint(static_cast<int32_t>(v));
 }
 

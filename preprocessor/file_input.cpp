@@ -49,13 +49,36 @@ int file_input::raw_byte()
     return static_cast<unsigned char>(m_raw[m_raw_pos++]);
 }
 
-// A carriage return is skipped and the character after it taken instead.
+// The byte-order mark that many editors write at the start of a UTF-8 file
+// is no character of the source.
+void file_input::skip_byte_order_mark()
+{
+    static const int mark[] = {0xEF, 0xBB, 0xBF};
+    int seen[3];
+    int n = 0;
+    while (n < 3 && (seen[n] = raw_byte()) == mark[n])
+        ++n;
+    if (n == 3)
+        return;
+    // No mark: what was read is read again. The byte that differed (unless
+    // the file ended there) goes back first, so it comes last.
+    if (seen[n] != EOF)
+        put_back(seen[n]);
+    while (n > 0)
+        put_back(seen[--n]);
+}
+
+// Every line end is a newline: a line feed, a carriage return followed by
+// a line feed, and a carriage return alone.
 int file_input::raw_char()
 {
     int c = raw_byte();
-    if (c == '\r')
-        c = raw_byte();
-    return c;
+    if (c != '\r')
+        return c;
+    int next = raw_byte();
+    if (next != '\n' && next != EOF)
+        put_back(next);
+    return '\n';
 }
 
 void file_input::deliver(char *buf, size_t &n, int c)
@@ -69,6 +92,10 @@ void file_input::deliver(char *buf, size_t &n, int c)
 
 size_t file_input::fill(char *buf, size_t max)
 {
+    if (!m_mark_checked) {
+        m_mark_checked = true;
+        skip_byte_order_mark();
+    }
     size_t n = 0;
     while (n < max) {
         int c = m_ended ? EOF : raw_char();
@@ -126,8 +153,6 @@ size_t file_input::fill(char *buf, size_t max)
             deliver(buf, n, '\\');
             continue;
         }
-        if (c == '\r')
-            c = ' ';
         deliver(buf, n, c);
     }
     return n;

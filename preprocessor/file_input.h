@@ -1,10 +1,12 @@
-// Reading of one source file: carriage returns dropped, trigraphs replaced,
-// lines ended by a backslash joined, a missing newline at the end supplied
-// (so that a directive, a literal or a macro call cannot run into the file
-// that included it). The scanner takes the characters in
-// blocks; the reader remembers where every line starts, so the line of any
-// position the scanner has reached can be told exactly even though the
-// scanner reads ahead.
+// Reading of one source file: a UTF-8 byte-order mark at its start skipped,
+// every line end (a line feed, a carriage return with a line feed, a
+// carriage return alone) made one newline, trigraphs replaced, lines ended
+// by a backslash joined, a missing newline at the end supplied (so that a
+// directive, a literal or a macro call cannot run into the file that
+// included it). The scanner takes the characters in blocks; the reader
+// remembers where every line starts, so the line of any position the
+// scanner has reached can be told exactly even though the scanner reads
+// ahead.
 #ifndef TQCPP_FILE_INPUT_H
 #define TQCPP_FILE_INPUT_H
 
@@ -40,6 +42,7 @@ public:
 
 private:
     int raw_byte();
+    void skip_byte_order_mark();
     int raw_char();
     void put_back(int c) { m_putback[m_putback_count++] = c; }
     void deliver(char *buf, size_t &n, int c);
@@ -55,6 +58,7 @@ private:
     size_t m_raw_len = 0;
     bool m_eof = false;
     bool m_read_error = false;
+    bool m_mark_checked = false;
     int m_putback[4];
     int m_putback_count = 0;
 

@@ -2,6 +2,7 @@
 // each included file inserted after the line that includes it, and beside
 // each line the addresses, words and disassembly of its code. Every listing
 // line also adds a LineInfo record to the COD file.
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <iostream>
@@ -43,17 +44,32 @@ bool isRegularFile(const std::string &name)
     return stat(name.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
-// Opens a source file for reading. Only regular files are read, so a name
-// that points at a device or a pipe cannot stall the listing. A name written
-// with '\' separators is also tried with '/'.
+// Skips the UTF-8 byte-order mark that many editors write at the start of a
+// file: it is no character of the first line.
+void skipByteOrderMark(std::ifstream &in)
+{
+    static const char mark[] = "\xEF\xBB\xBF";
+    char start[3];
+    in.read(start, 3);
+    if (in.gcount() == 3 && std::equal(start, start + 3, mark))
+        return;
+    in.clear();
+    in.seekg(0);
+}
+
+// Opens a source file for reading, past a byte-order mark. Only regular
+// files are read, so a name that points at a device or a pipe cannot stall
+// the listing. A name written with '\' separators is also tried with '/'.
 bool openSource(const std::string &name, std::ifstream &in)
 {
     std::string candidate = name;
     for (int attempt = 0; attempt < 2; ++attempt) {
         if (isRegularFile(candidate)) {
-            in.open(candidate);
-            if (in.is_open())
+            in.open(candidate, std::ios::binary);
+            if (in.is_open()) {
+                skipByteOrderMark(in);
                 return true;
+            }
         }
         if (candidate.find('\\') == std::string::npos)
             break;
@@ -242,32 +258,31 @@ int Coff2Cod::hasInclude(const Coff &coff, std::size_t index, int line)
 
 bool Coff2Cod::readSourceLine(std::istream &in)
 {
-    // One line up to its newline, however long; the listing keeps its first
-    // characters (up to a NUL, as a C string would end there) and drops the
-    // carriage return of a CR LF line end.
+    // One line up to its end, however long: a line feed, a carriage return
+    // and a line feed, or a carriage return alone, as the compiler counts
+    // lines. The listing keeps its first characters (up to a NUL, as a C
+    // string would end there).
     cSourceLine.clear();
     std::streambuf *buffer = in.rdbuf();
     bool any = false;
-    bool ended = false;
     bool cut = false;
-    std::size_t length = 0;
     for (;;) {
         const int c = buffer->sbumpc();
         if (c == std::char_traits<char>::eof())
             break;
         any = true;
-        if (c == '\n') {
-            ended = true;
+        if (c == '\n')
+            break;
+        if (c == '\r') {
+            if (buffer->sgetc() == '\n')
+                buffer->sbumpc();
             break;
         }
-        ++length;
         if (c == '\0')
             cut = true;
         if (!cut && cSourceLine.size() < MAX_SOURCE_TEXT)
             cSourceLine.push_back(static_cast<char>(c));
     }
-    if (ended && !cut && length == cSourceLine.size() && !cSourceLine.empty() && cSourceLine.back() == '\r')
-        cSourceLine.pop_back();
     return any;
 }
 

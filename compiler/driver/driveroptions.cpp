@@ -38,6 +38,15 @@ long leadingNumber(const char *text)
     return value;
 }
 
+// Whether the text begins with a number and holds more after it: an
+// option's number with a suffix that means nothing.
+bool numberWithRest(const char *text)
+{
+    char *end = nullptr;
+    std::strtol(text, &end, 10);
+    return end != text && *end != '\0';
+}
+
 void unrecognized(const char *text)
 {
     std::printf("Unrecognized option '%s' ignored\n", text);
@@ -103,6 +112,8 @@ void readMOption(const char *arg)
     } else if (equalsIgnoringCase(rest, "l")) {
         setDefaultRange(RAM_LOC, FAR_RANGE);
         setDefaultRange(ROM_LOC, FAR_RANGE);
+    } else {
+        unrecognized(arg + 1);
     }
 }
 
@@ -110,6 +121,10 @@ void readNOption(const char *arg)
 {
     if (arg[2] != 'w' && arg[2] != 'W') {
         unrecognized(arg);
+        return;
+    }
+    if (numberWithRest(arg + 3)) {
+        unrecognized(arg + 1);
         return;
     }
     long number = leadingNumber(arg + 3);
@@ -159,7 +174,24 @@ void readOOption(const char *arg)
         setWregTracking(on);
     } else if (text[0] == '-') {
         setOptimizerEnabled(0);
+    } else if (text[0] != '\0') {
+        // "-O" alone is all optimizations, the default.
+        unrecognized(arg + 1);
     }
+}
+
+// "-w1" to "-w3"; a number with more after it means nothing.
+void readWOption(const char *arg)
+{
+    if (numberWithRest(arg + 2)) {
+        unrecognized(arg + 1);
+        return;
+    }
+    long level = leadingNumber(arg + 2);
+    if (level >= 1 && level <= 3)
+        setWarningLevel(static_cast<uint32_t>(level));
+    else
+        std::printf("error level must be between 1 and 3. ignoring /w option\n");
 }
 
 // "-p=name" or "-p1..."; false for an unknown name (the run stops).
@@ -257,22 +289,19 @@ OptionOutcome readOptions(int argc, char **argv, DriverOptions &options)
             setSourceListing(1);
             break;
         case 'T':
-            if (arg[2] == 'p' || arg[2] == 'P')
+            if ((arg[2] == 'p' || arg[2] == 'P') && arg[3] == '\0')
                 options.showPreprocessor = true;
+            else if (arg[2] == 'p' || arg[2] == 'P' || arg[2] == '\0')
+                unrecognized(arg + 1);
             else
                 std::printf("\nUnknown test option '%c' ignored\n", arg[2]);
             break;
         case 'V':
             options.versionRequested = true;
             break;
-        case 'W': {
-            long level = leadingNumber(arg + 2);
-            if (level >= 1 && level <= 3)
-                setWarningLevel(static_cast<uint32_t>(level));
-            else
-                std::printf("error level must be between 1 and 3. ignoring /w option\n");
+        case 'W':
+            readWOption(arg);
             break;
-        }
         case 'X':
             if (arg[2] != '\0') {
                 std::printf("uknown option %s", arg);

@@ -8,6 +8,7 @@
 
 #include "cerror.h"
 #include "hlalloc.h"
+#include "ltescape.h"
 #include "scanner.h"
 
 int hexDigitValue(int c)
@@ -193,62 +194,24 @@ uint32_t readLiteralChar(const char **text, const char *end, const LiteralForm &
         *text = p + 1;
         return static_cast<unsigned char>(*p);
     }
-    const char *backslash = p++;
-    const int c = static_cast<unsigned char>(*p++);
     // The dialect's strings also know \e and \^c, and the letters of the
     // escapes in either case.
-    const int letter = inString ? std::tolower(c) : c;
-    uint64_t value = 0;
-    bool known = true;
-    switch (letter) {
-    case '"': case '\'': case '?': case '\\': value = static_cast<uint64_t>(c); break;
-    case 'a': value = 7; break;
-    case 'b': value = 8; break;
-    case 'f': value = 12; break;
-    case 'n': value = 10; break;
-    case 'r': value = 13; break;
-    case 't': value = 9; break;
-    case 'v': value = 11; break;
-    case 'e':
-        known = inString;
-        value = 27;
-        break;
-    case '^':
-        known = inString;
-        if (!known || p == end) {
-            value = '^';
-        } else {
-            value = static_cast<uint64_t>(std::toupper(static_cast<unsigned char>(*p)) - 64) & 0xFF;
-            ++p;
-        }
-        break;
-    case 'x': {
-        // All the hexadecimal digits that follow belong to the escape.
-        const char *digits = p;
-        value = readDigits(p, end, 16, INT32_MAX);
-        if (form.report && p == digits)
+    const LtEscape escape = ltescapeRead(p, end, LtEscapeDialect{inString, inString});
+    uint64_t value = escape.value;
+    if (form.report) {
+        if (escape.fault == LTESCAPE_NO_DIGITS)
             cerror(1069);
-        else if (form.report && value > form.largest)
-            cerror(1068, escapeText(backslash, p).c_str());
-        break;
+        else if (escape.fault == LTESCAPE_UNKNOWN)
+            // A character constant names itself whole, a string the escape.
+            cerror(1103, inString ? escapeText(p, escape.next).c_str() : form.constantText);
+        else if (value > form.largest)
+            cerror(1068, escapeText(p, escape.next).c_str());
     }
-    default:
-        known = c >= '0' && c <= '7';
-        if (known) {
-            --p;
-            value = readDigits(p, end, 8, 3);
-            if (form.report && value > form.largest)
-                cerror(1068, escapeText(backslash, p).c_str());
-        }
-        break;
-    }
-    if (!known) {
-        // A character constant names itself whole, a string the escape.
-        if (form.report)
-            cerror(1103, inString ? escapeText(backslash, p).c_str() : form.constantText);
-        value = inString ? static_cast<uint64_t>(c) : 0;
-    }
-    *text = p;
+    // An unknown escape is the character itself in a string, 0 in a
+    // character constant.
+    if (escape.fault == LTESCAPE_UNKNOWN && !inString)
+        value = 0;
+    *text = escape.next;
     return static_cast<uint32_t>(value & form.largest);
 }
 

@@ -288,6 +288,27 @@ TEST_F(ListingTest, LongLinesCountOnceAndLineEndsAreText)
                         row("000000", "0008", "RETURN", "x = 1;", "main.c") + noCode("end", "main.c"));
 }
 
+// A source from another editor is listed by the lines the compiler counted:
+// a CR alone ends a line as LF and CR LF do, and a byte-order mark at the
+// start is no character of the first line.
+TEST_F(ListingTest, EveryLineEndAndAByteOrderMark)
+{
+    const std::string expected = header(true) + noCode("a", "main.c") +
+                                 row("000000", "0008", "RETURN", "b", "main.c") + noCode("", "main.c") +
+                                 noCode("c", "main.c");
+    for (const std::string text : {"a\nb\n\nc\n", "a\r\nb\r\n\r\nc\r\n", "a\rb\r\rc", "\xEF\xBB\xBF" "a\rb\r\n\nc\r",
+                                   "\xEF\xBB\xBF" "a\nb\n\r\nc"}) {
+        writeFile("main.c", text);
+        CoffBuilder b("RB4010");
+        b.section(".code", SCN_CODE, 0, bytes({0x08, 0x00}));
+        b.line(".code", 0, 2, 0);
+        b.file("main.c");
+        b.eof();
+        b.symbol("end", 0, N_DEBUG, 107);
+        EXPECT_EQ(list(b.coff()), expected) << text;
+    }
+}
+
 TEST_F(ListingTest, RecordsOfCodeGoToTheDirectoryOfTheirPage)
 {
     writeFile("main.c", "low\nhigh\nnone\n");

@@ -117,11 +117,25 @@ done <<'CASES'
 -pfoo|Expecting '=' after '-p', option ignored
 -zap|Unrecognized option 'zap' ignored
 -help|Unrecognized option 'help' ignored
+-Oi++|Unrecognized option 'Oi++' ignored
+-Oi+,-Ou-|Unrecognized option 'Oi+,-Ou-' ignored
+-O3|Unrecognized option 'O3' ignored
+/Oz|Unrecognized option 'Oz' ignored
+-On|Unrecognized option 'On' ignored
+-On3|Unrecognized option 'On3' ignored
+-Ow+-|Unrecognized option 'Ow+-' ignored
+-mz|Unrecognized option 'mz' ignored
+-m|Unrecognized option 'm' ignored
+-ms2|Unrecognized option 'ms2' ignored
+-w2x|Unrecognized option 'w2x' ignored
+-nw2060x|Unrecognized option 'nw2060x' ignored
+-tpx|Unrecognized option 'tpx' ignored
+-t|Unrecognized option 't' ignored
 CASES
 run "$TQCC" -q -tq
 check_out "
 Unknown test option 'q' ignored" "unknown test option"
-for quiet_ok in -f -O -Oz -mz -S -e -d -Om-; do
+for quiet_ok in -f -O -S -e -d -Om- -O-; do
   run "$TQCC" -q "$quiet_ok"
   check_rc 0 "silent option $quiet_ok"
   check_out "" "silent option $quiet_ok"

@@ -54,4 +54,58 @@ for f in splice.c:3 call.c:4 comment.c:2; do
   check_contains "$out" "$f:" "error line in ${f%%:*}"
 done
 
+# Files from other editors: a UTF-8 byte-order mark at the start, CR LF or CR
+# line ends, in the source and in an included file (each form in both
+# places). The diagnostics name the lines of the same files with line feeds,
+# and the object, __LINE__'s values and line numbers included, is the one
+# the line-feed files give.
+in_form() {  # in_form FORM < text: the text with that form's mark and line ends
+  case "$1" in bom-*) printf '\xEF\xBB\xBF' ;; esac
+  case "$1" in
+    *crlf) sed 's/$/\r/' ;;
+    *cr) tr '\n' '\r' ;;
+    *) cat ;;
+  esac
+}
+printf '#define H \\\n    2\nint h = __LINE__;\n' > good.h
+printf '#include "lines.h"\nint a = __LINE__;\n/* a\n   comment */\nvoid main(void)\n{\n    a = H + h;\n}\n' > good.c
+printf '#define H \\\n    2\nint h = __LINE__;\n#pragma interrupt 5\n' > bad.h
+printf '#include "lines.h"\nint a = __LINE__;\n/* a\n   comment */\n#pragma interrupt 5\nint b = ;\n' > bad.c
+bad_lines="./lines.h:4:Error [1018] function name expected in 'interrupt' pragma
+lines.c:5:Error [1018] function name expected in 'interrupt' pragma
+lines.c:6:Error: syntax error at ';'"
+cp good.c lines.c; cp good.h lines.h
+run "$TQCC" -q lines.c
+mv lines.o lines_lf.o
+forms="lf crlf cr bom-lf bom-crlf bom-cr"
+set -- $forms
+for main_form in $forms; do
+  shift
+  header_form=${1:-lf}
+  in_form "$main_form" < bad.c > lines.c
+  in_form "$header_form" < bad.h > lines.h
+  run "$TQCC" -q lines.c
+  check_out "$bad_lines" "source $main_form, header $header_form: the lines of the diagnostics"
+  in_form "$main_form" < good.c > lines.c
+  in_form "$header_form" < good.h > lines.h
+  run "$TQCC" -q lines.c
+  check_rc 0 "source $main_form, header $header_form"
+  cmp -s lines.o lines_lf.o || fail "source $main_form, header $header_form: the object differs from the line-feed files'"
+done
+
+# A preprocessed file given to tqcc (from another folder: the one it makes is
+# <base>.i in the current folder) is read alike.
+mkdir -p pre
+for source in bad good; do
+  cp $source.c lines.c; cp $source.h lines.h
+  run "$TQCC" -q -e lines.c
+  in_form bom-cr < lines.i > pre/lines.i
+  rm lines.i
+  run "$TQCC" -q pre/lines.i
+  case $source in
+    bad) check_out "$bad_lines" "a preprocessed file with CR line ends: the lines of the diagnostics" ;;
+    good) check_rc 0 "a preprocessed file with CR line ends" ;;
+  esac
+done
+
 finish

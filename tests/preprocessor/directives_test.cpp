@@ -104,6 +104,8 @@ TEST(LineMarker, CarriesFileNamesAsTheyAre)
         {"we\\ird.c", "x\n", "#line 1 \"we\\ird.c\"", ""},
         {"t.c", "#line 3 \"a\\\\b.c\"\n", "#line 1 \"t.c\"", "#line 3 \"a\\b.c\""},
         {"t.c", "#line 3 \"a\\q\\\"b\"\n", "#line 1 \"t.c\"", "#line 3 \"aq\\\"b\""},
+        // Escapes name characters; an octal one takes three digits at most.
+        {"t.c", "#line 3 \"\\x41\\102\\1234\\8.c\"\n", "#line 1 \"t.c\"", "#line 3 \"ABS48.c\""},
         {"end\\", "x\n", "#line 1 \"end\\\\\"", ""},
         {"q\"x.c", "x\n", "#line 1 \"q\\\"x.c\"", ""},
     };

@@ -71,6 +71,18 @@ INSTANTIATE_TEST_SUITE_P(
         expr_case{"L'a' == 97", Y, ""},
         expr_case{"'\\377' > 0 && '\\xff' == 255", Y, ""},
         expr_case{"'\\q'", N, "unknown escape sequence\n"},
+        // C's escapes, as the compiler reads them: an octal escape of three
+        // digits at most (the fourth is a character of its own), no \8, no
+        // escapes of the compiler's strings (\e, \^c, upper-case letters).
+        expr_case{"'\\?' == 63 && '\\a' == 7 && '\\b' == 8 && '\\f' == 12 && '\\r' == 13 && '\\v' == 11", Y, ""},
+        expr_case{"'\\'' == 39 && '\\\"' == 34 && '\\t' == 9 && '\\0' == 0", Y, ""},
+        expr_case{"'\\1234' == 83", Y, ""},
+        expr_case{"'\\x000041' == 65 && '\\x' == 0", Y, ""},
+        expr_case{"'\\xFFFFFFFFF' == 2147483647", Y, ""},
+        expr_case{"'\\8' == 0", Y, "unknown escape sequence\n"},
+        expr_case{"'\\e'", N, "unknown escape sequence\n"},
+        expr_case{"'\\^A'", N, "unknown escape sequence\n"},
+        expr_case{"'\\N'", N, "unknown escape sequence\n"},
         // A character constant has type int; ?: converts both operands; a
         // shift has the left operand's type.
         expr_case{"'\\n' - 20 < 0 && L'\\x41' - 66 < 0", Y, ""},

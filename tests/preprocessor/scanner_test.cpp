@@ -1,5 +1,5 @@
-// Input reading and the scanner in ordinary text: trigraphs, splices,
-// carriage returns, comments, literals, marker bytes and line markers.
+// Input reading and the scanner in ordinary text: trigraphs, splices, line
+// ends, byte-order marks, comments, literals, marker bytes and line markers.
 #include "pp_harness.h"
 
 #include "file_input.h"
@@ -45,7 +45,17 @@ INSTANTIATE_TEST_SUITE_P(
         text_case{"TrigraphBackslashSplices", "A?\?/\nB\n", M1 + "AB\n"},
         text_case{"SpliceThenTrigraphSplice", "A\\\n?\?/\nB\n", M1 + "AB\n"},
         text_case{"ConsecutiveSplices", "#define X a \\\n\\\n b\nX\n", M1 + "#line 4 \"t.c\"\na b \n"},
-        text_case{"CarriageReturnsDropped", "a\r\nb\r\r\n", M1 + "a\nb \n"},
+        // Every line end is one newline: LF, CR LF and a CR alone.
+        text_case{"LineEndsOfEveryKind", "a\r\nb\r\r\nc\rd\n\re\r", M1 + "a\nb\n\nc\nd\n\ne\n"},
+        text_case{"CarriageReturnEndsDirective", "#define X 1\rX __LINE__\r", M1 + "#line 2 \"t.c\"\n1  2\n"},
+        text_case{"SpliceOverCarriageReturns", "A\\\rB\\\r\nC\r__LINE__\r", M1 + "ABC\n\n\n4\n"},
+        text_case{"TrigraphBeforeCarriageReturn", "?\?\r-?\?=\r", M1 + "?\?\n-#\n"},
+        // A UTF-8 byte-order mark is skipped at the start of a file only.
+        text_case{"ByteOrderMarkSkipped", "\xEF\xBB\xBF#define X 1\nX __LINE__\n", M1 + "#line 2 \"t.c\"\n1  2\n"},
+        text_case{"ByteOrderMarkAlone", "\xEF\xBB\xBF", M1},
+        text_case{"ByteOrderMarkNotAtStart", "a\xEF\xBB\xBF\n\xEF\xBB\xBF\n", M1 + "a\xEF\xBB\xBF\n\xEF\xBB\xBF\n"},
+        text_case{"ByteOrderMarkCut", "\xEF\xBB?\?=\n", M1 + "\xEF\xBB#\n"},
+        text_case{"ByteOrderMarkTwice", "\xEF\xBB\xBF\xEF\xBB\xBF" "a\n", M1 + "\xEF\xBB\xBF" "a\n"},
         text_case{"BlanksBeforeDirective", "  #  define X 1\n \t#define Y 2\nX Y\n",
                   M1 + "#line 2 \"t.c\"\n#line 3 \"t.c\"\n1  2 \n"},
         // Comments before the '#' are blanks: the line is a directive.
@@ -180,16 +190,62 @@ TEST(FileInput, LineOfEachPosition)
 
 TEST(FileInput, DeliversInSmallBlocks)
 {
-    FILE *f = std::tmpfile();
-    const char text[] = "?\?=x\\\ny?\?/\nz?\?";
-    std::fwrite(text, 1, sizeof text - 1, f);
-    std::rewind(f);
-    file_input in(f, true);
-    std::string all;
-    char c;
-    while (in.fill(&c, 1) == 1)
-        all += c;
-    EXPECT_EQ(all, "#xyz?\?\n");
+    const struct {
+        std::string text, delivered;
+    } cases[] = {
+        {"?\?=x\\\ny?\?/\nz?\?", "#xyz?\?\n"},
+        // The look past a CR, a byte-order mark and a trigraph's "??" read
+        // again what was no part of them.
+        {"\xEF\xBB\xBF?\?\r?\?/\r\nq\r\r", "?\?\nq\n\n"},
+        {"\xEF\xBB\\\r\n?\?\r\n", "\xEF\xBB?\?\n"},
+        {"\xEF?", "\xEF?\n"},
+    };
+    for (const auto &c : cases) {
+        FILE *f = std::tmpfile();
+        std::fwrite(c.text.data(), 1, c.text.size(), f);
+        std::rewind(f);
+        file_input in(f, true);
+        std::string all;
+        char ch;
+        while (in.fill(&ch, 1) == 1)
+            all += ch;
+        EXPECT_EQ(all, c.delivered) << c.text;
+    }
+}
+
+// The line ends and byte-order mark of a main and an included file, in any
+// mix: the output, the line markers, __LINE__ and the lines of diagnostics
+// are those of the same files with plain line feeds.
+TEST(ScannerLines, SameForEveryLineEndAndMark)
+{
+    const std::string main_lines[] = {"#define A 1", "int a = A;", "#include \"h.h\"", "int b = __LINE__;", "#bogus",
+                                      "/* two", "lines */ int c = __LINE__;"};
+    const std::string header_lines[] = {"int h = __LINE__;", "#bogus", "int i = __LINE__;"};
+    const struct {
+        const char *name, *mark, *end;
+    } forms[] = {{"LF", "", "\n"},          {"CRLF", "", "\r\n"},          {"CR", "", "\r"},
+                 {"BOM LF", "\xEF\xBB\xBF", "\n"}, {"BOM CRLF", "\xEF\xBB\xBF", "\r\n"}, {"BOM CR", "\xEF\xBB\xBF", "\r"}};
+    auto file = [](const auto &lines, const char *mark, const char *end) {
+        std::string text = mark;
+        for (const std::string &line : lines)
+            text += line + end;
+        return text;
+    };
+    const std::string expected_out = "#line 1 \"t.c\"\n#line 2 \"t.c\"\nint a = 1 ;\n#line 1 \"./h.h\"\nint h = 1;\n"
+                                     "\nint i = 3;\n#line 4 \"t.c\"\nint b = 4;\n \n\nint c = 7;\n";
+    const std::string expected_err = "./h.h:2: unknown directive '#bogus'\nt.c:5: unknown directive '#bogus'\n";
+    for (const auto &main_form : forms) {
+        for (const auto &header_form : forms) {
+            SCOPED_TRACE(std::string("main ") + main_form.name + ", header " + header_form.name);
+            pp_scratch s;
+            s.write("t.c", file(main_lines, main_form.mark, main_form.end));
+            s.write("h.h", file(header_lines, header_form.mark, header_form.end));
+            pp_result r = s.run({"t.c"});
+            EXPECT_EQ(r.out, expected_out);
+            EXPECT_EQ(r.err, expected_err);
+            EXPECT_EQ(r.status, 1);
+        }
+    }
 }
 
 } // namespace

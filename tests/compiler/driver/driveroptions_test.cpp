@@ -100,6 +100,14 @@ TEST_F(OptionsTest, SettingsReachTheirModules)
         {{"-O"}, [] { return int(isOptimizerEnabled()); }, 1},
         {{"-Oz"}, [] { return int(isOptimizerEnabled()); }, 1},
         {{"-Ou+x"}, isUnreachableCodeRemoval, 1},  // not an on/off form: ignored
+        // A text that means nothing is reported and changes no setting.
+        {{"-Oi++"}, isNoIntegerPromotion, 1},
+        {{"-Oi+,-Ou-"}, isNoIntegerPromotion, 1},
+        {{"-Oi+,-Ou-"}, isUnreachableCodeRemoval, 1},
+        {{"-On21"}, getBankingOptLevel, 2},
+        {{"-ml+"}, [] { return int(getDefaultRange(ROM_LOC)); }, NEAR_RANGE},
+        {{"-w3", "-w1x"}, [] { return int(getWarningLevel()); }, 3},
+        {{"-nw2060x"}, [] { return isMessageSuppressed(2060); }, 0},
         {{"-l"}, isParseTreeDump, 1},
         {{"-ls"}, isLargeStack, 1},
         {{"-BS"}, isLargeStack, 1},
