@@ -483,6 +483,9 @@ const MessageEntry sMessageTable[] = {
     {2080, "floating constant '%s' out of range, taken as infinity",
      "The floating constant is larger than the largest float, 3.4028235e38 (double is a float "
      "here); it stands for the infinity of its sign."},
+    {2096, "declaration declares nothing",
+     "A structure or union without a tag and without a declarator can never be named: the "
+     "declaration has no effect. Give the structure a tag or declare an object of it."},
     {3000, "test of floating point for equality detected",
      "Floating-point values are rarely exactly equal after a calculation; compare their difference "
      "with a small tolerance instead."},
