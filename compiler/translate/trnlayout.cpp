@@ -109,9 +109,11 @@ long bitFieldWidth(const HlNode *expression)
     DiagnosticPosition position(expression->pos);
     // A constant that is not an integer (0.5, 1e-308) is refused like any
     // other width of another type.
+    const uint32_t errors = getErrorCount();
     PcodellNode *value = translateConstExpr(expression);
     if (!isIntegralBasic(value->type)) {
-        cerror(1170);
+        if (getErrorCount() == errors)
+            cerror(1170);
         freePcodellTree(value);
         return -1;
     }
