@@ -358,10 +358,13 @@ ExprValue eval_conditional(bool ev)
     return v;
 }
 
+// A constant expression holds no comma operator (C89 6.4): each one is
+// reported, and the value is still the last operand's.
 ExprValue eval_comma(bool ev)
 {
     ExprValue v = eval_conditional(ev);
     while (token_is(',')) {
+        expr_error("comma operator in constant expression");
         advance_token();
         v = eval_conditional(ev);
     }

@@ -483,6 +483,15 @@ const MessageEntry sMessageTable[] = {
     {2080, "floating constant '%s' out of range, taken as infinity",
      "The floating constant is larger than the largest float, 3.4028235e38 (double is a float "
      "here); it stands for the infinity of its sign."},
+    {2095, "constant expression result out of range for its type",
+     "An operation on constants gives a value its type cannot hold, and the value kept is cut to "
+     "the type's width. With -Oi+ constants have C's types (int is 16 bits) and only a signed "
+     "result can overflow; without it a constant takes the smallest type that holds its value and "
+     "there are no integer promotions, so a sum of two small constants may overflow a char, and an "
+     "unsigned result that wraps round is reported too. Write a wider constant (300L) or a cast."},
+    {2096, "declaration declares nothing",
+     "A structure or union without a tag and without a declarator can never be named: the "
+     "declaration has no effect. Give the structure a tag or declare an object of it."},
     {3000, "test of floating point for equality detected",
      "Floating-point values are rarely exactly equal after a calculation; compare their difference "
      "with a small tolerance instead."},

@@ -165,6 +165,7 @@ void resetTranslationDriver()
     resetStringLiterals();
     resetSpecifierTranslation();
     setConstantContext(ConstantContext::None);
+    setUnevaluated(false);
     sUnitList = nullptr;
     sCursor = nullptr;
     sCursorEnd = false;

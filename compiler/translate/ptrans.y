@@ -197,6 +197,25 @@ ConstantContext initializerContext(const PcodellList *declared)
     return sym != nullptr && sym->storage != STORAGE_AUTO ? ConstantContext::Initializer : ConstantContext::None;
 }
 
+// The right operand of || after a constant other than zero, and of && after
+// a constant zero, is not evaluated.
+bool skipsRightOperand(const HlNode *op, const PcodellNode *left)
+{
+    if (left == nullptr || !isPcodellConstant(left))
+        return false;
+    const bool zero = isPcodellConstantZero(left) != 0;
+    return op->opcode == H_LOR ? !zero : zero;
+}
+
+// A constant condition selects one branch of ?: (`then` true for the first):
+// the other one is not evaluated.
+bool skipsBranch(const PcodellNode *condition, bool then)
+{
+    if (condition == nullptr || !isPcodellConstant(condition))
+        return false;
+    return (isPcodellConstantZero(condition) != 0) == then;
+}
+
 ZzValue treeValue(PcodellNode *tree)
 {
     ZzValue value = cleared();
@@ -422,11 +441,16 @@ hl_expr
     | T_LTE hl_expr hl_expr         { $$ = treeValue(guarded({$2.tree, $3.tree}, translateLessEqual, $2.tree, $3.tree, posOf($1))); }
     | T_GT hl_expr hl_expr          { $$ = treeValue(guarded({$2.tree, $3.tree}, translateGreater, $2.tree, $3.tree, posOf($1))); }
     | T_GTE hl_expr hl_expr         { $$ = treeValue(guarded({$2.tree, $3.tree}, translateGreaterEqual, $2.tree, $3.tree, posOf($1))); }
-    | T_LOR hl_expr hl_expr         { $$ = treeValue(guarded({$2.tree, $3.tree}, translateLogicalOr, $2.tree, $3.tree, posOf($1))); }
-    | T_LAND hl_expr hl_expr        { $$ = treeValue(guarded({$2.tree, $3.tree}, translateLogicalAnd, $2.tree, $3.tree, posOf($1))); }
-    | T_COND hl_expr T_CONDSEP hl_expr hl_expr
-                                    { $$ = treeValue(guarded({$2.tree, $4.tree, $5.tree}, translateConditional, $2.tree,
-                                                         $4.tree, $5.tree, posOf($1))); }
+    | T_LOR hl_expr hl_logic_right hl_expr
+                                    { setUnevaluated($3.unevaluated);
+                                      $$ = treeValue(guarded({$2.tree, $4.tree}, translateLogicalOr, $2.tree, $4.tree, posOf($1))); }
+    | T_LAND hl_expr hl_logic_right hl_expr
+                                    { setUnevaluated($3.unevaluated);
+                                      $$ = treeValue(guarded({$2.tree, $4.tree}, translateLogicalAnd, $2.tree, $4.tree, posOf($1))); }
+    | T_COND hl_expr T_CONDSEP hl_cond_then hl_expr hl_cond_else hl_expr
+                                    { setUnevaluated($4.unevaluated);
+                                      $$ = treeValue(guarded({$2.tree, $5.tree, $7.tree}, translateConditional, $2.tree,
+                                                         $5.tree, $7.tree, posOf($1))); }
     | T_COMMA hl_expr hl_expr       { $$ = treeValue(guarded({$2.tree, $3.tree}, translateComma, $2.tree, $3.tree, posOf($1))); }
     | hl_lvalue                     { $$ = treeValue(guarded({$1.tree}, translateRvalue, $1.tree, $1.tree->pos)); }
     | T_REF hl_lvalue               { $$ = treeValue(modified(translateAddressOf, $2.tree, posOf($1))); }
@@ -442,6 +466,7 @@ hl_expr
     | T_CNST                        { $$ = treeValue(translateLiteral($1.node->data.cnst, posOf($1))); }
     | T_SIZEOFEXPR hl_sizeof_begin hl_expr
                                     { setConstantContext(static_cast<ConstantContext>($2.flags));
+                                      setUnevaluated($2.unevaluated);
                                       $$ = treeValue(guarded({$3.tree}, translateSizeofExpr, $3.tree, posOf($1))); }
     | T_SIZEOFTYPE                  { $$ = treeValue(guarded({}, translateSizeofType, $1.node->data.typeName, posOf($1))); }
     | T_CALL hl_expr hl_call_begin hl_args
@@ -452,7 +477,28 @@ hl_expr
    a constant expression is required. */
 hl_sizeof_begin
     : %empty                        { $$ = cleared();
-                                      $$.flags = static_cast<uint32_t>(setConstantContext(ConstantContext::None)); }
+                                      $$.flags = static_cast<uint32_t>(setConstantContext(ConstantContext::None));
+                                      $$.unevaluated = setUnevaluated(true); }
+    ;
+
+/* The right operand of && and ||, and the branch of ?: that a constant
+   before it skips, are not evaluated: a constant operation there that
+   overflows is no fault. Each keeps the state it replaces. */
+hl_logic_right
+    : %empty                        { $$ = cleared();
+                                      $$.unevaluated = setUnevaluated(isUnevaluated() ||
+                                                                      skipsRightOperand($-1.node, $0.tree)); }
+    ;
+
+hl_cond_then
+    : %empty                        { $$ = cleared();
+                                      $$.unevaluated = setUnevaluated(isUnevaluated() || skipsBranch($-1.tree, true)); }
+    ;
+
+hl_cond_else
+    : %empty                        { $$ = cleared();
+                                      setUnevaluated($-1.unevaluated);
+                                      $$.unevaluated = setUnevaluated(isUnevaluated() || skipsBranch($-3.tree, false)); }
     ;
 
 hl_lvalue
@@ -566,8 +612,13 @@ hl_case_begin
                                       $$.flags = static_cast<uint32_t>(setConstantContext(ConstantContext::CaseLabel)); }
     ;
 
+/* A floating operand makes the label's value no integer constant
+   expression: the label is refused as one that is no constant. */
 hl_case_end
-    : %empty                        { setConstantContext(static_cast<ConstantContext>($-1.flags)); $$ = cleared(); }
+    : %empty                        { setConstantContext(static_cast<ConstantContext>($-1.flags));
+                                      if (reportFloatingOperand($-2.node->left, 1113) && $0.tree != nullptr)
+                                          $0.tree->afterError = 1;
+                                      $$ = cleared(); }
     ;
 
 hl_switch_begin

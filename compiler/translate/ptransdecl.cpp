@@ -48,6 +48,13 @@ bool declaresTagAlone(const typehl *specifiers)
     return true;
 }
 
+// 'struct { int a; };': no tag, no declarator.
+bool declaresNothing(const typehl *specifiers)
+{
+    const TypehlSpec *head = specifiers->head;
+    return (head->code == D_STRUCT || head->code == D_UNION) && head->data.sue.tag == nullptr;
+}
+
 bool hasInitializer(const HlNode *decl)
 {
     return decl->right != nullptr && decl->right->opcode != H_NOP;
@@ -144,6 +151,11 @@ PcodellList *declareTagsOnly(HlNode *decl)
         cerror(1179, decl->data.decl.redeclared);
     const typehl *specifiers = decl->data.decl.list;
     if (specifiers != nullptr && specifiers->head != nullptr) {
+        // A structure or union without a tag and without a declarator can
+        // never be named: the declaration declares nothing (its members
+        // are still checked).
+        if (declaresNothing(specifiers))
+            cerror(2096);
         if (declaresTagAlone(specifiers))
             declareTag(specifiers->head);
         else

@@ -35,6 +35,7 @@ struct ZzValue {
     int32_t argNo;              // the number of the argument being translated
     PcodellNode *callee;        // the called expression
     uint32_t flags;             // ZZ_PROTOTYPE, ZZ_VARIADIC
+    bool unevaluated;           // the evaluation state a mid-rule action replaced
     // A loop's targets.
     SymtblEntry *continueLabel;
     SymtblEntry *breakLabel;

@@ -10,6 +10,7 @@
 #include "trnentry.h"
 #include "trnexpr.h"
 #include "trnexprtypes.h"
+#include "trnlayer.h"
 #include "trntypes.h"
 #include "type.h"
 
@@ -58,8 +59,8 @@ PcodellNode *pointerOffset(PcodellNode *offset, const Type *pointer, bool scale,
     else if (sizeofType(offset->type) != size)
         offset = trnConvert(offset, signedTypeOfSize(size), pos);
     const uint32_t step = pointedToSize(pointer);
-    if (scale && step > 1)
-        offset = translateMultiply(offset, trnUnsignedConstant(step, pos), pos);
+    if (scale)
+        offset = translateScaling(offset, step, pos);
     return offset;
 }
 
@@ -108,9 +109,15 @@ PcodellNode *translateShift(ShiftKind kind, PcodellNode *a, PcodellNode *b, Sour
         return withoutMarks(keepLeft(a, b));
     }
     Type *type = copyType(a->type);
+    // C defines no overflow of a shift; without -Oi+ the constant's type is
+    // the dialect's choice, and a left shift that loses bits is reported.
+    const ConstantOperand shifted =
+        kind == SHIFT_LEFT && isNoIntegerPromotion() ? exactLeftShift(constantOperand(a), constantOperand(b))
+                                                      : ConstantOperand();
     b = translateCast(b, copyType(getPredefinedType(PREDEF_UNSIGNED_CHAR)), pos);
-    PcodellNode *node = kind == SHIFT_LEFT ? trnShiftLeft(a, b, pos) : trnShiftRight(a, b, pos);
-    return typed(node, type);
+    PcodellNode *node = typed(kind == SHIFT_LEFT ? trnShiftLeft(a, b, pos) : trnShiftRight(a, b, pos), type);
+    checkConstantResult(shifted, node, true);
+    return node;
 }
 
 enum BitwiseKind { BITWISE_OR, BITWISE_XOR };
@@ -127,10 +134,57 @@ PcodellNode *translateBitwise(BitwiseKind kind, PcodellNode *a, PcodellNode *b, 
     return typed(node, type);
 }
 
+// The product, with no check of a constant result's range.
+PcodellNode *multiply(PcodellNode *a, PcodellNode *b, SourcePos pos)
+{
+    if (!bothArithmetic(a, b)) {
+        cerror(1134);
+        return keepLeft(a, b);
+    }
+    usualArithmeticConversions(&a, &b, pos);
+    // Zero absorbs integers only: a float times 0.0 is -0.0 for a negative
+    // value and NaN for an infinity or a NaN (two float constants fold as
+    // singles in trnMul).
+    const bool integers = !isFloatType(a->type);
+    if (isIntegerConstantOne(b) || isFloatConstantOne(b) ||
+        (integers && isPcodellConstantZero(a) && isPcodellConstantZero(b)))
+        return withoutMarks(keepLeft(a, b));
+    if ((isIntegerConstantOne(a) && isIntegerType(b->type)) || isFloatConstantOne(a))
+        return withoutMarks(keepLeft(b, a));
+    // A product with zero is zero when the other operand is a plain read;
+    // anything else (a call, an assignment, ++ or --, a volatile read) is
+    // still evaluated.
+    if (integers && isPcodellConstantZero(a) && isDroppableRead(b))
+        return keepLeft(a, b);
+    if (integers && isPcodellConstantZero(b) && isDroppableRead(a))
+        return keepLeft(b, a);
+    Type *type = copyType(a->type);
+    return typed(trnMul(a, b, pos), type);
+}
+
+// The quotient, with no check of a constant result's range.
+PcodellNode *divide(PcodellNode *a, PcodellNode *b, SourcePos pos)
+{
+    if (!bothArithmetic(a, b)) {
+        cerror(MSG_DIVISION_OPERANDS);
+        return keepLeft(a, b);
+    }
+    usualArithmeticConversions(&a, &b, pos);
+    if (isConstantDivisionByZero(a, b))
+        return keepLeft(a, b);
+    if (isPcodellConstantZero(b))
+        cerror(2071);
+    if (isIntegerConstantOne(b) || isFloatConstantOne(b))
+        return withoutMarks(keepLeft(a, b));
+    Type *type = copyType(a->type);
+    return typed(trnDiv(a, b, pos), type);
+}
+
 } // namespace
 
 PcodellNode *translateAdd(PcodellNode *a, PcodellNode *b, int scale, SourcePos pos)
 {
+    const ConstantOperand sum = exactSum(constantOperand(a), constantOperand(b));
     const bool pointerA = isPointerType(a->type);
     const bool pointerB = isPointerType(b->type);
     Type *type;
@@ -157,11 +211,14 @@ PcodellNode *translateAdd(PcodellNode *a, PcodellNode *b, int scale, SourcePos p
         return withoutMarks(keepLeft(a, b));
     if (isZeroOfSign(a, true))
         return withoutMarks(keepLeft(b, a));
-    return typed(trnAdd(a, b, pos), type);
+    PcodellNode *node = typed(trnAdd(a, b, pos), type);
+    checkConstantResult(sum, node);
+    return node;
 }
 
 PcodellNode *translateSubtract(PcodellNode *a, PcodellNode *b, SourcePos pos)
 {
+    const ConstantOperand exact = exactDifference(constantOperand(a), constantOperand(b));
     const bool pointerA = isPointerType(a->type);
     const bool pointerB = isPointerType(b->type);
     bool difference = false;
@@ -197,57 +254,38 @@ PcodellNode *translateSubtract(PcodellNode *a, PcodellNode *b, SourcePos pos)
         return withoutMarks(keepLeft(a, b));
     if (isZeroOfSign(a, true)) {
         freePcodellTree(a);
-        return translateMultiply(b, trnSignedConstant(-1, pos), pos);
+        PcodellNode *negated = multiply(b, trnSignedConstant(-1, pos), pos);
+        checkConstantResult(exact, negated);
+        return negated;
     }
     const uint32_t step = difference ? pointedToSize(a->type) : 0;
     PcodellNode *node = typed(trnSub(a, b, pos), type);
+    // A pointer difference counts elements: an address computation.
     if (step > 1)
-        node = translateDivide(node, trnUnsignedConstant(step, pos), pos);
+        return divide(node, trnUnsignedConstant(step, pos), pos);
+    checkConstantResult(exact, node);
     return node;
 }
 
 PcodellNode *translateMultiply(PcodellNode *a, PcodellNode *b, SourcePos pos)
 {
-    if (!bothArithmetic(a, b)) {
-        cerror(1134);
-        return keepLeft(a, b);
-    }
-    usualArithmeticConversions(&a, &b, pos);
-    // Zero absorbs integers only: a float times 0.0 is -0.0 for a negative
-    // value and NaN for an infinity or a NaN (two float constants fold as
-    // singles in trnMul).
-    const bool integers = !isFloatType(a->type);
-    if (isIntegerConstantOne(b) || isFloatConstantOne(b) ||
-        (integers && isPcodellConstantZero(a) && isPcodellConstantZero(b)))
-        return withoutMarks(keepLeft(a, b));
-    if ((isIntegerConstantOne(a) && isIntegerType(b->type)) || isFloatConstantOne(a))
-        return withoutMarks(keepLeft(b, a));
-    // A product with zero is zero when the other operand is a plain read;
-    // anything else (a call, an assignment, ++ or --, a volatile read) is
-    // still evaluated.
-    if (integers && isPcodellConstantZero(a) && isDroppableRead(b))
-        return keepLeft(a, b);
-    if (integers && isPcodellConstantZero(b) && isDroppableRead(a))
-        return keepLeft(b, a);
-    Type *type = copyType(a->type);
-    return typed(trnMul(a, b, pos), type);
+    const ConstantOperand product = exactProduct(constantOperand(a), constantOperand(b));
+    PcodellNode *node = multiply(a, b, pos);
+    checkConstantResult(product, node);
+    return node;
 }
 
 PcodellNode *translateDivide(PcodellNode *a, PcodellNode *b, SourcePos pos)
 {
-    if (!bothArithmetic(a, b)) {
-        cerror(MSG_DIVISION_OPERANDS);
-        return keepLeft(a, b);
-    }
-    usualArithmeticConversions(&a, &b, pos);
-    if (isConstantDivisionByZero(a, b))
-        return keepLeft(a, b);
-    if (isPcodellConstantZero(b))
-        cerror(2071);
-    if (isIntegerConstantOne(b) || isFloatConstantOne(b))
-        return withoutMarks(keepLeft(a, b));
-    Type *type = copyType(a->type);
-    return typed(trnDiv(a, b, pos), type);
+    const ConstantOperand quotient = exactQuotient(constantOperand(a), constantOperand(b));
+    PcodellNode *node = divide(a, b, pos);
+    checkConstantResult(quotient, node);
+    return node;
+}
+
+PcodellNode *translateScaling(PcodellNode *offset, uint32_t step, SourcePos pos)
+{
+    return step > 1 ? multiply(offset, trnUnsignedConstant(step, pos), pos) : offset;
 }
 
 PcodellNode *translateModulus(PcodellNode *a, PcodellNode *b, SourcePos pos)

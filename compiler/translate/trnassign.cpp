@@ -58,10 +58,7 @@ PcodellNode *typedAs(PcodellNode *node, const Type *type)
 PcodellNode *pointerOffset(PcodellNode *value, const Type *pointer, SourcePos pos)
 {
     value = trnConvert(value, signedTypeOfSize(sizeofType(pointer)), pos);
-    uint32_t step = sizeofType(pointer->next);
-    if (step > 1)
-        value = translateMultiply(value, trnUnsignedConstant(step, pos), pos);
-    return value;
+    return translateScaling(value, sizeofType(pointer->next), pos);
 }
 
 // Whether the target is an object that may be written, else its one

@@ -313,7 +313,20 @@ struct ConstFrame {
     int stage;
     PcodellNode *left;
     PcodellNode *middle;  // under sizeof, the first branch of a ?:
+    // Not evaluated: under sizeof, or the right operand of && or || that a
+    // constant left one decides without it.
+    bool unevaluated;
 };
+
+// The right operand of || after a constant other than zero, and of && after
+// a constant zero, is not evaluated.
+bool skipsRightOperand(int opcode, const PcodellNode *left)
+{
+    if ((opcode != H_LOR && opcode != H_LAND) || left == nullptr || !isPcodellConstant(left))
+        return false;
+    const bool zero = isPcodellConstantZero(left) != 0;
+    return opcode == H_LOR ? !zero : zero;
+}
 
 // Not a constant expression: the operands still held are dropped.
 PcodellNode *abandon(const std::vector<ConstFrame> &stack)
@@ -330,12 +343,13 @@ PcodellNode *abandon(const std::vector<ConstFrame> &stack)
 PcodellNode *translateConstNode(const HlNode *root, bool inSizeof)
 {
     std::vector<ConstFrame> stack;
-    stack.push_back({root, inSizeof, 0, nullptr, nullptr});
+    stack.push_back({root, inSizeof, 0, nullptr, nullptr, inSizeof});
     PcodellNode *result = nullptr;  // the value of the node last completed
     while (!stack.empty()) {
         const size_t top = stack.size() - 1;
         const HlNode *node = stack[top].node;
         const bool inSizeof = stack[top].inSizeof;
+        const bool unevaluated = stack[top].unevaluated;
         const int stage = stack[top].stage++;
         if (node->opcode == H_COND && inSizeof) {
             // Not evaluated: both branches are translated for the type of
@@ -343,13 +357,13 @@ PcodellNode *translateConstNode(const HlNode *root, bool inSizeof)
             const HlNode *branches = node->right;
             TQ_ASSERT(branches != NULL && branches->opcode == H_CONDSEP);
             if (stage == 0) {
-                stack.push_back({node->left, true, 0, nullptr, nullptr});
+                stack.push_back({node->left, true, 0, nullptr, nullptr, true});
             } else if (stage == 1) {
                 stack[top].left = sizeofOperandValue(node->left, result);
-                stack.push_back({branches->left, true, 0, nullptr, nullptr});
+                stack.push_back({branches->left, true, 0, nullptr, nullptr, true});
             } else if (stage == 2) {
                 stack[top].middle = sizeofOperandValue(branches->left, result);
-                stack.push_back({branches->right, true, 0, nullptr, nullptr});
+                stack.push_back({branches->right, true, 0, nullptr, nullptr, true});
             } else {
                 PcodellNode *condition = stack[top].left;
                 PcodellNode *whenTrue = stack[top].middle;
@@ -364,14 +378,14 @@ PcodellNode *translateConstNode(const HlNode *root, bool inSizeof)
         if (node->opcode == H_COND) {
             // Only the branch that the condition selects is translated.
             if (stage == 0) {
-                stack.push_back({node->left, inSizeof, 0, nullptr, nullptr});
+                stack.push_back({node->left, inSizeof, 0, nullptr, nullptr, unevaluated});
             } else if (stage == 1) {
                 const HlNode *branches = node->right;
                 TQ_ASSERT(branches != NULL && branches->opcode == H_CONDSEP);
                 const bool zero = isPcodellConstantZero(result) != 0;
                 freePcodellTree(result);
                 result = nullptr;
-                stack.push_back({zero ? branches->right : branches->left, inSizeof, 0, nullptr, nullptr});
+                stack.push_back({zero ? branches->right : branches->left, inSizeof, 0, nullptr, nullptr, unevaluated});
             } else {
                 stack.pop_back();  // the value is the selected branch's
             }
@@ -381,7 +395,7 @@ PcodellNode *translateConstNode(const HlNode *root, bool inSizeof)
         if (stage == 0) {
             result = nullptr;
             if (node->left != nullptr) {
-                stack.push_back({node->left, sizeofOperand, 0, nullptr, nullptr});
+                stack.push_back({node->left, sizeofOperand, 0, nullptr, nullptr, unevaluated || sizeofOperand});
                 continue;
             }
             stack[top].stage++;
@@ -392,13 +406,17 @@ PcodellNode *translateConstNode(const HlNode *root, bool inSizeof)
             // The arguments of a call under sizeof are matched with its
             // parameters when the call is (callForType).
             if (node->right != nullptr && !(inSizeof && node->opcode == H_CALL)) {
-                stack.push_back({node->right, sizeofOperand, 0, nullptr, nullptr});
+                const bool skipped = skipsRightOperand(node->opcode, stack[top].left);
+                stack.push_back(
+                    {node->right, sizeofOperand, 0, nullptr, nullptr, unevaluated || sizeofOperand || skipped});
                 continue;
             }
         }
         PcodellNode *left = stack[top].left;
         stack.pop_back();
+        const bool wasUnevaluated = setUnevaluated(unevaluated || sizeofOperand);
         result = combineConstNode(node, left, result, inSizeof);
+        setUnevaluated(wasUnevaluated);
         if (result == nullptr)
             return abandon(stack);
     }
@@ -413,7 +431,10 @@ PcodellNode *translateConstExpr(const HlNode *expression)
         return nullptr;
     // A fault the expression's translation reported (an undefined name, an
     // argument too many under sizeof) makes it no constant too: one error.
+    // Every caller needs an integer constant expression: a floating operand
+    // inside it is its fault (the value still counts).
     const uint32_t errors = getErrorCount();
+    reportFloatingOperand(expression, 1219);
     PcodellNode *result = translateConstNode(expression, false);
     if (result == nullptr || !isPcodellConstant(result)) {
         if (getErrorCount() == errors)
@@ -427,9 +448,11 @@ PcodellNode *translateConstExpr(const HlNode *expression)
 
 PcodellNode *translateIntegerConstExpr(const HlNode *expression)
 {
+    const uint32_t errors = getErrorCount();
     PcodellNode *result = translateConstExpr(expression);
     if (result != nullptr && !isIntegerType(underlyingType(result->type))) {
-        cerror(1219);
+        if (getErrorCount() == errors)
+            cerror(1219);
         const SourcePos pos = result->pos;
         freePcodellTree(result);
         return charConstant(1, pos);

@@ -2,6 +2,8 @@
 #ifndef TRNEXPR_H
 #define TRNEXPR_H
 
+#include <cstdint>
+
 #include "const.h"
 #include "sourcepos.h"
 
@@ -47,6 +49,10 @@ PcodellNode *translatePostDecrement(PcodellNode *x, SourcePos pos);
 PcodellNode *translateAdd(PcodellNode *a, PcodellNode *b, int scale, SourcePos pos);
 PcodellNode *translateSubtract(PcodellNode *a, PcodellNode *b, SourcePos pos);
 PcodellNode *translateMultiply(PcodellNode *a, PcodellNode *b, SourcePos pos);
+// A pointer's integer offset times the size of what it points to: an
+// address computation, whose constant result is never reported as out of
+// range (translateMultiply's is).
+PcodellNode *translateScaling(PcodellNode *offset, uint32_t step, SourcePos pos);
 PcodellNode *translateDivide(PcodellNode *a, PcodellNode *b, SourcePos pos);
 PcodellNode *translateModulus(PcodellNode *a, PcodellNode *b, SourcePos pos);
 PcodellNode *translateShiftLeft(PcodellNode *a, PcodellNode *b, SourcePos pos);
@@ -88,6 +94,35 @@ public:
 private:
     ConstantContext previous_;
 };
+
+// Operands that are not evaluated: the operand of sizeof, and a branch of
+// ?: or the right operand of && or || that a constant before it skips.
+// Setting the state returns the one it replaces.
+bool setUnevaluated(bool unevaluated);
+bool isUnevaluated();
+
+// The value of an integer constant operand as its own type reads it, before
+// any conversion; not known for anything else.
+struct ConstantOperand {
+    bool known = false;
+    int64_t value = 0;
+};
+ConstantOperand constantOperand(const PcodellNode *node);
+// The exact result of an operation on two known operands (a product beyond
+// 64 bits, or a shift past them, stands as INT64_MAX); not known when an
+// operand is not, nor for a divisor of zero.
+ConstantOperand exactSum(const ConstantOperand &a, const ConstantOperand &b);
+ConstantOperand exactDifference(const ConstantOperand &a, const ConstantOperand &b);
+ConstantOperand exactProduct(const ConstantOperand &a, const ConstantOperand &b);
+ConstantOperand exactQuotient(const ConstantOperand &a, const ConstantOperand &b);
+ConstantOperand exactLeftShift(const ConstantOperand &a, const ConstantOperand &count);
+// Warning 2095 when the folded integer constant `result` does not hold the
+// exact value of its operation: for a signed result always, for an unsigned
+// one only without -Oi+, where constants are typed by their value. Nothing
+// in an operand that is not evaluated. `asBits` (a left shift) takes any
+// value the type's bits hold, signed or unsigned: a bit shifted into the
+// sign is kept, only one shifted out of the type is lost.
+void checkConstantResult(const ConstantOperand &exact, const PcodellNode *result, bool asBits = false);
 
 // 1, or 0 after error 1102 when x is a constant node.
 int checkModifiable(PcodellNode *x);

@@ -35,7 +35,9 @@ const SymtblEntry *incompleteTag(const Type *type)
 
 // The type of a member, or null when the member is to be left out: an
 // incomplete structure or union (error 1165), void (1182). A function is
-// error 1166 and stays, as written, so that its uses draw no further error.
+// error 1166 and an array of unknown size 1182 (C89 has no flexible array
+// member); both stay, the array with one element, so that their uses draw
+// no further error.
 Type *memberType(const TypehlSpec *member)
 {
     TQ_ASSERT(member->code == D_MEMBER);
@@ -56,6 +58,10 @@ Type *memberType(const TypehlSpec *member)
     }
     if (type->type == FUNCTION_TYPE)
         cerror(1166);
+    if (type->type == ARRAY_TYPE && type->data.array.count == 0) {
+        cerror(1182, name);
+        type->data.array.count = 1;
+    }
     return type;
 }
 
@@ -103,9 +109,11 @@ long bitFieldWidth(const HlNode *expression)
     DiagnosticPosition position(expression->pos);
     // A constant that is not an integer (0.5, 1e-308) is refused like any
     // other width of another type.
+    const uint32_t errors = getErrorCount();
     PcodellNode *value = translateConstExpr(expression);
     if (!isIntegralBasic(value->type)) {
-        cerror(1170);
+        if (getErrorCount() == errors)
+            cerror(1170);
         freePcodellTree(value);
         return -1;
     }

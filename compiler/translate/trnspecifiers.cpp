@@ -5,6 +5,7 @@
 // at the chain's tail; qualifiers and the memory and range keywords apply to
 // the next record placed.
 #include <cstring>
+#include <set>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -48,16 +49,45 @@ struct Definition {
 // list it defines, and the definition is made (and its faults reported) once.
 std::unordered_map<const void *, Definition> sDefinitions;
 
+// The tags whose member or enumerator lists are being laid out.
+std::set<const SymtblEntry *> sTagsBeingDefined;
+
+// Marks a tag as being defined while its list is laid out.
+class DefinitionInProgress {
+public:
+    explicit DefinitionInProgress(const SymtblEntry *tag) : tag_(tag)
+    {
+        if (tag_ != nullptr)
+            sTagsBeingDefined.insert(tag_);
+    }
+    ~DefinitionInProgress()
+    {
+        if (tag_ != nullptr)
+            sTagsBeingDefined.erase(tag_);
+    }
+    DefinitionInProgress(const DefinitionInProgress &) = delete;
+    DefinitionInProgress &operator=(const DefinitionInProgress &) = delete;
+
+private:
+    const SymtblEntry *tag_;
+};
+
 // The tag a definition of that kind declares in the current scope: a new one,
 // or one that names the kind and has no definition yet. A tag of the scope
 // that names another kind is error 1109, one that is defined already error
-// 1181 or 1167; either way the new definition stands from here on.
+// 1181 or 1167; either way the new definition stands from here on. A tag
+// defined again inside its own definition (in a member's type, in an array
+// size or enumerator value there) is 1181 or 1167 too: that inner
+// definition gets no tag (null), and the outer one keeps it.
 SymtblEntry *tagToDefine(const char *name, uint8_t kind)
 {
     SymtblEntry *tag = lookupTag(name, 1);
     if (tag != nullptr && tag->data.tag.kind != kind) {
         cerror(1109, name);
         tag = nullptr;
+    } else if (tag != nullptr && sTagsBeingDefined.count(tag) != 0) {
+        cerror(kind == ENUM_TAG ? 1167 : 1181, name);
+        return nullptr;
     } else if (tag != nullptr && tag->data.tag.layout != nullptr) {
         cerror(kind == ENUM_TAG ? 1167 : 1181, name);
     }
@@ -76,7 +106,11 @@ Definition aggregateDefinition(const TypehlSpec *spec, uint8_t kind)
     // The tag exists while its members are laid out, so that they can
     // point to their own structure.
     SymtblEntry *tag = name != nullptr ? tagToDefine(name, kind) : nullptr;
-    TagLayout *layout = layoutAggregate(kind, members);
+    TagLayout *layout;
+    {
+        DefinitionInProgress inProgress(tag);
+        layout = layoutAggregate(kind, members);
+    }
     if (tag != nullptr)
         tag->data.tag.layout = layout;
     const Definition definition = {tag, layout};
@@ -116,7 +150,11 @@ const TagLayout *enumLayout(const TypehlSpec *spec)
         if (made != sDefinitions.end())
             return made->second.layout;
         SymtblEntry *tag = name != nullptr ? tagToDefine(name, ENUM_TAG) : nullptr;
-        TagLayout *layout = layoutEnum(list);
+        TagLayout *layout;
+        {
+            DefinitionInProgress inProgress(tag);
+            layout = layoutEnum(list);
+        }
         if (tag != nullptr)
             tag->data.tag.layout = layout;
         sDefinitions[list] = {tag, layout};
@@ -194,6 +232,7 @@ private:
     bool namesBase_ = false;
     BasicKeywords keywords_;            // of the basic record being built
     const TypehlSpec *last_ = nullptr;  // the list's last specifier
+    const TypehlSpec *marker_ = nullptr;  // the last pointer, array or function marker
     std::vector<std::pair<const Type *, const TypehlSpec *>> arrays_;  // array records and their markers
 
     bool accepts(uint8_t code) const;
@@ -373,6 +412,13 @@ uint32_t arrayCount(const HlNode *expression)
 
 void TypeBuilder::function(const TypehlSpec *spec)
 {
+    // No array of functions: the grammar refuses one written out, while a
+    // typedef name of a function type with an array declarator makes one.
+    // It is the fault of the array declarator, reported once for it; the
+    // type stays as written, and a use of an element steps a pointer to a
+    // function (1186) as before.
+    if (tail_ != nullptr && tail_->type == ARRAY_TYPE)
+        cerrorOnce(writtenPlace(marker_), 1166);
     const bool pointedTo = tail_ != nullptr && tail_->type == POINTER_TYPE;
     Type *record = newType();
     record->type = FUNCTION_TYPE;
@@ -563,8 +609,13 @@ Type *TypeBuilder::build(const typehl *specifiers)
                 // list completes it: a function still open gets its range
                 // and a return type, so that no later use of the type meets
                 // a record without a place. A missing base is no implicit
-                // int to warn about after this error.
-                cerrorOnce(writtenPlace(spec), 1166);
+                // int to warn about after this error. An array or function
+                // that may not follow the marker before it (a typedef name
+                // of an array or function type used with a function
+                // declarator) is the fault of that marker, the declarator's
+                // own: reported once per declarator.
+                const bool misplacedMarker = (code == D_ARRAY || code == D_FUNCTION) && marker_ != nullptr;
+                cerrorOnce(writtenPlace(misplacedMarker ? marker_ : spec), 1166);
                 namesBase_ = true;
                 finish();
                 return head_;
@@ -589,10 +640,13 @@ Type *TypeBuilder::build(const typehl *specifiers)
                 // Storage classes are read by specifierStorage.
             } else if (code == D_POINTER) {
                 pointer();
+                marker_ = spec;
             } else if (code == D_ARRAY) {
                 array(spec);
+                marker_ = spec;
             } else if (code == D_FUNCTION) {
                 function(spec);
+                marker_ = spec;
             } else {
                 tagged(spec);
             }
@@ -620,6 +674,7 @@ void resetSpecifierTranslation()
     sArrayCounts.clear();
     sDefinitions.clear();
     sReferencedTags.clear();
+    sTagsBeingDefined.clear();
     resetOnceReports();
 }
 

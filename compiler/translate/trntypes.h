@@ -53,5 +53,12 @@ PcodellNode *translateConstExpr(const HlNode *expression);
 // The same for an array length or an enumerator value, which must be
 // integers as well: a constant of another type (1.5, (float)2) is 1219 too.
 PcodellNode *translateIntegerConstExpr(const HlNode *expression);
+// In an integer constant expression (an array length, a bit-field width, an
+// enumerator value, a case label), an operand below the whole that is a
+// floating constant other than the immediate operand of a cast, or a cast
+// to a type other than an integer (`2.5 > 1`, `(int)(float)2`): the
+// diagnostic `number` at it, once, and true. The operand of sizeof is not
+// looked into; the whole expression's type is the caller's to judge.
+bool reportFloatingOperand(const HlNode *expression, uint32_t number);
 
 #endif

@@ -204,16 +204,23 @@ PcodellNode *translateUnaryMinus(PcodellNode *x, SourcePos pos)
             std::memcpy(&f, value.value.bytes, sizeof f);
             return trnFloatConstant(-f, pos);
         }
-        if (!isNoIntegerPromotion())
-            return negatedAtItsType(promoteChar(x, pos), pos);
-        // The dialect: the negated value in the smallest signed type that
-        // holds it.
-        freePcodellTree(x);
-        int64_t read = value.type == CHAR_TYPE || value.type == INT_TYPE ||
-                               value.type == SHORTLONG_TYPE || value.type == LONG_TYPE
-                           ? static_cast<int64_t>(const_int_value(value))
-                           : static_cast<int64_t>(const_uint_value(value));
-        return trnSignedConstant(static_cast<int32_t>(static_cast<uint32_t>(-read)), pos);
+        ConstantOperand negation = constantOperand(x);
+        negation.value = -negation.value;
+        PcodellNode *negated;
+        if (!isNoIntegerPromotion()) {
+            negated = negatedAtItsType(promoteChar(x, pos), pos);
+        } else {
+            // The dialect: the negated value in the smallest signed type
+            // that holds it.
+            freePcodellTree(x);
+            int64_t read = value.type == CHAR_TYPE || value.type == INT_TYPE ||
+                                   value.type == SHORTLONG_TYPE || value.type == LONG_TYPE
+                               ? static_cast<int64_t>(const_int_value(value))
+                               : static_cast<int64_t>(const_uint_value(value));
+            negated = trnSignedConstant(static_cast<int32_t>(static_cast<uint32_t>(-read)), pos);
+        }
+        checkConstantResult(negation, negated);
+        return negated;
     }
     if (isUnsignedIntegerType(x->type))
         cerror(2059);

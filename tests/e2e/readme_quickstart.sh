@@ -156,6 +156,19 @@ compile_fails "a compound literal" 'struct s { int a, b; }; struct s v; void f(v
 compile_fails "a declaration in a for statement" 'int x; void f(void) { for (int i = 0; i < 3; i++) x = i; }'
 compile_fails "inline" 'inline int f(void) { return 1; }'
 compile_fails "_Bool" '_Bool b;'
+compile_fails "a comma after an untagged enumeration's last enumerator" 'enum { A, B, } e;'
+warns() {  # <what> <C text> [tqcc options...]: tqcc compiles it with warning 2095
+  printf '%s\n' "$2" > dialect.c
+  run "$TQCC" -q "${@:3}" dialect.c
+  check_rc 0 "$1 compiles"
+  check_contains "$out" "Warning [2095]" "$1 warns 2095"
+}
+warns "a char sum that wraps" 'int x = 100 + 100;'
+warns "an unsigned char product that wraps" 'int x = 0x80 * 2;'
+warns "an int product beyond int with -Oi+" 'int x = 300 * 300;' -Oi+
+printf '%s\n' 'int x = 100 + 100;' > dialect.c
+run "$TQCC" -q -Oi+ dialect.c
+[ -z "$out" ] || fail "an int sum within int warns nothing with -Oi+: $out"
 refused() {  # <number> <what> <C text>: tqcc refuses it with that error
   printf '%s\n' "$3" > dialect.c
   run "$TQCC" -q dialect.c
@@ -180,9 +193,18 @@ unsigned char average, negative, wideSize, intSize, shortLongSize, longSize, flo
 unsigned char size0, size256, size65536, romPointer;
 unsigned char minusOneL, minus70000L, enumSize, enumConstSize;
 enum e { A, B = 200 };
+enum t { T1, T2, };
 int shifted;
+unsigned char computed, leftOut;
+void fill(unsigned char v)
+{
+    unsigned char a[3] = { v, v + 1 };
+    computed = a[1];
+    leftOut = a[2];
+}
 int main(void)
 {
+    fill(7);
     average = (x + y) / 2;
     negative = c < 0;
     wideSize = sizeof(wide);
@@ -203,7 +225,7 @@ int main(void)
     return 0;
 }
 EOF
-prints="average:1 negative:1 wideSize:1 intSize:1 shortLongSize:1 longSize:1 floatSize:1 doubleSize:1 size0:1 size256:1 size65536:1 romPointer:1 minusOneL:1 minus70000L:1 enumSize:1 enumConstSize:1 shifted:2"
+prints="average:1 negative:1 wideSize:1 intSize:1 shortLongSize:1 longSize:1 floatSize:1 doubleSize:1 size0:1 size256:1 size65536:1 romPointer:1 minusOneL:1 minus70000L:1 enumSize:1 enumConstSize:1 shifted:2 computed:1 leftOut:1"
 dialect() {  # <tqcc options...>: $values, what the program computes as "name=value ..."
   values=
   rm -f dialect.o dialect.cof
@@ -218,7 +240,7 @@ dialect() {  # <tqcc options...>: $values, what the program computes as "name=va
   values=$(printf '%s\n' "$out" | awk '{ printf "%s%s=%s", sep, $1, $3; sep = " " }')
 }
 dialect
-[ "$values" = "average=22 negative=1 wideSize=4 intSize=2 shortLongSize=3 longSize=4 floatSize=4 doubleSize=4 size0=1 size256=2 size65536=3 romPointer=3 minusOneL=1 minus70000L=3 enumSize=1 enumConstSize=1 shifted=32764" ] ||
+[ "$values" = "average=22 negative=1 wideSize=4 intSize=2 shortLongSize=3 longSize=4 floatSize=4 doubleSize=4 size0=1 size256=2 size65536=3 romPointer=3 minusOneL=1 minus70000L=3 enumSize=1 enumConstSize=1 shifted=32764 computed=8 leftOut=0" ] ||
   fail "the dialect table's values by default: $values"
 dialect -Oi+
 check_contains "$values" "average=150" "-Oi+ gives standard promotions"

@@ -77,9 +77,13 @@ parameter.c||void f(char p[0]);
 sizeof.c||unsigned char n = sizeof(char[-1]);
 member.c||struct S { char m[0]; } s; void f(void) { s.m[0] = 1; }
 local.c||void f(void) { char a[-2]; a[0] = 1; }
-wrapped.c||char a[100 + 100];
 EOF
-# Without -Oi+ the sum above is the char -56; with C's promotions it is 200.
+# Without -Oi+ the sum is the char -56, which the fold reports (2095); with
+# C's promotions it is 200.
+wrapped="wrapped.c:1:Warning [2095] constant expression result out of range for its type
+wrapped.c:1:Error [1178] zero or negative array size detected"
+refused wrapped.c "$wrapped" 1 <<<'char a[100 + 100];'
+check_out "$wrapped" "wrapped.c: the only messages"
 accepted wrapped_oi.c -Oi+ <<<'char a[100 + 100];'
 
 # A negative bit-field width is error 1177 (not 1171 "greater than 8"); the

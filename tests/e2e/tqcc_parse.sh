@@ -130,10 +130,13 @@ while IFS= read -r -d '' src; do
   # Programs written for other targets pass string literals (which live in
   # program memory here) for data-memory pointers such as printf's format;
   # the translation warns of that (2066 in an assignment, 2067 for an
-  # argument), which is no matter of the parse.
+  # argument), which is no matter of the parse. They also fold constants in
+  # C's int, where the dialect types a constant by its value and does not
+  # promote it: (2 << 8) | 7 is a char shift that loses its bit here, and
+  # the fold warns of it (2095).
   case "$src" in
     */data/tqcc/* | */data/corpus/*) nowarn= ;;
-    *) nowarn="-nw2066 -nw2067" ;;
+    *) nowarn="-nw2066 -nw2067 -nw2095" ;;
   esac
   rm -rf work && mkdir work && cp -r "$dir"/. work/
   (cd work && "$TQCC" -q $nowarn -i. -iinclude "$name" > out.txt 2>&1)

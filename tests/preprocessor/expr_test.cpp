@@ -109,8 +109,15 @@ INSTANTIATE_TEST_SUITE_P(
         expr_case{"!0 && !!5 && +3 == 3", Y, ""},
         expr_case{"(6 & 3) == 2 && (6 | 3) == 7 && (6 ^ 3) == 5", Y, ""},
         expr_case{"1 != 2 && 2 <= 2 && 3 >= 2", Y, ""},
-        expr_case{"1, 0", N, ""},
-        expr_case{"0, 1", Y, ""},
+        // A constant expression holds no comma operator: each one is
+        // reported, evaluated or not, and the value is the last operand's.
+        expr_case{"1, 0", N, "comma operator in constant expression\n"},
+        expr_case{"0, 1", Y, "comma operator in constant expression\n"},
+        expr_case{"(1, 2)", Y, "comma operator in constant expression\n"},
+        expr_case{"(2)", Y, ""},
+        expr_case{"0 && (1, 2)", N, "comma operator in constant expression\n"},
+        expr_case{"1 ? (0, 1) : 0", Y, "comma operator in constant expression\n"},
+        expr_case{"1, 2, 0", N, "comma operator in constant expression\ncomma operator in constant expression\n"},
         expr_case{"defined(X)", N, ""},
         expr_case{"defined X || defined(__LINE__)", Y, ""},
         expr_case{"!defined X", Y, ""},
@@ -139,6 +146,15 @@ TEST(IfExpressionMacros, MacrosExpandInExpressions)
     pp_result r = preprocess("#define TWO (1+1)\n#define F(a) a*2\n#if F(TWO) == 4\nyes\n#endif\n");
     EXPECT_EQ(strip_markers(r.out), "yes\n");
     EXPECT_EQ(r.status, 0) << r.err;
+}
+
+// The commas of a macro call separate its arguments: no comma operator.
+TEST(IfExpressionMacros, CommasBetweenArgumentsAreNoOperators)
+{
+    pp_result r = preprocess("#define ADD(a, b) ((a) + (b))\n#if ADD(1, 2) == 3\nyes\n#endif\n");
+    EXPECT_EQ(strip_markers(r.out), "yes\n");
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.status, 0);
 }
 
 TEST(IfExpressionMacros, FunctionLikeNameAtLineEndIsNoCall)

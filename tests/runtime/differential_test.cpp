@@ -131,6 +131,27 @@ const std::vector<CCase> kMoves = {
      "R(dirty)();\nR(init)();",
      {{"u8", "seen"}, {"char", "s0"}, {"char", "s2"}, {"char", "s7"}, {"u8", "a1"}, {"u8", "a5"}, {"u8", "px"},
       {"u8", "py"}}},
+    // The dialect's automatic initialisers of values that are no constants
+    // (parameters, globals, calls, sums), the elements and members left out
+    // zero in a frame left dirty; and an enumeration whose list ends in a
+    // comma.
+    {"computedinitialisers",
+     "struct R(pt) { s8 x; s16 y; u8 z[2]; };\n"
+     "enum R(e) { R(ea), R(eb) = 5, R(ec), };\n"
+     "s16 R(g) = -300;\n"
+     "s16 R(twice)(s16 v)\n{\n    return v + v;\n}\n"
+     "void R(dirty)(void)\n{\n    u8 junk[18];\n    u8 i;\n"
+     "    for (i = 0; i < 18; i++)\n        junk[i] = 0xAA;\n    R(seen) = junk[17];\n}\n"
+     "void R(fill)(s8 a, s16 b)\n{\n"
+     "    s16 arr[4] = { b, R(g), R(twice)(b), b - 1 };\n"
+     "    struct R(pt) p = { a, b + R(g), { a + 1 } };\n"
+     "    u8 tail[3] = { a };\n"
+     "    R(a0) = arr[0]; R(a1) = arr[1]; R(a2) = arr[2]; R(a3) = arr[3];\n"
+     "    R(px) = p.x; R(py) = p.y; R(pz0) = p.z[0]; R(pz1) = p.z[1];\n"
+     "    R(t0) = tail[0]; R(t1) = tail[1]; R(t2) = tail[2];\n}\n",
+     "R(dirty)();\nR(fill)(-5, 1000);\nR(en) = R(ec);",
+     {{"u8", "seen"}, {"s16", "a0"}, {"s16", "a1"}, {"s16", "a2"}, {"s16", "a3"}, {"s8", "px"}, {"s16", "py"},
+      {"u8", "pz0"}, {"u8", "pz1"}, {"u8", "t0"}, {"u8", "t1"}, {"u8", "t2"}, {"s16", "en"}}},
     {"pointers",
      "struct R(in) { s8 k; s16 m; };\n"
      "struct R(rec) { s8 a; s16 b; s24 c; s32 d; struct R(in) in; };\n"

@@ -94,7 +94,7 @@ TEST_F(DiagnosticsTest, WarningLevelDecidesWhatShowsAndWhatCounts)
         bool shown;
         uint32_t errors, warnings, messages;
     } cases[] = {
-        {1, 1105, true, 1, 0, 0},  {1, 2060, false, 0, 1, 0}, {1, 3000, false, 0, 0, 1},
+        {1, 1101, true, 1, 0, 0},  {1, 2060, false, 0, 1, 0}, {1, 3000, false, 0, 0, 1},
         {2, 2060, true, 0, 1, 0},  {2, 3000, false, 0, 0, 1}, {3, 3000, true, 0, 0, 1},
         {3, 4000, true, 0, 0, 0},  // messages from 4000 up are shown but not counted
         {3, 9999, true, 0, 0, 0},  // no row: empty text

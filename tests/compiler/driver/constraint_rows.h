@@ -13,6 +13,10 @@
 //                                 reported, not judged)
 //   %% dialect: what the dialect allows on purpose, in place of expect:
 //                                 the program must then compile silently
+//   %% only -Oi+                 (the row holds in one typing only: "-Oi+",
+//                                 C's constant types and promotions, or
+//                                 "-Oi-", the dialect's; without this line
+//                                 both programs are compiled in both)
 //   struct T { char a; } x;      (the invalid program, line 1 on)
 //   struct T { long b; } y;
 //   %% valid
@@ -39,6 +43,7 @@ struct ConstraintRow {
     std::vector<ExpectedDiagnostic> expected;
     std::string pending;    // the owner, when the row waits for a fix
     std::string dialect;    // why the dialect accepts the program
+    enum class Typing { Both, DialectOnly, PromotedOnly } typing = Typing::Both;
     std::string invalid;
     std::string valid;
     bool hasValid = false;
@@ -121,6 +126,9 @@ inline std::vector<ConstraintRow> readConstraintRows(const std::string &path, co
             row.expected.push_back(d);
         } else if (rest.compare(0, 8, "pending ") == 0 && header) {
             row.pending = rest.substr(8);
+        } else if ((rest == "only -Oi+" || rest == "only -Oi-") && header) {
+            row.typing = rest == "only -Oi+" ? ConstraintRow::Typing::PromotedOnly
+                                             : ConstraintRow::Typing::DialectOnly;
         } else if (rest.compare(0, 8, "dialect:") == 0 && header) {
             row.dialect = rest.substr(8);
         } else if (rest == "valid" && !inValid) {

@@ -11,6 +11,7 @@
 
 #include "compile_fixture.h"
 #include "constraint_rows.h"
+#include "trnlayer.h"
 
 namespace {
 
@@ -90,6 +91,9 @@ std::string shown(const Compilation &c)
 
 class ConstraintTable : public CompileTest {
 protected:
+    // Every row is compiled in both typings: the dialect's (constants typed
+    // by their value, no integer promotions) and C's (-Oi+), unless the row
+    // names one.
     void runTable(const std::string &file)
     {
         std::vector<std::string> problems;
@@ -100,49 +104,66 @@ protected:
             ADD_FAILURE() << problem;
         EXPECT_FALSE(rows.empty()) << file << " has no rows";
 
+        Tally tally;
+        for (const ConstraintRow &row : rows) {
+            for (const bool promote : {false, true}) {
+                if (row.typing == (promote ? ConstraintRow::Typing::DialectOnly : ConstraintRow::Typing::PromotedOnly))
+                    continue;
+                setNoIntegerPromotion(promote ? 0 : 1);
+                judge(row, promote ? " with -Oi+" : "", tally);
+            }
+        }
+        setNoIntegerPromotion(1);
+        std::cout << file << ": " << rows.size() << " rows, " << tally.runs << " compilations of an invalid program: "
+                  << tally.answers[Answer::Expected] << " as expected, " << tally.answers[Answer::Silent]
+                  << " accepted silently, " << tally.answers[Answer::WarnedOnly] << " with a warning only, "
+                  << tally.answers[Answer::Wrong] << " with other diagnostics; " << tally.dialect
+                  << " dialect extensions, " << tally.pending << " pending\n"
+                  << tally.notes.str();
+    }
+
+private:
+    struct Tally {
+        int runs = 0;
         std::map<Answer, int> answers;
         int dialect = 0, pending = 0;
         std::ostringstream notes;
-        for (const ConstraintRow &row : rows) {
-            const std::string name = row.where + " (" + row.paragraph + " " + row.title + ")";
-            const Compilation bad = compile(row.invalid);
-            const Compilation good = compile(row.valid);
-            if (!compiledCleanly(good)) {
-                std::string text = name + ": the valid twin does not compile cleanly\n" + shown(good);
-                if (row.pending.empty())
-                    ADD_FAILURE() << text;
-                else
-                    notes << "  pending on " << row.pending << ": " << text;
-            }
-            if (!row.dialect.empty()) {
-                ++dialect;
-                EXPECT_TRUE(compiledCleanly(bad))
-                    << name << ": the dialect accepts this on purpose (" << row.dialect
-                    << "), but it did not compile silently\n"
-                    << shown(bad);
-                continue;
-            }
-            const Answer answer = judgeInvalid(row, bad);
-            ++answers[answer];
-            if (!row.pending.empty()) {
-                ++pending;
-                notes << "  pending on " << row.pending << ": " << name << ": "
-                      << (answer == Answer::Expected ? "now as expected: the row can be enabled"
-                                                     : answerText(answer))
-                      << "\n";
-                continue;
-            }
-            if (answer != Answer::Expected)
-                ADD_FAILURE() << name << ": " << answerText(answer) << "; expected " << expectedText(row)
-                              << "\n"
-                              << shown(bad);
+    };
+
+    void judge(const ConstraintRow &row, const std::string &typing, Tally &tally)
+    {
+        ++tally.runs;
+        const std::string name = row.where + " (" + row.paragraph + " " + row.title + ")" + typing;
+        const Compilation bad = compile(row.invalid);
+        const Compilation good = compile(row.valid);
+        if (!compiledCleanly(good)) {
+            std::string text = name + ": the valid twin does not compile cleanly\n" + shown(good);
+            if (row.pending.empty())
+                ADD_FAILURE() << text;
+            else
+                tally.notes << "  pending on " << row.pending << ": " << text;
         }
-        std::cout << file << ": " << rows.size() << " rows: " << answers[Answer::Expected]
-                  << " as expected, " << answers[Answer::Silent] << " accepted silently, "
-                  << answers[Answer::WarnedOnly] << " with a warning only, " << answers[Answer::Wrong]
-                  << " with other diagnostics; " << dialect << " dialect extensions, " << pending
-                  << " pending\n"
-                  << notes.str();
+        if (!row.dialect.empty()) {
+            ++tally.dialect;
+            EXPECT_TRUE(compiledCleanly(bad))
+                << name << ": the dialect accepts this on purpose (" << row.dialect
+                << "), but it did not compile silently\n"
+                << shown(bad);
+            return;
+        }
+        const Answer answer = judgeInvalid(row, bad);
+        ++tally.answers[answer];
+        if (!row.pending.empty()) {
+            ++tally.pending;
+            tally.notes << "  pending on " << row.pending << ": " << name << ": "
+                        << (answer == Answer::Expected ? "now as expected: the row can be enabled"
+                                                       : answerText(answer))
+                        << "\n";
+            return;
+        }
+        if (answer != Answer::Expected)
+            ADD_FAILURE() << name << ": " << answerText(answer) << "; expected " << expectedText(row) << "\n"
+                          << shown(bad);
     }
 };
 

@@ -270,8 +270,9 @@ TEST_F(TranslateSourceTest, FunctionsReturningFunctionsOrArraysAreRefusedOnce)
 // member of one, reports 1175 as a pointer declared with such parameters
 // does, and pushes the argument (that ended in an assertion). With static
 // locals as the default every parameter of such a function is static. An
-// element of an array of functions is no object to reach: its subscript
-// steps a pointer to a function (1186), and the call goes no further.
+// array of functions is refused (1166) and keeps its type: an element is no
+// object to reach, its subscript steps a pointer to a function (1186), and
+// the call goes no further.
 TEST_F(TranslateSourceTest, CallsThroughFunctionTypedObjectsHaveNoStaticParameters)
 {
     const char *const kStatic = "f.c:1:Error [1175] static parameter detected in function pointer";
@@ -284,7 +285,7 @@ TEST_F(TranslateSourceTest, CallsThroughFunctionTypedObjectsHaveNoStaticParamete
     };
     const Case cases[] = {
         {"void t(int c(static int)) { c(1); c(2); }", false, 2, kStatic, true},
-        {"typedef int TF(static int); TF v[2]; void t(void) { v[0](1); }", false, 1,
+        {"typedef int TF(static int); TF v[2]; void t(void) { v[0](1); }", false, 2,
          "f.c:1:Error [1186] cannot do arithmetic on a pointer to a function", false},
         // A member of function type is refused (1166) and stays for its uses.
         {"typedef int TF(static int); struct S { TF m; } s; void t(void) { s.m(1); }", false, 2, kStatic, true},
