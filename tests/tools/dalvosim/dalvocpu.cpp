@@ -802,6 +802,7 @@ bool Cpu::step()
     const Insn &in = decoded(index);
     cNextPc = cPc + in.size;
     ++cSteps;
+    cViaFsr = -1;
     execute(in);
     if (cStackSize != 0 && cOutcome == Outcome::Running)
         checkStackPointer(&in);
