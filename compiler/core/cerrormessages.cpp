@@ -17,11 +17,13 @@ const MessageEntry sMessageTable[] = {
     {155, "-internal- Unable to initialize object layer", nullptr},
     {1000, "%s", ""},
     {1020, "unexpected input following '%s'",
-     "The compiler found more text on a directive line after the item it expects there. "
-     "Common causes include a missing comment delimiter and a stray token at the end of a pragma line."},
+     "The interrupt pragma, or a #line marker, holds more text after what it takes: the function name, "
+     "a section name, and save= followed by names or section(\"NAME\") separated by commas. Common "
+     "causes include a missing comma between the names of a save= list and a misspelled 'save'."},
     {1002, "syntax error, '%s' expected",
-     "The compiler expected the named token at this point of a directive. "
-     "Common causes include a missing parenthesis, comma or equals sign in a pragma."},
+     "The compiler expected the named token at this point of an interrupt pragma. Common causes "
+     "include a missing equals sign after 'save', and a section name without its double quotes or its "
+     "closing parenthesis in save=section(\"NAME\")."},
     {1013, "error in pragma directive", nullptr},
     {1014, "attribute mismatch in resumption of section '%s'", nullptr},
     {1015, "missing include path for system header files", nullptr},
@@ -34,8 +36,10 @@ const MessageEntry sMessageTable[] = {
      "include specifying a symbol which is not currently in scope, not including a header file which "
      "declares the symbol being referenced, and typographical errors in the symbol name."},
     {1018, "function name expected in 'interrupt' pragma",
-     "An 'interrupt' pragma must name the function that serves the interrupt directly after the "
-     "pragma name. Common causes include a missing or misspelled function name."},
+     "An 'interrupt' or 'interruptlow' pragma must name the function that serves the interrupt "
+     "directly after the pragma name. Common causes include a missing function name and a number or a "
+     "string in its place. (A misspelled name is taken as another function, which the file then lacks: "
+     "error 1211.)"},
     {1019, "'%s' is a compiler managed resource - it should not appear in a save= list",
      "The symbol named is not valid in a save= clause of an interrupt declaration. There are some "
      "locations which if saved/restored via a save= will produce aberrent code. These locations do not "
@@ -74,9 +78,9 @@ const MessageEntry sMessageTable[] = {
      "or 037777777777."},
     {1068, "escape sequence '%s' out of range",
      "The value of an octal or hexadecimal escape sequence must fit in a character: 0 to 255 (\\377, "
-     "\\xFF), or 0 to 65535 in a wide character constant. A hexadecimal escape takes every "
-     "hexadecimal digit that follows it; end the literal and begin another to write a digit after "
-     "one."},
+     "\\xFF), or 0 to 65535 in a wide character constant or wide string literal. A hexadecimal escape "
+     "takes every hexadecimal digit that follows it; end the literal and begin another to write a "
+     "digit after one."},
     {1069, "escape sequence '\\x' without hexadecimal digits",
      "A \\x escape sequence must be followed by at least one hexadecimal digit."},
     {1070, "wide and narrow string literals joined",
@@ -84,9 +88,9 @@ const MessageEntry sMessageTable[] = {
      "are wide (L\"...\"). Write the narrow ones with an L too."},
     {1100, "syntax error", nullptr},
     {1101, "lvalue required",
-     "The operator requires an object that can be assigned to, such as a variable, an array element "
-     "or a dereferenced pointer. Common causes include assigning to the result of an expression or "
-     "of a cast, and incrementing a constant."},
+     "The operator requires an object that can be assigned to, such as a variable, an array element or "
+     "a dereferenced pointer. Common causes include assigning to the result of an expression or of a "
+     "function call, and incrementing a constant. (A cast on the left of '=' is a syntax error.)"},
     {1102, "cannot assign to 'const' modified object",
      "An object declared with the 'const' qualifier cannot be modified after its initialization. "
      "Common causes include writing through a pointer to const data."},
@@ -99,8 +103,8 @@ const MessageEntry sMessageTable[] = {
      "The identifier is used without a declaration in scope. Common causes include a misspelled "
      "name, a missing header file and a declaration that appears only after the use."},
     {1106, "'%s' is not a function",
-     "The named identifier is used as a function but was declared as something else, such as a "
-     "variable or a type."},
+     "An interrupt pragma names an identifier that is declared as something other than a function, "
+     "such as a variable. (A call of something that is not a function is error 1202.)"},
     {1107, "interrupt functions must not take parameters",
      "A function named in an interrupt pragma is entered by the hardware, which passes no arguments. "
      "Declare it with a 'void' parameter list."},
@@ -122,15 +126,15 @@ const MessageEntry sMessageTable[] = {
     {1113, "integer constant expected for case label value",
      "A 'case' label must be an integer constant expression whose value is known when compiling."},
     {1114, "case label outside switch statement detected",
-     "A 'case' label may only appear inside the body of a 'switch' statement."},
+     "A 'case' or 'default' label may only appear inside the body of a 'switch' statement."},
     {1115, "multiple default labels in switch statement",
      "A 'switch' statement may have at most one 'default' label."},
     {1116, "type mismatch in return statement",
      "The type of the value in a 'return' statement cannot be converted to the return type of the "
      "function."},
     {1117, "scalar type expected in 'if' statement",
-     "The condition of an 'if' statement must have an arithmetic or pointer type; structures, "
-     "unions and arrays cannot be tested."},
+     "The condition of an 'if' statement must have an arithmetic or pointer type (an array stands for "
+     "the address of its first element); structures and unions cannot be tested."},
     {1118, "scalar type expected in 'while' statement",
      "The condition of a 'while' statement must have an arithmetic or pointer type."},
     {1119, "scalar type expected in 'do..while' statement",
@@ -153,7 +157,8 @@ const MessageEntry sMessageTable[] = {
      "outside of one; a switch statement alone does not count."},
     {1127, "operand type mismatch in '?:' operator",
      "The second and third operands of the conditional operator must both be arithmetic, compatible "
-     "structures or unions, void, or compatible pointers."},
+     "structures or unions, void, or compatible pointers; a pointer may also meet a null pointer "
+     "constant or a pointer to 'void'."},
     {1128, "compatible scalar operands required for comparison",
      "The operands of a relational or equality operator must both be arithmetic, or pointers to "
      "compatible types; a pointer may also be compared with a null pointer constant."},
@@ -211,11 +216,12 @@ const MessageEntry sMessageTable[] = {
     {1151, "struct or union object designator expected",
      "The left operand of '.' must be a structure or union and that of '->' a pointer to one."},
     {1152, "scalar or void type expected for cast",
-     "A cast can only convert to an arithmetic type, a pointer type or 'void'; structures, unions "
-     "and arrays are not allowed as the target of a cast."},
+     "A cast converts an arithmetic or pointer value to an arithmetic type, a pointer type or 'void'. "
+     "A structure or union can be neither the target of a cast nor converted by one, but to 'void'."},
     {1175, "static parameter detected in function pointer",
-     "The parameters of a function reached through a pointer are passed on the software stack, so "
-     "they cannot be static. The parameter is treated as 'auto'."},
+     "The parameters of a function reached through a pointer are passed on the software stack, so they "
+     "cannot be static. With -Ol+, which makes parameters static by default, declare the parameters of "
+     "a function pointer's type 'auto'."},
     {1160, "conflicting storage classes specified",
      "A declaration may name at most one storage class such as 'static', 'extern', 'auto', "
      "'register' or 'typedef'."},
@@ -227,7 +233,8 @@ const MessageEntry sMessageTable[] = {
     {1163, "function must be located in program memory",
      "Functions always live in program memory; a function cannot be declared 'ram'."},
     {1164, "parameter storage class must be 'auto'",
-     "A parameter may not be declared 'extern'. Remove the storage class from the parameter."},
+     "A parameter may be declared 'auto' or 'register' (the default) or 'static' (passed in an object "
+     "of its own), not 'extern' or 'typedef'. Remove the storage class from the parameter."},
     {1165, "reference to incomplete tag '%s'",
      "The structure or union is used in a way that needs its size or members before its members "
      "have been declared. Common causes include a missing header file and a misspelled tag."},
@@ -249,8 +256,8 @@ const MessageEntry sMessageTable[] = {
     {1173, "cannot locate a parameter in program memory, '%s'",
      "Parameters are passed in data memory; a parameter cannot be declared 'rom'."},
     {1174, "local '%s' in program memory not 'static'",
-     "A local variable placed in program memory must be declared 'static', since program memory "
-     "cannot be written while the program runs."},
+     "An automatic local lives on the software stack in data memory, so a local variable placed in "
+     "program memory must be declared 'static'."},
     {1176, "bitfield '%s' of zero width detected",
      "Only an unnamed bitfield may have the width 0: it ends the byte that the bitfields before it "
      "have begun. A named bitfield must be 1 to 8 bits wide."},
@@ -269,9 +276,9 @@ const MessageEntry sMessageTable[] = {
     {1181, "redefinition of struct or union tag '%s'",
      "A structure or union tag may be defined with its list of members only once in a scope."},
     {1182, "'%s' has incomplete type",
-     "An object, or a parameter of a function definition, must have a complete type: not 'void', "
-     "not an array whose size is not given (outside an 'extern' declaration), not a structure "
-     "whose members are not declared."},
+     "An object, or a parameter of a function definition, must have a complete type: not 'void', not a "
+     "local array whose size is not given (at file scope such an array has one element, in an 'extern' "
+     "declaration it is defined elsewhere), not a structure whose members are not declared."},
     {1183, "invalid storage class for function '%s'",
      "A function declared inside a function may only be 'extern'; at file scope it may be "
      "'extern' or 'static'."},
@@ -324,8 +331,9 @@ const MessageEntry sMessageTable[] = {
      "Interrupt pragmas must appear outside of function bodies, before the definition of the "
      "interrupt function."},
     {1209, "unknown function '%s' in #pragma interrupt",
-     "The function named in an interrupt pragma has not been declared. Declare the function before "
-     "the pragma."},
+     "An interrupt pragma may name a function that is not declared yet: the name is taken as a 'void' "
+     "function without parameters, which the same source file must define (else error 1211). The "
+     "compiler does not report this error."},
     {1210, "unknown symbol '%s' in interrupt save list",
      "A name in the save list of an interrupt pragma is neither a declared variable nor a section. "
      "Common causes include a misspelled name and a missing declaration."},
@@ -340,11 +348,16 @@ const MessageEntry sMessageTable[] = {
     {1220, "initializer detected in typedef declaration of '%s'",
      "A typedef declares a name for a type, not an object, so it cannot have an initializer."},
     {1300, "stack frame too large",
-     "The local variables and temporaries of the function need more room than the software stack "
-     "frame can address. Make large locals static or enable the large stack."},
+     "The function's automatic local variables, with the temporaries the code generator keeps in its "
+     "frame, take more than 120 bytes, more than a frame can hold (its offsets are single bytes). "
+     "Declare the large locals 'static' or move them to file scope (the function is then not "
+     "reentrant), or compile with -Ol+, which makes every local static. The large stack (-ls) lets the "
+     "stack span banks but does not raise this limit."},
     {1301, "parameter frame too large",
-     "The parameters of the function need more room than the software stack frame can address. "
-     "Pass large objects through pointers."},
+     "The parameters of the function take more than 120 bytes of the software stack, or a call of a "
+     "function without a prototype passes more than 255 bytes of arguments. Pass large objects through "
+     "pointers, or declare the parameter 'static' (passed in an object of its own; -Ol+ makes every "
+     "parameter so). The large stack (-ls) does not raise this limit."},
     {1302, "old style function declarations not supported",
      "Function definitions with a separate list of parameter declarations are not accepted. Use a "
      "prototype-style parameter list."},
@@ -357,7 +370,8 @@ const MessageEntry sMessageTable[] = {
      "The initializer of a static object must be a constant expression or the address of a static "
      "object plus or minus an integer constant."},
     {1215, "initialization of bitfield members is not currently supported",
-     "Structures that contain bitfields cannot be initialized; assign the members in code instead."},
+     "Structures that contain bitfields can be initialized: each bitfield takes its value cut to its "
+     "width (warning 2070 when bits are lost). The compiler does not report this error."},
     {1216, "string initializer used for non-character array object",
      "A string literal can only initialize an array of characters."},
     {1217, "initializer string too long",
@@ -372,8 +386,9 @@ const MessageEntry sMessageTable[] = {
      "expected. Unlike TQASM, the Pelmar Cxx in-line assembler expects all operands to be explicitly "
      "specified. There are no default values for operands such as the access bit or destination bit."},
     {1252, "invalid opcode '%s' detected for processor '%s'",
-     "The in-line assembly mnemonic is not an instruction of the selected processor. Common causes "
-     "include a misspelled mnemonic and an instruction of another processor family."},
+     "The in-line assembly mnemonic is not an instruction of the selected processor. A misspelled "
+     "mnemonic, or an instruction of another processor family, is reported earlier, as a syntax error "
+     "at that word."},
     {1253, "constant operand expected",
      "Operands to in-line assembly opcodes must resolve to a constant expression, where a constant "
      "expression is defined as a literal constant or a statically allocated symbol reference "
@@ -410,10 +425,13 @@ const MessageEntry sMessageTable[] = {
      "The file could not be opened. Check that it exists, that its name is spelled correctly and "
      "that you have permission to read or write it."},
     {1501, "unable to locate file '%s'",
-     "The file was not found in the current directory or in any directory of the search path."},
+     "The file was not found in the current directory or in any directory of the search path. The "
+     "compiler does not report this error: a missing source or include file is reported by the "
+     "preprocessor, and the compilation ends with \"error N spawning\" and exit status 255."},
     {1502, "unknown option '%s'",
-     "The command line contains an option that the compiler does not accept. Run the compiler "
-     "without arguments to list its options."},
+     "The option begins as one the compiler knows but has text after it that the compiler does not "
+     "take, such as -kx for -k. Run the compiler without arguments to list its options. (An option it "
+     "does not know at all is ignored with the message \"Unrecognized option\".)"},
     {1503, "multi-bank stack supported only on Dalvo core",
      "The software stack can cross bank boundaries only on the Dalvo processors."},
     {1504, "object file not written: %s",
@@ -431,21 +449,26 @@ const MessageEntry sMessageTable[] = {
     {2060, "shift expression has no effect",
      "The shift count is zero, so the shift leaves its operand unchanged."},
     {2061, "shift expression always zero",
-     "The shift count is at least the width of the operand, so every bit is shifted out and the "
-     "result is zero."},
+     "The shift count is at least the width of the operand, so every bit is shifted out and the result "
+     "is zero. It is reported for 8-bit operands: without -Oi+ an expression of char operands is "
+     "computed in 8 bits, so c << 8 of a char c is 0 where (int)c << 8 keeps its bits."},
     {2052, "unexpected return value",
      "A function declared to return 'void' returns a value; the value is discarded."},
     {2053, "return value expected",
-     "A function declared to return a value has a 'return' statement without one, or can reach the "
-     "end of its body."},
+     "A function declared to return a value has a 'return' statement without one, so the caller "
+     "receives no defined value. The end of a function's body, reached without a 'return', is not "
+     "reported."},
     {2054, "suspicious pointer conversion",
-     "A pointer is converted to a pointer of an unrelated type, or between a pointer and an integer, "
-     "without an explicit cast."},
+     "An argument or a returned value converts a pointer to a pointer of an unrelated type, or between "
+     "a pointer and an integer, without an explicit cast. In an assignment or an initializer the same "
+     "conversion is error 1131."},
     {2055, "expression is always false",
-     "The condition compares a value with a constant that it can never equal, so the condition is "
-     "always false. Common causes include comparing an unsigned value with a negative constant."},
+     "The condition of an 'if' statement that has an 'else' part is a constant whose value is zero, so "
+     "only the 'else' part runs. Common causes include a macro that expands to 0. (Constant conditions "
+     "elsewhere are not reported.)"},
     {2056, "expression is always true",
-     "The condition has a value that is always non-zero, so the test never fails."},
+     "The condition of an 'if' statement that has an 'else' part is a constant other than zero, so the "
+     "'else' part never runs. (Constant conditions elsewhere are not reported.)"},
     {2057, "possibly incorrect test of assignment",
      "A condition consists of an assignment. Common causes include writing '=' where the equality "
      "operator '==' was meant."},
@@ -466,9 +489,13 @@ const MessageEntry sMessageTable[] = {
      "A function declared 'static' is defined but never used in this source file, so its code is "
      "not needed."},
     {2066, "type qualifier mismatch in assignment",
-     "The assignment drops a 'const' or 'volatile' qualifier of the pointed-to type."},
+     "The assignment drops a 'const' or 'volatile' qualifier of the pointed-to type, or puts a pointer "
+     "to one memory in a pointer to the other: a string literal or a 'rom' object lies in program "
+     "memory, and through a pointer to data memory ('char *') its address reads data memory."},
     {2067, "type qualifier mismatch in argument %d",
-     "Passing the argument drops a 'const' or 'volatile' qualifier of the pointed-to type."},
+     "Passing the argument drops a 'const' or 'volatile' qualifier of the pointed-to type, or passes a "
+     "pointer to one memory for a pointer to the other: a string literal or a 'rom' object lies in "
+     "program memory, and through a pointer to data memory ('char *') its address reads data memory."},
     {2068, "obsolete use of implicit 'int' detected.",
      "The declaration has no type specifier, so 'int' is assumed. Name the type explicitly."},
     {2069, "enumeration value exceeds maximum range",
@@ -494,7 +521,7 @@ const MessageEntry sMessageTable[] = {
      "declaration has no effect. Give the structure a tag or declare an object of it."},
     {3000, "test of floating point for equality detected",
      "Floating-point values are rarely exactly equal after a calculation; compare their difference "
-     "with a small tolerance instead."},
+     "with a small tolerance instead. The compiler does not report this message."},
     {3001, "optimization skipped for '%s' due to inline assembly",
      "Functions which contain inline assembly are not run through the optimizer since inline assembly "
      "may contain constructs which would result in the optimizer performing incorrectly."},

@@ -280,9 +280,15 @@ struct Ending {
     Outcome outcome;
     const char *message;
     std::uint32_t pc;
+    std::uint32_t stackSize = 0;  // not 0: the stack check of that many bytes from kStack
 };
 
 void PrintTo(const Ending &c, std::ostream *out) { *out << c.name; }
+
+constexpr std::uint32_t kStack = 0x500;
+constexpr std::uint8_t kFsr1L = sfr::FSR1L & 0xFF;  // access-bank operands (a = 0)
+constexpr std::uint8_t kPostInc1 = sfr::POSTINC1 & 0xFF, kPostDec1 = sfr::POSTDEC1 & 0xFF;
+constexpr std::uint8_t kPlusW2 = sfr::PLUSW2 & 0xFF;
 
 const Ending kEndings[] = {
     {"SLEEP", {op(NOP), op(SLEEP)}, 10, Outcome::Stopped, "SLEEP at 0x000202", 0x202},
@@ -307,6 +313,27 @@ const Ending kEndings[] = {
      0x23E},
     {"an instruction without a defined effect", {op(TRAP)}, 10, Outcome::Fault, "instruction TRAP is not simulated",
      0x200},
+    // The stack check (0x500..0x5FF): FSR1 may reach 0x600, a full stack.
+    {"a full stack", program({lfsr(1, 0x5FF), {op(MOVWF, {kPostInc1, 0}), op(SLEEP)}}), 10, Outcome::Stopped,
+     "SLEEP", 0x206, 0x100},
+    {"a push past the stack's end", program({lfsr(1, 0x5FF), {op(MOVWF, {kPostInc1, 0}), op(MOVWF, {kPostInc1, 0})}}),
+     10, Outcome::OutsideStack, "stack check: a write through FSR1 to 0x600 is outside the stack 0x500..0x5FF, at 0x000206",
+     0x206, 0x100},
+    {"FSR1 below the stack", program({lfsr(1, 0x500), {op(MOVF, {kPostDec1, 1, 0})}}), 10, Outcome::OutsideStack,
+     "stack check: FSR1 = 0x4FF is below the stack 0x500..0x5FF, at 0x000204", 0x204, 0x100},
+    {"FSR1 past a smaller stack", program({lfsr(1, 0x510), {op(MOVF, {kPostInc1, 0, 0})}}), 10,
+     Outcome::OutsideStack, "FSR1 = 0x511 is past the stack 0x500..0x50F", 0x204, 0x10},
+    {"a frame step that wraps in its bank", program({lfsr(1, 0x5F0), {op(MOVLW, {0x20}), op(ADDWF, {kFsr1L, 1, 0})}}),
+     10, Outcome::OutsideStack, "stack check: FSR1 = 0x510 wrapped inside its bank, for 0x610", 0x206, 0x100},
+    {"a release that wraps in its bank", program({lfsr(1, 0x505), {op(MOVLW, {0x10}), op(SUBWF, {kFsr1L, 1, 0})}}),
+     10, Outcome::OutsideStack, "FSR1 = 0x5F5 wrapped inside its bank, for 0x4F5", 0x206, 0x100},
+    {"a step of FSR1 inside its bank", program({lfsr(1, 0x5E0), {op(MOVLW, {0x10}), op(ADDWF, {kFsr1L, 1, 0}),
+                                                                  op(SUBWF, {kFsr1L, 1, 0}), op(SLEEP)}}),
+     10, Outcome::Stopped, "SLEEP", 0x20A, 0x100},
+    {"a frame byte past the stack", program({lfsr(1, 0x5F0), lfsr(2, 0x5F0), {op(MOVLW, {0x10}), op(MOVWF, {kPlusW2, 0})}}),
+     10, Outcome::OutsideStack, "stack check: a write through FSR2 to 0x600 is outside the stack", 0x20A, 0x100},
+    {"nothing checked before FSR1 reaches the stack",
+     program({{op(MOVWF, {kPostDec1, 0})}, lfsr(1, 0x500), {op(SLEEP)}}), 10, Outcome::Stopped, "SLEEP", 0x206, 0x100},
 };
 
 class EndingTest : public ::testing::TestWithParam<Ending> {};
@@ -317,6 +344,7 @@ TEST_P(EndingTest, EndsAsExpected)
     Cpu cpu(kProgramSize);
     cpu.setProgramWords(kOrigin, e.words);
     cpu.setPc(kOrigin);
+    cpu.setStackCheck(kStack, e.stackSize);
     EXPECT_EQ(cpu.run(e.steps), e.outcome);
     EXPECT_NE(cpu.message().find(e.message), std::string::npos) << cpu.message();
     EXPECT_EQ(cpu.pc(), e.pc);

@@ -3,12 +3,14 @@
 # states about devices, target symbols and the C dialect.
 #
 # A block runs when the line before its "```sh" fence says
-# "readme_quickstart.sh runs this block". It runs with bash -e in a stand-in
-# of the source tree's top folder (links to the source, and build/ to the
-# tested build) with HOME in the scratch folder. A quick-start line whose
-# comment says "# writes a b" must write those files: they are removed before
-# the line runs and must exist after it; one whose comment says "# prints
-# TEXT" must print TEXT.
+# "readme_quickstart.sh runs this block" (block1.sh, block2.sh, ... in their
+# order, or the name given after it in parentheses, "(memory.sh)"). It runs
+# with bash -e in a stand-in of the source tree's top folder (links to the
+# source, and build/ to the tested build) with HOME in the scratch folder. A
+# line of the quick start or the memory block whose comment says
+# "# writes a b" must write those files: they are removed before the line
+# runs and must exist after it; one whose comment says "# prints TEXT" must
+# print TEXT.
 . "$(dirname "$0")/tqcclib.sh"
 
 [ -n "$TQ_SOURCE" ] && [ -n "$TQ_TESTBIN" ] || { fail "TQ_SOURCE and TQ_TESTBIN must be set"; finish; }
@@ -26,36 +28,52 @@ for entry in "$TQ_SOURCE"/*; do
 done
 ln -s "$build" "$top/build"
 
-# The marked blocks, one file each: block1.sh, block2.sh, ...
+# The marked blocks, one file each: block1.sh, block2.sh, ... or as named.
 awk '
-  /readme_quickstart\.sh runs this block/ { marked = 1; next }
-  marked && /^```sh$/ { n++; file = "block" n ".sh"; inside = 1; marked = 0; next }
+  /readme_quickstart\.sh runs this block/ {
+    marked = 1
+    named = ""
+    if (match($0, /runs this block \([a-z0-9]+\.sh\)/))
+      named = substr($0, RSTART + 17, RLENGTH - 18)
+    next
+  }
+  marked && /^```sh$/ { file = named != "" ? named : "block" (++n) ".sh"; inside = 1; marked = 0; next }
   inside && /^```$/ { inside = 0; close(file); next }
   inside { print > file }
 ' "$readme"
-[ -f block1.sh ] && [ -f block2.sh ] || { fail "the README's marked command blocks are missing"; finish; }
+[ -f block1.sh ] && [ -f block2.sh ] && [ -f memory.sh ] || { fail "the README's marked command blocks are missing"; finish; }
 
-# Each "# writes ..." line gets its files removed before it and checked after it.
-awk '
-  {
-    written = ""
-    if (match($0, /# writes [^#]*$/))
-      written = substr($0, RSTART + 9)
-    if (written != "")
-      print "rm -f " written
-    print
-    if (written != "")
-      print "for f in " written "; do [ -f \"$f\" ] || { echo \"README: $f not written by: " NR "\" >&2; exit 1; }; done"
-  }
-' block1.sh > quickstart.sh
-grep -q 'rm -f' quickstart.sh || fail "the quick start names no file it writes"
+# written <block> <script>: the block with each "# writes ..." line's files
+# removed before it and checked after it.
+written() {
+  awk '
+    {
+      written = ""
+      if (match($0, /# writes [^#]*$/))
+        written = substr($0, RSTART + 9)
+      if (written != "")
+        print "rm -f " written
+      print
+      if (written != "")
+        print "for f in " written "; do [ -f \"$f\" ] || { echo \"README: $f not written by: " NR "\" >&2; exit 1; }; done"
+    }
+  ' "$1" > "$2"
+  grep -q 'rm -f' "$2" || fail "$1 names no file it writes"
+}
 
-run env HOME="$PWD/home" bash -c 'cd "$1" && bash -e "$2"' quickstart "$top" "$PWD/quickstart.sh"
-check_rc 0 "the README's quick start runs as written"
-while IFS= read -r printed; do
-  check_contains "$out" "$printed" "the quick start prints what its comment says"
-done < <(sed -n 's/.*# prints \(.*\)$/\1/p' block1.sh)
-grep -q '# prints ' block1.sh || fail "the quick start runs no program in the simulator"
+# run_block <block> <what>: runs the block with its "# writes" checks; each
+# "# prints TEXT" must be in what it printed.
+run_block() {
+  written "$1" "checked-$1"
+  run env HOME="$PWD/home" bash -c 'cd "$1" && bash -e "$2"' "$1" "$top" "$PWD/checked-$1"
+  check_rc 0 "the README's $2 runs as written"
+  while IFS= read -r printed; do
+    check_contains "$out" "$printed" "the $2 prints what its comment says"
+  done < <(sed -n 's/.*# prints \(.*\)$/\1/p' "$1")
+  grep -q '# prints ' "$1" || fail "the $2 runs no program in the simulator"
+}
+
+run_block block1.sh "quick start"
 demo=$PWD/home/tq-demo
 for f in main.o helper.o unused.o libhelp.lib sfr.o app.cof app.map app.cod app.lst app.hex run.cof; do
   check_file "$demo/$f" "quick start output $f"
@@ -65,6 +83,15 @@ check_contains "$out" "Member: 'helper'" "tqlib /t lists the library's members"
 check_contains "$(cat "$demo/app.lst" 2>/dev/null)" "ready = 1;" "the listing shows helper.c, taken from the library"
 run srec_info "$demo/app.hex" -intel
 check_rc 0 "srec_info accepts the quick start's INHX8M file"
+
+# The memory block: a file's variables in one bank, the software stack's
+# overflow unseen and seen, a larger stack. The stack check's message goes to
+# the standard error; the README quotes its start.
+run_block memory.sh "memory block"
+stack_message="dalvosim: stack check: FSR1 = 0x508 wrapped inside its bank, for 0x608"
+check_contains "$err" "$stack_message" "dalvosim --check-stack names the wrap"
+tr '\n' ' ' < "$readme" | tr -s ' ' | grep -qF "\`$stack_message\`" ||
+  fail "the README quotes the stack check's message: $stack_message"
 
 # The main command's build (scripts/build.sh's configuration) makes the
 # stand-ins that the quick start links with.
@@ -183,6 +210,64 @@ run "$TQCC" -q dialect.c
 check_rc 25 "30 errors: the compiler stops at the 25th"
 [ "$(grep -c 'Error \[1105\]' <<< "$out")" = 25 ] || fail "30 errors: 25 are shown: $out"
 says "The compiler stops at the 25th error without a word"
+# A syntax error ends the compilation and hides the translation's errors,
+# those before it too; so does an error of the parse.
+printf '%s\n' 'int x;' 'void f(void) { x = undefined1; }' 'void g(void) { x = = 1; }' 'void h(void) { x = = 2; }' > dialect.c
+run "$TQCC" -q dialect.c
+check_rc 1 "a syntax error after an undefined symbol"
+check_out "dialect.c:3:Error: syntax error at '='" "a syntax error is the only message, without a number"
+printf '%s\n' 'int x;' 'void f(void) { x = undefined1; }' 'int y = 0x;' > dialect.c
+run "$TQCC" -q dialect.c
+check_out "dialect.c:3:Error [1064] invalid constant '0x'" "an error of the parse hides the translation's"
+says "A syntax error prints without a number, \`file:line:Error: syntax error at 'x'\`, and ends the compilation at once."
+says "hides every error the translation would have found, those before it in the file too"
+
+# -Ol+: a local's initialiser runs once, at start-up, and must be constant;
+# a function pointer's parameters need 'auto'.
+cat > dialect.c <<'EOF'
+unsigned char seen;
+unsigned char count(void)
+{
+    unsigned char n = 10;
+    return ++n;
+}
+int main(void)
+{
+    count();
+    count();
+    seen = count();
+    return 0;
+}
+EOF
+for options in "" -Ol+; do
+  rm -f dialect.o dialect.cof
+  # shellcheck disable=SC2086 # no options is no word
+  run "$TQCC" -q $options dialect.c
+  check_rc 0 "tqcc $options compiles the counting program"
+  link_fixtures dialect dialect.o
+  run "$SIM" --print seen:1 dialect.cof
+  case $options in
+    "") check_out "seen = 11 (0x0B)" "an automatic local is initialised at each call" ;;
+    *) check_out "seen = 13 (0x0D)" "with -Ol+ a local is initialised once" ;;
+  esac
+done
+printf '%s\n' 'void f(int p) { int a = p; }' > dialect.c
+run "$TQCC" -q -Ol+ dialect.c
+check_contains "$out" "Error [1214]" "with -Ol+ a local's initialiser must be constant"
+printf '%s\n' 'void (*fp)(int a);' > dialect.c
+run "$TQCC" -q -Ol+ dialect.c
+check_contains "$out" "Error [1175]" "with -Ol+ a function pointer's parameters need auto"
+says "a local's initialiser then runs once, at start-up, not at each call, so it must be constant (else error 1214)"
+says "the parameters of a function pointer's type must be declared \`auto\` (else error 1175)"
+
+# The frame limits hold with the large stack too.
+printf '%s\n' 'void f(void) { unsigned char buf[121]; buf[0] = 1; }' > dialect.c
+run "$TQCC" -q -ls dialect.c
+check_contains "$out" "Error [1300]" "121 bytes of locals with -ls"
+printf '%s\n' 'struct big { unsigned char b[121]; }; unsigned char o;' 'void f(struct big s) { o = s.b[0]; }' > dialect.c
+run "$TQCC" -q -ls dialect.c
+check_contains "$out" "Error [1301]" "121 bytes of parameters with -ls"
+says "one function's frame holds at most 120 bytes of local variables (error 1300) and 120 bytes of parameters (error 1301), with or without \`-ls\`"
 
 cat > dialect.c <<'EOF'
 // The rows of the README's dialect table that compute a value.

@@ -247,11 +247,38 @@ struct CommandCase {
 
 void PrintTo(const CommandCase &c, std::ostream *out) { *out << c.name; }
 
+// main's words that return 0x012A (MOVLW 0x2A; MOVWF PRODL; MOVLW 1; MOVWF
+// PRODH), which the start-up code stores in _main_result.
+const std::vector<std::uint16_t> kReturns012A = {op(MOVLW, {0x2A}), op(MOVWF, {sfr::PRODL & 0xFF, 0}),
+                                                 op(MOVLW, {0x01}), op(MOVWF, {sfr::PRODH & 0xFF, 0})};
+// main's words that step FSR1 from the stack's start (0x500) to its last
+// byte (0x5FF), then twice by one: a full stack, then one byte past it.
+const std::vector<std::uint16_t> kPastTheStack = {op(MOVLW, {0xFF}), op(ADDWF, {sfr::FSR1L & 0xFF, 1, 0}),
+                                                  op(MOVF, {sfr::POSTINC1 & 0xFF, 0, 0}),
+                                                  op(MOVF, {sfr::POSTINC1 & 0xFF, 0, 0})};
+const char *const kPrintForms = "--print takes NAME:SIZE or NAME+OFFSET:SIZE with a size of 1 or more bytes";
+
 const CommandCase kCommands[] = {
     {"normal end", {}, {}, true, 0, "", ""},
     {"unknown symbol", {}, {"--print", "nosuch:1"}, true, 1, "", "dalvosim: no symbol 'nosuch' in '"},
-    {"bad print size", {}, {"--print", "main:9"}, true, 1, "", "--print takes NAME:SIZE with a size of 1 to 8"},
-    {"print without a size", {}, {"--print", "main"}, true, 1, "", "--print takes NAME:SIZE"},
+    {"unknown symbol with an offset", {}, {"--print", "nosuch+1:1"}, true, 1, "", "dalvosim: no symbol 'nosuch' in '"},
+    {"print size 0", {}, {"--print", "main:0"}, true, 1, "", kPrintForms},
+    {"print without a size", {}, {"--print", "main"}, true, 1, "", kPrintForms},
+    {"print of an offset that is no number", {}, {"--print", "main+x:2"}, true, 1, "", kPrintForms},
+    {"print of an offset without a name", {}, {"--print", "+2:1"}, true, 1, "", kPrintForms},
+    {"print of a size past 32 bits", {}, {"--print", "main:0x100000000"}, true, 1, "", kPrintForms},
+    {"a value and its bytes", kReturns012A,
+     {"--print", "_main_result:2", "--print", "_main_result+1:1", "--print", "_main_result+0x1:1"}, true, 0,
+     "_main_result = 298 (0x012A)\n_main_result+1 = 1 (0x01)\n_main_result+0x1 = 1 (0x01)\n", ""},
+    {"more than 8 bytes in memory order", kReturns012A, {"--print", "main:10", "--print", "main+8:2"}, true, 0,
+     "main = 2A 0E F3 6E 01 0E F4 6E 12 00\nmain+8 = 18 (0x0012)\n", ""},
+    {"print past data memory", {}, {"--print", "_main_result+4095:2"}, true, 1, "",
+     "dalvosim: --print _main_result+4095:2 reaches past the end of data memory (4096 bytes"},
+    {"print past program memory", {}, {"--print", "main:0x8000"}, true, 1, "",
+     "dalvosim: --print main:0x8000 reaches past the end of program memory (32768 bytes"},
+    {"a stack overrun unchecked", kPastTheStack, {}, true, 0, "", ""},
+    {"a stack overrun checked", kPastTheStack, {"--check-stack"}, true, 4, "",
+     "dalvosim: stack check: FSR1 = 0x601 is past the stack 0x500..0x5FF, at 0x"},
     {"unknown option", {}, {"--fast"}, true, 1, "", "dalvosim: unknown option '--fast'"},
     {"bad step limit", {}, {"--steps", "x"}, true, 1, "", "dalvosim: bad step limit 'x'"},
     {"an object, not an executable", {}, {}, false, 1, "", "is not a linked executable"},
@@ -283,6 +310,25 @@ TEST_P(CommandTest, ExitsAndReports)
 
 INSTANTIATE_TEST_SUITE_P(Table, CommandTest, ::testing::ValuesIn(kCommands),
                          testName<::testing::TestParamInfo<CommandCase>>);
+
+// An executable without a STACK directive has no stack to check.
+TEST(Command, CheckStackNeedsAStack)
+{
+    Scratch dir;
+    std::string message;
+    ASSERT_TRUE(runtime::buildObject(dir, "nostack.cof",
+                                     "processor 1d0332\nflags F_EXEC\nsection .code code abs paddr=0\ndata 0300\n",
+                                     message))
+        << message;
+    Result r = runtime::simulate({}, dir.path("nostack.cof"));
+    EXPECT_EQ(r.status, 0) << r.err;
+    r = runtime::simulate({"--check-stack"}, dir.path("nostack.cof"));
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("dalvosim: --check-stack: '"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("' has no software stack (its linker command file has no STACK directive)"),
+              std::string::npos)
+        << r.err;
+}
 
 TEST(Command, TraceShowsEachInstructionAndTheStandIns)
 {

@@ -271,8 +271,10 @@ std::uint16_t Cpu::fileAddress(std::uint16_t f, bool banked) const
 std::uint16_t Cpu::resolve(std::uint16_t address)
 {
     const std::uint8_t kind = cKind[address];
-    if (!isIndirect(kind))
+    if (!isIndirect(kind)) {
+        cViaFsr = -1;
         return address;
+    }
     const int n = kind >> 4;
     const std::uint16_t pointer = fsr(n);
     std::uint16_t target = pointer;
@@ -293,6 +295,8 @@ std::uint16_t Cpu::resolve(std::uint16_t address)
     default:
         break;
     }
+    cViaFsr = n;
+    cViaTarget = target;
     return isIndirect(cKind[target]) ? kNoRegister : target;
 }
 
@@ -326,6 +330,11 @@ std::uint8_t Cpu::read(std::uint16_t address)
 
 void Cpu::write(std::uint16_t address, std::uint8_t value)
 {
+    if (cStackArmed && cViaFsr >= 1 && address == cViaTarget && !inStack(address, cStackStart + cStackSize)) {
+        outsideStack("a write through FSR" + std::to_string(cViaFsr) + " to " + hex(address, 3) + " is outside " +
+                     stackText());
+        return;
+    }
     switch (cKind[address]) {
     case kPlain:
         cData[address] = value & cMask[address];
@@ -408,6 +417,64 @@ bool Cpu::stop(const std::string &text)
     return false;
 }
 
+void Cpu::setStackCheck(std::uint32_t start, std::uint32_t size)
+{
+    cStackStart = start;
+    cStackSize = size;
+    cStackArmed = false;
+    if (size != 0)
+        checkStackPointer(nullptr);
+}
+
+std::string Cpu::stackText() const
+{
+    return "the stack " + hex(cStackStart, 3) + ".." + hex(cStackStart + cStackSize - 1, 3);
+}
+
+bool Cpu::outsideStack(const std::string &event)
+{
+    if (cOutcome == Outcome::Running) {
+        cOutcome = Outcome::OutsideStack;
+        cMessage = "stack check: " + event + ", at " + hex(cInsnPc, 6);
+    }
+    return false;
+}
+
+// After an instruction (in, or none before the first): begins the check once
+// FSR1 lies in the stack (start + size, a full stack, included); from then
+// on FSR1 must stay there and must not wrap inside its bank.
+void Cpu::checkStackPointer(const Insn *in)
+{
+    const std::uint32_t pointer = fsr(1);
+    const bool inside = inStack(pointer, cStackStart + cStackSize + 1);
+    if (!cStackArmed) {
+        cStackArmed = inside;
+        return;
+    }
+    if (!inside) {
+        outsideStack("FSR1 = " + hex(pointer, 3) + " is " + (pointer < cStackStart ? "below " : "past ") + stackText());
+        return;
+    }
+    // An add that carried out of FSR1L, or a subtract that borrowed, left
+    // FSR1H as it was.
+    bool up;
+    switch (in == nullptr ? 0 : in->op) {
+    case ADDWF: case ADDWFC: case INCF:
+        up = true;
+        break;
+    case SUBWF: case SUBWFB: case SUBFWB: case DECF:
+        up = false;
+        break;
+    default:
+        return;
+    }
+    if (in->d == 0 || fileAddress(in->f, in->a != 0) != sfr::FSR1L || ((cData[sfr::STATUS] & kC) != 0) != up)
+        return;
+    const std::uint32_t meant = (up ? pointer + 0x100 : pointer - 0x100) & 0xFFF;
+    outsideStack("FSR1 = " + hex(pointer, 3) + " wrapped inside its bank, for " + hex(meant, 3) +
+                 " (without the large stack FSR1H stays), " + stackText());
+}
+
 bool Cpu::push(std::uint32_t address)
 {
     if (cStackDepth == kStackDepth)
@@ -442,6 +509,7 @@ void Cpu::reset()
         cData[a] = 0;
     cStackDepth = 0;
     cNextPc = 0;
+    cStackArmed = false;
 }
 
 // mode: 0 TBLxT*, 1 *+, 2 *-, 3 +*.
@@ -734,7 +802,10 @@ bool Cpu::step()
     const Insn &in = decoded(index);
     cNextPc = cPc + in.size;
     ++cSteps;
+    cViaFsr = -1;
     execute(in);
+    if (cStackSize != 0 && cOutcome == Outcome::Running)
+        checkStackPointer(&in);
     if (cOutcome != Outcome::Running)
         return false;
     cPc = cNextPc;
@@ -774,7 +845,7 @@ Outcome Cpu::run(std::uint64_t maxSteps, std::ostream *trace)
                 text = ltinstDisassemble(at, word(at), word(at + 2), &used, CORE_DALVO);
             }
         }
-        if (!step() && cOutcome == Outcome::Fault)
+        if (!step() && (cOutcome == Outcome::Fault || cOutcome == Outcome::OutsideStack))
             break;
         char state[48];
         std::snprintf(state, sizeof state, "W=%02X STATUS=%02X BSR=%X", cData[sfr::WREG], cData[sfr::STATUS],

@@ -46,7 +46,8 @@ enum class Outcome {
     Running,    // no stop yet
     Stopped,    // SLEEP or a branch to itself: the program ended
     StepLimit,  // the step limit was reached
-    Fault       // illegal word, return-stack overflow or underflow, a jump out of program memory
+    Fault,      // illegal word, return-stack overflow or underflow, a jump out of program memory
+    OutsideStack  // the stack check saw FSR1, or a write through FSR1 or FSR2, leave the software stack
 };
 
 class Cpu {
@@ -103,6 +104,16 @@ public:
     // (1 and up) of the given provider.
     void setStandIn(std::uint32_t address, int id);
     void setStandIns(StandIns *provider) { cStandIns = provider; }
+    // Checks the software stack, the size bytes from start up: the run
+    // stops (Outcome::OutsideStack) when FSR1 leaves start .. start + size
+    // (FSR1 addresses the first free byte, so start + size is a full stack),
+    // when an add or subtract on FSR1L wraps inside its bank (the compiler's
+    // frame step without the large stack, which leaves FSR1H behind and so
+    // puts FSR1 back inside the stack), or when an instruction writes
+    // through FSR1's or FSR2's indirect registers outside the stack's bytes.
+    // The check begins once FSR1 lies in the stack, as the start-up code
+    // points it there; RESET ends it until then again. size 0: no check.
+    void setStackCheck(std::uint32_t start, std::uint32_t size);
 
     // ---- running ----
     // Executes one instruction; false when the program stopped or faulted
@@ -153,6 +164,13 @@ private:
     bool jump(std::uint32_t target);
     bool fault(const std::string &text);
     bool stop(const std::string &text);
+    bool inStack(std::uint32_t address, std::uint32_t end) const
+    {
+        return address >= cStackStart && address < end;
+    }
+    bool outsideStack(const std::string &event);
+    std::string stackText() const;
+    void checkStackPointer(const Insn *in);
     void tableRead(int mode);
     void tableWrite(int mode);
     void reset();
@@ -173,6 +191,13 @@ private:
     std::uint32_t cInsnPc = 0;
     bool cPclWritten = false;
     bool cDirectTableWrites = false;
+    std::uint32_t cStackStart = 0;
+    std::uint32_t cStackSize = 0;  // 0: no stack check
+    bool cStackArmed = false;      // FSR1 has been inside the stack
+    // The FSR (0 to 2) through which the last resolve() reached its byte,
+    // -1 for a direct address, and that byte.
+    int cViaFsr = -1;
+    std::uint16_t cViaTarget = 0;
     StandIns *cStandIns = nullptr;
     Outcome cOutcome = Outcome::Running;
     std::string cMessage;

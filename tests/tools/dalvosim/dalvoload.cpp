@@ -112,6 +112,16 @@ bool Executable::find(const std::string &name, Symbol &symbol) const
     return true;
 }
 
+bool Executable::stack(std::uint32_t &start, std::uint32_t &size) const
+{
+    const auto found = cCoff->cScnHdr.find(".stack");
+    if (found == cCoff->cScnHdr.end() || found->second.s_size == 0)
+        return false;
+    start = found->second.s_paddr;
+    size = found->second.s_size;
+    return true;
+}
+
 std::function<bool(const std::string &name, std::uint32_t &value)> Executable::symbolValues() const
 {
     return [this](const std::string &name, std::uint32_t &value) {

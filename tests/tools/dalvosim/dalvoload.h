@@ -35,6 +35,10 @@ public:
     void load(Cpu &cpu) const;
     // A symbol by name: the external one, else the first static one.
     bool find(const std::string &name, Symbol &symbol) const;
+    // The software stack the linker placed for the STACK directive: the
+    // section ".stack" (its symbols "_stack" and "_stksize" are in the
+    // executable only where an input refers to them). False without one.
+    bool stack(std::uint32_t &start, std::uint32_t &size) const;
     // find's value as a function (the math stand-ins look their routines
     // and registers up through it); valid while the executable lives.
     std::function<bool(const std::string &name, std::uint32_t &value)> symbolValues() const;

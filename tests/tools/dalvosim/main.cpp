@@ -1,18 +1,19 @@
 // dalvosim: runs a linked Dalvo executable in the test simulator.
 //
-//   dalvosim [--print NAME:SIZE]... [--trace] [--direct-table-writes]
-//            [--steps N] EXECUTABLE
+//   dalvosim [--print NAME[+OFFSET]:SIZE]... [--check-stack] [--trace]
+//            [--direct-table-writes] [--steps N] EXECUTABLE
 //
 // The program runs from address 0 until it stops (SLEEP, or a branch to
-// itself): exit status 0, then each --print prints "NAME = DECIMAL (0xHEX)",
-// the SIZE bytes of the global NAME read little-endian. A step limit reached
-// gives exit status 2; an illegal word, a return-stack overflow or underflow
-// or a jump out of program memory exit status 3; a bad command line or
-// executable exit status 1. Math routines the program defines (the test
-// fixture's) run as native stand-ins (dalvomath.h).
-#include <cerrno>
+// itself): exit status 0, then each --print prints the SIZE bytes at the
+// global NAME (OFFSET bytes further on): up to 8 bytes as
+// "NAME = DECIMAL (0xHEX)", read little-endian, more as their hexadecimal
+// values in memory order. A step limit reached gives exit status 2; an
+// illegal word, a return-stack overflow or underflow or a jump out of
+// program memory exit status 3; with --check-stack, FSR1 or a write through
+// FSR1 or FSR2 leaving the software stack the linker placed exit status 4; a
+// bad command line or executable exit status 1. Math routines the program
+// defines (the test fixture's) run as native stand-ins (dalvomath.h).
 #include <cstdio>
-#include <cstdlib>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -20,41 +21,29 @@
 #include "dalvocpu.h"
 #include "dalvoload.h"
 #include "dalvomath.h"
+#include "printrequest.h"
 
 namespace {
 
 constexpr std::uint64_t kDefaultSteps = 100000000;
 
-struct Print {
-    std::string name;
-    unsigned size = 0;
-};
-
 int usage(const std::string &text)
 {
     if (!text.empty())
         std::cerr << "dalvosim: " << text << "\n";
-    std::cerr << "usage: dalvosim [--print NAME:SIZE]... [--trace] [--direct-table-writes] [--steps N] EXECUTABLE\n";
+    std::cerr << "usage: dalvosim [--print NAME[+OFFSET]:SIZE]... [--check-stack] [--trace] [--direct-table-writes] "
+                 "[--steps N] EXECUTABLE\n";
     return 1;
-}
-
-bool parseNumber(const std::string &text, unsigned long long &value)
-{
-    if (text.empty() || text[0] < '0' || text[0] > '9')
-        return false;
-    errno = 0;
-    char *end = nullptr;
-    value = std::strtoull(text.c_str(), &end, 0);
-    return errno == 0 && end != nullptr && *end == '\0';
 }
 
 } // namespace
 
 int main(int argc, char **argv)
 {
-    std::vector<Print> prints;
+    std::vector<dalvo::PrintRequest> prints;
     bool trace = false;
     bool directTableWrites = false;
+    bool checkStack = false;
     std::uint64_t steps = kDefaultSteps;
     std::string path;
     for (int i = 1; i < argc; ++i) {
@@ -64,18 +53,19 @@ int main(int argc, char **argv)
                 return usage(arg + " needs a value");
             const std::string value = argv[++i];
             if (arg == "--steps") {
-                unsigned long long n;
-                if (!parseNumber(value, n) || n == 0)
+                std::uint64_t n;
+                if (!dalvo::parseOptionNumber(value, n) || n == 0)
                     return usage("bad step limit '" + value + "'");
                 steps = n;
                 continue;
             }
-            const std::size_t colon = value.rfind(':');
-            unsigned long long size = 0;
-            if (colon == std::string::npos || colon == 0 || !parseNumber(value.substr(colon + 1), size) ||
-                size < 1 || size > 8)
-                return usage("--print takes NAME:SIZE with a size of 1 to 8 bytes, not '" + value + "'");
-            prints.push_back({value.substr(0, colon), static_cast<unsigned>(size)});
+            dalvo::PrintRequest request;
+            if (!dalvo::parsePrintRequest(value, request))
+                return usage("--print takes NAME:SIZE or NAME+OFFSET:SIZE with a size of 1 or more bytes, not '" +
+                             value + "'");
+            prints.push_back(request);
+        } else if (arg == "--check-stack") {
+            checkStack = true;
         } else if (arg == "--trace") {
             trace = true;
         } else if (arg == "--direct-table-writes") {
@@ -100,19 +90,36 @@ int main(int argc, char **argv)
         std::cerr << "dalvosim: " << error << "\n";
         return 1;
     }
+    // Where each print reads: the symbol's address plus the offset, inside
+    // the memory the symbol lies in.
     std::vector<dalvo::Symbol> printed;
-    for (const Print &p : prints) {
+    for (const dalvo::PrintRequest &p : prints) {
         dalvo::Symbol symbol;
         if (!program.find(p.name, symbol)) {
             std::cerr << "dalvosim: no symbol '" << p.name << "' in '" << path << "'\n";
             return 1;
         }
+        const std::uint64_t memory = symbol.inProgram ? program.programSize() : dalvo::kDataSize;
+        if (symbol.value + p.offset + p.size > memory) {
+            std::cerr << "dalvosim: --print " << p.text << " reaches past the end of "
+                      << (symbol.inProgram ? "program" : "data") << " memory (" << memory << " bytes; '"
+                      << p.name << "' is at " << symbol.value << ")\n";
+            return 1;
+        }
+        symbol.value += static_cast<std::uint32_t>(p.offset);
         printed.push_back(symbol);
+    }
+    std::uint32_t stackStart = 0, stackSize = 0;
+    if (checkStack && !program.stack(stackStart, stackSize)) {
+        std::cerr << "dalvosim: --check-stack: '" << path
+                  << "' has no software stack (its linker command file has no STACK directive)\n";
+        return 1;
     }
 
     dalvo::Cpu cpu(program.programSize());
     program.load(cpu);
     cpu.setDirectTableWrites(directTableWrites);
+    cpu.setStackCheck(stackStart, stackSize);
     dalvo::MathStandIns math;
     if (!math.attach(cpu, program.symbolValues(), error)) {
         std::cerr << "dalvosim: " << path << ": " << error << "\n";
@@ -121,25 +128,26 @@ int main(int argc, char **argv)
     cpu.setStandIns(&math);
 
     const dalvo::Outcome outcome = cpu.run(steps, trace ? &std::cout : nullptr);
-    if (outcome == dalvo::Outcome::StepLimit) {
+    switch (outcome) {
+    case dalvo::Outcome::StepLimit:
         std::cerr << "dalvosim: " << cpu.message() << "\n";
         return 2;
-    }
-    if (outcome == dalvo::Outcome::Fault) {
+    case dalvo::Outcome::Fault:
         std::cerr << "dalvosim: " << cpu.message() << "\n";
         return 3;
+    case dalvo::Outcome::OutsideStack:
+        std::cerr << "dalvosim: " << cpu.message() << "\n";
+        return 4;
+    default:
+        break;
     }
     for (std::size_t i = 0; i < prints.size(); ++i) {
-        std::uint64_t value = 0;
-        for (unsigned b = prints[i].size; b-- > 0;) {
+        std::vector<std::uint8_t> bytes(prints[i].size);
+        for (std::uint32_t b = 0; b < bytes.size(); ++b) {
             const std::uint32_t address = printed[i].value + b;
-            const std::uint8_t byte = printed[i].inProgram ? cpu.programByte(address) : cpu.data(address);
-            value = (value << 8) | byte;
+            bytes[b] = printed[i].inProgram ? cpu.programByte(address) : cpu.data(address);
         }
-        char hexText[24];
-        std::snprintf(hexText, sizeof hexText, "0x%0*llX", static_cast<int>(2 * prints[i].size),
-                      static_cast<unsigned long long>(value));
-        std::cout << prints[i].name << " = " << value << " (" << hexText << ")\n";
+        std::cout << dalvo::printedLine(prints[i].label, bytes) << "\n";
     }
     return 0;
 }
