@@ -83,6 +83,10 @@ TEST(DifferentialNestedCalls, CallsNestedAtEveryWidth)
                          {"", "s32", "(R(y) << R(k)) + R(f32)((R(y) >> R(k)) - R(f32)(R(y) << R(k)))"},
                          {"", "s32", "R(f32)(R(y) >> R(k)) + R(f32)(R(y) << R(k))"},
                          {"", "s32", "(R(y) * R(c)) - R(f32)(R(y) / R(k))"},
+                         // A byte in the upper half of a long waits in its
+                         // temporary while the call fills the lower half.
+                         {"", "u32", "((u32)(u8)(R(b) + R(c)) << 16) | (u16)R(f16)(R(w))"},
+                         {"", "u32", "((u32)(u8)(R(b) - R(c)) << 16) + (u16)R(f16)(R(f16)(R(w)) - R(k))"},
                      }),
             stepsRow("wfloat", kCallees,
                      {
