@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <vector>
 
 #include "cerror.h"
 #include "gendalvoptr.h"
@@ -12,6 +13,7 @@
 #include "ltinstop.h"
 #include "olayer.h"
 #include "pcodell.h"
+#include "selector.h"
 #include "targetsymbols.h"
 #include "tqassert.h"
 
@@ -83,13 +85,23 @@ void genStackRetreat(int32_t n, SourcePos pos)
 
 void genCallBegin(PcodellNode *call, int32_t resultSize)
 {
+    // Only what the statement still reads after the call is kept: the places
+    // of the rule applications under way. A temporary an outer application
+    // has only reserved for a value to come holds nothing yet.
+    std::vector<SymOffset> wanted;
+    selectorPendingPlaces(call, wanted);
+    sGenCallBegin(call, resultSize, wanted);
+}
+
+void sGenCallBegin(PcodellNode *call, int32_t resultSize, const std::vector<SymOffset> &wanted)
+{
     TQ_ASSERT(call->savedTemps == nullptr);
     // The result temporary is known by its block, not by its name: a user
     // variable may be called "tmp_x".
     const bool toTemporary = call->dest.sym != nullptr && call->dest.sym == getTempDataSymbol();
     const int32_t resultOffset = toTemporary ? call->dest.offset : -1;
     call->savedTemps =
-        tempSaveLive(call->pos, resultOffset, resultSize > 0 ? static_cast<uint32_t>(resultSize) : 0);
+        tempSaveLive(call->pos, resultOffset, resultSize > 0 ? static_cast<uint32_t>(resultSize) : 0, wanted);
     sReserveResultSpace(call->data.expr.call.argBytes, resultSize, call->pos);
 }
 

@@ -15,6 +15,7 @@
 #define GENCALLS_H
 
 #include <cstdint>
+#include <vector>
 
 #include "sourcepos.h"
 #include "symoffset.h"
@@ -22,10 +23,15 @@
 struct PcodellNode;
 struct SymtblEntry;
 
-// Saves the live temporaries, except the call's own result temporary (its
+// Saves the temporaries that hold a value the statement reads after the call
+// (tempSaveLive over the places of the rule applications under way,
+// selectorPendingPlaces), except the call's own result temporary (its
 // destination when that lies in the current temporary-data block), into the
-// node's saved-run list; then reserves the result's room.
+// node's saved-run list; then reserves the result's room. Outside the
+// selector's reduction nothing is under way and nothing is saved.
 void genCallBegin(PcodellNode *call, int32_t resultSize);
+// genCallBegin with the places to keep given.
+void sGenCallBegin(PcodellNode *call, int32_t resultSize, const std::vector<SymOffset> &wanted);
 // For a result wider than 2 bytes and the arguments: the missing bytes on
 // the stack (MOVF POSTINC1,W up to 3 times, else genStackAdvance).
 void sReserveResultSpace(int32_t argBytes, int32_t resultSize, SourcePos pos);

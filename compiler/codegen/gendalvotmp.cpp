@@ -2,6 +2,7 @@
 // temporaries around calls.
 #include "gendalvotmp.h"
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 #include <unordered_set>
@@ -21,6 +22,14 @@ namespace {
 
 // One byte per offset of the current block: 0 free, 1 in use.
 unsigned char sTempMap[kTempMapSize];
+// Per byte in use: the first offset of the allocation it belongs to.
+uint16_t sAllocStart[kTempMapSize];
+// At an allocation's first offset: its length, and 1 once code refers to it
+// (it holds a value from then on).
+uint16_t sAllocLength[kTempMapSize];
+unsigned char sHolds[kTempMapSize];
+// Per byte: 1 while a call under way keeps it saved on the stack.
+unsigned char sSaved[kTempMapSize];
 // Every entry from here on is free: the end of the highest run allocated
 // since the map was last cleared. The scans of the map stop here.
 uint32_t sMapTop = 0;
@@ -57,10 +66,25 @@ SavedTemp *newSavedTemp(SymtblEntry *symbol, uint32_t offset, SavedTemp *next)
     return run;
 }
 
+// A run leaves the stack (restored or dropped): its bytes are not saved any
+// more.
 void deleteRun(SavedTemp *run)
 {
+    if (run->symbol == getTempDataSymbol()) {
+        for (uint32_t i = 0; i < run->count && run->offset + i < kTempMapSize; ++i)
+            sSaved[run->offset + i] = 0;
+    }
     sLiveRuns.erase(run);
     delete run;
+}
+
+// The allocation the byte at offset belongs to, as its first offset; -1 for
+// a free byte or one outside the map.
+int32_t allocationOf(int64_t offset)
+{
+    if (offset < 0 || offset >= sMapTop || sTempMap[offset] == 0)
+        return -1;
+    return sAllocStart[offset];
 }
 
 } // namespace
@@ -118,6 +142,10 @@ uint32_t tempAlloc(uint32_t n)
         throw ErrorJump{1304};
     }
     std::memset(sTempMap + offset, 1, n);
+    for (uint32_t i = 0; i < n; ++i)
+        sAllocStart[offset + i] = static_cast<uint16_t>(offset);
+    sAllocLength[offset] = static_cast<uint16_t>(n);
+    sHolds[offset] = 0;
     if (sMapTop < offset + n)
         sMapTop = offset + n;
     if (sHighWater < offset + n)
@@ -137,12 +165,38 @@ void tempFree(uint32_t offset, uint32_t n)
 void tempReset()
 {
     std::memset(sTempMap, 0, sMapTop);
+    std::memset(sHolds, 0, sMapTop);
+    std::memset(sSaved, 0, sMapTop);
     sMapTop = 0;
 }
 
 int tempInUse(uint32_t offset)
 {
     return offset < kTempMapSize && sTempMap[offset] != 0;
+}
+
+void tempNoteReferences(const OCode *mark)
+{
+    if (!ocIsOpen())
+        return;
+    SymtblEntry *block = getTempDataSymbol();
+    for (const OCode *r = mark != nullptr ? mark->next : ocListHead(); r != nullptr; r = r->next) {
+        if (r->type != OC_INST || r->data.inst.ins == nullptr)
+            continue;
+        for (const Operand &op : r->data.inst.ins->operand) {
+            if (op.type != SYMBOL_OP || op.symbol != block)
+                continue;
+            const int32_t start = allocationOf(op.offset);
+            if (start >= 0)
+                sHolds[start] = 1;
+        }
+    }
+}
+
+int tempHoldsValue(uint32_t offset)
+{
+    const int32_t start = allocationOf(offset);
+    return start >= 0 && sHolds[start] != 0 ? 1 : 0;
 }
 
 void tempSetHighWater(uint32_t value) { sHighWater = value; }
@@ -155,29 +209,42 @@ void tempEndFunction()
         sFileHighWater = sHighWater;
 }
 
-SavedTemp *tempSaveLive(SourcePos pos, int32_t resultOffset, uint32_t resultSize)
+SavedTemp *tempSaveLive(SourcePos pos, int32_t resultOffset, uint32_t resultSize,
+                        const std::vector<SymOffset> &wanted)
 {
     SymtblEntry *block = getTempDataSymbol();
+    // The allocations asked for that hold a value, each once, in ascending
+    // order.
+    std::vector<uint32_t> starts;
+    for (const SymOffset &place : wanted) {
+        if (place.sym != block)
+            continue;
+        const int32_t start = allocationOf(place.offset);
+        if (start >= 0 && sHolds[start] != 0)
+            starts.push_back(static_cast<uint32_t>(start));
+    }
+    std::sort(starts.begin(), starts.end());
+    starts.erase(std::unique(starts.begin(), starts.end()), starts.end());
+
+    const int64_t resultBegin = resultOffset;
+    const int64_t resultEnd = resultOffset < 0 ? resultOffset : resultBegin + (resultSize > 0 ? resultSize : 1);
     SavedTemp *list = nullptr;
-    const int64_t result = resultOffset;
-    uint32_t index = 0;
-    // Beyond the top every entry is free: nothing there to save.
-    while (index < sMapTop) {
-        uint32_t run = 0;
-        while (index + run < sMapTop && sTempMap[index + run] != 0 && index + run != result)
-            ++run;
-        if (run > 0) {
-            list = newSavedTemp(block, index, list);
-            for (uint32_t i = 0; i < run; ++i) {
-                movff(block, static_cast<int32_t>(index + i), tsPOSTINC1, 0, pos);
-                ++list->count;
-            }
+    int64_t runEnd = -1;    // the byte after the last one pushed into list's head
+    for (uint32_t start : starts) {
+        for (uint32_t i = start; i < start + sAllocLength[start]; ++i) {
+            // A byte freed since, the call's own result and the bytes a call
+            // under way keeps are left out.
+            if (sTempMap[i] == 0 || sAllocStart[i] != start || sSaved[i] != 0)
+                continue;
+            if (static_cast<int64_t>(i) >= resultBegin && static_cast<int64_t>(i) < resultEnd)
+                continue;
+            if (list == nullptr || static_cast<int64_t>(i) != runEnd)
+                list = newSavedTemp(block, i, list);
+            movff(block, static_cast<int32_t>(i), tsPOSTINC1, 0, pos);
+            ++list->count;
+            sSaved[i] = 1;
+            runEnd = static_cast<int64_t>(i) + 1;
         }
-        // The call's own result temporary receives the result: skipped.
-        if (index + run == result)
-            index += run + (resultSize > 0 ? resultSize : 1);
-        else
-            index += run + 1;
     }
     return list;
 }
@@ -214,6 +281,7 @@ void tempReleaseSaved()
     for (SavedTemp *run : sLiveRuns)
         delete run;
     sLiveRuns.clear();
+    std::memset(sSaved, 0, sizeof sSaved);
 }
 
 int isTempSymbolName(const char *name)

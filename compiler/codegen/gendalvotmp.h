@@ -9,15 +9,22 @@
 // of the current block are in use; the selector empties it after every
 // statement tree and the epilogue after every function.
 //
-// Around a call the live temporaries are pushed on the software stack
-// (tempSaveLive) and popped back afterwards (tempRestoreSaved).
+// Around a call the temporaries that hold a value the statement still needs
+// are pushed on the software stack (tempSaveLive) and popped back afterwards
+// (tempRestoreSaved). The called function shares the block, so such a value
+// would not survive the call otherwise. A temporary holds a value once code
+// appended to the list refers to it (tempNoteReferences): until then it is
+// only the place where a value will go, and there is nothing to keep.
 #ifndef GENDALVOTMP_H
 #define GENDALVOTMP_H
 
 #include <cstdint>
+#include <vector>
 
 #include "sourcepos.h"
+#include "symoffset.h"
 
+struct OCode;
 struct SymtblEntry;
 
 // Entries of the temporary map: one per byte offset of the current block. An
@@ -48,8 +55,9 @@ void genTempDataSection();
 // its epilogue; while open, getTempDataSymbol returns it.
 void tempSetInterruptBlock(SymtblEntry *block);
 
-// n consecutive free bytes, first fit; marks them used, raises the high-water
-// mark and returns the first offset. A run that would reach the last entry of
+// n consecutive free bytes, first fit; marks them used (one allocation, which
+// holds no value yet), raises the high-water mark and returns the first
+// offset. A run that would reach the last entry of
 // the map is error 1304 (the statement's expression is too complex), and the
 // compilation is abandoned (ErrorJump); nothing is marked then.
 uint32_t tempAlloc(uint32_t n);
@@ -59,6 +67,14 @@ void tempFree(uint32_t offset, uint32_t n);
 void tempReset();
 // 1 when the byte at offset is in use.
 int tempInUse(uint32_t offset);
+
+// Notes the temporaries of the current block that the instructions appended
+// after `mark` (from the list's head when null) refer to: each allocation so
+// referred to holds a value from then on. The selector calls it after every
+// rule action with the list's tail from before the action.
+void tempNoteReferences(const OCode *mark);
+// 1 when the byte at offset is in use and its allocation holds a value.
+int tempHoldsValue(uint32_t offset);
 
 // The current function's high-water mark: the largest end offset handed out
 // since it was last set to 0.
@@ -71,15 +87,23 @@ uint32_t tempGetFileHighWater();
 // joins the file-wide one.
 void tempEndFunction();
 
-// Pushes every live run of the current block (MOVFF tmp+i,POSTINC1, runs in
-// ascending order, each from its lowest byte) except the resultSize bytes at
-// resultOffset (pass -1 for none), and returns the runs, newest first.
-SavedTemp *tempSaveLive(SourcePos pos, int32_t resultOffset, uint32_t resultSize);
+// Saves the temporaries a call must keep: every allocation of the current
+// block that one of `wanted` lies in (the places the rule applications under
+// way may still read), that holds a value and that no call under way has
+// saved already (tempRestoreSaved has not brought it back yet: the value
+// waits on the stack, and nothing until that call's end reads it). The
+// resultSize bytes at resultOffset (pass -1 for none), the call's own result,
+// are left out. The bytes are pushed in runs of consecutive offsets
+// (MOVFF tmp+i,POSTINC1, runs in ascending order, each from its lowest byte);
+// returns the runs, newest first.
+SavedTemp *tempSaveLive(SourcePos pos, int32_t resultOffset, uint32_t resultSize,
+                        const std::vector<SymOffset> &wanted);
 // Pops the runs back (MOVF POSTDEC1,W, then the bytes newest first, the very
 // first byte pushed through INDF1 so that FSR1 ends where the saves began)
-// and frees the list. Destroys W. Nothing for an empty list.
+// and frees the list; the bytes count as saved no more. Destroys W. Nothing
+// for an empty list.
 void tempRestoreSaved(SavedTemp *list, SourcePos pos);
-// Frees a list without emitting anything.
+// Frees a list without emitting anything; the bytes count as saved no more.
 void tempFreeSaved(SavedTemp *list);
 // Frees every run still saved: the lists of calls that a fatal diagnostic
 // abandoned. Their nodes must not be used afterwards.

@@ -12,6 +12,7 @@
 #include "gendalvotmp.h"
 #include "gensettings.h"
 #include "matchertables.h"
+#include "olayer.h"
 #include "pcodell.h"
 #include "pcodellvtbl.h"
 #include "tqassert.h"
@@ -24,10 +25,16 @@ int sTraceDepth = 1;
 // Rule applications under way (reduceTree); 0 between statements.
 int sReduceNesting = 0;
 
+// Runs an action; the temporaries its code refers to hold a value from then
+// on (tempNoteReferences).
 void sRunAction(const RuleAction *table, int rule, PcodellNode *node)
 {
-    if (table[rule] != nullptr)
-        table[rule](node);
+    if (table[rule] == nullptr)
+        return;
+    const OCode *mark = ocIsOpen() ? ocListTail() : nullptr;
+    table[rule](node);
+    if (mark != nullptr)
+        tempNoteReferences(mark);
 }
 
 void sRunPreAction(int rule, PcodellNode *node) { sRunAction(selectorTables().preActions, rule, node); }
@@ -93,6 +100,25 @@ struct Reduction {
     SymOffset dest;    // the node's destination when the first kid began
 };
 
+// The rule applications under way, the statement's root first: the stack of
+// the reduceTree running now, or null between statements.
+const std::vector<Reduction> *sPending = nullptr;
+
+// 1 for the operators of calls: their rules' in-action saves what a call
+// must keep, their post-action brings it back.
+bool isCallOperator(int opcode)
+{
+    return opcode >= I_CALL && opcode <= I_CALLX;
+}
+
+void addPlaces(const PcodellNode *node, std::vector<SymOffset> &out)
+{
+    out.push_back(node->result);
+    out.push_back(node->dest);
+    out.push_back(node->loc);
+    out.push_back(node->temp);
+}
+
 // Starts the reduction of the node for the goal: finds its rule, prints the
 // trace line and runs the pre-action.
 Reduction beginReduction(PcodellNode *node, int goal)
@@ -120,16 +146,19 @@ Reduction beginReduction(PcodellNode *node, int goal)
     return r;
 }
 
-// Puts the trace depth and the nesting back when a reduction ends, also when
-// an action ends the compilation with a fatal diagnostic.
+// Puts the trace depth, the nesting and the stack of applications under way
+// back when a reduction ends, also when an action ends the compilation with
+// a fatal diagnostic.
 struct ReduceLevels {
     int traceDepth = sTraceDepth;
     int nesting = sReduceNesting;
+    const std::vector<Reduction> *pending = sPending;
     ReduceLevels() = default;
     ~ReduceLevels()
     {
         sTraceDepth = traceDepth;
         sReduceNesting = nesting;
+        sPending = pending;
     }
     ReduceLevels(const ReduceLevels &) = delete;
     ReduceLevels &operator=(const ReduceLevels &) = delete;
@@ -143,6 +172,7 @@ void reduceTree(PcodellNode *node, int goal)
     // deep as the source writes it, deeper than the call stack would hold.
     ReduceLevels levels;
     std::vector<Reduction> pending;
+    sPending = &pending;
     try {
         pending.push_back(beginReduction(node, goal));
         while (!pending.empty()) {
@@ -179,6 +209,32 @@ void reduceTree(PcodellNode *node, int goal)
         }
     } catch (const std::bad_alloc &) {
         cerror(101);
+    }
+}
+
+void selectorPendingPlaces(const PcodellNode *call, std::vector<SymOffset> &out)
+{
+    if (sPending == nullptr)
+        return;
+    for (std::size_t i = sPending->size(); i-- > 0;) {
+        const Reduction &r = (*sPending)[i];
+        addPlaces(r.node, out);
+        out.push_back(r.dest);
+        // The kids done so far: all of them for the application on top (its
+        // in-action runs), all but the one under way below it. The call's
+        // own kids (the function's address) serve it before its callee runs.
+        const bool top = i + 1 == sPending->size();
+        const int done = top ? r.reducedKids : r.reducedKids - 1;
+        if (r.node != call) {
+            for (int k = 0; k < done && k < 4; ++k) {
+                if (r.kids[k] != nullptr)
+                    addPlaces(r.kids[k], out);
+            }
+        }
+        // An enclosing call under way has saved what the applications below
+        // it keep, and its arguments' code neither reads nor writes it.
+        if (r.node != call && isCallOperator(r.node->opcode) && r.reducedKids >= 2)
+            break;
     }
 }
 

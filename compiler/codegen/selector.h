@@ -9,6 +9,9 @@
 #define SELECTOR_H
 
 #include <cstdint>
+#include <vector>
+
+#include "symoffset.h"
 
 struct MatcherTables;
 struct PcodellList;
@@ -36,6 +39,15 @@ void selectorGenerate(PcodellList *list);
 // root) ends, every temporary is free again; a `stmt` kid inside an
 // expression frees nothing, since its parent may still hold temporaries.
 void reduceTree(PcodellNode *node, int goal);
+
+// The places (result, destination, object, temporary) that the rule
+// applications under way may still read once the call's in-action is done:
+// those of every application's node and of its kids reduced so far, but
+// the call's own kids, from the call up to the nearest enclosing call whose
+// arguments are being reduced (that call saved what lies further up). The
+// call's temporaries that hold a value there must survive it. Nothing
+// outside reduceTree.
+void selectorPendingPlaces(const PcodellNode *call, std::vector<SymOffset> &out);
 
 // Gives the node n bytes of temporary: its `temp` becomes the current
 // temporary-data block at tempAlloc(n), its `tempSize` n.

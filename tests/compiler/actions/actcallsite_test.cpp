@@ -123,39 +123,14 @@ TEST_F(ActCallSiteTest, IndirectCallsGoThroughAStubAtTheInlineAssemblyLevel)
         EXPECT_EQ(r->asmLevel, 1);
 }
 
-TEST_F(ActCallSiteTest, LiveTemporariesAreSavedAroundEveryCall)
+// Which temporaries a call keeps needs the selector's rule applications under
+// way: callsaves_selection_test.cpp. On its own node a call saves nothing and
+// hands its (empty) list back.
+TEST_F(ActCallSiteTest, OutsideTheSelectorACallKeepsNothing)
 {
-    const uint32_t live = tempAlloc(2);   // a value of the statement held across the call
-    ASSERT_EQ(live, 0u);
-    const std::vector<std::string> save = {"movff tmp_0", "word2 POSTINC1", "movff tmp_0 + 1", "word2 POSTINC1"};
-    const std::vector<std::string> restore = {"movf POSTDEC1, 0, 0", "movff POSTDEC1", "word2 tmp_0 + 1", "movff INDF1",
-                                              "word2 tmp_0"};
-    // A call statement inside an expression (the left operand of a comma)
-    // saves them too: the callee shares the temporary-data block.
-    expectSequences({
-        {"a call statement (2387)", [&] { reduceCall(2387, call(I_CALL, false, 0)); }, save + kCall + restore},
-        {"an indirect call statement (2399)", [&] { reduceCall(2399, call(I_CALL, true, 0)); },
-         save + std::vector<std::string>{"OC_BRANCH 6", "movff fp + 1", "word2 PCLATH", "movff fp", "word2 WREG",
-                                         "movwf PCL, 0", "rcall -6"} +
-             restore},
-        {"a result in PRODL: the restore leaves it alone (2389)",
-         [&] { reduceCall(2389, call(I_CALL8, false, 0)); }, save + kCall + restore},
-        {"the result copied before the restore (2392)", [&] { reduceCall(2392, call(I_CALL16, false, 0, d, 2)); },
-         save + kCall + std::vector<std::string>{"movff PRODL + 1", "word2 d + 1", "movff PRODL", "word2 d"} + restore},
-    });
-    // The call's own result temporary is neither saved nor restored.
-    const uint32_t result = tempAlloc(4);
-    PcodellNode *toTemp = call(I_CALL32, false, 0, symAt(tmp, static_cast<int32_t>(result)), 4);
-    EXPECT_EQ(capture([&] { reduceCall(2396, toTemp); }),
-              (std::vector<std::string>{"movff tmp_0", "word2 POSTINC1", "movff tmp_0 + 1", "word2 POSTINC1",
-                                       "movlw 4", "addwf FSR1L, 1, 0", "call f, 0", "word2 f", "movff POSTINC0", "word2 tmp_0 + 2",
-                                       "movff POSTINC0", "word2 tmp_0 + 3", "movff POSTINC0", "word2 tmp_0 + 4",
-                                       "movff POSTINC0", "word2 tmp_0 + 5", "movlw 4", "subwf FSR1L, 1, 0",
-                                       "movf POSTDEC1, 0, 0", "movff POSTDEC1", "word2 tmp_0 + 1", "movff INDF1",
-                                       "word2 tmp_0"}));
-    // The list is handed back: the node holds none after its post-action.
+    tempAlloc(2);
     PcodellNode *p = call(I_CALL, false, 0);
-    capture([&] { reduceCall(2386, p); });
+    EXPECT_EQ(capture([&] { reduceCall(2387, p); }), kCall);
     EXPECT_EQ(p->savedTemps, nullptr);
 }
 

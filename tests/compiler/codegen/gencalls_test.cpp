@@ -118,19 +118,30 @@ TEST_F(CallTest, TheLargeStackCarriesIntoFsr1H)
 
 TEST_F(CallTest, TheResultTemporaryIsKnownByItsBlockNotByItsName)
 {
-    // Live temporaries 0-1 and 2-3.
+    // Values in the temporaries 0-1 and 2-3, both read after the call.
     tempAlloc(2);
     tempAlloc(2);
+    const OCode *mark = ocListTail();
+    emitMovwf(symAt(tmp, 0), ACCESS_BANK, pos());
+    emitMovwf(symAt(tmp, 2), ACCESS_BANK, pos());
+    tempNoteReferences(mark);
+    const std::vector<SymOffset> wanted = {symAt(tmp, 0), symAt(tmp, 2)};
     const std::vector<std::string> all = {"movff " + byte(0), "word2 POSTINC1", "movff " + byte(1),
                                           "word2 POSTINC1", "movff " + byte(2), "word2 POSTINC1",
                                           "movff " + byte(3), "word2 POSTINC1"};
     // A user variable named like a temporary receives the result: every
-    // live run is saved.
+    // wanted run is saved.
     const SymOffset user = var("tmp_x", 2);
-    EXPECT_EQ(capture([&] { genCallBegin(call(0, user), 2); }), all);
+    PcodellNode *toUser = call(0, user);
+    EXPECT_EQ(capture([&] { sGenCallBegin(toUser, 2, wanted); }), all);
+    tempRestoreSaved(toUser->savedTemps, pos());
+    toUser->savedTemps = nullptr;
     // The same offset in the temporary block is the result temporary.
-    EXPECT_EQ(capture([&] { genCallBegin(call(0, symAt(tmp, 2)), 2); }),
+    EXPECT_EQ(capture([&] { sGenCallBegin(call(0, symAt(tmp, 2)), 2, wanted); }),
               (std::vector<std::string>{"movff " + byte(0), "word2 POSTINC1", "movff " + byte(1), "word2 POSTINC1"}));
+    // Outside the selector's reduction no rule application is under way:
+    // genCallBegin keeps nothing.
+    EXPECT_EQ(capture([&] { genCallBegin(call(0, d), 2); }), std::vector<std::string>{});
 }
 
 TEST_F(CallTest, IndirectCallsGoThroughAStubThatWritesPcl)
