@@ -276,9 +276,10 @@ const MessageEntry sMessageTable[] = {
     {1181, "redefinition of struct or union tag '%s'",
      "A structure or union tag may be defined with its list of members only once in a scope."},
     {1182, "'%s' has incomplete type",
-     "An object, or a parameter of a function definition, must have a complete type: not 'void', not a "
-     "local array whose size is not given (at file scope such an array has one element, in an 'extern' "
-     "declaration it is defined elsewhere), not a structure whose members are not declared."},
+     "An object, a structure or union member, or a parameter of a function definition, must have a "
+     "complete type: not 'void', not a local array or a member array whose size is not given (at file "
+     "scope such an array has one element, in an 'extern' declaration it is defined elsewhere), not a "
+     "structure whose members are not declared."},
     {1183, "invalid storage class for function '%s'",
      "A function declared inside a function may only be 'extern'; at file scope it may be "
      "'extern' or 'static'."},
