@@ -97,40 +97,12 @@ void makeParameterAliases(SymtblEntry *function)
     }
 }
 
-// Two declarations of one function. Functions declared by the compiler
-// itself (called before any declaration, or named by an interrupt pragma)
-// have no const bit and an unplaced return type; neither tells a function
-// apart, so only the function's memory, its return type and its parameters
-// count.
-bool sameFunction(const Type *a, const Type *b)
-{
-    if (a->location != b->location || a->range != b->range || !typesCompatible(a->next, b->next, 0))
-        return false;
-    if (!(a->data.func.flags & FF_PROTOTYPE) || !(b->data.func.flags & FF_PROTOTYPE))
-        return true;
-    const TypeParam *pa = a->data.func.params;
-    const TypeParam *pb = b->data.func.params;
-    for (; pa != nullptr && pb != nullptr; pa = pa->next, pb = pb->next) {
-        if (!typesCompatible(pa->type, pb->type, 1) || pa->storage != pb->storage)
-            return false;
-    }
-    return pa == nullptr && pb == nullptr &&
-           (a->data.func.flags & FF_VARIADIC) == (b->data.func.flags & FF_VARIADIC);
-}
-
-bool sameDeclaredType(const Type *a, const Type *b)
-{
-    if (isFunction(a) && isFunction(b))
-        return sameFunction(a, b);
-    return typesCompatible(a, b, 1) != 0;
-}
-
 // Reconciles an existing symbol with a new declaration of the same name.
 SymtblEntry *redeclare(SymtblEntry *sym, Type *type, uint8_t storage)
 {
     Type *old = sym->data.var.type;
     if (sym->type != VARIABLE || old == nullptr || (sym->isEnumConst & 1) ||
-        !sameDeclaredType(old, type)) {
+        !typesCompatible(old, type, 1)) {
         cerror(1109, sym->name);
         return sym;
     }
@@ -169,16 +141,10 @@ SymtblEntry *redeclare(SymtblEntry *sym, Type *type, uint8_t storage)
     default:
         break;
     }
-    if (isArray(old) && isArray(type) && old->data.array.count == 0)
-        old->data.array.count = type->data.array.count;
-    // A declaration without a prototype learns the parameters of a later one
-    // that has them (a later one without them teaches nothing).
-    if (function && isFunction(type) && !(old->data.func.flags & FF_PROTOTYPE) &&
-        (type->data.func.flags & FF_PROTOTYPE)) {
-        old->data.func.params = type->data.func.params;
-        old->data.func.flags |= FF_PROTOTYPE;
-        old->data.func.flags = (old->data.func.flags & ~FF_VARIADIC) | (type->data.func.flags & FF_VARIADIC);
-    }
+    // From here on the name has the composite of the two types: an array
+    // learns its size, a function without a prototype its parameters, at
+    // every level.
+    sym->data.var.type = compositeType(old, type);
     return sym;
 }
 

@@ -270,8 +270,13 @@ void TypeBuilder::applyBasicSpecifier(uint8_t code)
         base = BT_INT;
         break;
     case D_FLOAT:
-    case D_DOUBLE:
         base = BT_FLOAT;
+        break;
+    case D_DOUBLE:
+        // One 32-bit type with float; the flag keeps how it was written
+        // for the default argument promotions.
+        base = BT_FLOAT;
+        record->data.basic.flags |= BF_DOUBLE;
         break;
     case D_VOID:
         base = BT_VOID;
@@ -324,8 +329,11 @@ void TypeBuilder::baseSpecifier(const TypehlSpec *spec)
 void TypeBuilder::pointer()
 {
     if (state_ == AFTER_FUNCTION) {
+        // A returned pointer: the memory and range keywords so far were
+        // the function's, const and volatile qualify the pointer.
         closeFunction();
-        resetKeywords();
+        location_ = 0;
+        range_ = 0;
     }
     Type *record = newType();
     record->type = POINTER_TYPE;
@@ -464,8 +472,12 @@ void TypeBuilder::tagged(const TypehlSpec *spec)
 {
     namesBase_ = true;
     if (state_ == AFTER_FUNCTION) {
+        // The memory and range keywords so far were the function's; const
+        // and volatile qualify the returned structure, as they qualify a
+        // returned basic type.
         closeFunction();
-        resetKeywords();
+        location_ = 0;
+        range_ = 0;
     }
     state_ = AFTER_SUE;
     Type *record = newType();
@@ -530,6 +542,10 @@ void TypeBuilder::finish()
             if (base == BT_INT || getPlainCharSigned())
                 tail_->data.basic.flags |= BF_SIGNED;
         }
+        // Plain char is a type of its own beside signed and unsigned char.
+        if (base == BT_CHAR && state_ == IN_BASIC && keywords_.count[D_CHAR] > 0 &&
+            keywords_.count[D_SIGNED] == 0 && !unsignedSeen_)
+            tail_->data.basic.flags |= BF_PLAIN;
     }
     place(tail_);
     // The elements of an array are objects: never void.
