@@ -90,7 +90,7 @@ std::string shown(const Compilation &c)
 
 class ConstraintTable : public CompileTest {
 protected:
-    void runTable(const std::string &file)
+    void runTable(const std::string &file, const char *label = "")
     {
         std::vector<std::string> problems;
         const std::vector<ConstraintRow> rows =
@@ -104,7 +104,7 @@ protected:
         int dialect = 0, pending = 0;
         std::ostringstream notes;
         for (const ConstraintRow &row : rows) {
-            const std::string name = row.where + " (" + row.paragraph + " " + row.title + ")";
+            const std::string name = row.where + label + " (" + row.paragraph + " " + row.title + ")";
             const Compilation bad = compile(row.invalid);
             const Compilation good = compile(row.valid);
             if (!compiledCleanly(good)) {
@@ -137,7 +137,7 @@ protected:
                               << "\n"
                               << shown(bad);
         }
-        std::cout << file << ": " << rows.size() << " rows: " << answers[Answer::Expected]
+        std::cout << file << label << ": " << rows.size() << " rows: " << answers[Answer::Expected]
                   << " as expected, " << answers[Answer::Silent] << " accepted silently, "
                   << answers[Answer::WarnedOnly] << " with a warning only, " << answers[Answer::Wrong]
                   << " with other diagnostics; " << dialect << " dialect extensions, " << pending
@@ -153,5 +153,14 @@ TEST_F(ConstraintTable, Declarations) { runTable("declarations.rows"); }
 TEST_F(ConstraintTable, Statements) { runTable("statements.rows"); }
 TEST_F(ConstraintTable, ExternalDefinitions) { runTable("definitions.rows"); }
 TEST_F(ConstraintTable, Directives) { runTable("directives.rows"); }
+
+// Compatibility does not depend on the integer promotions: every row holds
+// in both typings.
+TEST_F(ConstraintTable, Compatibility)
+{
+    runTable("compatibility.rows");
+    typing.promote = true;
+    runTable("compatibility.rows", " (-Oi+)");
+}
 
 } // namespace
