@@ -15,6 +15,7 @@
 #include "trninternal.h"
 #include "trnlayer.h"
 #include "trnmisc.h"
+#include "trntypes.h"
 #include "type.h"
 
 namespace {
@@ -42,35 +43,6 @@ int32_t grownFrame(int32_t bytes, uint32_t size)
 bool inParameterList()
 {
     return sInFunction && !sInBody;
-}
-
-// A parameter declared as an array is a pointer to a copy of its element
-// type. The pointer keeps the element's location and range when the element
-// lies in data memory; a pointer to an array in program memory is itself a
-// data-memory object (a parameter cannot live in program memory).
-Type *decayedArrayParameter(const Type *array)
-{
-    Type *element = copyType(array->next);
-    Type *pointer = newPointerType(element);
-    if (element->location == ROM_LOC) {
-        pointer->location = RAM_LOC;
-        pointer->range = getDefaultRange(RAM_LOC);
-    } else {
-        pointer->location = element->location;
-        pointer->range = element->range;
-    }
-    pointer->qualifiers &= ~Q_CONST;
-    return pointer;
-}
-
-// A parameter declared as a function is a pointer to it in data memory.
-Type *decayedFunctionParameter(Type *function)
-{
-    Type *pointer = newPointerType(function);
-    pointer->location = RAM_LOC;
-    pointer->range = FAR_RANGE;
-    pointer->qualifiers &= ~Q_CONST;
-    return pointer;
 }
 
 bool isFunction(const Type *type)
@@ -198,12 +170,8 @@ SymtblEntry *translateDeclaration(const char *name, Type *type, uint8_t linkage,
                                   SourcePos pos)
 {
     (void)pos;
-    if (inParameterList()) {
-        if (isArray(type))
-            type = decayedArrayParameter(type);
-        else if (isFunction(type))
-            type = decayedFunctionParameter(type);
-    }
+    if (inParameterList())
+        type = adjustedParameterType(type);
     if (isFunction(type)) {
         // A function is 'extern' or, at file scope only, 'static'.
         if (storage == STORAGE_AUTO || (storage == STORAGE_STATIC && sInFunction))
@@ -278,7 +246,7 @@ PcodellList *translateDeclarationNode(SymtblEntry *sym, SourcePos pos)
     if (inParameterList()) {
         Type *type = sym->data.var.type;
         if (isArray(type))
-            sym->data.var.type = type = decayedArrayParameter(type);
+            sym->data.var.type = type = adjustedParameterType(type);
         if (sym->storage == STORAGE_AUTO) {
             sParamBytes = grownFrame(sParamBytes, sizeofType(type));
             const int64_t offset = -static_cast<int64_t>(sParamBytes) - trnFrameLinkSize();

@@ -449,21 +449,7 @@ void TypeBuilder::parameter(const HlParam *param, bool pointedTo, TypeParam *ent
         else
             cerrorOnce(param, 1166);
     }
-    if (type != nullptr && type->type == ARRAY_TYPE) {
-        // An array parameter is a pointer to its first element.
-        Type *element = copyType(type->next);
-        Type *decayed = newPointerType(element);
-        decayed->location = element->location;
-        decayed->range = element->range;
-        decayed->qualifiers &= ~Q_CONST;
-        type = decayed;
-    } else if (type != nullptr && type->type == FUNCTION_TYPE) {
-        Type *decayed = newPointerType(type);
-        decayed->location = RAM_LOC;
-        decayed->range = FAR_RANGE;
-        type = decayed;
-    }
-    entry->type = type;
+    entry->type = adjustedParameterType(type);
     entry->storage = storage;
 }
 
@@ -619,6 +605,30 @@ Type *TypeBuilder::build(const typehl *specifiers)
 }
 
 } // namespace
+
+Type *adjustedParameterType(Type *type)
+{
+    if (type == nullptr || (type->type != ARRAY_TYPE && type->type != FUNCTION_TYPE))
+        return type;
+    Type *pointer;
+    if (type->type == ARRAY_TYPE) {
+        Type *element = copyType(type->next);
+        pointer = newPointerType(element);
+        if (element->location == ROM_LOC) {
+            pointer->location = RAM_LOC;
+            pointer->range = getDefaultRange(RAM_LOC);
+        } else {
+            pointer->location = element->location;
+            pointer->range = element->range;
+        }
+    } else {
+        pointer = newPointerType(type);
+        pointer->location = RAM_LOC;
+        pointer->range = FAR_RANGE;
+    }
+    pointer->qualifiers &= ~Q_CONST;
+    return pointer;
+}
 
 void declareTag(const TypehlSpec *spec)
 {
