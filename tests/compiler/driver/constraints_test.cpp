@@ -154,13 +154,16 @@ TEST_F(ConstraintTable, Statements) { runTable("statements.rows"); }
 TEST_F(ConstraintTable, ExternalDefinitions) { runTable("definitions.rows"); }
 TEST_F(ConstraintTable, Directives) { runTable("directives.rows"); }
 
-// Compatibility does not depend on the integer promotions: every row holds
-// in both typings.
+// Compatibility does not depend on the integer promotions, nor on the sign
+// of plain char: every row holds in each typing.
 TEST_F(ConstraintTable, Compatibility)
 {
     runTable("compatibility.rows");
     typing.promote = true;
     runTable("compatibility.rows", " (-Oi+)");
+    typing = Typing();
+    typing.unsignedChar = true;
+    runTable("compatibility.rows", " (-k)");
 }
 
 } // namespace

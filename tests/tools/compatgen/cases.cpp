@@ -669,6 +669,26 @@ Case declarationCase(Generator &gen, Random &random, Case c)
     return c;
 }
 
+// How many pointer and array levels lead to the object that withMemory
+// places; -1 when a function stands in the way.
+int memoryDepth(const TypeRef &type)
+{
+    switch (type->kind) {
+    case Kind::Basic:
+    case Kind::Tag:
+        return 0;
+    case Kind::Pointer:
+    case Kind::Array: {
+        const int below = memoryDepth(type->next);
+        return below < 0 ? below : below + 1;
+    }
+    case Kind::Typedef:
+        return isFunction(type) ? -1 : memoryDepth(resolved(type));
+    default:
+        return -1;
+    }
+}
+
 TypeRef pointerTo(const TypeRef &type)
 {
     auto pointer = std::make_shared<CType>();
@@ -691,6 +711,9 @@ Case pointerCase(Generator &gen, Random &random, Case c)
         first = gen.withMemory(first, memory);
         second = gen.withMemory(second, memory);
         how += "; both in " + memory;
+        // Unless the keyword places objects at different depths.
+        if (memoryDepth(first) != memoryDepth(second))
+            dialect = kMemory;
     } else if (chance(random, 8)) {
         const std::string memory = kMemories[random.below(5)];
         second = gen.withMemory(second, memory);
