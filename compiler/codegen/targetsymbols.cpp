@@ -163,7 +163,7 @@ SymtblEntry *declareTargetSymbols()
 {
     TQ_ASSERT(getPredefinedType(PREDEF_PLAIN_CHAR) != nullptr);
     Type *reg = charIn(NEAR_RANGE);
-    reg->data.basic.flags &= ~static_cast<uint32_t>(BF_SIGNED);
+    reg->data.basic.flags &= ~static_cast<uint32_t>(BF_SIGNED | BF_PLAIN);
     Type *volatileReg = copyType(reg);
     volatileReg->qualifiers |= Q_VOLATILE;
     Type *types[] = {reg, volatileReg, charIn(NEAR_RANGE), charIn(FAR_RANGE), routineType()};

@@ -44,62 +44,145 @@ bool isStructOrUnion(const Type *type)
     return kind == STRUCT_TAG || kind == UNION_TAG;
 }
 
-bool sameQualifiedPlace(const Type *a, const Type *b)
+const uint32_t kQualifiers = Q_CONST | Q_VOLATILE;
+
+// The flags that make two basic types of one base different types. (A
+// double is a float; BF_DOUBLE only tells the promotions how it was written.)
+const uint32_t kTypeFlags = BF_SIGNED | BF_SHORT | BF_LONG | BF_PLAIN;
+
+bool samePlace(const Type *a, const Type *b)
 {
-    const uint32_t q = Q_CONST | Q_VOLATILE;
-    return a->location == b->location && a->range == b->range &&
-           (a->qualifiers & q) == (b->qualifiers & q);
+    return a->location == b->location && a->range == b->range;
 }
 
-int layoutsCompatible(const TagLayout *a, const TagLayout *b)
+bool sameQualifiers(const Type *a, const Type *b)
 {
-    if (a->type != b->type)
-        return 0;
-    if (a->type == ENUM_TAG)
-        return typesCompatible(a->data.en.intType, b->data.en.intType, 0);
+    return (a->qualifiers & kQualifiers) == (b->qualifiers & kQualifiers);
+}
 
-    const Type *pa = a->data.su.parent;
-    const Type *pb = b->data.su.parent;
-    if ((pa == nullptr) != (pb == nullptr))
-        return 0;
-    if (pa != nullptr && !typesCompatible(pa, pb, 0))
-        return 0;
+// What of two top-level records must agree besides their types.
+enum class Top {
+    Free,        // nothing: the types alone
+    Strict,      // location, range and qualifiers
+    Qualifiers,  // qualifiers alone (a function's return type)
+};
 
-    const TagMember *ma = a->data.su.members;
-    const TagMember *mb = b->data.su.members;
-    for (; ma != nullptr && mb != nullptr; ma = ma->next, mb = mb->next) {
-        const char *na = ma->name ? ma->name : "";
-        const char *nb = mb->name ? mb->name : "";
-        if (std::strcmp(na, nb) != 0)
-            return 0;
-        if (!typesCompatible(ma->type, mb->type, 1))
-            return 0;
-        if (ma->isBitfield != mb->isBitfield)
-            return 0;
-        if (ma->isBitfield &&
-            (ma->bitOffset != mb->bitOffset || ma->bitWidth != mb->bitWidth))
-            return 0;
+int compatibleAt(const Type *a, const Type *b, Top top);
+
+// The default argument promotions leave the type as it is (its qualifiers
+// aside): no char, short or float, which become int or double. A short long
+// ranks above int; pointers, structures and unions are not promoted.
+bool survivesArgumentPromotion(const Type *type)
+{
+    if (type == nullptr || type->type != BASIC_TYPE)
+        return true;
+    const uint32_t flags = type->data.basic.flags;
+    switch (type->data.basic.base) {
+    case BT_CHAR:
+        return false;
+    case BT_INT:
+        return !(flags & BF_SHORT) || (flags & BF_LONG);
+    case BT_FLOAT:
+        return (flags & BF_DOUBLE) != 0;
+    default:
+        return true;
     }
-    // Both member lists must end together: a structure with members beyond
-    // the other's has another size and layout.
-    return ma == nullptr && mb == nullptr;
 }
 
+// Two function types: compatible return types (qualified alike, wherever
+// the compiler placed them); when both have prototypes, parameters that
+// agree in number, ellipsis, storage class and type (each parameter's own
+// qualifiers and memory aside, as they concern only the parameter object);
+// when one has a prototype and the other an empty list, a prototype without
+// ellipsis whose parameters the promotions leave as they are.
 int functionsCompatible(const Type *a, const Type *b)
 {
-    if (!typesCompatible(a->next, b->next, 1))
+    if (!compatibleAt(a->next, b->next, Top::Qualifiers))
         return 0;
-    if (!(a->data.func.flags & FF_PROTOTYPE) || !(b->data.func.flags & FF_PROTOTYPE))
+    const bool prototypeA = (a->data.func.flags & FF_PROTOTYPE) != 0;
+    const bool prototypeB = (b->data.func.flags & FF_PROTOTYPE) != 0;
+    if (!prototypeA && !prototypeB)
         return 1;
+    if (prototypeA != prototypeB) {
+        const Type *prototype = prototypeA ? a : b;
+        if (prototype->data.func.flags & FF_VARIADIC)
+            return 0;
+        for (const TypeParam *p = prototype->data.func.params; p != nullptr; p = p->next) {
+            if (!survivesArgumentPromotion(p->type))
+                return 0;
+        }
+        return 1;
+    }
     const TypeParam *pa = a->data.func.params;
     const TypeParam *pb = b->data.func.params;
     for (; pa != nullptr && pb != nullptr; pa = pa->next, pb = pb->next) {
-        if (!typesCompatible(pa->type, pb->type, 1) || pa->storage != pb->storage)
+        if (!compatibleAt(pa->type, pb->type, Top::Free) || pa->storage != pb->storage)
             return 0;
     }
     if (pa != nullptr || pb != nullptr)
         return 0;
     return (a->data.func.flags & FF_VARIADIC) == (b->data.func.flags & FF_VARIADIC);
+}
+
+// Structures, unions and enumerations: each definition is a type of its
+// own, whatever its members. Tagged types are one type through their tag
+// (which also joins an incomplete type to its completion); untagged ones
+// through their one definition, which every use of a typedef name shares.
+int sueCompatible(const Type *a, const Type *b)
+{
+    const SymtblEntry *ta = a->data.sue.tag;
+    const SymtblEntry *tb = b->data.sue.tag;
+    if (ta != nullptr || tb != nullptr)
+        return ta == tb;
+    return a->data.sue.type != nullptr && a->data.sue.type == b->data.sue.type;
+}
+
+int compatibleAt(const Type *a, const Type *b, Top top)
+{
+    if (a == nullptr || b == nullptr)
+        return a == b;
+    if (a->type != b->type)
+        return 0;
+
+    int result;
+    switch (a->type) {
+    case BASIC_TYPE:
+        result = a->data.basic.base == b->data.basic.base &&
+                 (a->data.basic.flags & kTypeFlags) == (b->data.basic.flags & kTypeFlags);
+        break;
+    case SUE_TYPE:
+        result = sueCompatible(a, b);
+        break;
+    case POINTER_TYPE:
+        result = compatibleAt(a->next, b->next, Top::Strict);
+        break;
+    case ARRAY_TYPE: {
+        // An array of unknown size (0) is compatible with one of any size.
+        const uint32_t ca = a->data.array.count;
+        const uint32_t cb = b->data.array.count;
+        result = (ca == 0 || cb == 0 || ca == cb) && compatibleAt(a->next, b->next, Top::Strict);
+        break;
+    }
+    case FUNCTION_TYPE:
+        result = functionsCompatible(a, b);
+        break;
+    default:
+        TQ_ASSERT(0);
+        result = 0;
+    }
+    if (!result)
+        return 0;
+    switch (top) {
+    case Top::Free:
+        return 1;
+    case Top::Qualifiers:
+        return sameQualifiers(a, b);
+    case Top::Strict:
+        // A function's const bit marks nothing: a function type has no
+        // qualifiers, and the compiler's own declarations leave it clear.
+        return samePlace(a, b) && (a->type == FUNCTION_TYPE || sameQualifiers(a, b));
+    }
+    return 0;
 }
 
 } // namespace
@@ -199,46 +282,80 @@ TagMember *findMember(const TagLayout *layout, const char *name)
 
 int typesCompatible(const Type *a, const Type *b, int strict)
 {
-    if (a == nullptr || b == nullptr)
-        return a == b;
-    if (a->type != b->type)
-        return 0;
+    return compatibleAt(a, b, strict ? Top::Strict : Top::Free);
+}
 
-    int result;
+int pointerTargetsCompatible(const Type *a, const Type *b)
+{
+    if (a == nullptr || b == nullptr || a->type != POINTER_TYPE || b->type != POINTER_TYPE ||
+        a->next == nullptr || b->next == nullptr)
+        return 0;
+    return compatibleAt(a->next, b->next, Top::Free) && samePlace(a->next, b->next);
+}
+
+namespace {
+
+// The parameters of the composite of two function types: those of the one
+// with a prototype; of two prototypes, the composites of the parameters in
+// pairs (a's storage classes and aliases).
+TypeParam *compositeParams(const Type *a, const Type *b)
+{
+    const bool prototypeA = (a->data.func.flags & FF_PROTOTYPE) != 0;
+    const bool prototypeB = (b->data.func.flags & FF_PROTOTYPE) != 0;
+    if (!prototypeA)
+        return prototypeB ? b->data.func.params : a->data.func.params;
+    if (!prototypeB)
+        return a->data.func.params;
+    TypeParam *first = nullptr;
+    TypeParam **tail = &first;
+    const TypeParam *pb = b->data.func.params;
+    for (const TypeParam *pa = a->data.func.params; pa != nullptr; pa = pa->next) {
+        TypeParam *param = newTypeParam();
+        *param = *pa;
+        param->next = nullptr;
+        if (pb != nullptr) {
+            param->type = compositeType(pa->type, pb->type);
+            pb = pb->next;
+        }
+        *tail = param;
+        tail = &param->next;
+    }
+    return first;
+}
+
+} // namespace
+
+Type *compositeType(const Type *a, const Type *b)
+{
+    if (a == nullptr)
+        return nullptr;
+    Type *result = newType();
+    *result = *a;
+    result->next = nullptr;
+    if (b == nullptr || a->type != b->type) {
+        result->next = copyType(a->next);
+        return result;
+    }
     switch (a->type) {
-    case BASIC_TYPE: {
-        const uint32_t f = BF_SIGNED | BF_SHORT | BF_LONG;
-        result = a->data.basic.base == b->data.basic.base &&
-                 (a->data.basic.flags & f) == (b->data.basic.flags & f);
-        break;
-    }
-    case SUE_TYPE: {
-        const TagLayout *la = a->data.sue.type;
-        const TagLayout *lb = b->data.sue.type;
-        const SymtblEntry *ta = a->data.sue.tag;
-        const SymtblEntry *tb = b->data.sue.tag;
-        if (la == nullptr || lb == nullptr)
-            result = ta == tb;
-        else if (ta != nullptr && tb != nullptr && ta != tb)
-            result = 0;  // each tag declares a type of its own, whatever its members
-        else
-            result = layoutsCompatible(la, lb);
-        break;
-    }
-    case POINTER_TYPE:
     case ARRAY_TYPE:
-        result = typesCompatible(a->next, b->next, 1);
+        if (result->data.array.count == 0)
+            result->data.array.count = b->data.array.count;
         break;
     case FUNCTION_TYPE:
-        result = functionsCompatible(a, b);
+        result->data.func.params = compositeParams(a, b);
+        if (!(a->data.func.flags & FF_PROTOTYPE) && (b->data.func.flags & FF_PROTOTYPE))
+            result->data.func.flags = (a->data.func.flags & ~static_cast<uint32_t>(FF_VARIADIC)) |
+                                      (b->data.func.flags & (FF_PROTOTYPE | FF_VARIADIC));
+        break;
+    case SUE_TYPE:
+        if (result->data.sue.type == nullptr)
+            result->data.sue.type = b->data.sue.type;
         break;
     default:
-        TQ_ASSERT(0);
-        result = 0;
+        break;
     }
-    if (result && strict && !sameQualifiedPlace(a, b))
-        result = 0;
-    return result ? 1 : 0;
+    result->next = compositeType(a->next, b->next);
+    return result;
 }
 
 int isTypeScalar(const Type *type)

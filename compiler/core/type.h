@@ -62,6 +62,13 @@ enum : uint32_t {
     BF_SIGNED = 0x1,
     BF_SHORT = 0x2,
     BF_LONG = 0x4,
+    // Plain char, written without 'signed' or 'unsigned': a type of its own,
+    // compatible with neither signed char nor unsigned char, whichever of
+    // them it reads like (BF_SIGNED tells that).
+    BF_PLAIN = 0x8,
+    // A float written 'double' (or 'long double'): the same 32-bit type as
+    // float, but one that the default argument promotions leave as it is.
+    BF_DOUBLE = 0x10,
 };
 
 // Flags of a function type (`data.func.flags`).
@@ -168,9 +175,20 @@ TagEnumerator *newTagEnumerator();
 // The member of that name in a struct or union layout, looking through
 // anonymous struct and union members and then the parent; null when none.
 TagMember *findMember(const TagLayout *layout, const char *name);
-// 1 when the two types are compatible, else 0. With `strict` the top-level
-// records must also agree in location, range, const and volatile.
+// 1 when the two types are compatible, else 0: C's compatibility, with
+// the memory (location and range) of every record below the top level
+// counting as much as its qualifiers. With `strict` the top-level records
+// must also agree in location, range, const and volatile (a function record
+// in location and range alone).
 int typesCompatible(const Type *a, const Type *b, int strict);
+// 1 for two pointers whose pointed-to types are compatible apart from their
+// own qualifiers and lie in one memory: the pairs that the comparisons, the
+// difference and the conditional operator take.
+int pointerTargetsCompatible(const Type *a, const Type *b);
+// The composite of two compatible types (typesCompatible, not strict): a
+// new chain with a's records, where an array of unknown size takes b's size
+// and a function without a prototype b's parameters, level by level.
+Type *compositeType(const Type *a, const Type *b);
 // 1 for basic char, int, float and double and for pointers, else 0.
 int isTypeScalar(const Type *type);
 // A copy of a function type's return type.

@@ -23,7 +23,9 @@ bool constantIsZero(const PcodellNode *node)
 
 // The result type of `c ? x : y` for two pointers, or a pointer and a
 // constant zero; null when the pair is refused. Two pointers to compatible
-// types in one memory give that pointer; a pointer to void and a pointer to
+// types in one memory give a pointer to their composite (x's pointer, the
+// size of an array that only y's tells, a prototype that only y's has); a
+// pointer to void and a pointer to
 // an object give the pointer to void; the pointer and the type pointed to
 // have the qualifiers of both.
 Type *pointerResult(const PcodellNode *x, const PcodellNode *y)
@@ -37,17 +39,18 @@ Type *pointerResult(const PcodellNode *x, const PcodellNode *y)
     if (isPointerType(xt) && isPointerType(yt)) {
         const Type *xTarget = xt->next;
         const Type *yTarget = yt->next;
-        const Type *result = nullptr;
-        if (typesCompatible(xTarget, yTarget, 0) && xTarget->location == yTarget->location &&
-            xTarget->range == yTarget->range)
-            result = xt;
-        else if (isVoidType(xTarget) && !isTypeFunction(yTarget))
-            result = xt;
-        else if (isVoidType(yTarget) && !isTypeFunction(xTarget))
-            result = yt;
-        if (result == nullptr)
+        Type *type = nullptr;
+        if (pointerTargetsCompatible(xt, yt)) {
+            // A pointer to the composite of the two pointed-to types.
+            type = copyType(xt);
+            type->next = compositeType(xTarget, yTarget);
+        } else if (isVoidType(xTarget) && !isTypeFunction(yTarget)) {
+            type = copyType(xt);
+        } else if (isVoidType(yTarget) && !isTypeFunction(xTarget)) {
+            type = copyType(yt);
+        }
+        if (type == nullptr)
             return nullptr;
-        Type *type = copyType(result);
         type->qualifiers |= (xt->qualifiers | yt->qualifiers) & (Q_CONST | Q_VOLATILE);
         type->next->qualifiers |= (xTarget->qualifiers | yTarget->qualifiers) & (Q_CONST | Q_VOLATILE);
         return type;

@@ -226,10 +226,10 @@ PcodellNode *translateSubtract(PcodellNode *a, PcodellNode *b, SourcePos pos)
     if (bothArithmetic(a, b)) {
         usualArithmeticConversions(&a, &b, pos);
         type = copyType(a->type);
-    } else if (pointerA && pointerB && typesCompatible(a->type->next, b->type->next, 0) &&
-               a->type->next->location == b->type->next->location &&
-               a->type->next->range == b->type->next->range) {
-        if (!checkSteppablePointer(a->type))
+    } else if (pointerTargetsCompatible(a->type, b->type)) {
+        // Both point to objects of one size (an array of unknown size
+        // compatible with a sized one is no object to count in).
+        if (!checkSteppablePointer(a->type) || !checkSteppablePointer(b->type))
             return keepLeft(a, b);
         difference = true;
         type = signedTypeOfSize(sizeofType(a->type));

@@ -35,22 +35,33 @@ PcodellNode *ofTruthType(PcodellNode *node, SourcePos pos)
     return node;
 }
 
-// Two pointers to compatible types that live in the same memory.
-bool comparablePointers(const Type *a, const Type *b)
-{
-    if (!isPointerType(a) || !isPointerType(b) || a->next == nullptr || b->next == nullptr)
-        return false;
-    return typesCompatible(a->next, b->next, 0) && a->next->location == b->next->location &&
-           a->next->range == b->next->range;
-}
-
-// Two pointers of which one points to void, in the same memory.
+// Two pointers of which one points to void and the other to an object or
+// an incomplete type (not a function), in the same memory.
 bool voidPointerPair(const Type *a, const Type *b)
 {
     if (!isPointerType(a) || !isPointerType(b) || a->next == nullptr || b->next == nullptr)
         return false;
-    return (isVoidType(a->next) || isVoidType(b->next)) &&
-           a->next->location == b->next->location && a->next->range == b->next->range;
+    const bool voidA = isVoidType(a->next);
+    const bool voidB = isVoidType(b->next);
+    if (!(voidA || voidB) || isTypeFunction(a->next) || isTypeFunction(b->next))
+        return false;
+    return a->next->location == b->next->location && a->next->range == b->next->range;
+}
+
+// Whether a pointed-to type is incomplete: void, a structure or union
+// without members, an array of unknown size.
+bool incompleteTarget(const Type *target)
+{
+    return isVoidType(target) || incompleteTagOf(target) != nullptr ||
+           (isArrayType(target) && target->data.array.count == 0);
+}
+
+// Pointers that the relational operators order: to compatible types in one
+// memory, both complete objects or both incomplete; functions have no order.
+bool orderedPointers(const Type *a, const Type *b)
+{
+    return pointerTargetsCompatible(a, b) && !isTypeFunction(a->next) &&
+           incompleteTarget(a->next) == incompleteTarget(b->next);
 }
 
 // Message 3002 for a signed and an unsigned integer operand, unless the
@@ -79,7 +90,7 @@ PcodellNode *relation(Relation kind, PcodellNode *&a, PcodellNode *&b, SourcePos
     if (isArithmeticType(a->type) && isArithmeticType(b->type)) {
         checkSignedness(a, b);
         usualArithmeticConversions(&a, &b, pos);
-    } else if (!comparablePointers(a->type, b->type)) {
+    } else if (!orderedPointers(a->type, b->type)) {
         cerror(1128);
         return nullptr;
     }
@@ -117,7 +128,7 @@ PcodellNode *equality(PcodellNode *&a, PcodellNode *&b, SourcePos pos)
     if (isArithmeticType(a->type) && isArithmeticType(b->type)) {
         checkSignedness(a, b);
         usualArithmeticConversions(&a, &b, pos);
-    } else if (comparablePointers(a->type, b->type) || voidPointerPair(a->type, b->type) ||
+    } else if (pointerTargetsCompatible(a->type, b->type) || voidPointerPair(a->type, b->type) ||
                (pointerA && isNullPointerConstant(b)) || (pointerB && isNullPointerConstant(a))) {
         // The pointer is the reference; the other operand becomes an integer
         // of its size.

@@ -15,6 +15,7 @@
 #include "trninternal.h"
 #include "trnlayer.h"
 #include "trnmisc.h"
+#include "trntypes.h"
 #include "type.h"
 
 namespace {
@@ -44,35 +45,6 @@ bool inParameterList()
     return sInFunction && !sInBody;
 }
 
-// A parameter declared as an array is a pointer to a copy of its element
-// type. The pointer keeps the element's location and range when the element
-// lies in data memory; a pointer to an array in program memory is itself a
-// data-memory object (a parameter cannot live in program memory).
-Type *decayedArrayParameter(const Type *array)
-{
-    Type *element = copyType(array->next);
-    Type *pointer = newPointerType(element);
-    if (element->location == ROM_LOC) {
-        pointer->location = RAM_LOC;
-        pointer->range = getDefaultRange(RAM_LOC);
-    } else {
-        pointer->location = element->location;
-        pointer->range = element->range;
-    }
-    pointer->qualifiers &= ~Q_CONST;
-    return pointer;
-}
-
-// A parameter declared as a function is a pointer to it in data memory.
-Type *decayedFunctionParameter(Type *function)
-{
-    Type *pointer = newPointerType(function);
-    pointer->location = RAM_LOC;
-    pointer->range = FAR_RANGE;
-    pointer->qualifiers &= ~Q_CONST;
-    return pointer;
-}
-
 bool isFunction(const Type *type)
 {
     return type != nullptr && type->type == FUNCTION_TYPE;
@@ -97,40 +69,12 @@ void makeParameterAliases(SymtblEntry *function)
     }
 }
 
-// Two declarations of one function. Functions declared by the compiler
-// itself (called before any declaration, or named by an interrupt pragma)
-// have no const bit and an unplaced return type; neither tells a function
-// apart, so only the function's memory, its return type and its parameters
-// count.
-bool sameFunction(const Type *a, const Type *b)
-{
-    if (a->location != b->location || a->range != b->range || !typesCompatible(a->next, b->next, 0))
-        return false;
-    if (!(a->data.func.flags & FF_PROTOTYPE) || !(b->data.func.flags & FF_PROTOTYPE))
-        return true;
-    const TypeParam *pa = a->data.func.params;
-    const TypeParam *pb = b->data.func.params;
-    for (; pa != nullptr && pb != nullptr; pa = pa->next, pb = pb->next) {
-        if (!typesCompatible(pa->type, pb->type, 1) || pa->storage != pb->storage)
-            return false;
-    }
-    return pa == nullptr && pb == nullptr &&
-           (a->data.func.flags & FF_VARIADIC) == (b->data.func.flags & FF_VARIADIC);
-}
-
-bool sameDeclaredType(const Type *a, const Type *b)
-{
-    if (isFunction(a) && isFunction(b))
-        return sameFunction(a, b);
-    return typesCompatible(a, b, 1) != 0;
-}
-
 // Reconciles an existing symbol with a new declaration of the same name.
 SymtblEntry *redeclare(SymtblEntry *sym, Type *type, uint8_t storage)
 {
     Type *old = sym->data.var.type;
     if (sym->type != VARIABLE || old == nullptr || (sym->isEnumConst & 1) ||
-        !sameDeclaredType(old, type)) {
+        !typesCompatible(old, type, 1)) {
         cerror(1109, sym->name);
         return sym;
     }
@@ -169,16 +113,10 @@ SymtblEntry *redeclare(SymtblEntry *sym, Type *type, uint8_t storage)
     default:
         break;
     }
-    if (isArray(old) && isArray(type) && old->data.array.count == 0)
-        old->data.array.count = type->data.array.count;
-    // A declaration without a prototype learns the parameters of a later one
-    // that has them (a later one without them teaches nothing).
-    if (function && isFunction(type) && !(old->data.func.flags & FF_PROTOTYPE) &&
-        (type->data.func.flags & FF_PROTOTYPE)) {
-        old->data.func.params = type->data.func.params;
-        old->data.func.flags |= FF_PROTOTYPE;
-        old->data.func.flags = (old->data.func.flags & ~FF_VARIADIC) | (type->data.func.flags & FF_VARIADIC);
-    }
+    // From here on the name has the composite of the two types: an array
+    // learns its size, a function without a prototype its parameters, at
+    // every level.
+    sym->data.var.type = compositeType(old, type);
     return sym;
 }
 
@@ -232,12 +170,8 @@ SymtblEntry *translateDeclaration(const char *name, Type *type, uint8_t linkage,
                                   SourcePos pos)
 {
     (void)pos;
-    if (inParameterList()) {
-        if (isArray(type))
-            type = decayedArrayParameter(type);
-        else if (isFunction(type))
-            type = decayedFunctionParameter(type);
-    }
+    if (inParameterList())
+        type = adjustedParameterType(type);
     if (isFunction(type)) {
         // A function is 'extern' or, at file scope only, 'static'.
         if (storage == STORAGE_AUTO || (storage == STORAGE_STATIC && sInFunction))
@@ -312,7 +246,7 @@ PcodellList *translateDeclarationNode(SymtblEntry *sym, SourcePos pos)
     if (inParameterList()) {
         Type *type = sym->data.var.type;
         if (isArray(type))
-            sym->data.var.type = type = decayedArrayParameter(type);
+            sym->data.var.type = type = adjustedParameterType(type);
         if (sym->storage == STORAGE_AUTO) {
             sParamBytes = grownFrame(sParamBytes, sizeofType(type));
             const int64_t offset = -static_cast<int64_t>(sParamBytes) - trnFrameLinkSize();

@@ -63,6 +63,11 @@ bool checkSteppablePointer(const Type *pointer)
         cerror(1186, isVoidType(target) ? "'void'" : "a function");
         return false;
     }
+    // An array of unknown size has no size to step by.
+    if (isArrayType(target) && target->data.array.count == 0) {
+        cerror(1186, "an array of unknown size");
+        return false;
+    }
     return true;
 }
 

@@ -46,14 +46,14 @@ Type *functionType(uint32_t qualifiers, Type *returned)
 void makePredefinedTypes()
 {
     selectPcodellVtbl();
-    setPredefinedType(PREDEF_LONG_DOUBLE, basicType(BT_FLOAT, 0));
-    setPredefinedType(PREDEF_DOUBLE, basicType(BT_FLOAT, 0));
+    setPredefinedType(PREDEF_LONG_DOUBLE, basicType(BT_FLOAT, BF_DOUBLE));
+    setPredefinedType(PREDEF_DOUBLE, basicType(BT_FLOAT, BF_DOUBLE));
     setPredefinedType(PREDEF_FLOAT, basicType(BT_FLOAT, 0));
     setPredefinedType(PREDEF_LONG, basicType(BT_INT, BF_LONG | BF_SIGNED));
     setPredefinedType(PREDEF_SHORT_LONG, basicType(BT_INT, BF_LONG | BF_SHORT | BF_SIGNED));
     setPredefinedType(PREDEF_SHORT, basicType(BT_INT, BF_SHORT | BF_SIGNED));
     setPredefinedType(PREDEF_INT, basicType(BT_INT, BF_SIGNED));
-    setPredefinedType(PREDEF_PLAIN_CHAR, basicType(BT_CHAR, getPlainCharSigned() ? static_cast<uint32_t>(BF_SIGNED) : 0u));
+    setPredefinedType(PREDEF_PLAIN_CHAR, basicType(BT_CHAR, BF_PLAIN | (getPlainCharSigned() ? static_cast<uint32_t>(BF_SIGNED) : 0u)));
     setPredefinedType(PREDEF_UNSIGNED_CHAR, basicType(BT_CHAR, 0));
     setPredefinedType(PREDEF_VOID, basicType(BT_VOID, 0));
     setPredefinedType(PREDEF_IMPLICIT_FUNCTION,
@@ -78,7 +78,7 @@ Type *signedTypeOfSize(uint32_t size)
         }
     }
     Type *type = copyType(getPredefinedType(chosen));
-    type->data.basic.flags |= BF_SIGNED;
+    type->data.basic.flags = (type->data.basic.flags | BF_SIGNED) & ~static_cast<uint32_t>(BF_PLAIN);
     return type;
 }
 

@@ -309,8 +309,13 @@ void TypeBuilder::applyBasicSpecifier(uint8_t code)
         base = BT_INT;
         break;
     case D_FLOAT:
-    case D_DOUBLE:
         base = BT_FLOAT;
+        break;
+    case D_DOUBLE:
+        // One 32-bit type with float; the flag keeps how it was written
+        // for the default argument promotions.
+        base = BT_FLOAT;
+        record->data.basic.flags |= BF_DOUBLE;
         break;
     case D_VOID:
         base = BT_VOID;
@@ -363,8 +368,11 @@ void TypeBuilder::baseSpecifier(const TypehlSpec *spec)
 void TypeBuilder::pointer()
 {
     if (state_ == AFTER_FUNCTION) {
+        // A returned pointer: the memory and range keywords so far were
+        // the function's, const and volatile qualify the pointer.
         closeFunction();
-        resetKeywords();
+        location_ = 0;
+        range_ = 0;
     }
     Type *record = newType();
     record->type = POINTER_TYPE;
@@ -487,21 +495,7 @@ void TypeBuilder::parameter(const HlParam *param, bool pointedTo, TypeParam *ent
         else
             cerrorOnce(param, 1166);
     }
-    if (type != nullptr && type->type == ARRAY_TYPE) {
-        // An array parameter is a pointer to its first element.
-        Type *element = copyType(type->next);
-        Type *decayed = newPointerType(element);
-        decayed->location = element->location;
-        decayed->range = element->range;
-        decayed->qualifiers &= ~Q_CONST;
-        type = decayed;
-    } else if (type != nullptr && type->type == FUNCTION_TYPE) {
-        Type *decayed = newPointerType(type);
-        decayed->location = RAM_LOC;
-        decayed->range = FAR_RANGE;
-        type = decayed;
-    }
-    entry->type = type;
+    entry->type = adjustedParameterType(type);
     entry->storage = storage;
 }
 
@@ -510,8 +504,12 @@ void TypeBuilder::tagged(const TypehlSpec *spec)
 {
     namesBase_ = true;
     if (state_ == AFTER_FUNCTION) {
+        // The memory and range keywords so far were the function's; const
+        // and volatile qualify the returned structure, as they qualify a
+        // returned basic type.
         closeFunction();
-        resetKeywords();
+        location_ = 0;
+        range_ = 0;
     }
     state_ = AFTER_SUE;
     Type *record = newType();
@@ -576,6 +574,10 @@ void TypeBuilder::finish()
             if (base == BT_INT || getPlainCharSigned())
                 tail_->data.basic.flags |= BF_SIGNED;
         }
+        // Plain char is a type of its own beside signed and unsigned char.
+        if (base == BT_CHAR && state_ == IN_BASIC && keywords_.count[D_CHAR] > 0 &&
+            keywords_.count[D_SIGNED] == 0 && !unsignedSeen_)
+            tail_->data.basic.flags |= BF_PLAIN;
     }
     place(tail_);
     // The elements of an array are objects: never void.
@@ -657,6 +659,30 @@ Type *TypeBuilder::build(const typehl *specifiers)
 }
 
 } // namespace
+
+Type *adjustedParameterType(Type *type)
+{
+    if (type == nullptr || (type->type != ARRAY_TYPE && type->type != FUNCTION_TYPE))
+        return type;
+    Type *pointer;
+    if (type->type == ARRAY_TYPE) {
+        Type *element = copyType(type->next);
+        pointer = newPointerType(element);
+        if (element->location == ROM_LOC) {
+            pointer->location = RAM_LOC;
+            pointer->range = getDefaultRange(RAM_LOC);
+        } else {
+            pointer->location = element->location;
+            pointer->range = element->range;
+        }
+    } else {
+        pointer = newPointerType(type);
+        pointer->location = RAM_LOC;
+        pointer->range = FAR_RANGE;
+    }
+    pointer->qualifiers &= ~Q_CONST;
+    return pointer;
+}
 
 void declareTag(const TypehlSpec *spec)
 {

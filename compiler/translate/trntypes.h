@@ -21,9 +21,14 @@ struct typehl;
 // void, the implicit function and the interrupt function) and enters
 // "__VoidSym" in the file scope. Called once per compilation.
 void makePredefinedTypes();
-// A new copy of the predefined signed integer of the size: plain char (1),
+// A new copy of the predefined signed integer of the size: signed char (1),
 // int (2), short long (3), else long; its signed flag set.
 Type *signedTypeOfSize(uint32_t size);
+// A parameter's type as the function takes it: an array is a pointer to a
+// copy of its element type (with the element's memory and range; in data
+// memory, where parameters live, when the element lies in program memory),
+// a function a pointer to it in data memory; any other type as it is.
+Type *adjustedParameterType(Type *type);
 
 // The head of a new Type chain for a specifier list; declares the tags and
 // enumerators it defines.

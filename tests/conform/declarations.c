@@ -386,8 +386,57 @@ void types_and_qualifiers(int n)
     check(n + 13, qual_target[0] == 'p' && qual_target[1] == 'q' && volatile_ptr == const_ptr);
 }
 
+/* Redeclarations: a parameter counts as its unqualified type, and after a
+ * second declaration the name has the composite type, which holds what
+ * either declaration tells (an array's size, a prototype). */
+void set_through(char *p);
+void set_through(char *const p)
+{
+    *p = 1;
+}
+int plus_one(int);
+int plus_one(const int a)
+{
+    return a + 1;
+}
+long sum_of();
+long sum_of(long a, int b, double c)
+{
+    return a + b + (long)c;
+}
+char (*grid_of(void))[];
+char (*grid_of(void))[3];
+extern char later_sized[];
+char later_sized[4];
+/* An array parameter in program memory, passed through a static parameter:
+ * the parameter is a pointer in data memory. */
+rom char letters[] = "ab";
+char second_letter(static rom char a[])
+{
+    return a[1];
+}
+
+char grid_rows[2][3];
+
+void redeclarations(int n)
+{
+    char c = 0;
+    set_through(&c);
+    check(n + 0, c == 1 && plus_one(2) == 3 && sum_of(100000L, -1, 2.5) == 100001L);
+    grid_rows[0][2] = 3;
+    grid_rows[1][0] = 4;
+    check(n + 1, sizeof *grid_of() == 3 && (*grid_of())[2] == 3 && grid_of()[1][0] == 4);
+    check(n + 2, sizeof later_sized == 4 && second_letter(letters) == 'b');
+}
+
+char (*grid_of(void))[3]
+{
+    return grid_rows;
+}
+
 int main(void)
 {
+    redeclarations(500);
     structures(100);
     unions_and_bitfields(200);
     initialisers(300);

@@ -324,7 +324,7 @@ long widen(char c, unsigned char u, int i, long l)
 
 long no_prototype();
 
-long no_prototype(int a, long b, float f)
+long no_prototype(int a, long b, double f)
 {
     return a + b + (long)f;
 }

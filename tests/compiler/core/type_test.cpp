@@ -151,6 +151,12 @@ TEST_F(TypeTest, BasicCompatibilityComparesBaseAndFlags)
         {BT_CHAR, BF_SIGNED, BT_INT, BF_SIGNED, 0},
         {BT_FLOAT, 0, BT_FLOAT, 0, 1},
         {BT_FLOAT, 0, BT_DOUBLE, 0, 0},
+        // Plain char is a type of its own, whichever sign it reads with.
+        {BT_CHAR, BF_SIGNED | BF_PLAIN, BT_CHAR, BF_SIGNED, 0},
+        {BT_CHAR, BF_PLAIN, BT_CHAR, 0, 0},
+        {BT_CHAR, BF_SIGNED | BF_PLAIN, BT_CHAR, BF_SIGNED | BF_PLAIN, 1},
+        // double is float, however it was written.
+        {BT_FLOAT, BF_DOUBLE, BT_FLOAT, 0, 1},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(testing::Message() << int(c.baseA) << "/" << c.flagsA << " vs " << int(c.baseB)
@@ -209,106 +215,72 @@ TEST_F(TypeTest, PointersCompareTheirTargetsStrictly)
     EXPECT_EQ(typesCompatible(pointerTo(ramInt), pointerTo(constInt), 0), 0);
 }
 
-TEST_F(TypeTest, ArraysIgnoreTheirElementCounts)
+TEST_F(TypeTest, ArraysOfTwoKnownSizesMustAgree)
 {
     Type *c = basic(BT_CHAR, BF_SIGNED);
-    EXPECT_EQ(typesCompatible(arrayOf(c, 3), arrayOf(copyType(c), 10), 0), 1);
-    EXPECT_EQ(typesCompatible(arrayOf(c, 3), arrayOf(basic(BT_INT, BF_SIGNED), 3), 0), 0);
+    struct Case {
+        const char *what;
+        Type *a;
+        Type *b;
+        int compatible;
+    };
+    const Case cases[] = {
+        {"equal sizes", arrayOf(c, 3), arrayOf(copyType(c), 3), 1},
+        {"other sizes", arrayOf(c, 3), arrayOf(copyType(c), 10), 0},
+        {"an unknown size", arrayOf(c, 0), arrayOf(copyType(c), 10), 1},
+        {"other elements", arrayOf(c, 3), arrayOf(basic(BT_INT, BF_SIGNED), 3), 0},
+        // Behind a pointer as well.
+        {"pointers to other sizes", pointerTo(arrayOf(c, 3)), pointerTo(arrayOf(c, 4)), 0},
+        {"pointers to an unknown size", pointerTo(arrayOf(c, 0)), pointerTo(arrayOf(c, 4)), 1},
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.what);
+        EXPECT_EQ(typesCompatible(k.a, k.b, 0), k.compatible);
+        EXPECT_EQ(typesCompatible(k.b, k.a, 0), k.compatible);
+    }
 }
 
-TEST_F(TypeTest, StructCompatibility)
+TEST_F(TypeTest, EachStructureDefinitionIsATypeOfItsOwn)
 {
     initSymbolTable();
     SymtblEntry *tagA = insertTag("a", STRUCT_TAG);
     SymtblEntry *tagB = insertTag("b", STRUCT_TAG);
     Type *c = basic(BT_CHAR, BF_SIGNED);
-    Type *i = basic(BT_INT, BF_SIGNED);
-
-    // Incomplete types: compatible only through the same tag entry.
-    EXPECT_EQ(typesCompatible(sue(tagA, nullptr), sue(tagA, nullptr), 0), 1);
-    EXPECT_EQ(typesCompatible(sue(tagA, nullptr), sue(tagB, nullptr), 0), 0);
-    // A complete and an incomplete one of the same tag.
     TagLayout *la = layout(STRUCT_TAG, {{"x", c}});
-    EXPECT_EQ(typesCompatible(sue(tagA, la), sue(tagA, nullptr), 0), 1);
-    EXPECT_EQ(typesCompatible(sue(tagA, la), sue(tagB, nullptr), 0), 0);
+    TagLayout *lb = layout(STRUCT_TAG, {{"x", copyType(c)}});
+    TagLayout *withBits = layout(STRUCT_TAG, {{"f", basic(BT_CHAR)}});
+    withBits->data.su.members->isBitfield = 1;
+    withBits->data.su.members->bitWidth = 3;
+    TagLayout *enumeration = newTagLayout();
+    enumeration->type = ENUM_TAG;
+    enumeration->data.en.intType = basic(BT_CHAR, BF_SIGNED);
 
     struct Case {
         const char *what;
-        TagLayout *a;
-        TagLayout *b;
+        Type *a;
+        Type *b;
         int compatible;
     };
     const Case cases[] = {
-        {"same members", layout(STRUCT_TAG, {{"x", c}, {"y", i}}),
-         layout(STRUCT_TAG, {{"x", copyType(c)}, {"y", copyType(i)}}), 1},
-        {"different name", layout(STRUCT_TAG, {{"x", c}}), layout(STRUCT_TAG, {{"z", c}}), 0},
-        {"different member type", layout(STRUCT_TAG, {{"x", c}}), layout(STRUCT_TAG, {{"x", i}}), 0},
-        {"unnamed and empty name", layout(STRUCT_TAG, {{nullptr, c}}), layout(STRUCT_TAG, {{"", c}}), 1},
-        {"struct against union", layout(STRUCT_TAG, {{"x", c}}), layout(UNION_TAG, {{"x", c}}), 0},
-        // A structure with more members has another size: not compatible.
-        {"extra member", layout(STRUCT_TAG, {{"x", c}}), layout(STRUCT_TAG, {{"x", c}, {"y", c}}), 0},
-        {"extra member first", layout(STRUCT_TAG, {{"x", c}, {"y", c}}), layout(STRUCT_TAG, {{"x", c}}), 0},
+        // Tagged: one type through the tag, complete or not.
+        {"one incomplete tag", sue(tagA, nullptr), sue(tagA, nullptr), 1},
+        {"two incomplete tags", sue(tagA, nullptr), sue(tagB, nullptr), 0},
+        {"a tag and its completion", sue(tagA, la), sue(tagA, nullptr), 1},
+        {"two tags of the same members", sue(tagA, la), sue(tagB, lb), 0},
+        {"a tag and an untagged definition", sue(tagA, la), sue(nullptr, la), 0},
+        // Untagged: one type through the one definition (which every use
+        // of a typedef name shares).
+        {"one definition", sue(nullptr, la), sue(nullptr, la), 1},
+        {"two definitions of the same members", sue(nullptr, la), sue(nullptr, lb), 0},
+        {"one definition with bit-fields", sue(nullptr, withBits), sue(nullptr, withBits), 1},
+        {"a structure and an enumeration", sue(nullptr, la), sue(nullptr, enumeration), 0},
+        {"one enumeration", sue(nullptr, enumeration), sue(nullptr, enumeration), 1},
     };
     for (const Case &k : cases) {
         SCOPED_TRACE(k.what);
-        EXPECT_EQ(typesCompatible(sue(nullptr, k.a), sue(nullptr, k.b), 0), k.compatible);
+        EXPECT_EQ(typesCompatible(k.a, k.b, 0), k.compatible);
+        EXPECT_EQ(typesCompatible(k.b, k.a, 0), k.compatible);
     }
-
-    // Member types are compared strictly.
-    Type *romChar = basic(BT_CHAR, BF_SIGNED, ROM_LOC, FAR_RANGE);
-    EXPECT_EQ(typesCompatible(sue(nullptr, layout(STRUCT_TAG, {{"x", c}})),
-                              sue(nullptr, layout(STRUCT_TAG, {{"x", romChar}})), 0),
-              0);
-}
-
-TEST_F(TypeTest, BitFieldMembersCompareOffsetAndWidth)
-{
-    auto bitLayout = [](int32_t offset, int32_t width) {
-        TagLayout *l = layout(STRUCT_TAG, {{"f", basic(BT_CHAR)}});
-        l->data.su.members->isBitfield = 1;
-        l->data.su.members->bitOffset = offset;
-        l->data.su.members->bitWidth = width;
-        return l;
-    };
-    EXPECT_EQ(typesCompatible(sue(nullptr, bitLayout(0, 3)), sue(nullptr, bitLayout(0, 3)), 0), 1);
-    EXPECT_EQ(typesCompatible(sue(nullptr, bitLayout(0, 3)), sue(nullptr, bitLayout(1, 3)), 0), 0);
-    EXPECT_EQ(typesCompatible(sue(nullptr, bitLayout(0, 3)), sue(nullptr, bitLayout(0, 4)), 0), 0);
-    EXPECT_EQ(typesCompatible(sue(nullptr, bitLayout(0, 3)),
-                              sue(nullptr, layout(STRUCT_TAG, {{"f", basic(BT_CHAR)}})), 0),
-              0);
-}
-
-TEST_F(TypeTest, EnumerationsCompareTheirIntegerTypes)
-{
-    auto enumLayout = [](Type *intType) {
-        TagLayout *l = newTagLayout();
-        l->type = ENUM_TAG;
-        l->data.en.intType = intType;
-        return l;
-    };
-    Type *ramChar = basic(BT_CHAR, BF_SIGNED, RAM_LOC, FAR_RANGE);
-    Type *romChar = basic(BT_CHAR, BF_SIGNED, ROM_LOC, FAR_RANGE);
-    // The integer types are compared without strictness.
-    EXPECT_EQ(typesCompatible(sue(nullptr, enumLayout(ramChar)), sue(nullptr, enumLayout(romChar)), 0), 1);
-    EXPECT_EQ(typesCompatible(sue(nullptr, enumLayout(ramChar)),
-                              sue(nullptr, enumLayout(basic(BT_INT, BF_SIGNED))), 0),
-              0);
-}
-
-TEST_F(TypeTest, ParentsMustMatch)
-{
-    Type *c = basic(BT_CHAR);
-    TagLayout *withParent = layout(STRUCT_TAG, {{"x", c}});
-    withParent->data.su.parent = sue(nullptr, layout(STRUCT_TAG, {{"p", c}}));
-    TagLayout *otherParent = layout(STRUCT_TAG, {{"x", c}});
-    otherParent->data.su.parent = sue(nullptr, layout(STRUCT_TAG, {{"q", c}}));
-    TagLayout *noParent = layout(STRUCT_TAG, {{"x", c}});
-    TagLayout *sameParent = layout(STRUCT_TAG, {{"x", c}});
-    sameParent->data.su.parent = sue(nullptr, layout(STRUCT_TAG, {{"p", c}}));
-
-    EXPECT_EQ(typesCompatible(sue(nullptr, withParent), sue(nullptr, noParent), 0), 0);
-    EXPECT_EQ(typesCompatible(sue(nullptr, withParent), sue(nullptr, otherParent), 0), 0);
-    EXPECT_EQ(typesCompatible(sue(nullptr, withParent), sue(nullptr, sameParent), 0), 1);
 }
 
 TEST_F(TypeTest, FunctionCompatibility)
@@ -322,9 +294,30 @@ TEST_F(TypeTest, FunctionCompatibility)
         Type *b;
         int compatible;
     };
+    Type *constInt = basic(BT_INT, BF_SIGNED);
+    constInt->qualifiers = Q_CONST;
+    Type *romInt = basic(BT_INT, BF_SIGNED, ROM_LOC, NEAR_RANGE);
+    Type *constIntPointer = pointerTo(copyType(constInt));
+    Type *intPointer = pointerTo(copyType(i));
+    intPointer->qualifiers = 0;
     const Case cases[] = {
-        {"no prototype against a prototype", noProto,
-         function(copyType(i), FF_PROTOTYPE, {{c, STORAGE_AUTO}}), 1},
+        // An empty list meets a prototype whose parameters the default
+        // argument promotions leave as they are, without an ellipsis.
+        {"no prototype against int", noProto, function(copyType(i), FF_PROTOTYPE, {{i, STORAGE_AUTO}}), 1},
+        {"no prototype against (void)", noProto, function(copyType(i), FF_PROTOTYPE, {}), 1},
+        {"no prototype against char", noProto, function(copyType(i), FF_PROTOTYPE, {{c, STORAGE_AUTO}}), 0},
+        {"no prototype against short", noProto,
+         function(copyType(i), FF_PROTOTYPE, {{basic(BT_INT, BF_SIGNED | BF_SHORT), STORAGE_AUTO}}), 0},
+        {"no prototype against short long", noProto,
+         function(copyType(i), FF_PROTOTYPE, {{basic(BT_INT, BF_SHORT | BF_LONG), STORAGE_AUTO}}), 1},
+        {"no prototype against float", noProto,
+         function(copyType(i), FF_PROTOTYPE, {{basic(BT_FLOAT), STORAGE_AUTO}}), 0},
+        {"no prototype against double", noProto,
+         function(copyType(i), FF_PROTOTYPE, {{basic(BT_FLOAT, BF_DOUBLE), STORAGE_AUTO}}), 1},
+        {"no prototype against a pointer to char", noProto,
+         function(copyType(i), FF_PROTOTYPE, {{pointerTo(c), STORAGE_AUTO}}), 1},
+        {"no prototype against an ellipsis", noProto,
+         function(copyType(i), FF_PROTOTYPE | FF_VARIADIC, {{i, STORAGE_AUTO}}), 0},
         {"no prototype, other return type", noProto, function(c, FF_PROTOTYPE, {}), 0},
         {"equal prototypes", function(i, FF_PROTOTYPE, {{c, STORAGE_AUTO}}),
          function(i, FF_PROTOTYPE, {{copyType(c), STORAGE_AUTO}}), 1},
@@ -336,14 +329,101 @@ TEST_F(TypeTest, FunctionCompatibility)
          function(i, FF_PROTOTYPE, {{c, STORAGE_AUTO}, {c, STORAGE_AUTO}}), 0},
         {"ellipsis differs", function(i, FF_PROTOTYPE, {{c, STORAGE_AUTO}}),
          function(i, FF_PROTOTYPE | FF_VARIADIC, {{c, STORAGE_AUTO}}), 0},
-        {"return types compared strictly", function(i, 0, {}),
-         function(basic(BT_INT, BF_SIGNED, ROM_LOC, FAR_RANGE), 0, {}), 0},
+        // A parameter counts as its unqualified type; what it points to
+        // keeps its qualifiers.
+        {"a parameter's own qualifier", function(i, FF_PROTOTYPE, {{i, STORAGE_AUTO}}),
+         function(i, FF_PROTOTYPE, {{constInt, STORAGE_AUTO}}), 1},
+        {"a parameter's own memory", function(i, FF_PROTOTYPE, {{i, STORAGE_AUTO}}),
+         function(i, FF_PROTOTYPE, {{romInt, STORAGE_AUTO}}), 1},
+        {"a parameter's pointed-to qualifier", function(i, FF_PROTOTYPE, {{intPointer, STORAGE_AUTO}}),
+         function(i, FF_PROTOTYPE, {{constIntPointer, STORAGE_AUTO}}), 0},
+        // Return types: qualified alike; the compiler places its own.
+        {"return types of other qualifiers", function(i, 0, {}), function(constInt, 0, {}), 0},
+        {"return types placed otherwise", function(i, 0, {}), function(romInt, 0, {}), 1},
     };
     for (const Case &k : cases) {
         SCOPED_TRACE(k.what);
         EXPECT_EQ(typesCompatible(k.a, k.b, 0), k.compatible);
         EXPECT_EQ(typesCompatible(k.b, k.a, 0), k.compatible);
     }
+}
+
+TEST_F(TypeTest, PointerTargetsCompatibleApartFromTheirQualifiers)
+{
+    Type *i = basic(BT_INT, BF_SIGNED);
+    Type *constInt = basic(BT_INT, BF_SIGNED);
+    constInt->qualifiers = Q_CONST;
+    Type *nearInt = basic(BT_INT, BF_SIGNED, RAM_LOC, NEAR_RANGE);
+    Type *romInt = basic(BT_INT, BF_SIGNED, ROM_LOC, FAR_RANGE);
+    Type *toConstInt = pointerTo(copyType(constInt));
+    Type *toInt = pointerTo(copyType(i));
+    struct Case {
+        const char *what;
+        Type *a;
+        Type *b;
+        int compatible;
+    };
+    const Case cases[] = {
+        {"same targets", pointerTo(i), pointerTo(copyType(i)), 1},
+        {"targets of other qualifiers", pointerTo(i), pointerTo(constInt), 1},
+        {"targets in another range", pointerTo(i), pointerTo(nearInt), 0},
+        {"targets in another memory", pointerTo(i), pointerTo(romInt), 0},
+        {"targets of another type", pointerTo(i), pointerTo(basic(BT_CHAR, BF_SIGNED)), 0},
+        // Below the targets the qualifiers count.
+        {"pointers to pointers of other qualifiers", pointerTo(toConstInt), pointerTo(toInt), 0},
+        {"not pointers", i, copyType(i), 0},
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.what);
+        EXPECT_EQ(pointerTargetsCompatible(k.a, k.b), k.compatible);
+        EXPECT_EQ(pointerTargetsCompatible(k.b, k.a), k.compatible);
+    }
+}
+
+TEST_F(TypeTest, CompositeTypesTakeWhatEitherTypeTells)
+{
+    Type *i = basic(BT_INT, BF_SIGNED);
+
+    // An array of unknown size takes the other's size, at every level; the
+    // records are new.
+    Type *unknown = pointerTo(arrayOf(i, 0));
+    Type *sized = pointerTo(arrayOf(copyType(i), 3));
+    Type *composite = compositeType(unknown, sized);
+    ASSERT_NE(composite, nullptr);
+    EXPECT_NE(composite, unknown);
+    EXPECT_NE(composite->next, unknown->next);
+    EXPECT_EQ(composite->next->data.array.count, 3u);
+    EXPECT_EQ(unknown->next->data.array.count, 0u);
+    EXPECT_EQ(compositeType(sized, unknown)->next->data.array.count, 3u);
+
+    // A function without a prototype takes the other's parameters and
+    // flags; two prototypes give the composites of their parameters, the
+    // first one's storage classes kept.
+    Type *noProto = function(copyType(i), 0, {});
+    Type *proto = function(copyType(i), FF_PROTOTYPE, {{copyType(i), STORAGE_AUTO}});
+    Type *learned = compositeType(noProto, proto);
+    EXPECT_EQ(learned->data.func.flags, static_cast<uint32_t>(FF_PROTOTYPE));
+    EXPECT_EQ(learned->data.func.params, proto->data.func.params);
+    EXPECT_EQ(compositeType(proto, noProto)->data.func.params, proto->data.func.params);
+    Type *first = function(copyType(i), FF_PROTOTYPE, {{pointerTo(arrayOf(copyType(i), 0)), STORAGE_STATIC}});
+    Type *second = function(copyType(i), FF_PROTOTYPE, {{pointerTo(arrayOf(copyType(i), 5)), STORAGE_STATIC}});
+    Type *both = compositeType(first, second);
+    ASSERT_NE(both->data.func.params, nullptr);
+    EXPECT_NE(both->data.func.params, first->data.func.params);
+    EXPECT_EQ(both->data.func.params->type->next->data.array.count, 5u);
+    EXPECT_EQ(both->data.func.params->storage, STORAGE_STATIC);
+    EXPECT_EQ(first->data.func.params->type->next->data.array.count, 0u);
+    // The return type's composite too.
+    Type *returnsUnknown = function(pointerTo(arrayOf(copyType(i), 0)), FF_PROTOTYPE, {});
+    Type *returnsSized = function(pointerTo(arrayOf(copyType(i), 4)), FF_PROTOTYPE, {});
+    EXPECT_EQ(compositeType(returnsUnknown, returnsSized)->next->next->data.array.count, 4u);
+
+    // An incomplete structure takes the completion's layout.
+    initSymbolTable();
+    SymtblEntry *tag = insertTag("s", STRUCT_TAG);
+    TagLayout *l = layout(STRUCT_TAG, {{"x", copyType(i)}});
+    EXPECT_EQ(compositeType(sue(tag, nullptr), sue(tag, l))->data.sue.type, l);
+    EXPECT_EQ(compositeType(nullptr, i), nullptr);
 }
 
 TEST_F(TypeTest, FindMemberLooksThroughAnonymousMembersAndParents)

@@ -20,6 +20,7 @@
 #include "trndecl.h"
 #include "trnfuncstate.h"
 #include "trninit.h"
+#include "trnlayer.h"
 
 // One diagnostic as tqcc prints it: "f.c:LINE:Severity [NUMBER] text", or the
 // free-text form "f.c:LINE:Error: text" (number 0).
@@ -40,13 +41,24 @@ struct Compilation {
     bool object = false;                  // the object file was written
 };
 
+// The options that change how tqcc types a program.
+struct Typing {
+    bool promote = false;       // -Oi+: C's integer promotions
+    bool unsignedChar = false;  // -k: plain char is unsigned
+};
+
 class CompileTest : public OcodeTest {
 protected:
+    // The typing of the compilations that follow (tqcc's defaults first).
+    Typing typing;
+
     // Compiles the text (lines numbered from 1 in "f.c") and reports what
     // tqcc would have shown; the compiler's state is fresh before and after.
     Compilation compile(const std::string &text)
     {
         restart();
+        setNoIntegerPromotion(typing.promote ? 0 : 1);
+        setPlainCharSigned(typing.unsignedChar ? 0 : 1);
         const std::string object = path("f.o");
         std::remove(object.c_str());
         EXPECT_EQ(setupFileNames(path("f.c").c_str(), nullptr, object.c_str(), dalvoDevice()), 0);
@@ -73,6 +85,7 @@ protected:
         }
         split(result);
         restart();
+        setNoIntegerPromotion(1);
         return result;
     }
 

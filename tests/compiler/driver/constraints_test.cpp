@@ -93,8 +93,8 @@ class ConstraintTable : public CompileTest {
 protected:
     // Every row is compiled in both typings: the dialect's (constants typed
     // by their value, no integer promotions) and C's (-Oi+), unless the row
-    // names one.
-    void runTable(const std::string &file)
+    // names one; with `unsignedChar` also with plain char unsigned (-k).
+    void runTable(const std::string &file, bool unsignedChar = false)
     {
         std::vector<std::string> problems;
         const std::vector<ConstraintRow> rows =
@@ -104,16 +104,24 @@ protected:
             ADD_FAILURE() << problem;
         EXPECT_FALSE(rows.empty()) << file << " has no rows";
 
+        struct Run {
+            Typing typing;
+            const char *label;
+        };
+        std::vector<Run> runs = {{Typing{false, false}, ""}, {Typing{true, false}, " with -Oi+"}};
+        if (unsignedChar)
+            runs.push_back({Typing{false, true}, " with -k"});
         Tally tally;
         for (const ConstraintRow &row : rows) {
-            for (const bool promote : {false, true}) {
-                if (row.typing == (promote ? ConstraintRow::Typing::DialectOnly : ConstraintRow::Typing::PromotedOnly))
+            for (const Run &run : runs) {
+                if (row.typing ==
+                    (run.typing.promote ? ConstraintRow::Typing::DialectOnly : ConstraintRow::Typing::PromotedOnly))
                     continue;
-                setNoIntegerPromotion(promote ? 0 : 1);
-                judge(row, promote ? " with -Oi+" : "", tally);
+                typing = run.typing;
+                judge(row, run.label, tally);
             }
         }
-        setNoIntegerPromotion(1);
+        typing = Typing();
         std::cout << file << ": " << rows.size() << " rows, " << tally.runs << " compilations of an invalid program: "
                   << tally.answers[Answer::Expected] << " as expected, " << tally.answers[Answer::Silent]
                   << " accepted silently, " << tally.answers[Answer::WarnedOnly] << " with a warning only, "
@@ -174,5 +182,9 @@ TEST_F(ConstraintTable, Declarations) { runTable("declarations.rows"); }
 TEST_F(ConstraintTable, Statements) { runTable("statements.rows"); }
 TEST_F(ConstraintTable, ExternalDefinitions) { runTable("definitions.rows"); }
 TEST_F(ConstraintTable, Directives) { runTable("directives.rows"); }
+
+// Compatibility does not depend on the integer promotions, nor on the sign
+// of plain char: its rows hold in each typing.
+TEST_F(ConstraintTable, Compatibility) { runTable("compatibility.rows", true); }
 
 } // namespace

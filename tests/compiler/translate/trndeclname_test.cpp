@@ -202,11 +202,23 @@ TEST_F(DeclTest, FunctionsLearnTheirPrototypeFromALaterDeclaration)
     EXPECT_EQ(f->data.var.type->data.func.flags & FF_PROTOTYPE, 0u);
     Type *prototyped = functionType(intType(), true);
     prototyped->data.func.params = param(intType(), STORAGE_AUTO);
-    prototyped->data.func.flags |= FF_VARIADIC;
     declare("f", prototyped, nullptr);
-    EXPECT_EQ(f->data.var.type->data.func.flags, static_cast<uint32_t>(FF_PROTOTYPE | FF_VARIADIC));
+    EXPECT_EQ(f->data.var.type->data.func.flags, static_cast<uint32_t>(FF_PROTOTYPE));
+    EXPECT_EQ(f->data.var.type->data.func.params, prototyped->data.func.params);
+    // int f(); again keeps the prototype.
+    declare("f", functionType(intType(), false), nullptr);
     EXPECT_EQ(f->data.var.type->data.func.params, prototyped->data.func.params);
     EXPECT_EQ(getErrorCount() + getWarningCount(), 0u) << output;
+
+    // A prototype with an ellipsis meets no empty list: C's promotions
+    // would not say how to pass what it leaves open.
+    SymtblEntry *v = declare("v", functionType(intType(), false), nullptr);
+    Type *variadic = functionType(intType(), true);
+    variadic->data.func.params = param(intType(), STORAGE_AUTO);
+    variadic->data.func.flags |= FF_VARIADIC;
+    EXPECT_EQ(declare("v", variadic, nullptr), v);
+    EXPECT_TRUE(printed("Error [1109] type mismatch in redeclaration of 'v'")) << output;
+    EXPECT_EQ(v->data.var.type->data.func.flags & FF_PROTOTYPE, 0u);
 }
 
 TEST_F(DeclTest, FunctionsTheCompilerDeclaredMatchTheirDefinitions)

@@ -1,0 +1,777 @@
+#include "cases.h"
+
+#include <functional>
+#include <utility>
+#include <vector>
+
+#include "typemodel.h"
+#include "mutator.h"
+
+namespace compatgen {
+
+namespace {
+
+using tqccmutate::Random;
+
+// The dialect's own answers that a case may meet (README, the C dialect).
+const char kFloatDouble[] = "float and double are one type";
+const char kMemory[] = "rom, near and far place the pointed-to object in another memory";
+
+enum class Family { Char, Integer, Floating, Void };
+
+struct Basic {
+    const char *name;
+    Family family;
+    std::vector<const char *> spellings;
+};
+
+// The basic types with ways of writing each; their sizes never decide a
+// case (short and int are distinct types, whatever their sizes).
+const std::vector<Basic> kBasics = {
+    {"char", Family::Char, {"char"}},
+    {"signed char", Family::Char, {"signed char", "char signed"}},
+    {"unsigned char", Family::Char, {"unsigned char", "char unsigned"}},
+    {"short", Family::Integer, {"short", "short int", "signed short", "int short signed"}},
+    {"unsigned short", Family::Integer, {"unsigned short", "unsigned short int", "short unsigned"}},
+    {"int", Family::Integer, {"int", "signed int", "signed"}},
+    {"unsigned int", Family::Integer, {"unsigned int", "unsigned"}},
+    {"long", Family::Integer, {"long", "long int", "signed long", "long signed int"}},
+    {"unsigned long", Family::Integer, {"unsigned long", "unsigned long int", "long unsigned"}},
+    {"float", Family::Floating, {"float"}},
+    {"double", Family::Floating, {"double"}},
+    {"long double", Family::Floating, {"long double", "double long"}},
+    {"void", Family::Void, {"void"}},
+};
+
+const Basic &basicNamed(const std::string &name)
+{
+    for (const Basic &basic : kBasics) {
+        if (name == basic.name)
+            return basic;
+    }
+    return kBasics.front();
+}
+
+// Where a type stands, which decides what it may be.
+enum class Role {
+    Object,   // a declared object or function
+    Pointee,  // behind a pointer: anything
+    Element,  // of an array: a complete object type
+    Return,   // of a function: no array or function; void
+    Param,    // of a prototype: no void, no incomplete structure
+};
+
+bool chance(Random &random, int percent)
+{
+    return random.below(100) < static_cast<size_t>(percent);
+}
+
+std::shared_ptr<CType> copyOf(const TypeRef &type)
+{
+    return std::make_shared<CType>(*type);
+}
+
+// Whether a type is well formed where it stands.
+bool fits(const TypeRef &type, Role role);
+
+bool wellFormed(const TypeRef &type)
+{
+    switch (type->kind) {
+    case Kind::Basic:
+    case Kind::Tag:
+        return true;
+    case Kind::Typedef: {
+        if (!wellFormed(type->next) || (isFunction(type->next) && type->qualifiers != 0))
+            return false;
+        // A qualifier given twice, once through the typedef, is no type.
+        TypeRef named = resolved(type->next);
+        if (named->kind == Kind::Array)
+            named = resolved(named->next);
+        return (named->qualifiers & type->qualifiers) == 0;
+    }
+    case Kind::Pointer:
+        return fits(type->next, Role::Pointee);
+    case Kind::Array:
+        return fits(type->next, Role::Element);
+    case Kind::Function:
+        if (!fits(type->next, Role::Return))
+            return false;
+        if (!type->prototype && (!type->params.empty() || type->ellipsis))
+            return false;
+        if (type->ellipsis && type->params.empty())
+            return false;
+        for (const TypeRef &param : type->params) {
+            if (!fits(param, Role::Param))
+                return false;
+        }
+        return true;
+    }
+    return false;
+}
+
+bool fits(const TypeRef &type, Role role)
+{
+    if (!wellFormed(type))
+        return false;
+    const TypeRef t = resolved(type);
+    switch (role) {
+    case Role::Object:
+        return !isVoid(t);
+    case Role::Pointee:
+        return true;
+    case Role::Element:
+        return isCompleteObject(t);
+    case Role::Return:
+        // (No qualified void: a definition may not return it.)
+        return t->kind != Kind::Array && t->kind != Kind::Function &&
+               (isVoid(t) ? t->qualifiers == 0 : isCompleteObject(t));
+    case Role::Param:
+        return isFunction(t) || (isArray(t) && isCompleteObject(t->next)) || isCompleteObject(t);
+    }
+    return false;
+}
+
+class Generator {
+public:
+    Generator(Random &random, long number) : random_(random), suffix_("_" + std::to_string(number)) {}
+
+    TypeRef type(Role role, int depth);
+    // The same type written otherwise (at times a compatible one: an
+    // array's size left out, a parameter's own qualifier changed).
+    TypeRef respelled(const TypeRef &type, Role role);
+    // The type changed at one place; `how` names the change, `dialect` the
+    // dialect's difference it may meet.
+    TypeRef mutated(const TypeRef &type, Role role, std::string &how, std::string &dialect);
+    // The memory keyword put on the object that a pointer reaches first
+    // (through pointers and arrays only); the type as it is when none.
+    TypeRef withMemory(const TypeRef &type, const std::string &memory);
+    std::string prelude() const;
+    const std::string &suffix() const { return suffix_; }
+
+private:
+    Random &random_;
+    std::string suffix_;
+    std::vector<std::string> typedefs_;
+
+    unsigned qualifiers();
+    TypeRef basic(Role role);
+    TypeRef tag(Role role);
+    TypeRef typedefOf(const TypeRef &type);
+    TypeRef paramType(int depth);
+    TypeRef mutatedAt(const TypeRef &type, Role role, int &site, std::string &how, std::string &dialect);
+    TypeRef changedHere(const TypeRef &type, Role role, std::string &how, std::string &dialect);
+};
+
+unsigned Generator::qualifiers()
+{
+    unsigned q = 0;
+    if (chance(random_, 20))
+        q |= CONST;
+    if (chance(random_, 10))
+        q |= VOLATILE;
+    return q;
+}
+
+TypeRef Generator::basic(Role role)
+{
+    const bool voidAllowed = role == Role::Pointee || role == Role::Return;
+    for (;;) {
+        const Basic &b = kBasics[random_.below(kBasics.size())];
+        if (b.family == Family::Void && !voidAllowed)
+            continue;
+        auto type = std::make_shared<CType>();
+        type->kind = Kind::Basic;
+        type->name = b.name;
+        type->spelling = b.spellings[random_.below(b.spellings.size())];
+        type->qualifiers = qualifiers();
+        type->volatileFirst = chance(random_, 50);
+        return type;
+    }
+}
+
+// The structures of the prelude: two tagged ones alike, a union, an
+// incomplete one, and two untagged ones alike behind typedef names.
+TypeRef Generator::tag(Role role)
+{
+    static const char *const kTags[] = {"struct S1", "struct S2", "union U1", "TS1", "TS2", "struct I"};
+    const size_t choices = role == Role::Pointee || role == Role::Object ? 6 : 5;
+    const std::string name = kTags[random_.below(choices)];
+    auto type = std::make_shared<CType>();
+    type->kind = Kind::Tag;
+    type->name = name + suffix_;
+    type->complete = name != "struct I";
+    type->qualifiers = qualifiers();
+    return type;
+}
+
+TypeRef Generator::typedefOf(const TypeRef &named)
+{
+    const std::string name = "T" + std::to_string(typedefs_.size() + 1) + suffix_;
+    typedefs_.push_back("typedef " + declaration(named, name) + ";");
+    auto type = std::make_shared<CType>();
+    type->kind = Kind::Typedef;
+    type->name = name;
+    type->next = named;
+    if (!isFunction(named))
+        type->qualifiers = qualifiers();
+    if (!wellFormed(type))
+        type->qualifiers = 0;
+    return type;
+}
+
+// A parameter: mostly a basic type, which meets the promotions when the
+// other declaration has an empty list.
+TypeRef Generator::paramType(int depth)
+{
+    if (chance(random_, 55))
+        return basic(Role::Param);
+    return type(Role::Param, depth);
+}
+
+TypeRef Generator::type(Role role, int depth)
+{
+    for (;;) {
+        TypeRef result;
+        const size_t pick = depth <= 0 ? random_.below(3) : random_.below(9);
+        switch (pick) {
+        case 0:
+        case 1:
+            result = basic(role);
+            break;
+        case 2:
+            result = tag(role);
+            break;
+        case 3: {
+            // A typedef of a type that fits here, used with qualifiers at times.
+            TypeRef named = type(role == Role::Object ? Role::Pointee : role, depth - 1);
+            result = typedefOf(named);
+            break;
+        }
+        case 4:
+        case 5: {
+            auto pointer = std::make_shared<CType>();
+            pointer->kind = Kind::Pointer;
+            pointer->next = type(Role::Pointee, depth - 1);
+            pointer->qualifiers = qualifiers();
+            result = pointer;
+            break;
+        }
+        case 6: {
+            auto array = std::make_shared<CType>();
+            array->kind = Kind::Array;
+            const bool unknown = role != Role::Element && chance(random_, 35);
+            array->count = unknown ? 0 : 1 + random_.below(4);
+            array->next = type(Role::Element, depth - 1);
+            result = array;
+            break;
+        }
+        default: {
+            if (role == Role::Element || role == Role::Return)
+                continue;
+            auto function = std::make_shared<CType>();
+            function->kind = Kind::Function;
+            function->next = type(Role::Return, depth - 1);
+            function->prototype = chance(random_, 80);
+            if (function->prototype) {
+                const size_t count = random_.below(4);
+                for (size_t i = 0; i < count; ++i)
+                    function->params.push_back(paramType(depth - 1));
+                function->ellipsis = count > 0 && chance(random_, 20);
+            }
+            result = function;
+            break;
+        }
+        }
+        if (fits(result, role))
+            return result;
+    }
+}
+
+TypeRef Generator::respelled(const TypeRef &type, Role role)
+{
+    auto copy = copyOf(type);
+    switch (type->kind) {
+    case Kind::Basic: {
+        const Basic &b = basicNamed(type->name);
+        copy->spelling = b.spellings[random_.below(b.spellings.size())];
+        copy->volatileFirst = chance(random_, 50);
+        break;
+    }
+    case Kind::Tag:
+        break;
+    case Kind::Typedef:
+        // Written out in full, qualifiers and all.
+        if (chance(random_, 40))
+            return resolved(type);
+        break;
+    case Kind::Pointer:
+        copy->next = respelled(type->next, Role::Pointee);
+        break;
+    case Kind::Array:
+        copy->next = respelled(type->next, Role::Element);
+        // Of an object or behind a pointer, an array may leave its size out.
+        if (role != Role::Element && chance(random_, 25))
+            copy->count = 0;
+        break;
+    case Kind::Function:
+        copy->next = respelled(type->next, Role::Return);
+        for (TypeRef &param : copy->params) {
+            TypeRef p = respelled(param, Role::Param);
+            const TypeRef r = resolved(p);
+            if (chance(random_, 25) && r->kind != Kind::Function && r->kind != Kind::Array) {
+                // A parameter's own qualifiers are no part of the function's type.
+                auto q = copyOf(r);
+                q->qualifiers ^= chance(random_, 70) ? CONST : VOLATILE;
+                p = q;
+            } else if (chance(random_, 25) && (r->kind == Kind::Array || r->kind == Kind::Function)) {
+                // An array parameter is a pointer to its element, a function
+                // parameter a pointer to the function.
+                auto pointer = std::make_shared<CType>();
+                pointer->kind = Kind::Pointer;
+                pointer->next = r->kind == Kind::Array ? r->next : r;
+                p = pointer;
+            }
+            param = p;
+        }
+        break;
+    }
+    // Now and then a part of the type gets a typedef name of its own.
+    if (type->kind != Kind::Typedef && chance(random_, 8)) {
+        auto named = typedefOf(copy);
+        auto plain = copyOf(named);
+        plain->qualifiers = 0;
+        if (fits(plain, role))
+            return plain;
+    }
+    return copy;
+}
+
+TypeRef Generator::withMemory(const TypeRef &type, const std::string &memory)
+{
+    switch (type->kind) {
+    case Kind::Basic:
+    case Kind::Tag: {
+        auto copy = copyOf(type);
+        copy->memory = memory;
+        return copy;
+    }
+    case Kind::Pointer:
+    case Kind::Array: {
+        auto copy = copyOf(type);
+        copy->next = withMemory(type->next, memory);
+        return copy;
+    }
+    case Kind::Typedef:
+        return isFunction(type) ? type : withMemory(resolved(type), memory);
+    default:
+        return type;
+    }
+}
+
+// One change at the node `type` itself.
+TypeRef Generator::changedHere(const TypeRef &type, Role role, std::string &how, std::string &dialect)
+{
+    auto copy = copyOf(type);
+    const bool qualifiable = type->kind != Kind::Array && type->kind != Kind::Function &&
+                             !(type->kind == Kind::Typedef && isFunction(type));
+    if (qualifiable && chance(random_, 25)) {
+        const unsigned q = chance(random_, 65) ? CONST : VOLATILE;
+        copy->qualifiers ^= q;
+        how = std::string(copy->qualifiers & q ? "added " : "dropped ") + (q == CONST ? "const" : "volatile");
+        return copy;
+    }
+    switch (type->kind) {
+    case Kind::Basic: {
+        const Basic &from = basicNamed(type->name);
+        // Mostly a type of the same family: the three character types, the
+        // integers, the floating types.
+        for (;;) {
+            const Basic &to = kBasics[random_.below(kBasics.size())];
+            if (to.name == type->name || (to.family == Family::Void && role != Role::Pointee && role != Role::Return))
+                continue;
+            if (to.family != from.family && chance(random_, 70))
+                continue;
+            copy->name = to.name;
+            copy->spelling = to.spellings[random_.below(to.spellings.size())];
+            how = "'" + type->name + "' became '" + to.name + "'";
+            const std::string pair = type->name + "," + to.name;
+            if (pair == "float,double" || pair == "double,float")
+                dialect = kFloatDouble;
+            return copy;
+        }
+    }
+    case Kind::Tag: {
+        TypeRef other = tag(role);
+        if (other->name == type->name)
+            return TypeRef();
+        auto changed = copyOf(other);
+        changed->qualifiers = type->qualifiers;
+        how = "'" + type->name + "' became '" + other->name + "'";
+        return changed;
+    }
+    case Kind::Typedef: {
+        // The typedef's type changed, under a new typedef name.
+        std::string inner;
+        TypeRef named = mutated(type->next, role == Role::Object ? Role::Pointee : role, inner, dialect);
+        if (named == nullptr)
+            return TypeRef();
+        auto changed = copyOf(typedefOf(named));
+        changed->qualifiers = type->qualifiers;
+        how = "a typedef of another type (" + inner + ")";
+        return changed;
+    }
+    case Kind::Pointer:
+        if (chance(random_, 50)) {
+            how = "a pointer level dropped";
+            return type->next;
+        }
+        break;
+    case Kind::Array:
+        if (type->count != 0 && chance(random_, 60)) {
+            copy->count = type->count + 1;
+            how = "another array size";
+        } else if (type->count != 0) {
+            copy->count = 0;
+            how = "the array size left out";
+        } else {
+            copy->count = 1 + random_.below(4);
+            how = "an array size given";
+        }
+        return copy;
+    case Kind::Function:
+        switch (random_.below(5)) {
+        case 0:
+            // A prototype against an empty list, either way.
+            if (type->prototype) {
+                copy->prototype = false;
+                copy->params.clear();
+                copy->ellipsis = false;
+                how = "the parameters left out";
+            } else {
+                copy->prototype = true;
+                const size_t count = 1 + random_.below(2);
+                for (size_t i = 0; i < count; ++i)
+                    copy->params.push_back(paramType(1));
+                how = "a prototype given";
+            }
+            return copy;
+        case 1:
+            if (!type->prototype)
+                return TypeRef();
+            copy->params.push_back(paramType(1));
+            how = "a parameter added";
+            return copy;
+        case 2:
+            if (copy->params.empty())
+                return TypeRef();
+            copy->params.pop_back();
+            if (copy->params.empty())
+                copy->ellipsis = false;
+            how = "a parameter dropped";
+            return copy;
+        case 3:
+            if (copy->params.empty())
+                return TypeRef();
+            copy->ellipsis = !copy->ellipsis;
+            how = copy->ellipsis ? "an ellipsis added" : "the ellipsis dropped";
+            return copy;
+        default:
+            if (copy->params.size() < 2)
+                return TypeRef();
+            std::swap(copy->params[0], copy->params[1]);
+            how = "two parameters swapped";
+            return copy;
+        }
+    }
+    // Another pointer level above this one.
+    auto pointer = std::make_shared<CType>();
+    pointer->kind = Kind::Pointer;
+    pointer->next = type;
+    how = "a pointer level added";
+    return pointer;
+}
+
+// Walks the type in a fixed order and changes the node whose turn comes
+// when `site` runs out.
+TypeRef Generator::mutatedAt(const TypeRef &type, Role role, int &site, std::string &how, std::string &dialect)
+{
+    if (site-- == 0)
+        return changedHere(type, role, how, dialect);
+    auto copy = copyOf(type);
+    switch (type->kind) {
+    case Kind::Pointer:
+    case Kind::Array:
+    case Kind::Function: {
+        const Role inner = type->kind == Kind::Pointer ? Role::Pointee
+                           : type->kind == Kind::Array ? Role::Element
+                                                       : Role::Return;
+        TypeRef next = mutatedAt(type->next, inner, site, how, dialect);
+        if (!how.empty() || next == nullptr) {
+            if (next == nullptr)
+                return TypeRef();
+            copy->next = next;
+            return copy;
+        }
+        for (TypeRef &param : copy->params) {
+            TypeRef changed = mutatedAt(param, Role::Param, site, how, dialect);
+            if (changed == nullptr)
+                return TypeRef();
+            if (!how.empty()) {
+                param = changed;
+                return copy;
+            }
+        }
+        return copy;
+    }
+    default:
+        return type;
+    }
+}
+
+int sitesOf(const TypeRef &type)
+{
+    int sites = 1;
+    if (type->kind == Kind::Pointer || type->kind == Kind::Array || type->kind == Kind::Function)
+        sites += sitesOf(type->next);
+    for (const TypeRef &param : type->params)
+        sites += sitesOf(param);
+    return sites;
+}
+
+TypeRef Generator::mutated(const TypeRef &type, Role role, std::string &how, std::string &dialect)
+{
+    for (int attempt = 0; attempt < 20; ++attempt) {
+        how.clear();
+        std::string touched;
+        int site = static_cast<int>(random_.below(static_cast<size_t>(sitesOf(type))));
+        TypeRef changed = mutatedAt(type, role, site, how, touched);
+        if (changed != nullptr && !how.empty() && fits(changed, role)) {
+            if (!touched.empty())
+                dialect = touched;
+            return changed;
+        }
+    }
+    how = "unchanged";
+    return type;
+}
+
+std::string Generator::prelude() const
+{
+    const std::string &s = suffix_;
+    std::string text = "struct S1" + s + " { int m; };\n" + "struct S2" + s + " { int m; };\n" + "union U1" + s +
+                       " { int m; };\n" + "struct I" + s + ";\n" + "typedef struct { int m; } TS1" + s + ";\n" +
+                       "typedef struct { int m; } TS2" + s + ";\n";
+    for (const std::string &line : typedefs_)
+        text += line + "\n";
+    return text;
+}
+
+// The second type of a pair: the first written otherwise, or changed.
+TypeRef partner(Generator &gen, Random &random, const TypeRef &first, Role role, std::string &how,
+                std::string &dialect)
+{
+    if (chance(random, 30)) {
+        how = "written otherwise";
+        return gen.respelled(first, role);
+    }
+    TypeRef changed = gen.mutated(first, role, how, dialect);
+    return chance(random, 30) ? gen.respelled(changed, role) : changed;
+}
+
+// How one declaration of the name stands in the program.
+enum class Form {
+    Extern,       // extern T x;          at file scope
+    Plain,        // T x;                 at file scope (an object's tentative definition)
+    Definition,   // T x(a1, ...) { }     a function's definition
+    BlockExtern,  // void uK(void) { extern T x; }
+};
+
+bool formFits(Form form, const TypeRef &type)
+{
+    switch (form) {
+    case Form::Extern:
+    case Form::BlockExtern:
+        return true;
+    case Form::Plain:
+        return isFunction(type) || isCompleteObject(type);
+    case Form::Definition: {
+        const TypeRef t = resolved(type);
+        if (t->kind != Kind::Function || !t->prototype || t->next == nullptr)
+            return false;
+        for (const TypeRef &param : t->params) {
+            if (!fits(param, Role::Param))
+                return false;
+        }
+        return true;
+    }
+    }
+    return false;
+}
+
+std::string declared(Form form, const TypeRef &type, const std::string &name, const std::string &suffix, int index)
+{
+    switch (form) {
+    case Form::Extern:
+        return "extern " + declaration(type, name) + ";";
+    case Form::Plain:
+        return declaration(type, name) + ";";
+    case Form::Definition:
+        return declaration(resolved(type), name, true) + " { }";
+    case Form::BlockExtern:
+        return "void u" + std::to_string(index) + suffix + "(void) { extern " + declaration(type, name) + "; }";
+    }
+    return "";
+}
+
+Case declarationCase(Generator &gen, Random &random, Case c)
+{
+    c.kind = "declarations";
+    const TypeRef first = gen.type(Role::Object, 3);
+    std::vector<TypeRef> types = {first};
+    std::string how, dialect;
+    types.push_back(partner(gen, random, first, Role::Object, how, dialect));
+    c.how = how;
+    if (chance(random, 25)) {
+        // A third declaration meets the composite of the first two.
+        std::string third;
+        types.push_back(partner(gen, random, types[chance(random, 50) ? 0 : 1], Role::Object, third, dialect));
+        c.how += "; third: " + third;
+    }
+    c.dialect = dialect;
+    std::string body;
+    bool defined = false;
+    for (size_t i = 0; i < types.size(); ++i) {
+        Form form = Form::Extern;
+        switch (random.below(6)) {
+        case 0:
+        case 1:
+            form = Form::Plain;
+            break;
+        case 2:
+            form = Form::Definition;
+            break;
+        case 3:
+            form = Form::BlockExtern;
+            break;
+        default:
+            break;
+        }
+        // One definition at most; an object's only when its type is complete.
+        if ((form == Form::Plain || form == Form::Definition) && (defined || !formFits(form, types[i])))
+            form = Form::Extern;
+        if (form == Form::Plain && !isFunction(types[i]))
+            defined = true;
+        if (form == Form::Definition)
+            defined = true;
+        body += declared(form, types[i], "x" + gen.suffix(), gen.suffix(), static_cast<int>(i)) + "\n";
+    }
+    c.text = gen.prelude() + body;
+    return c;
+}
+
+// How many pointer and array levels lead to the object that withMemory
+// places; -1 when a function stands in the way.
+int memoryDepth(const TypeRef &type)
+{
+    switch (type->kind) {
+    case Kind::Basic:
+    case Kind::Tag:
+        return 0;
+    case Kind::Pointer:
+    case Kind::Array: {
+        const int below = memoryDepth(type->next);
+        return below < 0 ? below : below + 1;
+    }
+    case Kind::Typedef:
+        return isFunction(type) ? -1 : memoryDepth(resolved(type));
+    default:
+        return -1;
+    }
+}
+
+TypeRef pointerTo(const TypeRef &type)
+{
+    auto pointer = std::make_shared<CType>();
+    pointer->kind = Kind::Pointer;
+    pointer->next = type;
+    return pointer;
+}
+
+Case pointerCase(Generator &gen, Random &random, Case c)
+{
+    static const char *const kOperators[] = {"==", "!=", "<", ">=", "-", "?:", "?:=", "=", "init", "arg", "return"};
+    c.kind = kOperators[random.below(sizeof kOperators / sizeof kOperators[0])];
+    TypeRef first = gen.type(Role::Pointee, 2);
+    std::string how, dialect;
+    TypeRef second = partner(gen, random, first, Role::Pointee, how, dialect);
+    static const char *const kMemories[] = {"rom", "near", "far", "far rom", "near rom"};
+    if (chance(random, 8)) {
+        // The same memory for both: no difference.
+        const std::string memory = kMemories[random.below(5)];
+        first = gen.withMemory(first, memory);
+        second = gen.withMemory(second, memory);
+        how += "; both in " + memory;
+        // Unless the keyword places objects at different depths.
+        if (memoryDepth(first) != memoryDepth(second))
+            dialect = kMemory;
+    } else if (chance(random, 8)) {
+        const std::string memory = kMemories[random.below(5)];
+        second = gen.withMemory(second, memory);
+        how += "; the second in " + memory;
+        dialect = kMemory;
+    }
+    // '?:' with its value assigned: a third pointer meets the composite.
+    TypeRef third;
+    if (c.kind == "?:=") {
+        std::string how3;
+        third = partner(gen, random, chance(random, 50) ? first : second, Role::Pointee, how3, dialect);
+        how += "; the third: " + how3;
+    }
+    c.how = how;
+    c.dialect = dialect;
+    const std::string &s = gen.suffix();
+    const std::string p = "p" + s, q = "q" + s;
+    std::string body = declaration(pointerTo(first), p) + ";\n" + declaration(pointerTo(second), q) + ";\n";
+    const std::string use = "void u" + s + "(void) { ";
+    if (c.kind == "?:") {
+        body += "int c" + s + ";\n" + use + "(void)(c" + s + " ? " + p + " : " + q + "); }\n";
+    } else if (c.kind == "?:=") {
+        body += "int c" + s + ";\n" + declaration(pointerTo(third), "r" + s) + ";\n" + use + "r" + s + " = c" + s +
+                " ? " + p + " : " + q + "; }\n";
+    } else if (c.kind == "=") {
+        body += use + p + " = " + q + "; }\n";
+    } else if (c.kind == "init") {
+        body += use + declaration(pointerTo(first), "r" + s) + " = " + q + "; (void)r" + s + "; }\n";
+    } else if (c.kind == "arg") {
+        body += "void take" + s + "(" + declaration(pointerTo(first), "a") + ");\n" + use + "take" + s + "(" + q +
+                "); }\n";
+    } else if (c.kind == "return") {
+        auto function = std::make_shared<CType>();
+        function->kind = Kind::Function;
+        function->prototype = true;
+        function->next = pointerTo(first);
+        body += declaration(function, "g" + s) + " { return " + q + "; }\n";
+    } else if (c.kind == "-") {
+        // Both orders: C asks both operands to point to objects, and the
+        // host looks at the left one alone.
+        body += use + "(void)(" + p + " - " + q + "); (void)(" + q + " - " + p + "); }\n";
+    } else {
+        body += use + "(void)(" + p + " " + c.kind + " " + q + "); }\n";
+    }
+    c.text = gen.prelude() + body;
+    return c;
+}
+
+} // namespace
+
+Case makeCase(uint64_t seed, long number)
+{
+    Random mix(seed ^ (static_cast<uint64_t>(number) * 0xD1B54A32D192ED03ull));
+    Random random(mix.next());
+    Generator gen(random, number);
+    Case c;
+    c.number = number;
+    return chance(random, 50) ? declarationCase(gen, random, c) : pointerCase(gen, random, c);
+}
+
+} // namespace compatgen
