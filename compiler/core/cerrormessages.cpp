@@ -113,7 +113,11 @@ const MessageEntry sMessageTable[] = {
      "value. Declare it with a 'void' return type."},
     {1109, "type mismatch in redeclaration of '%s'",
      "The identifier was declared before with a different type. All declarations of an object or a "
-     "function must agree; check the header file that declares it."},
+     "function must agree; check the header file that declares it. A declaration with an empty "
+     "parameter list agrees with a prototype only when the prototype has no '...' and every "
+     "parameter is as a call without a prototype passes it: of a type the default argument "
+     "promotions leave unchanged (no char, short or float) and of the default storage class "
+     "(automatic, or static with -Ol+)."},
     {1110, "'auto' symbol '%s' not in function scope",
      "Objects with automatic storage can only be declared inside a function. Use 'static' or no "
      "storage class for a declaration at file scope."},

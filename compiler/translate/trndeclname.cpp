@@ -69,12 +69,31 @@ void makeParameterAliases(SymtblEntry *function)
     }
 }
 
+// A call through a declaration without a prototype passes each argument
+// as a parameter of the default storage: on the stack, or with -Ol+ into the
+// callee's static parameter objects. A prototype that stores a parameter
+// otherwise cannot be called so, and cannot meet an empty list.
+bool unprototypedCallsFit(const Type *a, const Type *b)
+{
+    if (!isFunction(a) || !isFunction(b))
+        return true;
+    const bool prototypeA = (a->data.func.flags & FF_PROTOTYPE) != 0;
+    const bool prototypeB = (b->data.func.flags & FF_PROTOTYPE) != 0;
+    if (prototypeA == prototypeB)
+        return true;
+    for (const TypeParam *p = (prototypeA ? a : b)->data.func.params; p != nullptr; p = p->next) {
+        if (p->storage != getDefaultLocalStorage())
+            return false;
+    }
+    return true;
+}
+
 // Reconciles an existing symbol with a new declaration of the same name.
 SymtblEntry *redeclare(SymtblEntry *sym, Type *type, uint8_t storage)
 {
     Type *old = sym->data.var.type;
     if (sym->type != VARIABLE || old == nullptr || (sym->isEnumConst & 1) ||
-        !typesCompatible(old, type, 1)) {
+        !typesCompatible(old, type, 1) || !unprototypedCallsFit(old, type)) {
         cerror(1109, sym->name);
         return sym;
     }

@@ -35,6 +35,11 @@ done <<'ROWS'
 -|-Ol+|struct big { unsigned char b[121]; };\nunsigned char out;\nvoid f(struct big s) { out = s.b[0]; }
 1175|-Ol+|void (*fp)(int a);
 -|-Ol+|void (*fp)(auto int a);
+1109||int f();\nint f(char c) { return c; }
+1109||int f();\nint f(static int a) { return a; }
+1109|-Ol+|int f();\nint f(auto int a) { return a; }
+-|-Ol+|int f();\nint f(int a) { return a; }
+-||int f();\nint f(int a) { return a; }
 2053||int f(int x) { if (x) return 1; return; }
 -||int f(int x) { if (x) return 1; }
 -||#pragma interrupt isr\nvoid isr(void) {}
