@@ -1,6 +1,9 @@
 #include "type.h"
 
 #include <cstring>
+#include <set>
+#include <utility>
+#include <vector>
 
 #include "lifepool.h"
 #include "phasepool.h"
@@ -49,57 +52,6 @@ bool sameQualifiedPlace(const Type *a, const Type *b)
     const uint32_t q = Q_CONST | Q_VOLATILE;
     return a->location == b->location && a->range == b->range &&
            (a->qualifiers & q) == (b->qualifiers & q);
-}
-
-int layoutsCompatible(const TagLayout *a, const TagLayout *b)
-{
-    if (a->type != b->type)
-        return 0;
-    if (a->type == ENUM_TAG)
-        return typesCompatible(a->data.en.intType, b->data.en.intType, 0);
-
-    const Type *pa = a->data.su.parent;
-    const Type *pb = b->data.su.parent;
-    if ((pa == nullptr) != (pb == nullptr))
-        return 0;
-    if (pa != nullptr && !typesCompatible(pa, pb, 0))
-        return 0;
-
-    const TagMember *ma = a->data.su.members;
-    const TagMember *mb = b->data.su.members;
-    for (; ma != nullptr && mb != nullptr; ma = ma->next, mb = mb->next) {
-        const char *na = ma->name ? ma->name : "";
-        const char *nb = mb->name ? mb->name : "";
-        if (std::strcmp(na, nb) != 0)
-            return 0;
-        if (!typesCompatible(ma->type, mb->type, 1))
-            return 0;
-        if (ma->isBitfield != mb->isBitfield)
-            return 0;
-        if (ma->isBitfield &&
-            (ma->bitOffset != mb->bitOffset || ma->bitWidth != mb->bitWidth))
-            return 0;
-    }
-    // Both member lists must end together: a structure with members beyond
-    // the other's has another size and layout.
-    return ma == nullptr && mb == nullptr;
-}
-
-int functionsCompatible(const Type *a, const Type *b)
-{
-    if (!typesCompatible(a->next, b->next, 1))
-        return 0;
-    if (!(a->data.func.flags & FF_PROTOTYPE) || !(b->data.func.flags & FF_PROTOTYPE))
-        return 1;
-    const TypeParam *pa = a->data.func.params;
-    const TypeParam *pb = b->data.func.params;
-    for (; pa != nullptr && pb != nullptr; pa = pa->next, pb = pb->next) {
-        if (!typesCompatible(pa->type, pb->type, 1) || pa->storage != pb->storage)
-            return 0;
-    }
-    if (pa != nullptr || pb != nullptr)
-        return 0;
-    return (a->data.func.flags & FF_VARIADIC) == (b->data.func.flags & FF_VARIADIC);
 }
 
 } // namespace
@@ -197,48 +149,148 @@ TagMember *findMember(const TagLayout *layout, const char *name)
     return nullptr;
 }
 
+namespace {
+
+// One pair of types still to compare, and whether their qualifiers and
+// places must agree.
+struct TypePair {
+    const Type *a;
+    const Type *b;
+    int strict;
+};
+
+// The comparison of two types is the conjunction of the comparisons of
+// their parts (targets, elements, members, return values, parameters): the
+// parts wait on a stack of their own, since a type can nest deeper than the
+// call stack goes. A pair of layouts met again is not compared twice, so a
+// structure that holds another several times costs its size, not more.
+class TypeComparison {
+public:
+    int run(const Type *a, const Type *b, int strict)
+    {
+        TypePair pair = {a, b, strict};
+        for (;;) {
+            hasNext_ = false;
+            if (!compare(pair))
+                return 0;
+            if (hasNext_) {
+                pair = next_;
+            } else if (!pending_.empty()) {
+                pair = pending_.back();
+                pending_.pop_back();
+            } else {
+                return 1;
+            }
+        }
+    }
+
+private:
+    // The target of a pointer or the element of an array is compared next,
+    // without the stack.
+    TypePair next_ = {};
+    bool hasNext_ = false;
+    std::vector<TypePair> pending_;
+    std::set<std::pair<const TagLayout *, const TagLayout *>> layouts_;
+
+    bool compare(const TypePair &pair)
+    {
+        const Type *a = pair.a;
+        const Type *b = pair.b;
+        if (a == nullptr || b == nullptr)
+            return a == b;
+        if (a->type != b->type)
+            return false;
+        if (pair.strict && !sameQualifiedPlace(a, b))
+            return false;
+        switch (a->type) {
+        case BASIC_TYPE: {
+            const uint32_t f = BF_SIGNED | BF_SHORT | BF_LONG;
+            return a->data.basic.base == b->data.basic.base &&
+                   (a->data.basic.flags & f) == (b->data.basic.flags & f);
+        }
+        case SUE_TYPE: {
+            const TagLayout *la = a->data.sue.type;
+            const TagLayout *lb = b->data.sue.type;
+            const SymtblEntry *ta = a->data.sue.tag;
+            const SymtblEntry *tb = b->data.sue.tag;
+            if (la == nullptr || lb == nullptr)
+                return ta == tb;
+            if (ta != nullptr && tb != nullptr && ta != tb)
+                return false;  // each tag declares a type of its own, whatever its members
+            // A layout is compatible with itself.
+            return la == lb || layouts(la, lb);
+        }
+        case POINTER_TYPE:
+        case ARRAY_TYPE:
+            next_ = {a->next, b->next, 1};
+            hasNext_ = true;
+            return true;
+        case FUNCTION_TYPE:
+            return functions(a, b);
+        default:
+            TQ_ASSERT(0);
+            return false;
+        }
+    }
+
+    bool layouts(const TagLayout *a, const TagLayout *b)
+    {
+        if (!layouts_.insert({a, b}).second)
+            return true;  // compared already, or being compared
+        if (a->type != b->type)
+            return false;
+        if (a->type == ENUM_TAG) {
+            pending_.push_back({a->data.en.intType, b->data.en.intType, 0});
+            return true;
+        }
+        const Type *pa = a->data.su.parent;
+        const Type *pb = b->data.su.parent;
+        if ((pa == nullptr) != (pb == nullptr))
+            return false;
+        if (pa != nullptr)
+            pending_.push_back({pa, pb, 0});
+        const TagMember *ma = a->data.su.members;
+        const TagMember *mb = b->data.su.members;
+        for (; ma != nullptr && mb != nullptr; ma = ma->next, mb = mb->next) {
+            const char *na = ma->name ? ma->name : "";
+            const char *nb = mb->name ? mb->name : "";
+            if (std::strcmp(na, nb) != 0)
+                return false;
+            if (ma->isBitfield != mb->isBitfield)
+                return false;
+            if (ma->isBitfield && (ma->bitOffset != mb->bitOffset || ma->bitWidth != mb->bitWidth))
+                return false;
+            pending_.push_back({ma->type, mb->type, 1});
+        }
+        // Both member lists must end together: a structure with members beyond
+        // the other's has another size and layout.
+        return ma == nullptr && mb == nullptr;
+    }
+
+    bool functions(const Type *a, const Type *b)
+    {
+        pending_.push_back({a->next, b->next, 1});
+        if (!(a->data.func.flags & FF_PROTOTYPE) || !(b->data.func.flags & FF_PROTOTYPE))
+            return true;
+        const TypeParam *pa = a->data.func.params;
+        const TypeParam *pb = b->data.func.params;
+        for (; pa != nullptr && pb != nullptr; pa = pa->next, pb = pb->next) {
+            if (pa->storage != pb->storage)
+                return false;
+            pending_.push_back({pa->type, pb->type, 1});
+        }
+        if (pa != nullptr || pb != nullptr)
+            return false;
+        return (a->data.func.flags & FF_VARIADIC) == (b->data.func.flags & FF_VARIADIC);
+    }
+};
+
+} // namespace
+
 int typesCompatible(const Type *a, const Type *b, int strict)
 {
-    if (a == nullptr || b == nullptr)
-        return a == b;
-    if (a->type != b->type)
-        return 0;
-
-    int result;
-    switch (a->type) {
-    case BASIC_TYPE: {
-        const uint32_t f = BF_SIGNED | BF_SHORT | BF_LONG;
-        result = a->data.basic.base == b->data.basic.base &&
-                 (a->data.basic.flags & f) == (b->data.basic.flags & f);
-        break;
-    }
-    case SUE_TYPE: {
-        const TagLayout *la = a->data.sue.type;
-        const TagLayout *lb = b->data.sue.type;
-        const SymtblEntry *ta = a->data.sue.tag;
-        const SymtblEntry *tb = b->data.sue.tag;
-        if (la == nullptr || lb == nullptr)
-            result = ta == tb;
-        else if (ta != nullptr && tb != nullptr && ta != tb)
-            result = 0;  // each tag declares a type of its own, whatever its members
-        else
-            result = layoutsCompatible(la, lb);
-        break;
-    }
-    case POINTER_TYPE:
-    case ARRAY_TYPE:
-        result = typesCompatible(a->next, b->next, 1);
-        break;
-    case FUNCTION_TYPE:
-        result = functionsCompatible(a, b);
-        break;
-    default:
-        TQ_ASSERT(0);
-        result = 0;
-    }
-    if (result && strict && !sameQualifiedPlace(a, b))
-        result = 0;
-    return result ? 1 : 0;
+    TypeComparison comparison;
+    return comparison.run(a, b, strict);
 }
 
 int isTypeScalar(const Type *type)

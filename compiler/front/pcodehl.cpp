@@ -3,6 +3,7 @@
 
 #include "hlalloc.h"
 #include "interhl.h"
+#include "nesting.h"
 #include "tqassert.h"
 
 namespace {
@@ -23,7 +24,74 @@ const char *const sHlOpcodeNames[] = {
 static_assert(sizeof sHlOpcodeNames / sizeof sHlOpcodeNames[0] == H_PRAGMA - H_NOP + 1,
               "one name per high-level opcode");
 
+// Whether a node of the opcode is a level of nesting. The links of a list
+// are none, so that a list is as deep as its deepest item however long it
+// is, nor are the parts that continue their construct: an else-if chain or a
+// chain of ?: is one level per 'if' or '?'. A braced initializer list is a
+// level when the grammar marks it (braceHlInitList).
+bool isNestingLevel(int opcode)
+{
+    switch (opcode) {
+    case H_STMTLST:
+    case H_DECLLST:
+    case H_DEFLST:
+    case H_ARG:
+    case H_ILIST:
+    case H_ELSE:
+    case H_CONDSEP:
+    case H_FORCOND:
+    case H_FORPOST:
+        return false;
+    default:
+        return true;
+    }
+}
+
+// What a node of the opcode nests, as error 1313 names it.
+const char *nestingWhat(int opcode)
+{
+    switch (opcode) {
+    case H_ILIST:
+        return "initializer braces";
+    case H_IF:
+    case H_IFE:
+    case H_ELSE:
+    case H_JMP:
+    case H_SWITCH:
+    case H_CASE:
+    case H_WHILE:
+    case H_DO:
+    case H_FORPRE:
+    case H_FORCOND:
+    case H_FORPOST:
+    case H_BREAK:
+    case H_CONTINUE:
+    case H_RETURN:
+    case H_DEFAULT:
+    case H_ASM:
+    case H_STMTLST:
+    case H_LABEL:
+    case H_CSTMT:
+    case H_DECL:
+    case H_DECLLST:
+    case H_FUNCT:
+    case H_DEF:
+    case H_DEFLST:
+    case H_PRAGMA:
+        return "blocks and statements";
+    default:
+        return "expressions";
+    }
+}
+
 } // namespace
+
+void setHlDepth(HlNode *node, uint32_t depth)
+{
+    if (depth > kNestingLimit)
+        refuseNesting(nestingWhat(node->opcode), kNestingLimit);
+    node->depth = depth;
+}
 
 HlNode *newHlNode(int opcode, HlNode *left, HlNode *right, SourcePos pos)
 {
@@ -33,6 +101,10 @@ HlNode *newHlNode(int opcode, HlNode *left, HlNode *right, SourcePos pos)
     node->right = right;
     node->pos.line = pos.line;
     node->pos.file = hlInternText(pos.file);
+    uint32_t depth = left != nullptr ? left->depth : 0;
+    if (right != nullptr && right->depth > depth)
+        depth = right->depth;
+    setHlDepth(node, isNestingLevel(opcode) ? depth + 1 : depth);
     return node;
 }
 
