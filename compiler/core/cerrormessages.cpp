@@ -409,7 +409,8 @@ const MessageEntry sMessageTable[] = {
     {1313, "%s nested too deeply: more than %u levels",
      "The construct named nests deeper than the compiler follows. Blocks, statements, expressions "
      "and initializer braces may nest 65535 levels deep: each statement, operator, cast, call, "
-     "conditional and braced list is a level, parentheses alone are none. Declarations may nest 256 "
+     "conditional and braced list is a level; parentheses alone are none, and a chain such as "
+     "a + b + c is one level. Declarations may nest 256 "
      "levels deep: the pointer, array and function declarators of one type (those of the typedef "
      "names it uses included), structures and unions inside structures and unions, parameter "
      "declarations inside function declarators. Split the construct: move inner parts into "

@@ -16,8 +16,10 @@
 // Levels of blocks, statements, expressions and initializer braces: each
 // statement, operator, cast, call, conditional and braced initializer list
 // is a level; parentheses alone are none, nor are the links of a list (a
-// statement list, an argument list, the values of an initializer) or the
-// parts that continue their construct (an else, the branches of ?:).
+// statement list, an argument list, the values of an initializer), the
+// parts that continue their construct (an else, the branches of ?:) or the
+// left operand of an operator that groups from the left (a + b + c is one
+// level above its operands).
 constexpr uint32_t kNestingLimit = 65535;
 
 // Levels of declarations: pointer, array and function declarators applied

@@ -24,12 +24,17 @@ const char *const sHlOpcodeNames[] = {
 static_assert(sizeof sHlOpcodeNames / sizeof sHlOpcodeNames[0] == H_PRAGMA - H_NOP + 1,
               "one name per high-level opcode");
 
-// Whether a node of the opcode is a level of nesting. The links of a list
-// are none, so that a list is as deep as its deepest item however long it
-// is, nor are the parts that continue their construct: an else-if chain or a
-// chain of ?: is one level per 'if' or '?'. A braced initializer list is a
-// level when the grammar marks it (braceHlInitList).
-bool isNestingLevel(int opcode)
+// How a node of the opcode nests its kids. The links of a list nest
+// nothing, so that a list is as deep as its deepest item however long it
+// is, nor do the parts that continue their construct: an else-if chain or a
+// chain of ?: is one level per 'if' or '?'. A binary operator that groups
+// from the left continues the chain its left operand begins: a + b + c is
+// one level above its operands, as written; only its right operand nests.
+// A braced initializer list is a level when the grammar marks it
+// (braceHlInitList).
+enum class Nesting { Link, Chain, Level };
+
+Nesting nestingOf(int opcode)
 {
     switch (opcode) {
     case H_STMTLST:
@@ -41,9 +46,29 @@ bool isNestingLevel(int opcode)
     case H_CONDSEP:
     case H_FORCOND:
     case H_FORPOST:
-        return false;
+        return Nesting::Link;
+    case H_MUL:
+    case H_DIV:
+    case H_MOD:
+    case H_ADD:
+    case H_SUB:
+    case H_SHL:
+    case H_SHR:
+    case H_LT:
+    case H_GT:
+    case H_LTE:
+    case H_GTE:
+    case H_EQ:
+    case H_NE:
+    case H_BAND:
+    case H_BXOR:
+    case H_BOR:
+    case H_LAND:
+    case H_LOR:
+    case H_COMMA:
+        return Nesting::Chain;
     default:
-        return true;
+        return Nesting::Level;
     }
 }
 
@@ -101,10 +126,20 @@ HlNode *newHlNode(int opcode, HlNode *left, HlNode *right, SourcePos pos)
     node->right = right;
     node->pos.line = pos.line;
     node->pos.file = hlInternText(pos.file);
-    uint32_t depth = left != nullptr ? left->depth : 0;
-    if (right != nullptr && right->depth > depth)
-        depth = right->depth;
-    setHlDepth(node, isNestingLevel(opcode) ? depth + 1 : depth);
+    const uint32_t leftDepth = left != nullptr ? left->depth : 0;
+    const uint32_t rightDepth = right != nullptr ? right->depth : 0;
+    uint32_t depth = leftDepth > rightDepth ? leftDepth : rightDepth;
+    switch (nestingOf(opcode)) {
+    case Nesting::Link:
+        break;
+    case Nesting::Chain:
+        depth = leftDepth > rightDepth + 1 ? leftDepth : rightDepth + 1;
+        break;
+    case Nesting::Level:
+        ++depth;
+        break;
+    }
+    setHlDepth(node, depth);
     return node;
 }
 

@@ -261,6 +261,53 @@ TEST_F(TypeTest, StructCompatibility)
               0);
 }
 
+TEST_F(TypeTest, DeepTypesCompareWithoutExhaustingTheStack)
+{
+    // Types nest deeper than the call stack goes: pointers to pointers, and
+    // untagged structures each holding the one before (two distinct chains,
+    // so every level is compared), with a difference at the bottom.
+    const int depth = 200000;
+    Type *a = basic(BT_INT, BF_SIGNED);
+    Type *b = basic(BT_INT, BF_SIGNED);
+    Type *c = basic(BT_CHAR, BF_SIGNED);
+    for (int i = 0; i < depth; ++i) {
+        a = pointerTo(a);
+        b = pointerTo(b);
+        c = pointerTo(c);
+    }
+    EXPECT_EQ(typesCompatible(a, b, 1), 1);
+    EXPECT_EQ(typesCompatible(a, c, 1), 0);
+
+    Type *x = basic(BT_CHAR, BF_SIGNED);
+    Type *y = basic(BT_CHAR, BF_SIGNED);
+    Type *z = basic(BT_INT, BF_SIGNED);
+    for (int i = 0; i < depth; ++i) {
+        x = sue(nullptr, layout(STRUCT_TAG, {{"m", x}}));
+        y = sue(nullptr, layout(STRUCT_TAG, {{"m", y}}));
+        z = sue(nullptr, layout(STRUCT_TAG, {{"m", z}}));
+    }
+    EXPECT_EQ(typesCompatible(x, y, 0), 1);
+    EXPECT_EQ(typesCompatible(x, z, 0), 0);
+}
+
+TEST_F(TypeTest, AStructureHeldManyTimesIsComparedOnce)
+{
+    // Each level holds the one below twice: compared member by member every
+    // time it is met, 64 levels would take 2^64 comparisons.
+    Type *x = basic(BT_CHAR, BF_SIGNED);
+    Type *y = basic(BT_CHAR, BF_SIGNED);
+    for (int i = 0; i < 64; ++i) {
+        x = sue(nullptr, layout(STRUCT_TAG, {{"l", x}, {"r", x}}));
+        y = sue(nullptr, layout(STRUCT_TAG, {{"l", y}, {"r", y}}));
+    }
+    EXPECT_EQ(typesCompatible(x, y, 0), 1);
+    // The same tagged layout on both sides.
+    initSymbolTable();
+    SymtblEntry *tag = insertTag("s", STRUCT_TAG);
+    TagLayout *shared = x->data.sue.type;
+    EXPECT_EQ(typesCompatible(sue(tag, shared), sue(tag, shared), 0), 1);
+}
+
 TEST_F(TypeTest, BitFieldMembersCompareOffsetAndWidth)
 {
     auto bitLayout = [](int32_t offset, int32_t width) {
