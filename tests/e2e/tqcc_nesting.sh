@@ -79,7 +79,7 @@ type_name_declarators|100000|1:Error [1313] declarators $D|printf "int n = sizeo
 typedef_chain|300|258:Error [1313] declarators $D|print "typedef int T0;"; for (i = 1; i < n; i++) printf "typedef T%d *T%d;\n", i - 1, i
 parameters|100000|1:Error [1313] parameter declarations $D|printf "void v("; p("void (*)(", n); printf "void"; p(")", n); print ");"
 parameters_inside|256||printf "void v("; p("void (*)(", n); printf "void"; p(")", n); print ");"
-structures|100000|1:Error [1313] structures and unions $D|p("struct { ", n); printf "int m;"; p(" } m;", n - 1); print " } v;"
+structures|100000|1:Error [1313] structures and unions $D|for (i = 0; i < n; i++) printf "struct s%d { ", i; printf "int m;"; p(" } m;", n - 1); print " } v;"
 structures_inside|256||p("struct { ", n); printf "int m;"; p(" } m;", n - 1); print " } v;"
 unions|100000|1:Error [1313] structures and unions $D|p("union { ", n); printf "int m;"; p(" } m;", n - 1); print " } v;"
 named_structures|300|257:Error [1313] structures and unions $D|print "struct s0 { char m; };"; for (i = 1; i < n; i++) printf "struct s%d { struct s%d m; char c; };\n", i, i - 1; printf "struct s%d v;\n", n - 1
@@ -87,6 +87,13 @@ named_structures_inside|256||print "struct s0 { char m; };"; for (i = 1; i < n; 
 type_names_in_sizes|100000|1:Error [1313] declarations $D|printf "char a["; p("sizeof(char[", n); printf "1"; p("])", n); print "];"
 type_names_in_sizes_inside|256||printf "char a["; p("sizeof(char[", n); printf "1"; p("])", n); print "];"
 EOF
+
+# 1313 ends the compilation: suppressed, it still shows and fails it.
+gen 300 'printf "int "; p("*", n); print "q;"' > suppressed.c
+small_stack "$TQCC" -q -nw1313 suppressed.c
+check_rc 1 "suppressed 1313"
+check_out "suppressed.c:1:Error [1313] declarators $D" "suppressed 1313"
+check_no_file suppressed.o "suppressed 1313: no object"
 
 # tqcpp: nested conditionals are followed without recursion; parentheses in
 # #if, calls nested in macro arguments and self-inclusion end in their
