@@ -381,7 +381,7 @@ PcodellNode *translateConstNode(const HlNode *root, bool inSizeof)
                 continue;
             }
             if (stage == 1) {
-                stack[top].call.reset(new CallForType(node, sizeofOperandValue(node->left, result)));
+                stack[top].call = std::make_unique<CallForType>(node, sizeofOperandValue(node->left, result));
             } else {
                 CallForType &call = *stack[top].call;
                 PcodellNode *value = sizeofOperandValue(call.nextArgument(), result);
