@@ -699,7 +699,7 @@ TEST_F(ParserTest, NestingGrowsTheStacksPastTheirFirstEntries)
     EXPECT_EQ(parse(blocks), 0) << output;
 }
 
-std::string repeated(const std::string &text, int times)
+std::string repeatedText(const std::string &text, int times)
 {
     std::string result;
     result.reserve(text.size() * static_cast<size_t>(times));
@@ -720,31 +720,31 @@ TEST_F(ParserTest, NestingLevelsAndTheirLimits)
     };
     const Row rows[] = {
         {"an else-if chain is one level per if",
-         "void f(void) { " + repeated("if (x) y = 1; else ", 40000) + "y = 2; }", ""},
-        {"a chain of ?: is one level per ?", "int v = " + repeated("y ? 1 : ", 40000) + "0;", ""},
+         "void f(void) { " + repeatedText("if (x) y = 1; else ", 40000) + "y = 2; }", ""},
+        {"a chain of ?: is one level per ?", "int v = " + repeatedText("y ? 1 : ", 40000) + "0;", ""},
         {"a call is one level above its arguments",
-         "int v = " + repeated("g(1, ", 40000) + "1" + repeated(")", 40000) + ";", ""},
-        {"a left-grouping chain is one level however long", "int v = 1" + repeated(" + 1 - 1", 100000) + ";", ""},
-        {"a braced list is one level", "int v = " + repeated("{", 40000) + "1" + repeated("}", 40000) + ";", ""},
-        {"operators", "int v = " + repeated("- ", 70000) + "1;", "f.c:1:Error [1313] expressions nested too deeply: " + over},
-        {"right operands", "int v = " + repeated("1 + (", 70000) + "1" + repeated(")", 70000) + ";",
+         "int v = " + repeatedText("g(1, ", 40000) + "1" + repeatedText(")", 40000) + ";", ""},
+        {"a left-grouping chain is one level however long", "int v = 1" + repeatedText(" + 1 - 1", 100000) + ";", ""},
+        {"a braced list is one level", "int v = " + repeatedText("{", 40000) + "1" + repeatedText("}", 40000) + ";", ""},
+        {"operators", "int v = " + repeatedText("- ", 70000) + "1;", "f.c:1:Error [1313] expressions nested too deeply: " + over},
+        {"right operands", "int v = " + repeatedText("1 + (", 70000) + "1" + repeatedText(")", 70000) + ";",
          "f.c:1:Error [1313] expressions nested too deeply: " + over},
-        {"statements", "void f(void) { " + repeated("while (x) ", 70000) + "y = 1; }",
+        {"statements", "void f(void) { " + repeatedText("while (x) ", 70000) + "y = 1; }",
          "f.c:1:Error [1313] blocks and statements nested too deeply: " + over},
-        {"blocks", "void f(void) " + repeated("{", 70000) + repeated("}", 70000),
+        {"blocks", "void f(void) " + repeatedText("{", 70000) + repeatedText("}", 70000),
          "f.c:1:Error [1313] blocks and statements nested too deeply: " + over},
-        {"initializer braces", "int v = " + repeated("{", 70000) + "1" + repeated("}", 70000) + ";",
+        {"initializer braces", "int v = " + repeatedText("{", 70000) + "1" + repeatedText("}", 70000) + ";",
          "f.c:1:Error [1313] initializer braces nested too deeply: " + over},
-        {"256 declarators", "int " + repeated("*", 256) + "q;", ""},
-        {"257 declarators", "int " + repeated("*", 257) + "q;",
+        {"256 declarators", "int " + repeatedText("*", 256) + "q;", ""},
+        {"257 declarators", "int " + repeatedText("*", 257) + "q;",
          "f.c:1:Error [1313] declarators nested too deeply: more than 256 levels\n"},
         {"a typedef name's declarators count",
-         "typedef int *T;\nT " + repeated("*", 256) + "q;",
+         "typedef int *T;\nT " + repeatedText("*", 256) + "q;",
          "f.c:2:Error [1313] declarators nested too deeply: more than 256 levels\n"},
         {"array and function declarators of a parameter",
-         "void f(int (*p)" + repeated("[1]", 256) + ");",
+         "void f(int (*p)" + repeatedText("[1]", 256) + ");",
          "f.c:1:Error [1313] declarators nested too deeply: more than 256 levels\n"},
-        {"a type name", "int n = sizeof(char " + repeated("*", 257) + ");",
+        {"a type name", "int n = sizeof(char " + repeatedText("*", 257) + ");",
          "f.c:1:Error [1313] declarators nested too deeply: more than 256 levels\n"},
     };
     for (const Row &row : rows) {
