@@ -122,6 +122,19 @@ void read_to_call_end(int tok, int depth, long line, const char *message, const 
     }
 }
 
+// A call whose arguments nest parentheses deeper than MAX_ARGUMENT_NESTING
+// (depth are open now) is read to its end and dropped after the diagnostic;
+// the state macro_args is left.
+void drop_deep_call(int depth, long line, const char *name, const char *param)
+{
+    report_message_at(line, "parentheses nested more than %d levels deep in the arguments of macro '%s'",
+                      MAX_ARGUMENT_NESTING, name);
+    read_to_call_end(next_token(), depth, line, param ? "end of file in argument '%s' for macro '%s'"
+                                                      : "end of file in valist argument for macro '%s'",
+                     name, param, [](int, int) {});
+    pop_start_condition();
+}
+
 // Collects the arguments of a call whose '(' was read, token by token in
 // the state macro_args: string literals and character constants are single
 // tokens, so the commas and parentheses in them count for nothing. Returns
@@ -167,7 +180,10 @@ bool collect_arguments(const Macro &m, long line, macro_arguments &a)
             if (tok == 0)
                 end_inside_call(line, "end of file in argument '%s' for macro '%s'", name, m.params[i].c_str());
             if (tok == '(') {
-                ++depth;
+                if (++depth > MAX_ARGUMENT_NESTING) {
+                    drop_deep_call(depth, line, name, m.params[i].c_str());
+                    return false;
+                }
             } else if (tok == ')') {
                 if (depth == 0) {
                     if (last_closes)
@@ -198,8 +214,18 @@ bool collect_arguments(const Macro &m, long line, macro_arguments &a)
         // The variadic rest: every token to the closing parenthesis, commas
         // included.
         argument_text rest(a);
-        read_to_call_end(next_token(), 0, line, "end of file in valist argument for macro '%s'", name, nullptr,
-                         [&](int t, int) { append(rest, t); });
+        int depth = 0;
+        for (int tok = next_token();; tok = next_token()) {
+            if (tok == 0)
+                end_inside_call(line, "end of file in valist argument for macro '%s'", name);
+            if (tok == '(' && ++depth > MAX_ARGUMENT_NESTING) {
+                drop_deep_call(depth, line, name, nullptr);
+                return false;
+            }
+            if (tok == ')' && depth-- == 0)
+                break;
+            append(rest, tok);
+        }
         rest.end(false);
     }
     pop_start_condition();

@@ -149,7 +149,14 @@ std::string expand_argument(const macro_arguments &args, uint32_t param, const h
 // being read has ended (next_token then returns 0).
 int argument_depth();
 bool argument_ended();
-const int MAX_ARGUMENT_DEPTH = 200;
+// Each argument macro-replaced inside another's takes a few kilobytes of the
+// call stack; deeper ones are inserted as collected (expand_macro_call).
+const int MAX_ARGUMENT_DEPTH = 64;
+// Parentheses nested in the arguments of one call, calls included: past
+// this the call is dropped with a diagnostic. Each call nested in another's
+// argument reads the rest of that argument again, so the nesting also bounds
+// the time a call takes.
+const int MAX_ARGUMENT_NESTING = 4096;
 // Makes the text of a call that is not made, all that follows its name, the
 // current source: the given names are hidden in it, and in the arguments
 // (where inserted says) also the names hidden where they were read.

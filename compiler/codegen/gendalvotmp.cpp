@@ -138,8 +138,7 @@ uint32_t tempAlloc(uint32_t n)
         // A statement's temporaries are held until it ends: an expression
         // can need more than the block holds. Its code cannot be made, and
         // the code generation ends.
-        cerror(1304);
-        throw ErrorJump{1304};
+        cerrorEnd(1304);
     }
     std::memset(sTempMap + offset, 1, n);
     for (uint32_t i = 0; i < n; ++i)

@@ -105,13 +105,13 @@ std::string printfString(const char *format, ...)
     return text;
 }
 
-} // namespace
-
-void vcerror(uint32_t number, va_list args)
+// Shows and counts the diagnostic (unless suppression applies and the number
+// is suppressed); a fatal one, or the error that reaches the limit, throws.
+void report(uint32_t number, va_list args, bool suppressible)
 {
     const bool secondRow = (number & kSecondRowFlag) != 0;
     number &= ~kSecondRowFlag;
-    if (isMessageSuppressed(number))
+    if (suppressible && isMessageSuppressed(number))
         return;
 
     const MessageEntry *row = findRow(number, secondRow);
@@ -143,6 +143,27 @@ void vcerror(uint32_t number, va_list args)
 
     if (severity == SEV_FATAL || sErrorCount >= kErrorLimit)
         throw ErrorJump{number};
+}
+
+} // namespace
+
+void vcerror(uint32_t number, va_list args)
+{
+    report(number, args, true);
+}
+
+void cerrorEnd(uint32_t number, ...)
+{
+    va_list args;
+    va_start(args, number);
+    try {
+        report(number, args, false);
+    } catch (...) {
+        va_end(args);
+        throw;
+    }
+    va_end(args);
+    throw ErrorJump{number};
 }
 
 void cerror(uint32_t number, ...)

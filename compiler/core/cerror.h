@@ -34,6 +34,9 @@ constexpr uint32_t kErrorLimit = 25;
 
 void cerror(uint32_t number, ...);
 void vcerror(uint32_t number, va_list args);
+// An error that ends the compilation (1304, 1313): shown and counted even when
+// its number is suppressed, since no object follows it, then ErrorJump.
+[[noreturn]] void cerrorEnd(uint32_t number, ...);
 
 // Free-text diagnostics of the parsers, the emitter, the optimizer and the
 // tree translation. yyerror("Syntax error") raises 1100; any other text is

@@ -426,6 +426,15 @@ const MessageEntry sMessageTable[] = {
     {1312, "line number %s past the largest an object file holds, %s",
      "The object file records the source line of the code it holds in 16 bits. Split the "
      "source file, or move the code to an earlier line (a #line directive sets the number too)."},
+    {1313, "%s nested too deeply: more than %u levels",
+     "The construct named nests deeper than the compiler follows. Blocks, statements, expressions "
+     "and initializer braces may nest 65535 levels deep: each statement, operator, cast, call, "
+     "conditional and braced list is a level; parentheses alone are none, and a chain such as "
+     "a + b + c is one level. Declarations may nest 256 "
+     "levels deep: the pointer, array and function declarators of one type (those of the typedef "
+     "names it uses included), structures and unions inside structures and unions, parameter "
+     "declarations inside function declarators. Split the construct: move inner parts into "
+     "statements, variables, functions or types of their own. The compilation ends here."},
     {1500, "unable to open file '%s'",
      "The file could not be opened. Check that it exists, that its name is spelled correctly and "
      "that you have permission to read or write it."},

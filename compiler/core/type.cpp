@@ -1,6 +1,7 @@
 #include "type.h"
 
 #include <cstring>
+#include <vector>
 
 #include "lifepool.h"
 #include "phasepool.h"
@@ -67,8 +68,6 @@ enum class Top {
     Qualifiers,  // qualifiers alone (a function's return type)
 };
 
-int compatibleAt(const Type *a, const Type *b, Top top);
-
 // The default argument promotions leave the type as it is (its qualifiers
 // aside): no char, short or float, which become int or double. A short long
 // ranks above int; pointers, structures and unions are not promoted.
@@ -89,41 +88,6 @@ bool survivesArgumentPromotion(const Type *type)
     }
 }
 
-// Two function types: compatible return types (qualified alike, wherever
-// the compiler placed them); when both have prototypes, parameters that
-// agree in number, ellipsis, storage class and type (each parameter's own
-// qualifiers and memory aside, as they concern only the parameter object);
-// when one has a prototype and the other an empty list, a prototype without
-// ellipsis whose parameters the promotions leave as they are.
-int functionsCompatible(const Type *a, const Type *b)
-{
-    if (!compatibleAt(a->next, b->next, Top::Qualifiers))
-        return 0;
-    const bool prototypeA = (a->data.func.flags & FF_PROTOTYPE) != 0;
-    const bool prototypeB = (b->data.func.flags & FF_PROTOTYPE) != 0;
-    if (!prototypeA && !prototypeB)
-        return 1;
-    if (prototypeA != prototypeB) {
-        const Type *prototype = prototypeA ? a : b;
-        if (prototype->data.func.flags & FF_VARIADIC)
-            return 0;
-        for (const TypeParam *p = prototype->data.func.params; p != nullptr; p = p->next) {
-            if (!survivesArgumentPromotion(p->type))
-                return 0;
-        }
-        return 1;
-    }
-    const TypeParam *pa = a->data.func.params;
-    const TypeParam *pb = b->data.func.params;
-    for (; pa != nullptr && pb != nullptr; pa = pa->next, pb = pb->next) {
-        if (!compatibleAt(pa->type, pb->type, Top::Free) || pa->storage != pb->storage)
-            return 0;
-    }
-    if (pa != nullptr || pb != nullptr)
-        return 0;
-    return (a->data.func.flags & FF_VARIADIC) == (b->data.func.flags & FF_VARIADIC);
-}
-
 // Structures, unions and enumerations: each definition is a type of its
 // own, whatever its members. Tagged types are one type through their tag
 // (which also joins an incomplete type to its completion); untagged ones
@@ -137,52 +101,122 @@ int sueCompatible(const Type *a, const Type *b)
     return a->data.sue.type != nullptr && a->data.sue.type == b->data.sue.type;
 }
 
+// The comparison of two types is the conjunction of the comparisons of
+// their parts (targets, elements, return types, parameters): the parts wait
+// on a stack of their own, since a type can nest deeper than the call stack
+// goes. Structures and unions are compared by their definitions, not by
+// their members, so nothing beneath them is visited.
+class TypeComparison {
+public:
+    bool run(const Type *a, const Type *b, Top top)
+    {
+        pending_.push_back({a, b, top});
+        while (!pending_.empty()) {
+            const Pair pair = pending_.back();
+            pending_.pop_back();
+            if (!compare(pair))
+                return false;
+        }
+        return true;
+    }
+
+private:
+    struct Pair {
+        const Type *a;
+        const Type *b;
+        Top top;
+    };
+    std::vector<Pair> pending_;
+
+    // What must agree at the top of a pair besides the kinds of type.
+    static bool topAgrees(const Type *a, const Type *b, Top top)
+    {
+        switch (top) {
+        case Top::Free:
+            return true;
+        case Top::Qualifiers:
+            return sameQualifiers(a, b);
+        case Top::Strict:
+            // A function's const bit marks nothing: a function type has no
+            // qualifiers, and the compiler's own declarations leave it clear.
+            return samePlace(a, b) && (a->type == FUNCTION_TYPE || sameQualifiers(a, b));
+        }
+        return false;
+    }
+
+    bool compare(const Pair &pair)
+    {
+        const Type *a = pair.a;
+        const Type *b = pair.b;
+        if (a == nullptr || b == nullptr)
+            return a == b;
+        if (a->type != b->type || !topAgrees(a, b, pair.top))
+            return false;
+        switch (a->type) {
+        case BASIC_TYPE:
+            return a->data.basic.base == b->data.basic.base &&
+                   (a->data.basic.flags & kTypeFlags) == (b->data.basic.flags & kTypeFlags);
+        case SUE_TYPE:
+            return sueCompatible(a, b) != 0;
+        case POINTER_TYPE:
+            pending_.push_back({a->next, b->next, Top::Strict});
+            return true;
+        case ARRAY_TYPE: {
+            // An array of unknown size (0) is compatible with one of any size.
+            const uint32_t ca = a->data.array.count;
+            const uint32_t cb = b->data.array.count;
+            pending_.push_back({a->next, b->next, Top::Strict});
+            return ca == 0 || cb == 0 || ca == cb;
+        }
+        case FUNCTION_TYPE:
+            return functions(a, b);
+        default:
+            TQ_ASSERT(0);
+            return false;
+        }
+    }
+
+    // Two function types: compatible return types (qualified alike, wherever
+    // the compiler placed them); when both have prototypes, parameters that
+    // agree in number, ellipsis, storage class and type (each parameter's own
+    // qualifiers and memory aside, as they concern only the parameter
+    // object); when one has a prototype and the other an empty list, a
+    // prototype without ellipsis whose parameters the promotions leave as
+    // they are.
+    bool functions(const Type *a, const Type *b)
+    {
+        pending_.push_back({a->next, b->next, Top::Qualifiers});
+        const bool prototypeA = (a->data.func.flags & FF_PROTOTYPE) != 0;
+        const bool prototypeB = (b->data.func.flags & FF_PROTOTYPE) != 0;
+        if (!prototypeA && !prototypeB)
+            return true;
+        if (prototypeA != prototypeB) {
+            const Type *prototype = prototypeA ? a : b;
+            if (prototype->data.func.flags & FF_VARIADIC)
+                return false;
+            for (const TypeParam *p = prototype->data.func.params; p != nullptr; p = p->next) {
+                if (!survivesArgumentPromotion(p->type))
+                    return false;
+            }
+            return true;
+        }
+        const TypeParam *pa = a->data.func.params;
+        const TypeParam *pb = b->data.func.params;
+        for (; pa != nullptr && pb != nullptr; pa = pa->next, pb = pb->next) {
+            if (pa->storage != pb->storage)
+                return false;
+            pending_.push_back({pa->type, pb->type, Top::Free});
+        }
+        if (pa != nullptr || pb != nullptr)
+            return false;
+        return (a->data.func.flags & FF_VARIADIC) == (b->data.func.flags & FF_VARIADIC);
+    }
+};
+
 int compatibleAt(const Type *a, const Type *b, Top top)
 {
-    if (a == nullptr || b == nullptr)
-        return a == b;
-    if (a->type != b->type)
-        return 0;
-
-    int result;
-    switch (a->type) {
-    case BASIC_TYPE:
-        result = a->data.basic.base == b->data.basic.base &&
-                 (a->data.basic.flags & kTypeFlags) == (b->data.basic.flags & kTypeFlags);
-        break;
-    case SUE_TYPE:
-        result = sueCompatible(a, b);
-        break;
-    case POINTER_TYPE:
-        result = compatibleAt(a->next, b->next, Top::Strict);
-        break;
-    case ARRAY_TYPE: {
-        // An array of unknown size (0) is compatible with one of any size.
-        const uint32_t ca = a->data.array.count;
-        const uint32_t cb = b->data.array.count;
-        result = (ca == 0 || cb == 0 || ca == cb) && compatibleAt(a->next, b->next, Top::Strict);
-        break;
-    }
-    case FUNCTION_TYPE:
-        result = functionsCompatible(a, b);
-        break;
-    default:
-        TQ_ASSERT(0);
-        result = 0;
-    }
-    if (!result)
-        return 0;
-    switch (top) {
-    case Top::Free:
-        return 1;
-    case Top::Qualifiers:
-        return sameQualifiers(a, b);
-    case Top::Strict:
-        // A function's const bit marks nothing: a function type has no
-        // qualifiers, and the compiler's own declarations leave it clear.
-        return samePlace(a, b) && (a->type == FUNCTION_TYPE || sameQualifiers(a, b));
-    }
-    return 0;
+    TypeComparison comparison;
+    return comparison.run(a, b, top) ? 1 : 0;
 }
 
 } // namespace
@@ -325,37 +359,43 @@ TypeParam *compositeParams(const Type *a, const Type *b)
 
 } // namespace
 
+// The composite is built along the chain of records in a loop; only the
+// parameters of a function type are composed by a call of their own (as
+// deep as parameter lists nest, which the parser bounds).
 Type *compositeType(const Type *a, const Type *b)
 {
-    if (a == nullptr)
-        return nullptr;
-    Type *result = newType();
-    *result = *a;
-    result->next = nullptr;
-    if (b == nullptr || a->type != b->type) {
-        result->next = copyType(a->next);
-        return result;
+    Type *head = nullptr;
+    Type **link = &head;
+    for (; a != nullptr; a = a->next, b = b->next) {
+        Type *result = newType();
+        *result = *a;
+        result->next = nullptr;
+        *link = result;
+        link = &result->next;
+        if (b == nullptr || a->type != b->type) {
+            result->next = copyType(a->next);
+            break;
+        }
+        switch (a->type) {
+        case ARRAY_TYPE:
+            if (result->data.array.count == 0)
+                result->data.array.count = b->data.array.count;
+            break;
+        case FUNCTION_TYPE:
+            result->data.func.params = compositeParams(a, b);
+            if (!(a->data.func.flags & FF_PROTOTYPE) && (b->data.func.flags & FF_PROTOTYPE))
+                result->data.func.flags = (a->data.func.flags & ~static_cast<uint32_t>(FF_VARIADIC)) |
+                                          (b->data.func.flags & (FF_PROTOTYPE | FF_VARIADIC));
+            break;
+        case SUE_TYPE:
+            if (result->data.sue.type == nullptr)
+                result->data.sue.type = b->data.sue.type;
+            break;
+        default:
+            break;
+        }
     }
-    switch (a->type) {
-    case ARRAY_TYPE:
-        if (result->data.array.count == 0)
-            result->data.array.count = b->data.array.count;
-        break;
-    case FUNCTION_TYPE:
-        result->data.func.params = compositeParams(a, b);
-        if (!(a->data.func.flags & FF_PROTOTYPE) && (b->data.func.flags & FF_PROTOTYPE))
-            result->data.func.flags = (a->data.func.flags & ~static_cast<uint32_t>(FF_VARIADIC)) |
-                                      (b->data.func.flags & (FF_PROTOTYPE | FF_VARIADIC));
-        break;
-    case SUE_TYPE:
-        if (result->data.sue.type == nullptr)
-            result->data.sue.type = b->data.sue.type;
-        break;
-    default:
-        break;
-    }
-    result->next = compositeType(a->next, b->next);
-    return result;
+    return head;
 }
 
 int isTypeScalar(const Type *type)

@@ -126,6 +126,8 @@ struct TagEnumerator {
 struct TagLayout {
     uint8_t type;           // STRUCT_TAG, UNION_TAG or ENUM_TAG
     uint32_t size;          // size in bytes
+    uint32_t depth;         // struct, union: the levels of structures, unions and
+                            // array dimensions its members nest, itself included
     struct {
         struct {
             Type *parent;           // the struct or union this is an anonymous member of, or null

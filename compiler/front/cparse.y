@@ -105,6 +105,7 @@ HlParam *newParam(HlNode *name, typehl *declarator, typehl *specifiers)
     } else {
         param->typehl = specifiers;
     }
+    checkDeclaratorNesting(param->typehl);
     return param;
 }
 
@@ -175,8 +176,11 @@ HlString joinedLiteral(HlString literal)
             static_cast<uint32_t>(sJoinedLiterals.size()), literal.wide};
 }
 
-// The parser's stacks beyond their first 4096 entries: grown by half while
-// memory lasts and kept for later parses.
+// The parser's stacks beyond their first few entries: 4096 entries from the
+// heap, then grown by half while memory lasts, and kept for later parses.
+// The call stack is left to what runs below the parser.
+constexpr std::ptrdiff_t kFirstHeapStack = 4096;
+
 struct ParserStacks {
     void *states = nullptr;
     void *values = nullptr;
@@ -197,7 +201,7 @@ void growParserStacks(void **states, std::size_t stateSize, void **values,
         yyerror("yacc stack overflow");
         return;  // the stack stays full and the parse ends
     }
-    std::ptrdiff_t grown = n + (n + 1) / 2;
+    std::ptrdiff_t grown = n < kFirstHeapStack ? kFirstHeapStack : n + (n + 1) / 2;
     if (grown > kParserStackLimit)
         grown = kParserStackLimit;
     void *s = std::malloc(static_cast<std::size_t>(grown) * stateSize);
@@ -250,7 +254,7 @@ void reportParserError(const char *message)
 // through reportParserError.
 #define yyerror reportParserError
 
-#define YYINITDEPTH 4096
+#define YYINITDEPTH 16
 #define YYMAXDEPTH kParserStackLimit
 #define yyoverflow(message, states, stateBytes, values, valueBytes, size)                \
     growParserStacks(reinterpret_cast<void **>(states), sizeof(**(states)),             \
@@ -670,7 +674,7 @@ compound_statement
     ;
 
 block_begin
-    : '{'                                   { $$ = keptPos(currentLine); pushTypedefScope(); }
+    : '{'                                   { $$ = keptPos(currentLine); pushBlockScope(); }
     ;
 
 /* The body of a definition: the scope its '{' opens declares the parameters
@@ -812,8 +816,8 @@ initializer_opt
     ;
 
 initializer
-    : '{' initializer_list '}'              { $$ = $2; $$->data.ilist |= 1; }
-    | '{' initializer_list ',' '}'          { $$ = $2; $$->data.ilist |= 1; }
+    : '{' initializer_list '}'              { $$ = braceHlInitList($2); }
+    | '{' initializer_list ',' '}'          { $$ = braceHlInitList($2); }
     | assignment_expr
     | '{' '}'                               { cerror(1221); $$ = nop(); }
     ;
@@ -1042,10 +1046,10 @@ enumerator_value_opt
     ;
 
 type_name
-    : specs
-    | specs abstract_declarator             { $$ = joinSpecs($2, $1); }
+    : specs                                 { $$ = $1; checkDeclaratorNesting($$); }
+    | specs abstract_declarator             { $$ = joinSpecs($2, $1); checkDeclaratorNesting($$); }
     | qualifier_list
-    | qualifier_list abstract_declarator    { $$ = joinSpecs($2, $1); }
+    | qualifier_list abstract_declarator    { $$ = joinSpecs($2, $1); checkDeclaratorNesting($$); }
     ;
 
 /* Declarators, abstract declarators and parameters */

@@ -11,6 +11,7 @@
 #include "driver.h"
 #include "hashtable.h"
 #include "hlalloc.h"
+#include "nesting.h"
 #include "tqassert.h"
 
 // ---------------------------------------------------------------------------
@@ -47,7 +48,17 @@ HlNode *newHlCall(HlNode *function, HlNode *arguments, SourcePos pos)
 {
     if (function->opcode == H_IDENT)
         function->data.ident.isCalled = 1;
-    return newHlNode(H_CALL, function, arguments, pos);
+    HlNode *call = newHlNode(H_CALL, function, arguments, pos);
+    // The argument chain grew after its first node was made: the call is
+    // one level above its deepest argument.
+    uint32_t depth = function->depth;
+    for (const HlNode *arg = arguments; arg != nullptr && arg->opcode == H_ARG; arg = arg->right) {
+        if (arg->left != nullptr && arg->left->depth > depth)
+            depth = arg->left->depth;
+    }
+    if (depth + 1 > call->depth)
+        setHlDepth(call, depth + 1);
+    return call;
 }
 
 HlNode *appendHlArg(HlNode *chain, HlNode *argument, SourcePos pos)
@@ -320,6 +331,13 @@ HlNode *newHlInitList(HlNode *list, HlNode *element, SourcePos pos)
     return newHlNode(H_ILIST, list, element, pos);
 }
 
+HlNode *braceHlInitList(HlNode *list)
+{
+    list->data.ilist |= 1;
+    setHlDepth(list, list->depth + 1);
+    return list;
+}
+
 HlNode *newHlList(int opcode, HlNode *list, HlNode *item, SourcePos pos)
 {
     return newHlNode(opcode, list, item, pos);
@@ -338,6 +356,17 @@ int isTypedefSpecifier(const typehl *list)
     return 0;
 }
 
+void checkDeclaratorNesting(const typehl *list)
+{
+    uint32_t declarators = 0;
+    for (const TypehlSpec *s = list != nullptr ? list->head : nullptr; s; s = s->next) {
+        if (s->code == D_POINTER || s->code == D_ARRAY || s->code == D_FUNCTION)
+            ++declarators;
+    }
+    if (declarators > kDeclarationNestingLimit)
+        refuseNesting("declarators", kDeclarationNestingLimit);
+}
+
 static HlNode *nopAt(SourcePos pos)
 {
     return newHlNode(H_NOP, nullptr, nullptr, pos);
@@ -353,6 +382,7 @@ static HlNode *buildDecl(typehl *specifiers, HlNode *name, typehl *declarator, H
         typehl *copy = copyTypehl(specifiers);
         appendTypehl(declarator, copy->head);
     }
+    checkDeclaratorNesting(declarator);
     TQ_ASSERT(name != nullptr && name->opcode == H_IDENT);
     HlNode *decl;
     char *text = name->data.ident.name;
@@ -430,6 +460,7 @@ TypehlSpec *newStructMember(typehl *specifiers, HlNode *name, HlNode *width, typ
     } else {
         member->data.member.list = specCopy ? specCopy : newTypehl();
     }
+    checkDeclaratorNesting(member->data.member.list);
     return member;
 }
 
@@ -483,6 +514,7 @@ HlNode *newHlFunction(typehl *specifiers, typehl *declarator, const char *name, 
 namespace {
 
 TypedefScope *sTypedefScopes = nullptr;
+int sTypedefScopeCount = 0;  // the scopes on the stack
 
 uint32_t hashTypedefName(const void *key, uint32_t)
 {
@@ -556,6 +588,7 @@ void pushTypedefScope()
     scope->table = table;
     scope->next = sTypedefScopes;
     sTypedefScopes = scope;
+    ++sTypedefScopeCount;
     // A definition's body shares its scope with the parameters, which
     // hide typedef names of the file.
     const HlParam *params = sBodyParameters;
@@ -566,12 +599,21 @@ void pushTypedefScope()
     }
 }
 
+void pushBlockScope()
+{
+    // The file's scope is the first: the one more is the block's level.
+    if (typedefScopeDepth() > static_cast<int>(kNestingLimit))
+        refuseNesting("blocks and statements", kNestingLimit);
+    pushTypedefScope();
+}
+
 void popTypedefScope()
 {
     TypedefScope *scope = sTypedefScopes;
     if (!scope)
         return;
     sTypedefScopes = scope->next;
+    --sTypedefScopeCount;
     hashDestroy(scope->table, freeTypedefEntry);
     delete scope;
 }
@@ -654,10 +696,7 @@ TypedefEntry *findTypedefName(const char *name)
 
 int typedefScopeDepth()
 {
-    int depth = 0;
-    for (TypedefScope *scope = sTypedefScopes; scope; scope = scope->next)
-        ++depth;
-    return depth;
+    return sTypedefScopeCount;
 }
 
 // ---------------------------------------------------------------------------

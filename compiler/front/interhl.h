@@ -131,6 +131,7 @@ struct HlNode {
     HlNode *right;
     HlNode *prefixNext;            // set by the tree translation
     SourcePos pos;                 // the file name is the node's own copy
+    uint32_t depth;                // levels of nesting in the subtree (nesting.h)
     union {
         struct {
             char *name;
@@ -174,8 +175,12 @@ struct TypedefScope {
     TypedefScope *next;
 };
 
-// Constructors.
+// Constructors. A node's depth is its kids' deepest plus one when it is a
+// level of nesting; past kNestingLimit it is error 1313, which ends the
+// compilation.
 HlNode *newHlNode(int opcode, HlNode *left, HlNode *right, SourcePos pos);
+// Sets the node's depth, refusing one past kNestingLimit.
+void setHlDepth(HlNode *node, uint32_t depth);
 TypehlSpec *newTypehlSpec(int code);
 typehl *newTypehl();
 typehl *copyTypehl(const typehl *list);
@@ -225,6 +230,8 @@ HlNode *newHlBreak(SourcePos pos);
 HlNode *newHlReturn(HlNode *value, SourcePos pos);
 HlNode *newHlCompound(HlNode *declarations, HlNode *statements, SourcePos pos, SourcePos openPos);
 HlNode *newHlInitList(HlNode *list, HlNode *element, SourcePos pos);
+// Marks the list as one written in braces, a level of nesting.
+HlNode *braceHlInitList(HlNode *list);
 HlNode *newHlList(int opcode, HlNode *list, HlNode *item, SourcePos pos);
 
 // Declaration builders.
@@ -238,6 +245,9 @@ typehl *newStructSpecifier(int isUnion, char *tag, typehl *members, typehl *base
 HlNode *newHlFunction(typehl *specifiers, typehl *declarator, const char *name, HlNode *body,
                       SourcePos pos);
 int isTypedefSpecifier(const typehl *list);
+// Refuses (1313) a declarator list whose pointer, array and function
+// declarators pass kDeclarationNestingLimit.
+void checkDeclaratorNesting(const typehl *list);
 
 // Typedef-name scopes.
 void pushTypedefScope();
@@ -255,6 +265,8 @@ bool addOrdinaryName(char *name);
 void setBodyParameters(const HlParam *params);
 // The number of scopes on the stack.
 int typedefScopeDepth();
+// Pushes the scope of a block: a block nested past kNestingLimit is refused.
+void pushBlockScope();
 
 // Inline-assembly operands.
 void asmOperandFromExpr(AsmOperand *operand, HlNode *expression);

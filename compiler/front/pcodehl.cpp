@@ -3,6 +3,7 @@
 
 #include "hlalloc.h"
 #include "interhl.h"
+#include "nesting.h"
 #include "tqassert.h"
 
 namespace {
@@ -23,7 +24,99 @@ const char *const sHlOpcodeNames[] = {
 static_assert(sizeof sHlOpcodeNames / sizeof sHlOpcodeNames[0] == H_PRAGMA - H_NOP + 1,
               "one name per high-level opcode");
 
+// How a node of the opcode nests its kids. The links of a list nest
+// nothing, so that a list is as deep as its deepest item however long it
+// is, nor do the parts that continue their construct: an else-if chain or a
+// chain of ?: is one level per 'if' or '?'. A binary operator that groups
+// from the left continues the chain its left operand begins: a + b + c is
+// one level above its operands, as written; only its right operand nests.
+// A braced initializer list is a level when the grammar marks it
+// (braceHlInitList).
+enum class Nesting { Link, Chain, Level };
+
+Nesting nestingOf(int opcode)
+{
+    switch (opcode) {
+    case H_STMTLST:
+    case H_DECLLST:
+    case H_DEFLST:
+    case H_ARG:
+    case H_ILIST:
+    case H_ELSE:
+    case H_CONDSEP:
+    case H_FORCOND:
+    case H_FORPOST:
+        return Nesting::Link;
+    case H_MUL:
+    case H_DIV:
+    case H_MOD:
+    case H_ADD:
+    case H_SUB:
+    case H_SHL:
+    case H_SHR:
+    case H_LT:
+    case H_GT:
+    case H_LTE:
+    case H_GTE:
+    case H_EQ:
+    case H_NE:
+    case H_BAND:
+    case H_BXOR:
+    case H_BOR:
+    case H_LAND:
+    case H_LOR:
+    case H_COMMA:
+        return Nesting::Chain;
+    default:
+        return Nesting::Level;
+    }
+}
+
+// What a node of the opcode nests, as error 1313 names it.
+const char *nestingWhat(int opcode)
+{
+    switch (opcode) {
+    case H_ILIST:
+        return "initializer braces";
+    case H_IF:
+    case H_IFE:
+    case H_ELSE:
+    case H_JMP:
+    case H_SWITCH:
+    case H_CASE:
+    case H_WHILE:
+    case H_DO:
+    case H_FORPRE:
+    case H_FORCOND:
+    case H_FORPOST:
+    case H_BREAK:
+    case H_CONTINUE:
+    case H_RETURN:
+    case H_DEFAULT:
+    case H_ASM:
+    case H_STMTLST:
+    case H_LABEL:
+    case H_CSTMT:
+    case H_DECL:
+    case H_DECLLST:
+    case H_FUNCT:
+    case H_DEF:
+    case H_DEFLST:
+    case H_PRAGMA:
+        return "blocks and statements";
+    default:
+        return "expressions";
+    }
+}
+
 } // namespace
+
+void setHlDepth(HlNode *node, uint32_t depth)
+{
+    if (depth > kNestingLimit)
+        refuseNesting(nestingWhat(node->opcode), kNestingLimit);
+    node->depth = depth;
+}
 
 HlNode *newHlNode(int opcode, HlNode *left, HlNode *right, SourcePos pos)
 {
@@ -33,6 +126,20 @@ HlNode *newHlNode(int opcode, HlNode *left, HlNode *right, SourcePos pos)
     node->right = right;
     node->pos.line = pos.line;
     node->pos.file = hlInternText(pos.file);
+    const uint32_t leftDepth = left != nullptr ? left->depth : 0;
+    const uint32_t rightDepth = right != nullptr ? right->depth : 0;
+    uint32_t depth = leftDepth > rightDepth ? leftDepth : rightDepth;
+    switch (nestingOf(opcode)) {
+    case Nesting::Link:
+        break;
+    case Nesting::Chain:
+        depth = leftDepth > rightDepth + 1 ? leftDepth : rightDepth + 1;
+        break;
+    case Nesting::Level:
+        ++depth;
+        break;
+    }
+    setHlDepth(node, depth);
     return node;
 }
 

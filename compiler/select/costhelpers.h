@@ -7,6 +7,7 @@
 #define COSTHELPERS_H
 
 #include <cstdint>
+#include <vector>
 
 #include "gendalvo.h"
 #include "matchertables.h"
@@ -117,37 +118,48 @@ inline bool isNamedRamObject(const PcodellNode *object)
 // words. Calls, multiplications, the math routines and accesses to the frame
 // or to program memory may use PROD, so a value waiting there while such a
 // subtree runs would be lost.
-inline bool leavesProdAlone(const PcodellNode *node)
+inline bool leavesProdAlone(const PcodellNode *root)
 {
-    if (node == nullptr)
-        return true;
-    switch (node->opcode) {
-    case I_CNST8:
-    case I_CNST16:
-    case I_CNST24:
-    case I_CNST32:
-    case I_IDRAM8:
-    case I_IDRAM16:
-        return true;
-    case I_IND8RAM8:
-    case I_IND8RAM16:
-    case I_IND16RAM8:
-    case I_IND16RAM16:
-    case I_MEMBERRAM8:
-    case I_MEMBERRAM16:
-    case I_COM8:
-    case I_C16TO8:
-    case I_ADD8:
-    case I_SUB8:
-    case I_BAND8:
-    case I_BOR8:
-    case I_BXOR8:
-    case I_ADD16:
-    case I_SUB16:
-        return leavesProdAlone(node->left) && leavesProdAlone(node->right);
-    default:
-        return false;
+    // A stack of its own: the subtree can nest deeper than the call stack goes.
+    std::vector<const PcodellNode *> pending;
+    if (root != nullptr)
+        pending.push_back(root);
+    while (!pending.empty()) {
+        const PcodellNode *node = pending.back();
+        pending.pop_back();
+        switch (node->opcode) {
+        case I_CNST8:
+        case I_CNST16:
+        case I_CNST24:
+        case I_CNST32:
+        case I_IDRAM8:
+        case I_IDRAM16:
+            break;
+        case I_IND8RAM8:
+        case I_IND8RAM16:
+        case I_IND16RAM8:
+        case I_IND16RAM16:
+        case I_MEMBERRAM8:
+        case I_MEMBERRAM16:
+        case I_COM8:
+        case I_C16TO8:
+        case I_ADD8:
+        case I_SUB8:
+        case I_BAND8:
+        case I_BOR8:
+        case I_BXOR8:
+        case I_ADD16:
+        case I_SUB16:
+            if (node->right != nullptr)
+                pending.push_back(node->right);
+            if (node->left != nullptr)
+                pending.push_back(node->left);
+            break;
+        default:
+            return false;
+        }
     }
+    return true;
 }
 
 #endif

@@ -31,13 +31,16 @@ bool isIndirection(int opcode)
 std::string placeOfObject(const PcodellNode *object)
 {
     const PcodellNode *address = object->left;
-    // Constant offsets (members, elements) and member selections keep the place.
+    // Constant offsets (members, elements) and member selections keep the
+    // place: a member of an object read through a pointer lies where that
+    // object lies.
     while (address != nullptr) {
         if (address->opcode == I_ADD16 || address->opcode == I_ADD24) {
             address = address->left;
         } else if (address->opcode >= I_MEMBERRAM8 && address->opcode <= I_MEMBERROM24 && address->left != nullptr &&
                    isIndirection(address->left->opcode)) {
-            return placeOfObject(address->left);
+            object = address->left;
+            address = object->left;
         } else {
             break;
         }

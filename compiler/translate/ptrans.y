@@ -296,8 +296,10 @@ PcodellNode *call(PcodellNode *callee, PcodellNode *arguments, SourcePos pos)
 
 } // namespace
 
-// The parser's stacks grow by half their size while memory lasts.
-#define YYINITDEPTH 4096
+// The parser's stacks: a few entries on the call stack, then 4096 entries
+// and more from the heap, growing by half their size while memory lasts. The
+// call stack is kept for the recursion of the declarations (nesting.h).
+#define YYINITDEPTH 16
 #define yyoverflow(message, states, stateBytes, values, valueBytes, size) \
     growParserStacks(states, stateBytes, values, valueBytes, size)
 }

@@ -20,8 +20,9 @@ bool dropsInitializer(const HlNode *decl);
 // Production 16: a declaration without a name (tags and enumerators).
 PcodellList *declareTagsOnly(HlNode *decl);
 
-// The parser's stacks: 4096 entries at first, then larger by half while
-// memory lasts (lists do not grow them, only nesting does). The next size of
+// The parser's stacks: a few entries on the call stack, then 4096 from the
+// heap, then larger by half while memory lasts (lists do not grow them, only
+// nesting does). The next size of
 // a full stack of `size` entries, or 0 when it may not grow.
 long nextParserStackSize(long size);
 // Moves both stacks into new storage of the given sizes (the old contents

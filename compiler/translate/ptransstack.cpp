@@ -1,4 +1,5 @@
-// The tree grammar's stacks beyond their first 4096 entries.
+// The tree grammar's stacks beyond the first few entries: 4096 entries, then
+// half as many more at each growth.
 #include <cstring>
 #include <memory>
 #include <new>
@@ -10,6 +11,8 @@ namespace {
 
 // Far beyond any memory: the sizes in bytes cannot overflow.
 constexpr long kStackLimit = 1L << 40;
+// The entries of the first stacks from the heap.
+constexpr long kFirstHeapStack = 4096;
 
 std::unique_ptr<unsigned char[]> sStates;
 std::unique_ptr<unsigned char[]> sValues;
@@ -20,6 +23,8 @@ long nextParserStackSize(long size)
 {
     if (size >= kStackLimit)
         return 0;
+    if (size < kFirstHeapStack)
+        return kFirstHeapStack;
     long next = size + size / 2;
     return next > kStackLimit ? kStackLimit : next;
 }

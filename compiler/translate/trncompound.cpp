@@ -2,6 +2,7 @@
 #include "trncompound.h"
 
 #include <cstdint>
+#include <vector>
 
 #include "const.h"
 #include "pcodell.h"
@@ -185,14 +186,24 @@ PcodellNode *operation(CompoundOp op, PcodellNode *a, PcodellNode *b, SourcePos 
     return a;
 }
 
-// Whether the tree reads or writes the symbol's variable.
+// Whether the tree reads or writes the symbol's variable. The walk keeps a
+// stack of its own: an expression can nest deeper than the call stack goes.
 bool mentions(const PcodellNode *tree, const SymtblEntry *sym)
 {
-    if (tree == nullptr)
-        return false;
-    if (isPcodellIdentifier(tree) && tree->data.expr.sym == sym)
-        return true;
-    return mentions(tree->left, sym) || mentions(tree->right, sym);
+    std::vector<const PcodellNode *> pending;
+    if (tree != nullptr)
+        pending.push_back(tree);
+    while (!pending.empty()) {
+        const PcodellNode *node = pending.back();
+        pending.pop_back();
+        if (isPcodellIdentifier(node) && node->data.expr.sym == sym)
+            return true;
+        if (node->right != nullptr)
+            pending.push_back(node->right);
+        if (node->left != nullptr)
+            pending.push_back(node->left);
+    }
+    return false;
 }
 
 // Moves the address into a pointer of the frame (one that neither operand

@@ -3,6 +3,8 @@
 // folded by the translation table's builders. The operand of sizeof is not
 // evaluated: it is translated as a statement's expression is, for its type
 // alone, so that increments, assignments, calls and the like may stand there.
+#include <memory>
+#include <utility>
 #include <vector>
 
 #include "cerror.h"
@@ -148,31 +150,42 @@ PcodellNode *stepForType(int opcode, PcodellNode *object, SourcePos pos)
 
 PcodellNode *translateConstNode(const HlNode *root, bool inSizeof);
 
-// A call under sizeof: its arguments are matched with the parameters, as a
-// call's are, for their errors; the call's type is what the function
-// returns. Null when an argument is no expression.
-PcodellNode *callForType(const HlNode *node, PcodellNode *callee)
-{
-    const Type *type = callee->type;
-    const Type *function = isPointerType(type) && isTypeFunction(type->next) ? type->next : nullptr;
-    TypeParam *params = function != nullptr ? function->data.func.params : nullptr;
-    const int unchecked =
-        function == nullptr || !(function->data.func.flags & FF_PROTOTYPE) || (function->data.func.flags & FF_VARIADIC);
+// A call under sizeof: its arguments are matched with the parameters one
+// after the other, as a call's are, for their errors; the call's type is
+// what the function returns.
+struct CallForType {
+    PcodellNode *callee = nullptr;
+    const HlNode *arg = nullptr;      // the H_ARG whose value is translated next
+    TypeParam *params = nullptr;      // the parameters left to match
+    int unchecked = 1;
     int32_t number = 0;
-    for (const HlNode *arg = node->right; arg != nullptr && arg->opcode == H_ARG; arg = arg->right) {
-        PcodellNode *value = sizeofOperandValue(arg->left, translateConstNode(arg->left, true));
-        if (value == nullptr) {
-            freePcodellTree(callee);
-            return nullptr;
-        }
+
+    CallForType(const HlNode *call, PcodellNode *called) : callee(called), arg(call->right)
+    {
+        const Type *type = called->type;
+        const Type *function = isPointerType(type) && isTypeFunction(type->next) ? type->next : nullptr;
+        params = function != nullptr ? function->data.func.params : nullptr;
+        unchecked = function == nullptr || !(function->data.func.flags & FF_PROTOTYPE) ||
+                    (function->data.func.flags & FF_VARIADIC);
+    }
+    const HlNode *nextArgument() const { return arg != nullptr && arg->opcode == H_ARG ? arg->left : nullptr; }
+    // The value of the argument that nextArgument named.
+    void match(PcodellNode *value)
+    {
+        ConstantContextGuard context(ConstantContext::None);
         freePcodellTree(translateArgument(value, params, callee, ++number, unchecked, arg->pos));
         if (params != nullptr)
             params = params->next;
+        arg = arg->right;
     }
-    if (params != nullptr)
-        cerror(1203);
-    return translateCall(callee, nullptr, node->pos);
-}
+    PcodellNode *finish(SourcePos pos)
+    {
+        ConstantContextGuard context(ConstantContext::None);
+        if (params != nullptr)
+            cerror(1203);
+        return translateCall(callee, nullptr, pos);
+    }
+};
 
 // The operations that only the operand of sizeof may hold, translated for
 // their type; null for what no expression holds.
@@ -202,8 +215,6 @@ PcodellNode *combineSizeofOnly(const HlNode *node, PcodellNode *left, PcodellNod
         return translateMember(left, node->data.member.name, node->data.member.isDot, pos);
     case H_STRING:
         return translateStringLiteral(node->data.string, pos);
-    case H_CALL:
-        return callForType(node, left);
     default:
         freePcodellTree(left);
         freePcodellTree(right);
@@ -316,6 +327,7 @@ struct ConstFrame {
     // Not evaluated: under sizeof, or the right operand of && or || that a
     // constant left one decides without it.
     bool unevaluated;
+    std::unique_ptr<CallForType> call = nullptr;  // under sizeof, a call being matched
 };
 
 // The right operand of || after a constant other than zero, and of && after
@@ -334,6 +346,8 @@ PcodellNode *abandon(const std::vector<ConstFrame> &stack)
     for (const ConstFrame &frame : stack) {
         freePcodellTree(frame.left);
         freePcodellTree(frame.middle);
+        if (frame.call != nullptr)
+            freePcodellTree(frame.call->callee);
     }
     return nullptr;
 }
@@ -375,6 +389,32 @@ PcodellNode *translateConstNode(const HlNode *root, bool inSizeof)
             }
             continue;
         }
+        if (node->opcode == H_CALL && inSizeof) {
+            if (stage == 0) {
+                stack.push_back({node->left, true, 0, nullptr, nullptr, true});
+                continue;
+            }
+            if (stage == 1) {
+                stack[top].call = std::make_unique<CallForType>(node, sizeofOperandValue(node->left, result));
+            } else {
+                CallForType &call = *stack[top].call;
+                PcodellNode *value = sizeofOperandValue(call.nextArgument(), result);
+                if (value == nullptr)
+                    return abandon(stack);
+                call.match(value);
+            }
+            result = nullptr;
+            if (const HlNode *argument = stack[top].call->nextArgument()) {
+                stack.push_back({argument, true, 0, nullptr, nullptr, true});
+                continue;
+            }
+            const std::unique_ptr<CallForType> call = std::move(stack[top].call);
+            stack.pop_back();
+            result = call->finish(node->pos);
+            if (result == nullptr)
+                return abandon(stack);
+            continue;
+        }
         if (node->opcode == H_COND) {
             // Only the branch that the condition selects is translated.
             if (stage == 0) {
@@ -403,9 +443,7 @@ PcodellNode *translateConstNode(const HlNode *root, bool inSizeof)
         if (stage <= 1) {
             stack[top].left = result;
             result = nullptr;
-            // The arguments of a call under sizeof are matched with its
-            // parameters when the call is (callForType).
-            if (node->right != nullptr && !(inSizeof && node->opcode == H_CALL)) {
+            if (node->right != nullptr) {
                 const bool skipped = skipsRightOperand(node->opcode, stack[top].left);
                 stack.push_back(
                     {node->right, sizeofOperand, 0, nullptr, nullptr, unevaluated || sizeofOperand || skipped});

@@ -11,6 +11,7 @@
 #include "cerror.h"
 #include "driver.h"
 #include "interhl.h"
+#include "nesting.h"
 #include "pcodell.h"
 #include "pcodellvtbl.h"
 #include "symtbl.h"
@@ -42,7 +43,7 @@ Type *memberType(const TypehlSpec *member)
 {
     TQ_ASSERT(member->code == D_MEMBER);
     TQ_ASSERT(member->data.member.list != NULL);
-    Type *type = typeFromSpecifiers(member->data.member.list);
+    Type *type = typeFromSpecifiers(member->data.member.list, "structures and unions");
     TQ_ASSERT(type != NULL);
     const char *name = member->data.member.name != nullptr ? member->data.member.name : "";
     const SymtblEntry *tag = incompleteTag(type);
@@ -189,6 +190,37 @@ private:
     TagMember *last_ = nullptr;
 };
 
+// The levels a member of the type nests inside its structure or union: its
+// array dimensions and the depth of the structure or union it is (or its
+// elements are), defined inside or named.
+uint32_t memberDepth(const Type *type)
+{
+    uint32_t depth = 0;
+    for (; type != nullptr && type->type == ARRAY_TYPE; type = type->next)
+        ++depth;
+    if (type != nullptr && type->type == SUE_TYPE && type->data.sue.type != nullptr &&
+        type->data.sue.type->type != ENUM_TAG)
+        depth += type->data.sue.type->depth;
+    return depth;
+}
+
+// The depth of a structure or union with these members. The initializers,
+// the member lookups and the checks of constant members walk structures with
+// recursion: one that nests past kDeclarationNestingLimit is error 1313,
+// whether its inner structures are defined inside it or named.
+uint32_t aggregateDepth(const TagMember *members)
+{
+    uint32_t deepest = 0;
+    for (const TagMember *member = members; member != nullptr; member = member->next) {
+        const uint32_t depth = memberDepth(member->type);
+        if (depth > deepest)
+            deepest = depth;
+    }
+    if (deepest >= kDeclarationNestingLimit)
+        refuseNesting("structures and unions", kDeclarationNestingLimit);
+    return deepest + 1;
+}
+
 // A byte offset as a member records it. Offsets are counted in 64 bits and
 // stay at the largest 32-bit one beyond it: an oversized structure must not
 // wrap round to small offsets.
@@ -257,6 +289,7 @@ TagLayout *layoutStruct(const typehl *members)
     const int64_t size = offset + (bitPosition != 0 ? 1 : 0);
     layout->size = static_cast<uint32_t>(size > UINT32_MAX ? UINT32_MAX : size);
     layout->data.su.members = list.first();
+    layout->depth = aggregateDepth(layout->data.su.members);
     return layout;
 }
 
@@ -297,6 +330,7 @@ TagLayout *layoutUnion(const typehl *members)
     }
     layout->size = size;
     layout->data.su.members = list.first();
+    layout->depth = aggregateDepth(layout->data.su.members);
     return layout;
 }
 

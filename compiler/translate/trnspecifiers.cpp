@@ -12,6 +12,7 @@
 
 #include "cerror.h"
 #include "interhl.h"
+#include "nesting.h"
 #include "pcodell.h"
 #include "pcodellvtbl.h"
 #include "ptrans.h"
@@ -31,6 +32,10 @@ enum SpecifierState {
     AFTER_SUE = 2,  // after a structure, union or enumeration
     AFTER_FUNCTION = 3,
 };
+
+// The types being built, one inside another (a member's inside its
+// structure's, a parameter's inside its function's).
+uint32_t sDeclarationLevel = 0;
 
 // The element counts of the array sizes met in the unit.
 std::unordered_map<const HlNode *, uint32_t> sArrayCounts;
@@ -470,7 +475,7 @@ void TypeBuilder::function(const TypehlSpec *spec)
 // built).
 void TypeBuilder::parameter(const HlParam *param, bool pointedTo, TypeParam *entry)
 {
-    Type *type = typeFromSpecifiers(param->typehl);
+    Type *type = typeFromSpecifiers(param->typehl, "parameter declarations");
     uint8_t storage;
     if (isTypedefSpecifier(param->typehl)) {
         // 'typedef' is no storage class of a parameter: refused as
@@ -704,8 +709,9 @@ void resetSpecifierTranslation()
     resetOnceReports();
 }
 
-Type *typeFromSpecifiers(const typehl *specifiers)
+Type *typeFromSpecifiers(const typehl *specifiers, const char *nested)
 {
+    DeclarationLevel level(sDeclarationLevel, nested);
     if (isParseTreeDump() && specifiers != nullptr)
         printTypehl(specifiers);
     TypeBuilder builder;

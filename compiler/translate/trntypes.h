@@ -31,8 +31,10 @@ Type *signedTypeOfSize(uint32_t size);
 Type *adjustedParameterType(Type *type);
 
 // The head of a new Type chain for a specifier list; declares the tags and
-// enumerators it defines.
-Type *typeFromSpecifiers(const typehl *specifiers);
+// enumerators it defines. The types of a structure's members and of a
+// function's parameters are built inside it: a nesting of such builds past
+// kDeclarationNestingLimit is error 1313, naming `nested` as what nests.
+Type *typeFromSpecifiers(const typehl *specifiers, const char *nested = "declarations");
 // 'struct T;' or 'union T;': declares the tag in the current scope (a new
 // type even when an outer scope has the tag), unless the scope has it.
 void declareTag(const TypehlSpec *spec);

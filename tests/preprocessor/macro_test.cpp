@@ -235,6 +235,44 @@ TEST(MacroCalls, DeeplyNestedCallsKeepTheirMeaning)
     EXPECT_EQ(squeezed, "<2>\n1" + ls + " (3)\nI (4)\n");
 }
 
+TEST(MacroCalls, ArgumentsNestedTooDeeplyDropTheCall)
+{
+    // Parentheses nested in one call's arguments, calls among them: 4096
+    // are read, one more drops the call (read to its end) with the
+    // diagnostic, and the text after it goes on.
+    auto nest = [](const std::string &open, int depth) {
+        std::string s = "F(";
+        for (int i = 0; i < depth; ++i)
+            s += open;
+        s += "1";
+        return s + std::string(static_cast<size_t>(depth) + 1, ')');
+    };
+    const std::string defs = "#define F(x) x\n#define V(...) __VA_ARGS__\n#define G(x) x\n";
+    struct Row {
+        const char *what;
+        std::string text;
+        int status;
+        std::string err;
+    };
+    const std::string deep = "t.c:5: parentheses nested more than 4096 levels deep in the arguments of macro ";
+    const Row rows[] = {
+        {"parentheses", nest("(", 4096), 0, ""},
+        {"parentheses one more", nest("(", 4097), 1, deep + "'F'\n"},
+        {"calls", nest("G(", 4096), 0, ""},
+        {"calls one more", nest("G(", 4097), 1, deep + "'F'\n"},
+        {"variadic rest", "V(a, " + nest("(", 4097).substr(2), 1, deep + "'V'\n"},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.what);
+        pp_result r = preprocess(defs + "\n" + row.text + " after\n");
+        EXPECT_EQ(r.status, row.status);
+        EXPECT_EQ(r.err, row.err);
+        const std::string out = strip_markers(r.out);
+        EXPECT_NE(out.find("after"), std::string::npos);
+        EXPECT_EQ(out.find("1") != std::string::npos, row.status == 0);
+    }
+}
+
 TEST(MacroCalls, LongChainHidesEveryNameOfIt)
 {
     // M0 names macros of the chain: those still being expanded where M0 is

@@ -198,6 +198,24 @@ TEST_F(DiagnosticsTest, SuppressedNumbersNeitherShowNorCount)
     EXPECT_EQ(getWarningCount(), 0u);
 }
 
+TEST_F(DiagnosticsTest, AnErrorThatEndsTheCompilationShowsAndCountsThoughSuppressed)
+{
+    // No object follows 1304 or 1313: suppressing them must not turn the
+    // failed compilation into a silent success.
+    suppressMessage(1313);
+    testing::internal::CaptureStdout();
+    unsigned jumped = 0;
+    try {
+        cerrorEnd(1313, "expressions", 65535u);
+    } catch (const ErrorJump &jump) {
+        jumped = jump.number;
+    }
+    EXPECT_EQ(jumped, 1313u);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "t.c:12:Error [1313] expressions nested too deeply: more than 65535 levels\n");
+    EXPECT_EQ(getErrorCount(), 1u);
+}
+
 TEST_F(DiagnosticsTest, DivisionCheckPrintsItsOwnTextUnderNumber1134)
 {
     testing::internal::CaptureStdout();

@@ -283,6 +283,49 @@ TEST_F(TypeTest, EachStructureDefinitionIsATypeOfItsOwn)
     }
 }
 
+TEST_F(TypeTest, DeepTypesCompareAndComposeWithoutExhaustingTheStack)
+{
+    // Types nest deeper than the call stack goes: pointers to pointers and
+    // functions taking pointers to functions, with a difference at the
+    // bottom; and the composite of two long chains.
+    const int depth = 200000;
+    Type *a = basic(BT_INT, BF_SIGNED);
+    Type *b = basic(BT_INT, BF_SIGNED);
+    Type *c = basic(BT_CHAR, BF_SIGNED);
+    for (int i = 0; i < depth; ++i) {
+        a = pointerTo(a);
+        b = pointerTo(b);
+        c = pointerTo(c);
+    }
+    EXPECT_EQ(typesCompatible(a, b, 1), 1);
+    EXPECT_EQ(typesCompatible(a, c, 1), 0);
+
+    Type *f = basic(BT_INT, BF_SIGNED);
+    Type *g = basic(BT_INT, BF_SIGNED);
+    Type *h = basic(BT_INT, BF_SIGNED | BF_LONG);
+    for (int i = 0; i < depth; ++i) {
+        f = pointerTo(function(basic(BT_CHAR), FF_PROTOTYPE, {{f, STORAGE_AUTO}}));
+        g = pointerTo(function(basic(BT_CHAR), FF_PROTOTYPE, {{g, STORAGE_AUTO}}));
+        h = pointerTo(function(basic(BT_CHAR), FF_PROTOTYPE, {{h, STORAGE_AUTO}}));
+    }
+    EXPECT_EQ(typesCompatible(f, g, 1), 1);
+    EXPECT_EQ(typesCompatible(f, h, 1), 0);
+
+    Type *unknown = arrayOf(basic(BT_INT, BF_SIGNED), 0);
+    Type *sized = arrayOf(basic(BT_INT, BF_SIGNED), 3);
+    for (int i = 0; i < depth; ++i) {
+        unknown = pointerTo(unknown);
+        sized = pointerTo(sized);
+    }
+    const Type *composite = compositeType(unknown, sized);
+    int levels = 0;
+    for (; composite != nullptr && composite->type == POINTER_TYPE; composite = composite->next)
+        ++levels;
+    EXPECT_EQ(levels, depth);
+    ASSERT_NE(composite, nullptr);
+    EXPECT_EQ(composite->data.array.count, 3u);
+}
+
 TEST_F(TypeTest, FunctionCompatibility)
 {
     Type *i = basic(BT_INT, BF_SIGNED);

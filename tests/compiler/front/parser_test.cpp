@@ -686,7 +686,7 @@ TEST_F(ParserTest, LongRunsOfAdjacentLiteralsJoinInLinearMemory)
     EXPECT_LT(hlAllocatedBytes() - before, 8u << 20);
 }
 
-TEST_F(ParserTest, NestingIsBoundedByMemoryOnly)
+TEST_F(ParserTest, NestingGrowsTheStacksPastTheirFirstEntries)
 {
     // The stacks grow past their first 4096 entries, and past the 10000
     // they once stopped at.
@@ -697,6 +697,66 @@ TEST_F(ParserTest, NestingIsBoundedByMemoryOnly)
 
     std::string blocks = "void f(void) " + std::string(20000, '{') + "x = 1;" + std::string(20000, '}');
     EXPECT_EQ(parse(blocks), 0) << output;
+}
+
+std::string repeatedText(const std::string &text, int times)
+{
+    std::string result;
+    result.reserve(text.size() * static_cast<size_t>(times));
+    for (int i = 0; i < times; ++i)
+        result += text;
+    return result;
+}
+
+TEST_F(ParserTest, NestingLevelsAndTheirLimits)
+{
+    // 40000 levels are accepted, 70000 are not: what counts as a level
+    // twice would pass the limit of 65535 in the accepted rows.
+    const std::string over = "more than 65535 levels\n";
+    struct Row {
+        const char *what;
+        std::string text;
+        std::string message;  // empty: accepted
+    };
+    const Row rows[] = {
+        {"an else-if chain is one level per if",
+         "void f(void) { " + repeatedText("if (x) y = 1; else ", 40000) + "y = 2; }", ""},
+        {"a chain of ?: is one level per ?", "int v = " + repeatedText("y ? 1 : ", 40000) + "0;", ""},
+        {"a call is one level above its arguments",
+         "int v = " + repeatedText("g(1, ", 40000) + "1" + repeatedText(")", 40000) + ";", ""},
+        {"a left-grouping chain is one level however long", "int v = 1" + repeatedText(" + 1 - 1", 100000) + ";", ""},
+        {"a braced list is one level", "int v = " + repeatedText("{", 40000) + "1" + repeatedText("}", 40000) + ";", ""},
+        {"operators", "int v = " + repeatedText("- ", 70000) + "1;", "f.c:1:Error [1313] expressions nested too deeply: " + over},
+        {"right operands", "int v = " + repeatedText("1 + (", 70000) + "1" + repeatedText(")", 70000) + ";",
+         "f.c:1:Error [1313] expressions nested too deeply: " + over},
+        {"statements", "void f(void) { " + repeatedText("while (x) ", 70000) + "y = 1; }",
+         "f.c:1:Error [1313] blocks and statements nested too deeply: " + over},
+        {"blocks", "void f(void) " + repeatedText("{", 70000) + repeatedText("}", 70000),
+         "f.c:1:Error [1313] blocks and statements nested too deeply: " + over},
+        {"initializer braces", "int v = " + repeatedText("{", 70000) + "1" + repeatedText("}", 70000) + ";",
+         "f.c:1:Error [1313] initializer braces nested too deeply: " + over},
+        {"256 declarators", "int " + repeatedText("*", 256) + "q;", ""},
+        {"257 declarators", "int " + repeatedText("*", 257) + "q;",
+         "f.c:1:Error [1313] declarators nested too deeply: more than 256 levels\n"},
+        {"a typedef name's declarators count",
+         "typedef int *T;\nT " + repeatedText("*", 256) + "q;",
+         "f.c:2:Error [1313] declarators nested too deeply: more than 256 levels\n"},
+        {"array and function declarators of a parameter",
+         "void f(int (*p)" + repeatedText("[1]", 256) + ");",
+         "f.c:1:Error [1313] declarators nested too deeply: more than 256 levels\n"},
+        {"a type name", "int n = sizeof(char " + repeatedText("*", 257) + ");",
+         "f.c:1:Error [1313] declarators nested too deeply: more than 256 levels\n"},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.what);
+        const int rc = parse(row.text);
+        EXPECT_EQ(output, row.message);
+        // 1313 ends the compilation at once.
+        EXPECT_EQ(rc, row.message.empty() ? 0 : -1);
+        parserFinish();
+        hlReleaseAll();
+        resetDiagnostics();
+    }
 }
 
 TEST_F(ParserTest, ErrorLimitEndsTheParse)
