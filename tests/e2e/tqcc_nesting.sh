@@ -58,7 +58,7 @@ calls_under_sizeof_inside|65000||printf "int g(int b); char s[sizeof("; p("g(", 
 calls|100000|1:Error [1313] $E|$F; printf "return "; p("g(", n); printf "1"; p(")", n); print "; }"
 comma_chain|100000||$F; printf "return (x"; p(", x", n); print "); }"
 sum_chain|100000|1:Error [1304] expression too complex: its temporary values need more than 4095 bytes|$F; printf "return x"; p(" + x", n); print "; }"
-constant_chain|100000||printf "int v = 1"; p(" + 1", n); print ";"
+constant_chain|100000||printf "int v = 1"; p(" + 0", n); print ";"
 assignments|100000|1:Error [1313] $E|$F; p("x = ", n); print "1; return x; }"
 subscripts|100000|1:Error [1313] $E|$F; printf "return "; p("a[", n); printf "0"; p("]", n); print "; }"
 blocks|100000|1:Error [1313] $S|$F; p("{", n); printf "x = 1;"; p("}", n); print " return 0; }"
