@@ -4,6 +4,7 @@
 #include "optdalvo.h"
 
 #include <new>
+#include <unordered_map>
 #include <vector>
 
 #include "instdalvo.h"
@@ -17,10 +18,56 @@
 
 namespace {
 
+// sGetRealInstruction for branch chaining, which asks it of the targets of
+// every branch in every sweep: a target is often one of a long run of labels
+// (the ends of nested statements meet at one place), and walking the run
+// for each branch would take time growing with the square of the run. The
+// answer of each record on a walk is kept; chaining removes nothing but
+// real instructions (a branch, a skip), and for each one removed the finder
+// keeps the record that followed it, where a walk that met it goes on.
+// Chaining adds no record, so the address of a removed record stays unused.
+class RealInstructionFinder {
+public:
+    OCode *find(OCode *record)
+    {
+        path_.clear();
+        OCode *r = record;
+        while (r != nullptr) {
+            auto gone = gone_.find(r);
+            if (gone != gone_.end()) {
+                r = gone->second;
+                continue;
+            }
+            if (isRealInstruction(r) || r->type == OC_EFUNCT)
+                break;
+            path_.push_back(r);
+            auto known = found_.find(r);
+            r = known != found_.end() ? known->second : r->next;
+        }
+        for (const OCode *passed : path_)
+            found_[passed] = r;
+        return r;
+    }
+    // Unlinks and frees a real instruction (removeRecord) and remembers
+    // where walks that met it go on.
+    void remove(OCode *record)
+    {
+        if (record->asmLevel != 0)
+            return;
+        gone_[record] = record->next;
+        removeRecord(record);
+    }
+
+private:
+    std::unordered_map<const OCode *, OCode *> found_;
+    std::unordered_map<const OCode *, OCode *> gone_;
+    std::vector<const OCode *> path_;
+};
+
 // t(x): the first real instruction where control goes when x is taken.
-OCode *takenInstruction(OCode *record)
+OCode *takenInstruction(OCode *record, RealInstructionFinder &finder)
 {
-    return sGetRealInstruction(sGetBranchTarget(record));
+    return finder.find(sGetBranchTarget(record));
 }
 
 bool isInst(const OCode *record, uint8_t opcode)
@@ -70,7 +117,7 @@ bool isWritingSkip(const OCode *record)
 // Rule 2 of branch chaining: p, an unconditional branch to the next word,
 // and the skip before it go. 1 when they went, 0 when the rule does not
 // apply, -1 when p branches one word back and must be left alone.
-int removeBranchToNextWord(OCode *p)
+int removeBranchToNextWord(OCode *p, RealInstructionFinder &finder)
 {
     if (p->type != OC_BRANCH || branchDistanceWithin(p, 2) != 1)
         return 0;
@@ -87,33 +134,33 @@ int removeBranchToNextWord(OCode *p)
     } else {
         s = nullptr;
     }
-    removeRecord(p);
+    finder.remove(p);
     if (s != nullptr)
-        removeRecord(s);
+        finder.remove(s);
     return 1;
 }
 
 // Applies the first chaining rule that fits p; 1 when p changed. *removed
 // tells that p went (with the skip before it, never a branch).
-int chainRecord(OCode *p, bool *removed)
+int chainRecord(OCode *p, bool *removed, RealInstructionFinder &finder)
 {
     // Records of inline assembly stay as written.
     if (p->asmLevel != 0 || !isBranchPseudoInst(p))
         return 0;
     if (isConditionalBranchPseudoInst(p)) {
-        OCode *q = takenInstruction(p);
-        if (q != nullptr && q->type == p->type && q != p && takenInstruction(q) != q) {
+        OCode *q = takenInstruction(p, finder);
+        if (q != nullptr && q->type == p->type && q != p && takenInstruction(q, finder) != q) {
             p->data.branch = q->data.branch;
             return 1;
         }
     }
-    const int went = removeBranchToNextWord(p);
+    const int went = removeBranchToNextWord(p, finder);
     if (went != 0) {
         *removed = went > 0;
         return went > 0 ? 1 : 0;
     }
-    OCode *q = takenInstruction(p);
-    if (q != nullptr && q->type == OC_BRANCH && q != p && takenInstruction(q) != q) {
+    OCode *q = takenInstruction(p, finder);
+    if (q != nullptr && q->type == OC_BRANCH && q != p && takenInstruction(q, finder) != q) {
         p->data.branch = q->data.branch;
         return 1;
     }
@@ -213,19 +260,24 @@ int chainBranches(OCode *bfunct, OCode *efunct)
         raiseOutOfMemory();
     }
     int changed = 0;
-    for (;;) {
-        int sweep = 0;
-        std::size_t kept = 0;
-        for (OCode *p : branches) {
-            bool removed = false;
-            sweep |= chainRecord(p, &removed);
-            if (!removed)
-                branches[kept++] = p;
+    try {
+        RealInstructionFinder finder;
+        for (;;) {
+            int sweep = 0;
+            std::size_t kept = 0;
+            for (OCode *p : branches) {
+                bool removed = false;
+                sweep |= chainRecord(p, &removed, finder);
+                if (!removed)
+                    branches[kept++] = p;
+            }
+            branches.resize(kept);
+            if (sweep == 0)
+                return changed;
+            changed = 1;
         }
-        branches.resize(kept);
-        if (sweep == 0)
-            return changed;
-        changed = 1;
+    } catch (const std::bad_alloc &) {
+        raiseOutOfMemory();
     }
 }
 

@@ -199,14 +199,15 @@ bool hasSingleSuccessor(const BasicBlock *block)
     return block->succ != nullptr && block->succ->next == nullptr;
 }
 
+// A block holds inline assembly before its last record: it is never
+// removed as unreachable (the block builder's rule).
 bool holdsInlineAsm(const BasicBlock *block)
 {
-    for (const OCode *oc = block->bblock;; oc = oc->next) {
+    for (const OCode *oc = block->bblock; oc != block->eblock; oc = oc->next) {
         if (oc->asmLevel != 0)
             return true;
-        if (oc == block->eblock)
-            return false;
     }
+    return false;
 }
 
 void unlinkEdge(BlockEdge *&list, BlockEdge *edge)
@@ -404,6 +405,34 @@ private:
         return it != groups_.end() ? &it->second : nullptr;
     }
 
+    // The keeper fell through into the successor, which nothing else
+    // reaches but the donor's branch: now that the branch goes to the new
+    // label, the successor's block begins at that label and takes the
+    // keeper's copy of the tail. Both blocks and their partners look again.
+    bool absorbTail(const MergeDone &done, BasicBlock *successor)
+    {
+        BasicBlock *donor = done.donor;
+        BasicBlock *keeper = done.keeper;
+        if (keeper->next != successor)
+            return false;
+        for (const OCode *oc = done.label; oc != successor->bblock; oc = oc->next) {
+            if (oc->asmLevel != 0)
+                successor->keep = 1;
+        }
+        successor->bblock = done.label;
+        keeper->eblock = done.label->prev;
+        if (keeper->keep != 0)
+            keeper->keep = keeper->prev == nullptr || holdsInlineAsm(keeper) ? 1 : 0;
+
+        Group *group = groupOf(keeper);
+        for (BasicBlock *block : {donor, keeper})
+            changed(block, group);
+        changed(successor, groupOf(successor));
+        if (donor->next != nullptr)
+            changed(donor->next, groupOf(donor->next));
+        return true;
+    }
+
     // Brings the graph up to date after a merge: the keeper splits at the
     // new label into its head and the copy of the tail, which continues at
     // the old successor, and the donor now continues at that copy. False
@@ -423,7 +452,7 @@ private:
         if (done.removedSkipped)
             return false;
         if (!stillStarts(successor, donor))
-            return false;
+            return absorbTail(done, successor);
         const int64_t nextOrder =
             keeper->next != nullptr ? keeper->next->mergeOrder : keeper->mergeOrder + 2 * kOrderGap;
         if (nextOrder - keeper->mergeOrder < 2)
@@ -441,7 +470,7 @@ private:
         if (keeper->next != nullptr)
             keeper->next->prev = tail;
         keeper->next = tail;
-        tail->keep = holdsInlineAsm(tail) ? 1 : 0;
+        tail->keep = tail->next == nullptr || holdsInlineAsm(tail) ? 1 : 0;
         keeper->keep = keeper->prev == nullptr || holdsInlineAsm(keeper) ? 1 : 0;
 
         // The keeper's edge to the successor is now the tail's.

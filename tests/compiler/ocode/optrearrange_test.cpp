@@ -4,6 +4,7 @@
 #include <gmock/gmock.h>
 
 #include <algorithm>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -92,13 +93,45 @@ protected:
         return ListBuilder::lines(f, true);
     }
 
+    // The graph as lines that do not depend on the order of the edges: per
+    // block the places of its first and last record among the function's
+    // records, its keep flag, and the first records' places of its
+    // successors and of its predecessors, each in ascending order.
+    static Lines shape(const BasicBlock *blocks, const OCode *bfunct)
+    {
+        std::map<const OCode *, int> place;
+        int n = 0;
+        for (const OCode *r = bfunct; r != nullptr && r->type != OC_END; r = r->next)
+            place[r] = n++;
+        auto ends = [&place](const BlockEdge *edges) {
+            std::vector<int> at;
+            for (const BlockEdge *e = edges; e != nullptr; e = e->next)
+                at.push_back(place.at(e->node->bblock));
+            std::sort(at.begin(), at.end());
+            std::string text;
+            for (int i : at)
+                text += " " + std::to_string(i);
+            return text;
+        };
+        Lines result;
+        for (const BasicBlock *b = blocks; b != nullptr; b = b->next) {
+            result.push_back(std::to_string(place.at(b->bblock)) + ".." + std::to_string(place.at(b->eblock)) +
+                             " keep " + std::to_string(b->keep) + " ->" + ends(b->succ) + " <-" + ends(b->pred));
+        }
+        return result;
+    }
+
     // Tail merging as the optimizer runs it: every merge in one call, the
-    // graph kept up to date across them.
+    // graph kept up to date across them. The graph it leaves is the one a
+    // new build makes.
     Lines mergedAtOnce(const Lines &text, int *merges = nullptr)
     {
         OCode *f = prepared(text);
         BasicBlock *blocks = buildBasicBlocks(f, efunctOf(f));
         const int made = mergeAllTails(&blocks, f, efunctOf(f));
+        BasicBlock *rebuilt = buildBasicBlocks(f, efunctOf(f));
+        EXPECT_EQ(shape(blocks, f), shape(rebuilt, f)) << ListBuilder::show(ListBuilder::lines(f, true));
+        freeBasicBlocks(rebuilt);
         freeBasicBlocks(blocks);
         if (merges != nullptr)
             *merges = made;
@@ -227,27 +260,32 @@ TEST_F(RearrangeTest, CommonTailsAreKeptOnce)
 // conditional branches to a few labels, skips, returns, two-word moves and
 // short runs of a few instructions, so that many blocks share tails): every
 // merge at once leaves the same records as merging a step at a time with the
-// graph built anew after each. Fixed seeds, so a failure repeats.
+// graph built anew after each. Fixed seeds, so a failure repeats. The seeds
+// past 300 take from 2 to 10 labels, so that some are reached by one branch
+// alone, and put labels that nothing reaches in the runs.
 TEST_F(RearrangeTest, MergingAtOnceMatchesMergingStepByStep)
 {
     const std::vector<std::string> runs[] = {
         {"movlw 1", "movwf x, 0"}, {"movlw 2", "movwf x, 0"}, {"clrf y, 0"}, {"movwf x, 0"},
         {"movff y", "word2 far1"}, {"movff z", "word2 far1"}, {"incf x, 1, 0"}, {"movlw 1"},
     };
-    const char *labels[] = {"A", "B", "C", "D", "E"};
+    const char *labels[] = {"A", "B", "C", "D", "E", "F", "G", "H", "I", "J"};
     int totalMerges = 0;
     int mergedAgain = 0;
-    for (unsigned seed = 1; seed <= 300; ++seed) {
+    for (unsigned seed = 1; seed <= 600; ++seed) {
         unsigned state = seed;
         auto next = [&state](unsigned n) {
             state = state * 1103515245u + 12345u;
             return (state >> 16) % n;
         };
+        const bool wide = seed > 300;
+        const unsigned labelCount = wide ? 2 + next(9) : 5;
         Lines input;
-        std::vector<bool> placed(5, false);
+        std::vector<bool> placed(labelCount, false);
         const unsigned blocks = 2 + next(40);
+        int unreached = 0;
         for (unsigned b = 0; b < blocks; ++b) {
-            const unsigned label = next(5);
+            const unsigned label = next(labelCount);
             if (!placed[label] && next(3) == 0) {
                 input.push_back(std::string("OC_LABEL: ") + labels[label]);
                 placed[label] = true;
@@ -255,10 +293,12 @@ TEST_F(RearrangeTest, MergingAtOnceMatchesMergingStepByStep)
             for (unsigned k = next(3); k > 0; --k) {
                 const std::vector<std::string> &run = runs[next(8)];
                 input.insert(input.end(), run.begin(), run.end());
+                if (wide && next(3) == 0)
+                    input.push_back("OC_LABEL: U" + std::to_string(unreached++));
             }
             switch (next(7)) {
             case 0:
-                input.push_back(std::string("OC_BZ ") + labels[next(5)]);
+                input.push_back(std::string("OC_BZ ") + labels[next(labelCount)]);
                 break;
             case 1:
                 input.push_back("btfsc x, 0, 0");
@@ -269,11 +309,11 @@ TEST_F(RearrangeTest, MergingAtOnceMatchesMergingStepByStep)
             case 3:
                 break;
             default:
-                input.push_back(std::string("OC_BRANCH ") + labels[next(5)]);
+                input.push_back(std::string("OC_BRANCH ") + labels[next(labelCount)]);
                 break;
             }
         }
-        for (unsigned label = 0; label < 5; ++label) {
+        for (unsigned label = 0; label < labelCount; ++label) {
             if (!placed[label]) {
                 input.push_back(std::string("OC_LABEL: ") + labels[label]);
                 input.push_back("return 0");
@@ -293,8 +333,8 @@ TEST_F(RearrangeTest, MergingAtOnceMatchesMergingStepByStep)
         mergedAgain += steps > 1 ? 1 : 0;
     }
     // The functions do merge, many of them several times.
-    EXPECT_GT(totalMerges, 150);
-    EXPECT_GT(mergedAgain, 30);
+    EXPECT_GT(totalMerges, 300);
+    EXPECT_GT(mergedAgain, 60);
 }
 
 // A call through a pointer puts its stub, its RCALL and the stack release
