@@ -113,11 +113,15 @@ struct BasicBlock {
     BasicBlock *prev;
     // Tail merging's bookkeeping: the block's place in the order of the
     // blocks, the order of the partner where its last search ended, whether
-    // it must look for a partner again, and whether at all of them.
+    // it must look for a partner again, and whether at all of them; and
+    // where a walk back from mergeRunFrom over records that are neither
+    // instructions nor inline assembly stopped (null: not walked yet).
     int64_t mergeOrder;
     int64_t mergeStop;
     uint8_t mergeDirty;
     uint8_t mergeFull;
+    OCode *mergeRunFrom;
+    OCode *mergeRunStop;
 };
 
 // Block and edge records, zero-filled, from pools that serve a freed record

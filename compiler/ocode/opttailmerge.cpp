@@ -52,10 +52,44 @@ struct MergeDone {
     BasicBlock *donor;
     BasicBlock *keeper;
     OCode *label;
+    OCode *keeperRunStop;   // where the walk from the keeper's walkStart ended
     bool labelAtKeeperStart;
     bool removedFirstRecord;
     bool removedSkipped;
 };
+
+// Where the backward walk over a block's tail starts: before its last
+// record when that is an unconditional branch, else at its last record.
+OCode *walkStart(const BasicBlock *block)
+{
+    return isUnconditionalBranchInst(block->eblock) ? block->eblock->prev : block->eblock;
+}
+
+// The first record at or before `from` (in the block, which starts after
+// `boundary`) that is a real instruction or of inline assembly, or the
+// boundary. The walk from a block's start is kept in the block: the ends of
+// nested statements leave long runs of labels at the end of a block, which
+// the block's every pairing would walk again.
+OCode *skipRun(BasicBlock *block, OCode *from, const OCode *boundary)
+{
+    if (block->mergeRunFrom == from && from != nullptr)
+        return block->mergeRunStop;
+    OCode *r = from;
+    while (r != boundary && r->asmLevel == 0 && !isRealInstruction(r))
+        r = r->prev;
+    if (from == walkStart(block)) {
+        block->mergeRunFrom = from;
+        block->mergeRunStop = r;
+    }
+    return r;
+}
+
+// The block's records changed: its walk is not known any more.
+void forgetRun(BasicBlock *block)
+{
+    block->mergeRunFrom = nullptr;
+    block->mergeRunStop = nullptr;
+}
 
 // One pair of blocks C (`block`) and a later D (`block2`) with the same
 // single successor.
@@ -88,9 +122,18 @@ Outcome mergePair(BasicBlock *block, BasicBlock *block2, MergeDone *done)
 
     // Back over the common instructions. A record of inline assembly ends
     // them: the donor's copy could not be removed while its branch went to
-    // the keeper's, so the code would run twice.
+    // the keeper's, so the code would run twice. (So a merge never moves a
+    // record of inline assembly but the keeper's last.) The loop first
+    // passes a's records that are not instructions, then b's: the blocks
+    // keep where those walks end.
     const OCode *beforeDonor = donor->bblock->prev;
     const OCode *beforeKeeper = keeper->bblock->prev;
+    OCode *donorStop = skipRun(donor, a, beforeDonor);
+    if (b->asmLevel == 0) {
+        a = donorStop;
+        if (a != beforeDonor && a->asmLevel == 0)
+            b = skipRun(keeper, b, beforeKeeper);
+    }
     while (a != beforeDonor && b != beforeKeeper) {
         if (a->asmLevel != 0 || b->asmLevel != 0)
             break;
@@ -107,7 +150,10 @@ Outcome mergePair(BasicBlock *block, BasicBlock *block2, MergeDone *done)
         a = a->prev;
         b = b->prev;
     }
-    if (sGetRealInstruction(a) == sGetPrevRealInstruction(donor->eblock))
+    OCode *lastBeforeBranch = donorStop != beforeDonor && isRealInstruction(donorStop)
+                                  ? donorStop
+                                  : sGetPrevRealInstruction(donor->eblock);
+    if (sGetRealInstruction(a) == lastBeforeBranch)
         return Outcome::NextPartner;
 
     // The common tails start at r and s; a two-word instruction is never
@@ -123,6 +169,7 @@ Outcome mergePair(BasicBlock *block, BasicBlock *block2, MergeDone *done)
 
     done->donor = donor;
     done->keeper = keeper;
+    done->keeperRunStop = skipRun(keeper, walkStart(keeper), beforeKeeper);
     done->labelAtKeeperStart = s == keeper->bblock;
     done->removedFirstRecord = r == donor->bblock;
     done->removedSkipped = r == sGetRealInstruction(donor->bblock) && isSkipInst(sGetPrevRealInstruction(r)) != 0;
@@ -415,14 +462,30 @@ private:
         BasicBlock *keeper = done.keeper;
         if (keeper->next != successor)
             return false;
-        for (const OCode *oc = done.label; oc != successor->bblock; oc = oc->next) {
-            if (oc->asmLevel != 0)
-                successor->keep = 1;
-        }
+        // The records that move hold no inline assembly (the merge walked
+        // them all), so the successor's keep flag stays; the keeper's may
+        // drop when a record of inline assembly becomes its last.
+        OCode *oldStart = successor->bblock;
         successor->bblock = done.label;
         keeper->eblock = done.label->prev;
         if (keeper->keep != 0)
             keeper->keep = keeper->prev == nullptr || holdsInlineAsm(keeper) ? 1 : 0;
+        // The successor's walk went back to its old start: it goes on over
+        // the keeper's records it took, where the keeper's walk ended (the
+        // keeper fell through, so that walk started at its last record,
+        // just before the successor's old start).
+        OCode *start = walkStart(successor);
+        if (successor->mergeRunFrom != start || successor->mergeRunStop == oldStart->prev) {
+            OCode *stop = start;
+            while (stop != oldStart->prev && stop->asmLevel == 0 && !isRealInstruction(stop))
+                stop = stop->prev;
+            if (stop == oldStart->prev)
+                stop = done.keeperRunStop;
+            successor->mergeRunFrom = start;
+            successor->mergeRunStop = stop;
+        }
+        forgetRun(keeper);
+        forgetRun(donor);
 
         Group *group = groupOf(keeper);
         for (BasicBlock *block : {donor, keeper})
@@ -470,8 +533,16 @@ private:
         if (keeper->next != nullptr)
             keeper->next->prev = tail;
         keeper->next = tail;
-        tail->keep = tail->next == nullptr || holdsInlineAsm(tail) ? 1 : 0;
-        keeper->keep = keeper->prev == nullptr || holdsInlineAsm(keeper) ? 1 : 0;
+        // Of the records that move, only the last may be of inline assembly
+        // (the merge walked all the others), and a block's last record does
+        // not count for its keep flag. The tail's walk is the keeper's.
+        tail->keep = tail->next == nullptr ? 1 : 0;
+        if (keeper->keep != 0)
+            keeper->keep = keeper->prev == nullptr || holdsInlineAsm(keeper) ? 1 : 0;
+        tail->mergeRunFrom = keeper->mergeRunFrom;
+        tail->mergeRunStop = keeper->mergeRunStop;
+        forgetRun(keeper);
+        forgetRun(donor);
 
         // The keeper's edge to the successor is now the tail's.
         tail->succ = keeper->succ;
