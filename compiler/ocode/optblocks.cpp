@@ -112,7 +112,7 @@ void freeEdges(BlockEdge *edge)
     }
 }
 
-void pushEdge(BlockEdge *&list, BasicBlock *node)
+BlockEdge *pushEdge(BlockEdge *&list, BasicBlock *node)
 {
     BlockEdge *edge = allocBlockEdge();
     edge->node = node;
@@ -120,6 +120,7 @@ void pushEdge(BlockEdge *&list, BasicBlock *node)
     if (list != nullptr)
         list->prev = edge;
     list = edge;
+    return edge;
 }
 
 // The blocks of a function by their first records, in ascending seq: the
@@ -267,8 +268,21 @@ BasicBlock *newBasicBlock(BasicBlock *blocks, OCode *first)
 
 void addBlockEdge(BasicBlock *from, BasicBlock *to)
 {
-    pushEdge(from->succ, to);
-    pushEdge(to->pred, from);
+    BlockEdge *out = pushEdge(from->succ, to);
+    BlockEdge *in = pushEdge(to->pred, from);
+    out->twin = in;
+    in->twin = out;
+}
+
+void unlinkBlockEdge(BlockEdge *&list, BlockEdge *edge)
+{
+    if (edge->prev != nullptr)
+        edge->prev->next = edge->next;
+    else
+        list = edge->next;
+    if (edge->next != nullptr)
+        edge->next->prev = edge->prev;
+    freeBlockEdge(edge);
 }
 
 BasicBlock *buildBasicBlocks(OCode *bfunct, OCode *efunct)

@@ -252,7 +252,29 @@ TEST_F(RearrangeTest, CommonTailsAreKeptOnce)
            "OC_BRANCH L", "OC_LABEL: B", "clrf w, 0", "movwf x, 0", "OC_BRANCH L", "OC_LABEL: L", "return 0"},
           {"OC_BZ A", "OC_BZ B", "clrf z, 0", "OC_BRANCH @7", "OC_LABEL: A", "clrf y, 0", "OC_LABEL",
            "OC_BRANCH @11", "OC_LABEL: B", "clrf w, 0", "OC_LABEL", "movwf x, 0", "OC_BRANCH L", "OC_LABEL: L",
-           "return 0"}}},
+           "return 0"}},
+         // "if (y) x = 1; else" three times, then "x = 2;": each merge leaves
+         // the place after the last block reached by the donor's branch alone,
+         // so that block begins at the new label from then on.
+         {"a chain of if and else",
+          {"OC_BZ E1", "movlw 1", "movwf x, 0", "clrf z, 0", "OC_BRANCH L1", "OC_LABEL: E1", "OC_BZ E2", "movlw 1",
+           "movwf x, 0", "clrf z, 0", "OC_BRANCH L2", "OC_LABEL: E2", "OC_BZ E3", "movlw 1", "movwf x, 0", "clrf z, 0",
+           "OC_BRANCH L3", "OC_LABEL: E3", "movlw 2", "movwf x, 0", "clrf z, 0", "OC_LABEL: L3", "OC_LABEL: L2",
+           "OC_LABEL: L1", "return 0"},
+          {"OC_BZ E1", "movlw 1", "OC_BRANCH @16", "OC_LABEL: E1", "OC_BZ E2", "movlw 1", "OC_BRANCH @15",
+           "OC_LABEL: E2", "OC_BZ E3", "movlw 1", "OC_BRANCH @14", "OC_LABEL: E3", "movlw 2", "OC_LABEL", "OC_LABEL",
+           "OC_LABEL", "movwf x, 0", "clrf z, 0", "OC_LABEL: L3", "OC_LABEL: L2", "OC_LABEL: L1", "return 0"}},
+         // "r = y || y || y": blocks of nothing but labels and a branch to one
+         // place, none of which can merge.
+         {"a chain of or",
+          {"movf y, 1, 0", "OC_BNZ T", "tstfsz z, 0", "OC_LABEL: U1", "OC_BRANCH T", "movf y, 1, 0", "OC_BNZ T",
+           "tstfsz z, 0", "OC_LABEL: U2", "OC_LABEL: V2", "OC_BRANCH T", "movf y, 1, 0", "OC_BNZ T", "tstfsz z, 0",
+           "OC_LABEL: U3", "OC_LABEL: V3", "OC_BRANCH T", "movlw 0", "OC_BRANCH W", "OC_LABEL: T", "movlw 1",
+           "OC_LABEL: W", "movwf x, 0", "return 0"},
+          {"movf y, 1, 0", "OC_BNZ T", "tstfsz z, 0", "OC_LABEL: U1", "OC_BRANCH T", "movf y, 1, 0", "OC_BNZ T",
+           "tstfsz z, 0", "OC_LABEL: U2", "OC_LABEL: V2", "OC_BRANCH T", "movf y, 1, 0", "OC_BNZ T", "tstfsz z, 0",
+           "OC_LABEL: U3", "OC_LABEL: V3", "OC_BRANCH T", "movlw 0", "OC_BRANCH W", "OC_LABEL: T", "movlw 1",
+           "OC_LABEL: W", "movwf x, 0", "return 0"}}},
         [this](const Lines &input) { return mergedBothWays(input); });
 }
 
@@ -262,39 +284,52 @@ TEST_F(RearrangeTest, CommonTailsAreKeptOnce)
 // merge at once leaves the same records as merging a step at a time with the
 // graph built anew after each. Fixed seeds, so a failure repeats. The seeds
 // past 300 take from 2 to 10 labels, so that some are reached by one branch
-// alone, and put labels that nothing reaches in the runs.
+// alone, and put labels that nothing reaches in the runs; those past 600
+// make functions of up to 120 blocks (groups of many blocks that continue
+// at one place), most beginning with a label, with records of inline
+// assembly here and there.
 TEST_F(RearrangeTest, MergingAtOnceMatchesMergingStepByStep)
 {
     const std::vector<std::string> runs[] = {
         {"movlw 1", "movwf x, 0"}, {"movlw 2", "movwf x, 0"}, {"clrf y, 0"}, {"movwf x, 0"},
         {"movff y", "word2 far1"}, {"movff z", "word2 far1"}, {"incf x, 1, 0"}, {"movlw 1"},
+        {"asm movwf x, 0"},
     };
     const char *labels[] = {"A", "B", "C", "D", "E", "F", "G", "H", "I", "J"};
     int totalMerges = 0;
     int mergedAgain = 0;
-    for (unsigned seed = 1; seed <= 600; ++seed) {
+    for (unsigned seed = 1; seed <= 900; ++seed) {
         unsigned state = seed;
         auto next = [&state](unsigned n) {
             state = state * 1103515245u + 12345u;
             return (state >> 16) % n;
         };
         const bool wide = seed > 300;
+        const bool large = seed > 600;
         const unsigned labelCount = wide ? 2 + next(9) : 5;
         Lines input;
         std::vector<bool> placed(labelCount, false);
-        const unsigned blocks = 2 + next(40);
+        const unsigned blocks = 2 + next(large ? 120 : 40);
         int unreached = 0;
         for (unsigned b = 0; b < blocks; ++b) {
             const unsigned label = next(labelCount);
             if (!placed[label] && next(3) == 0) {
                 input.push_back(std::string("OC_LABEL: ") + labels[label]);
                 placed[label] = true;
+            } else if (large && next(4) != 0) {
+                // Most blocks begin with a label, as the code generator's do.
+                input.push_back("OC_LABEL: U" + std::to_string(unreached++));
             }
             for (unsigned k = next(3); k > 0; --k) {
-                const std::vector<std::string> &run = runs[next(8)];
+                const std::vector<std::string> &run = runs[next(large ? 9 : 8)];
                 input.insert(input.end(), run.begin(), run.end());
                 if (wide && next(3) == 0)
-                    input.push_back("OC_LABEL: U" + std::to_string(unreached++));
+                    input.push_back(std::string(large && next(8) == 0 ? "asm " : "") + "OC_LABEL: U" +
+                                    std::to_string(unreached++));
+            }
+            if (large && next(12) == 0) {
+                input.push_back(std::string("asm OC_BRANCH ") + labels[next(labelCount)]);
+                continue;
             }
             switch (next(7)) {
             case 0:
@@ -333,8 +368,8 @@ TEST_F(RearrangeTest, MergingAtOnceMatchesMergingStepByStep)
         mergedAgain += steps > 1 ? 1 : 0;
     }
     // The functions do merge, many of them several times.
-    EXPECT_GT(totalMerges, 300);
-    EXPECT_GT(mergedAgain, 60);
+    EXPECT_GT(totalMerges, 900);
+    EXPECT_GT(mergedAgain, 150);
 }
 
 // A call through a pointer puts its stub, its RCALL and the stack release
