@@ -476,8 +476,9 @@ TEST_F(PcodellTest, AppendingListsKeepsTheirOrder)
     forward.clear();
     for (PcodellList *item = one; item != nullptr; item = item->next) {
         forward.push_back(item->tree->pos.line);
-        if (item->next != nullptr)
+        if (item->next != nullptr) {
             EXPECT_EQ(item->next->prev, item);
+        }
     }
     EXPECT_EQ(forward, (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8, 9}));
     freePcodellList(one);
