@@ -67,6 +67,7 @@ OCode *sGetPrevRealInstruction(OCode *record);
 
 struct BasicBlock;
 struct TailMergeMember;
+struct TailMergeGroup;
 
 // One end of an edge; an edge from A to B is one record in A's succ list
 // naming B and one in B's pred list naming A, each the other's twin (so a
@@ -115,13 +116,14 @@ struct BasicBlock {
     WregState wregOut;
     BasicBlock *next;   // blocks in ascending seq of bblock
     BasicBlock *prev;
-    // Tail merging's place of the block in the order of the blocks and its
-    // record among the partners (mergeAllTails only; null when it has
-    // none), and where a walk back from mergeRunFrom over records that are
-    // neither instructions nor inline assembly stopped (null: not walked
-    // yet).
+    // Tail merging's place of the block in the order of the blocks, its
+    // record among the partners and the group of the blocks that continue
+    // alone at it (mergeAllTails only; null when it has none), and where a
+    // walk back from mergeRunFrom over records that are neither
+    // instructions nor inline assembly stopped (null: not walked yet).
     int64_t mergeOrder;
     TailMergeMember *mergeMember;
+    TailMergeGroup *mergeGroup;
     OCode *mergeRunFrom;
     OCode *mergeRunStop;
 };

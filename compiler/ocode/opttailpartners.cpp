@@ -23,10 +23,10 @@
 //   instruction before D's last record: "next partner".
 // - Any other C tries every partner.
 //
-// So a search tries its special partners and those whose key matches (by
-// the key of the instruction; a collision only costs a try), in order, and
-// the first of those that answers more than "next partner" is the one a
-// search of every partner finds.
+// So a search in a large group tries its special partners and those whose
+// key matches (by the key of the instruction; a collision only costs a
+// try), in order, and the first of those that answers more than "next
+// partner" is the one a search of every partner finds.
 #include "opttailpartners.h"
 
 #include <algorithm>
@@ -35,6 +35,40 @@
 #include "lifepool.h"
 #include "olayer.h"
 #include "tqassert.h"
+
+// A group of more members than this when the graph is indexed keeps the
+// sets of a large group (groups only shrink: a merge moves two members out
+// and one in).
+constexpr std::size_t kSmallGroup = 8;
+
+struct TailMergeGroup {
+    bool large = false;
+    // A small group: its members in ascending order.
+    std::vector<BasicBlock *> members;
+    // A large group: its members by order, the partners special to a
+    // searching donor and to a searching keeper, the members by the key of
+    // their stop and of their inner record, and the searched members by
+    // what they must hear of, and by where they stopped: (stop, order).
+    std::map<MergeOrder, BasicBlock *> byOrder;
+    std::set<MergeOrder> specialA;
+    std::set<MergeOrder> specialB;
+    std::unordered_map<uint64_t, std::set<MergeOrder>> byStop;
+    std::unordered_map<uint64_t, std::set<MergeOrder>> byInner;
+    std::map<std::pair<uint8_t, uint64_t>, std::set<std::pair<MergeOrder, MergeOrder>>> wants;
+    std::set<std::pair<MergeOrder, MergeOrder>> stopped;
+
+    // The member of that order, or null.
+    BasicBlock *at(MergeOrder order) const
+    {
+        if (large) {
+            auto it = byOrder.find(order);
+            return it != byOrder.end() ? it->second : nullptr;
+        }
+        auto it = std::lower_bound(members.begin(), members.end(), order,
+                                   [](const BasicBlock *b, MergeOrder o) { return b->mergeOrder < o; });
+        return it != members.end() && (*it)->mergeOrder == order ? *it : nullptr;
+    }
+};
 
 namespace {
 
@@ -139,6 +173,9 @@ bool hasSingleSuccessor(const BasicBlock *block)
 
 } // namespace
 
+PartnerIndex::PartnerIndex() = default;
+PartnerIndex::~PartnerIndex() = default;
+
 void PartnerIndex::reset()
 {
     records_.clear();
@@ -160,25 +197,43 @@ TailMergeMember &PartnerIndex::member(BasicBlock *block)
     return *block->mergeMember;
 }
 
+TailMergeGroup &PartnerIndex::groupAt(BasicBlock *successor, bool large)
+{
+    if (successor->mergeGroup == nullptr) {
+        groups_.emplace_back(new TailMergeGroup());
+        successor->mergeGroup = groups_.back().get();
+        successor->mergeGroup->large = large;
+    }
+    return *successor->mergeGroup;
+}
+
 void PartnerIndex::index(BasicBlock *blocks, MergeOrder gap)
 {
-    reset();
-    MergeOrder order = 0;
-    for (BasicBlock *block = blocks; block != nullptr; block = block->next) {
-        order += gap;
-        block->mergeOrder = order;
-        block->mergeMember = nullptr;
-    }
-    // A block alone in its group has no partner and is no one's partner
-    // until a merge changes it or its group, which makes its record then.
-    for (BasicBlock *block = blocks; block != nullptr; block = block->next) {
-        if (!hasSingleSuccessor(block))
-            continue;
-        int alone = 0;
-        for (const BlockEdge *e = block->succ->node->pred; e != nullptr && alone < 2; e = e->next)
-            alone += hasSingleSuccessor(e->node) ? 1 : 0;
-        if (alone >= 2)
-            changed(block);
+    try {
+        reset();
+        MergeOrder order = 0;
+        for (BasicBlock *block = blocks; block != nullptr; block = block->next) {
+            order += gap;
+            block->mergeOrder = order;
+            block->mergeMember = nullptr;
+            block->mergeGroup = nullptr;
+        }
+        // A block alone at its place has no partner and is no one's partner
+        // until a merge changes it or its place, which makes its record then.
+        for (BasicBlock *place = blocks; place != nullptr; place = place->next) {
+            std::size_t alone = 0;
+            for (const BlockEdge *e = place->pred; e != nullptr; e = e->next)
+                alone += hasSingleSuccessor(e->node) ? 1 : 0;
+            if (alone < 2)
+                continue;
+            groupAt(place, alone > kSmallGroup);
+            for (BlockEdge *e = place->pred; e != nullptr; e = e->next) {
+                if (hasSingleSuccessor(e->node))
+                    changed(e->node);
+            }
+        }
+    } catch (const std::bad_alloc &) {
+        raiseOutOfMemory();
     }
 }
 
@@ -186,23 +241,27 @@ void PartnerIndex::add(BasicBlock *block, MergeOrder order)
 {
     block->mergeOrder = order;
     block->mergeMember = nullptr;
+    block->mergeGroup = nullptr;
     changed(block);
-}
-
-void PartnerIndex::profile(TailMergeMember &m)
-{
-    m.profile = profileOf(m.block);
-    m.kind = kindOf(m.profile);
-    m.fixedNext = false;
 }
 
 void PartnerIndex::join(TailMergeMember &m)
 {
+    m.kind = SearchKind::Plain;
+    m.fixedNext = false;
     if (!hasSingleSuccessor(m.block))
         return;
-    m.group = m.block->succ->node;
-    Group &g = groups_[m.group];
-    g.members.emplace(m.order, m.block);
+    TailMergeGroup &g = groupAt(m.block->succ->node, false);
+    m.group = &g;
+    if (!g.large) {
+        auto at = std::lower_bound(g.members.begin(), g.members.end(), m.order,
+                                   [](const BasicBlock *b, MergeOrder o) { return b->mergeOrder < o; });
+        g.members.insert(at, m.block);
+        return;
+    }
+    m.profile = profileOf(m.block);
+    m.kind = kindOf(m.profile);
+    g.byOrder.emplace(m.order, m.block);
     const BlockProfile &p = m.profile;
     if (isSpecialA(p))
         g.specialA.insert(m.order);
@@ -218,8 +277,17 @@ void PartnerIndex::leave(TailMergeMember &m)
 {
     if (m.group == nullptr)
         return;
-    Group &g = groups_[m.group];
-    g.members.erase(m.order);
+    TailMergeGroup &g = *m.group;
+    m.group = nullptr;
+    if (!g.large) {
+        auto at = std::lower_bound(g.members.begin(), g.members.end(), m.order,
+                                   [](const BasicBlock *b, MergeOrder o) { return b->mergeOrder < o; });
+        if (at != g.members.end() && *at == m.block)
+            g.members.erase(at);
+        tellEarlier(g, m);
+        return;
+    }
+    g.byOrder.erase(m.order);
     g.specialA.erase(m.order);
     g.specialB.erase(m.order);
     const BlockProfile &p = m.profile;
@@ -227,25 +295,34 @@ void PartnerIndex::leave(TailMergeMember &m)
         g.byStop[p.stopKey].erase(m.order);
     if (p.innerReal)
         g.byInner[p.innerKey].erase(m.order);
-    m.group = nullptr;
     // The members whose search stopped at it look past it.
     std::vector<MergeOrder> told;
     for (auto it = g.stopped.lower_bound({m.order, INT64_MIN}); it != g.stopped.end() && it->first == m.order; ++it)
         told.push_back(it->second);
     for (MergeOrder order : told) {
-        auto member = g.members.find(order);
-        if (member != g.members.end())
-            tell(*member->second->mergeMember, m.order);
+        if (BasicBlock *block = g.at(order))
+            tell(*block->mergeMember, m.order);
+    }
+}
+
+// In a small group: the members before m whose search went as far as m.
+void PartnerIndex::tellEarlier(TailMergeGroup &g, const TailMergeMember &m)
+{
+    for (BasicBlock *block : g.members) {
+        if (block->mergeOrder >= m.order)
+            break;
+        if (block->mergeMember->stop >= m.order)
+            tell(*block->mergeMember, m.order);
     }
 }
 
 void PartnerIndex::registerWants(TailMergeMember &m)
 {
     unregisterWants(m);
-    if (m.group == nullptr)
+    if (m.group == nullptr || !m.group->large)
         return;
-    Group &g = groups_[m.group];
-    m.wantGroup = m.group;
+    TailMergeGroup &g = *m.group;
+    m.wantGroup = &g;
     m.wantStop = m.stop;
     switch (m.kind) {
     case SearchKind::Plain:
@@ -277,7 +354,7 @@ void PartnerIndex::unregisterWants(TailMergeMember &m)
 {
     if (m.wantGroup == nullptr)
         return;
-    Group &g = groups_[m.wantGroup];
+    TailMergeGroup &g = *m.wantGroup;
     for (const auto &want : m.wants) {
         auto set = g.wants.find(want);
         if (set != g.wants.end())
@@ -313,14 +390,17 @@ void PartnerIndex::changed(BasicBlock *block)
         TailMergeMember &m = member(block);
         unregisterWants(m);
         leave(m);
-        profile(m);
         join(m);
         markDirty(m, true);
         if (m.group == nullptr)
             return;
+        TailMergeGroup &g = *m.group;
+        if (!g.large) {
+            tellEarlier(g, m);
+            return;
+        }
         // The members before it whose search went past it and must hear of
         // a partner like it.
-        Group &g = groups_[m.group];
         std::vector<MergeOrder> told;
         for (const auto &offer : offersOf(m.profile)) {
             auto set = g.wants.find(offer);
@@ -331,8 +411,10 @@ void PartnerIndex::changed(BasicBlock *block)
                     told.push_back(it->second);
             }
         }
+        std::sort(told.begin(), told.end());
+        told.erase(std::unique(told.begin(), told.end()), told.end());
         for (MergeOrder order : told)
-            tell(*g.members.at(order)->mergeMember, m.order);
+            tell(*g.at(order)->mergeMember, m.order);
     } catch (const std::bad_alloc &) {
         raiseOutOfMemory();
     }
@@ -343,7 +425,7 @@ BasicBlock *PartnerIndex::nextDirty()
     while (!dirty_.empty()) {
         const auto top = dirty_.top();
         dirty_.pop();
-        TailMergeMember &m = member(top.second);
+        TailMergeMember &m = *top.second->mergeMember;
         if (!m.dirty || m.order != top.first)
             continue;
         m.dirty = false;
@@ -352,22 +434,32 @@ BasicBlock *PartnerIndex::nextDirty()
     return nullptr;
 }
 
-bool PartnerIndex::searchFrom(TailMergeMember &m, Group &g, MergeOrder from, MergeDone *done)
+bool PartnerIndex::searchFrom(TailMergeMember &m, TailMergeGroup &g, MergeOrder from, MergeDone *done)
 {
     // 1 after a merge, -1 when the partner ends the search, 0 to go on.
-    auto attempt = [&m, &g, done](MergeOrder order) {
-        const MergeOutcome outcome = mergePair(m.block, g.members.at(order), done);
+    auto attempt = [&m, done](BasicBlock *partner) {
+        const MergeOutcome outcome = mergePair(m.block, partner, done);
         if (outcome == MergeOutcome::Merged)
             return 1;
         if (outcome == MergeOutcome::NextBlock) {
-            m.stop = order;
+            m.stop = partner->mergeOrder;
             return -1;
         }
         return 0;
     };
-    auto among = [&attempt](const std::set<MergeOrder> *a, const std::set<MergeOrder> *b, MergeOrder at) {
+    if (!g.large) {
+        auto it = std::lower_bound(g.members.begin(), g.members.end(), from,
+                                   [](const BasicBlock *b, MergeOrder o) { return b->mergeOrder < o; });
+        for (; it != g.members.end(); ++it) {
+            const int result = attempt(*it);
+            if (result != 0)
+                return result > 0;
+        }
+        return false;
+    }
+    auto among = [&attempt, &g](const std::set<MergeOrder> *a, const std::set<MergeOrder> *b, MergeOrder at) {
         for (MergeOrder order = firstFrom(a, b, at); order != kToTheEnd; order = firstFrom(a, b, order + 1)) {
-            const int result = attempt(order);
+            const int result = attempt(g.byOrder.at(order));
             if (result != 0)
                 return result > 0;
         }
@@ -389,8 +481,8 @@ bool PartnerIndex::searchFrom(TailMergeMember &m, Group &g, MergeOrder from, Mer
     case SearchKind::DonorFixed:
         if (!m.fixedNext) {
             // Up to the first partner that answers as all the others do.
-            for (auto it = g.members.lower_bound(from); it != g.members.end(); ++it) {
-                const int result = attempt(it->first);
+            for (auto it = g.byOrder.lower_bound(from); it != g.byOrder.end(); ++it) {
+                const int result = attempt(it->second);
                 if (result != 0)
                     return result > 0;
                 if (!isSpecialA(it->second->mergeMember->profile)) {
@@ -406,8 +498,8 @@ bool PartnerIndex::searchFrom(TailMergeMember &m, Group &g, MergeOrder from, Mer
     case SearchKind::Plain:
         break;
     }
-    for (auto it = g.members.lower_bound(from); it != g.members.end(); ++it) {
-        const int result = attempt(it->first);
+    for (auto it = g.byOrder.lower_bound(from); it != g.byOrder.end(); ++it) {
+        const int result = attempt(it->second);
         if (result != 0)
             return result > 0;
     }
@@ -420,7 +512,7 @@ bool PartnerIndex::search(BasicBlock *block, MergeDone *done)
         TailMergeMember &m = member(block);
         if (m.group == nullptr)
             return false;
-        Group &g = groups_[m.group];
+        TailMergeGroup &g = *m.group;
         std::vector<MergeOrder> changedPartners;
         changedPartners.swap(m.pending);
         MergeOrder from = m.order + 1;
@@ -435,10 +527,10 @@ bool PartnerIndex::search(BasicBlock *block, MergeDone *done)
                     stopChanged = true;
                 if (order >= stop)
                     break;
-                auto partner = g.members.find(order);
-                if (partner == g.members.end())
+                BasicBlock *partner = g.at(order);
+                if (partner == nullptr)
                     continue;
-                const MergeOutcome outcome = mergePair(block, partner->second, done);
+                const MergeOutcome outcome = mergePair(block, partner, done);
                 if (outcome == MergeOutcome::Merged)
                     return true;
                 if (outcome == MergeOutcome::NextBlock) {

@@ -3,16 +3,19 @@
 // search for the first partner after it that merges with it.
 //
 // A search must come to the same answer as trying every later member of the
-// group in order (mergeTails), but most pairs answer "next partner" without
-// a common instruction, and a group of thousands of blocks would take time
-// growing with the square of its size. What a pair answers depends on the
-// last instructions of the two blocks (opttailpartners.cpp shows which):
-// each block is profiled, and a search tries only the partners whose
+// group in order (mergeTails). Most groups hold two or three blocks: their
+// searches do just that. But a group of thousands of blocks (the cases of a
+// switch, the arms of a long || chain) would take time growing with the
+// square of its size, since most pairs answer "next partner" without a
+// common instruction. What a pair answers depends on the last instructions
+// of the two blocks (opttailpartners.cpp shows which), so the members of a
+// large group are profiled, and a search tries only the partners whose
 // profile can answer anything else, found through sets of the group's
 // members by the key of their last instruction and by their special
-// profiles. A search remembers where it stopped and what it looked for;
-// when a member changes, the members whose answer that can change search
-// again, from where they stopped or for that member alone.
+// profiles. A search remembers where it stopped (and, in a large group,
+// what it looked for); when a member changes, the members whose answer that
+// can change search again, from where they stopped or for that member
+// alone.
 #ifndef OPTTAILPARTNERS_H
 #define OPTTAILPARTNERS_H
 
@@ -20,6 +23,7 @@
 #include <deque>
 #include <functional>
 #include <map>
+#include <memory>
 #include <queue>
 #include <set>
 #include <unordered_map>
@@ -49,9 +53,9 @@ struct BlockProfile {
     uint64_t innerKey;
 };
 
-// How a block searches: as the donor of every pair (it ends with an
-// unconditional branch) or as the keeper of every pair, and which partners
-// can answer more than "next partner".
+// How a member of a large group searches: as the donor of every pair (it
+// ends with an unconditional branch) or as the keeper of every pair, and
+// which partners can answer more than "next partner".
 enum class SearchKind : uint8_t {
     Plain,          // every partner
     DonorSpecials,  // its branch is of inline assembly: special partners
@@ -61,6 +65,9 @@ enum class SearchKind : uint8_t {
     KeeperSpecials, // its walk ends before any instruction: special partners
 };
 
+// The blocks that continue alone at one block (its mergeGroup).
+struct TailMergeGroup;
+
 struct TailMergeMember {
     BasicBlock *block;
     MergeOrder order;
@@ -68,12 +75,12 @@ struct TailMergeMember {
     bool dirty;             // waits for a search
     bool full;              // the next search looks at every partner
     bool fixedNext;         // DonorFixed: the partners that answer alike answered "next partner"
-    BlockProfile profile;
+    BlockProfile profile;   // in a large group
     SearchKind kind;
-    BasicBlock *group;      // the successor of the group that holds it, or null
-    // What its last search registered: the group, the stop and the classes
-    // of partners whose change it must hear of.
-    BasicBlock *wantGroup;
+    TailMergeGroup *group;  // the group that holds it, or null
+    // What its last search in a large group registered: the group, the stop
+    // and the classes of partners whose change it must hear of.
+    TailMergeGroup *wantGroup;
     MergeOrder wantStop;
     std::vector<std::pair<uint8_t, uint64_t>> wants;
     // The orders of partners that changed since its search.
@@ -82,7 +89,10 @@ struct TailMergeMember {
 
 class PartnerIndex {
 public:
-    // Forgets every member.
+    PartnerIndex();
+    ~PartnerIndex();
+
+    // Forgets every member and group.
     void reset();
     // Gives the blocks of a graph their orders, and a member record each
     // that has a partner (it continues alone at a place where another block
@@ -91,45 +101,30 @@ public:
     // A new block at that order, a member of its successor's group; waits
     // for a full search.
     void add(BasicBlock *block, MergeOrder order);
-    // The block's records changed (or those its search reads before it):
-    // profiled again, it searches again at all its partners, and the members
-    // whose answer it can change hear of it.
+    // The block's records changed (or those its search reads before it), or
+    // its successor did: it searches again at all its partners, and the
+    // members whose answer it can change hear of it.
     void changed(BasicBlock *block);
-    // The block continues at a new place: out of its group (the members that
-    // stopped at it hear of it) and into the new place's.
-    void regroup(BasicBlock *block);
     // The next member waiting for a search, lowest order first; null when
     // none waits.
     BasicBlock *nextDirty();
     // The block's search: true after a merge (done says what it did).
     bool search(BasicBlock *block, MergeDone *done);
 
-    // The block's member record, made when it has none.
-    TailMergeMember &member(BasicBlock *block);
-
 private:
-    struct Group {
-        std::map<MergeOrder, BasicBlock *> members;
-        std::set<MergeOrder> specialA;  // partners special to a searching donor
-        std::set<MergeOrder> specialB;  // partners special to a searching keeper
-        std::unordered_map<uint64_t, std::set<MergeOrder>> byStop;   // by stopKey
-        std::unordered_map<uint64_t, std::set<MergeOrder>> byInner;  // by innerKey
-        // The searched members by what they must hear of: (stop, order).
-        std::map<std::pair<uint8_t, uint64_t>, std::set<std::pair<MergeOrder, MergeOrder>>> wants;
-        std::set<std::pair<MergeOrder, MergeOrder>> stopped;
-    };
-
-    void profile(TailMergeMember &m);
+    TailMergeMember &member(BasicBlock *block);
+    TailMergeGroup &groupAt(BasicBlock *successor, bool large);
     void join(TailMergeMember &m);
     void leave(TailMergeMember &m);
     void registerWants(TailMergeMember &m);
     void unregisterWants(TailMergeMember &m);
     void markDirty(TailMergeMember &m, bool full);
     void tell(TailMergeMember &m, MergeOrder partner);
-    bool searchFrom(TailMergeMember &m, Group &group, MergeOrder from, MergeDone *done);
+    void tellEarlier(TailMergeGroup &g, const TailMergeMember &m);
+    bool searchFrom(TailMergeMember &m, TailMergeGroup &g, MergeOrder from, MergeDone *done);
 
     std::deque<TailMergeMember> records_;
-    std::unordered_map<BasicBlock *, Group> groups_;
+    std::vector<std::unique_ptr<TailMergeGroup>> groups_;
     std::priority_queue<std::pair<MergeOrder, BasicBlock *>, std::vector<std::pair<MergeOrder, BasicBlock *>>,
                         std::greater<std::pair<MergeOrder, BasicBlock *>>>
         dirty_;

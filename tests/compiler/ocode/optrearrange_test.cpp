@@ -264,6 +264,28 @@ TEST_F(RearrangeTest, CommonTailsAreKeptOnce)
           {"OC_BZ E1", "movlw 1", "OC_BRANCH @16", "OC_LABEL: E1", "OC_BZ E2", "movlw 1", "OC_BRANCH @15",
            "OC_LABEL: E2", "OC_BZ E3", "movlw 1", "OC_BRANCH @14", "OC_LABEL: E3", "movlw 2", "OC_LABEL", "OC_LABEL",
            "OC_LABEL", "movwf x, 0", "clrf z, 0", "OC_LABEL: L3", "OC_LABEL: L2", "OC_LABEL: L1", "return 0"}},
+         // Eleven blocks continue at T (a large group), the first ending with
+         // the same two instructions as the two blocks that continue at S,
+         // which falls through into T. Once those two merge, S's block takes
+         // the common tail, and the first block, which found no partner at T
+         // before, now merges with S's.
+         {"a place many blocks continue at, whose partner changes",
+          {"OC_BZ P1", "movlw 7", "movwf x, 0", "clrf z, 0", "OC_BRANCH T", "OC_LABEL: P1", "OC_BZ P2", "movlw 11",
+           "OC_BRANCH T", "OC_LABEL: P2", "OC_BZ P3", "movlw 12", "OC_BRANCH T", "OC_LABEL: P3", "OC_BZ P4",
+           "movlw 13", "OC_BRANCH T", "OC_LABEL: P4", "OC_BZ P5", "movlw 14", "OC_BRANCH T", "OC_LABEL: P5",
+           "OC_BZ P6", "movlw 15", "OC_BRANCH T", "OC_LABEL: P6", "OC_BZ P7", "movlw 16", "OC_BRANCH T",
+           "OC_LABEL: P7", "OC_BZ P8", "movlw 17", "OC_BRANCH T", "OC_LABEL: P8", "OC_BZ P9", "movlw 18",
+           "OC_BRANCH T", "OC_LABEL: P9", "OC_BZ P10", "movlw 19", "OC_BRANCH T", "OC_LABEL: P10", "OC_BZ E",
+           "movlw 1", "movwf x, 0", "clrf z, 0", "OC_BRANCH S", "OC_LABEL: E", "movlw 2", "movwf x, 0",
+           "clrf z, 0", "OC_LABEL: S", "OC_LABEL: T", "return 0"},
+          {"OC_BZ P1", "movlw 7", "OC_BRANCH @47", "OC_LABEL: P1", "OC_BZ P2", "movlw 11", "OC_BRANCH T",
+           "OC_LABEL: P2", "OC_BZ P3", "movlw 12", "OC_BRANCH T", "OC_LABEL: P3", "OC_BZ P4", "movlw 13",
+           "OC_BRANCH T", "OC_LABEL: P4", "OC_BZ P5", "movlw 14", "OC_BRANCH T", "OC_LABEL: P5", "OC_BZ P6",
+           "movlw 15", "OC_BRANCH T", "OC_LABEL: P6", "OC_BZ P7", "movlw 16", "OC_BRANCH T", "OC_LABEL: P7",
+           "OC_BZ P8", "movlw 17", "OC_BRANCH T", "OC_LABEL: P8", "OC_BZ P9", "movlw 18", "OC_BRANCH T",
+           "OC_LABEL: P9", "OC_BZ P10", "movlw 19", "OC_BRANCH T", "OC_LABEL: P10", "OC_BZ E", "movlw 1",
+           "OC_BRANCH @46", "OC_LABEL: E", "movlw 2", "OC_LABEL", "OC_LABEL", "movwf x, 0", "clrf z, 0",
+           "OC_LABEL: S", "OC_LABEL: T", "return 0"}},
          // "r = y || y || y": blocks of nothing but labels and a branch to one
          // place, none of which can merge.
          {"a chain of or",
