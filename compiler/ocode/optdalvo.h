@@ -137,7 +137,9 @@ BlockEdge *allocBlockEdge();
 void freeBlockEdge(BlockEdge *edge);
 
 // The block graph of the function from bfunct to efunct (both included; the
-// last block ends with efunct). Relies on the records' seq numbers.
+// last block ends with efunct), in ascending seq of the records: when the
+// records are not (one was inserted since the last numbering, or moved),
+// the function is numbered again first (renumberFunction).
 BasicBlock *buildBasicBlocks(OCode *bfunct, OCode *efunct);
 void freeBasicBlocks(BasicBlock *blocks);
 // A new zeroed block linked into the list of `blocks` (null: a list of its

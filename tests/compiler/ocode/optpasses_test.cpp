@@ -114,6 +114,41 @@ TEST_F(PassTest, BlocksSplitAtTransfersTheirTargetsAndReturns)
     freeBasicBlocks(blocks);
 }
 
+// The builder marks the blocks' first records by their numbers; where the
+// numbering no longer holds (a record inserted since, which carries 0), it
+// numbers the function again first.
+TEST_F(PassTest, BlocksOfRecordsInsertedSinceTheNumbering)
+{
+    OCode *f = numbered({"movlw 1", "btfsc x, 0, 0", "movff y", "word2 z", "OC_BZ L", "asm nop", "return 0",
+                         "OC_LABEL: L", "OC_BRANCH L", "OC_BRANCH M", "OC_LABEL: M", "movlw 2", "OC_BNZ L"});
+    // A label without symbol before "movlw 2", and a branch of the first
+    // block to it.
+    OCode *movlw2 = f;
+    while (ListBuilder::dumpLines(movlw2, movlw2->next)[0] != "movlw 2")
+        movlw2 = movlw2->next;
+    OCode *label = ocInsertLabelBefore(movlw2);
+    OCode *branch = ocNewBranchNode(label, f->pos);
+    branch->prev = f;
+    branch->next = f->next;
+    f->next->prev = branch;
+    f->next = branch;
+    BasicBlock *blocks = buildBasicBlocks(f, efunctOf(f));
+    EXPECT_EQ(describe(blocks), (Lines{"OC_BFUNCT: f .. OC_BRANCH xxxx keep -> 9 <-",
+                                       "movlw 1 .. btfsc x, 0, 0 -> 3 4 <-",
+                                       "movff y .. movff y -> 4 <- 2",
+                                       "word2 z .. OC_BZ L -> 5 6 <- 3 2",
+                                       "nop .. return 0 keep -> 10 <- 4",
+                                       "OC_LABEL: L .. OC_BRANCH L -> 6 <- 9 6 4",
+                                       "OC_BRANCH M .. OC_BRANCH M -> 8 <-",
+                                       "OC_LABEL: M .. OC_LABEL: M -> 9 <- 7",
+                                       "OC_LABEL .. OC_BNZ L -> 10 6 <- 8 1",
+                                       "OC_EFUNCT: f .. OC_EFUNCT: f keep -> <- 9 5"}));
+    // The records are numbered in order again.
+    for (const OCode *r = f; r->type != OC_EFUNCT; r = r->next)
+        EXPECT_LT(r->seq, r->next->seq);
+    freeBasicBlocks(blocks);
+}
+
 TEST_F(PassTest, ManyBackwardBranchesStillGiveTheBlocksInOrder)
 {
     // Every branch goes back to the top: the block starts come far out of
