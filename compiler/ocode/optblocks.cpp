@@ -2,7 +2,6 @@
 // passes share.
 #include "optdalvo.h"
 
-#include <algorithm>
 #include <array>
 #include <new>
 #include <vector>
