@@ -3,8 +3,8 @@
 // rewrite.
 #include "optdalvo.h"
 
+#include <cstdint>
 #include <new>
-#include <unordered_map>
 #include <vector>
 
 #include "instdalvo.h"
@@ -22,31 +22,49 @@ namespace {
 // every branch in every sweep: a target is often one of a long run of labels
 // (the ends of nested statements meet at one place), and walking the run
 // for each branch would take time growing with the square of the run. The
-// answer of each record on a walk is kept; chaining removes nothing but
-// real instructions (a branch, a skip), and for each one removed the finder
-// keeps the record that followed it, where a walk that met it goes on.
-// Chaining adds no record, so the address of a removed record stays unused.
+// answer of each record on a walk is kept in a table by the records' places
+// (their seq, ascending in a function as the passes leave it); chaining
+// removes nothing but real instructions (a branch, a skip), and for each one
+// removed the finder keeps the place of the record that followed it, where
+// a walk that met it goes on.
 class RealInstructionFinder {
 public:
+    // The function's records must be in ascending seq.
+    RealInstructionFinder(OCode *bfunct, OCode *efunct)
+        : base_(bfunct->seq), count_(static_cast<std::size_t>(efunct->seq - bfunct->seq) + 1)
+    {
+        records().assign(count_, nullptr);
+        found().assign(count_, kUnknown);
+        for (OCode *r = bfunct;; r = r->next) {
+            records()[place(r)] = r;
+            if (r == efunct)
+                break;
+        }
+    }
+
     OCode *find(OCode *record)
     {
-        path_.clear();
-        OCode *r = record;
-        while (r != nullptr) {
-            auto gone = gone_.find(r);
-            if (gone != gone_.end()) {
-                r = gone->second;
+        const int64_t at = placeOf(record);
+        if (at < 0)
+            return sGetRealInstruction(record);  // outside the function
+        static std::vector<int32_t> path;
+        path.clear();
+        int32_t i = static_cast<int32_t>(at);
+        for (;;) {
+            OCode *r = records()[static_cast<std::size_t>(i)];
+            if (r == nullptr) {
+                i = found()[static_cast<std::size_t>(i)];  // removed: where it went on
                 continue;
             }
             if (isRealInstruction(r) || r->type == OC_EFUNCT)
                 break;
-            path_.push_back(r);
-            auto known = found_.find(r);
-            r = known != found_.end() ? known->second : r->next;
+            path.push_back(i);
+            const int32_t known = found()[static_cast<std::size_t>(i)];
+            i = known != kUnknown ? known : static_cast<int32_t>(place(r->next));
         }
-        for (const OCode *passed : path_)
-            found_[passed] = r;
-        return r;
+        for (int32_t passed : path)
+            found()[static_cast<std::size_t>(passed)] = i;
+        return records()[static_cast<std::size_t>(i)];
     }
     // Unlinks and frees a real instruction (removeRecord) and remembers
     // where walks that met it go on.
@@ -54,14 +72,49 @@ public:
     {
         if (record->asmLevel != 0)
             return;
-        gone_[record] = record->next;
+        const std::size_t at = place(record);
+        found()[at] = static_cast<int32_t>(place(record->next));
+        records()[at] = nullptr;
         removeRecord(record);
     }
 
+    // 1 when the records from bfunct to efunct are in ascending seq.
+    static bool ordered(const OCode *bfunct, const OCode *efunct)
+    {
+        for (const OCode *r = bfunct; r != efunct; r = r->next) {
+            if (r->next == nullptr || r->next->seq <= r->seq)
+                return false;
+        }
+        return true;
+    }
+
 private:
-    std::unordered_map<const OCode *, OCode *> found_;
-    std::unordered_map<const OCode *, OCode *> gone_;
-    std::vector<const OCode *> path_;
+    static constexpr int32_t kUnknown = -1;
+
+    // Kept from one call to the next, so that their room is not allocated
+    // again for each.
+    static std::vector<OCode *> &records()
+    {
+        static std::vector<OCode *> table;
+        return table;
+    }
+    // Per place: the place of the answer of a walk from it, or of the record
+    // that followed it when it was removed.
+    static std::vector<int32_t> &found()
+    {
+        static std::vector<int32_t> table;
+        return table;
+    }
+
+    std::size_t place(const OCode *r) const { return static_cast<std::size_t>(r->seq - base_); }
+    int64_t placeOf(const OCode *r) const
+    {
+        const int64_t at = static_cast<int64_t>(r->seq) - base_;
+        return at >= 0 && at < static_cast<int64_t>(count_) && records()[static_cast<std::size_t>(at)] == r ? at : -1;
+    }
+
+    int64_t base_;
+    std::size_t count_;
 };
 
 // t(x): the first real instruction where control goes when x is taken.
@@ -261,7 +314,12 @@ int chainBranches(OCode *bfunct, OCode *efunct)
     }
     int changed = 0;
     try {
-        RealInstructionFinder finder;
+        // Branch chaining compares places by seq: a function whose records
+        // are not in ascending seq (one inserted since the last numbering)
+        // is numbered again first.
+        if (!RealInstructionFinder::ordered(bfunct, efunct))
+            renumberFunction(bfunct, efunct);
+        RealInstructionFinder finder(bfunct, efunct);
         for (;;) {
             int sweep = 0;
             std::size_t kept = 0;
