@@ -151,58 +151,47 @@ void addEdges(BasicBlock *blocks, BasicBlock *last, TargetBlock targetBlockOf)
 // its records: the starts of the blocks are marked in a table by seq, so
 // that they need no sort and a target's block is found at once. Null, with
 // nothing made, when the numbering does not hold.
-BasicBlock *buildNumbered(OCode *bfunct, OCode *efunct)
+BasicBlock *buildNumbered(OCode *bfunct, OCode *efunct, bool justNumbered)
 {
     // Kept from one graph to the next, so that their room is not allocated
-    // again for each.
-    static std::vector<OCode *> recordAt;       // by seq - base
+    // again for each: per place (seq - base), whether a block starts there,
+    // and that block (written before it is read: no need to clear it).
     static std::vector<uint8_t> startsAt;
     static std::vector<BasicBlock *> blockAt;
+    // A function whose numbers span more than this is numbered again
+    // first, so that the tables never hold far more places than records.
+    constexpr int64_t kMaxSpan = int64_t(1) << 22;
     const int64_t base = bfunct->seq;
     const int64_t span = static_cast<int64_t>(efunct->seq) - base + 1;
-    if (span <= 0)
-        return nullptr;
-    std::size_t count = 0;
-    int64_t previous = base - 1;
-    for (OCode *r = bfunct;; r = r->next) {
-        TQ_ASSERT(r != NULL);
-        if (r->seq <= previous || r->seq > efunct->seq)
-            return nullptr;
-        previous = r->seq;
-        ++count;
-        if (r == efunct)
-            break;
-    }
-    // Numbers far apart would need a large table for few records.
-    if (span > 4 * static_cast<int64_t>(count) + 64)
+    if (span <= 0 || (span > kMaxSpan && !justNumbered))
         return nullptr;
     const std::size_t n = static_cast<std::size_t>(span);
-    recordAt.assign(n, nullptr);
     startsAt.assign(n, 0);
-    blockAt.assign(n, nullptr);
-    for (OCode *r = bfunct;; r = r->next) {
-        recordAt[static_cast<std::size_t>(r->seq - base)] = r;
-        if (r == efunct)
-            break;
-    }
-    auto indexOf = [base, n](const OCode *r) {
+    if (blockAt.size() < n)
+        blockAt.resize(n);
+    // The places of the records rise along the list (so each record has a
+    // place of its own), and every target lies among them.
+    auto placeOf = [base, n](const OCode *r) {
         const int64_t i = static_cast<int64_t>(r->seq) - base;
-        return i >= 0 && i < static_cast<int64_t>(n) && recordAt[static_cast<std::size_t>(i)] == r
-                   ? static_cast<std::size_t>(i)
-                   : n;
+        return i >= 0 && i < static_cast<int64_t>(n) ? static_cast<std::size_t>(i) : n;
     };
     startsAt[0] = 1;
+    int64_t previous = base - 1;
     for (OCode *r = bfunct; r != efunct; r = r->next) {
+        TQ_ASSERT(r != NULL);
+        if (r->seq <= previous || r->next == nullptr || r->next->seq <= r->seq || r->next->seq > efunct->seq)
+            return nullptr;
+        previous = r->seq;
         if (isTransferInst(r)) {
             const OCode *target = sGetBranchTarget(r);
             TQ_ASSERT(target != NULL);
-            const std::size_t at = indexOf(target);
+            const std::size_t at = placeOf(target);
             if (at == n)
                 return nullptr;
             startsAt[at] = 1;
-            startsAt[indexOf(r->next)] = 1;
+            startsAt[placeOf(r->next)] = 1;
         } else if (isReturnInst(r)) {
-            startsAt[indexOf(r->next)] = 1;
+            startsAt[placeOf(r->next)] = 1;
         }
     }
 
@@ -226,11 +215,16 @@ BasicBlock *buildNumbered(OCode *bfunct, OCode *efunct)
         if (r->asmLevel != 0 && startsAt[static_cast<std::size_t>(r->next->seq - base)] == 0)
             last->keep = 1;
     }
+    // A target whose place no block starts at (it lies outside the function
+    // or has a number of another record) is a broken invariant.
     addEdges(blocks, last, [base](OCode *e) {
         const OCode *oc = sGetBranchTarget(e);
         TQ_ASSERT(oc != NULL);
-        BasicBlock *b = blockAt[static_cast<std::size_t>(oc->seq - base)];
-        TQ_ASSERT(b != NULL);
+        const int64_t at = static_cast<int64_t>(oc->seq) - base;
+        BasicBlock *b = at >= 0 && at < static_cast<int64_t>(startsAt.size()) && startsAt[static_cast<std::size_t>(at)] != 0
+                            ? blockAt[static_cast<std::size_t>(at)]
+                            : nullptr;
+        TQ_ASSERT(b != NULL && b->bblock == oc);
         return b;
     });
     return blocks;
@@ -351,13 +345,13 @@ void unlinkBlockEdge(BlockEdge *&list, BlockEdge *edge)
 BasicBlock *buildBasicBlocks(OCode *bfunct, OCode *efunct)
 {
     try {
-        if (BasicBlock *blocks = buildNumbered(bfunct, efunct))
+        if (BasicBlock *blocks = buildNumbered(bfunct, efunct, false))
             return blocks;
         // A record inserted since the last numbering (it carries 0), or
         // records moved: the function is numbered again, which only its own
         // passes compare, and the blocks follow its records' order.
         renumberFunction(bfunct, efunct);
-        BasicBlock *blocks = buildNumbered(bfunct, efunct);
+        BasicBlock *blocks = buildNumbered(bfunct, efunct, true);
         TQ_ASSERT(blocks != NULL);
         return blocks;
     } catch (const std::bad_alloc &) {

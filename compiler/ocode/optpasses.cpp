@@ -21,50 +21,65 @@ namespace {
 // sGetRealInstruction for branch chaining, which asks it of the targets of
 // every branch in every sweep: a target is often one of a long run of labels
 // (the ends of nested statements meet at one place), and walking the run
-// for each branch would take time growing with the square of the run. The
-// answer of each record on a walk is kept in a table by the records' places
-// (their seq, ascending in a function as the passes leave it); chaining
-// removes nothing but real instructions (a branch, a skip), and for each one
-// removed the finder keeps the place of the record that followed it, where
-// a walk that met it goes on.
+// for each branch would take time growing with the square of the run. A
+// walk longer than a few records keeps the answer of each record it passed,
+// in tables by the records' places (their seq, ascending in a function as
+// the passes leave it); chaining removes nothing but real instructions (a
+// branch, a skip), and for each one removed the finder keeps the place of
+// the record that followed it, where a walk that met it goes on.
 class RealInstructionFinder {
 public:
-    // The function's records must be in ascending seq.
-    RealInstructionFinder(OCode *bfunct, OCode *efunct)
-        : base_(bfunct->seq), count_(static_cast<std::size_t>(efunct->seq - bfunct->seq) + 1)
+    // Gathers the function's branch pseudo-instructions outside inline
+    // assembly in list order; false when its records are not in ascending
+    // seq.
+    bool prepare(OCode *bfunct, OCode *efunct, std::vector<OCode *> &branches)
     {
-        records().assign(count_, nullptr);
-        found().assign(count_, kUnknown);
+        bfunct_ = bfunct;
+        efunct_ = efunct;
+        tables_ = false;
+        int64_t previous = static_cast<int64_t>(bfunct->seq) - 1;
         for (OCode *r = bfunct;; r = r->next) {
-            records()[place(r)] = r;
+            TQ_ASSERT(r != NULL);
+            if (r->seq <= previous || r->seq > efunct->seq)
+                return false;
+            previous = r->seq;
             if (r == efunct)
-                break;
+                return true;
+            if (r->asmLevel == 0 && isBranchPseudoInst(r))
+                branches.push_back(r);
         }
     }
 
     OCode *find(OCode *record)
     {
+        // Most targets have an instruction a few records on: no tables.
+        OCode *r = record;
+        for (int steps = 0; steps < kShortWalk && r != nullptr; ++steps, r = r->next) {
+            if (isRealInstruction(r) || r->type == OC_EFUNCT)
+                return r;
+        }
+        if (!tables_)
+            makeTables();
         const int64_t at = placeOf(record);
         if (at < 0)
             return sGetRealInstruction(record);  // outside the function
-        static std::vector<int32_t> path;
-        path.clear();
+        sPath.clear();
         int32_t i = static_cast<int32_t>(at);
         for (;;) {
-            OCode *r = records()[static_cast<std::size_t>(i)];
+            r = sRecords[static_cast<std::size_t>(i)];
             if (r == nullptr) {
-                i = found()[static_cast<std::size_t>(i)];  // removed: where it went on
+                i = sFound[static_cast<std::size_t>(i)];  // removed: where it went on
                 continue;
             }
             if (isRealInstruction(r) || r->type == OC_EFUNCT)
                 break;
-            path.push_back(i);
-            const int32_t known = found()[static_cast<std::size_t>(i)];
+            sPath.push_back(i);
+            const int32_t known = sFound[static_cast<std::size_t>(i)];
             i = known != kUnknown ? known : static_cast<int32_t>(place(r->next));
         }
-        for (int32_t passed : path)
-            found()[static_cast<std::size_t>(passed)] = i;
-        return records()[static_cast<std::size_t>(i)];
+        for (int32_t passed : sPath)
+            sFound[static_cast<std::size_t>(passed)] = i;
+        return sRecords[static_cast<std::size_t>(i)];
     }
     // Unlinks and frees a real instruction (removeRecord) and remembers
     // where walks that met it go on.
@@ -72,50 +87,58 @@ public:
     {
         if (record->asmLevel != 0)
             return;
-        const std::size_t at = place(record);
-        found()[at] = static_cast<int32_t>(place(record->next));
-        records()[at] = nullptr;
-        removeRecord(record);
-    }
-
-    // 1 when the records from bfunct to efunct are in ascending seq.
-    static bool ordered(const OCode *bfunct, const OCode *efunct)
-    {
-        for (const OCode *r = bfunct; r != efunct; r = r->next) {
-            if (r->next == nullptr || r->next->seq <= r->seq)
-                return false;
+        if (tables_) {
+            const std::size_t at = place(record);
+            sFound[at] = static_cast<int32_t>(place(record->next));
+            sRecords[at] = nullptr;
         }
-        return true;
+        removeRecord(record);
     }
 
 private:
     static constexpr int32_t kUnknown = -1;
+    static constexpr int kShortWalk = 8;
 
-    // Kept from one call to the next, so that their room is not allocated
-    // again for each.
-    static std::vector<OCode *> &records()
+    // The tables, made at the first long walk: the records by place, and per
+    // place the place of the answer of a walk from it, or of the record that
+    // followed it when it was removed.
+    void makeTables()
     {
-        static std::vector<OCode *> table;
-        return table;
-    }
-    // Per place: the place of the answer of a walk from it, or of the record
-    // that followed it when it was removed.
-    static std::vector<int32_t> &found()
-    {
-        static std::vector<int32_t> table;
-        return table;
+        base_ = bfunct_->seq;
+        count_ = static_cast<std::size_t>(static_cast<int64_t>(efunct_->seq) - base_ + 1);
+        sRecords.assign(count_, nullptr);
+        sFound.assign(count_, kUnknown);
+        for (OCode *r = bfunct_;; r = r->next) {
+            sRecords[place(r)] = r;
+            if (r == efunct_)
+                break;
+        }
+        tables_ = true;
     }
 
     std::size_t place(const OCode *r) const { return static_cast<std::size_t>(r->seq - base_); }
     int64_t placeOf(const OCode *r) const
     {
         const int64_t at = static_cast<int64_t>(r->seq) - base_;
-        return at >= 0 && at < static_cast<int64_t>(count_) && records()[static_cast<std::size_t>(at)] == r ? at : -1;
+        return at >= 0 && at < static_cast<int64_t>(count_) && sRecords[static_cast<std::size_t>(at)] == r ? at : -1;
     }
 
-    int64_t base_;
-    std::size_t count_;
+    OCode *bfunct_ = nullptr;
+    OCode *efunct_ = nullptr;
+    bool tables_ = false;
+    int64_t base_ = 0;
+    std::size_t count_ = 0;
+
+    // Kept from one call to the next, so that their room is not allocated
+    // again for each.
+    static std::vector<OCode *> sRecords;
+    static std::vector<int32_t> sFound;
+    static std::vector<int32_t> sPath;
 };
+
+std::vector<OCode *> RealInstructionFinder::sRecords;
+std::vector<int32_t> RealInstructionFinder::sFound;
+std::vector<int32_t> RealInstructionFinder::sPath;
 
 // t(x): the first real instruction where control goes when x is taken.
 OCode *takenInstruction(OCode *record, RealInstructionFinder &finder)
@@ -302,24 +325,19 @@ int chainBranches(OCode *bfunct, OCode *efunct)
     // a branch that went is dropped from the list. Kept from one call to the
     // next, so that its room is not allocated again for each.
     static std::vector<OCode *> branches;
-    branches.clear();
-    try {
-        for (OCode *p = bfunct; p != efunct; p = p->next) {
-            TQ_ASSERT(p != NULL);
-            if (p->asmLevel == 0 && isBranchPseudoInst(p))
-                branches.push_back(p);
-        }
-    } catch (const std::bad_alloc &) {
-        raiseOutOfMemory();
-    }
     int changed = 0;
     try {
         // Branch chaining compares places by seq: a function whose records
         // are not in ascending seq (one inserted since the last numbering)
         // is numbered again first.
-        if (!RealInstructionFinder::ordered(bfunct, efunct))
+        RealInstructionFinder finder;
+        branches.clear();
+        if (!finder.prepare(bfunct, efunct, branches)) {
             renumberFunction(bfunct, efunct);
-        RealInstructionFinder finder(bfunct, efunct);
+            branches.clear();
+            const bool prepared = finder.prepare(bfunct, efunct, branches);
+            TQ_ASSERT(prepared);
+        }
         for (;;) {
             int sweep = 0;
             std::size_t kept = 0;
