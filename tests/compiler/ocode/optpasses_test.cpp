@@ -3,6 +3,7 @@
 // the iterations and switches, and the varlocate placements.
 #include <gmock/gmock.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -244,6 +245,27 @@ TEST_F(PassTest, ChainingRetargetsAndRemovesBranches)
          {"a branch one word back stays", {"OC_LABEL: L", "nop", "OC_BRANCH L"}, {"OC_LABEL: L", "nop", "OC_BRANCH L"}},
          {"a branch to itself stays", {"OC_LABEL: L", "OC_BRANCH L"}, {"OC_LABEL: L", "OC_BRANCH L"}}},
         [this](const Lines &input) { return chained(input); });
+}
+
+// The ends of nested statements leave runs of labels, which chaining walks
+// once: the first branch's walk passes the ten labels after A; the branch to
+// the next word goes; the last branch's walk from L passes its place and the
+// labels after N to "OC_BZ M", whose target it takes.
+TEST_F(PassTest, ChainingAcrossLongRunsOfLabels)
+{
+    auto labels = [](const std::string &name) {
+        Lines run;
+        for (int i = 0; i < 10; ++i)
+            run.push_back("OC_LABEL: " + name + std::to_string(i));
+        return run;
+    };
+    const Lines input = join({{"OC_BZ A", "nop", "OC_LABEL: A"}, labels("A"), {"nop", "OC_LABEL: L"}, labels("L"),
+                              {"OC_BRANCH N", "OC_LABEL: N"}, labels("N"),
+                              {"OC_BZ M", "nop", "OC_LABEL: M", "nop", "OC_BZ L"}});
+    Lines expected = input;
+    expected.erase(std::find(expected.begin(), expected.end(), "OC_BRANCH N"));
+    expected.back() = "OC_BZ M";
+    EXPECT_EQ(chained(input), expected);
 }
 
 // A skip that writes its register before a branch to the next word: "if
