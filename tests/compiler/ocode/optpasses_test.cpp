@@ -248,9 +248,11 @@ TEST_F(PassTest, ChainingRetargetsAndRemovesBranches)
 }
 
 // The ends of nested statements leave runs of labels, which chaining walks
-// once: the first branch's walk passes the ten labels after A; the branch to
-// the next word goes; the last branch's walk from L passes its place and the
-// labels after N to "OC_BZ M", whose target it takes.
+// once and remembers. The first branch's walk from L passes the run to the
+// branch to N, whose target it takes; that branch, to the next word, goes;
+// the last branch's walk from L5 then meets the place of the branch that
+// went, and goes on from N past its run to "OC_BZ M", whose target it takes,
+// as the first branch does in the next sweep.
 TEST_F(PassTest, ChainingAcrossLongRunsOfLabels)
 {
     auto labels = [](const std::string &name) {
@@ -259,11 +261,11 @@ TEST_F(PassTest, ChainingAcrossLongRunsOfLabels)
             run.push_back("OC_LABEL: " + name + std::to_string(i));
         return run;
     };
-    const Lines input = join({{"OC_BZ A", "nop", "OC_LABEL: A"}, labels("A"), {"nop", "OC_LABEL: L"}, labels("L"),
-                              {"OC_BRANCH N", "OC_LABEL: N"}, labels("N"),
-                              {"OC_BZ M", "nop", "OC_LABEL: M", "nop", "OC_BZ L"}});
+    const Lines input = join({{"OC_BZ L", "nop", "OC_LABEL: L"}, labels("L"), {"OC_BRANCH N", "OC_LABEL: N"},
+                              labels("N"), {"OC_BZ M", "nop", "OC_LABEL: M", "nop", "OC_BZ L5"}});
     Lines expected = input;
     expected.erase(std::find(expected.begin(), expected.end(), "OC_BRANCH N"));
+    expected.front() = "OC_BZ M";
     expected.back() = "OC_BZ M";
     EXPECT_EQ(chained(input), expected);
 }
