@@ -18,17 +18,19 @@
 // nested calls "r = g(g(...g(1)...));" (N = 60 and 120: while each call
 // saves the temporaries of every outer level the code grows with the square
 // of N, and an object holds the code of fewer than 130 levels). Prints the best of
-// three processor times, the ratio of the larger size's time to the smaller's
-// and, for the two chains of 2,000, the host's "gcc -O2 -c" on the same file
-// (TQ_BENCH_GCC names another compiler; none installed: no comparison).
-// Exits 1 when a unit does not compile, when doubling N more than 2.3 times
-// a time (beyond 20 ms of allowance: the work is linear in N), or when tqcc
-// at default options takes longer than the host's -O2 on a chain of 2,000.
+// three processor times, the size of the object at default options, the
+// ratio of the larger size's time to the smaller's and, for the two chains
+// of 2,000, the host's "gcc -O2 -c" on the same file (TQ_BENCH_GCC names
+// another compiler; none installed: no comparison). Exits 1 when a unit does
+// not compile, when doubling N more than 2.3 times a time (beyond 20 ms of
+// allowance: the work is linear in N) or the object, or when tqcc at default
+// options takes longer than the host's -O2 on a chain of 2,000.
 //
 // Usage: tqcc_tailmerge_bench [N...] (the sizes of the first part);
 // TQ_BENCH_BIN names another directory holding tqcc and tqcpp (to compare
 // two builds).
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -177,10 +179,11 @@ bool longFunctions(const std::string &tqcc, const std::string &dir)
     const std::string host = hostName != nullptr ? hostName : "gcc";
     const bool haveHost = onPath(host);
     bool ok = true;
-    std::printf("\n%-8s %6s  %12s  %12s  %12s\n", "function", "N", "default (s)", "-O- (s)",
-                (host + " -O2 (s)").c_str());
+    std::printf("\n%-8s %6s  %12s  %12s  %12s  %12s\n", "function", "N", "default (s)", "-O- (s)",
+                (host + " -O2 (s)").c_str(), "object (KB)");
     for (const Shape &shape : shapes) {
         Run runs[2][2];  // [size][default, -O-]
+        long objectBytes[2] = {0, 0};
         const int sizes[2] = {shape.small, shape.large};
         for (int i = 0; i < 2; ++i) {
             const std::string base = std::string("long") + std::to_string(&shape - shapes) + "_" +
@@ -190,6 +193,9 @@ bool longFunctions(const std::string &tqcc, const std::string &dir)
                 out << shape.make(sizes[i]);
             }
             runs[i][0] = bestOfThree({tqcc, "-q", base + ".c"}, dir);
+            struct stat object;
+            if (stat((dir + "/" + base + ".o").c_str(), &object) == 0)
+                objectBytes[i] = static_cast<long>(object.st_size);
             runs[i][1] = bestOfThree({tqcc, "-q", "-O-", base + ".c"}, dir);
             std::string hostText = "-";
             Run theirs;
@@ -199,20 +205,25 @@ bool longFunctions(const std::string &tqcc, const std::string &dir)
                 std::snprintf(text, sizeof text, theirs.ok ? "%.3f" : "failed", theirs.seconds);
                 hostText = text;
             }
-            std::printf("%-8s %6d  %12.3f  %12.3f  %12s\n", shape.name, sizes[i], runs[i][0].seconds,
-                        runs[i][1].seconds, hostText.c_str());
+            std::printf("%-8s %6d  %12.3f  %12.3f  %12s  %12.1f\n", shape.name, sizes[i], runs[i][0].seconds,
+                        runs[i][1].seconds, hostText.c_str(), objectBytes[i] / 1024.0);
             for (int o = 0; o < 2; ++o) {
                 if (!runs[i][o].ok) {
-                    std::printf("FAIL: the %s of %d does not compile%s\n", shape.name, sizes[i],
+                    std::printf("FAIL: %s of %d does not compile%s\n", shape.name, sizes[i],
                                 o == 0 ? "" : " with -O-");
                     ok = false;
                 }
             }
             if (theirs.ok && runs[i][0].ok && runs[i][0].seconds > theirs.seconds) {
-                std::printf("FAIL: the %s of %d takes %.3f s, longer than %s -O2 (%.3f s)\n", shape.name,
-                            sizes[i], runs[i][0].seconds, host.c_str(), theirs.seconds);
+                std::printf("FAIL: %s of %d takes %.3f s, longer than %s -O2 (%.3f s)\n", shape.name, sizes[i],
+                            runs[i][0].seconds, host.c_str(), theirs.seconds);
                 ok = false;
             }
+        }
+        if (objectBytes[0] > 0 && objectBytes[1] > 2.3 * objectBytes[0]) {
+            std::printf("FAIL: %s from %d to %d: the object grows %.2f times (goal: 2.3)\n", shape.name,
+                        shape.small, shape.large, static_cast<double>(objectBytes[1]) / objectBytes[0]);
+            ok = false;
         }
         for (int o = 0; o < 2; ++o) {
             if (!runs[0][o].ok || !runs[1][o].ok)
@@ -221,8 +232,8 @@ bool longFunctions(const std::string &tqcc, const std::string &dir)
             std::printf("%-8s %d to %d%s: %.2f times the time\n", shape.name, shape.small, shape.large,
                         o == 0 ? "" : " (-O-)", ratio);
             if (runs[1][o].seconds > 2.3 * runs[0][o].seconds + 0.02) {
-                std::printf("FAIL: the %s's time grows %.2f times from %d to %d%s (goal: 2.3)\n", shape.name, ratio,
-                            shape.small, shape.large, o == 0 ? "" : " with -O-");
+                std::printf("FAIL: %s from %d to %d%s: the time grows %.2f times (goal: 2.3)\n", shape.name,
+                            shape.small, shape.large, o == 0 ? "" : " with -O-", ratio);
                 ok = false;
             }
         }
