@@ -1,19 +1,36 @@
-// Functions whose blocks share their tails by the thousand: a switch of N
-// cases (each "g = i; break;") and a chain of N "if (x == i) { g = i; goto
-// out; }", N = 250, 500, 1,000, 2,000 and 4,000, compiled by tqcc at default
-// options (tail merging on) and with tail merging off (-Ot-).
+// Large functions, compiled by tqcc.
 //
-// Prints per shape and size the best of three processor times of the child
-// (user and system) both ways; without tail merging the largest chain of ifs
-// holds more line numbers than an object can, and is refused. Exits 1 when a unit does not compile, when the
-// 1,000-case switch takes 2 s or more, or when doubling N more than 3 times
-// the time with tail merging on (beyond 50 ms of allowance): work growing with
-// the square of the blocks would quadruple it, with their cube multiply it by
-// eight.
+// First, functions whose blocks share their tails by the thousand: a switch
+// of N cases (each "g = i; break;") and a chain of N "if (x == i) { g = i;
+// goto out; }", N = 250, 500, 1,000, 2,000 and 4,000, compiled at default
+// options (tail merging on) and with tail merging off (-Ot-). Prints per
+// shape and size the best of three processor times of the child (user and
+// system) both ways; without tail merging the largest chain of ifs holds
+// more line numbers than an object can, and is refused. Exits 1 when a unit
+// does not compile, when the 1,000-case switch takes 2 s or more, or when
+// doubling N more than 3 times the time with tail merging on (beyond 50 ms of
+// allowance): work growing with the square of the blocks would quadruple it,
+// with their cube multiply it by eight.
 //
-// Usage: tqcc_tailmerge_bench [N...]; TQ_BENCH_BIN names another directory
-// holding tqcc and tqcpp (to compare two builds).
+// Then long functions of one statement each at two sizes, at default options
+// and with -O-: a chain of N "if (y) y = 1; else" ending in "y = 2;" and a
+// return of N nested "y ? 1 :" ending in 0 (N = 2,000 and 4,000), and N
+// nested calls "r = g(g(...g(1)...));" (N = 60 and 120: while each call
+// saves the temporaries of every outer level the code grows with the square
+// of N, and an object holds the code of fewer than 130 levels). Prints the best of
+// three processor times, the size of the object at default options, the
+// ratio of the larger size's time to the smaller's and, for the two chains
+// of 2,000, the host's "gcc -O2 -c" on the same file (TQ_BENCH_GCC names
+// another compiler; none installed: no comparison). Exits 1 when a unit does
+// not compile, when doubling N more than 2.3 times a time (beyond 20 ms of
+// allowance: the work is linear in N) or the object, or when tqcc at default
+// options takes longer than the host's -O2 on a chain of 2,000.
+//
+// Usage: tqcc_tailmerge_bench [N...] (the sizes of the first part);
+// TQ_BENCH_BIN names another directory holding tqcc and tqcpp (to compare
+// two builds).
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -46,6 +63,33 @@ std::string makeGotos(int cases)
     return s + "out:\n    g = -1;\n}\n";
 }
 
+std::string makeIfElse(int branches)
+{
+    std::string s = "int y;\nvoid f(void)\n{\n";
+    for (int i = 0; i < branches; ++i)
+        s += "    if (y) y = 1; else\n";
+    return s + "    y = 2;\n}\n";
+}
+
+std::string makeConditional(int branches)
+{
+    std::string s = "int y;\nint f(void)\n{\n    return";
+    for (int i = 0; i < branches; ++i)
+        s += " y ? 1 :";
+    return s + " 0;\n}\n";
+}
+
+std::string makeNestedCalls(int depth)
+{
+    std::string s = "int g(int a)\n{\n    return a + 1;\n}\nint r;\nvoid f(void)\n{\n    r = ";
+    for (int i = 0; i < depth; ++i)
+        s += "g(";
+    s += "1";
+    for (int i = 0; i < depth; ++i)
+        s += ")";
+    return s + ";\n}\n";
+}
+
 struct Run {
     bool ok = false;
     double seconds = 0;
@@ -69,7 +113,7 @@ Run runChild(const std::vector<std::string> &args, const std::string &dir)
         for (const std::string &a : args)
             argv.push_back(const_cast<char *>(a.c_str()));
         argv.push_back(nullptr);
-        execv(argv[0], argv.data());
+        execvp(argv[0], argv.data());
         _exit(127);
     }
     int status = 0;
@@ -96,6 +140,107 @@ Run bestOfThree(const std::vector<std::string> &args, const std::string &dir)
         best.ok = true;
     }
     return best;
+}
+
+bool onPath(const std::string &program)
+{
+    const char *path = std::getenv("PATH");
+    std::string dirs = path != nullptr ? path : "";
+    std::size_t start = 0;
+    while (start <= dirs.size()) {
+        std::size_t end = dirs.find(':', start);
+        if (end == std::string::npos)
+            end = dirs.size();
+        const std::string dir = dirs.substr(start, end - start);
+        if (!dir.empty() && access((dir + "/" + program).c_str(), X_OK) == 0)
+            return true;
+        start = end + 1;
+    }
+    return false;
+}
+
+// The second part: long functions of one statement at two sizes, with their
+// ratio and the host's -O2 next to the smaller chains. False on a failure.
+bool longFunctions(const std::string &tqcc, const std::string &dir)
+{
+    struct Shape {
+        const char *name;
+        std::string (*make)(int);
+        int small;
+        int large;
+        bool againstHost;
+    };
+    const Shape shapes[] = {
+        {"if/else", makeIfElse, 2000, 4000, true},
+        {"?:", makeConditional, 2000, 4000, true},
+        {"calls", makeNestedCalls, 60, 120, false},
+    };
+    const char *hostName = std::getenv("TQ_BENCH_GCC");
+    const std::string host = hostName != nullptr ? hostName : "gcc";
+    const bool haveHost = onPath(host);
+    bool ok = true;
+    std::printf("\n%-8s %6s  %12s  %12s  %12s  %12s\n", "function", "N", "default (s)", "-O- (s)",
+                (host + " -O2 (s)").c_str(), "object (KB)");
+    for (const Shape &shape : shapes) {
+        Run runs[2][2];  // [size][default, -O-]
+        long objectBytes[2] = {0, 0};
+        const int sizes[2] = {shape.small, shape.large};
+        for (int i = 0; i < 2; ++i) {
+            const std::string base = std::string("long") + std::to_string(&shape - shapes) + "_" +
+                                     std::to_string(sizes[i]);
+            {
+                std::ofstream out(dir + "/" + base + ".c");
+                out << shape.make(sizes[i]);
+            }
+            runs[i][0] = bestOfThree({tqcc, "-q", base + ".c"}, dir);
+            struct stat object;
+            if (stat((dir + "/" + base + ".o").c_str(), &object) == 0)
+                objectBytes[i] = static_cast<long>(object.st_size);
+            runs[i][1] = bestOfThree({tqcc, "-q", "-O-", base + ".c"}, dir);
+            std::string hostText = "-";
+            Run theirs;
+            if (shape.againstHost && i == 0 && haveHost) {
+                theirs = bestOfThree({host, "-O2", "-w", "-c", base + ".c", "-o", base + ".host.o"}, dir);
+                char text[32];
+                std::snprintf(text, sizeof text, theirs.ok ? "%.3f" : "failed", theirs.seconds);
+                hostText = text;
+            }
+            std::printf("%-8s %6d  %12.3f  %12.3f  %12s  %12.1f\n", shape.name, sizes[i], runs[i][0].seconds,
+                        runs[i][1].seconds, hostText.c_str(), objectBytes[i] / 1024.0);
+            for (int o = 0; o < 2; ++o) {
+                if (!runs[i][o].ok) {
+                    std::printf("FAIL: %s of %d does not compile%s\n", shape.name, sizes[i],
+                                o == 0 ? "" : " with -O-");
+                    ok = false;
+                }
+            }
+            if (theirs.ok && runs[i][0].ok && runs[i][0].seconds > theirs.seconds) {
+                std::printf("FAIL: %s of %d takes %.3f s, longer than %s -O2 (%.3f s)\n", shape.name, sizes[i],
+                            runs[i][0].seconds, host.c_str(), theirs.seconds);
+                ok = false;
+            }
+        }
+        if (objectBytes[0] > 0 && objectBytes[1] > 2.3 * objectBytes[0]) {
+            std::printf("FAIL: %s from %d to %d: the object grows %.2f times (goal: 2.3)\n", shape.name,
+                        shape.small, shape.large, static_cast<double>(objectBytes[1]) / objectBytes[0]);
+            ok = false;
+        }
+        for (int o = 0; o < 2; ++o) {
+            if (!runs[0][o].ok || !runs[1][o].ok)
+                continue;
+            const double ratio = runs[0][o].seconds > 0 ? runs[1][o].seconds / runs[0][o].seconds : 0;
+            std::printf("%-8s %d to %d%s: %.2f times the time\n", shape.name, shape.small, shape.large,
+                        o == 0 ? "" : " (-O-)", ratio);
+            if (runs[1][o].seconds > 2.3 * runs[0][o].seconds + 0.02) {
+                std::printf("FAIL: %s from %d to %d%s: the time grows %.2f times (goal: 2.3)\n", shape.name,
+                            shape.small, shape.large, o == 0 ? "" : " with -O-", ratio);
+                ok = false;
+            }
+        }
+    }
+    if (!haveHost)
+        std::printf("no %s installed: no comparison with the host's -O2\n", host.c_str());
+    return ok;
 }
 
 } // namespace
@@ -162,6 +307,8 @@ int main(int argc, char **argv)
             }
         }
     }
+    if (!longFunctions(tqcc, dir))
+        ok = false;
     std::system(("rm -rf '" + dir + "'").c_str());
     return ok ? 0 : 1;
 }

@@ -534,14 +534,29 @@ PcodellList *newPcodellListItem(PcodellNode *tree)
     return item;
 }
 
+namespace {
+
+// The last item of the list from `item` on, found from the item's hint (which
+// lies in the list: items are only ever linked behind a list's last item,
+// and a list is freed whole); the hint is then that last item.
+PcodellList *lastItem(PcodellList *item)
+{
+    PcodellList *last = item->last != nullptr ? item->last : item;
+    while (last->next != nullptr)
+        last = last->next;
+    item->last = last;
+    return last;
+}
+
+} // namespace
+
 PcodellList *appendPcodellList(PcodellList *list, PcodellList *item)
 {
     TQ_ASSERT(list != NULL && item != NULL);
-    PcodellList *last = list;
-    while (last->next != nullptr)
-        last = last->next;
+    PcodellList *last = lastItem(list);
     last->next = item;
     item->prev = last;
+    list->last = lastItem(item);
     return list;
 }
 

@@ -516,12 +516,18 @@ struct PcodellList {
     PcodellNode *tree;          // owned by the item
     PcodellList *next;
     PcodellList *prev;
+    // The last item of the list when this item was made or last appended to,
+    // or null: a hint, so that appending to a long list takes no walk over
+    // it. Items linked behind the hint since are walked from it.
+    PcodellList *last;
 };
 
 // A zero-filled item holding the tree.
 PcodellList *newPcodellListItem(PcodellNode *tree);
 // Links `item` (and whatever follows it) after the last item of `list`;
-// returns `list`. Both must be non-null.
+// returns `list`. Both must be non-null. The last item is found from the
+// list's hint, so appending again and again to one list, or a long list to
+// a short one, takes time independent of the lists' lengths.
 PcodellList *appendPcodellList(PcodellList *list, PcodellList *item);
 // Frees every item's tree and then the item, front to back. Null is allowed.
 // (The unit's whole list goes faster with releaseLivePcodell.)

@@ -2,7 +2,6 @@
 // passes share.
 #include "optdalvo.h"
 
-#include <algorithm>
 #include <array>
 #include <new>
 #include <vector>
@@ -112,7 +111,7 @@ void freeEdges(BlockEdge *edge)
     }
 }
 
-void pushEdge(BlockEdge *&list, BasicBlock *node)
+BlockEdge *pushEdge(BlockEdge *&list, BasicBlock *node)
 {
     BlockEdge *edge = allocBlockEdge();
     edge->node = node;
@@ -120,56 +119,115 @@ void pushEdge(BlockEdge *&list, BasicBlock *node)
     if (list != nullptr)
         list->prev = edge;
     list = edge;
+    return edge;
 }
 
-// The blocks of a function by their first records, in ascending seq: the
-// first records are looked up by a binary search on seq (records of equal
-// seq, made by a pass since the last renumbering, are told apart by address).
-struct BlockStart {
-    const OCode *first;
-    BasicBlock *block;
-};
-
-BasicBlock *blockStartingAt(const std::vector<BlockStart> &starts, const OCode *oc)
+// The edges of each block, from its last record: to the target of a
+// transfer, to the next block unless the block ends with an unconditional
+// branch or a return, and to the last block from a return.
+template <class TargetBlock>
+void addEdges(BasicBlock *blocks, BasicBlock *last, TargetBlock targetBlockOf)
 {
-    auto at = std::lower_bound(starts.begin(), starts.end(), oc->seq,
-                               [](const BlockStart &s, int32_t seq) { return s.first->seq < seq; });
-    for (; at != starts.end() && at->first->seq == oc->seq; ++at) {
-        if (at->first == oc)
-            return at->block;
-    }
-    return nullptr;
-}
-
-// The block whose first record is the target of the transfer at `last`.
-BasicBlock *targetBlock(const std::vector<BlockStart> &starts, OCode *last)
-{
-    const OCode *oc = sGetBranchTarget(last);
-    TQ_ASSERT(oc != NULL);
-    BasicBlock *b = blockStartingAt(starts, oc);
-    TQ_ASSERT(b != NULL);
-    return b;
-}
-
-// Sorts the block starts by seq, equal ones in the order given (a stable
-// sort). They come nearly in order (only the targets of backward branches
-// are not), so each is moved back into place; should that take long, the
-// rest goes to std::stable_sort, which keeps the order reached so far.
-void sortStarts(std::vector<OCode *> &starts)
-{
-    std::size_t budget = 8 * starts.size();
-    for (std::size_t i = 1; i < starts.size(); ++i) {
-        OCode *start = starts[i];
-        std::size_t j = i;
-        for (; j > 0 && starts[j - 1]->seq > start->seq && budget > 0; --j, --budget)
-            starts[j] = starts[j - 1];
-        starts[j] = start;
-        if (budget == 0) {
-            std::stable_sort(starts.begin(), starts.end(),
-                             [](const OCode *a, const OCode *b) { return a->seq < b->seq; });
-            return;
+    for (BasicBlock *block = blocks; block != nullptr; block = block->next) {
+        OCode *e = block->eblock;
+        if (isUnconditionalBranchInst(e)) {
+            addBlockEdge(block, targetBlockOf(e));
+        } else if (isConditionalInst(e)) {
+            addBlockEdge(block, targetBlockOf(e));
+            if (block->next != nullptr)
+                addBlockEdge(block, block->next);
+        } else if (isReturnInst(e)) {
+            addBlockEdge(block, last);
+        } else if (block->next != nullptr) {
+            addBlockEdge(block, block->next);
         }
     }
+    blocks->keep = 1;
+    last->keep = 1;
+}
+
+// The graph of a function whose records are numbered in ascending seq (as
+// the passes leave them: numbered, then some removed), in time linear in
+// its records: the starts of the blocks are marked in a table by seq, so
+// that they need no sort and a target's block is found at once. Null, with
+// nothing made, when the numbering does not hold.
+BasicBlock *buildNumbered(OCode *bfunct, OCode *efunct, bool justNumbered)
+{
+    // Kept from one graph to the next, so that their room is not allocated
+    // again for each: per place (seq - base), whether a block starts there,
+    // and that block (written before it is read: no need to clear it).
+    static std::vector<uint8_t> startsAt;
+    static std::vector<BasicBlock *> blockAt;
+    // A function whose numbers span more than this is numbered again
+    // first, so that the tables never hold far more places than records.
+    constexpr int64_t kMaxSpan = int64_t(1) << 22;
+    const int64_t base = bfunct->seq;
+    const int64_t span = static_cast<int64_t>(efunct->seq) - base + 1;
+    if (span <= 0 || (span > kMaxSpan && !justNumbered))
+        return nullptr;
+    const std::size_t n = static_cast<std::size_t>(span);
+    startsAt.assign(n, 0);
+    if (blockAt.size() < n)
+        blockAt.resize(n);
+    // The places of the records rise along the list (so each record has a
+    // place of its own), and every target lies among them.
+    auto placeOf = [base, n](const OCode *r) {
+        const int64_t i = static_cast<int64_t>(r->seq) - base;
+        return i >= 0 && i < static_cast<int64_t>(n) ? static_cast<std::size_t>(i) : n;
+    };
+    startsAt[0] = 1;
+    int64_t previous = base - 1;
+    for (OCode *r = bfunct; r != efunct; r = r->next) {
+        TQ_ASSERT(r != NULL);
+        if (r->seq <= previous || r->next == nullptr || r->next->seq <= r->seq || r->next->seq > efunct->seq)
+            return nullptr;
+        previous = r->seq;
+        if (isTransferInst(r)) {
+            const OCode *target = sGetBranchTarget(r);
+            TQ_ASSERT(target != NULL);
+            const std::size_t at = placeOf(target);
+            if (at == n)
+                return nullptr;
+            startsAt[at] = 1;
+            startsAt[placeOf(r->next)] = 1;
+        } else if (isReturnInst(r)) {
+            startsAt[placeOf(r->next)] = 1;
+        }
+    }
+
+    // The blocks in order, each up to the record before the next one's
+    // first; a record of inline assembly other than its last keeps it.
+    BasicBlock *blocks = nullptr;
+    BasicBlock *last = nullptr;
+    for (OCode *r = bfunct;; r = r->next) {
+        const std::size_t at = static_cast<std::size_t>(r->seq - base);
+        if (startsAt[at] != 0) {
+            BasicBlock *block = allocBasicBlock();
+            block->bblock = r;
+            block->prev = last;
+            (last != nullptr ? last->next : blocks) = block;
+            last = block;
+            blockAt[at] = block;
+        }
+        last->eblock = r;
+        if (r == efunct)
+            break;
+        if (r->asmLevel != 0 && startsAt[static_cast<std::size_t>(r->next->seq - base)] == 0)
+            last->keep = 1;
+    }
+    // A target whose place no block starts at (it lies outside the function
+    // or has a number of another record) is a broken invariant.
+    addEdges(blocks, last, [base](OCode *e) {
+        const OCode *oc = sGetBranchTarget(e);
+        TQ_ASSERT(oc != NULL);
+        const int64_t at = static_cast<int64_t>(oc->seq) - base;
+        BasicBlock *b = at >= 0 && at < static_cast<int64_t>(startsAt.size()) && startsAt[static_cast<std::size_t>(at)] != 0
+                            ? blockAt[static_cast<std::size_t>(at)]
+                            : nullptr;
+        TQ_ASSERT(b != NULL && b->bblock == oc);
+        return b;
+    });
+    return blocks;
 }
 
 } // namespace
@@ -267,81 +325,34 @@ BasicBlock *newBasicBlock(BasicBlock *blocks, OCode *first)
 
 void addBlockEdge(BasicBlock *from, BasicBlock *to)
 {
-    pushEdge(from->succ, to);
-    pushEdge(to->pred, from);
+    BlockEdge *out = pushEdge(from->succ, to);
+    BlockEdge *in = pushEdge(to->pred, from);
+    out->twin = in;
+    in->twin = out;
+}
+
+void unlinkBlockEdge(BlockEdge *&list, BlockEdge *edge)
+{
+    if (edge->prev != nullptr)
+        edge->prev->next = edge->next;
+    else
+        list = edge->next;
+    if (edge->next != nullptr)
+        edge->next->prev = edge->prev;
+    freeBlockEdge(edge);
 }
 
 BasicBlock *buildBasicBlocks(OCode *bfunct, OCode *efunct)
 {
-    // The first records of the blocks, in ascending seq, each once.
-    // Kept from one graph to the next, so that their room is not allocated
-    // again for each.
-    static std::vector<OCode *> starts;
-    static std::vector<BlockStart> blockAt;
-    starts.clear();
-    blockAt.clear();
     try {
-        starts.push_back(bfunct);
-        for (OCode *r = bfunct; r != efunct; r = r->next) {
-            TQ_ASSERT(r != NULL);
-            if (isTransferInst(r)) {
-                starts.push_back(sGetBranchTarget(r));
-                starts.push_back(r->next);
-            } else if (isReturnInst(r)) {
-                starts.push_back(r->next);
-            }
-        }
-        sortStarts(starts);
-        BasicBlock *blocks = nullptr;
-        BasicBlock *last = nullptr;
-        blockAt.reserve(starts.size());
-        for (OCode *first : starts) {
-            TQ_ASSERT(first != NULL);
-            if (blockStartingAt(blockAt, first) != nullptr)
-                continue;
-            BasicBlock *block = allocBasicBlock();
-            block->bblock = first;
-            block->prev = last;
-            (last != nullptr ? last->next : blocks) = block;
-            last = block;
-            blockAt.push_back({first, block});
-        }
-
-        // Bounds: each block runs up to the record before the next block's
-        // first record; the last one ends with efunct.
-        for (BasicBlock *block = blocks; block != nullptr; block = block->next) {
-            OCode *oc = block->bblock;
-            for (;;) {
-                if (oc == efunct) {
-                    TQ_ASSERT(oc != efunct || block->next == NULL);
-                    break;
-                }
-                if (block->next != nullptr && oc->next == block->next->bblock)
-                    break;
-                if (oc->asmLevel != 0)
-                    block->keep = 1;
-                oc = oc->next;
-                TQ_ASSERT(oc != NULL);
-            }
-            block->eblock = oc;
-        }
-
-        for (BasicBlock *block = blocks; block != nullptr; block = block->next) {
-            OCode *e = block->eblock;
-            if (isUnconditionalBranchInst(e)) {
-                addBlockEdge(block, targetBlock(blockAt, e));
-            } else if (isConditionalInst(e)) {
-                addBlockEdge(block, targetBlock(blockAt, e));
-                if (block->next != nullptr)
-                    addBlockEdge(block, block->next);
-            } else if (isReturnInst(e)) {
-                addBlockEdge(block, last);
-            } else if (block->next != nullptr) {
-                addBlockEdge(block, block->next);
-            }
-        }
-        blocks->keep = 1;
-        last->keep = 1;
+        if (BasicBlock *blocks = buildNumbered(bfunct, efunct, false))
+            return blocks;
+        // A record inserted since the last numbering (it carries 0), or
+        // records moved: the function is numbered again, which only its own
+        // passes compare, and the blocks follow its records' order.
+        renumberFunction(bfunct, efunct);
+        BasicBlock *blocks = buildNumbered(bfunct, efunct, true);
+        TQ_ASSERT(blocks != NULL);
         return blocks;
     } catch (const std::bad_alloc &) {
         raiseOutOfMemory();

@@ -2,12 +2,15 @@
 //
 // A Dalvo BRA at byte address A with operand n continues at A + 2 + 2n and
 // takes n from -1024 to 1023; the conditional branches take -128 to 127;
-// GOTO reaches everything in two words. Distances are counted in program
-// words from the records' links, so records inserted while branches are
-// expanded count at once; only the direction is read from seq.
+// GOTO reaches everything in two words. branchDistance counts program words
+// along the records' links; resolution keeps the words of the unit's records
+// in a tree of sums by their place, numbered once before it decides, and
+// since each form expands into as many records as it has words, the sums
+// stay true while the branches are expanded.
 #include "optdalvo.h"
 
 #include <cstdint>
+#include <memory>
 #include <new>
 #include <vector>
 
@@ -85,15 +88,80 @@ uint32_t measure(OCode *branch, uint32_t limit)
     return words;
 }
 
+// The word sizes of the unit's records by their place in the list (their seq
+// after resolution's numbering), summed in a Fenwick tree: a distance is two
+// prefix sums, and a decided form changes one size, each in time logarithmic
+// in the records, where walking from a branch to its target takes time
+// proportional to the records between them.
+class WordSums {
+public:
+    explicit WordSums(std::size_t records) : tree_(records + 1, 0) {}
+
+    // The sums of the records from head on, numbered by their seq.
+    void fill(const OCode *head)
+    {
+        for (const OCode *r = head; r != nullptr; r = r->next)
+            tree_[static_cast<std::size_t>(r->seq) + 1] = wordSize(r);
+        for (std::size_t i = 1; i < tree_.size(); ++i) {
+            const std::size_t up = i + (i & (~i + 1));
+            if (up < tree_.size())
+                tree_[up] += tree_[i];
+        }
+    }
+
+    void add(int32_t seq, int64_t delta)
+    {
+        for (std::size_t i = static_cast<std::size_t>(seq) + 1; i < tree_.size(); i += i & (~i + 1))
+            tree_[i] += delta;
+    }
+    // The words of the records numbered first to last, both included.
+    int64_t sum(int32_t first, int32_t last) const { return prefix(last + 1) - prefix(first); }
+
+    // branchDistance from the sums: backward, the words from the target to
+    // the record before the branch; forward, 1 and the words after the
+    // branch up to the target.
+    uint32_t distance(OCode *branch) const
+    {
+        TQ_ASSERT(isBranchPseudoInst(branch));
+        if (branch->data.branch.type == LITERAL_BRANCH)
+            cerror(100, "literal branch detected in branch resolution");
+        const OCode *target = boundTarget(branch);
+        if (target->seq < branch->seq)
+            return static_cast<uint32_t>(sum(target->seq, branch->seq - 1));
+        if (target->seq > branch->seq)
+            return static_cast<uint32_t>(1 + sum(branch->seq + 1, target->seq));
+        return 0;
+    }
+
+private:
+    int64_t prefix(int32_t count) const
+    {
+        int64_t total = 0;
+        for (std::size_t i = static_cast<std::size_t>(count); i > 0; i -= i & (~i + 1))
+            total += tree_[i];
+        return total;
+    }
+
+    std::vector<int64_t> tree_;
+};
+
+// Sets a branch's form and its words in the sums.
+void setForm(OCode *branch, uint8_t form, WordSums &sums)
+{
+    const uint32_t before = wordSize(branch);
+    branch->data.branch.form = form;
+    sums.add(branch->seq, static_cast<int64_t>(wordSize(branch)) - static_cast<int64_t>(before));
+}
+
 // One pass over the undecided branches (the unit's branches in list order);
 // 1 when it decided one.
-int decideBranches(const std::vector<OCode *> &branches)
+int decideBranches(const std::vector<OCode *> &branches, WordSums &sums)
 {
     int decided = 0;
     for (OCode *r : branches) {
         if (r->data.branch.form != BRANCH_UNDECIDED)
             continue;
-        const uint32_t d = measure(r, kBraLimit);
+        const uint32_t d = sums.distance(r);
         uint8_t form = BRANCH_UNDECIDED;
         if (r->type == OC_BRANCH) {
             if (d < kBraLimit)
@@ -104,7 +172,7 @@ int decideBranches(const std::vector<OCode *> &branches)
             form = BRANCH_BCC_BRA;
         }
         if (form != BRANCH_UNDECIDED) {
-            r->data.branch.form = form;
+            setForm(r, form, sums);
             decided = 1;
         }
     }
@@ -148,7 +216,9 @@ SymtblEntry *gotoSymbol(const OCode *branch)
 }
 
 // Rewrites one decided pseudo-instruction into its instructions in place.
-void expandBranch(OCode *branch)
+// Each form becomes as many instruction records as it has words, so the
+// sums stay true while the branches are expanded.
+void expandBranch(OCode *branch, const WordSums &sums)
 {
     const uint8_t kind = branch->type;
     const uint8_t form = branch->data.branch.form;
@@ -160,7 +230,7 @@ void expandBranch(OCode *branch)
     if (form == BRANCH_GOTO || form == BRANCH_BCC_GOTO) {
         label = gotoSymbol(branch);
     } else {
-        d = static_cast<int32_t>(measure(branch, UINT32_MAX));
+        d = static_cast<int32_t>(sums.distance(branch));
         forward = boundTarget(branch)->seq > branch->seq;
     }
     Instruction *first = nullptr;
@@ -275,8 +345,8 @@ void resolveBranches(OCode *head)
     // gathered once, in list order, instead of walking the whole list each
     // time; the expansions then go in the same order as a walk would.
     std::vector<OCode *> branches;
+    int32_t seq = 0;
     try {
-        int32_t seq = 0;
         for (OCode *r = head; r != nullptr; r = r->next) {
             r->seq = seq++;
             if (isBranchPseudoInst(r))
@@ -285,14 +355,21 @@ void resolveBranches(OCode *head)
     } catch (const std::bad_alloc &) {
         raiseOutOfMemory();
     }
-    while (decideBranches(branches) != 0) {
+    std::unique_ptr<WordSums> sums;
+    try {
+        sums.reset(new WordSums(static_cast<std::size_t>(seq)));
+    } catch (const std::bad_alloc &) {
+        raiseOutOfMemory();
+    }
+    sums->fill(head);
+    while (decideBranches(branches, *sums) != 0) {
     }
     for (OCode *r : branches) {
         if (r->data.branch.form == BRANCH_UNDECIDED)
-            r->data.branch.form = r->type == OC_BRANCH ? BRANCH_GOTO : BRANCH_BCC_GOTO;
+            setForm(r, r->type == OC_BRANCH ? BRANCH_GOTO : BRANCH_BCC_GOTO, *sums);
     }
     for (OCode *r : branches)
-        expandBranch(r);
+        expandBranch(r, *sums);
 }
 
 OCode *sGetBranchTarget(OCode *record)

@@ -66,13 +66,18 @@ OCode *sGetPrevRealInstruction(OCode *record);
 // ---- Basic blocks -------------------------------------------------------
 
 struct BasicBlock;
+struct TailMergeMember;
+struct TailMergeGroup;
 
 // One end of an edge; an edge from A to B is one record in A's succ list
-// naming B and one in B's pred list naming A.
+// naming B and one in B's pred list naming A, each the other's twin (so a
+// pass that moves an edge finds the other end without a search of a long
+// list).
 struct BlockEdge {
     BasicBlock *node;
     BlockEdge *prev;
     BlockEdge *next;
+    BlockEdge *twin;
 };
 
 // What is known about the bank select register at a point.
@@ -111,13 +116,16 @@ struct BasicBlock {
     WregState wregOut;
     BasicBlock *next;   // blocks in ascending seq of bblock
     BasicBlock *prev;
-    // Tail merging's bookkeeping: the block's place in the order of the
-    // blocks, the order of the partner where its last search ended, whether
-    // it must look for a partner again, and whether at all of them.
+    // Tail merging's place of the block in the order of the blocks, its
+    // record among the partners and the group of the blocks that continue
+    // alone at it (mergeAllTails only; null when it has none), and where a
+    // walk back from mergeRunFrom over records that are neither
+    // instructions nor inline assembly stopped (null: not walked yet).
     int64_t mergeOrder;
-    int64_t mergeStop;
-    uint8_t mergeDirty;
-    uint8_t mergeFull;
+    TailMergeMember *mergeMember;
+    TailMergeGroup *mergeGroup;
+    OCode *mergeRunFrom;
+    OCode *mergeRunStop;
 };
 
 // Block and edge records, zero-filled, from pools that serve a freed record
@@ -129,7 +137,9 @@ BlockEdge *allocBlockEdge();
 void freeBlockEdge(BlockEdge *edge);
 
 // The block graph of the function from bfunct to efunct (both included; the
-// last block ends with efunct). Relies on the records' seq numbers.
+// last block ends with efunct), in ascending seq of the records: when the
+// records are not (one was inserted since the last numbering, or moved),
+// the function is numbered again first (renumberFunction).
 BasicBlock *buildBasicBlocks(OCode *bfunct, OCode *efunct);
 void freeBasicBlocks(BasicBlock *blocks);
 // A new zeroed block linked into the list of `blocks` (null: a list of its
@@ -139,6 +149,8 @@ void freeBasicBlocks(BasicBlock *blocks);
 BasicBlock *newBasicBlock(BasicBlock *blocks, OCode *first);
 // An edge from one block to another, in front of both lists.
 void addBlockEdge(BasicBlock *from, BasicBlock *to);
+// Takes one end of an edge out of its list and frees it (not its twin).
+void unlinkBlockEdge(BlockEdge *&list, BlockEdge *edge);
 // Unlinks and frees the record unless its asmLevel is not 0.
 void removeRecord(OCode *record);
 

@@ -3,6 +3,7 @@
 // rewrite.
 #include "optdalvo.h"
 
+#include <cstdint>
 #include <new>
 #include <vector>
 
@@ -17,10 +18,132 @@
 
 namespace {
 
+// sGetRealInstruction for branch chaining, which asks it of the targets of
+// every branch in every sweep: a target is often one of a long run of labels
+// (the ends of nested statements meet at one place), and walking the run
+// for each branch would take time growing with the square of the run. A
+// walk longer than a few records keeps the answer of each record it passed,
+// in tables by the records' places (their seq, ascending in a function as
+// the passes leave it); chaining removes nothing but real instructions (a
+// branch, a skip), and for each one removed the finder keeps the place of
+// the record that followed it, where a walk that met it goes on.
+class RealInstructionFinder {
+public:
+    // Gathers the function's branch pseudo-instructions outside inline
+    // assembly in list order; false when its records are not in ascending
+    // seq.
+    bool prepare(OCode *bfunct, OCode *efunct, std::vector<OCode *> &branches)
+    {
+        bfunct_ = bfunct;
+        efunct_ = efunct;
+        tables_ = false;
+        int64_t previous = static_cast<int64_t>(bfunct->seq) - 1;
+        for (OCode *r = bfunct;; r = r->next) {
+            TQ_ASSERT(r != NULL);
+            if (r->seq <= previous || r->seq > efunct->seq)
+                return false;
+            previous = r->seq;
+            if (r == efunct)
+                return true;
+            if (r->asmLevel == 0 && isBranchPseudoInst(r))
+                branches.push_back(r);
+        }
+    }
+
+    OCode *find(OCode *record)
+    {
+        // Most targets have an instruction a few records on: no tables.
+        OCode *r = record;
+        for (int steps = 0; steps < kShortWalk && r != nullptr; ++steps, r = r->next) {
+            if (isRealInstruction(r) || r->type == OC_EFUNCT)
+                return r;
+        }
+        if (!tables_)
+            makeTables();
+        const int64_t at = placeOf(record);
+        if (at < 0)
+            return sGetRealInstruction(record);  // outside the function
+        sPath.clear();
+        int32_t i = static_cast<int32_t>(at);
+        for (;;) {
+            r = sRecords[static_cast<std::size_t>(i)];
+            if (r == nullptr) {
+                i = sFound[static_cast<std::size_t>(i)];  // removed: where it went on
+                continue;
+            }
+            if (isRealInstruction(r) || r->type == OC_EFUNCT)
+                break;
+            sPath.push_back(i);
+            const int32_t known = sFound[static_cast<std::size_t>(i)];
+            i = known != kUnknown ? known : static_cast<int32_t>(place(r->next));
+        }
+        for (int32_t passed : sPath)
+            sFound[static_cast<std::size_t>(passed)] = i;
+        return sRecords[static_cast<std::size_t>(i)];
+    }
+    // Unlinks and frees a real instruction (removeRecord) and remembers
+    // where walks that met it go on.
+    void remove(OCode *record)
+    {
+        if (record->asmLevel != 0)
+            return;
+        if (tables_) {
+            const std::size_t at = place(record);
+            sFound[at] = static_cast<int32_t>(place(record->next));
+            sRecords[at] = nullptr;
+        }
+        removeRecord(record);
+    }
+
+private:
+    static constexpr int32_t kUnknown = -1;
+    static constexpr int kShortWalk = 8;
+
+    // The tables, made at the first long walk: the records by place, and per
+    // place the place of the answer of a walk from it, or of the record that
+    // followed it when it was removed.
+    void makeTables()
+    {
+        base_ = bfunct_->seq;
+        count_ = static_cast<std::size_t>(static_cast<int64_t>(efunct_->seq) - base_ + 1);
+        sRecords.assign(count_, nullptr);
+        sFound.assign(count_, kUnknown);
+        for (OCode *r = bfunct_;; r = r->next) {
+            sRecords[place(r)] = r;
+            if (r == efunct_)
+                break;
+        }
+        tables_ = true;
+    }
+
+    std::size_t place(const OCode *r) const { return static_cast<std::size_t>(r->seq - base_); }
+    int64_t placeOf(const OCode *r) const
+    {
+        const int64_t at = static_cast<int64_t>(r->seq) - base_;
+        return at >= 0 && at < static_cast<int64_t>(count_) && sRecords[static_cast<std::size_t>(at)] == r ? at : -1;
+    }
+
+    OCode *bfunct_ = nullptr;
+    OCode *efunct_ = nullptr;
+    bool tables_ = false;
+    int64_t base_ = 0;
+    std::size_t count_ = 0;
+
+    // Kept from one call to the next, so that their room is not allocated
+    // again for each.
+    static std::vector<OCode *> sRecords;
+    static std::vector<int32_t> sFound;
+    static std::vector<int32_t> sPath;
+};
+
+std::vector<OCode *> RealInstructionFinder::sRecords;
+std::vector<int32_t> RealInstructionFinder::sFound;
+std::vector<int32_t> RealInstructionFinder::sPath;
+
 // t(x): the first real instruction where control goes when x is taken.
-OCode *takenInstruction(OCode *record)
+OCode *takenInstruction(OCode *record, RealInstructionFinder &finder)
 {
-    return sGetRealInstruction(sGetBranchTarget(record));
+    return finder.find(sGetBranchTarget(record));
 }
 
 bool isInst(const OCode *record, uint8_t opcode)
@@ -70,7 +193,7 @@ bool isWritingSkip(const OCode *record)
 // Rule 2 of branch chaining: p, an unconditional branch to the next word,
 // and the skip before it go. 1 when they went, 0 when the rule does not
 // apply, -1 when p branches one word back and must be left alone.
-int removeBranchToNextWord(OCode *p)
+int removeBranchToNextWord(OCode *p, RealInstructionFinder &finder)
 {
     if (p->type != OC_BRANCH || branchDistanceWithin(p, 2) != 1)
         return 0;
@@ -87,33 +210,33 @@ int removeBranchToNextWord(OCode *p)
     } else {
         s = nullptr;
     }
-    removeRecord(p);
+    finder.remove(p);
     if (s != nullptr)
-        removeRecord(s);
+        finder.remove(s);
     return 1;
 }
 
 // Applies the first chaining rule that fits p; 1 when p changed. *removed
 // tells that p went (with the skip before it, never a branch).
-int chainRecord(OCode *p, bool *removed)
+int chainRecord(OCode *p, bool *removed, RealInstructionFinder &finder)
 {
     // Records of inline assembly stay as written.
     if (p->asmLevel != 0 || !isBranchPseudoInst(p))
         return 0;
     if (isConditionalBranchPseudoInst(p)) {
-        OCode *q = takenInstruction(p);
-        if (q != nullptr && q->type == p->type && q != p && takenInstruction(q) != q) {
+        OCode *q = takenInstruction(p, finder);
+        if (q != nullptr && q->type == p->type && q != p && takenInstruction(q, finder) != q) {
             p->data.branch = q->data.branch;
             return 1;
         }
     }
-    const int went = removeBranchToNextWord(p);
+    const int went = removeBranchToNextWord(p, finder);
     if (went != 0) {
         *removed = went > 0;
         return went > 0 ? 1 : 0;
     }
-    OCode *q = takenInstruction(p);
-    if (q != nullptr && q->type == OC_BRANCH && q != p && takenInstruction(q) != q) {
+    OCode *q = takenInstruction(p, finder);
+    if (q != nullptr && q->type == OC_BRANCH && q != p && takenInstruction(q, finder) != q) {
         p->data.branch = q->data.branch;
         return 1;
     }
@@ -202,30 +325,35 @@ int chainBranches(OCode *bfunct, OCode *efunct)
     // a branch that went is dropped from the list. Kept from one call to the
     // next, so that its room is not allocated again for each.
     static std::vector<OCode *> branches;
-    branches.clear();
+    int changed = 0;
     try {
-        for (OCode *p = bfunct; p != efunct; p = p->next) {
-            TQ_ASSERT(p != NULL);
-            if (p->asmLevel == 0 && isBranchPseudoInst(p))
-                branches.push_back(p);
+        // Branch chaining compares places by seq: a function whose records
+        // are not in ascending seq (one inserted since the last numbering)
+        // is numbered again first.
+        RealInstructionFinder finder;
+        branches.clear();
+        if (!finder.prepare(bfunct, efunct, branches)) {
+            renumberFunction(bfunct, efunct);
+            branches.clear();
+            const bool prepared = finder.prepare(bfunct, efunct, branches);
+            TQ_ASSERT(prepared);
+        }
+        for (;;) {
+            int sweep = 0;
+            std::size_t kept = 0;
+            for (OCode *p : branches) {
+                bool removed = false;
+                sweep |= chainRecord(p, &removed, finder);
+                if (!removed)
+                    branches[kept++] = p;
+            }
+            branches.resize(kept);
+            if (sweep == 0)
+                return changed;
+            changed = 1;
         }
     } catch (const std::bad_alloc &) {
         raiseOutOfMemory();
-    }
-    int changed = 0;
-    for (;;) {
-        int sweep = 0;
-        std::size_t kept = 0;
-        for (OCode *p : branches) {
-            bool removed = false;
-            sweep |= chainRecord(p, &removed);
-            if (!removed)
-                branches[kept++] = p;
-        }
-        branches.resize(kept);
-        if (sweep == 0)
-            return changed;
-        changed = 1;
     }
 }
 

@@ -53,16 +53,17 @@ void moveBehind(BasicBlock *block, BasicBlock *tgt)
     before->next = first;
     block->eblock = last;
 
-    // The block now continues where tgt went.
+    // The block now continues where tgt went: the other end of tgt's edge
+    // names the block, and pairs with the block's own edge.
     TQ_ASSERT(tgt->succ && tgt->succ->next==NULL);
     BasicBlock *succ = tgt->succ->node;
-    BlockEdge *adj = succ->pred;
-    while (adj != nullptr && adj->node != tgt)
-        adj = adj->next;
+    BlockEdge *adj = tgt->succ->twin;
     TQ_ASSERT(adj);
     adj->node = block;
     TQ_ASSERT(block->succ && tgt->succ->next==NULL);
     block->succ->node = succ;
+    block->succ->twin = adj;
+    adj->twin = block->succ;
     freeEdgeList(tgt->succ);
     freeEdgeList(tgt->pred);
     freeBasicBlockRecord(tgt);

@@ -3,7 +3,9 @@
 // forward references of its labels.
 #include <cstdint>
 #include <cstdio>
+#include <new>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "cerror.h"
@@ -34,8 +36,17 @@ SymtblEntry *sReturnLabel = nullptr;
 Type *sReturnType = nullptr;
 
 // Labels used (by goto or inline assembly) before their definition, oldest
-// first; the list order of the checks is newest first.
+// first; the list order of the checks is newest first. A label defined since
+// leaves a null in its place, and the places are found by the labels' names:
+// a function of many labels and gotos removes each in constant time.
 std::vector<SymtblEntry *> sLabelForwardReferences;
+std::unordered_map<std::string, std::size_t> sForwardReferencePlace;
+
+void clearLabelForwardReferences()
+{
+    sLabelForwardReferences.clear();
+    sForwardReferencePlace.clear();
+}
 
 // The operands of inline-assembly items: the grammar's records live with the
 // high-level tree, which goes after the translation, so each item gets copies
@@ -77,17 +88,23 @@ SymtblEntry *functionLabel(const char *name)
 
 void addLabelForwardReference(SymtblEntry *label)
 {
-    sLabelForwardReferences.push_back(label);
+    try {
+        // A label is referred to before its definition once at most: the
+        // next reference finds it.
+        sForwardReferencePlace[label->name] = sLabelForwardReferences.size();
+        sLabelForwardReferences.push_back(label);
+    } catch (const std::bad_alloc &) {
+        raiseOutOfMemory();
+    }
 }
 
 void removeLabelForwardReference(const char *name)
 {
-    for (auto it = sLabelForwardReferences.rbegin(); it != sLabelForwardReferences.rend(); ++it) {
-        if (std::string((*it)->name) == name) {
-            sLabelForwardReferences.erase(std::next(it).base());
-            return;
-        }
-    }
+    auto place = sForwardReferencePlace.find(name);
+    if (place == sForwardReferencePlace.end())
+        return;
+    sLabelForwardReferences[place->second] = nullptr;
+    sForwardReferencePlace.erase(place);
 }
 
 void defineLabel(SymtblEntry *label)
@@ -175,9 +192,11 @@ PcodellList *translateFunctionEnd(SymtblEntry *function, PcodellList *params, Pc
     sInBody = 0;
     const char *functionName =
         function != nullptr && function->name != nullptr ? function->name : "";
-    for (auto it = sLabelForwardReferences.rbegin(); it != sLabelForwardReferences.rend(); ++it)
-        cerror(1111, (*it)->name, functionName);
-    sLabelForwardReferences.clear();
+    for (auto it = sLabelForwardReferences.rbegin(); it != sLabelForwardReferences.rend(); ++it) {
+        if (*it != nullptr)
+            cerror(1111, (*it)->name, functionName);
+    }
+    clearLabelForwardReferences();
     sCurrentFunctionSym = nullptr;
     return list;
 }
@@ -277,7 +296,7 @@ void resetStatementTranslation()
     resetFunctionState();
     sReturnLabel = nullptr;
     sReturnType = nullptr;
-    sLabelForwardReferences.clear();
+    clearLabelForwardReferences();
     sAsmOperands.clear();
     sAsmOperandNames.clear();
     resetLabelsAndTargets();

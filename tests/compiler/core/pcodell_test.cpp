@@ -459,6 +459,28 @@ TEST_F(PcodellTest, AppendingListsKeepsTheirOrder)
         backward.push_back(item->tree->pos.line);
     EXPECT_EQ(backward, (std::vector<int>{4, 3, 2, 1}));
     EXPECT_EQ(one->prev, nullptr);
+
+    // Appending to an item inside a list, or after an item was linked by
+    // hand behind the last (as the translation's grammar joins lists), goes
+    // at the very end all the same.
+    appendPcodellList(three, newPcodellListItem(node(I_NOP, nullptr, nullptr, 5)));
+    PcodellList *six = newPcodellListItem(node(I_NOP, nullptr, nullptr, 6));
+    PcodellList *end = one;
+    while (end->next != nullptr)
+        end = end->next;
+    end->next = six;
+    six->prev = end;
+    appendPcodellList(one, newPcodellListItem(node(I_NOP, nullptr, nullptr, 7)));
+    appendPcodellList(three, newPcodellListItem(node(I_NOP, nullptr, nullptr, 8)));
+    appendPcodellList(six, newPcodellListItem(node(I_NOP, nullptr, nullptr, 9)));
+    forward.clear();
+    for (PcodellList *item = one; item != nullptr; item = item->next) {
+        forward.push_back(item->tree->pos.line);
+        if (item->next != nullptr) {
+            EXPECT_EQ(item->next->prev, item);
+        }
+    }
+    EXPECT_EQ(forward, (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8, 9}));
     freePcodellList(one);
     freePcodellList(nullptr);
 }

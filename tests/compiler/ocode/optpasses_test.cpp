@@ -3,6 +3,7 @@
 // the iterations and switches, and the varlocate placements.
 #include <gmock/gmock.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -114,6 +115,41 @@ TEST_F(PassTest, BlocksSplitAtTransfersTheirTargetsAndReturns)
     freeBasicBlocks(blocks);
 }
 
+// The builder marks the blocks' first records by their numbers; where the
+// numbering no longer holds (a record inserted since, which carries 0), it
+// numbers the function again first.
+TEST_F(PassTest, BlocksOfRecordsInsertedSinceTheNumbering)
+{
+    OCode *f = numbered({"movlw 1", "btfsc x, 0, 0", "movff y", "word2 z", "OC_BZ L", "asm nop", "return 0",
+                         "OC_LABEL: L", "OC_BRANCH L", "OC_BRANCH M", "OC_LABEL: M", "movlw 2", "OC_BNZ L"});
+    // A label without symbol before "movlw 2", and a branch of the first
+    // block to it.
+    OCode *movlw2 = f;
+    while (ListBuilder::dumpLines(movlw2, movlw2->next)[0] != "movlw 2")
+        movlw2 = movlw2->next;
+    OCode *label = ocInsertLabelBefore(movlw2);
+    OCode *branch = ocNewBranchNode(label, f->pos);
+    branch->prev = f;
+    branch->next = f->next;
+    f->next->prev = branch;
+    f->next = branch;
+    BasicBlock *blocks = buildBasicBlocks(f, efunctOf(f));
+    EXPECT_EQ(describe(blocks), (Lines{"OC_BFUNCT: f .. OC_BRANCH xxxx keep -> 9 <-",
+                                       "movlw 1 .. btfsc x, 0, 0 -> 3 4 <-",
+                                       "movff y .. movff y -> 4 <- 2",
+                                       "word2 z .. OC_BZ L -> 5 6 <- 3 2",
+                                       "nop .. return 0 keep -> 10 <- 4",
+                                       "OC_LABEL: L .. OC_BRANCH L -> 6 <- 9 6 4",
+                                       "OC_BRANCH M .. OC_BRANCH M -> 8 <-",
+                                       "OC_LABEL: M .. OC_LABEL: M -> 9 <- 7",
+                                       "OC_LABEL .. OC_BNZ L -> 10 6 <- 8 1",
+                                       "OC_EFUNCT: f .. OC_EFUNCT: f keep -> <- 9 5"}));
+    // The records are numbered in order again.
+    for (const OCode *r = f; r->type != OC_EFUNCT; r = r->next)
+        EXPECT_LT(r->seq, r->next->seq);
+    freeBasicBlocks(blocks);
+}
+
 TEST_F(PassTest, ManyBackwardBranchesStillGiveTheBlocksInOrder)
 {
     // Every branch goes back to the top: the block starts come far out of
@@ -209,6 +245,29 @@ TEST_F(PassTest, ChainingRetargetsAndRemovesBranches)
          {"a branch one word back stays", {"OC_LABEL: L", "nop", "OC_BRANCH L"}, {"OC_LABEL: L", "nop", "OC_BRANCH L"}},
          {"a branch to itself stays", {"OC_LABEL: L", "OC_BRANCH L"}, {"OC_LABEL: L", "OC_BRANCH L"}}},
         [this](const Lines &input) { return chained(input); });
+}
+
+// The ends of nested statements leave runs of labels, which chaining walks
+// once and remembers. The first branch's walk from L passes the run to the
+// branch to N, whose target it takes; that branch, to the next word, goes;
+// the last branch's walk from L5 then meets the place of the branch that
+// went, and goes on from N past its run to "OC_BZ M", whose target it takes,
+// as the first branch does in the next sweep.
+TEST_F(PassTest, ChainingAcrossLongRunsOfLabels)
+{
+    auto labels = [](const std::string &name) {
+        Lines run;
+        for (int i = 0; i < 10; ++i)
+            run.push_back("OC_LABEL: " + name + std::to_string(i));
+        return run;
+    };
+    const Lines input = join({{"OC_BZ L", "nop", "OC_LABEL: L"}, labels("L"), {"OC_BRANCH N", "OC_LABEL: N"},
+                              labels("N"), {"OC_BZ M", "nop", "OC_LABEL: M", "nop", "OC_BZ L5"}});
+    Lines expected = input;
+    expected.erase(std::find(expected.begin(), expected.end(), "OC_BRANCH N"));
+    expected.front() = "OC_BZ M";
+    expected.back() = "OC_BZ M";
+    EXPECT_EQ(chained(input), expected);
 }
 
 // A skip that writes its register before a branch to the next word: "if

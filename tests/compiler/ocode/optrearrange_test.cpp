@@ -4,6 +4,7 @@
 #include <gmock/gmock.h>
 
 #include <algorithm>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -92,13 +93,45 @@ protected:
         return ListBuilder::lines(f, true);
     }
 
+    // The graph as lines that do not depend on the order of the edges: per
+    // block the places of its first and last record among the function's
+    // records, its keep flag, and the first records' places of its
+    // successors and of its predecessors, each in ascending order.
+    static Lines shape(const BasicBlock *blocks, const OCode *bfunct)
+    {
+        std::map<const OCode *, int> place;
+        int n = 0;
+        for (const OCode *r = bfunct; r != nullptr && r->type != OC_END; r = r->next)
+            place[r] = n++;
+        auto ends = [&place](const BlockEdge *edges) {
+            std::vector<int> at;
+            for (const BlockEdge *e = edges; e != nullptr; e = e->next)
+                at.push_back(place.at(e->node->bblock));
+            std::sort(at.begin(), at.end());
+            std::string text;
+            for (int i : at)
+                text += " " + std::to_string(i);
+            return text;
+        };
+        Lines result;
+        for (const BasicBlock *b = blocks; b != nullptr; b = b->next) {
+            result.push_back(std::to_string(place.at(b->bblock)) + ".." + std::to_string(place.at(b->eblock)) +
+                             " keep " + std::to_string(b->keep) + " ->" + ends(b->succ) + " <-" + ends(b->pred));
+        }
+        return result;
+    }
+
     // Tail merging as the optimizer runs it: every merge in one call, the
-    // graph kept up to date across them.
+    // graph kept up to date across them. The graph it leaves is the one a
+    // new build makes.
     Lines mergedAtOnce(const Lines &text, int *merges = nullptr)
     {
         OCode *f = prepared(text);
         BasicBlock *blocks = buildBasicBlocks(f, efunctOf(f));
         const int made = mergeAllTails(&blocks, f, efunctOf(f));
+        BasicBlock *rebuilt = buildBasicBlocks(f, efunctOf(f));
+        EXPECT_EQ(shape(blocks, f), shape(rebuilt, f)) << ListBuilder::show(ListBuilder::lines(f, true));
+        freeBasicBlocks(rebuilt);
         freeBasicBlocks(blocks);
         if (merges != nullptr)
             *merges = made;
@@ -219,7 +252,51 @@ TEST_F(RearrangeTest, CommonTailsAreKeptOnce)
            "OC_BRANCH L", "OC_LABEL: B", "clrf w, 0", "movwf x, 0", "OC_BRANCH L", "OC_LABEL: L", "return 0"},
           {"OC_BZ A", "OC_BZ B", "clrf z, 0", "OC_BRANCH @7", "OC_LABEL: A", "clrf y, 0", "OC_LABEL",
            "OC_BRANCH @11", "OC_LABEL: B", "clrf w, 0", "OC_LABEL", "movwf x, 0", "OC_BRANCH L", "OC_LABEL: L",
-           "return 0"}}},
+           "return 0"}},
+         // "if (y) x = 1; else" three times, then "x = 2;": each merge leaves
+         // the place after the last block reached by the donor's branch alone,
+         // so that block begins at the new label from then on.
+         {"a chain of if and else",
+          {"OC_BZ E1", "movlw 1", "movwf x, 0", "clrf z, 0", "OC_BRANCH L1", "OC_LABEL: E1", "OC_BZ E2", "movlw 1",
+           "movwf x, 0", "clrf z, 0", "OC_BRANCH L2", "OC_LABEL: E2", "OC_BZ E3", "movlw 1", "movwf x, 0", "clrf z, 0",
+           "OC_BRANCH L3", "OC_LABEL: E3", "movlw 2", "movwf x, 0", "clrf z, 0", "OC_LABEL: L3", "OC_LABEL: L2",
+           "OC_LABEL: L1", "return 0"},
+          {"OC_BZ E1", "movlw 1", "OC_BRANCH @16", "OC_LABEL: E1", "OC_BZ E2", "movlw 1", "OC_BRANCH @15",
+           "OC_LABEL: E2", "OC_BZ E3", "movlw 1", "OC_BRANCH @14", "OC_LABEL: E3", "movlw 2", "OC_LABEL", "OC_LABEL",
+           "OC_LABEL", "movwf x, 0", "clrf z, 0", "OC_LABEL: L3", "OC_LABEL: L2", "OC_LABEL: L1", "return 0"}},
+         // Eleven blocks continue at T (a large group), the first ending with
+         // the same two instructions as the two blocks that continue at S,
+         // which falls through into T. Once those two merge, S's block takes
+         // the common tail, and the first block, which found no partner at T
+         // before, now merges with S's.
+         {"a place many blocks continue at, whose partner changes",
+          {"OC_BZ P1", "movlw 7", "movwf x, 0", "clrf z, 0", "OC_BRANCH T", "OC_LABEL: P1", "OC_BZ P2", "movlw 11",
+           "OC_BRANCH T", "OC_LABEL: P2", "OC_BZ P3", "movlw 12", "OC_BRANCH T", "OC_LABEL: P3", "OC_BZ P4",
+           "movlw 13", "OC_BRANCH T", "OC_LABEL: P4", "OC_BZ P5", "movlw 14", "OC_BRANCH T", "OC_LABEL: P5",
+           "OC_BZ P6", "movlw 15", "OC_BRANCH T", "OC_LABEL: P6", "OC_BZ P7", "movlw 16", "OC_BRANCH T",
+           "OC_LABEL: P7", "OC_BZ P8", "movlw 17", "OC_BRANCH T", "OC_LABEL: P8", "OC_BZ P9", "movlw 18",
+           "OC_BRANCH T", "OC_LABEL: P9", "OC_BZ P10", "movlw 19", "OC_BRANCH T", "OC_LABEL: P10", "OC_BZ E",
+           "movlw 1", "movwf x, 0", "clrf z, 0", "OC_BRANCH S", "OC_LABEL: E", "movlw 2", "movwf x, 0",
+           "clrf z, 0", "OC_LABEL: S", "OC_LABEL: T", "return 0"},
+          {"OC_BZ P1", "movlw 7", "OC_BRANCH @47", "OC_LABEL: P1", "OC_BZ P2", "movlw 11", "OC_BRANCH T",
+           "OC_LABEL: P2", "OC_BZ P3", "movlw 12", "OC_BRANCH T", "OC_LABEL: P3", "OC_BZ P4", "movlw 13",
+           "OC_BRANCH T", "OC_LABEL: P4", "OC_BZ P5", "movlw 14", "OC_BRANCH T", "OC_LABEL: P5", "OC_BZ P6",
+           "movlw 15", "OC_BRANCH T", "OC_LABEL: P6", "OC_BZ P7", "movlw 16", "OC_BRANCH T", "OC_LABEL: P7",
+           "OC_BZ P8", "movlw 17", "OC_BRANCH T", "OC_LABEL: P8", "OC_BZ P9", "movlw 18", "OC_BRANCH T",
+           "OC_LABEL: P9", "OC_BZ P10", "movlw 19", "OC_BRANCH T", "OC_LABEL: P10", "OC_BZ E", "movlw 1",
+           "OC_BRANCH @46", "OC_LABEL: E", "movlw 2", "OC_LABEL", "OC_LABEL", "movwf x, 0", "clrf z, 0",
+           "OC_LABEL: S", "OC_LABEL: T", "return 0"}},
+         // "r = y || y || y": blocks of nothing but labels and a branch to one
+         // place, none of which can merge.
+         {"a chain of or",
+          {"movf y, 1, 0", "OC_BNZ T", "tstfsz z, 0", "OC_LABEL: U1", "OC_BRANCH T", "movf y, 1, 0", "OC_BNZ T",
+           "tstfsz z, 0", "OC_LABEL: U2", "OC_LABEL: V2", "OC_BRANCH T", "movf y, 1, 0", "OC_BNZ T", "tstfsz z, 0",
+           "OC_LABEL: U3", "OC_LABEL: V3", "OC_BRANCH T", "movlw 0", "OC_BRANCH W", "OC_LABEL: T", "movlw 1",
+           "OC_LABEL: W", "movwf x, 0", "return 0"},
+          {"movf y, 1, 0", "OC_BNZ T", "tstfsz z, 0", "OC_LABEL: U1", "OC_BRANCH T", "movf y, 1, 0", "OC_BNZ T",
+           "tstfsz z, 0", "OC_LABEL: U2", "OC_LABEL: V2", "OC_BRANCH T", "movf y, 1, 0", "OC_BNZ T", "tstfsz z, 0",
+           "OC_LABEL: U3", "OC_LABEL: V3", "OC_BRANCH T", "movlw 0", "OC_BRANCH W", "OC_LABEL: T", "movlw 1",
+           "OC_LABEL: W", "movwf x, 0", "return 0"}}},
         [this](const Lines &input) { return mergedBothWays(input); });
 }
 
@@ -227,38 +304,58 @@ TEST_F(RearrangeTest, CommonTailsAreKeptOnce)
 // conditional branches to a few labels, skips, returns, two-word moves and
 // short runs of a few instructions, so that many blocks share tails): every
 // merge at once leaves the same records as merging a step at a time with the
-// graph built anew after each. Fixed seeds, so a failure repeats.
+// graph built anew after each. Fixed seeds, so a failure repeats. The seeds
+// past 300 take from 2 to 10 labels, so that some are reached by one branch
+// alone, and put labels that nothing reaches in the runs; those past 600
+// make functions of up to 120 blocks (groups of many blocks that continue
+// at one place), most beginning with a label, with records of inline
+// assembly here and there.
 TEST_F(RearrangeTest, MergingAtOnceMatchesMergingStepByStep)
 {
     const std::vector<std::string> runs[] = {
         {"movlw 1", "movwf x, 0"}, {"movlw 2", "movwf x, 0"}, {"clrf y, 0"}, {"movwf x, 0"},
         {"movff y", "word2 far1"}, {"movff z", "word2 far1"}, {"incf x, 1, 0"}, {"movlw 1"},
+        {"asm movwf x, 0"},
     };
-    const char *labels[] = {"A", "B", "C", "D", "E"};
+    const char *labels[] = {"A", "B", "C", "D", "E", "F", "G", "H", "I", "J"};
     int totalMerges = 0;
     int mergedAgain = 0;
-    for (unsigned seed = 1; seed <= 300; ++seed) {
+    for (unsigned seed = 1; seed <= 900; ++seed) {
         unsigned state = seed;
         auto next = [&state](unsigned n) {
             state = state * 1103515245u + 12345u;
             return (state >> 16) % n;
         };
+        const bool wide = seed > 300;
+        const bool large = seed > 600;
+        const unsigned labelCount = wide ? 2 + next(9) : 5;
         Lines input;
-        std::vector<bool> placed(5, false);
-        const unsigned blocks = 2 + next(40);
+        std::vector<bool> placed(labelCount, false);
+        const unsigned blocks = 2 + next(large ? 120 : 40);
+        int unreached = 0;
         for (unsigned b = 0; b < blocks; ++b) {
-            const unsigned label = next(5);
+            const unsigned label = next(labelCount);
             if (!placed[label] && next(3) == 0) {
                 input.push_back(std::string("OC_LABEL: ") + labels[label]);
                 placed[label] = true;
+            } else if (large && next(4) != 0) {
+                // Most blocks begin with a label, as the code generator's do.
+                input.push_back("OC_LABEL: U" + std::to_string(unreached++));
             }
             for (unsigned k = next(3); k > 0; --k) {
-                const std::vector<std::string> &run = runs[next(8)];
+                const std::vector<std::string> &run = runs[next(large ? 9 : 8)];
                 input.insert(input.end(), run.begin(), run.end());
+                if (wide && next(3) == 0)
+                    input.push_back(std::string(large && next(8) == 0 ? "asm " : "") + "OC_LABEL: U" +
+                                    std::to_string(unreached++));
+            }
+            if (large && next(12) == 0) {
+                input.push_back(std::string("asm OC_BRANCH ") + labels[next(labelCount)]);
+                continue;
             }
             switch (next(7)) {
             case 0:
-                input.push_back(std::string("OC_BZ ") + labels[next(5)]);
+                input.push_back(std::string("OC_BZ ") + labels[next(labelCount)]);
                 break;
             case 1:
                 input.push_back("btfsc x, 0, 0");
@@ -269,11 +366,11 @@ TEST_F(RearrangeTest, MergingAtOnceMatchesMergingStepByStep)
             case 3:
                 break;
             default:
-                input.push_back(std::string("OC_BRANCH ") + labels[next(5)]);
+                input.push_back(std::string("OC_BRANCH ") + labels[next(labelCount)]);
                 break;
             }
         }
-        for (unsigned label = 0; label < 5; ++label) {
+        for (unsigned label = 0; label < labelCount; ++label) {
             if (!placed[label]) {
                 input.push_back(std::string("OC_LABEL: ") + labels[label]);
                 input.push_back("return 0");
@@ -293,8 +390,8 @@ TEST_F(RearrangeTest, MergingAtOnceMatchesMergingStepByStep)
         mergedAgain += steps > 1 ? 1 : 0;
     }
     // The functions do merge, many of them several times.
-    EXPECT_GT(totalMerges, 150);
-    EXPECT_GT(mergedAgain, 30);
+    EXPECT_GT(totalMerges, 900);
+    EXPECT_GT(mergedAgain, 150);
 }
 
 // A call through a pointer puts its stub, its RCALL and the stack release

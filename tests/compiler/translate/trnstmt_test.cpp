@@ -316,7 +316,10 @@ TEST_F(StatementTranslationTest, GotoAndLabels)
     EXPECT_EQ(findLabel("done"), findLabel("done"));
 
     EXPECT_EQ(lines(translateGoto("nowhere", here())), Lines{"I_JMP nowhere"});
+    EXPECT_EQ(lines(translateGoto("between", here())), Lines{"I_JMP between"});
     EXPECT_EQ(lines(translateGoto("missing", here())), Lines{"I_JMP missing"});
+    // A label defined after others were referred to leaves them undefined.
+    EXPECT_EQ(lines(translateLabelStatement("between", body(), here())), (Lines{"I_LABEL between", kBody}));
     closeFunction();
     SymtblEntry *function = lookupSymbol("f", LOOKUP_ALL);
     std::string out = diagnostics([&] {
