@@ -17,19 +17,6 @@ int digitOfBase(unsigned char c, int base)
     return v >= 0 && v < base ? v : -1;
 }
 
-// At most `most` digits of the base from p on; p moves past them.
-uint64_t readDigits(const char *&p, const char *end, int base, int most)
-{
-    uint64_t v = 0;
-    for (int n = 0, d; n < most && p < end && (d = digitOfBase(static_cast<unsigned char>(*p), base)) >= 0;
-         ++n, ++p) {
-        v = v * static_cast<unsigned>(base) + static_cast<unsigned>(d);
-        if (v > LTESCAPE_BEYOND_32_BITS)
-            v = LTESCAPE_BEYOND_32_BITS;
-    }
-    return v;
-}
-
 unsigned char lowerCase(unsigned char c)
 {
     return c >= 'A' && c <= 'Z' ? static_cast<unsigned char>(c - 'A' + 'a') : c;
@@ -41,6 +28,18 @@ unsigned char upperCase(unsigned char c)
 }
 
 } // namespace
+
+uint64_t ltReadDigits(const char *&p, const char *end, int base, int most)
+{
+    uint64_t v = 0;
+    for (int n = 0, d; n < most && p < end && (d = digitOfBase(static_cast<unsigned char>(*p), base)) >= 0;
+         ++n, ++p) {
+        v = v * static_cast<unsigned>(base) + static_cast<unsigned>(d);
+        if (v > LTESCAPE_BEYOND_32_BITS)
+            v = LTESCAPE_BEYOND_32_BITS;
+    }
+    return v;
+}
 
 LtEscape ltescapeRead(const char *backslash, const char *end, const LtEscapeDialect &dialect)
 {
@@ -60,7 +59,7 @@ LtEscape ltescapeRead(const char *backslash, const char *end, const LtEscapeDial
     case 'v': escape.value = 11; break;
     case 'x': {
         const char *digits = p;
-        escape.value = readDigits(p, end, 16, INT32_MAX);
+        escape.value = ltReadDigits(p, end, 16, INT32_MAX);
         if (p == digits)
             escape.fault = LTESCAPE_NO_DIGITS;
         break;
@@ -84,7 +83,7 @@ LtEscape ltescapeRead(const char *backslash, const char *end, const LtEscapeDial
     default:
         if (c >= '0' && c <= '7') {
             --p;
-            escape.value = readDigits(p, end, 8, 3);
+            escape.value = ltReadDigits(p, end, 8, 3);
         } else {
             escape.fault = LTESCAPE_UNKNOWN;
             escape.value = c;

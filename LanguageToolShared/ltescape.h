@@ -38,6 +38,12 @@ struct LtEscape {
 // Above every 32-bit value: where a numeric escape's value stops growing.
 constexpr uint64_t LTESCAPE_BEYOND_32_BITS = 0x100000000u;
 
+// Reads at most `most` digits of the base (2 to 16) from p on, up to the
+// first character that is none, and moves p past them; the value stops
+// growing at LTESCAPE_BEYOND_32_BITS. Numeric escapes and integer constants
+// are read with it.
+uint64_t ltReadDigits(const char *&p, const char *end, int base, int most);
+
 // Reads the escape sequence whose backslash stands at `backslash`; at least
 // one character must follow it before `end`.
 LtEscape ltescapeRead(const char *backslash, const char *end, const LtEscapeDialect &dialect);

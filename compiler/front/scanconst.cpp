@@ -11,48 +11,7 @@
 #include "ltescape.h"
 #include "scanner.h"
 
-int hexDigitValue(int c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
-int octalDigitValue(int c)
-{
-    return c >= '0' && c <= '7' ? c - '0' : -1;
-}
-
-static int digitValue(int c, int base)
-{
-    int v = base == 16 ? hexDigitValue(c) : (c >= '0' && c <= '9' ? c - '0' : -1);
-    return v >= 0 && v < base ? v : -1;
-}
-
 namespace {
-
-// Above every value a constant or an escape may have: a value read past it
-// stays there.
-constexpr uint64_t kBeyond32Bits = 0x100000000u;
-
-// Reads the digits of the base from p up to the first character that is not
-// one (at most `most` digits); p moves past them. The value saturates at
-// kBeyond32Bits.
-uint64_t readDigits(const char *&p, const char *end, int base, int most)
-{
-    uint64_t v = 0;
-    for (int n = 0, d; n < most && p < end && (d = digitValue(static_cast<unsigned char>(*p), base)) >= 0;
-         ++n, ++p) {
-        v = v * static_cast<unsigned>(base) + static_cast<unsigned>(d);
-        if (v > kBeyond32Bits)
-            v = kBeyond32Bits;
-    }
-    return v;
-}
 
 // The dialect's type of an integer constant: the smallest that holds the
 // value, unsigned when a U suffix asks for it or the value needs the top bit.
@@ -138,7 +97,7 @@ LiteralConst integerLiteral(char *text, bool report)
         digits = text + 1;
     }
     const char *p = digits;
-    uint64_t v = readDigits(p, end, base, INT32_MAX);
+    uint64_t v = ltReadDigits(p, end, base, INT32_MAX);
     // An octal constant may be followed by the digits 8 and 9, which are none
     // of its own.
     const char *suffix = p;

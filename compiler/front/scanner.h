@@ -96,8 +96,6 @@ uint32_t unescapeString(char *destination, const char *text, std::size_t length)
 // The string literal (a wide one, L"...", when `wide`) whose text between the
 // quotes is given, in the arena.
 HlString stringLiteral(const char *text, std::size_t length, bool wide);
-int hexDigitValue(int c);
-int octalDigitValue(int c);
 // Removes all leading and all trailing blanks in place.
 void trimBlanks(char *text);
 

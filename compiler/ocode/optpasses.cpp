@@ -401,15 +401,8 @@ void removeBlock(BasicBlock *block)
             BlockEdge *pred = edge;
             TQ_ASSERT(pred != NULL);
         }
-        if (edge == nullptr)
-            return;
-        if (edge->prev != nullptr)
-            edge->prev->next = edge->next;
-        else
-            list = edge->next;
-        if (edge->next != nullptr)
-            edge->next->prev = edge->prev;
-        freeBlockEdge(edge);
+        if (edge != nullptr)
+            unlinkBlockEdge(list, edge);
     };
     while (block->succ != nullptr) {
         BlockEdge *edge = block->succ;
