@@ -1,6 +1,5 @@
 #include "pcodell.h"
 
-#include <cstdlib>
 #include <cstring>
 #include <new>
 #include <string>
@@ -9,6 +8,7 @@
 #include <vector>
 
 #include "lifepool.h"
+#include "matcherstates.h"
 #include "phasepool.h"
 #include "pcodellvtbl.h"
 #include "tqassert.h"
@@ -369,8 +369,7 @@ struct UnitPools {
 
     void releaseAll()
     {
-        // A node's matcher state is the matcher's own block.
-        nodes.forEachMade([](PcodellNode *node) { std::free(node->state); });
+        nodes.forEachMade([](PcodellNode *node) { freeMatcherState(node->state); });
         nodes.release();
         items.release();
     }
@@ -388,7 +387,7 @@ void releaseNode(PcodellNode *node)
     if (sPcodellVtbl.freeNode != nullptr) {
         sPcodellVtbl.freeNode(node);
     } else {
-        std::free(node->state);
+        freeMatcherState(node->state);
         giveBackPcodellNode(node);
     }
 }
@@ -500,8 +499,7 @@ void releaseMatcherStates(PcodellNode *tree)
         while (!stack.empty()) {
             PcodellNode *node = stack.back();
             stack.pop_back();
-            // The matcher allocates a state as one block with calloc.
-            std::free(node->state);
+            freeMatcherState(node->state);
             node->state = nullptr;
             if (node->right != nullptr)
                 stack.push_back(node->right);

@@ -39,8 +39,9 @@ std::string header(const Grammar &g, const EmitOptions &o)
     h += "// A labelled node's record: the lowest cost per nonterminal, whether the\n"
          "// derivation of that cost bears a penalty (bit nt of `penalized`) and,\n"
          "// packed in `rule`, the local index of the rule that reached it (k: the\n"
-         "// k-th rule of that left side in ascending number; 0: none). Allocated\n"
-         "// with calloc by _label, freed with the node by std::free.\n";
+         "// k-th rule of that left side in ascending number; 0: none). Made by\n"
+         "// _label with newMatcherState, freed with the node by freeMatcherState\n"
+         "// (matcherstates.h).\n";
     h += "struct MatcherState {\n";
     h += "    int32_t cost[" + ntTable + "];\n";
     h += "    uint32_t rule[" + std::to_string(g.stateWords) + "];\n";

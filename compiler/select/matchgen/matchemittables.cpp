@@ -177,10 +177,9 @@ std::string labelEntry(const Grammar &g)
     t += "            if (labelledKids(p->opcode) < 0)\n";
     t += "                selectorFatal(\"_label\", \"Bad terminal %d\\n\", p->opcode);\n";
     t += "            // A node labelled before gets a new state; the old one is freed.\n";
-    t += "            std::free(p->state);\n";
+    t += "            freeMatcherState(p->state);\n";
     t += "            p->state = nullptr;\n";
-    t += "            auto *s = static_cast<MatcherState *>(std::calloc(1, sizeof(MatcherState)));\n";
-    t += "            if (s == nullptr) {\n                cerror(101);\n                return;\n            }\n";
+    t += "            auto *s = reinterpret_cast<MatcherState *>(newMatcherState(sizeof(MatcherState)));\n";
     t += "            for (int nt = 1; nt <= kNtCount; ++nt)\n                s->cost[nt] = kNoCost;\n";
     t += "            setMatcherField(s, " + ntName(g, 1) + ", 0);\n";
     t += "            p->state = reinterpret_cast<::MatcherState *>(s);\n";
@@ -228,7 +227,7 @@ std::string tables(const Grammar &g, const EmitOptions &o)
     std::string t = banner(g);
     t += "#include <cstdint>\n#include <cstdlib>\n#include <string>\n#include <utility>\n#include <vector>\n\n";
     t += "#include \"" + o.prefix + "matcher.h\"\n";
-    t += "#include \"cerror.h\"\n#include \"describeuncovered.h\"\n#include \"selectorfatal.h\"\n"
+    t += "#include \"cerror.h\"\n#include \"describeuncovered.h\"\n#include \"matcherstates.h\"\n#include \"selectorfatal.h\"\n"
          "#include \"tqassert.h\"\n\n";
     t += openNamespace(o);
     t += fieldsAndNames(g);

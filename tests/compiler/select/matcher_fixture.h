@@ -13,6 +13,7 @@
 #include "const.h"
 #include "ltcore.h"
 #include "matcher.h"
+#include "matcherstates.h"
 #include "pcodell.h"
 #include "pcodellvtbl.h"
 
@@ -57,7 +58,7 @@ protected:
     {
         PcodellNode *n = node(I_NOP);
         trees.push_back(n);
-        auto *s = static_cast<MatcherState *>(std::calloc(1, sizeof(MatcherState)));
+        auto *s = reinterpret_cast<MatcherState *>(newMatcherState(sizeof(MatcherState)));
         for (int nt = 1; nt <= kNtCount; ++nt)
             s->cost[nt] = kNoCost;
         n->state = s;

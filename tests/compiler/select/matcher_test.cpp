@@ -142,11 +142,13 @@ TEST_F(MatcherTest, LabelsLeavesAndAssignments)
     EXPECT_EQ(cost(add, NT_stmt), 2);
     EXPECT_EQ(rule(add, NT_stmt), 12);
 
-    // A node labelled twice gets a new state with the same contents.
+    // A node labelled twice gets a new state with the same contents, and
+    // the states of the first labelling are given back (the pool may serve
+    // one of them again).
     MatcherState before = *add->state;
-    MatcherState *first = add->state;
+    const std::size_t live = countLiveMatcherStates();
     _label(add);
-    EXPECT_NE(add->state, first);
+    EXPECT_EQ(countLiveMatcherStates(), live);
     EXPECT_EQ(std::memcmp(&before, add->state, sizeof before), 0);
 }
 
