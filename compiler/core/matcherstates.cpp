@@ -5,8 +5,11 @@
 
 namespace {
 
-// One pool per size of state; a program holds at most a few matchers.
-constexpr int kStateSizes = 4;
+// One pool per size class of state: sizes rounded up to 32 bytes (a
+// matcher's states differ in size by the nonterminals their operators
+// derive; a program holds at most a few matchers).
+constexpr std::size_t kSizeClassBytes = 32;
+constexpr int kStateSizes = 32;
 
 struct StatePools {
     RecordPool *pools[kStateSizes];
@@ -20,13 +23,13 @@ StatePools sStates = {{}, 0};
 
 RecordPool &poolFor(std::size_t bytes)
 {
-    const std::size_t place = poolRecordBytes(bytes);
+    const std::size_t place = (bytes + kSizeClassBytes - 1) / kSizeClassBytes * kSizeClassBytes;
     for (int i = 0; i < sStates.count; ++i) {
         if (sStates.pools[i]->recordBytes() == place)
             return *sStates.pools[i];
     }
     TQ_ASSERT(sStates.count < kStateSizes);
-    RecordPool *pool = new (std::nothrow) RecordPool(bytes);
+    RecordPool *pool = new (std::nothrow) RecordPool(place);
     if (pool == nullptr)
         raiseOutOfMemory();
     sStates.pools[sStates.count++] = pool;
