@@ -1,9 +1,9 @@
 // The matcher's per-node states: one for every node of every tree labelled,
 // all of a large statement's nodes alive at once (a chain of 2,000 `?:` holds
-// 20,000), so they come from pools rather than one allocation each. States
-// of one size class share a pool; the generated matcher gives the size (its
-// states differ by the nonterminals their operators derive, and a test
-// grammar's are of other sizes).
+// 20,000), so they come from pools (sizedpools.h) rather than one
+// allocation each; the generated matcher gives the size (its states differ
+// by the nonterminals their operators derive, and a test grammar's are of
+// other sizes).
 #ifndef MATCHERSTATES_H
 #define MATCHERSTATES_H
 
