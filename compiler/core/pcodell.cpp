@@ -365,6 +365,10 @@ struct UnitPools {
     PhasePool<PcodellNode> nodes;
     PhasePool<PcodellList> items;
 
+    // A node given back keeps its bytes but a null state (forEachMade below
+    // reads only that): a statement's nodes go by the ten thousand.
+    UnitPools() { nodes.setZeroDisposed(false); }
+
     ~UnitPools() { releaseAll(); }
 
     void releaseAll()
@@ -590,7 +594,10 @@ HInst *newAsmLabel(const char *name, SourcePos)
 void giveBackPcodellNode(PcodellNode *node)
 {
     // A chunk whose nodes are all freed goes at once: the trees reduced so
-    // far give their memory to the output code made from them.
+    // far give their memory to the output code made from them. The node's
+    // state is its releaser's to free; the pool's walk must not meet it.
+    if (node != nullptr)
+        node->state = nullptr;
     sPools.nodes.dispose(node);
 }
 

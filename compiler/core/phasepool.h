@@ -153,9 +153,16 @@ public:
     // Counts a record given back as live again (its owner hands it out anew).
     void adopt() { ++live_; }
 
+    // Whether a record disposed of is zero-filled (but for its first word)
+    // for forEachMade, which meets it; by default it is. A pool whose owner
+    // never walks it, or clears what its walk reads itself, spares the
+    // stores.
+    void setZeroDisposed(bool zero) { zeroDisposed_ = zero; }
+
     // Calls fn(record) for every record made since the last release (a
     // record given back is zero-filled, one disposed of too but for its
-    // first word; under AddressSanitizer both are skipped).
+    // first word unless setZeroDisposed(false); under AddressSanitizer both
+    // are skipped).
     template <class Fn>
     void forEachMade(Fn fn)
     {
@@ -254,14 +261,16 @@ private:
     }
 
     // A disposed record left in its chunk: poisoned under AddressSanitizer;
-    // else zero-filled (forEachMade may meet it) and linked to be made again.
+    // else zero-filled (forEachMade may meet it) unless the owner spares it,
+    // and linked to be made again.
     void keepVacant(Chunk *chunk, void *record)
     {
 #ifdef TQ_POOL_ASAN
         (void)chunk;
         TQ_POOL_POISON(record, bytes_);
 #else
-        std::memset(record, 0, bytes_);
+        if (zeroDisposed_)
+            std::memset(record, 0, bytes_);
         std::memcpy(record, &chunk->vacant, sizeof(void *));
         if (chunk->vacant == nullptr) {
             chunk->nextVacant = vacant_;
@@ -310,6 +319,7 @@ private:
 
     const std::size_t bytes_;
     const std::size_t perChunk_;
+    bool zeroDisposed_ = true;
     Chunk *chunks_ = nullptr;
     Chunk *vacant_ = nullptr;  // chunks with vacant records, most recent first
     std::size_t chunkCount_ = 0;
@@ -354,6 +364,7 @@ public:
         records_.forEachMade([&fn](void *record) { fn(static_cast<T *>(record)); });
     }
     void release() { records_.release(); }
+    void setZeroDisposed(bool zero) { records_.setZeroDisposed(zero); }
     std::size_t chunkCount() const { return records_.chunkCount(); }
     std::size_t live() const { return records_.live(); }
 

@@ -6,19 +6,33 @@
 #include "phasepool.h"
 #include "tqassert.h"
 
-void *SizedPools::make(std::size_t bytes)
+RecordPool *SizedPools::newPool(std::size_t place)
 {
-    const std::size_t place = (bytes + kClassBytes - 1) / kClassBytes * kClassBytes;
-    for (int i = 0; i < count_; ++i) {
-        if (pools_[i]->recordBytes() == place)
-            return pools_[i]->make();
-    }
-    TQ_ASSERT(count_ < kClasses);
     RecordPool *pool = new (std::nothrow) RecordPool(place);
     if (pool == nullptr)
         raiseOutOfMemory();
-    pools_[count_++] = pool;
-    return pool->make();
+    // Nothing walks these pools: a record freed is made zero-filled again.
+    pool->setZeroDisposed(false);
+    return pool;
+}
+
+void *SizedPools::make(std::size_t bytes)
+{
+    const std::size_t classNumber = bytes == 0 ? 1 : (bytes + kClassBytes - 1) / kClassBytes;
+    const std::size_t place = classNumber * kClassBytes;
+    if (classNumber < kDirectClasses) {
+        RecordPool *&pool = direct_[classNumber];
+        if (pool == nullptr)
+            pool = newPool(place);
+        return pool->make();
+    }
+    for (int i = 0; i < largeCount_; ++i) {
+        if (large_[i]->recordBytes() == place)
+            return large_[i]->make();
+    }
+    TQ_ASSERT(largeCount_ < kLargeClasses);
+    large_[largeCount_] = newPool(place);
+    return large_[largeCount_++]->make();
 }
 
 void SizedPools::free(void *record)
@@ -30,7 +44,11 @@ void SizedPools::free(void *record)
 std::size_t SizedPools::live() const
 {
     std::size_t live = 0;
-    for (int i = 0; i < count_; ++i)
-        live += pools_[i]->live();
+    for (RecordPool *pool : direct_) {
+        if (pool != nullptr)
+            live += pool->live();
+    }
+    for (int i = 0; i < largeCount_; ++i)
+        live += large_[i]->live();
     return live;
 }

@@ -27,9 +27,15 @@ public:
     std::size_t live() const;
 
 private:
-    static constexpr int kClasses = 32;
-    RecordPool *pools_[kClasses] = {};
-    int count_ = 0;
+    // The pools of the classes up to kDirectClasses by class number, and of
+    // larger ones in the order made.
+    static constexpr std::size_t kDirectClasses = 64;
+    static constexpr int kLargeClasses = 16;
+    RecordPool *direct_[kDirectClasses] = {};
+    RecordPool *large_[kLargeClasses] = {};
+    int largeCount_ = 0;
+
+    RecordPool *newPool(std::size_t place);
 };
 
 #endif

@@ -98,6 +98,23 @@ TEST(PhasePoolTest, ARecordDisposedOfServesAgainZeroFilled)
     EXPECT_EQ(pool.make(), r[5] + 2);
 }
 
+TEST(PhasePoolTest, ARecordDisposedOfUnclearedStillServesZeroFilled)
+{
+    if (!SmallPool::kReusesDisposed)
+        GTEST_SKIP() << "under AddressSanitizer a record disposed of stays poisoned";
+    SmallPool pool;
+    pool.setZeroDisposed(false);
+    std::vector<Record *> r = makeRecords(pool, 3);
+    r[1]->b = 7;
+    pool.dispose(r[1]);
+    // Its bytes but the first word (the link to the next vacancy) stay.
+    EXPECT_EQ(r[1]->b, 7);
+    Record *again = pool.make();
+    EXPECT_EQ(again, r[1]);
+    EXPECT_EQ(again->a, 0);
+    EXPECT_EQ(again->b, 0);
+}
+
 TEST(PhasePoolTest, RecordsGivenBackKeepTheirChunk)
 {
     SmallPool pool;
