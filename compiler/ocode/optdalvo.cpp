@@ -230,20 +230,29 @@ int optimizeFunction(OCode *bfunct, OCode *efunct)
             ++changes;
     }
     BasicBlock *blocks = buildBasicBlocks(bfunct, efunct);
+    // Whether the records changed since the graph was built: when nothing
+    // did, the graph that a build would make anew is this one.
+    bool rewritten = false;
     for (BasicBlock *block = blocks; block != nullptr; block = block->next)
-        peepholeBlock(block);
+        rewritten |= peepholeBlock(block) != 0;
     if (isUnreachableCodeRemoval()) {
-        while (removeUnreachableBlocks(blocks) != 0)
+        while (removeUnreachableBlocks(blocks) != 0) {
             ++changes;
+            rewritten = true;
+        }
     }
-    freeBasicBlocks(blocks);
 
     // Chaining again, whatever the branch switch says: removal and the
     // peepholes leave branches to branches and to the next word.
-    while (chainBranches(bfunct, efunct) != 0)
+    while (chainBranches(bfunct, efunct) != 0) {
         ++changes;
+        rewritten = true;
+    }
 
-    blocks = buildBasicBlocks(bfunct, efunct);
+    if (rewritten) {
+        freeBasicBlocks(blocks);
+        blocks = buildBasicBlocks(bfunct, efunct);
+    }
     if (getBankingOptLevel() > 0 || isWregTracking())
         trackBanks(blocks);
     if (isCodeStraightening())
