@@ -243,10 +243,14 @@ int optimizeFunction(OCode *bfunct, OCode *efunct)
     }
 
     // Chaining again, whatever the branch switch says: removal and the
-    // peepholes leave branches to branches and to the next word.
-    while (chainBranches(bfunct, efunct) != 0) {
-        ++changes;
-        rewritten = true;
+    // peepholes leave branches to branches and to the next word. When the
+    // first chaining ran and nothing was rewritten since, its last call
+    // found nothing to chain in these very records, and so would this one.
+    if (!isBranchOptimization() || rewritten) {
+        while (chainBranches(bfunct, efunct) != 0) {
+            ++changes;
+            rewritten = true;
+        }
     }
 
     if (rewritten) {
