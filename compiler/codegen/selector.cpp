@@ -11,6 +11,7 @@
 #include "driver.h"
 #include "gendalvotmp.h"
 #include "gensettings.h"
+#include "matcherstates.h"
 #include "matchertables.h"
 #include "olayer.h"
 #include "pcodell.h"
@@ -142,6 +143,14 @@ Reduction beginReduction(PcodellNode *node, int goal)
     }
     ++sTraceDepth;
     tables.kids(node, r.rule, r.kids);
+    // Nothing reads a node's state once its rule other than a chain rule
+    // (whose kid is the node itself, reduced again) is found: it goes now,
+    // so that a large statement's states make room for its output code as
+    // the reduction goes on.
+    if (r.kids[0] != node) {
+        freeMatcherState(node->state);
+        node->state = nullptr;
+    }
     sRunPreAction(r.rule, node);
     return r;
 }
