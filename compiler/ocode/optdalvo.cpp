@@ -286,14 +286,9 @@ OCode *optimizeOCode(OCode *head)
                 // unreachable block holding no instruction is "removed" every
                 // time). An iteration that left the function as it found it
                 // would do so up to the limit: the rest are skipped, with the
-                // same result. The image is first taken after the second
-                // iteration: most functions stop there, and an iteration
-                // that changed nothing repeats itself, so telling so one
-                // iteration later leaves the same code.
-                if (iteration == 0)
-                    continue;
+                // same result.
                 const bool unchanged = image.retake(function.bfunct, function.efunct);
-                if (iteration > 1 && unchanged)
+                if (iteration > 0 && unchanged)
                     break;
             }
         }
