@@ -180,7 +180,10 @@ void reduceTree(PcodellNode *node, int goal)
     // The cover is walked with a stack of its own: an expression nests as
     // deep as the source writes it, deeper than the call stack would hold.
     ReduceLevels levels;
-    std::vector<Reduction> pending;
+    // Its room is kept from one statement to the next; no action reduces a
+    // tree while another is being reduced.
+    static std::vector<Reduction> pending;
+    pending.clear();
     sPending = &pending;
     try {
         pending.push_back(beginReduction(node, goal));

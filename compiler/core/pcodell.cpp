@@ -471,7 +471,10 @@ void freePcodellTree(PcodellNode *node)
         bool expanded;
     };
     TQ_ASSERT(sPcodellVtbl.freeNode != NULL);
-    std::vector<Pending> stack;
+    // Its room is kept from one tree to the next (a unit frees a tree per
+    // statement); releasing a node frees no tree.
+    static std::vector<Pending> stack;
+    stack.clear();
     try {
         stack.push_back({node, false});
         while (!stack.empty()) {

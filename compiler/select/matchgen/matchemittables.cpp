@@ -218,8 +218,10 @@ std::string labelEntry(const Grammar &g)
     t += "    // The nodes on the way down with the number of their kids labelled so\n"
          "    // far (-1: the node itself not yet): the walk keeps its own stack, so\n"
          "    // a deep tree cannot exhaust the call stack.\n";
-    t += "    std::vector<std::pair<PcodellNode *, int>> pending;\n";
-    t += "    pending.reserve(64);\n";
+    t += "    // Its room is kept from one tree to the next (a unit labels a tree per\n"
+         "    // statement); nothing labels a tree while another is being labelled.\n";
+    t += "    static std::vector<std::pair<PcodellNode *, int>> pending;\n";
+    t += "    pending.clear();\n";
     t += "    pending.emplace_back(tree, -1);\n";
     t += "    while (!pending.empty()) {\n";
     t += "        PcodellNode *p = pending.back().first;\n";
