@@ -42,8 +42,9 @@ TEST(PointerMapTest, AgreesWithAStandardMapUnderInsertionsAndRemovals)
                     const auto found = want.find(&record);
                     const int32_t *value = map.find(&record);
                     ASSERT_EQ(value != nullptr, found != want.end()) << seed << " " << step;
-                    if (value != nullptr)
+                    if (value != nullptr) {
                         EXPECT_EQ(*value, found->second);
+                    }
                 }
             }
         }

@@ -30,8 +30,9 @@ protected:
             for (int nt = 1; nt <= kNtCount; ++nt)
                 ++users[n->state->slots[nt]];
             for (const auto &slot : users) {
-                if (slot.second > 1)
+                if (slot.second > 1) {
                     EXPECT_EQ(matcherCosts(n->state)[slot.first], kNoCost) << render(n);
+                }
             }
             for (const PcodellNode *kid : {n->left, n->right}) {
                 if (kid != nullptr && kid->state != nullptr)
