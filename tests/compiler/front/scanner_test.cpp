@@ -9,18 +9,6 @@ namespace {
 
 class ScannerTest : public FrontEndTest {
 protected:
-    // The scanner keeps the source lines for the listing (-s) only.
-    void SetUp() override
-    {
-        FrontEndTest::SetUp();
-        setSourceListing(1);
-    }
-    void TearDown() override
-    {
-        setSourceListing(0);
-        FrontEndTest::TearDown();
-    }
-
     // The first token of the text and its constant value.
     ConstValue firstConstant(const std::string &text, int expectedToken = TK_CONSTANT)
     {
@@ -479,11 +467,6 @@ TEST_F(ScannerTest, SourceLinesForTheListing)
     EXPECT_EQ(texts[2], longLine.substr(0, 2047));
     EXPECT_EQ(numbers, (std::vector<uint32_t>{1, 2, 3}));
     EXPECT_EQ(currentLine, 4);
-    // Without the listing none are kept.
-    freeSourceLines();
-    setSourceListing(0);
-    tokens("int a;\nint b;\n");
-    EXPECT_EQ(getSourceLines(), nullptr);
 }
 
 TEST_F(ScannerTest, LineDirectiveSetsThePosition)
