@@ -352,23 +352,21 @@ std::vector<uint8_t> buildDecodeIndex(const Family &f)
     return index;
 }
 
-// The decode indexes of the four families by family code, made on first use.
-const std::array<std::vector<uint8_t>, 5> &decodeIndexes()
+// The decode index of a family by its code, each made on its first use (a
+// program that reads one family, as the compiler does, builds no other).
+const std::vector<uint8_t> &decodeIndex(uint8_t code)
 {
-    static const std::array<std::vector<uint8_t>, 5> kIndexes = {{
-        {},
-        buildDecodeIndex(kFamilies[CORE_BEXA]),
-        buildDecodeIndex(kFamilies[CORE_CORRA]),
-        buildDecodeIndex(kFamilies[CORE_AVREL]),
-        buildDecodeIndex(kFamilies[CORE_DALVO]),
-    }};
-    return kIndexes;
+    static std::array<std::vector<uint8_t>, 5> sIndexes;
+    std::vector<uint8_t> &index = sIndexes[code];
+    if (index.empty())
+        index = buildDecodeIndex(kFamilies[code]);
+    return index;
 }
 
 const Row *indexedRow(uint8_t code, uint16_t word)
 {
     const Family &f = kFamilies[code];
-    const uint8_t r = decodeIndexes()[code][word & f.widthMask];
+    const uint8_t r = decodeIndex(code)[word & f.widthMask];
     return r == kNoRow ? nullptr : &f.rows[r];
 }
 

@@ -11,6 +11,7 @@
 #include "driver.h"
 #include "gendalvotmp.h"
 #include "gensettings.h"
+#include "matcherstates.h"
 #include "matchertables.h"
 #include "olayer.h"
 #include "pcodell.h"
@@ -119,6 +120,28 @@ void addPlaces(const PcodellNode *node, std::vector<SymOffset> &out)
     out.push_back(node->temp);
 }
 
+// Frees the states of the node and of the nodes under it down to the kids of
+// its rule: the nodes of the rule's pattern. Only labelled nodes (those with
+// a state) are the pattern's.
+void releaseCoveredStates(PcodellNode *node, PcodellNode *const *kids)
+{
+    PcodellNode *stack[16];
+    int depth = 0;
+    stack[depth++] = node;
+    while (depth > 0) {
+        PcodellNode *covered = stack[--depth];
+        freeMatcherState(covered->state);
+        covered->state = nullptr;
+        for (PcodellNode *below : {covered->left, covered->right}) {
+            if (below == nullptr || below->state == nullptr || below == kids[0] || below == kids[1] ||
+                below == kids[2])
+                continue;
+            TQ_ASSERT(depth < 16);
+            stack[depth++] = below;
+        }
+    }
+}
+
 // Starts the reduction of the node for the goal: finds its rule, prints the
 // trace line and runs the pre-action.
 Reduction beginReduction(PcodellNode *node, int goal)
@@ -142,6 +165,13 @@ Reduction beginReduction(PcodellNode *node, int goal)
     }
     ++sTraceDepth;
     tables.kids(node, r.rule, r.kids);
+    // Nothing reads a node's state once its rule other than a chain rule
+    // (whose kid is the node itself, reduced again) is found, nor the states
+    // of the nodes its pattern covers above the kids (no rule reduces them):
+    // they go now, so that a large statement's states make room for its
+    // output code as the reduction goes on.
+    if (r.kids[0] != node)
+        releaseCoveredStates(node, r.kids);
     sRunPreAction(r.rule, node);
     return r;
 }
@@ -171,7 +201,10 @@ void reduceTree(PcodellNode *node, int goal)
     // The cover is walked with a stack of its own: an expression nests as
     // deep as the source writes it, deeper than the call stack would hold.
     ReduceLevels levels;
-    std::vector<Reduction> pending;
+    // Its room is kept from one statement to the next; no action reduces a
+    // tree while another is being reduced.
+    static std::vector<Reduction> pending;
+    pending.clear();
     sPending = &pending;
     try {
         pending.push_back(beginReduction(node, goal));

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "sizedpools.h"
 #include "tqassert.h"
 
 struct HashElement {
@@ -15,6 +16,10 @@ struct HashElement {
 static_assert(offsetof(HashElement, next) == 0, "a link into an element is its address");
 
 namespace {
+
+// The elements of every table: made and freed by the thousand (a scope's
+// symbols), so they come from pools.
+SizedPools sElements;
 
 constexpr std::size_t roundUp(std::size_t size)
 {
@@ -84,9 +89,7 @@ void hashSetHash(HashTable *table, HashFn hash)
 void *hashInsert(HashTable *table, const void *key)
 {
     TQ_ASSERT(table != nullptr);
-    HashElement *element = static_cast<HashElement *>(std::calloc(1, kPayloadOffset + table->elementSize));
-    if (!element)
-        return nullptr;
+    HashElement *element = static_cast<HashElement *>(sElements.make(kPayloadOffset + table->elementSize));
     void *payload = payloadOf(element);
     if (table->keyLength)
         std::memcpy(payload, key, table->keyLength);
@@ -119,7 +122,7 @@ int hashRemove(HashTable *table, const void *key, HashCallback callback)
     *element->link = element->next;
     if (element->next)
         element->next->link = element->link;
-    std::free(element);
+    SizedPools::free(element);
     return 0;
 }
 
@@ -168,7 +171,7 @@ void hashClear(HashTable *table, HashCallback callback)
             HashElement *next = element->next;
             if (callback)
                 callback(payloadOf(element));
-            std::free(element);
+            SizedPools::free(element);
             element = next;
         }
         table->buckets[i] = nullptr;

@@ -31,7 +31,8 @@ void hashSetCompare(HashTable *table, HashCompareFn compare);
 void hashSetHash(HashTable *table, HashFn hash);
 
 // A new element at the head of the key's chain, zero-filled but for the copied
-// key; an equal key already present is shadowed. Null when memory is exhausted.
+// key; an equal key already present is shadowed. Elements come from pools
+// (sizedpools.h); exhausted memory raises the fatal diagnostic 101.
 void *hashInsert(HashTable *table, const void *key);
 // The newest element whose payload compares equal to the key, or null.
 void *hashFind(const HashTable *table, const void *key);

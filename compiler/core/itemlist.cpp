@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdlib>
 
+#include "sizedpools.h"
 #include "tqassert.h"
 
 struct ItemListNode {
@@ -29,9 +30,13 @@ ItemListNode *nodeOf(const void *payload)
         const_cast<unsigned char *>(static_cast<const unsigned char *>(payload)) - kPayloadOffset);
 }
 
+// The nodes of every list: made and freed by the thousand (a scope's
+// symbols), so they come from pools.
+SizedPools sNodes;
+
 ItemListNode *newNode(const ItemList *list)
 {
-    return static_cast<ItemListNode *>(std::calloc(1, kPayloadOffset + list->elementSize));
+    return static_cast<ItemListNode *>(sNodes.make(kPayloadOffset + list->elementSize));
 }
 
 } // namespace
@@ -60,7 +65,7 @@ void listClear(ItemList *list, ItemCallback callback)
         ItemListNode *next = node->next;
         if (callback)
             callback(payloadOf(node));
-        std::free(node);
+        SizedPools::free(node);
         node = next;
     }
     list->first = nullptr;
@@ -159,7 +164,7 @@ void listRemoveFirst(ItemList *list)
     if (!list->first)
         list->last = nullptr;
     list->count--;
-    std::free(node);
+    SizedPools::free(node);
 }
 
 void listRemove(ItemList *list, void *payload)
@@ -183,5 +188,5 @@ void listRemove(ItemList *list, void *payload)
     if (list->last == node)
         list->last = previous;
     list->count--;
-    std::free(node);
+    SizedPools::free(node);
 }

@@ -28,13 +28,13 @@ void listDestroy(ItemList *list, ItemCallback callback);
 // the list is left empty.
 void listClear(ItemList *list, ItemCallback callback);
 
-// Add a zero-filled node at the end / the front and return its payload; null
-// (list unchanged) when memory is exhausted.
+// Add a zero-filled node at the end / the front and return its payload. Nodes
+// come from pools (sizedpools.h); exhausted memory raises the fatal
+// diagnostic 101.
 void *listAppend(ItemList *list);
 void *listPrepend(ItemList *list);
 // With a null payload the same as listPrepend; otherwise adds a node directly
-// after the node of the payload. Null when the payload is not in the list or
-// memory is exhausted.
+// after the node of the payload. Null when the payload is not in the list.
 void *listInsertAfter(ItemList *list, void *payload);
 
 void *listFirst(const ItemList *list);

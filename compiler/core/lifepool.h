@@ -88,18 +88,28 @@ private:
     std::size_t size_ = 0;
 };
 
-// Owns NUL-terminated copies of texts.
+// Owns NUL-terminated copies of texts: side by side in pool blocks (a
+// compilation copies names by the ten thousand, the labels' among them),
+// each text longer than a quarter of a block in an allocation of its own.
 class TextPool {
 public:
+    TextPool() = default;
+    TextPool(const TextPool &) = delete;
+    TextPool &operator=(const TextPool &) = delete;
+    ~TextPool() { clear(); }
+
     // A copy of the text owned by the pool; null for null.
     char *copy(const char *text);
     // A copy of `length` bytes, NULs included, followed by a zero byte.
     char *copy(const char *bytes, std::size_t length);
-    std::size_t size() const { return texts_.size(); }
-    void clear() { texts_.clear(); }
+    std::size_t size() const { return count_; }
+    void clear();
 
 private:
-    std::vector<std::unique_ptr<char[]>> texts_;
+    std::vector<void *> blocks_;
+    std::size_t used_ = 0;      // bytes taken in the last block
+    std::vector<std::unique_ptr<char[]>> large_;
+    std::size_t count_ = 0;
 };
 
 #endif

@@ -1,6 +1,5 @@
 #include "pcodell.h"
 
-#include <cstdlib>
 #include <cstring>
 #include <new>
 #include <string>
@@ -9,6 +8,7 @@
 #include <vector>
 
 #include "lifepool.h"
+#include "matcherstates.h"
 #include "phasepool.h"
 #include "pcodellvtbl.h"
 #include "tqassert.h"
@@ -365,12 +365,15 @@ struct UnitPools {
     PhasePool<PcodellNode> nodes;
     PhasePool<PcodellList> items;
 
+    // A node given back keeps its bytes but a null state (forEachMade below
+    // reads only that): a statement's nodes go by the ten thousand.
+    UnitPools() { nodes.setZeroDisposed(false); }
+
     ~UnitPools() { releaseAll(); }
 
     void releaseAll()
     {
-        // A node's matcher state is the matcher's own block.
-        nodes.forEachMade([](PcodellNode *node) { std::free(node->state); });
+        nodes.forEachMade([](PcodellNode *node) { freeMatcherState(node->state); });
         nodes.release();
         items.release();
     }
@@ -388,7 +391,7 @@ void releaseNode(PcodellNode *node)
     if (sPcodellVtbl.freeNode != nullptr) {
         sPcodellVtbl.freeNode(node);
     } else {
-        std::free(node->state);
+        freeMatcherState(node->state);
         giveBackPcodellNode(node);
     }
 }
@@ -468,7 +471,10 @@ void freePcodellTree(PcodellNode *node)
         bool expanded;
     };
     TQ_ASSERT(sPcodellVtbl.freeNode != NULL);
-    std::vector<Pending> stack;
+    // Its room is kept from one tree to the next (a unit frees a tree per
+    // statement); releasing a node frees no tree.
+    static std::vector<Pending> stack;
+    stack.clear();
     try {
         stack.push_back({node, false});
         while (!stack.empty()) {
@@ -500,8 +506,7 @@ void releaseMatcherStates(PcodellNode *tree)
         while (!stack.empty()) {
             PcodellNode *node = stack.back();
             stack.pop_back();
-            // The matcher allocates a state as one block with calloc.
-            std::free(node->state);
+            freeMatcherState(node->state);
             node->state = nullptr;
             if (node->right != nullptr)
                 stack.push_back(node->right);
@@ -592,7 +597,10 @@ HInst *newAsmLabel(const char *name, SourcePos)
 void giveBackPcodellNode(PcodellNode *node)
 {
     // A chunk whose nodes are all freed goes at once: the trees reduced so
-    // far give their memory to the output code made from them.
+    // far give their memory to the output code made from them. The node's
+    // state is its releaser's to free; the pool's walk must not meet it.
+    if (node != nullptr)
+        node->state = nullptr;
     sPools.nodes.dispose(node);
 }
 

@@ -1,7 +1,6 @@
 #include "pcodellvtbl.h"
 
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <new>
 #include <utility>
@@ -11,6 +10,7 @@
 #include "lifepool.h"
 #include "ltcore.h"
 #include "ltproc.h"
+#include "matcherstates.h"
 #include "tqassert.h"
 #include "type.h"
 #include "symtbl.h"
@@ -44,8 +44,7 @@ float constantFloat(const ConstValue &value)
 
 void dalvoFreeNode(PcodellNode *node)
 {
-    // The matcher allocates its state as one block with calloc.
-    std::free(node->state);
+    freeMatcherState(node->state);
     giveBackPcodellNode(node);
 }
 

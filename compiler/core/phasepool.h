@@ -46,47 +46,68 @@
 #define TQ_POOL_UNPOISON(address, size) ((void)(address), (void)(size))
 #endif
 
+// Bytes of a chunk's header, ahead of its records.
+constexpr std::size_t kPoolChunkHeaderBytes = 8 * sizeof(void *);
+
+// The place a record of `bytes` bytes takes in a chunk: records lie side by
+// side at multiples of 8 bytes.
+constexpr std::size_t poolRecordBytes(std::size_t bytes)
+{
+    return (bytes + 7) / 8 * 8;
+}
+
+// Records of `bytes` bytes that fit one pool block next to a chunk's header.
+constexpr std::size_t recordsPerPoolBlock(std::size_t bytes)
+{
+    return (kPoolBlockBytes - kPoolChunkHeaderBytes) / poolRecordBytes(bytes);
+}
+
 // Records of type T that fit one pool block next to a chunk's header.
 template <class T>
 constexpr std::size_t recordsPerPoolBlock()
 {
-    return (kPoolBlockBytes - 8 * sizeof(void *)) / sizeof(T);
+    return recordsPerPoolBlock(sizeof(T));
 }
 
-// Zero-filled records of type T (a plain record: no constructor or
-// destructor runs) in chunks of `PerChunk` records, each chunk one pool
-// block (poolblocks.h), which goes back to the blocks when the chunk goes.
-// A record disposed of in a chunk that stays serves a later make (outside
-// AddressSanitizer, which keeps it poisoned instead, to find a use after
-// its disposal).
-template <class T, std::size_t PerChunk = recordsPerPoolBlock<T>()>
-class PhasePool {
-    static_assert(std::is_trivially_destructible<T>::value, "pool records are never destroyed one by one");
-    static_assert(sizeof(T) >= sizeof(T *), "a vacant record holds a link");
-
+// Zero-filled records of one size, fixed when the pool is made, in chunks of
+// `perChunk` records, each chunk one pool block (poolblocks.h), which goes
+// back to the blocks when the chunk goes. The engine of PhasePool, and the
+// pool itself where the size is known only when the program runs (the
+// matcher's states, whose size the generated matcher gives). A record
+// disposed of in a chunk that stays serves a later make (outside
+// AddressSanitizer, which keeps it poisoned instead, to find a use after its
+// disposal).
+class RecordPool {
 public:
-    PhasePool() = default;
-    PhasePool(const PhasePool &) = delete;
-    PhasePool &operator=(const PhasePool &) = delete;
-    ~PhasePool() { release(); }
+    // Records of `bytes` bytes (at least a pointer's size; aligned to 8
+    // bytes), `perChunk` of them a chunk (0: as many as fit one block).
+    explicit RecordPool(std::size_t bytes, std::size_t perChunk = 0)
+        : bytes_(poolRecordBytes(bytes)), perChunk_(perChunk != 0 ? perChunk : recordsPerPoolBlock(bytes))
+    {
+        TQ_ASSERT(bytes >= sizeof(void *));
+        TQ_ASSERT(perChunk_ >= 1 && kPoolChunkHeaderBytes + perChunk_ * bytes_ <= kPoolBlockBytes);
+    }
+    RecordPool(const RecordPool &) = delete;
+    RecordPool &operator=(const RecordPool &) = delete;
+    ~RecordPool() { release(); }
 
     // A new zero-filled record. Out of memory raises the fatal diagnostic 101.
-    T *make()
+    void *make()
     {
-        T *record = makeUnfilled();
-        new (record) T();
+        void *record = makeUnfilled();
+        std::memset(record, 0, bytes_);
         return record;
     }
 
     // A new record whose bytes are left as they are (its maker fills them).
-    T *makeUnfilled()
+    void *makeUnfilled()
     {
         if (vacant_ != nullptr)
             return reuseVacant();
-        if (chunks_ == nullptr || chunks_->used == PerChunk)
+        if (chunks_ == nullptr || chunks_->used == perChunk_)
             addChunk();
-        T *record = &chunks_->records[chunks_->used++];
-        TQ_POOL_UNPOISON(record, sizeof(T));
+        void *record = recordAt(chunks_, chunks_->used++);
+        TQ_POOL_UNPOISON(record, bytes_);
         ++chunks_->live;
         ++live_;
         return record;
@@ -103,14 +124,14 @@ public:
     // record of its (full) chunk is disposed of, the chunk is freed; until
     // then the record serves a later make. Only for pools whose records are
     // never given back and adopted again.
-    void dispose(T *record)
+    void dispose(void *record)
     {
         if (record == nullptr)
             return;
         Chunk *chunk = chunkOf(record);
         --live_;
         --chunk->live;
-        if (chunk->live == 0 && chunk->used == PerChunk) {
+        if (chunk->live == 0 && chunk->used == perChunk_) {
             freeChunk(chunk);
             return;
         }
@@ -119,29 +140,37 @@ public:
 
     // Gives one record back: it counts as dead from now on and reads as
     // zero-filled; its memory goes with the pool.
-    void giveBack(T *record, bool zeroFill = true)
+    void giveBack(void *record, bool zeroFill = true)
     {
         if (record == nullptr)
             return;
         --live_;
         if (zeroFill)
-            std::memset(static_cast<void *>(record), 0, sizeof(T));
-        TQ_POOL_POISON(record, sizeof(T));
+            std::memset(record, 0, bytes_);
+        TQ_POOL_POISON(record, bytes_);
     }
 
     // Counts a record given back as live again (its owner hands it out anew).
     void adopt() { ++live_; }
 
+    // Whether a record disposed of is zero-filled (but for its first word)
+    // for forEachMade, which meets it; by default it is. A pool whose owner
+    // never walks it, or clears what its walk reads itself, spares the
+    // stores.
+    void setZeroDisposed(bool zero) { zeroDisposed_ = zero; }
+
     // Calls fn(record) for every record made since the last release (a
     // record given back is zero-filled, one disposed of too but for its
-    // first word; under AddressSanitizer both are skipped).
+    // first word unless setZeroDisposed(false); under AddressSanitizer both
+    // are skipped).
     template <class Fn>
     void forEachMade(Fn fn)
     {
         for (Chunk *c = chunks_; c != nullptr; c = c->next) {
             for (std::size_t i = 0; i < c->used; ++i) {
-                if (!isPoisoned(&c->records[i]))
-                    fn(&c->records[i]);
+                void *record = recordAt(c, i);
+                if (!isPoisoned(record))
+                    fn(record);
             }
         }
     }
@@ -160,6 +189,12 @@ public:
         live_ = 0;
     }
 
+    // The pool that made the record (a record of any RecordPool).
+    static RecordPool *ownerOf(const void *record) { return chunkOf(record)->owner; }
+
+    // The size of a record in bytes.
+    std::size_t recordBytes() const { return bytes_; }
+
     // Chunks held now (for the tests and the benchmarks).
     std::size_t chunkCount() const { return chunkCount_; }
 
@@ -168,20 +203,26 @@ public:
 
 private:
     struct Chunk {
+        RecordPool *owner;
         Chunk *next;
         Chunk *prev;
         std::size_t used;
         std::size_t live;   // made and not disposed of (given back still counts)
-        T *vacant;          // records disposed of, to be made again; linked by their first word
+        void *vacant;       // records disposed of, to be made again; linked by their first word
         Chunk *nextVacant;  // the chunks with vacant records
         Chunk *prevVacant;
-        T records[PerChunk];
     };
-    static_assert(sizeof(Chunk) <= kPoolBlockBytes, "a chunk fits one pool block");
+    static_assert(sizeof(Chunk) == kPoolChunkHeaderBytes, "the header the records follow");
+
+    void *recordAt(Chunk *chunk, std::size_t i) const
+    {
+        return reinterpret_cast<unsigned char *>(chunk) + kPoolChunkHeaderBytes + i * bytes_;
+    }
 
     void addChunk()
     {
         Chunk *chunk = static_cast<Chunk *>(takePoolBlock());
+        chunk->owner = this;
         chunk->next = chunks_;
         chunk->prev = nullptr;
         if (chunks_ != nullptr)
@@ -191,16 +232,16 @@ private:
         chunk->vacant = nullptr;
         chunk->nextVacant = nullptr;
         chunk->prevVacant = nullptr;
-        TQ_POOL_POISON(chunk->records, sizeof chunk->records);
+        TQ_POOL_POISON(recordAt(chunk, 0), perChunk_ * bytes_);
         chunks_ = chunk;
         ++chunkCount_;
     }
 
     // The chunk that holds the record: the pool block it lies in.
-    static Chunk *chunkOf(const T *record)
+    static Chunk *chunkOf(const void *record)
     {
         Chunk *chunk = static_cast<Chunk *>(poolBlockOf(record));
-        TQ_ASSERT(record >= chunk->records && record < chunk->records + chunk->used);
+        TQ_ASSERT(record >= chunk->owner->recordAt(chunk, 0) && record < chunk->owner->recordAt(chunk, chunk->used));
         return chunk;
     }
 
@@ -220,15 +261,17 @@ private:
     }
 
     // A disposed record left in its chunk: poisoned under AddressSanitizer;
-    // else zero-filled (forEachMade may meet it) and linked to be made again.
-    void keepVacant(Chunk *chunk, T *record)
+    // else zero-filled (forEachMade may meet it) unless the owner spares it,
+    // and linked to be made again.
+    void keepVacant(Chunk *chunk, void *record)
     {
 #ifdef TQ_POOL_ASAN
         (void)chunk;
-        TQ_POOL_POISON(record, sizeof(T));
+        TQ_POOL_POISON(record, bytes_);
 #else
-        std::memset(static_cast<void *>(record), 0, sizeof(T));
-        std::memcpy(static_cast<void *>(record), &chunk->vacant, sizeof(T *));
+        if (zeroDisposed_)
+            std::memset(record, 0, bytes_);
+        std::memcpy(record, &chunk->vacant, sizeof(void *));
         if (chunk->vacant == nullptr) {
             chunk->nextVacant = vacant_;
             chunk->prevVacant = nullptr;
@@ -240,11 +283,11 @@ private:
 #endif
     }
 
-    T *reuseVacant()
+    void *reuseVacant()
     {
         Chunk *chunk = vacant_;
-        T *record = chunk->vacant;
-        std::memcpy(&chunk->vacant, static_cast<const void *>(record), sizeof(T *));
+        void *record = chunk->vacant;
+        std::memcpy(&chunk->vacant, record, sizeof(void *));
         if (chunk->vacant == nullptr)
             unlinkVacant(chunk);
         ++chunk->live;
@@ -264,7 +307,7 @@ private:
         chunk->prevVacant = nullptr;
     }
 
-    static bool isPoisoned(const T *record)
+    static bool isPoisoned(const void *record)
     {
 #ifdef TQ_POOL_ASAN
         return __asan_address_is_poisoned(record) != 0;
@@ -274,10 +317,59 @@ private:
 #endif
     }
 
+    const std::size_t bytes_;
+    const std::size_t perChunk_;
+    bool zeroDisposed_ = true;
     Chunk *chunks_ = nullptr;
     Chunk *vacant_ = nullptr;  // chunks with vacant records, most recent first
     std::size_t chunkCount_ = 0;
     std::size_t live_ = 0;
+};
+
+// Zero-filled records of type T (a plain record: no constructor or
+// destructor runs) in chunks of `PerChunk` records, each chunk one pool
+// block: a RecordPool of T's size.
+template <class T, std::size_t PerChunk = recordsPerPoolBlock<T>()>
+class PhasePool {
+    static_assert(std::is_trivially_destructible<T>::value, "pool records are never destroyed one by one");
+    static_assert(sizeof(T) >= sizeof(T *), "a vacant record holds a link");
+    static_assert(alignof(T) <= 8, "records lie side by side at multiples of 8 bytes");
+
+public:
+    PhasePool() = default;
+    PhasePool(const PhasePool &) = delete;
+    PhasePool &operator=(const PhasePool &) = delete;
+
+    // A new zero-filled record. Out of memory raises the fatal diagnostic 101.
+    T *make()
+    {
+        T *record = makeUnfilled();
+        new (record) T();
+        return record;
+    }
+
+    // A new record whose bytes are left as they are (its maker fills them).
+    T *makeUnfilled() { return static_cast<T *>(records_.makeUnfilled()); }
+
+    // Whether a record disposed of serves a later make.
+    static constexpr bool kReusesDisposed = RecordPool::kReusesDisposed;
+
+    // See RecordPool.
+    void dispose(T *record) { records_.dispose(record); }
+    void giveBack(T *record, bool zeroFill = true) { records_.giveBack(record, zeroFill); }
+    void adopt() { records_.adopt(); }
+    template <class Fn>
+    void forEachMade(Fn fn)
+    {
+        records_.forEachMade([&fn](void *record) { fn(static_cast<T *>(record)); });
+    }
+    void release() { records_.release(); }
+    void setZeroDisposed(bool zero) { records_.setZeroDisposed(zero); }
+    std::size_t chunkCount() const { return records_.chunkCount(); }
+    std::size_t live() const { return records_.live(); }
+
+private:
+    RecordPool records_{sizeof(T), PerChunk};
 };
 
 // Zero-filled records of type T that are made and freed one by one in great

@@ -412,8 +412,17 @@ SymtblEntry *newStringSymbol(uint32_t length, bool wide)
 
 SymtblEntry *newTemporaryLabel(OCode *label)
 {
-    char name[32];
-    std::snprintf(name, sizeof name, "tmplbl_%u", sTempLabelCount++);
+    // "tmplbl_%u", put together by hand: branch resolution names a label
+    // for every long branch.
+    char name[32] = "tmplbl_";
+    char digits[16];
+    std::size_t count = 0;
+    for (unsigned value = sTempLabelCount++; value != 0 || count == 0; value /= 10)
+        digits[count++] = static_cast<char>('0' + value % 10);
+    char *end = name + 7;
+    while (count > 0)
+        *end++ = digits[--count];
+    *end = '\0';
     SymtblEntry *entry = addEntry(sTempScope, name);
     entry->type = LABEL_SYM;
     entry->labelFlags = LABEL_DEFINED;

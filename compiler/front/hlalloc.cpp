@@ -4,10 +4,9 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <string>
-#include <unordered_map>
 
 #include "cerror.h"
+#include "pcodell.h"
 #include "poolblocks.h"
 
 namespace {
@@ -29,15 +28,11 @@ constexpr std::size_t kChunkSize = kPoolBlockBytes - kHeader;
 struct Arena {
     Chunk *chunks = nullptr;
     std::size_t handedOut = 0;
-    std::unordered_map<std::string, const char *> interned;
-    const char *lastInterned = nullptr;  // most positions share one file name
 
     ~Arena() { release(); }
 
     void release()
     {
-        interned.clear();
-        lastInterned = nullptr;
         while (chunks) {
             Chunk *next = chunks->next;
             if (chunks->ownBlock)
@@ -123,17 +118,9 @@ char *hlStrdup(const char *text)
 
 const char *hlInternText(const char *text)
 {
-    if (!text)
-        return nullptr;
-    Arena &a = arena();
-    if (a.lastInterned && std::strcmp(a.lastInterned, text) == 0)
-        return a.lastInterned;
-    auto found = a.interned.find(text);
-    if (found != a.interned.end())
-        return a.lastInterned = found->second;
-    const char *copy = hlStrdup(text);
-    a.interned.emplace(copy, copy);
-    return a.lastInterned = copy;
+    // The copy that the p-code nodes keep too (they outlive the arena): a
+    // node made from a high-level position then finds its name at once.
+    return keepSourceName(text);
 }
 
 std::size_t hlAllocatedBytes()

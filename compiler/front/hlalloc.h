@@ -21,8 +21,9 @@ char *hlStrdup(const char *text);
 char *hlStrndup(const char *text, std::size_t length);
 // A copy of `length` bytes, NULs included, followed by a zero byte.
 char *hlBytesCopy(const char *bytes, std::size_t length);
-// A copy of the text that lives as long as the arena; equal texts share one
-// copy (file names of source positions).
+// A copy of the text that lives for the whole compilation (keepSourceName of
+// pcodell.h, which the p-code nodes made from high-level positions keep as
+// well); equal texts share one copy (file names of source positions).
 const char *hlInternText(const char *text);
 // Total bytes handed out so far (for the benchmarks).
 std::size_t hlAllocatedBytes();

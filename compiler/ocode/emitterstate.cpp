@@ -75,26 +75,22 @@ void objFinish()
 
 namespace {
 
-using IndexMap = std::unordered_map<const SymtblEntry *, int32_t>;
+using IndexMap = PointerMap<int32_t>;
 
 int findIndex(const IndexMap &map, SymtblEntry *sym, int32_t *index)
 {
-    auto found = map.find(sym);
-    if (found == map.end())
+    const int32_t *found = map.find(sym);
+    if (found == nullptr)
         return 0;
     if (index != nullptr)
-        *index = found->second;
+        *index = *found;
     return 1;
 }
 
 // A symbol entered again takes the new index (the newest entry is found first).
 void enterIndex(IndexMap &map, SymtblEntry *sym, int32_t index)
 {
-    try {
-        map[sym] = index;
-    } catch (const std::bad_alloc &) {
-        raiseOutOfMemory();
-    }
+    map[sym] = index;
 }
 
 EmitterState &state()
@@ -137,18 +133,17 @@ void addReference(SymtblEntry *sym, EmitterSection *section, uint32_t index)
     EmitterState &s = state();
     TQ_ASSERT(s.cWaiting.size() < kNoWaiting);
     const uint32_t at = static_cast<uint32_t>(s.cWaiting.size());
-    try {
-        auto found = s.cReferenceHash.find(sym);
-        if (found == s.cReferenceHash.end()) {
+    EmitterState::WaitingList *found = s.cReferenceHash.find(sym);
+    if (found == nullptr) {
+        try {
             s.cReferenceList.push_back(sym);
-            found = s.cReferenceHash.emplace(sym, EmitterState::WaitingList{s.cReferenceList.size() - 1, at, at})
-                        .first;
-        } else {
-            s.cWaiting[found->second.last].next = at;
-            found->second.last = at;
+        } catch (const std::bad_alloc &) {
+            raiseOutOfMemory();
         }
-    } catch (const std::bad_alloc &) {
-        raiseOutOfMemory();
+        s.cReferenceHash[sym] = EmitterState::WaitingList{s.cReferenceList.size() - 1, at, at};
+    } else {
+        s.cWaiting[found->last].next = at;
+        found->last = at;
     }
     s.cWaiting.push_back(WaitingReloc{section, index, kNoWaiting});
 }
@@ -156,21 +151,21 @@ void addReference(SymtblEntry *sym, EmitterSection *section, uint32_t index)
 void removeReference(SymtblEntry *sym)
 {
     EmitterState &s = state();
-    auto found = s.cReferenceHash.find(sym);
-    if (found == s.cReferenceHash.end())
+    const EmitterState::WaitingList *found = s.cReferenceHash.find(sym);
+    if (found == nullptr)
         return;
     // The list keeps its order; the symbol's place is emptied.
-    s.cReferenceList[found->second.listed] = nullptr;
-    s.cReferenceHash.erase(found);
+    s.cReferenceList[found->listed] = nullptr;
+    s.cReferenceHash.erase(sym);
 }
 
 void resolveReferences(SymtblEntry *sym, int32_t index)
 {
     EmitterState &s = state();
-    auto found = s.cReferenceHash.find(sym);
-    if (found == s.cReferenceHash.end())
+    const EmitterState::WaitingList *found = s.cReferenceHash.find(sym);
+    if (found == nullptr)
         return;
-    for (uint32_t at = found->second.first; at != kNoWaiting; at = s.cWaiting[at].next) {
+    for (uint32_t at = found->first; at != kNoWaiting; at = s.cWaiting[at].next) {
         const WaitingReloc &waiting = s.cWaiting[at];
         waiting.section->relocs[waiting.index].r_symndx = static_cast<uint32_t>(index);
     }
@@ -188,15 +183,15 @@ void dumpReferences()
         std::printf("\n cReferenceList[%d]: s=%lx, symbol dump:\n", n++,
                     static_cast<unsigned long>(reinterpret_cast<uintptr_t>(sym)));
         std::printf("  %s\n", sym->name != nullptr ? sym->name : "");
-        auto found = s.cReferenceHash.find(sym);
-        if (found == s.cReferenceHash.end()) {
+        const EmitterState::WaitingList *found = s.cReferenceHash.find(sym);
+        if (found == nullptr) {
             std::printf(" Error...missing hash table entry for symbol!\n");
             continue;
         }
         std::printf(" cReferenceHash[%lx], reloc list:\n",
                     static_cast<unsigned long>(reinterpret_cast<uintptr_t>(sym)));
         int k = 0;
-        for (uint32_t at = found->second.first; at != kNoWaiting; at = s.cWaiting[at].next) {
+        for (uint32_t at = found->first; at != kNoWaiting; at = s.cWaiting[at].next) {
             const WaitingReloc &waiting = s.cWaiting[at];
             const reloc &r = waiting.section->relocs[waiting.index];
             std::printf("  reloclist[%d], reloc dump:\n", k++);

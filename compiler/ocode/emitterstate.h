@@ -7,10 +7,10 @@
 #include <cstdint>
 #include <memory>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "coffwriter.h"
+#include "pointermap.h"
 
 struct SymtblEntry;
 
@@ -73,9 +73,9 @@ struct EmitterState {
     };
     PoolArray<WaitingReloc> cWaiting;
     std::vector<SymtblEntry *> cReferenceList;
-    std::unordered_map<const SymtblEntry *, WaitingList> cReferenceHash;
-    std::unordered_map<const SymtblEntry *, int32_t> sSymbolIndexMap;   // symbol -> table index
-    std::unordered_map<const SymtblEntry *, int32_t> sTypedefIndexMap;  // typedef name -> table index
+    PointerMap<WaitingList> cReferenceHash;
+    PointerMap<int32_t> sSymbolIndexMap;   // symbol -> table index
+    PointerMap<int32_t> sTypedefIndexMap;  // typedef name -> table index
 };
 
 // The state while an object is under construction, else null.

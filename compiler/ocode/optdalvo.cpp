@@ -2,17 +2,15 @@
 // each function and resolution.
 #include "optdalvo.h"
 
-#include <new>
-#include <utility>
-#include <vector>
+#include <cstddef>
 
 #include "cerror.h"
 #include "driver.h"
 #include "gensettings.h"
-#include "lifepool.h"
 #include "olayer.h"
 #include "optsettings.h"
 #include "optvarlocate.h"
+#include "poolarray.h"
 #include "symtbl.h"
 #include "tqassert.h"
 
@@ -58,9 +56,10 @@ public:
         std::size_t n = 0;
         for (OCode *r = bfunct;; r = r->next) {
             TQ_ASSERT(r != NULL);
-            if (n == entries_.size()) {
+            if (n >= count_) {
                 same = false;
-                entries_.emplace_back();
+                if (n == entries_.size())
+                    entries_.push_back(Entry());
                 store(entries_[n], r);
             } else if (!sameEntry(entries_[n], r)) {
                 same = false;
@@ -70,10 +69,9 @@ public:
             if (r == efunct)
                 break;
         }
-        if (n != entries_.size()) {
+        if (n != count_)
             same = false;
-            entries_.resize(n);
-        }
+        count_ = n;
         return same;
     }
 
@@ -167,7 +165,10 @@ private:
         return true;
     }
 
-    std::vector<Entry> entries_;
+    // Entries of the records in list order, the first `count_` of the image
+    // held (pool blocks: a large function's image is never copied to grow).
+    PoolArray<Entry> entries_;
+    std::size_t count_ = 0;
 };
 
 } // namespace
@@ -229,20 +230,33 @@ int optimizeFunction(OCode *bfunct, OCode *efunct)
             ++changes;
     }
     BasicBlock *blocks = buildBasicBlocks(bfunct, efunct);
+    // Whether the records changed since the graph was built: when nothing
+    // did, the graph that a build would make anew is this one.
+    bool rewritten = false;
     for (BasicBlock *block = blocks; block != nullptr; block = block->next)
-        peepholeBlock(block);
+        rewritten |= peepholeBlock(block) != 0;
     if (isUnreachableCodeRemoval()) {
-        while (removeUnreachableBlocks(blocks) != 0)
+        while (removeUnreachableBlocks(blocks) != 0) {
             ++changes;
+            rewritten = true;
+        }
     }
-    freeBasicBlocks(blocks);
 
     // Chaining again, whatever the branch switch says: removal and the
-    // peepholes leave branches to branches and to the next word.
-    while (chainBranches(bfunct, efunct) != 0)
-        ++changes;
+    // peepholes leave branches to branches and to the next word. When the
+    // first chaining ran and nothing was rewritten since, its last call
+    // found nothing to chain in these very records, and so would this one.
+    if (!isBranchOptimization() || rewritten) {
+        while (chainBranches(bfunct, efunct) != 0) {
+            ++changes;
+            rewritten = true;
+        }
+    }
 
-    blocks = buildBasicBlocks(bfunct, efunct);
+    if (rewritten) {
+        freeBasicBlocks(blocks);
+        blocks = buildBasicBlocks(bfunct, efunct);
+    }
     if (getBankingOptLevel() > 0 || isWregTracking())
         trackBanks(blocks);
     if (isCodeStraightening())
@@ -273,12 +287,7 @@ OCode *optimizeOCode(OCode *head)
                 // time). An iteration that left the function as it found it
                 // would do so up to the limit: the rest are skipped, with the
                 // same result.
-                bool unchanged = false;
-                try {
-                    unchanged = image.retake(function.bfunct, function.efunct);
-                } catch (const std::bad_alloc &) {
-                    raiseOutOfMemory();
-                }
+                const bool unchanged = image.retake(function.bfunct, function.efunct);
                 if (iteration > 0 && unchanged)
                     break;
             }

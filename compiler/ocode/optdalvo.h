@@ -180,8 +180,9 @@ int optimizeFunction(OCode *bfunct, OCode *efunct);
 
 // Each returns 1 when it changed something.
 int chainBranches(OCode *bfunct, OCode *efunct);
-// Never reports a change.
-void peepholeBlock(BasicBlock *block);
+// Never reports a change to the iteration's count; returns the rewrites it
+// made, by which the driver knows whether the block graph still stands.
+int peepholeBlock(BasicBlock *block);
 int removeUnreachableBlocks(BasicBlock *blocks);
 // Takes the block out of the graph and frees it; its instructions go.
 void removeBlock(BasicBlock *block);

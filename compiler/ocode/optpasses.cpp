@@ -251,8 +251,9 @@ void replaceInstruction(OCode *record, Instruction *ins)
 }
 
 // Peephole rules 1 to 3 at a MOVFF s whose WORD2 w lies in the block. The
-// record the walk looks at next, or null when it steps on from s as usual.
-OCode *rewriteMovff(BasicBlock *block, OCode *s, OCode *w)
+// record the walk looks at next, or null when it steps on from s as usual;
+// *rewrote tells that a rule applied.
+OCode *rewriteMovff(BasicBlock *block, OCode *s, OCode *w, bool *rewrote)
 {
     const OptRegisters &regs = getOptRegisters();
     const Operand &src = operand(s, 0);
@@ -264,6 +265,7 @@ OCode *rewriteMovff(BasicBlock *block, OCode *s, OCode *w)
     else if (plain && isRegister(src, regs.wreg) && isNearSymbol(dst))
         shorter = instMovwf(dst.symbol, dst.offset, 0);
     if (shorter != nullptr) {
+        *rewrote = true;
         replaceInstruction(s, shorter);
         if (w == block->eblock)
             block->eblock = s;
@@ -280,6 +282,7 @@ OCode *rewriteMovff(BasicBlock *block, OCode *s, OCode *w)
         return nullptr;
     OCode *before = s->prev;
     OCode *after = w->next;
+    *rewrote = true;
     removeRecord(s);
     removeRecord(w);
     if (wasFirst)
@@ -357,20 +360,25 @@ int chainBranches(OCode *bfunct, OCode *efunct)
     }
 }
 
-void peepholeBlock(BasicBlock *block)
+int peepholeBlock(BasicBlock *block)
 {
+    int rewrites = 0;
     OCode *s = block->bblock;
     for (;;) {
         OCode *lookAt = nullptr;
-        if (isInst(s, MOVFF) && s != block->eblock && isInst(s->next, WORD2))
-            lookAt = rewriteMovff(block, s, s->next);
-        else if (rewritePushPop(block, s) != 0)
+        if (isInst(s, MOVFF) && s != block->eblock && isInst(s->next, WORD2)) {
+            bool rewrote = false;
+            lookAt = rewriteMovff(block, s, s->next, &rewrote);
+            rewrites += rewrote ? 1 : 0;
+        } else if (rewritePushPop(block, s) != 0) {
+            ++rewrites;
             continue;  // s again
+        }
         if (lookAt != nullptr) {
             s = lookAt;
         } else {
             if (s == block->eblock)
-                return;
+                return rewrites;
             s = s->next;
         }
     }

@@ -5,8 +5,10 @@
 // call).
 #include "optdalvo.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <new>
-#include <unordered_map>
+#include <vector>
 
 #include "lifepool.h"
 #include "ltcore.h"
@@ -73,15 +75,40 @@ void moveBehind(BasicBlock *block, BasicBlock *tgt)
 
 int straightenCode(BasicBlock *blocks)
 {
-    // The blocks by their first records: a move frees the moved block's
-    // record and may give the block it joins a new first record.
-    std::unordered_map<const OCode *, BasicBlock *> byFirst;
+    if (blocks == nullptr)
+        return 0;
+    // The blocks by the places of their first records (seq - base): the
+    // graph's builder left the function's records numbered in ascending seq,
+    // so each first record has a place of its own, and a move keeps every
+    // record's number. A move frees the moved block's record and may give
+    // the block it joins a new first record. The table keeps its room from
+    // one call to the next.
+    static std::vector<BasicBlock *> byPlace;
+    const int64_t base = blocks->bblock->seq;
+    int64_t span = 0;
+    for (BasicBlock *block = blocks; block != nullptr; block = block->next) {
+        TQ_ASSERT(block->bblock->seq >= base);
+        span = std::max(span, static_cast<int64_t>(block->bblock->seq) - base + 1);
+    }
     try {
-        for (BasicBlock *block = blocks; block != nullptr; block = block->next)
-            byFirst.emplace(block->bblock, block);
+        byPlace.assign(static_cast<std::size_t>(span), nullptr);
     } catch (const std::bad_alloc &) {
         raiseOutOfMemory();
     }
+    auto placeOf = [base](const OCode *first) { return static_cast<std::size_t>(first->seq - base); };
+    for (BasicBlock *block = blocks; block != nullptr; block = block->next) {
+        BasicBlock *&slot = byPlace[placeOf(block->bblock)];
+        TQ_ASSERT(slot == NULL);
+        slot = block;
+    }
+    // The block whose first record is `first`, null for none.
+    auto startingAt = [base, span](const OCode *first) -> BasicBlock * {
+        if (first == nullptr || first->seq < base || first->seq - base >= span)
+            return nullptr;
+        BasicBlock *block = byPlace[static_cast<std::size_t>(first->seq - base)];
+        return block != nullptr && block->bblock == first ? block : nullptr;
+    };
+
     int moves = 0;
     BasicBlock *block = blocks;
     while (block != nullptr) {
@@ -93,24 +120,22 @@ int straightenCode(BasicBlock *blocks)
             continue;
         }
         const OCode *before = sGetPrevRealInstruction(e);
-        auto found = byFirst.find(sGetBranchTarget(e));
-        BasicBlock *tgt = found != byFirst.end() ? found->second : nullptr;
+        BasicBlock *tgt = startingAt(sGetBranchTarget(e));
         if (before == nullptr || isSkipInst(before) != 0 || tgt == nullptr || tgt->pred == nullptr ||
             tgt->pred->next != nullptr || tgt == block || isUnconditionalBranchInst(tgt->eblock) == 0) {
             block = block->next;
             continue;
         }
         TQ_ASSERT(tgt->pred->node == block);
+        // The block's first record may be its final branch, which the move
+        // frees: its place is taken now.
         const OCode *oldFirst = block->bblock;
-        byFirst.erase(found);
+        const std::size_t oldPlace = placeOf(oldFirst);
+        byPlace[placeOf(tgt->bblock)] = nullptr;
         moveBehind(block, tgt);
         if (block->bblock != oldFirst) {
-            byFirst.erase(oldFirst);
-            try {
-                byFirst[block->bblock] = block;
-            } catch (const std::bad_alloc &) {
-                raiseOutOfMemory();
-            }
+            byPlace[oldPlace] = nullptr;
+            byPlace[placeOf(block->bblock)] = block;
         }
         ++moves;
         // The block now ends with the moved block's branch and is looked at

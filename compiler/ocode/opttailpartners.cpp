@@ -41,14 +41,56 @@
 // and one in).
 constexpr std::size_t kSmallGroup = 8;
 
-struct TailMergeGroup {
-    bool large = false;
-    // A small group: its members in ascending order.
-    std::vector<BasicBlock *> members;
-    // A large group: its members by order, the partners special to a
-    // searching donor and to a searching keeper, the members by the key of
-    // their stop and of their inner record, and the searched members by
-    // what they must hear of, and by where they stopped: (stop, order).
+// The members of a small group in ascending order: a few in place, more on
+// the heap (most groups hold two or three blocks, and a function of
+// thousands of branches has thousands of groups).
+class SmallMembers {
+public:
+    BasicBlock **begin() { return heap_.empty() ? inline_ : heap_.data(); }
+    BasicBlock **end() { return begin() + size_; }
+    BasicBlock *const *begin() const { return const_cast<SmallMembers *>(this)->begin(); }
+    BasicBlock *const *end() const { return const_cast<SmallMembers *>(this)->end(); }
+
+    void insert(BasicBlock **at, BasicBlock *block)
+    {
+        const std::size_t i = static_cast<std::size_t>(at - begin());
+        if (heap_.empty() && size_ == kInline) {
+            heap_.assign(inline_, inline_ + kInline);
+        }
+        if (!heap_.empty()) {
+            heap_.insert(heap_.begin() + static_cast<std::ptrdiff_t>(i), block);
+        } else {
+            for (std::size_t k = size_; k > i; --k)
+                inline_[k] = inline_[k - 1];
+            inline_[i] = block;
+        }
+        ++size_;
+    }
+
+    void erase(BasicBlock **at)
+    {
+        const std::size_t i = static_cast<std::size_t>(at - begin());
+        if (!heap_.empty()) {
+            heap_.erase(heap_.begin() + static_cast<std::ptrdiff_t>(i));
+        } else {
+            for (std::size_t k = i; k + 1 < size_; ++k)
+                inline_[k] = inline_[k + 1];
+        }
+        --size_;
+    }
+
+private:
+    static constexpr std::size_t kInline = 4;
+    BasicBlock *inline_[kInline] = {};
+    std::vector<BasicBlock *> heap_;
+    std::size_t size_ = 0;
+};
+
+// What a large group keeps: its members by order, the partners special to
+// a searching donor and to a searching keeper, the members by the key of
+// their stop and of their inner record, and the searched members by what
+// they must hear of, and by where they stopped: (stop, order).
+struct LargeGroupSets {
     std::map<MergeOrder, BasicBlock *> byOrder;
     std::set<MergeOrder> specialA;
     std::set<MergeOrder> specialB;
@@ -56,13 +98,21 @@ struct TailMergeGroup {
     std::unordered_map<uint64_t, std::set<MergeOrder>> byInner;
     std::map<std::pair<uint8_t, uint64_t>, std::set<std::pair<MergeOrder, MergeOrder>>> wants;
     std::set<std::pair<MergeOrder, MergeOrder>> stopped;
+};
+
+struct TailMergeGroup {
+    bool large = false;
+    // A small group: its members in ascending order.
+    SmallMembers members;
+    // A large group: its sets (made with the group).
+    std::unique_ptr<LargeGroupSets> sets;
 
     // The member of that order, or null.
     BasicBlock *at(MergeOrder order) const
     {
         if (large) {
-            auto it = byOrder.find(order);
-            return it != byOrder.end() ? it->second : nullptr;
+            auto it = sets->byOrder.find(order);
+            return it != sets->byOrder.end() ? it->second : nullptr;
         }
         auto it = std::lower_bound(members.begin(), members.end(), order,
                                    [](const BasicBlock *b, MergeOrder o) { return b->mergeOrder < o; });
@@ -181,13 +231,15 @@ void PartnerIndex::reset()
     records_.clear();
     groups_.clear();
     dirty_ = decltype(dirty_)();
+    batch_.clear();
+    batchAt_ = 0;
+    batching_ = false;
 }
 
 TailMergeMember &PartnerIndex::member(BasicBlock *block)
 {
     if (block->mergeMember == nullptr) {
-        records_.emplace_back();
-        TailMergeMember &m = records_.back();
+        TailMergeMember &m = *records_.make();
         block->mergeMember = &m;
         m.block = block;
         m.order = block->mergeOrder;
@@ -200,9 +252,11 @@ TailMergeMember &PartnerIndex::member(BasicBlock *block)
 TailMergeGroup &PartnerIndex::groupAt(BasicBlock *successor, bool large)
 {
     if (successor->mergeGroup == nullptr) {
-        groups_.emplace_back(new TailMergeGroup());
-        successor->mergeGroup = groups_.back().get();
-        successor->mergeGroup->large = large;
+        TailMergeGroup *group = groups_.make();
+        successor->mergeGroup = group;
+        group->large = large;
+        if (large)
+            group->sets.reset(new LargeGroupSets());
     }
     return *successor->mergeGroup;
 }
@@ -211,6 +265,9 @@ void PartnerIndex::index(BasicBlock *blocks, MergeOrder gap)
 {
     try {
         reset();
+        // Every member found here waits for a search: they are gathered and
+        // sorted once instead of going through the queue one by one.
+        batching_ = true;
         MergeOrder order = 0;
         for (BasicBlock *block = blocks; block != nullptr; block = block->next) {
             order += gap;
@@ -232,6 +289,8 @@ void PartnerIndex::index(BasicBlock *blocks, MergeOrder gap)
                     changed(e->node);
             }
         }
+        std::sort(batch_.begin(), batch_.end());
+        batching_ = false;
     } catch (const std::bad_alloc &) {
         raiseOutOfMemory();
     }
@@ -261,16 +320,16 @@ void PartnerIndex::join(TailMergeMember &m)
     }
     m.profile = profileOf(m.block);
     m.kind = kindOf(m.profile);
-    g.byOrder.emplace(m.order, m.block);
+    g.sets->byOrder.emplace(m.order, m.block);
     const BlockProfile &p = m.profile;
     if (isSpecialA(p))
-        g.specialA.insert(m.order);
+        g.sets->specialA.insert(m.order);
     if (isSpecialB(p))
-        g.specialB.insert(m.order);
+        g.sets->specialB.insert(m.order);
     if (p.stopReal)
-        g.byStop[p.stopKey].insert(m.order);
+        g.sets->byStop[p.stopKey].insert(m.order);
     if (p.innerReal)
-        g.byInner[p.innerKey].insert(m.order);
+        g.sets->byInner[p.innerKey].insert(m.order);
 }
 
 void PartnerIndex::leave(TailMergeMember &m)
@@ -287,17 +346,17 @@ void PartnerIndex::leave(TailMergeMember &m)
         tellEarlier(g, m);
         return;
     }
-    g.byOrder.erase(m.order);
-    g.specialA.erase(m.order);
-    g.specialB.erase(m.order);
+    g.sets->byOrder.erase(m.order);
+    g.sets->specialA.erase(m.order);
+    g.sets->specialB.erase(m.order);
     const BlockProfile &p = m.profile;
     if (p.stopReal)
-        g.byStop[p.stopKey].erase(m.order);
+        g.sets->byStop[p.stopKey].erase(m.order);
     if (p.innerReal)
-        g.byInner[p.innerKey].erase(m.order);
+        g.sets->byInner[p.innerKey].erase(m.order);
     // The members whose search stopped at it look past it.
     std::vector<MergeOrder> told;
-    for (auto it = g.stopped.lower_bound({m.order, INT64_MIN}); it != g.stopped.end() && it->first == m.order; ++it)
+    for (auto it = g.sets->stopped.lower_bound({m.order, INT64_MIN}); it != g.sets->stopped.end() && it->first == m.order; ++it)
         told.push_back(it->second);
     for (MergeOrder order : told) {
         if (BasicBlock *block = g.at(order))
@@ -345,9 +404,9 @@ void PartnerIndex::registerWants(TailMergeMember &m)
         break;
     }
     for (const auto &want : m.wants)
-        g.wants[want].insert({m.stop, m.order});
+        g.sets->wants[want].insert({m.stop, m.order});
     if (m.stop != kToTheEnd)
-        g.stopped.insert({m.stop, m.order});
+        g.sets->stopped.insert({m.stop, m.order});
 }
 
 void PartnerIndex::unregisterWants(TailMergeMember &m)
@@ -356,11 +415,11 @@ void PartnerIndex::unregisterWants(TailMergeMember &m)
         return;
     TailMergeGroup &g = *m.wantGroup;
     for (const auto &want : m.wants) {
-        auto set = g.wants.find(want);
-        if (set != g.wants.end())
+        auto set = g.sets->wants.find(want);
+        if (set != g.sets->wants.end())
             set->second.erase({m.wantStop, m.order});
     }
-    g.stopped.erase({m.wantStop, m.order});
+    g.sets->stopped.erase({m.wantStop, m.order});
     m.wants.clear();
     m.wantGroup = nullptr;
 }
@@ -373,7 +432,10 @@ void PartnerIndex::markDirty(TailMergeMember &m, bool full)
     }
     if (!m.dirty) {
         m.dirty = true;
-        dirty_.push({m.order, m.block});
+        if (batching_)
+            batch_.push_back({m.order, m.block});
+        else
+            dirty_.push({m.order, m.block});
     }
 }
 
@@ -403,8 +465,8 @@ void PartnerIndex::changed(BasicBlock *block)
         // a partner like it.
         std::vector<MergeOrder> told;
         for (const auto &offer : offersOf(m.profile)) {
-            auto set = g.wants.find(offer);
-            if (set == g.wants.end())
+            auto set = g.sets->wants.find(offer);
+            if (set == g.sets->wants.end())
                 continue;
             for (auto it = set->second.lower_bound({m.order + 1, INT64_MIN}); it != set->second.end(); ++it) {
                 if (it->second < m.order)
@@ -422,9 +484,17 @@ void PartnerIndex::changed(BasicBlock *block)
 
 BasicBlock *PartnerIndex::nextDirty()
 {
-    while (!dirty_.empty()) {
-        const auto top = dirty_.top();
-        dirty_.pop();
+    for (;;) {
+        // The lower of the sorted batch's next and the queue's top.
+        std::pair<MergeOrder, BasicBlock *> top;
+        if (batchAt_ < batch_.size() && (dirty_.empty() || batch_[batchAt_] < dirty_.top())) {
+            top = batch_[batchAt_++];
+        } else if (!dirty_.empty()) {
+            top = dirty_.top();
+            dirty_.pop();
+        } else {
+            break;
+        }
         TailMergeMember &m = *top.second->mergeMember;
         if (!m.dirty || m.order != top.first)
             continue;
@@ -459,7 +529,7 @@ bool PartnerIndex::searchFrom(TailMergeMember &m, TailMergeGroup &g, MergeOrder 
     }
     auto among = [&attempt, &g](const std::set<MergeOrder> *a, const std::set<MergeOrder> *b, MergeOrder at) {
         for (MergeOrder order = firstFrom(a, b, at); order != kToTheEnd; order = firstFrom(a, b, order + 1)) {
-            const int result = attempt(g.byOrder.at(order));
+            const int result = attempt(g.sets->byOrder.at(order));
             if (result != 0)
                 return result > 0;
         }
@@ -471,17 +541,17 @@ bool PartnerIndex::searchFrom(TailMergeMember &m, TailMergeGroup &g, MergeOrder 
     };
     switch (m.kind) {
     case SearchKind::DonorSpecials:
-        return among(&g.specialA, nullptr, from);
+        return among(&g.sets->specialA, nullptr, from);
     case SearchKind::DonorKey:
-        return among(&g.specialA, keyed(g.byStop, m.profile.stopKey), from);
+        return among(&g.sets->specialA, keyed(g.sets->byStop, m.profile.stopKey), from);
     case SearchKind::KeeperKey:
-        return among(&g.specialB, keyed(g.byInner, m.profile.stopKey), from);
+        return among(&g.sets->specialB, keyed(g.sets->byInner, m.profile.stopKey), from);
     case SearchKind::KeeperSpecials:
-        return among(&g.specialB, nullptr, from);
+        return among(&g.sets->specialB, nullptr, from);
     case SearchKind::DonorFixed:
         if (!m.fixedNext) {
             // Up to the first partner that answers as all the others do.
-            for (auto it = g.byOrder.lower_bound(from); it != g.byOrder.end(); ++it) {
+            for (auto it = g.sets->byOrder.lower_bound(from); it != g.sets->byOrder.end(); ++it) {
                 const int result = attempt(it->second);
                 if (result != 0)
                     return result > 0;
@@ -494,11 +564,11 @@ bool PartnerIndex::searchFrom(TailMergeMember &m, TailMergeGroup &g, MergeOrder 
             if (!m.fixedNext)
                 return false;
         }
-        return among(&g.specialA, nullptr, from);
+        return among(&g.sets->specialA, nullptr, from);
     case SearchKind::Plain:
         break;
     }
-    for (auto it = g.byOrder.lower_bound(from); it != g.byOrder.end(); ++it) {
+    for (auto it = g.sets->byOrder.lower_bound(from); it != g.sets->byOrder.end(); ++it) {
         const int result = attempt(it->second);
         if (result != 0)
             return result > 0;

@@ -20,7 +20,6 @@
 #define OPTTAILPARTNERS_H
 
 #include <cstdint>
-#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -30,6 +29,7 @@
 #include <utility>
 #include <vector>
 
+#include "lifepool.h"
 #include "opttailmerge.h"
 
 // A block's place among the blocks: ascending in the order of the blocks,
@@ -123,8 +123,15 @@ private:
     void tellEarlier(TailMergeGroup &g, const TailMergeMember &m);
     bool searchFrom(TailMergeMember &m, TailMergeGroup &g, MergeOrder from, MergeDone *done);
 
-    std::deque<TailMergeMember> records_;
-    std::vector<std::unique_ptr<TailMergeGroup>> groups_;
+    // Members and groups by the thousand in a large function: in pool
+    // blocks, not an allocation each.
+    LifePool<TailMergeMember> records_;
+    LifePool<TailMergeGroup> groups_;
+    // The members waiting for a search: those that index() found, sorted
+    // (batch_, taken from batchAt_ on), and those marked since (dirty_).
+    std::vector<std::pair<MergeOrder, BasicBlock *>> batch_;
+    std::size_t batchAt_ = 0;
+    bool batching_ = false;
     std::priority_queue<std::pair<MergeOrder, BasicBlock *>, std::vector<std::pair<MergeOrder, BasicBlock *>>,
                         std::greater<std::pair<MergeOrder, BasicBlock *>>>
         dirty_;

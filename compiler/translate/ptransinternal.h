@@ -25,9 +25,11 @@ PcodellList *declareTagsOnly(HlNode *decl);
 // nesting does). The next size of
 // a full stack of `size` entries, or 0 when it may not grow.
 long nextParserStackSize(long size);
-// Moves both stacks into new storage of the given sizes (the old contents
-// copied); false, with nothing changed, after reporting "yacc stack
-// overflow" (first "zzparse: memory exhausted") when memory runs out.
+// Moves both stacks into storage of the given sizes, their contents kept
+// (the storage grown before is grown in place where it can be); false after
+// reporting "yacc stack overflow" (first "zzparse: memory exhausted") when
+// memory runs out, each stack then where it is now or, when it moved
+// already, at its new place with the same size.
 bool moveParserStacks(void **states, std::size_t stateBytes, std::size_t newStateBytes,
                       void **values, std::size_t valueBytes, std::size_t newValueBytes);
 // Reports a message of the generated parser ("syntax error") as a
@@ -50,14 +52,14 @@ void growParserStacks(State **states, Size stateBytes, Value **values, Size valu
     }
     void *newStates = *states;
     void *newValues = *values;
-    if (!moveParserStacks(&newStates, static_cast<std::size_t>(stateBytes),
-                          static_cast<std::size_t>(next) * sizeof(State), &newValues,
-                          static_cast<std::size_t>(valueBytes),
-                          static_cast<std::size_t>(next) * sizeof(Value)))
-        return;
+    const bool moved = moveParserStacks(&newStates, static_cast<std::size_t>(stateBytes),
+                                        static_cast<std::size_t>(next) * sizeof(State), &newValues,
+                                        static_cast<std::size_t>(valueBytes),
+                                        static_cast<std::size_t>(next) * sizeof(Value));
     *states = static_cast<State *>(newStates);
     *values = static_cast<Value *>(newValues);
-    *size = static_cast<Size>(next);
+    if (moved)
+        *size = static_cast<Size>(next);
 }
 
 #endif

@@ -1,8 +1,7 @@
 // The tree grammar's stacks beyond the first few entries: 4096 entries, then
 // half as many more at each growth.
+#include <cstdlib>
 #include <cstring>
-#include <memory>
-#include <new>
 
 #include "cerror.h"
 #include "ptransinternal.h"
@@ -14,8 +13,42 @@ constexpr long kStackLimit = 1L << 40;
 // The entries of the first stacks from the heap.
 constexpr long kFirstHeapStack = 4096;
 
-std::unique_ptr<unsigned char[]> sStates;
-std::unique_ptr<unsigned char[]> sValues;
+// The grown stacks, from malloc: realloc grows them in place where it can,
+// and a large block is remapped rather than copied, so a deep tree's stacks
+// are neither copied nor touched again at every growth.
+struct GrownStacks {
+    void *states = nullptr;
+    void *values = nullptr;
+    ~GrownStacks() { release(); }
+    void release()
+    {
+        std::free(states);
+        std::free(values);
+        states = values = nullptr;
+    }
+};
+
+GrownStacks sStacks;
+
+// The storage of `bytes` holding the `used` bytes of `*stack`: the grown
+// stack reallocated, or new storage for the parser's first stack. Null when
+// memory runs out, with *stack and `grown` as they were.
+void *growStack(void *stack, void *&grown, std::size_t used, std::size_t bytes)
+{
+    if (stack == grown && grown != nullptr) {
+        void *moved = std::realloc(grown, bytes);
+        if (moved != nullptr)
+            grown = moved;
+        return moved;
+    }
+    void *fresh = std::malloc(bytes);
+    if (fresh == nullptr)
+        return nullptr;
+    std::memcpy(fresh, stack, used);
+    std::free(grown);
+    grown = fresh;
+    return fresh;
+}
 
 } // namespace
 
@@ -42,25 +75,20 @@ void reportParserStackOverflow()
 bool moveParserStacks(void **states, std::size_t stateBytes, std::size_t newStateBytes,
                       void **values, std::size_t valueBytes, std::size_t newValueBytes)
 {
-    std::unique_ptr<unsigned char[]> newStates(new (std::nothrow) unsigned char[newStateBytes]);
-    std::unique_ptr<unsigned char[]> newValues(new (std::nothrow) unsigned char[newValueBytes]);
-    if (!newStates || !newValues) {
+    void *newStates = growStack(*states, sStacks.states, stateBytes, newStateBytes);
+    if (newStates != nullptr)
+        *states = newStates;
+    void *newValues = newStates != nullptr ? growStack(*values, sStacks.values, valueBytes, newValueBytes) : nullptr;
+    if (newValues == nullptr) {
         yyerror("zzparse: memory exhausted");
         reportParserStackOverflow();
         return false;
     }
-    std::memcpy(newStates.get(), *states, stateBytes);
-    std::memcpy(newValues.get(), *values, valueBytes);
-    *states = newStates.get();
-    *values = newValues.get();
-    // The previous storage, when it was grown here before, goes now.
-    sStates = std::move(newStates);
-    sValues = std::move(newValues);
+    *values = newValues;
     return true;
 }
 
 void releaseParserStacks()
 {
-    sStates.reset();
-    sValues.reset();
+    sStacks.release();
 }

@@ -22,38 +22,45 @@ std::vector<SymtblEntry *> sContinueTargets;
 
 } // namespace
 
-char *makeLabelName(const char *base)
+namespace {
+
+// Writes "#<base>_lbl<number>" for the next number into `name`, the number
+// with at least five digits, put together by hand: a label is made for
+// every loop, condition and case.
+void nextLabelName(const char *base, std::string &name)
 {
     TQ_ASSERT(base != NULL);
-    // "#<base>_lbl<number>", the number with at least five digits, put
-    // together by hand: a label is made for every loop, condition and case.
     char digits[16];
     size_t count = 0;
     for (uint32_t value = sLabelCounter; value != 0 || count < 5; value /= 10)
         digits[count++] = static_cast<char>('0' + value % 10);
     ++sLabelCounter;
-    const size_t baseLength = std::strlen(base);
-    char *name = static_cast<char *>(std::malloc(1 + baseLength + 4 + count + 1));
-    if (name == nullptr)
-        raiseOutOfMemory();
-    char *end = name;
-    *end++ = '#';
-    std::memcpy(end, base, baseLength);
-    end += baseLength;
-    std::memcpy(end, "_lbl", 4);
-    end += 4;
+    name.assign(1, '#');
+    name.append(base);
+    name.append("_lbl");
     while (count > 0)
-        *end++ = digits[--count];
-    *end = '\0';
-    return name;
+        name.push_back(digits[--count]);
+}
+
+} // namespace
+
+char *makeLabelName(const char *base)
+{
+    std::string name;
+    nextLabelName(base, name);
+    char *copy = static_cast<char *>(std::malloc(name.size() + 1));
+    if (copy == nullptr)
+        raiseOutOfMemory();
+    std::memcpy(copy, name.c_str(), name.size() + 1);
+    return copy;
 }
 
 SymtblEntry *makeLabel(const char *base)
 {
-    char *name = makeLabelName(base);
-    SymtblEntry *label = insertLabel(name);
-    std::free(name);
-    return label;
+    // The symbol table copies the name: one buffer serves every label.
+    static std::string name;
+    nextLabelName(base, name);
+    return insertLabel(name.c_str());
 }
 
 void pushBreakLabel(SymtblEntry *label)

@@ -1,5 +1,7 @@
 // The generated files and the pieces their writers share.
+#include <algorithm>
 #include <cstdio>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -100,8 +102,8 @@ std::string cString(const std::string &text)
     return out + "\"";
 }
 
-std::string record(const Grammar &grammar, const Rule &rule, const std::string &cost, const std::string &penalized,
-                   const std::string &indent)
+std::string record(const Grammar &grammar, const Rule &rule, const std::string &slot, const std::string &cost,
+                   const std::string &penalized, const std::string &indent)
 {
     const Field &f = grammar.fields[rule.lhs];
     std::string nt = ntName(grammar, rule.lhs);
@@ -109,9 +111,9 @@ std::string record(const Grammar &grammar, const Rule &rule, const std::string &
     unsigned long mask = ((1ul << f.width) - 1ul) << f.shift;
     char maskText[16];
     std::snprintf(maskText, sizeof maskText, "0x%08lxu", mask);
-    std::string text = indent + "if (" + cost + " < s->cost[" + nt + "] && (!" + penalized + " || " + cost +
-                       " < kMatcherCostLimit)) {\n";
-    text += indent + "    s->cost[" + nt + "] = static_cast<int32_t>(" + cost + ");\n";
+    std::string text = indent + "int32_t &known = matcherCosts(s)[" + slot + "];\n";
+    text += indent + "if (" + cost + " < known && (!" + penalized + " || " + cost + " < kMatcherCostLimit)) {\n";
+    text += indent + "    known = static_cast<int32_t>(" + cost + ");\n";
     text += indent + "    setMatcherPenalized(s, " + nt + ", " + penalized + ");\n";
     text += indent + "    " + word + " = (" + word + " & ~" + maskText + ") | (" + std::to_string(rule.localIndex) +
             "u << " + std::to_string(f.shift) + ");\n";
@@ -120,6 +122,58 @@ std::string record(const Grammar &grammar, const Rule &rule, const std::string &
                 "), " + penalized + ");\n";
     text += indent + "}\n";
     return text;
+}
+
+Layouts costLayouts(const Grammar &grammar)
+{
+    const int nts = static_cast<int>(grammar.nonterminals.size());
+    Layouts layouts;
+    std::vector<int> every;
+    for (int nt = 1; nt <= nts; ++nt)
+        every.push_back(nt);
+    layouts.lists.push_back(every);
+    std::map<std::vector<int>, int> known;
+    for (size_t op = 0; op < grammar.operators.size(); ++op) {
+        std::vector<bool> derived(static_cast<size_t>(nts) + 1, false);
+        std::vector<int> work;
+        for (int n : grammar.rulesOfOp[op]) {
+            const int lhs = grammar.rules[static_cast<size_t>(n) - 1].lhs;
+            if (!derived[static_cast<size_t>(lhs)]) {
+                derived[static_cast<size_t>(lhs)] = true;
+                work.push_back(lhs);
+            }
+        }
+        while (!work.empty()) {
+            const int nt = work.back();
+            work.pop_back();
+            for (int n : grammar.chainsFrom[static_cast<size_t>(nt)]) {
+                const int lhs = grammar.rules[static_cast<size_t>(n) - 1].lhs;
+                if (!derived[static_cast<size_t>(lhs)]) {
+                    derived[static_cast<size_t>(lhs)] = true;
+                    work.push_back(lhs);
+                }
+            }
+        }
+        std::vector<int> list;
+        for (int nt = 1; nt <= nts; ++nt) {
+            if (derived[static_cast<size_t>(nt)])
+                list.push_back(nt);
+        }
+        auto found = known.find(list);
+        if (found == known.end()) {
+            found = known.emplace(list, static_cast<int>(layouts.lists.size())).first;
+            layouts.lists.push_back(list);
+            layouts.maxSlots = std::max(layouts.maxSlots, static_cast<int>(list.size()));
+        }
+        layouts.ofOperator.push_back(found->second);
+    }
+    return layouts;
+}
+
+int slotIn(const std::vector<int> &layout, int nt)
+{
+    auto at = std::lower_bound(layout.begin(), layout.end(), nt);
+    return at != layout.end() && *at == nt ? static_cast<int>(at - layout.begin()) : -1;
 }
 
 }  // namespace emit

@@ -36,16 +36,29 @@ std::string header(const Grammar &g, const EmitOptions &o)
     h += "constexpr int32_t kNoCost = 0x7fffffff;    // no derivation known\n\n";
 
     const std::string penaltyWords = std::to_string((nts + 1 + 31) / 32);
-    h += "// A labelled node's record: the lowest cost per nonterminal, whether the\n"
-         "// derivation of that cost bears a penalty (bit nt of `penalized`) and,\n"
-         "// packed in `rule`, the local index of the rule that reached it (k: the\n"
-         "// k-th rule of that left side in ascending number; 0: none). Allocated\n"
-         "// with calloc by _label, freed with the node by std::free.\n";
+    h += "// A labelled node's record: the lowest cost of each nonterminal that the\n"
+         "// node's operator can derive, whether the derivation of that cost bears a\n"
+         "// penalty (bit nt of `penalized`) and, packed in `rule`, the local index of\n"
+         "// the rule that reached it (k: the k-th rule of that left side in\n"
+         "// ascending number; 0: none). The costs follow the record, one slot per\n"
+         "// nonterminal of the operator's layout and a last one that stays kNoCost:\n"
+         "// `slots` gives each nonterminal its slot, that last one for a nonterminal\n"
+         "// the operator never derives (a large statement's nodes are labelled by\n"
+         "// the ten thousand, most operators derive a few nonterminals of all).\n"
+         "// Made by _label with newMatcherState, freed with the node by\n"
+         "// freeMatcherState (matcherstates.h).\n";
     h += "struct MatcherState {\n";
-    h += "    int32_t cost[" + ntTable + "];\n";
+    h += "    const uint8_t *slots;\n";
     h += "    uint32_t rule[" + std::to_string(g.stateWords) + "];\n";
     h += "    uint32_t penalized[" + penaltyWords + "];\n";
     h += "};\n\n";
+    h += "inline int32_t *matcherCosts(MatcherState *state)\n{\n"
+         "    return reinterpret_cast<int32_t *>(state + 1);\n}\n\n";
+    h += "inline const int32_t *matcherCosts(const MatcherState *state)\n{\n"
+         "    return reinterpret_cast<const int32_t *>(state + 1);\n}\n\n";
+    h += "// The cost of the nonterminal at the state; kNoCost for none.\n";
+    h += "inline int32_t matcherCost(const MatcherState *state, int nt)\n{\n"
+         "    return matcherCosts(state)[state->slots[nt]];\n}\n\n";
     h += "// Where a nonterminal's field lies: word of `rule`, first bit, width.\n";
     h += "struct MatcherField {\n    uint8_t word;\n    uint8_t shift;\n    uint8_t width;\n};\n\n";
     h += "extern const MatcherField sNtFields[" + ntTable + "];\n";
@@ -71,6 +84,9 @@ std::string header(const Grammar &g, const EmitOptions &o)
     h += "int _rule(const MatcherState *state, int goal);\n";
     h += "// Labels the tree bottom-up: every node gets a new MatcherState.\n";
     h += "void _label(PcodellNode *tree);\n";
+    h += "// A new state for a node of the operation code, every cost kNoCost; for\n"
+         "// the code 0 a state with a slot for every nonterminal (for the tests).\n";
+    h += "MatcherState *makeMatcherState(int opcode);\n";
     h += "// The nodes at the nonterminal leaves of the rule's pattern, in kid order.\n";
     h += "void _kids(PcodellNode *node, int rule, PcodellNode **kids);\n\n";
 

@@ -29,7 +29,7 @@ std::string includes(const Grammar &g, const EmitOptions &o)
     return t + "\n";
 }
 
-std::string ruleCode(const Grammar &g, const Rule &r)
+std::string ruleCode(const Grammar &g, const Rule &r, const std::vector<int> &layout)
 {
     std::string t = "    // " + std::to_string(r.number) + " " + r.text + "\n";
     std::vector<std::pair<std::string, std::string>> tests;
@@ -68,7 +68,8 @@ std::string ruleCode(const Grammar &g, const Rule &r)
     }
     t += indent + "const int64_t c = " + sum + " + " + own + ";\n";
     t += indent + "const bool penalized = " + penalized + ";\n";
-    t += record(g, r, "c", "penalized", indent);
+    // The left side's slot in the layout of the operator's nodes.
+    t += record(g, r, std::to_string(slotIn(layout, r.lhs)), "c", "penalized", indent);
     t += "    }\n";
     return t;
 }
@@ -79,16 +80,18 @@ std::string labellers(const Grammar &g, const EmitOptions &o, const std::vector<
 {
     std::string t = banner(g) + includes(g, o) + openNamespace(o);
     t += "namespace {\n\ninline int32_t kidCost(const PcodellNode *node, int nt)\n{\n"
-         "    return matcherState(node)->cost[nt];\n}\n\n"
+         "    return matcherCost(matcherState(node), nt);\n}\n\n"
          "inline bool kidPenalized(const PcodellNode *node, int nt)\n{\n"
          "    return matcherPenalized(matcherState(node), nt);\n}\n\n}  // namespace\n";
+    const Layouts layouts = costLayouts(g);
     for (int op : ops) {
         const Operator &oper = g.operators[op];
+        const std::vector<int> &layout = layouts.lists[static_cast<size_t>(layouts.ofOperator[static_cast<size_t>(op)])];
         t += "\nvoid labelOp_" + oper.name + "(PcodellNode *p)\n{\n";
         // An operator that only stands inside patterns records nothing itself.
         t += g.rulesOfOp[op].empty() ? "    (void)p;\n" : "    MatcherState *s = matcherState(p);\n";
         for (int n : g.rulesOfOp[op])
-            t += ruleCode(g, g.rules[n - 1]);
+            t += ruleCode(g, g.rules[n - 1], layout);
         t += "}\n";
     }
     t += closeNamespace(o);
@@ -110,7 +113,7 @@ std::string closures(const Grammar &g, const EmitOptions &o)
             t += "    {\n        const int64_t d = int64_t{c} + " + std::to_string(r.cost.value) + ";\n";
             t += "        const bool chainPenalized = " + std::to_string(r.cost.value) +
                  " >= kMatcherPenaltyCost || penalized;\n";
-            t += record(g, r, "d", "chainPenalized", "        ");
+            t += record(g, r, "s->slots[" + ntName(g, r.lhs) + "]", "d", "chainPenalized", "        ");
             t += "    }\n";
         }
         t += "}\n\n";

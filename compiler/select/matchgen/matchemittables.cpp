@@ -135,6 +135,58 @@ std::string ruleAndKids(const Grammar &g)
     return t;
 }
 
+// The cost layouts: per layout the slot of each nonterminal (the layout's
+// count for one it lacks: the slot that stays kNoCost), the slots and the
+// bytes of a state; per operation code its layout.
+std::string layoutTables(const Grammar &g)
+{
+    const Layouts layouts = costLayouts(g);
+    const size_t nts = g.nonterminals.size();
+    std::string t = "namespace {\n\n";
+    t += "struct CostLayout {\n    uint8_t slots[" + std::to_string(nts + 1) + "];\n    int count;\n};\n\n";
+    t += "const CostLayout sCostLayouts[" + std::to_string(layouts.lists.size()) + "] = {\n";
+    for (const std::vector<int> &list : layouts.lists) {
+        t += "    {{";
+        for (size_t nt = 0; nt <= nts; ++nt) {
+            int slot = nt == 0 ? -1 : slotIn(list, static_cast<int>(nt));
+            if (slot < 0)
+                slot = static_cast<int>(list.size());
+            t += (nt % 24 == 23 ? "\n      " : "") + std::to_string(slot) + (nt < nts ? "," : "");
+        }
+        t += "}, " + std::to_string(list.size()) + "},\n";
+    }
+    t += "};\n\n";
+    t += "// Per operation code (index: code - PCODELL_FIRST_OPCODE) its layout;\n"
+         "// the codes of no operator derive nothing.\n";
+    t += "struct LayoutOfCode {\n    uint16_t layout[PCODELL_LAST_OPCODE - PCODELL_FIRST_OPCODE + 1];\n};\n\n";
+    t += "constexpr LayoutOfCode makeLayoutOfCode()\n{\n    LayoutOfCode t{};\n";
+    int empty = -1;
+    for (size_t i = 0; i < layouts.lists.size(); ++i) {
+        if (layouts.lists[i].empty())
+            empty = static_cast<int>(i);
+    }
+    if (empty >= 0) {
+        t += "    for (uint16_t &layout : t.layout)\n        layout = " + std::to_string(empty) + ";\n";
+    }
+    for (size_t op = 0; op < g.operators.size(); ++op) {
+        const int layout = layouts.ofOperator[op];
+        if (layout != empty)
+            t += "    t.layout[" + g.operators[op].name + " - PCODELL_FIRST_OPCODE] = " + std::to_string(layout) + ";\n";
+    }
+    t += "    return t;\n}\n\n";
+    t += "constexpr LayoutOfCode sLayoutOfCode = makeLayoutOfCode();\n\n}  // namespace\n\n";
+    t += "MatcherState *makeMatcherState(int opcode)\n{\n";
+    t += "    const bool coded = opcode >= PCODELL_FIRST_OPCODE && opcode <= PCODELL_LAST_OPCODE;\n";
+    t += "    const CostLayout &layout = sCostLayouts[coded ? sLayoutOfCode.layout[opcode - PCODELL_FIRST_OPCODE] : 0];\n";
+    t += "    auto *s = reinterpret_cast<MatcherState *>(\n"
+         "        newMatcherState(sizeof(MatcherState) + sizeof(int32_t) * (static_cast<size_t>(layout.count) + 1)));\n";
+    t += "    s->slots = layout.slots;\n";
+    t += "    int32_t *costs = matcherCosts(s);\n";
+    t += "    for (int slot = 0; slot <= layout.count; ++slot)\n        costs[slot] = kNoCost;\n";
+    t += "    return s;\n}\n\n";
+    return t;
+}
+
 std::string labelEntry(const Grammar &g)
 {
     std::string t = "namespace {\n\n";
@@ -166,8 +218,10 @@ std::string labelEntry(const Grammar &g)
     t += "    // The nodes on the way down with the number of their kids labelled so\n"
          "    // far (-1: the node itself not yet): the walk keeps its own stack, so\n"
          "    // a deep tree cannot exhaust the call stack.\n";
-    t += "    std::vector<std::pair<PcodellNode *, int>> pending;\n";
-    t += "    pending.reserve(64);\n";
+    t += "    // Its room is kept from one tree to the next (a unit labels a tree per\n"
+         "    // statement); nothing labels a tree while another is being labelled.\n";
+    t += "    static std::vector<std::pair<PcodellNode *, int>> pending;\n";
+    t += "    pending.clear();\n";
     t += "    pending.emplace_back(tree, -1);\n";
     t += "    while (!pending.empty()) {\n";
     t += "        PcodellNode *p = pending.back().first;\n";
@@ -177,11 +231,9 @@ std::string labelEntry(const Grammar &g)
     t += "            if (labelledKids(p->opcode) < 0)\n";
     t += "                selectorFatal(\"_label\", \"Bad terminal %d\\n\", p->opcode);\n";
     t += "            // A node labelled before gets a new state; the old one is freed.\n";
-    t += "            std::free(p->state);\n";
+    t += "            freeMatcherState(p->state);\n";
     t += "            p->state = nullptr;\n";
-    t += "            auto *s = static_cast<MatcherState *>(std::calloc(1, sizeof(MatcherState)));\n";
-    t += "            if (s == nullptr) {\n                cerror(101);\n                return;\n            }\n";
-    t += "            for (int nt = 1; nt <= kNtCount; ++nt)\n                s->cost[nt] = kNoCost;\n";
+    t += "            MatcherState *s = makeMatcherState(p->opcode);\n";
     t += "            setMatcherField(s, " + ntName(g, 1) + ", 0);\n";
     t += "            p->state = reinterpret_cast<::MatcherState *>(s);\n";
     t += "            done = 0;\n";
@@ -228,13 +280,14 @@ std::string tables(const Grammar &g, const EmitOptions &o)
     std::string t = banner(g);
     t += "#include <cstdint>\n#include <cstdlib>\n#include <string>\n#include <utility>\n#include <vector>\n\n";
     t += "#include \"" + o.prefix + "matcher.h\"\n";
-    t += "#include \"cerror.h\"\n#include \"describeuncovered.h\"\n#include \"selectorfatal.h\"\n"
+    t += "#include \"cerror.h\"\n#include \"describeuncovered.h\"\n#include \"matcherstates.h\"\n#include \"selectorfatal.h\"\n"
          "#include \"tqassert.h\"\n\n";
     t += openNamespace(o);
     t += fieldsAndNames(g);
     t += ruleTables(g);
     t += descriptions(g, o);
     t += ruleAndKids(g);
+    t += layoutTables(g);
     t += labelEntry(g);
     t += tablesRecord(o);
     t += closeNamespace(o);

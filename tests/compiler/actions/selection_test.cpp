@@ -7,6 +7,7 @@
 
 #include "gensettings.h"
 #include "hlalloc.h"
+#include "matcherstates.h"
 
 namespace {
 
@@ -276,4 +277,22 @@ TEST_F(SelectionTest, SwitchesAndMemberChains)
                                         "movf POSTINC0, 1, 0", "movf POSTINC0, 1, 0", "movff POSTINC0", "word2 x",
                                         "movff POSTINC0", "word2 x + 1", "OC_EBLOCK", "OC_LABEL: #return_lbl00000",
                                         "return 0"}));
+}
+
+TEST_F(SelectionTest, AReducedStatementHasGivenBackTheStatesOfItsNodes)
+{
+    // Each tree reduced in order, as the selector does, but kept: once its
+    // cover is reduced, neither its rules' nodes nor the nodes their
+    // patterns cover (c = d + 3 is matched with deep patterns) hold a state.
+    translate("near char c, d; int i, *p; void f(void) { c = d + 3; i = *p + 1; p[1] = i; }");
+    ASSERT_EQ(getErrorCount(), 0u) << output;
+    std::vector<std::size_t> kept;
+    for (PcodellList *item = unit; item != nullptr; item = item->next) {
+        const std::size_t before = countLiveMatcherStates();
+        const Reduction r = reduce(item->tree);
+        EXPECT_EQ(r.fatal, 0u) << r.printed;
+        kept.push_back(countLiveMatcherStates() - before);
+    }
+    EXPECT_GE(kept.size(), 5u);
+    EXPECT_EQ(kept, std::vector<std::size_t>(kept.size(), 0));
 }

@@ -11,6 +11,7 @@
 
 #include "gendalvotmp.h"
 #include "gensettings.h"
+#include "matcherstates.h"
 #include "matchertables.h"
 #include "selector.h"
 #include "sgmatcher.h"
@@ -173,7 +174,7 @@ TEST_F(SelectorTest, ACoveredTreeThatCannotBeReducedIsDumpedAndFatal)
     tables.label(tree);
     // The kid's state goes: the matcher's state of the root still names a
     // rule, the kid derives nothing.
-    std::free(tree->right->state);
+    freeMatcherState(tree->right->state);
     tree->right->state = nullptr;
     const Capture c = runSequence([&] { reduceTree(tree, kGoalStmt); });
     EXPECT_EQ(c.fatal, 100u);

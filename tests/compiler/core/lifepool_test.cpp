@@ -1,5 +1,6 @@
 // The life pool: zero-filled records that stay where they are until the pool
 // is cleared, then are destroyed once each; the pool serves again afterwards.
+// The text pool: copies that stay intact however many follow, and go at once.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -8,6 +9,7 @@
 #include <vector>
 
 #include "lifepool.h"
+#include "poolblocks.h"
 
 namespace {
 
@@ -55,6 +57,35 @@ TEST(LifePoolTest, ThePoolDestroysWhatIsLeftWhenItGoes)
             pool.make();
     }
     EXPECT_EQ(sDestroyed, 5);
+}
+
+TEST(LifePoolTest, TextsStayIntactAcrossBlocksAndGoAtOnce)
+{
+    const std::size_t blocksBefore = poolBlocksInUse();
+    TextPool pool;
+    EXPECT_EQ(pool.copy(nullptr), nullptr);
+    // Short texts filling more than one block, an empty one, texts with NULs,
+    // and texts too long to share a block.
+    std::vector<std::string> texts;
+    for (int i = 0; i < 6000; ++i)
+        texts.push_back("name_" + std::to_string(i) + std::string(static_cast<std::size_t>(i % 23), 'x'));
+    texts.push_back("");
+    texts.push_back(std::string("a\0b\0", 4));
+    texts.push_back(std::string(kPoolBlockBytes / 4, 'L'));
+    texts.push_back(std::string(kPoolBlockBytes * 3, 'M'));
+    std::vector<const char *> copies;
+    for (const std::string &t : texts)
+        copies.push_back(pool.copy(t.data(), t.size()));
+    EXPECT_EQ(pool.size(), texts.size());
+    EXPECT_GT(poolBlocksInUse(), blocksBefore + 1);
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        ASSERT_EQ(std::string(copies[i], texts[i].size()), texts[i]) << i;
+        EXPECT_EQ(copies[i][texts[i].size()], '\0') << i;
+    }
+    pool.clear();
+    EXPECT_EQ(pool.size(), 0u);
+    EXPECT_EQ(poolBlocksInUse(), blocksBefore);
+    EXPECT_STREQ(pool.copy("again"), "again");
 }
 
 } // namespace

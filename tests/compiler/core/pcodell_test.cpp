@@ -11,6 +11,7 @@
 
 #include "const.h"
 #include "ltcore.h"
+#include "matcherstates.h"
 #include "pcodell.h"
 #include "pcodellvtbl.h"
 #include "symtbl.h"
@@ -315,14 +316,15 @@ TEST_F(PcodellTest, CopyIsDeepAndSharesWhatNodesReferTo)
 
 TEST_F(PcodellTest, NodesOwnTheirMatcherStates)
 {
-    // The labeller stores one calloc'd block per node; releasing the tree
-    // frees every one of them (LeakSanitizer would report a leak).
+    // The labeller gives each node a state of its own; releasing the tree
+    // gives every one of them back.
+    const size_t statesBefore = countLiveMatcherStates();
     PcodellNode *tree = node(I_ADD8, node(I_NOP), node(I_SUB8, node(I_NOP), node(I_NOP)));
     std::vector<PcodellNode *> stack = {tree};
     while (!stack.empty()) {
         PcodellNode *n = stack.back();
         stack.pop_back();
-        n->state = static_cast<MatcherState *>(std::calloc(1, 300));
+        n->state = newMatcherState(300);
         ASSERT_NE(n->state, nullptr);
         if (n->left)
             stack.push_back(n->left);
@@ -333,8 +335,10 @@ TEST_F(PcodellTest, NodesOwnTheirMatcherStates)
     PcodellNode *copy = copyPcodellTree(tree);
     EXPECT_EQ(copy->state, nullptr);
     EXPECT_EQ(copy->right->left->state, nullptr);
+    EXPECT_EQ(countLiveMatcherStates(), statesBefore + 5);
     freePcodellTree(copy);
     freePcodellTree(tree);
+    EXPECT_EQ(countLiveMatcherStates(), statesBefore);
 }
 
 // Every node of the tree gets a matcher state, as the matcher gives it.
@@ -344,7 +348,7 @@ void giveStates(PcodellNode *tree)
     while (!stack.empty()) {
         PcodellNode *n = stack.back();
         stack.pop_back();
-        n->state = static_cast<MatcherState *>(std::calloc(1, 300));
+        n->state = newMatcherState(300);
         if (n->left)
             stack.push_back(n->left);
         if (n->right)
@@ -355,6 +359,7 @@ void giveStates(PcodellNode *tree)
 TEST_F(PcodellTest, TheUnitsNodesAndItemsGoAsAWhole)
 {
     const size_t before = countLivePcodellNodes();
+    const size_t statesBefore = countLiveMatcherStates();
     // More nodes than one block of the pool holds, each with a state, some
     // freed on their own before the rest go together.
     PcodellList *list = nullptr;
@@ -369,9 +374,10 @@ TEST_F(PcodellTest, TheUnitsNodesAndItemsGoAsAWhole)
     EXPECT_EQ(countLivePcodellNodes(), before + 400 * 5 + 3);
     freePcodellTree(alone);
     EXPECT_EQ(countLivePcodellNodes(), before + 400 * 5);
-    // The states go with the pools (the leak checker sees them otherwise).
+    // The states go with the pools.
     releaseLivePcodell();
     EXPECT_EQ(countLivePcodellNodes(), 0u);
+    EXPECT_EQ(countLiveMatcherStates(), statesBefore);
     // The pools serve again afterwards.
     PcodellNode *again = node(I_NOP);
     EXPECT_EQ(again->state, nullptr);
@@ -385,9 +391,11 @@ TEST_F(PcodellTest, MatcherStatesGoWhileTheTreeStays)
     PcodellNode *tree = node(I_ADD8, node(I_NOP), node(I_SUB8, node(I_NOP), node(I_NOP)));
     giveStates(tree);
     const size_t live = countLivePcodellNodes();
+    const size_t states = countLiveMatcherStates();
     releaseMatcherStates(tree);
     releaseMatcherStates(nullptr);
     EXPECT_EQ(countLivePcodellNodes(), live);
+    EXPECT_EQ(countLiveMatcherStates(), states - 5);
     for (const PcodellNode *n : {tree, tree->left, tree->right, tree->right->left, tree->right->right})
         EXPECT_EQ(n->state, nullptr);
     EXPECT_EQ(tree->right->right->opcode, I_NOP);

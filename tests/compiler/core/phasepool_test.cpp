@@ -1,11 +1,14 @@
 // The phase pool: records disposed of one by one give their chunk back to
 // the allocator once the chunk is full and none of its records is alive;
-// records given back stay with the pool until it is released.
+// records given back stay with the pool until it is released. A record pool
+// does the same for records whose size is known only at run time (the
+// matcher's states).
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <vector>
 
+#include "matcherstates.h"
 #include "phasepool.h"
 
 namespace {
@@ -95,6 +98,23 @@ TEST(PhasePoolTest, ARecordDisposedOfServesAgainZeroFilled)
     EXPECT_EQ(pool.make(), r[5] + 2);
 }
 
+TEST(PhasePoolTest, ARecordDisposedOfUnclearedStillServesZeroFilled)
+{
+    if (!SmallPool::kReusesDisposed)
+        GTEST_SKIP() << "under AddressSanitizer a record disposed of stays poisoned";
+    SmallPool pool;
+    pool.setZeroDisposed(false);
+    std::vector<Record *> r = makeRecords(pool, 3);
+    r[1]->b = 7;
+    pool.dispose(r[1]);
+    // Its bytes but the first word (the link to the next vacancy) stay.
+    EXPECT_EQ(r[1]->b, 7);
+    Record *again = pool.make();
+    EXPECT_EQ(again, r[1]);
+    EXPECT_EQ(again->a, 0);
+    EXPECT_EQ(again->b, 0);
+}
+
 TEST(PhasePoolTest, RecordsGivenBackKeepTheirChunk)
 {
     SmallPool pool;
@@ -105,6 +125,63 @@ TEST(PhasePoolTest, RecordsGivenBackKeepTheirChunk)
     EXPECT_EQ(pool.chunkCount(), 2u);
     pool.release();
     EXPECT_EQ(pool.chunkCount(), 0u);
+}
+
+TEST(PhasePoolTest, RecordsOfSizesGivenAtRunTimeKnowTheirPool)
+{
+    // Sizes rounded to whole 8-byte places, records side by side.
+    struct Case {
+        std::size_t bytes;
+        std::size_t place;
+    };
+    for (const Case c : {Case{8, 8}, Case{20, 24}, Case{660, 664}}) {
+        RecordPool pool(c.bytes, 3);
+        RecordPool other(c.bytes, 3);
+        EXPECT_EQ(pool.recordBytes(), c.place);
+        std::vector<unsigned char *> r;
+        for (int i = 0; i < 7; ++i) {
+            r.push_back(static_cast<unsigned char *>(pool.make()));
+            for (std::size_t b = 0; b < c.bytes; ++b)
+                ASSERT_EQ(r.back()[b], 0) << c.bytes;
+            r.back()[c.bytes - 1] = 0xAB;  // the last byte is the record's own
+        }
+        EXPECT_EQ(r[1] - r[0], static_cast<std::ptrdiff_t>(c.place));
+        EXPECT_EQ(r[0][c.bytes - 1], 0xAB);
+        EXPECT_EQ(pool.chunkCount(), 3u);
+        void *theirs = other.make();
+        for (void *record : r)
+            EXPECT_EQ(RecordPool::ownerOf(record), &pool);
+        EXPECT_EQ(RecordPool::ownerOf(theirs), &other);
+        // Disposed of through the owner found, the first full chunk goes.
+        for (int i = 0; i < 3; ++i)
+            RecordPool::ownerOf(r[i])->dispose(r[i]);
+        EXPECT_EQ(pool.chunkCount(), 2u);
+        EXPECT_EQ(pool.live(), 4u);
+    }
+}
+
+TEST(PhasePoolTest, MatcherStatesOfTwoSizesLiveSideBySide)
+{
+    const std::size_t before = countLiveMatcherStates();
+    // A state made again after one was freed reads as zero-filled.
+    std::vector<MatcherState *> states;
+    for (int i = 0; i < 2000; ++i) {
+        const std::size_t bytes = i % 2 == 0 ? 660 : 40;
+        auto *s = reinterpret_cast<unsigned char *>(newMatcherState(bytes));
+        for (std::size_t b = 0; b < bytes; ++b)
+            ASSERT_EQ(s[b], 0) << i;
+        s[0] = s[bytes - 1] = 1;
+        states.push_back(reinterpret_cast<MatcherState *>(s));
+        if (i % 7 == 6) {
+            freeMatcherState(states[i - 3]);
+            states[i - 3] = nullptr;
+        }
+    }
+    EXPECT_EQ(countLiveMatcherStates(), before + 2000 - 2000 / 7);
+    for (MatcherState *s : states)
+        freeMatcherState(s);
+    freeMatcherState(nullptr);
+    EXPECT_EQ(countLiveMatcherStates(), before);
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -302,6 +303,12 @@ TEST_F(SymtblTest, TemporariesAreNumberedFromZeroEachWithItsOwnCount)
     EXPECT_STREQ(s1->name, "#string_1");
     EXPECT_STREQ(l0->name, "tmplbl_0");
     EXPECT_STREQ(l1->name, "tmplbl_1");
+    // The label numbers in decimal, digit for digit.
+    std::map<unsigned, std::string> names;
+    for (unsigned n = 2; n <= 1000; ++n)
+        names[n] = newTemporaryLabel(nullptr)->name;
+    for (unsigned n : {9u, 10u, 99u, 100u, 123u, 1000u})
+        EXPECT_EQ(names[n], "tmplbl_" + std::to_string(n));
     // They are not identifiers of the program.
     EXPECT_EQ(lookupSymbol("tmp_0", LOOKUP_ALL), nullptr);
     EXPECT_EQ(lookupSymbol("#string_0", LOOKUP_ALL), nullptr);

@@ -16,6 +16,31 @@
 
 class CoverageTest : public SourceTest {
 protected:
+    // Every node of the labelled tree recorded only what its operator's cost
+    // layout has a slot for: the slot of the nonterminals outside the layout
+    // (the one several of them share) still holds kNoCost.
+    static void expectCostsInLayouts(const PcodellNode *tree)
+    {
+        std::vector<const PcodellNode *> stack = {tree};
+        while (!stack.empty()) {
+            const PcodellNode *n = stack.back();
+            stack.pop_back();
+            ASSERT_NE(n->state, nullptr) << render(n);
+            std::map<int, int> users;
+            for (int nt = 1; nt <= kNtCount; ++nt)
+                ++users[n->state->slots[nt]];
+            for (const auto &slot : users) {
+                if (slot.second > 1) {
+                    EXPECT_EQ(matcherCosts(n->state)[slot.first], kNoCost) << render(n);
+                }
+            }
+            for (const PcodellNode *kid : {n->left, n->right}) {
+                if (kid != nullptr && kid->state != nullptr)
+                    stack.push_back(kid);
+            }
+        }
+    }
+
     // The words for every statement tree of the text that derives no stmt,
     // in the order of the trees.
     std::vector<std::string> uncovered(const std::string &text)
@@ -25,6 +50,7 @@ protected:
         std::vector<std::string> words;
         for (PcodellList *item = unit; item != nullptr; item = item->next) {
             _label(item->tree);
+            expectCostsInLayouts(item->tree);
             if (_rule(item->tree->state, NT_stmt) == 0)
                 words.push_back(describeUncovered(item->tree));
             else
@@ -42,6 +68,7 @@ protected:
         std::map<int, std::vector<std::string>> words;
         for (PcodellList *item = unit; item != nullptr; item = item->next) {
             _label(item->tree);
+            expectCostsInLayouts(item->tree);
             if (_rule(item->tree->state, NT_stmt) == 0)
                 words[item->tree->pos.line].push_back(describeUncovered(item->tree));
         }

@@ -57,20 +57,17 @@ protected:
     {
         PcodellNode *n = node(I_NOP);
         trees.push_back(n);
-        auto *s = static_cast<MatcherState *>(std::calloc(1, sizeof(MatcherState)));
-        for (int nt = 1; nt <= kNtCount; ++nt)
-            s->cost[nt] = kNoCost;
-        n->state = s;
+        n->state = makeMatcherState(0);
         return n;
     }
     // Records nt at cost c by its rule, as a labeller does, and runs the closure.
     static void record(PcodellNode *n, int nt, int c, void (*closure)(PcodellNode *, int32_t, bool))
     {
-        n->state->cost[nt] = c;
+        matcherCosts(n->state)[n->state->slots[nt]] = c;
         setMatcherField(n->state, nt, 1);
         closure(n, c, false);
     }
-    static int cost(const PcodellNode *n, int nt) { return n->state->cost[nt]; }
+    static int cost(const PcodellNode *n, int nt) { return matcherCost(n->state, nt); }
     static int rule(const PcodellNode *n, int nt) { return _rule(n->state, nt); }
 
     // The node derives exactly these.

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "matcher_fixture.h"
+#include "matcherstates.h"
 
 namespace {
 
@@ -142,12 +143,23 @@ TEST_F(MatcherTest, LabelsLeavesAndAssignments)
     EXPECT_EQ(cost(add, NT_stmt), 2);
     EXPECT_EQ(rule(add, NT_stmt), 12);
 
-    // A node labelled twice gets a new state with the same contents.
-    MatcherState before = *add->state;
-    MatcherState *first = add->state;
+    // A node labelled twice gets a new state with the same contents, and
+    // the states of the first labelling are given back (the pool may serve
+    // one of them again).
+    auto contents = [](const PcodellNode *n) {
+        std::vector<int> c;
+        for (int nt = 1; nt <= kNtCount; ++nt) {
+            c.push_back(cost(n, nt));
+            c.push_back(rule(n, nt));
+            c.push_back(matcherPenalized(n->state, nt) ? 1 : 0);
+        }
+        return c;
+    };
+    const std::vector<int> before = contents(add);
+    const std::size_t live = countLiveMatcherStates();
     _label(add);
-    EXPECT_NE(add->state, first);
-    EXPECT_EQ(std::memcmp(&before, add->state, sizeof before), 0);
+    EXPECT_EQ(countLiveMatcherStates(), live);
+    EXPECT_EQ(contents(add), before);
 }
 
 TEST_F(MatcherTest, FloatComparisonsAndStatementLeaves)

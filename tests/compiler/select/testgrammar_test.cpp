@@ -67,7 +67,7 @@ protected:
         tg::_label(tree);
         return tree;
     }
-    static int cost(const PcodellNode *n, int nt) { return tg::matcherState(n)->cost[nt]; }
+    static int cost(const PcodellNode *n, int nt) { return tg::matcherCost(tg::matcherState(n), nt); }
     static int rule(const PcodellNode *n, int nt) { return tg::_rule(tg::matcherState(n), nt); }
 
     std::vector<PcodellNode *> trees;
