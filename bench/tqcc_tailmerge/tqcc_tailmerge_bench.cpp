@@ -15,9 +15,8 @@
 // Then long functions of one statement each at two sizes, at default options
 // and with -O-: a chain of N "if (y) y = 1; else" ending in "y = 2;" and a
 // return of N nested "y ? 1 :" ending in 0 (N = 2,000 and 4,000), and N
-// nested calls "r = g(g(...g(1)...));" (N = 60 and 120: while each call
-// saves the temporaries of every outer level the code grows with the square
-// of N, and an object holds the code of fewer than 130 levels). Prints the best of
+// nested calls "r = g(g(...g(1)...));" (N = 400 and 800: a call saves only
+// the temporaries that hold a value, so the code grows with N). Prints the best of
 // three processor times, the size of the object at default options, the
 // ratio of the larger size's time to the smaller's and, for the two chains
 // of 2,000, the host's "gcc -O2 -c" on the same file (TQ_BENCH_GCC names
@@ -173,7 +172,7 @@ bool longFunctions(const std::string &tqcc, const std::string &dir)
     const Shape shapes[] = {
         {"if/else", makeIfElse, 2000, 4000, true},
         {"?:", makeConditional, 2000, 4000, true},
-        {"calls", makeNestedCalls, 60, 120, false},
+        {"calls", makeNestedCalls, 400, 800, false},
     };
     const char *hostName = std::getenv("TQ_BENCH_GCC");
     const std::string host = hostName != nullptr ? hostName : "gcc";
