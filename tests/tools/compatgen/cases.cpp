@@ -368,6 +368,41 @@ TypeRef Generator::withMemory(const TypeRef &type, const std::string &memory)
     }
 }
 
+// Whether two types are the same type once float and double are taken as
+// one (`floatIsDouble`), the outermost qualifiers left out where `top` (a
+// parameter's own qualifiers do not take part in a function's type).
+bool sameType(const TypeRef &a, const TypeRef &b, bool top, bool floatIsDouble)
+{
+    const TypeRef x = resolved(a);
+    const TypeRef y = resolved(b);
+    if (x == nullptr || y == nullptr)
+        return x == y;
+    if (x->kind != y->kind || x->memory != y->memory || (!top && x->qualifiers != y->qualifiers))
+        return false;
+    switch (x->kind) {
+    case Kind::Basic:
+        return x->name == y->name ||
+               (floatIsDouble && (x->name == "float" || x->name == "double") &&
+                (y->name == "float" || y->name == "double"));
+    case Kind::Tag:
+        return x->name == y->name;
+    case Kind::Pointer:
+        return sameType(x->next, y->next, false, floatIsDouble);
+    case Kind::Array:
+        return x->count == y->count && sameType(x->next, y->next, false, floatIsDouble);
+    case Kind::Function:
+        if (x->prototype != y->prototype || x->ellipsis != y->ellipsis || x->params.size() != y->params.size())
+            return false;
+        for (size_t i = 0; i < x->params.size(); ++i)
+            if (!sameType(x->params[i], y->params[i], true, floatIsDouble))
+                return false;
+        return sameType(x->next, y->next, false, floatIsDouble);
+    case Kind::Typedef:
+        break;
+    }
+    return false;
+}
+
 // One change at the node `type` itself.
 TypeRef Generator::changedHere(const TypeRef &type, Role role, std::string &how, std::string &dialect)
 {
@@ -480,6 +515,10 @@ TypeRef Generator::changedHere(const TypeRef &type, Role role, std::string &how,
                 return TypeRef();
             std::swap(copy->params[0], copy->params[1]);
             how = "two parameters swapped";
+            // Parameters that differ only as float and double.
+            if (!sameType(copy->params[0], copy->params[1], true, false) &&
+                sameType(copy->params[0], copy->params[1], true, true))
+                dialect = kFloatDouble;
             return copy;
         }
     }
