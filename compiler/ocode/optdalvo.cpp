@@ -217,19 +217,65 @@ int optNextFunction(OptFunction *cursor)
     return optFirstFunction(cursor, cursor->efunct->next);
 }
 
-int optimizeFunction(OCode *bfunct, OCode *efunct)
+namespace {
+
+// Clears what tail merging remembered of each block's walk over its
+// records: the next iteration's passes may change them.
+void forgetMergeRuns(BasicBlock *blocks)
+{
+    for (BasicBlock *block = blocks; block != nullptr; block = block->next) {
+        block->mergeRunFrom = nullptr;
+        block->mergeRunStop = nullptr;
+    }
+}
+
+// What one iteration over a function passes to the next: the graph its tail
+// merging left after merging (null: none).
+struct IterationCarry {
+    BasicBlock *blocks = nullptr;
+};
+
+// One iteration over a function. `carry` passes what one iteration knows to
+// the next over the same function (null: nothing is passed).
+int runIteration(OCode *bfunct, OCode *efunct, IterationCarry *carry)
 {
     if (hasInlineAsm(bfunct->data.funct)) {
         makePositionCurrent(bfunct->pos);
         cerror(3001, bfunct->data.funct->name);
         return 0;
     }
+    // Tail merging that merged leaves the function renumbered and the graph
+    // that a build would make of it (up to the order of each block's edges,
+    // which no pass depends on); nothing changes the records after it. The
+    // graph is carried over, and so is the knowledge that tail merging can
+    // make no merge in these records: it ran until nothing was left to
+    // merge.
+    BasicBlock *carried = nullptr;
+    if (carry != nullptr) {
+        carried = carry->blocks;
+        carry->blocks = nullptr;
+    }
+    const bool merged = carried != nullptr;
+    // Whether a record changed in this iteration so far (a pass counts a
+    // change only when it may have made one).
+    bool touched = false;
+
     int changes = 0;
     if (isBranchOptimization()) {
-        while (chainBranches(bfunct, efunct) != 0)
+        while (chainBranches(bfunct, efunct) != 0) {
             ++changes;
+            touched = true;
+        }
     }
-    BasicBlock *blocks = buildBasicBlocks(bfunct, efunct);
+    BasicBlock *blocks = nullptr;
+    if (carried != nullptr && !touched) {
+        blocks = carried;
+        forgetMergeRuns(blocks);
+    } else {
+        if (carried != nullptr)
+            freeBasicBlocks(carried);
+        blocks = buildBasicBlocks(bfunct, efunct);
+    }
     // Whether the records changed since the graph was built: when nothing
     // did, the graph that a build would make anew is this one.
     bool rewritten = false;
@@ -256,17 +302,35 @@ int optimizeFunction(OCode *bfunct, OCode *efunct)
     if (rewritten) {
         freeBasicBlocks(blocks);
         blocks = buildBasicBlocks(bfunct, efunct);
+        touched = true;
     }
     if (getBankingOptLevel() > 0 || isWregTracking())
-        trackBanks(blocks);
-    if (isCodeStraightening())
-        changes += straightenCode(blocks);
-    if (isTailMerging())
-        changes += mergeAllTails(&blocks, bfunct, efunct);
+        touched |= trackBanks(blocks) != 0;
+    if (isCodeStraightening()) {
+        const int moves = straightenCode(blocks);
+        changes += moves;
+        touched |= moves != 0;
+    }
+    // The records are those the last merging left: it would merge nothing.
+    if (isTailMerging() && !(merged && !touched)) {
+        const int merges = mergeAllTails(&blocks, bfunct, efunct);
+        changes += merges;
+        if (merges != 0 && carry != nullptr) {
+            carry->blocks = blocks;
+            return changes;
+        }
+    }
     if (changes == 0)
         tailCallToGoto(blocks);
     freeBasicBlocks(blocks);
     return changes;
+}
+
+} // namespace
+
+int optimizeFunction(OCode *bfunct, OCode *efunct)
+{
+    return runIteration(bfunct, efunct, nullptr);
 }
 
 OCode *optimizeOCode(OCode *head)
@@ -278,8 +342,9 @@ OCode *optimizeOCode(OCode *head)
         OptFunction function;
         FunctionImage image;
         for (int found = optFirstFunction(&function, head); found == 0; found = optNextFunction(&function)) {
+            IterationCarry carry;
             for (int iteration = 0; iteration < kMaxIterations; ++iteration) {
-                if (optimizeFunction(function.bfunct, function.efunct) == 0)
+                if (runIteration(function.bfunct, function.efunct, &carry) == 0)
                     break;
                 renumberFunction(function.bfunct, function.efunct);
                 // A pass may count a change that changed nothing (an
@@ -291,6 +356,7 @@ OCode *optimizeOCode(OCode *head)
                 if (iteration > 0 && unchanged)
                     break;
             }
+            freeBasicBlocks(carry.blocks);
         }
     }
     resolveBranches(head);

@@ -195,8 +195,9 @@ void tailCallToGoto(BasicBlock *block);
 // again until nothing flows. It drops a MOVLB of the bank already selected
 // (banking level 1 and 2), a MOVLW of the value W holds (with WREG tracking)
 // and shortens a MOVFF to or from WREG whose other operand lies in the
-// selected bank into a banked MOVF or MOVWF.
-void trackBanks(BasicBlock *blocks);
+// selected bank into a banked MOVF or MOVWF. Returns the number of records
+// it removed or rewrote.
+int trackBanks(BasicBlock *blocks);
 // Walks the block from its entry states; 1 when the known bits of an exit
 // state changed.
 int trackBlock(BasicBlock *block);

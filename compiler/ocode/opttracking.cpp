@@ -26,6 +26,9 @@
 
 namespace {
 
+// The records trackBanks removed or rewrote since it began.
+int sRewrites = 0;
+
 constexpr uint32_t kBankBits = BANK_SYMBOL_KNOWN | BANK_SECTION_KNOWN | BANK_NUMBER_KNOWN;
 
 bool isInst(const OCode *record, uint8_t opcode)
@@ -110,6 +113,7 @@ OCode *dropRedundant(BasicBlock *block, OCode *s, OCode *after)
     }
     if (s->asmLevel != 0 || isSkipInst(sGetPrevRealInstruction(s)) != 0)
         return after;
+    ++sRewrites;
     if (s == block->bblock)
         block->bblock = s->next;
     if (s == block->eblock) {
@@ -147,6 +151,7 @@ int shortenMovff(BasicBlock *block, OCode *s, const BankState &bank, WregState &
         block->eblock = s;
     removeRecord(word2);
     replaceInstruction(s, shorter);
+    ++sRewrites;
     return 1;
 }
 
@@ -331,8 +336,9 @@ int propagateBankState(BasicBlock *block)
     return changed;
 }
 
-void trackBanks(BasicBlock *blocks)
+int trackBanks(BasicBlock *blocks)
 {
+    sRewrites = 0;
     int count = 0;
     for (BasicBlock *block = blocks; block != nullptr; block = block->next, ++count) {
         block->bankIn = BankState();
@@ -355,6 +361,7 @@ void trackBanks(BasicBlock *blocks)
                 propagated |= propagateBankState(block);
         }
         if (propagated == 0)
-            return;
+            return sRewrites;
     }
+    return sRewrites;
 }
