@@ -2,7 +2,6 @@
 // each function and resolution.
 #include "optdalvo.h"
 
-#include <cstddef>
 
 #include "cerror.h"
 #include "driver.h"
@@ -10,7 +9,6 @@
 #include "olayer.h"
 #include "optsettings.h"
 #include "optvarlocate.h"
-#include "poolarray.h"
 #include "symtbl.h"
 #include "tqassert.h"
 
@@ -41,135 +39,6 @@ void applyVarlocate()
         }
     }
 }
-
-// Everything an iteration over one function reads of the function's records:
-// each record's identity, links and fields, and its instruction's fields.
-// The passes keep no other state between iterations, so an iteration that
-// leaves the image as it found it would leave it so again every time.
-class FunctionImage {
-public:
-    // Takes the image of the function's records in place of the one held;
-    // true when the two are equal. Records found equal are not copied again.
-    bool retake(OCode *bfunct, OCode *efunct)
-    {
-        bool same = true;
-        std::size_t n = 0;
-        for (OCode *r = bfunct;; r = r->next) {
-            TQ_ASSERT(r != NULL);
-            if (n >= count_) {
-                same = false;
-                if (n == entries_.size())
-                    entries_.push_back(Entry());
-                store(entries_[n], r);
-            } else if (!sameEntry(entries_[n], r)) {
-                same = false;
-                store(entries_[n], r);
-            }
-            ++n;
-            if (r == efunct)
-                break;
-        }
-        if (n != count_)
-            same = false;
-        count_ = n;
-        return same;
-    }
-
-private:
-    struct Entry {
-        const OCode *record;
-        OCode fields;
-        bool hasInstruction;
-        Instruction instruction;
-    };
-
-    static bool hasInstructionOf(const OCode *r) { return r->type == OC_INST && r->data.inst.ins != nullptr; }
-
-    static void store(Entry &entry, const OCode *r)
-    {
-        entry.record = r;
-        entry.fields = *r;
-        entry.hasInstruction = hasInstructionOf(r);
-        if (entry.hasInstruction)
-            entry.instruction = *r->data.inst.ins;
-    }
-
-    static bool sameOperand(const Operand &a, const Operand &b)
-    {
-        return a.type == b.type && a.symbol == b.symbol && a.value == b.value && a.offset == b.offset &&
-               a.relocType == b.relocType;
-    }
-
-    static bool sameData(const OCode &a, const OCode &b)
-    {
-        switch (a.type) {
-        case OC_INST:
-            return a.data.inst.ins == b.data.inst.ins;
-        case OC_SECTION:
-            return a.data.section.name == b.data.section.name && a.data.section.type == b.data.section.type &&
-                   a.data.section.shared == b.data.section.shared &&
-                   a.data.section.overlay == b.data.section.overlay &&
-                   a.data.section.access == b.data.section.access &&
-                   a.data.section.hasAddress == b.data.section.hasAddress &&
-                   a.data.section.address == b.data.section.address;
-        case OC_BRANCH:
-        case OC_BZ:
-        case OC_BNZ:
-        case OC_BC:
-        case OC_BNC:
-        case OC_BOV:
-        case OC_BNOV:
-            if (a.data.branch.type != b.data.branch.type || a.data.branch.form != b.data.branch.form)
-                return false;
-            switch (a.data.branch.type) {
-            case LITERAL_BRANCH:
-                return a.data.branch.target.offset == b.data.branch.target.offset;
-            case SYMBOL_BRANCH:
-                return a.data.branch.target.symbol == b.data.branch.target.symbol;
-            default:
-                return a.data.branch.target.label == b.data.branch.target.label;
-            }
-        case OC_DECL:
-            return a.data.decl.sym == b.data.decl.sym && a.data.decl.idata == b.data.decl.idata;
-        case OC_LABEL:
-            return a.data.label == b.data.label;
-        case OC_BFUNCT:
-        case OC_EFUNCT:
-            return a.data.funct == b.data.funct;
-        case OC_BFILE:
-            return a.data.fileName == b.data.fileName;
-        default:
-            return true;
-        }
-    }
-
-    // The entry is the image of the record as it is now.
-    static bool sameEntry(const Entry &a, const OCode *r)
-    {
-        const OCode &x = a.fields;
-        const OCode &y = *r;
-        const bool hasInstruction = hasInstructionOf(r);
-        if (a.record != r || x.type != y.type || x.seq != y.seq || x.asmLevel != y.asmLevel ||
-            x.pos.line != y.pos.line || x.pos.file != y.pos.file || x.prev != y.prev || x.next != y.next ||
-            !sameData(x, y) || a.hasInstruction != hasInstruction)
-            return false;
-        if (!hasInstruction)
-            return true;
-        const Instruction &ins = *r->data.inst.ins;
-        if (a.instruction.opcode != ins.opcode)
-            return false;
-        for (int i = 0; i < kInstructionOperands; ++i) {
-            if (!sameOperand(a.instruction.operand[i], ins.operand[i]))
-                return false;
-        }
-        return true;
-    }
-
-    // Entries of the records in list order, the first `count_` of the image
-    // held (pool blocks: a large function's image is never copied to grow).
-    PoolArray<Entry> entries_;
-    std::size_t count_ = 0;
-};
 
 } // namespace
 
@@ -236,9 +105,14 @@ struct IterationCarry {
 };
 
 // One iteration over a function. `carry` passes what one iteration knows to
-// the next over the same function (null: nothing is passed).
-int runIteration(OCode *bfunct, OCode *efunct, IterationCarry *carry)
+// the next over the same function (null: nothing is passed). *modified
+// tells whether a pass changed a record; when none did, the iteration left
+// the function as it found it (a pass may count a change that changes no
+// record: an unreachable block that holds no instruction is "removed" every
+// time).
+int runIteration(OCode *bfunct, OCode *efunct, IterationCarry *carry, bool *modified)
 {
+    *modified = false;
     if (hasInlineAsm(bfunct->data.funct)) {
         makePositionCurrent(bfunct->pos);
         cerror(3001, bfunct->data.funct->name);
@@ -256,8 +130,7 @@ int runIteration(OCode *bfunct, OCode *efunct, IterationCarry *carry)
         carry->blocks = nullptr;
     }
     const bool merged = carried != nullptr;
-    // Whether a record changed in this iteration so far (a pass counts a
-    // change only when it may have made one).
+    // Whether a record changed in this iteration so far.
     bool touched = false;
 
     int changes = 0;
@@ -279,13 +152,19 @@ int runIteration(OCode *bfunct, OCode *efunct, IterationCarry *carry)
     // Whether the records changed since the graph was built: when nothing
     // did, the graph that a build would make anew is this one.
     bool rewritten = false;
-    for (BasicBlock *block = blocks; block != nullptr; block = block->next)
-        rewritten |= peepholeBlock(block) != 0;
+    for (BasicBlock *block = blocks; block != nullptr; block = block->next) {
+        if (peepholeBlock(block) != 0) {
+            rewritten = true;
+            touched = true;
+        }
+    }
     if (isUnreachableCodeRemoval()) {
-        while (removeUnreachableBlocks(blocks) != 0) {
+        int recordsRemoved = 0;
+        while (removeUnreachableBlocks(blocks, &recordsRemoved) != 0) {
             ++changes;
             rewritten = true;
         }
+        touched |= recordsRemoved != 0;
     }
 
     // Chaining again, whatever the branch switch says: removal and the
@@ -296,13 +175,13 @@ int runIteration(OCode *bfunct, OCode *efunct, IterationCarry *carry)
         while (chainBranches(bfunct, efunct) != 0) {
             ++changes;
             rewritten = true;
+            touched = true;
         }
     }
 
     if (rewritten) {
         freeBasicBlocks(blocks);
         blocks = buildBasicBlocks(bfunct, efunct);
-        touched = true;
     }
     if (getBankingOptLevel() > 0 || isWregTracking())
         touched |= trackBanks(blocks) != 0;
@@ -311,13 +190,17 @@ int runIteration(OCode *bfunct, OCode *efunct, IterationCarry *carry)
         changes += moves;
         touched |= moves != 0;
     }
+    *modified = touched;
     // The records are those the last merging left: it would merge nothing.
     if (isTailMerging() && !(merged && !touched)) {
         const int merges = mergeAllTails(&blocks, bfunct, efunct);
         changes += merges;
-        if (merges != 0 && carry != nullptr) {
-            carry->blocks = blocks;
-            return changes;
+        if (merges != 0) {
+            *modified = true;
+            if (carry != nullptr) {
+                carry->blocks = blocks;
+                return changes;
+            }
         }
     }
     if (changes == 0)
@@ -330,7 +213,8 @@ int runIteration(OCode *bfunct, OCode *efunct, IterationCarry *carry)
 
 int optimizeFunction(OCode *bfunct, OCode *efunct)
 {
-    return runIteration(bfunct, efunct, nullptr);
+    bool modified = false;
+    return runIteration(bfunct, efunct, nullptr, &modified);
 }
 
 OCode *optimizeOCode(OCode *head)
@@ -340,20 +224,18 @@ OCode *optimizeOCode(OCode *head)
     if (isOptimizerEnabled()) {
         renumberOCode(head);
         OptFunction function;
-        FunctionImage image;
         for (int found = optFirstFunction(&function, head); found == 0; found = optNextFunction(&function)) {
             IterationCarry carry;
             for (int iteration = 0; iteration < kMaxIterations; ++iteration) {
-                if (runIteration(function.bfunct, function.efunct, &carry) == 0)
+                bool modified = false;
+                if (runIteration(function.bfunct, function.efunct, &carry, &modified) == 0)
                     break;
                 renumberFunction(function.bfunct, function.efunct);
-                // A pass may count a change that changed nothing (an
-                // unreachable block holding no instruction is "removed" every
-                // time). An iteration that left the function as it found it
-                // would do so up to the limit: the rest are skipped, with the
-                // same result.
-                const bool unchanged = image.retake(function.bfunct, function.efunct);
-                if (iteration > 0 && unchanged)
+                // A pass may count a change that changed no record. An
+                // iteration that left the function as it found it would do
+                // so up to the limit: the rest are skipped, with the same
+                // result.
+                if (iteration > 0 && !modified)
                     break;
             }
             freeBasicBlocks(carry.blocks);

@@ -183,9 +183,11 @@ int chainBranches(OCode *bfunct, OCode *efunct);
 // Never reports a change to the iteration's count; returns the rewrites it
 // made, by which the driver knows whether the block graph still stands.
 int peepholeBlock(BasicBlock *block);
-int removeUnreachableBlocks(BasicBlock *blocks);
-// Takes the block out of the graph and frees it; its instructions go.
-void removeBlock(BasicBlock *block);
+// Adds the records it removed to *recordsRemoved when that is given.
+int removeUnreachableBlocks(BasicBlock *blocks, int *recordsRemoved = nullptr);
+// Takes the block out of the graph and frees it; its instructions go (not
+// those of inline assembly). Returns the number of records removed.
+int removeBlock(BasicBlock *block);
 void tailCallToGoto(BasicBlock *block);
 
 // ---- Bank and WREG tracking (step 10 of an iteration) -------------------

@@ -384,13 +384,16 @@ int peepholeBlock(BasicBlock *block)
     }
 }
 
-void removeBlock(BasicBlock *block)
+int removeBlock(BasicBlock *block)
 {
+    int removed = 0;
     for (OCode *oc = block->bblock;;) {
         OCode *next = oc->next;
         const bool last = oc == block->eblock;
-        if (isRealInstruction(oc))
+        if (isRealInstruction(oc) && oc->asmLevel == 0) {
             removeRecord(oc);
+            ++removed;
+        }
         if (last)
             break;
         oc = next;
@@ -427,15 +430,18 @@ void removeBlock(BasicBlock *block)
         freeBlockEdge(edge);
     }
     freeBasicBlockRecord(block);
+    return removed;
 }
 
-int removeUnreachableBlocks(BasicBlock *blocks)
+int removeUnreachableBlocks(BasicBlock *blocks, int *recordsRemoved)
 {
     int removed = 0;
     for (BasicBlock *block = blocks; block != nullptr;) {
         BasicBlock *next = block->next;
         if (block->pred == nullptr && block->keep == 0) {
-            removeBlock(block);
+            const int records = removeBlock(block);
+            if (recordsRemoved != nullptr)
+                *recordsRemoved += records;
             removed = 1;
         }
         block = next;
