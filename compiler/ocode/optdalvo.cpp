@@ -159,12 +159,20 @@ int runIteration(OCode *bfunct, OCode *efunct, IterationCarry *carry, bool *modi
         }
     }
     if (isUnreachableCodeRemoval()) {
-        int recordsRemoved = 0;
-        while (removeUnreachableBlocks(blocks, &recordsRemoved) != 0) {
-            ++changes;
-            rewritten = true;
+        // Unreachable blocks that hold no record to remove would go from
+        // the graph alone, and the build that follows would make them
+        // again from the same records: the graph stays as it is.
+        const int rounds = rewritten ? -1 : unreachableRoundsWithoutRecords(blocks);
+        if (rounds >= 0) {
+            changes += rounds;
+        } else {
+            int recordsRemoved = 0;
+            while (removeUnreachableBlocks(blocks, &recordsRemoved) != 0) {
+                ++changes;
+                rewritten = true;
+            }
+            touched |= recordsRemoved != 0;
         }
-        touched |= recordsRemoved != 0;
     }
 
     // Chaining again, whatever the branch switch says: removal and the

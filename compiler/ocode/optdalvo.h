@@ -126,6 +126,9 @@ struct BasicBlock {
     TailMergeGroup *mergeGroup;
     OCode *mergeRunFrom;
     OCode *mergeRunStop;
+    // Unreachable-code removal's count of the edges that reach the block
+    // (-1: it would go); meaningless outside that pass.
+    int32_t reachingEdges;
 };
 
 // Block and edge records, zero-filled, from pools that serve a freed record
@@ -185,6 +188,11 @@ int chainBranches(OCode *bfunct, OCode *efunct);
 int peepholeBlock(BasicBlock *block);
 // Adds the records it removed to *recordsRemoved when that is given.
 int removeUnreachableBlocks(BasicBlock *blocks, int *recordsRemoved = nullptr);
+// How many calls of removeUnreachableBlocks in a row would remove a block
+// before one removes none, when those calls would remove no record (the
+// blocks hold no instruction but those of inline assembly); -1 when they
+// would remove a record. Changes nothing.
+int unreachableRoundsWithoutRecords(BasicBlock *blocks);
 // Takes the block out of the graph and frees it; its instructions go (not
 // those of inline assembly). Returns the number of records removed.
 int removeBlock(BasicBlock *block);

@@ -449,6 +449,50 @@ int removeUnreachableBlocks(BasicBlock *blocks, int *recordsRemoved)
     return removed;
 }
 
+int unreachableRoundsWithoutRecords(BasicBlock *blocks)
+{
+    const BasicBlock *unreached = blocks;
+    while (unreached != nullptr && (unreached->pred != nullptr || unreached->keep != 0))
+        unreached = unreached->next;
+    if (unreached == nullptr)
+        return 0;
+    for (BasicBlock *block = blocks; block != nullptr; block = block->next) {
+        int32_t edges = 0;
+        for (const BlockEdge *e = block->pred; e != nullptr; e = e->next)
+            ++edges;
+        block->reachingEdges = edges;
+    }
+    // As removeUnreachableBlocks goes: in the order of the blocks, each
+    // removal taking its edges out of the lists of the blocks it reaches,
+    // so that a later block may go in the same call, an earlier one in the
+    // next.
+    int rounds = 0;
+    for (;;) {
+        bool removed = false;
+        for (BasicBlock *block = blocks; block != nullptr; block = block->next) {
+            if (block->reachingEdges != 0 || block->keep != 0)
+                continue;
+            for (const OCode *oc = block->bblock;; oc = oc->next) {
+                if (isRealInstruction(oc) && oc->asmLevel == 0)
+                    return -1;
+                if (oc == block->eblock)
+                    break;
+            }
+            block->reachingEdges = -1;
+            removed = true;
+            for (const BlockEdge *e = block->succ; e != nullptr; e = e->next) {
+                if (e->node != block) {
+                    TQ_ASSERT(e->node->reachingEdges > 0);
+                    --e->node->reachingEdges;
+                }
+            }
+        }
+        if (!removed)
+            return rounds;
+        ++rounds;
+    }
+}
+
 void tailCallToGoto(BasicBlock *block)
 {
     for (OCode *oc = block->bblock;; oc = oc->next) {
