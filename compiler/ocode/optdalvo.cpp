@@ -104,12 +104,9 @@ struct IterationCarry {
     BasicBlock *blocks = nullptr;
 };
 
-// One iteration over a function. `carry` passes what one iteration knows to
-// the next over the same function (null: nothing is passed). *modified
-// tells whether a pass changed a record; when none did, the iteration left
-// the function as it found it (a pass may count a change that changes no
-// record: an unreachable block that holds no instruction is "removed" every
-// time).
+// One iteration over a function (optimizeFunction). `carry` passes what one
+// iteration knows to the next over the same function (null: nothing is
+// passed).
 int runIteration(OCode *bfunct, OCode *efunct, IterationCarry *carry, bool *modified)
 {
     *modified = false;
@@ -212,17 +209,20 @@ int runIteration(OCode *bfunct, OCode *efunct, IterationCarry *carry, bool *modi
         }
     }
     if (changes == 0)
-        tailCallToGoto(blocks);
+        *modified |= tailCallToGoto(blocks) != 0;
     freeBasicBlocks(blocks);
     return changes;
 }
 
 } // namespace
 
-int optimizeFunction(OCode *bfunct, OCode *efunct)
+int optimizeFunction(OCode *bfunct, OCode *efunct, bool *modified)
 {
-    bool modified = false;
-    return runIteration(bfunct, efunct, nullptr, &modified);
+    bool changedRecords = false;
+    const int changes = runIteration(bfunct, efunct, nullptr, &changedRecords);
+    if (modified != nullptr)
+        *modified = changedRecords;
+    return changes;
 }
 
 OCode *optimizeOCode(OCode *head)

@@ -178,8 +178,11 @@ struct OptFunction {
 // found, -1 when there is none.
 int optFirstFunction(OptFunction *cursor, OCode *head);
 int optNextFunction(OptFunction *cursor);
-// One iteration over a function; the number of changes made.
-int optimizeFunction(OCode *bfunct, OCode *efunct);
+// One iteration over a function; the number of changes made. *modified,
+// when given, tells whether a pass changed a record (a pass may count a
+// change that changes none: an unreachable block that holds no instruction
+// is "removed" every time).
+int optimizeFunction(OCode *bfunct, OCode *efunct, bool *modified = nullptr);
 
 // Each returns 1 when it changed something.
 int chainBranches(OCode *bfunct, OCode *efunct);
@@ -196,7 +199,8 @@ int unreachableRoundsWithoutRecords(BasicBlock *blocks);
 // Takes the block out of the graph and frees it; its instructions go (not
 // those of inline assembly). Returns the number of records removed.
 int removeBlock(BasicBlock *block);
-void tailCallToGoto(BasicBlock *block);
+// Returns the number of calls it rewrote.
+int tailCallToGoto(BasicBlock *block);
 
 // ---- Bank and WREG tracking (step 10 of an iteration) -------------------
 

@@ -493,8 +493,9 @@ int unreachableRoundsWithoutRecords(BasicBlock *blocks)
     }
 }
 
-void tailCallToGoto(BasicBlock *block)
+int tailCallToGoto(BasicBlock *block)
 {
+    int rewrites = 0;
     for (OCode *oc = block->bblock;; oc = oc->next) {
         TQ_ASSERT(oc);
         // The CALL, its WORD2 and the RETURN must lie in this block: were
@@ -516,8 +517,10 @@ void tailCallToGoto(BasicBlock *block)
             if (ret == block->eblock)
                 block->eblock = oc->next;
             removeRecord(ret);
+            ++rewrites;
         }
         if (oc == block->eblock)
             break;
     }
+    return rewrites;
 }
