@@ -98,10 +98,27 @@ void forgetMergeRuns(BasicBlock *blocks)
     }
 }
 
-// What one iteration over a function passes to the next: the graph its tail
-// merging left after merging (null: none).
+// The passes that may find that they have nothing to do.
+enum : unsigned {
+    PASS_CHAINING = 0x1,
+    PASS_PEEPHOLES = 0x2,
+    PASS_REMOVAL = 0x4,
+    PASS_TRACKING = 0x8,
+    PASS_STRAIGHTENING = 0x10,
+    PASS_MERGING = 0x20,
+};
+
+// What one iteration over a function passes to the next. Each pass is a
+// function of the records and of the graph a build makes of them (the
+// order of each block's edges aside, which no pass depends on): a pass that
+// found nothing to do finds nothing again in the same records, and a graph
+// that stands for the records is the one a build would make.
 struct IterationCarry {
+    // The graph of the records as they are, or null.
     BasicBlock *blocks = nullptr;
+    // The passes (PASS_*) that found nothing to do in the records as they
+    // are.
+    unsigned idle = 0;
 };
 
 // One iteration over a function (optimizeFunction). `carry` passes what one
@@ -115,60 +132,81 @@ int runIteration(OCode *bfunct, OCode *efunct, IterationCarry *carry, bool *modi
         cerror(3001, bfunct->data.funct->name);
         return 0;
     }
-    // Tail merging that merged leaves the function renumbered and the graph
-    // that a build would make of it (up to the order of each block's edges,
-    // which no pass depends on); nothing changes the records after it. The
-    // graph is carried over, and so is the knowledge that tail merging can
-    // make no merge in these records: it ran until nothing was left to
-    // merge.
-    BasicBlock *carried = nullptr;
-    if (carry != nullptr) {
-        carried = carry->blocks;
-        carry->blocks = nullptr;
-    }
-    const bool merged = carried != nullptr;
-    // Whether a record changed in this iteration so far.
-    bool touched = false;
+    IterationCarry none;
+    IterationCarry &known = carry != nullptr ? *carry : none;
+    // The graph and the idle passes, up to date with the records: a change
+    // of a record makes every pass worth running again, and the graph no
+    // longer stands (until it is built again) unless the pass kept it up to
+    // date (bank tracking and straightening do: they neither add nor remove
+    // a block's start, and straightening moves the edges with the blocks).
+    BasicBlock *blocks = known.blocks;
+    known.blocks = nullptr;
+    bool stands = blocks != nullptr;
+    unsigned idle = known.idle;
+    auto recordsChanged = [&idle, &stands, modified](bool graphKept) {
+        idle = 0;
+        stands = stands && graphKept;
+        *modified = true;
+    };
+    auto runs = [&idle](unsigned pass) { return (idle & pass) == 0; };
 
     int changes = 0;
-    if (isBranchOptimization()) {
+    // Chaining until a call finds nothing: then it would find nothing again
+    // in these records.
+    auto chain = [&]() {
+        if (!runs(PASS_CHAINING))
+            return false;
+        bool chained = false;
         while (chainBranches(bfunct, efunct) != 0) {
             ++changes;
-            touched = true;
+            chained = true;
+            recordsChanged(false);
         }
-    }
-    BasicBlock *blocks = nullptr;
-    if (carried != nullptr && !touched) {
-        blocks = carried;
-        forgetMergeRuns(blocks);
-    } else {
-        if (carried != nullptr)
-            freeBasicBlocks(carried);
+        idle |= PASS_CHAINING;
+        return chained;
+    };
+    if (isBranchOptimization())
+        chain();
+    if (!stands) {
+        freeBasicBlocks(blocks);
         blocks = buildBasicBlocks(bfunct, efunct);
+        stands = true;
+    } else {
+        forgetMergeRuns(blocks);
     }
+
     // Whether the records changed since the graph was built: when nothing
     // did, the graph that a build would make anew is this one.
     bool rewritten = false;
-    for (BasicBlock *block = blocks; block != nullptr; block = block->next) {
-        if (peepholeBlock(block) != 0) {
-            rewritten = true;
-            touched = true;
-        }
+    if (runs(PASS_PEEPHOLES)) {
+        for (BasicBlock *block = blocks; block != nullptr; block = block->next)
+            rewritten |= peepholeBlock(block) != 0;
+        if (rewritten)
+            recordsChanged(false);
+        else
+            idle |= PASS_PEEPHOLES;
     }
-    if (isUnreachableCodeRemoval()) {
+    if (isUnreachableCodeRemoval() && runs(PASS_REMOVAL)) {
         // Unreachable blocks that hold no record to remove would go from
         // the graph alone, and the build that follows would make them
         // again from the same records: the graph stays as it is.
         const int rounds = rewritten ? -1 : unreachableRoundsWithoutRecords(blocks);
         if (rounds >= 0) {
             changes += rounds;
+            if (rounds == 0)
+                idle |= PASS_REMOVAL;
         } else {
             int recordsRemoved = 0;
-            while (removeUnreachableBlocks(blocks, &recordsRemoved) != 0) {
-                ++changes;
+            int removals = 0;
+            while (removeUnreachableBlocks(blocks, &recordsRemoved) != 0)
+                ++removals;
+            changes += removals;
+            if (removals != 0)
                 rewritten = true;
-            }
-            touched |= recordsRemoved != 0;
+            if (recordsRemoved != 0)
+                recordsChanged(false);
+            else if (removals == 0)
+                idle |= PASS_REMOVAL;
         }
     }
 
@@ -176,41 +214,51 @@ int runIteration(OCode *bfunct, OCode *efunct, IterationCarry *carry, bool *modi
     // peepholes leave branches to branches and to the next word. When the
     // first chaining ran and nothing was rewritten since, its last call
     // found nothing to chain in these very records, and so would this one.
-    if (!isBranchOptimization() || rewritten) {
-        while (chainBranches(bfunct, efunct) != 0) {
-            ++changes;
-            rewritten = true;
-            touched = true;
-        }
-    }
+    if (!isBranchOptimization() || rewritten)
+        rewritten |= chain();
 
     if (rewritten) {
         freeBasicBlocks(blocks);
         blocks = buildBasicBlocks(bfunct, efunct);
+        stands = true;
     }
-    if (getBankingOptLevel() > 0 || isWregTracking())
-        touched |= trackBanks(blocks) != 0;
-    if (isCodeStraightening()) {
+    if ((getBankingOptLevel() > 0 || isWregTracking()) && runs(PASS_TRACKING)) {
+        if (trackBanks(blocks) != 0)
+            recordsChanged(true);
+        else
+            idle |= PASS_TRACKING;
+    }
+    if (isCodeStraightening() && runs(PASS_STRAIGHTENING)) {
         const int moves = straightenCode(blocks);
         changes += moves;
-        touched |= moves != 0;
+        if (moves != 0)
+            recordsChanged(true);
+        else
+            idle |= PASS_STRAIGHTENING;
     }
-    *modified = touched;
-    // The records are those the last merging left: it would merge nothing.
-    if (isTailMerging() && !(merged && !touched)) {
+    // Merging leaves nothing to merge. When it merged from a graph that
+    // stood for the records, it leaves the graph a build would make.
+    if (isTailMerging() && runs(PASS_MERGING)) {
+        const bool stood = stands;
         const int merges = mergeAllTails(&blocks, bfunct, efunct);
         changes += merges;
-        if (merges != 0) {
-            *modified = true;
-            if (carry != nullptr) {
-                carry->blocks = blocks;
-                return changes;
-            }
+        if (merges != 0)
+            recordsChanged(false);
+        if (stood) {
+            stands = true;
+            idle |= PASS_MERGING;
         }
     }
-    if (changes == 0)
-        *modified |= tailCallToGoto(blocks) != 0;
-    freeBasicBlocks(blocks);
+    if (changes == 0) {
+        if (tailCallToGoto(blocks) != 0)
+            recordsChanged(false);
+    }
+    if (stands && carry != nullptr) {
+        known.blocks = blocks;
+    } else {
+        freeBasicBlocks(blocks);
+    }
+    known.idle = idle;
     return changes;
 }
 
