@@ -151,15 +151,15 @@ int runIteration(OCode *bfunct, OCode *efunct, IterationCarry *carry, bool *modi
     auto runs = [&idle](unsigned pass) { return (idle & pass) == 0; };
 
     int changes = 0;
-    // Chaining until a call finds nothing: then it would find nothing again
-    // in these records.
+    // Chaining sweeps until a sweep finds nothing: a second call would find
+    // nothing (and count nothing), and so would any later one in these
+    // records.
     auto chain = [&]() {
         if (!runs(PASS_CHAINING))
             return false;
-        bool chained = false;
-        while (chainBranches(bfunct, efunct) != 0) {
+        const bool chained = chainBranches(bfunct, efunct) != 0;
+        if (chained) {
             ++changes;
-            chained = true;
             recordsChanged(false);
         }
         idle |= PASS_CHAINING;

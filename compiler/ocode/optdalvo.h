@@ -185,6 +185,8 @@ int optNextFunction(OptFunction *cursor);
 int optimizeFunction(OCode *bfunct, OCode *efunct, bool *modified = nullptr);
 
 // Each returns 1 when it changed something.
+// Chaining sweeps over the branches until a sweep changes nothing, so a
+// second call right after one finds nothing to chain.
 int chainBranches(OCode *bfunct, OCode *efunct);
 // Never reports a change to the iteration's count; returns the rewrites it
 // made, by which the driver knows whether the block graph still stands.
