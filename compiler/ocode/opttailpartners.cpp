@@ -460,6 +460,17 @@ void PartnerIndex::changed(BasicBlock *block)
     try {
         TailMergeMember &m = member(block);
         unregisterWants(m);
+        if (m.group != nullptr && !m.group->large && hasSingleSuccessor(block) &&
+            block->succ->node->mergeGroup == m.group) {
+            // It stays in its small group, in its place (its order is the
+            // same): leaving and joining again would tell the members
+            // before it twice of the same change.
+            m.kind = SearchKind::Plain;
+            m.fixedNext = false;
+            markDirty(m, true);
+            tellEarlier(*m.group, m);
+            return;
+        }
         leave(m);
         join(m);
         markDirty(m, true);
