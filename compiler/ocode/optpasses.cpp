@@ -223,8 +223,9 @@ int chainRecord(OCode *p, bool *removed, RealInstructionFinder &finder)
     // Records of inline assembly stay as written.
     if (p->asmLevel != 0 || !isBranchPseudoInst(p))
         return 0;
+    // Where p goes stays the same unless rule 2 removes p.
+    OCode *q = takenInstruction(p, finder);
     if (isConditionalBranchPseudoInst(p)) {
-        OCode *q = takenInstruction(p, finder);
         if (q != nullptr && q->type == p->type && q != p && takenInstruction(q, finder) != q) {
             p->data.branch = q->data.branch;
             return 1;
@@ -235,7 +236,6 @@ int chainRecord(OCode *p, bool *removed, RealInstructionFinder &finder)
         *removed = went > 0;
         return went > 0 ? 1 : 0;
     }
-    OCode *q = takenInstruction(p, finder);
     if (q != nullptr && q->type == OC_BRANCH && q != p && takenInstruction(q, finder) != q) {
         p->data.branch = q->data.branch;
         return 1;
