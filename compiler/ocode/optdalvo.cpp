@@ -223,9 +223,11 @@ int runIteration(OCode *bfunct, OCode *efunct, IterationCarry *carry, bool *modi
         stands = true;
     }
     if ((getBankingOptLevel() > 0 || isWregTracking()) && runs(PASS_TRACKING)) {
-        if (trackBanks(blocks) != 0)
+        bool settled = false;
+        if (trackBanks(blocks, &settled) != 0)
             recordsChanged(true);
-        else
+        // A run right after this one would find nothing.
+        if (settled)
             idle |= PASS_TRACKING;
     }
     if (isCodeStraightening() && runs(PASS_STRAIGHTENING)) {

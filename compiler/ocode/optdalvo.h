@@ -212,8 +212,12 @@ int tailCallToGoto(BasicBlock *block);
 // (banking level 1 and 2), a MOVLW of the value W holds (with WREG tracking)
 // and shortens a MOVFF to or from WREG whose other operand lies in the
 // selected bank into a banked MOVF or MOVWF. Returns the number of records
-// it removed or rewrote.
-int trackBanks(BasicBlock *blocks);
+// it removed or rewrote. *settled, when given, tells that a run over the
+// records it left would find nothing: every MOVLB it dropped left the state
+// as it was (the walks of such a run meet the same states without the
+// dropped records, and the redundant records they meet are those this run
+// had to keep), and the states settled within the bound on the sweeps.
+int trackBanks(BasicBlock *blocks, bool *settled = nullptr);
 // Walks the block from its entry states; 1 when the known bits of an exit
 // state changed.
 int trackBlock(BasicBlock *block);

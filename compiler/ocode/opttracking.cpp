@@ -27,8 +27,16 @@
 
 namespace {
 
-// The records trackBanks removed or rewrote since it began.
+// The records trackBanks removed or rewrote since it began, and whether one
+// of the MOVLBs it dropped told more than the state held before it (then a
+// run over the records it left may find more to drop).
 int sRewrites = 0;
+bool sDropChangedState = false;
+
+bool sameBankState(const BankState &a, const BankState &b)
+{
+    return a.flags == b.flags && a.symbol == b.symbol && a.section == b.section && a.bank == b.bank;
+}
 
 constexpr uint32_t kBankBits = BANK_SYMBOL_KNOWN | BANK_SECTION_KNOWN | BANK_NUMBER_KNOWN;
 
@@ -276,6 +284,7 @@ int trackBlock(BasicBlock *block)
             continue;
         }
         if (opcode == MOVLB) {
+            const BankState before = bank;
             const Operand &k = operand(s, 0);
             const bool symbolic = k.type == SYMBOL_OP;
             const int known = symbolic ? isBankSelected(k.symbol, bank) : isBankLiteralSelected(k.value, bank);
@@ -290,7 +299,14 @@ int trackBlock(BasicBlock *block)
                 bank.flags |= BANK_NUMBER_KNOWN;
                 bank.bank = k.value;
             }
-            s = known != 0 && level > 0 ? dropRedundant(block, s, after) : after;
+            if (known != 0 && level > 0) {
+                const int rewrites = sRewrites;
+                s = dropRedundant(block, s, after);
+                if (sRewrites != rewrites && !sameBankState(before, bank))
+                    sDropChangedState = true;
+            } else {
+                s = after;
+            }
             continue;
         }
         if (wregTracking && changesW(s->data.inst.ins, wregSymbol)) {
@@ -342,9 +358,12 @@ int propagateBankState(BasicBlock *block)
     return changed;
 }
 
-int trackBanks(BasicBlock *blocks)
+int trackBanks(BasicBlock *blocks, bool *settled)
 {
     sRewrites = 0;
+    sDropChangedState = false;
+    if (settled != nullptr)
+        *settled = false;
     int count = 0;
     for (BasicBlock *block = blocks; block != nullptr; block = block->next, ++count) {
         block->bankIn = BankState();
@@ -366,8 +385,11 @@ int trackBanks(BasicBlock *blocks)
             if ((block->visited & 1) == 0 && trackBlock(block) != 0 && flow)
                 propagated |= propagateBankState(block);
         }
-        if (propagated == 0)
+        if (propagated == 0) {
+            if (settled != nullptr)
+                *settled = !sDropChangedState;
             return sRewrites;
+        }
     }
     return sRewrites;
 }
