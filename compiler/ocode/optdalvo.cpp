@@ -143,8 +143,8 @@ int runIteration(OCode *bfunct, OCode *efunct, IterationCarry *carry, bool *modi
     known.blocks = nullptr;
     bool stands = blocks != nullptr;
     unsigned idle = known.idle;
-    auto recordsChanged = [&idle, &stands, modified](bool graphKept) {
-        idle = 0;
+    auto recordsChanged = [&idle, &stands, modified](bool graphKept, bool chainingKept = false) {
+        idle &= chainingKept ? PASS_CHAINING : 0u;
         stands = stands && graphKept;
         *modified = true;
     };
@@ -224,8 +224,9 @@ int runIteration(OCode *bfunct, OCode *efunct, IterationCarry *carry, bool *modi
     }
     if ((getBankingOptLevel() > 0 || isWregTracking()) && runs(PASS_TRACKING)) {
         bool settled = false;
+        clearChainingWatch();
         if (trackBanks(blocks, &settled) != 0)
-            recordsChanged(true);
+            recordsChanged(true, !chainingMayFindWork());
         // A run right after this one would find nothing.
         if (settled)
             idle |= PASS_TRACKING;
@@ -242,10 +243,11 @@ int runIteration(OCode *bfunct, OCode *efunct, IterationCarry *carry, bool *modi
     // stood for the records, it leaves the graph a build would make.
     if (isTailMerging() && runs(PASS_MERGING)) {
         const bool stood = stands;
+        clearChainingWatch();
         const int merges = mergeAllTails(&blocks, bfunct, efunct);
         changes += merges;
         if (merges != 0)
-            recordsChanged(false);
+            recordsChanged(false, !chainingMayFindWork());
         if (stood) {
             stands = true;
             idle |= PASS_MERGING;

@@ -188,6 +188,16 @@ int optimizeFunction(OCode *bfunct, OCode *efunct, bool *modified = nullptr);
 // Chaining sweeps over the branches until a sweep changes nothing, so a
 // second call right after one finds nothing to chain.
 int chainBranches(OCode *bfunct, OCode *efunct);
+// Whether the changes that bank tracking and tail merging make can give
+// chaining work where it found none. The watch is cleared; the passes tell
+// it of each record they removed (by the record now after the place) and
+// of each branch they sent to a new label; it marks the change when a
+// branch may now reach a branch at its target or the next word (the rules
+// chaining applies), which it judges from the records around the place.
+void clearChainingWatch();
+void noteRemovedBefore(const OCode *next);
+void noteRetargeted(const OCode *branch);
+bool chainingMayFindWork();
 // Never reports a change to the iteration's count; returns the rewrites it
 // made, by which the driver knows whether the block graph still stands.
 int peepholeBlock(BasicBlock *block);

@@ -320,6 +320,72 @@ int rewritePushPop(BasicBlock *block, OCode *s)
 
 } // namespace
 
+namespace {
+
+// A change since the watch was cleared may have given chaining work.
+bool sChainingMayFindWork = false;
+
+// The branch pseudo-instruction reaches its target before any program word:
+// the target follows it with nothing but records of no words between (the
+// rule of a branch to the next word). Walks forward only, without the
+// records' numbers (a merge inserts labels before renumbering).
+bool reachesTargetAtNextWord(const OCode *branch)
+{
+    const OCode *target = sGetBranchTarget(const_cast<OCode *>(branch));
+    for (const OCode *r = branch->next; r != nullptr; r = r->next) {
+        if (r == target)
+            return true;
+        if (isRealInstruction(r) || r->type == OC_EFUNCT)
+            return false;
+    }
+    return false;
+}
+
+} // namespace
+
+void clearChainingWatch()
+{
+    sChainingMayFindWork = false;
+}
+
+bool chainingMayFindWork()
+{
+    return sChainingMayFindWork;
+}
+
+void noteRemovedBefore(const OCode *next)
+{
+    if (sChainingMayFindWork)
+        return;
+    // A branch whose target's first instruction was the removed one now
+    // finds the one after the place: no rule applies to it unless that is a
+    // branch, and only a branch whose target lies in the run of records
+    // without words before the place can have had it so (a label there).
+    const OCode *q = sGetRealInstruction(const_cast<OCode *>(next));
+    bool labelBefore = false;
+    const OCode *before = next->prev;
+    while (before != nullptr && before->type != OC_BFUNCT && !isRealInstruction(before)) {
+        labelBefore = labelBefore || before->type == OC_LABEL;
+        before = before->prev;
+    }
+    if (labelBefore && q != nullptr && isBranchPseudoInst(q)) {
+        sChainingMayFindWork = true;
+        return;
+    }
+    // The instruction before the place may now branch to the next word.
+    if (before != nullptr && before->type == OC_BRANCH && reachesTargetAtNextWord(before))
+        sChainingMayFindWork = true;
+}
+
+void noteRetargeted(const OCode *branch)
+{
+    if (sChainingMayFindWork)
+        return;
+    const OCode *q = sGetRealInstruction(sGetBranchTarget(const_cast<OCode *>(branch)));
+    if ((q != nullptr && isBranchPseudoInst(q)) || (branch->type == OC_BRANCH && reachesTargetAtNextWord(branch)))
+        sChainingMayFindWork = true;
+}
+
 int chainBranches(OCode *bfunct, OCode *efunct)
 {
     // Only the branch pseudo-instructions outside inline assembly take part,

@@ -177,14 +177,17 @@ OCode *dropRedundant(BasicBlock *block, OCode *s, OCode *after)
     if (s->asmLevel != 0 || isSkipInst(sGetPrevRealInstruction(s)) != 0)
         return after;
     ++sRewrites;
+    const OCode *next = s->next;
     if (s == block->bblock)
         block->bblock = s->next;
     if (s == block->eblock) {
         block->eblock = s->prev;
         removeRecord(s);
+        noteRemovedBefore(next);
         return nullptr;
     }
     removeRecord(s);
+    noteRemovedBefore(next);
     return after;
 }
 
@@ -212,7 +215,9 @@ int shortenMovff(BasicBlock *block, OCode *s, const BankState &bank, WregState &
     }
     if (word2 == block->eblock)
         block->eblock = s;
+    const OCode *next = word2->next;
     removeRecord(word2);
+    noteRemovedBefore(next);
     replaceInstruction(s, shorter);
     ++sRewrites;
     return 1;

@@ -146,18 +146,47 @@ Lines randomFunction(unsigned seed)
     return input;
 }
 
+// Bank tracking and tail merging may leave chaining work (the next iteration
+// must chain again) or none (it skips chaining): each change is judged by
+// the records around it.
+TEST_F(IterationTest, ChangesThatGiveChainingWork)
+{
+    const std::vector<Case> cases = {
+        // The MOVLB after L goes: the conditional branch to L now reaches a
+        // branch. (The unreachable label K makes every iteration count a
+        // change, so that there is a next one.)
+        {"a branch at a target", {"movlb high( far1 )", "clrf far1, 1", "OC_BZ L", "incf x, 1, 0", "OC_LABEL: L",
+                                  "movlb high( far1 )", "OC_BRANCH M", "return 0", "OC_LABEL: K", "OC_LABEL: M",
+                                  "return 0"}, {}},
+        // The MOVLB after N goes: the branch to M now goes to the next word.
+        {"a branch to the next word", {"movlb high( far1 )", "clrf far1, 1", "OC_BZ N", "OC_BRANCH M", "OC_LABEL: N",
+                                       "movlb high( far1 )", "OC_LABEL: M", "clrf far1, 1", "return 0",
+                                       "OC_LABEL: K", "OC_LABEL: Z", "return 0"}, {}},
+        // Merging leaves D a branch alone; the next iteration's chaining
+        // sends the branch to D on to the copy of the tail, where it now
+        // shares a tail with the keeper: the graph of the merging before
+        // does not stand, and merging must run again.
+        {"a merge's donor left a branch alone", {"OC_BZ A", "movlw 3", "OC_BRANCH D", "OC_LABEL: A", "OC_BNZ C",
+                                                 "movlw 4", "OC_BRANCH D", "OC_LABEL: D", "movwf x, 0", "OC_BRANCH S",
+                                                 "OC_LABEL: C", "movlw 3", "movwf x, 0", "OC_BRANCH S", "OC_LABEL: S",
+                                                 "return 0"}, {}},
+        // The donor's branch now goes to the keeper's copy right after it.
+        {"a merge's donor next to its copy", {"OC_BZ A", "movlw 2", "movwf x, 0", "OC_BRANCH S", "OC_LABEL: A",
+                                              "movwf x, 0", "OC_BRANCH S", "return 0", "OC_LABEL: K", "OC_LABEL: S",
+                                              "return 0"}, {}},
+    };
+    for (const Case &c : cases) {
+        restart();
+        ListBuilder::variable("far1", FAR_RANGE);
+        const Lines full = fullyOptimized(c.input);
+        restart();
+        ListBuilder::variable("far1", FAR_RANGE);
+        EXPECT_EQ(optimized(c.input), full) << c.name;
+    }
+}
+
 TEST_F(IterationTest, ShortcutsGiveTheResultOfEveryPassInFull)
 {
-    // Merging leaves D a branch alone; the next iteration's chaining sends
-    // the branch to D on to the copy of the tail, where it now shares a tail
-    // with the keeper: the graph of the merging before does not stand, and
-    // merging must run again.
-    const Lines mergesAgain = {"OC_BZ A", "movlw 3", "OC_BRANCH D", "OC_LABEL: A", "OC_BNZ C", "movlw 4",
-                               "OC_BRANCH D", "OC_LABEL: D", "movwf x, 0", "OC_BRANCH S", "OC_LABEL: C", "movlw 3",
-                               "movwf x, 0", "OC_BRANCH S", "OC_LABEL: S", "return 0"};
-    const Lines full = fullyOptimized(mergesAgain);
-    restart();
-    EXPECT_EQ(optimized(mergesAgain), full);
 
     // The switches that decide which passes run and what they may skip.
     struct Settings {
