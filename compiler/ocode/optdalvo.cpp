@@ -196,6 +196,8 @@ int runIteration(OCode *bfunct, OCode *efunct, IterationCarry *carry, bool *modi
             if (rounds == 0)
                 idle |= PASS_REMOVAL;
         } else {
+            // The peepholes rewrote (the graph may not be the one a build
+            // would make now), or records go.
             int recordsRemoved = 0;
             int removals = 0;
             while (removeUnreachableBlocks(blocks, &recordsRemoved) != 0)
@@ -205,8 +207,6 @@ int runIteration(OCode *bfunct, OCode *efunct, IterationCarry *carry, bool *modi
                 rewritten = true;
             if (recordsRemoved != 0)
                 recordsChanged(false);
-            else if (removals == 0)
-                idle |= PASS_REMOVAL;
         }
     }
 
