@@ -90,6 +90,48 @@ uint8_t classOf(const OCode *record)
     return kOpcodeClasses[opcodeOf(record)];
 }
 
+// What the block builder asks of a record, in one look: the answers of
+// isTransferInst, isConditionalInst, isUnconditionalBranchInst and
+// isReturnInst.
+enum : uint8_t {
+    ROLE_TRANSFER = 0x1,
+    ROLE_CONDITIONAL = 0x2,
+    ROLE_UNCONDITIONAL = 0x4,
+    ROLE_RETURN = 0x8,
+};
+
+constexpr std::array<uint8_t, 256> makeOpcodeRoles()
+{
+    std::array<uint8_t, 256> roles{};
+    for (int op = 0; op < 256; ++op) {
+        const uint8_t c = kOpcodeClasses[op];
+        uint8_t role = 0;
+        if ((c & (CLASS_SKIP | CLASS_CONDITIONAL_BRANCH | CLASS_JUMP)) != 0)
+            role |= ROLE_TRANSFER;
+        if ((c & (CLASS_SKIP | CLASS_CONDITIONAL_BRANCH)) != 0)
+            role |= ROLE_CONDITIONAL;
+        if (op == BRA || op == GOTO)
+            role |= ROLE_UNCONDITIONAL;
+        if ((c & CLASS_RETURN) != 0)
+            role |= ROLE_RETURN;
+        roles[op] = role;
+    }
+    return roles;
+}
+
+constexpr std::array<uint8_t, 256> kOpcodeRoles = makeOpcodeRoles();
+
+uint8_t roleOf(const OCode *record)
+{
+    if (record->type == OC_INST)
+        return kOpcodeRoles[record->data.inst.ins->opcode];
+    if (record->type == OC_BRANCH)
+        return ROLE_TRANSFER | ROLE_UNCONDITIONAL;
+    if (isConditionalBranchPseudoInst(record))
+        return ROLE_TRANSFER | ROLE_CONDITIONAL;
+    return 0;
+}
+
 RecyclePool<BasicBlock> &blockPool()
 {
     static RecyclePool<BasicBlock> *pool = new RecyclePool<BasicBlock>();
@@ -130,13 +172,14 @@ void addEdges(BasicBlock *blocks, BasicBlock *last, TargetBlock targetBlockOf)
 {
     for (BasicBlock *block = blocks; block != nullptr; block = block->next) {
         OCode *e = block->eblock;
-        if (isUnconditionalBranchInst(e)) {
+        const uint8_t role = roleOf(e);
+        if ((role & ROLE_UNCONDITIONAL) != 0) {
             addBlockEdge(block, targetBlockOf(e));
-        } else if (isConditionalInst(e)) {
+        } else if ((role & ROLE_CONDITIONAL) != 0) {
             addBlockEdge(block, targetBlockOf(e));
             if (block->next != nullptr)
                 addBlockEdge(block, block->next);
-        } else if (isReturnInst(e)) {
+        } else if ((role & ROLE_RETURN) != 0) {
             addBlockEdge(block, last);
         } else if (block->next != nullptr) {
             addBlockEdge(block, block->next);
@@ -182,7 +225,8 @@ BasicBlock *buildNumbered(OCode *bfunct, OCode *efunct, bool justNumbered)
         if (r->seq <= previous || r->next == nullptr || r->next->seq <= r->seq || r->next->seq > efunct->seq)
             return nullptr;
         previous = r->seq;
-        if (isTransferInst(r)) {
+        const uint8_t role = roleOf(r);
+        if ((role & ROLE_TRANSFER) != 0) {
             const OCode *target = sGetBranchTarget(r);
             TQ_ASSERT(target != NULL);
             const std::size_t at = placeOf(target);
@@ -190,7 +234,7 @@ BasicBlock *buildNumbered(OCode *bfunct, OCode *efunct, bool justNumbered)
                 return nullptr;
             startsAt[at] = 1;
             startsAt[placeOf(r->next)] = 1;
-        } else if (isReturnInst(r)) {
+        } else if ((role & ROLE_RETURN) != 0) {
             startsAt[placeOf(r->next)] = 1;
         }
     }

@@ -114,8 +114,25 @@ public:
         for (std::size_t i = static_cast<std::size_t>(seq) + 1; i < tree_.size(); i += i & (~i + 1))
             tree_[i] += delta;
     }
-    // The words of the records numbered first to last, both included.
-    int64_t sum(int32_t first, int32_t last) const { return prefix(last + 1) - prefix(first); }
+    // The words of the records numbered first to last, both included: the
+    // walks up from both ends stop where they meet, so that a short
+    // distance takes a few steps however long the unit.
+    int64_t sum(int32_t first, int32_t last) const
+    {
+        std::size_t from = static_cast<std::size_t>(first);
+        std::size_t to = static_cast<std::size_t>(last) + 1;
+        int64_t total = 0;
+        while (to != from) {
+            if (to > from) {
+                total += tree_[to];
+                to -= to & (~to + 1);
+            } else {
+                total -= tree_[from];
+                from -= from & (~from + 1);
+            }
+        }
+        return total;
+    }
 
     // branchDistance from the sums: backward, the words from the target to
     // the record before the branch; forward, 1 and the words after the
@@ -134,14 +151,6 @@ public:
     }
 
 private:
-    int64_t prefix(int32_t count) const
-    {
-        int64_t total = 0;
-        for (std::size_t i = static_cast<std::size_t>(count); i > 0; i -= i & (~i + 1))
-            total += tree_[i];
-        return total;
-    }
-
     std::vector<int64_t> tree_;
 };
 

@@ -2,7 +2,6 @@
 // each function and resolution.
 #include "optdalvo.h"
 
-#include <cstddef>
 
 #include "cerror.h"
 #include "driver.h"
@@ -10,7 +9,6 @@
 #include "olayer.h"
 #include "optsettings.h"
 #include "optvarlocate.h"
-#include "poolarray.h"
 #include "symtbl.h"
 #include "tqassert.h"
 
@@ -41,135 +39,6 @@ void applyVarlocate()
         }
     }
 }
-
-// Everything an iteration over one function reads of the function's records:
-// each record's identity, links and fields, and its instruction's fields.
-// The passes keep no other state between iterations, so an iteration that
-// leaves the image as it found it would leave it so again every time.
-class FunctionImage {
-public:
-    // Takes the image of the function's records in place of the one held;
-    // true when the two are equal. Records found equal are not copied again.
-    bool retake(OCode *bfunct, OCode *efunct)
-    {
-        bool same = true;
-        std::size_t n = 0;
-        for (OCode *r = bfunct;; r = r->next) {
-            TQ_ASSERT(r != NULL);
-            if (n >= count_) {
-                same = false;
-                if (n == entries_.size())
-                    entries_.push_back(Entry());
-                store(entries_[n], r);
-            } else if (!sameEntry(entries_[n], r)) {
-                same = false;
-                store(entries_[n], r);
-            }
-            ++n;
-            if (r == efunct)
-                break;
-        }
-        if (n != count_)
-            same = false;
-        count_ = n;
-        return same;
-    }
-
-private:
-    struct Entry {
-        const OCode *record;
-        OCode fields;
-        bool hasInstruction;
-        Instruction instruction;
-    };
-
-    static bool hasInstructionOf(const OCode *r) { return r->type == OC_INST && r->data.inst.ins != nullptr; }
-
-    static void store(Entry &entry, const OCode *r)
-    {
-        entry.record = r;
-        entry.fields = *r;
-        entry.hasInstruction = hasInstructionOf(r);
-        if (entry.hasInstruction)
-            entry.instruction = *r->data.inst.ins;
-    }
-
-    static bool sameOperand(const Operand &a, const Operand &b)
-    {
-        return a.type == b.type && a.symbol == b.symbol && a.value == b.value && a.offset == b.offset &&
-               a.relocType == b.relocType;
-    }
-
-    static bool sameData(const OCode &a, const OCode &b)
-    {
-        switch (a.type) {
-        case OC_INST:
-            return a.data.inst.ins == b.data.inst.ins;
-        case OC_SECTION:
-            return a.data.section.name == b.data.section.name && a.data.section.type == b.data.section.type &&
-                   a.data.section.shared == b.data.section.shared &&
-                   a.data.section.overlay == b.data.section.overlay &&
-                   a.data.section.access == b.data.section.access &&
-                   a.data.section.hasAddress == b.data.section.hasAddress &&
-                   a.data.section.address == b.data.section.address;
-        case OC_BRANCH:
-        case OC_BZ:
-        case OC_BNZ:
-        case OC_BC:
-        case OC_BNC:
-        case OC_BOV:
-        case OC_BNOV:
-            if (a.data.branch.type != b.data.branch.type || a.data.branch.form != b.data.branch.form)
-                return false;
-            switch (a.data.branch.type) {
-            case LITERAL_BRANCH:
-                return a.data.branch.target.offset == b.data.branch.target.offset;
-            case SYMBOL_BRANCH:
-                return a.data.branch.target.symbol == b.data.branch.target.symbol;
-            default:
-                return a.data.branch.target.label == b.data.branch.target.label;
-            }
-        case OC_DECL:
-            return a.data.decl.sym == b.data.decl.sym && a.data.decl.idata == b.data.decl.idata;
-        case OC_LABEL:
-            return a.data.label == b.data.label;
-        case OC_BFUNCT:
-        case OC_EFUNCT:
-            return a.data.funct == b.data.funct;
-        case OC_BFILE:
-            return a.data.fileName == b.data.fileName;
-        default:
-            return true;
-        }
-    }
-
-    // The entry is the image of the record as it is now.
-    static bool sameEntry(const Entry &a, const OCode *r)
-    {
-        const OCode &x = a.fields;
-        const OCode &y = *r;
-        const bool hasInstruction = hasInstructionOf(r);
-        if (a.record != r || x.type != y.type || x.seq != y.seq || x.asmLevel != y.asmLevel ||
-            x.pos.line != y.pos.line || x.pos.file != y.pos.file || x.prev != y.prev || x.next != y.next ||
-            !sameData(x, y) || a.hasInstruction != hasInstruction)
-            return false;
-        if (!hasInstruction)
-            return true;
-        const Instruction &ins = *r->data.inst.ins;
-        if (a.instruction.opcode != ins.opcode)
-            return false;
-        for (int i = 0; i < kInstructionOperands; ++i) {
-            if (!sameOperand(a.instruction.operand[i], ins.operand[i]))
-                return false;
-        }
-        return true;
-    }
-
-    // Entries of the records in list order, the first `count_` of the image
-    // held (pool blocks: a large function's image is never copied to grow).
-    PoolArray<Entry> entries_;
-    std::size_t count_ = 0;
-};
 
 } // namespace
 
@@ -217,28 +86,127 @@ int optNextFunction(OptFunction *cursor)
     return optFirstFunction(cursor, cursor->efunct->next);
 }
 
-int optimizeFunction(OCode *bfunct, OCode *efunct)
+namespace {
+
+// Clears what tail merging remembered of each block's walk over its
+// records: the next iteration's passes may change them.
+void forgetMergeRuns(BasicBlock *blocks)
 {
+    for (BasicBlock *block = blocks; block != nullptr; block = block->next) {
+        block->mergeRunFrom = nullptr;
+        block->mergeRunStop = nullptr;
+    }
+}
+
+// The passes that may find that they have nothing to do.
+enum : unsigned {
+    PASS_CHAINING = 0x1,
+    PASS_PEEPHOLES = 0x2,
+    PASS_REMOVAL = 0x4,
+    PASS_TRACKING = 0x8,
+    PASS_STRAIGHTENING = 0x10,
+    PASS_MERGING = 0x20,
+};
+
+// What one iteration over a function passes to the next. Each pass is a
+// function of the records and of the graph a build makes of them (the
+// order of each block's edges aside, which no pass depends on): a pass that
+// found nothing to do finds nothing again in the same records, and a graph
+// that stands for the records is the one a build would make.
+struct IterationCarry {
+    // The graph of the records as they are, or null.
+    BasicBlock *blocks = nullptr;
+    // The passes (PASS_*) that found nothing to do in the records as they
+    // are.
+    unsigned idle = 0;
+};
+
+// One iteration over a function (optimizeFunction). `carry` passes what one
+// iteration knows to the next over the same function (null: nothing is
+// passed).
+int runIteration(OCode *bfunct, OCode *efunct, IterationCarry *carry, bool *modified)
+{
+    *modified = false;
     if (hasInlineAsm(bfunct->data.funct)) {
         makePositionCurrent(bfunct->pos);
         cerror(3001, bfunct->data.funct->name);
         return 0;
     }
+    IterationCarry none;
+    IterationCarry &known = carry != nullptr ? *carry : none;
+    // The graph and the idle passes, up to date with the records: a change
+    // of a record makes every pass worth running again, and the graph no
+    // longer stands (until it is built again) unless the pass kept it up to
+    // date (bank tracking and straightening do: they neither add nor remove
+    // a block's start, and straightening moves the edges with the blocks).
+    BasicBlock *blocks = known.blocks;
+    known.blocks = nullptr;
+    bool stands = blocks != nullptr;
+    unsigned idle = known.idle;
+    auto recordsChanged = [&idle, &stands, modified](bool graphKept, bool chainingKept = false) {
+        idle &= chainingKept ? PASS_CHAINING : 0u;
+        stands = stands && graphKept;
+        *modified = true;
+    };
+    auto runs = [&idle](unsigned pass) { return (idle & pass) == 0; };
+
     int changes = 0;
-    if (isBranchOptimization()) {
-        while (chainBranches(bfunct, efunct) != 0)
+    // Chaining sweeps until a sweep finds nothing: a second call would find
+    // nothing (and count nothing), and so would any later one in these
+    // records.
+    auto chain = [&]() {
+        if (!runs(PASS_CHAINING))
+            return false;
+        const bool chained = chainBranches(bfunct, efunct) != 0;
+        if (chained) {
             ++changes;
+            recordsChanged(false);
+        }
+        idle |= PASS_CHAINING;
+        return chained;
+    };
+    if (isBranchOptimization())
+        chain();
+    if (!stands) {
+        freeBasicBlocks(blocks);
+        blocks = buildBasicBlocks(bfunct, efunct);
+        stands = true;
+    } else {
+        forgetMergeRuns(blocks);
     }
-    BasicBlock *blocks = buildBasicBlocks(bfunct, efunct);
+
     // Whether the records changed since the graph was built: when nothing
     // did, the graph that a build would make anew is this one.
     bool rewritten = false;
-    for (BasicBlock *block = blocks; block != nullptr; block = block->next)
-        rewritten |= peepholeBlock(block) != 0;
-    if (isUnreachableCodeRemoval()) {
-        while (removeUnreachableBlocks(blocks) != 0) {
-            ++changes;
-            rewritten = true;
+    if (runs(PASS_PEEPHOLES)) {
+        for (BasicBlock *block = blocks; block != nullptr; block = block->next)
+            rewritten |= peepholeBlock(block) != 0;
+        if (rewritten)
+            recordsChanged(false);
+        else
+            idle |= PASS_PEEPHOLES;
+    }
+    if (isUnreachableCodeRemoval() && runs(PASS_REMOVAL)) {
+        // Unreachable blocks that hold no record to remove would go from
+        // the graph alone, and the build that follows would make them
+        // again from the same records: the graph stays as it is.
+        const int rounds = rewritten ? -1 : unreachableRoundsWithoutRecords(blocks);
+        if (rounds >= 0) {
+            changes += rounds;
+            if (rounds == 0)
+                idle |= PASS_REMOVAL;
+        } else {
+            // The peepholes rewrote (the graph may not be the one a build
+            // would make now), or records go.
+            int recordsRemoved = 0;
+            int removals = 0;
+            while (removeUnreachableBlocks(blocks, &recordsRemoved) != 0)
+                ++removals;
+            changes += removals;
+            if (removals != 0)
+                rewritten = true;
+            if (recordsRemoved != 0)
+                recordsChanged(false);
         }
     }
 
@@ -246,26 +214,66 @@ int optimizeFunction(OCode *bfunct, OCode *efunct)
     // peepholes leave branches to branches and to the next word. When the
     // first chaining ran and nothing was rewritten since, its last call
     // found nothing to chain in these very records, and so would this one.
-    if (!isBranchOptimization() || rewritten) {
-        while (chainBranches(bfunct, efunct) != 0) {
-            ++changes;
-            rewritten = true;
-        }
-    }
+    if (!isBranchOptimization() || rewritten)
+        rewritten |= chain();
 
     if (rewritten) {
         freeBasicBlocks(blocks);
         blocks = buildBasicBlocks(bfunct, efunct);
+        stands = true;
     }
-    if (getBankingOptLevel() > 0 || isWregTracking())
-        trackBanks(blocks);
-    if (isCodeStraightening())
-        changes += straightenCode(blocks);
-    if (isTailMerging())
-        changes += mergeAllTails(&blocks, bfunct, efunct);
-    if (changes == 0)
-        tailCallToGoto(blocks);
-    freeBasicBlocks(blocks);
+    if ((getBankingOptLevel() > 0 || isWregTracking()) && runs(PASS_TRACKING)) {
+        bool settled = false;
+        clearChainingWatch();
+        if (trackBanks(blocks, &settled) != 0)
+            recordsChanged(true, !chainingMayFindWork());
+        // A run right after this one would find nothing.
+        if (settled)
+            idle |= PASS_TRACKING;
+    }
+    if (isCodeStraightening() && runs(PASS_STRAIGHTENING)) {
+        const int moves = straightenCode(blocks);
+        changes += moves;
+        if (moves != 0)
+            recordsChanged(true);
+        else
+            idle |= PASS_STRAIGHTENING;
+    }
+    // Merging leaves nothing to merge. When it merged from a graph that
+    // stood for the records, it leaves the graph a build would make.
+    if (isTailMerging() && runs(PASS_MERGING)) {
+        const bool stood = stands;
+        clearChainingWatch();
+        const int merges = mergeAllTails(&blocks, bfunct, efunct);
+        changes += merges;
+        if (merges != 0)
+            recordsChanged(false, !chainingMayFindWork());
+        if (stood) {
+            stands = true;
+            idle |= PASS_MERGING;
+        }
+    }
+    if (changes == 0) {
+        if (tailCallToGoto(blocks) != 0)
+            recordsChanged(false);
+    }
+    if (stands && carry != nullptr) {
+        known.blocks = blocks;
+    } else {
+        freeBasicBlocks(blocks);
+    }
+    known.idle = idle;
+    return changes;
+}
+
+} // namespace
+
+int optimizeFunction(OCode *bfunct, OCode *efunct, bool *modified)
+{
+    bool changedRecords = false;
+    const int changes = runIteration(bfunct, efunct, nullptr, &changedRecords);
+    if (modified != nullptr)
+        *modified = changedRecords;
     return changes;
 }
 
@@ -276,21 +284,21 @@ OCode *optimizeOCode(OCode *head)
     if (isOptimizerEnabled()) {
         renumberOCode(head);
         OptFunction function;
-        FunctionImage image;
         for (int found = optFirstFunction(&function, head); found == 0; found = optNextFunction(&function)) {
+            IterationCarry carry;
             for (int iteration = 0; iteration < kMaxIterations; ++iteration) {
-                if (optimizeFunction(function.bfunct, function.efunct) == 0)
+                bool modified = false;
+                if (runIteration(function.bfunct, function.efunct, &carry, &modified) == 0)
                     break;
                 renumberFunction(function.bfunct, function.efunct);
-                // A pass may count a change that changed nothing (an
-                // unreachable block holding no instruction is "removed" every
-                // time). An iteration that left the function as it found it
-                // would do so up to the limit: the rest are skipped, with the
-                // same result.
-                const bool unchanged = image.retake(function.bfunct, function.efunct);
-                if (iteration > 0 && unchanged)
+                // A pass may count a change that changed no record. An
+                // iteration that left the function as it found it would do
+                // so up to the limit: the rest are skipped, with the same
+                // result.
+                if (iteration > 0 && !modified)
                     break;
             }
+            freeBasicBlocks(carry.blocks);
         }
     }
     resolveBranches(head);

@@ -126,6 +126,9 @@ struct BasicBlock {
     TailMergeGroup *mergeGroup;
     OCode *mergeRunFrom;
     OCode *mergeRunStop;
+    // Unreachable-code removal's count of the edges that reach the block
+    // (-1: it would go); meaningless outside that pass.
+    int32_t reachingEdges;
 };
 
 // Block and edge records, zero-filled, from pools that serve a freed record
@@ -175,18 +178,41 @@ struct OptFunction {
 // found, -1 when there is none.
 int optFirstFunction(OptFunction *cursor, OCode *head);
 int optNextFunction(OptFunction *cursor);
-// One iteration over a function; the number of changes made.
-int optimizeFunction(OCode *bfunct, OCode *efunct);
+// One iteration over a function; the number of changes made. *modified,
+// when given, tells whether a pass changed a record (a pass may count a
+// change that changes none: an unreachable block that holds no instruction
+// is "removed" every time).
+int optimizeFunction(OCode *bfunct, OCode *efunct, bool *modified = nullptr);
 
 // Each returns 1 when it changed something.
+// Chaining sweeps over the branches until a sweep changes nothing, so a
+// second call right after one finds nothing to chain.
 int chainBranches(OCode *bfunct, OCode *efunct);
+// Whether the changes that bank tracking and tail merging make can give
+// chaining work where it found none. The watch is cleared; the passes tell
+// it of each record they removed (by the record now after the place) and
+// of each branch they sent to a new label; it marks the change when a
+// branch may now reach a branch at its target or the next word (the rules
+// chaining applies), which it judges from the records around the place.
+void clearChainingWatch();
+void noteRemovedBefore(const OCode *next);
+void noteRetargeted(const OCode *branch);
+bool chainingMayFindWork();
 // Never reports a change to the iteration's count; returns the rewrites it
 // made, by which the driver knows whether the block graph still stands.
 int peepholeBlock(BasicBlock *block);
-int removeUnreachableBlocks(BasicBlock *blocks);
-// Takes the block out of the graph and frees it; its instructions go.
-void removeBlock(BasicBlock *block);
-void tailCallToGoto(BasicBlock *block);
+// Adds the records it removed to *recordsRemoved when that is given.
+int removeUnreachableBlocks(BasicBlock *blocks, int *recordsRemoved = nullptr);
+// How many calls of removeUnreachableBlocks in a row would remove a block
+// before one removes none, when those calls would remove no record (the
+// blocks hold no instruction but those of inline assembly); -1 when they
+// would remove a record. Changes nothing.
+int unreachableRoundsWithoutRecords(BasicBlock *blocks);
+// Takes the block out of the graph and frees it; its instructions go (not
+// those of inline assembly). Returns the number of records removed.
+int removeBlock(BasicBlock *block);
+// Returns the number of calls it rewrote.
+int tailCallToGoto(BasicBlock *block);
 
 // ---- Bank and WREG tracking (step 10 of an iteration) -------------------
 
@@ -195,8 +221,13 @@ void tailCallToGoto(BasicBlock *block);
 // again until nothing flows. It drops a MOVLB of the bank already selected
 // (banking level 1 and 2), a MOVLW of the value W holds (with WREG tracking)
 // and shortens a MOVFF to or from WREG whose other operand lies in the
-// selected bank into a banked MOVF or MOVWF.
-void trackBanks(BasicBlock *blocks);
+// selected bank into a banked MOVF or MOVWF. Returns the number of records
+// it removed or rewrote. *settled, when given, tells that a run over the
+// records it left would find nothing: every MOVLB it dropped left the state
+// as it was (the walks of such a run meet the same states without the
+// dropped records, and the redundant records they meet are those this run
+// had to keep), and the states settled within the bound on the sweeps.
+int trackBanks(BasicBlock *blocks, bool *settled = nullptr);
 // Walks the block from its entry states; 1 when the known bits of an exit
 // state changed.
 int trackBlock(BasicBlock *block);

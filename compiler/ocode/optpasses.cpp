@@ -223,8 +223,9 @@ int chainRecord(OCode *p, bool *removed, RealInstructionFinder &finder)
     // Records of inline assembly stay as written.
     if (p->asmLevel != 0 || !isBranchPseudoInst(p))
         return 0;
+    // Where p goes stays the same unless rule 2 removes p.
+    OCode *q = takenInstruction(p, finder);
     if (isConditionalBranchPseudoInst(p)) {
-        OCode *q = takenInstruction(p, finder);
         if (q != nullptr && q->type == p->type && q != p && takenInstruction(q, finder) != q) {
             p->data.branch = q->data.branch;
             return 1;
@@ -235,7 +236,6 @@ int chainRecord(OCode *p, bool *removed, RealInstructionFinder &finder)
         *removed = went > 0;
         return went > 0 ? 1 : 0;
     }
-    OCode *q = takenInstruction(p, finder);
     if (q != nullptr && q->type == OC_BRANCH && q != p && takenInstruction(q, finder) != q) {
         p->data.branch = q->data.branch;
         return 1;
@@ -320,6 +320,72 @@ int rewritePushPop(BasicBlock *block, OCode *s)
 
 } // namespace
 
+namespace {
+
+// A change since the watch was cleared may have given chaining work.
+bool sChainingMayFindWork = false;
+
+// The branch pseudo-instruction reaches its target before any program word:
+// the target follows it with nothing but records of no words between (the
+// rule of a branch to the next word). Walks forward only, without the
+// records' numbers (a merge inserts labels before renumbering).
+bool reachesTargetAtNextWord(const OCode *branch)
+{
+    const OCode *target = sGetBranchTarget(const_cast<OCode *>(branch));
+    for (const OCode *r = branch->next; r != nullptr; r = r->next) {
+        if (r == target)
+            return true;
+        if (isRealInstruction(r) || r->type == OC_EFUNCT)
+            return false;
+    }
+    return false;
+}
+
+} // namespace
+
+void clearChainingWatch()
+{
+    sChainingMayFindWork = false;
+}
+
+bool chainingMayFindWork()
+{
+    return sChainingMayFindWork;
+}
+
+void noteRemovedBefore(const OCode *next)
+{
+    if (sChainingMayFindWork)
+        return;
+    // A branch whose target's first instruction was the removed one now
+    // finds the one after the place: no rule applies to it unless that is a
+    // branch, and only a branch whose target lies in the run of records
+    // without words before the place can have had it so (a label there).
+    const OCode *q = sGetRealInstruction(const_cast<OCode *>(next));
+    bool labelBefore = false;
+    const OCode *before = next->prev;
+    while (before != nullptr && before->type != OC_BFUNCT && !isRealInstruction(before)) {
+        labelBefore = labelBefore || before->type == OC_LABEL;
+        before = before->prev;
+    }
+    if (labelBefore && q != nullptr && isBranchPseudoInst(q)) {
+        sChainingMayFindWork = true;
+        return;
+    }
+    // The instruction before the place may now branch to the next word.
+    if (before != nullptr && before->type == OC_BRANCH && reachesTargetAtNextWord(before))
+        sChainingMayFindWork = true;
+}
+
+void noteRetargeted(const OCode *branch)
+{
+    if (sChainingMayFindWork)
+        return;
+    const OCode *q = sGetRealInstruction(sGetBranchTarget(const_cast<OCode *>(branch)));
+    if ((q != nullptr && isBranchPseudoInst(q)) || (branch->type == OC_BRANCH && reachesTargetAtNextWord(branch)))
+        sChainingMayFindWork = true;
+}
+
 int chainBranches(OCode *bfunct, OCode *efunct)
 {
     // Only the branch pseudo-instructions outside inline assembly take part,
@@ -384,13 +450,16 @@ int peepholeBlock(BasicBlock *block)
     }
 }
 
-void removeBlock(BasicBlock *block)
+int removeBlock(BasicBlock *block)
 {
+    int removed = 0;
     for (OCode *oc = block->bblock;;) {
         OCode *next = oc->next;
         const bool last = oc == block->eblock;
-        if (isRealInstruction(oc))
+        if (isRealInstruction(oc) && oc->asmLevel == 0) {
             removeRecord(oc);
+            ++removed;
+        }
         if (last)
             break;
         oc = next;
@@ -427,15 +496,18 @@ void removeBlock(BasicBlock *block)
         freeBlockEdge(edge);
     }
     freeBasicBlockRecord(block);
+    return removed;
 }
 
-int removeUnreachableBlocks(BasicBlock *blocks)
+int removeUnreachableBlocks(BasicBlock *blocks, int *recordsRemoved)
 {
     int removed = 0;
     for (BasicBlock *block = blocks; block != nullptr;) {
         BasicBlock *next = block->next;
         if (block->pred == nullptr && block->keep == 0) {
-            removeBlock(block);
+            const int records = removeBlock(block);
+            if (recordsRemoved != nullptr)
+                *recordsRemoved += records;
             removed = 1;
         }
         block = next;
@@ -443,8 +515,53 @@ int removeUnreachableBlocks(BasicBlock *blocks)
     return removed;
 }
 
-void tailCallToGoto(BasicBlock *block)
+int unreachableRoundsWithoutRecords(BasicBlock *blocks)
 {
+    const BasicBlock *unreached = blocks;
+    while (unreached != nullptr && (unreached->pred != nullptr || unreached->keep != 0))
+        unreached = unreached->next;
+    if (unreached == nullptr)
+        return 0;
+    for (BasicBlock *block = blocks; block != nullptr; block = block->next) {
+        int32_t edges = 0;
+        for (const BlockEdge *e = block->pred; e != nullptr; e = e->next)
+            ++edges;
+        block->reachingEdges = edges;
+    }
+    // As removeUnreachableBlocks goes: in the order of the blocks, each
+    // removal taking its edges out of the lists of the blocks it reaches,
+    // so that a later block may go in the same call, an earlier one in the
+    // next.
+    int rounds = 0;
+    for (;;) {
+        bool removed = false;
+        for (BasicBlock *block = blocks; block != nullptr; block = block->next) {
+            if (block->reachingEdges != 0 || block->keep != 0)
+                continue;
+            for (const OCode *oc = block->bblock;; oc = oc->next) {
+                if (isRealInstruction(oc) && oc->asmLevel == 0)
+                    return -1;
+                if (oc == block->eblock)
+                    break;
+            }
+            block->reachingEdges = -1;
+            removed = true;
+            for (const BlockEdge *e = block->succ; e != nullptr; e = e->next) {
+                if (e->node != block) {
+                    TQ_ASSERT(e->node->reachingEdges > 0);
+                    --e->node->reachingEdges;
+                }
+            }
+        }
+        if (!removed)
+            return rounds;
+        ++rounds;
+    }
+}
+
+int tailCallToGoto(BasicBlock *block)
+{
+    int rewrites = 0;
     for (OCode *oc = block->bblock;; oc = oc->next) {
         TQ_ASSERT(oc);
         // The CALL, its WORD2 and the RETURN must lie in this block: were
@@ -466,8 +583,10 @@ void tailCallToGoto(BasicBlock *block)
             if (ret == block->eblock)
                 block->eblock = oc->next;
             removeRecord(ret);
+            ++rewrites;
         }
         if (oc == block->eblock)
             break;
     }
+    return rewrites;
 }

@@ -173,11 +173,13 @@ MergeOutcome mergePair(BasicBlock *block, BasicBlock *block2, MergeDone *done)
             removeRecord(oc);
         oc = next;
     }
+    noteRemovedBefore(donor->eblock);
     OCode *label = ocInsertLabelBefore(s);
     OCode *ocb = donor->eblock;
     TQ_ASSERT(isBranchPseudoInst (ocb));
     ocb->data.branch.type = LABEL_BRANCH;
     ocb->data.branch.target.label = label;
+    noteRetargeted(ocb);
     done->label = label;
     return MergeOutcome::Merged;
 }

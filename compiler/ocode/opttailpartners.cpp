@@ -289,7 +289,16 @@ void PartnerIndex::index(BasicBlock *blocks, MergeOrder gap)
                     changed(e->node);
             }
         }
-        std::sort(batch_.begin(), batch_.end());
+        // In ascending order: the k-th block's order is k times the gap, so
+        // the members fall in place by it (each is in the batch once).
+        batchPlaces_.assign(static_cast<std::size_t>(order / gap), nullptr);
+        for (const auto &entry : batch_)
+            batchPlaces_[static_cast<std::size_t>(entry.first / gap - 1)] = entry.second;
+        batch_.clear();
+        for (BasicBlock *block : batchPlaces_) {
+            if (block != nullptr)
+                batch_.push_back({block->mergeOrder, block});
+        }
         batching_ = false;
     } catch (const std::bad_alloc &) {
         raiseOutOfMemory();
@@ -451,6 +460,17 @@ void PartnerIndex::changed(BasicBlock *block)
     try {
         TailMergeMember &m = member(block);
         unregisterWants(m);
+        if (m.group != nullptr && !m.group->large && hasSingleSuccessor(block) &&
+            block->succ->node->mergeGroup == m.group) {
+            // It stays in its small group, in its place (its order is the
+            // same): leaving and joining again would tell the members
+            // before it twice of the same change.
+            m.kind = SearchKind::Plain;
+            m.fixedNext = false;
+            markDirty(m, true);
+            tellEarlier(*m.group, m);
+            return;
+        }
         leave(m);
         join(m);
         markDirty(m, true);

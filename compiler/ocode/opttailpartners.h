@@ -130,6 +130,8 @@ private:
     // The members waiting for a search: those that index() found, sorted
     // (batch_, taken from batchAt_ on), and those marked since (dirty_).
     std::vector<std::pair<MergeOrder, BasicBlock *>> batch_;
+    // The batch's members by the places of their blocks, while it is sorted.
+    std::vector<BasicBlock *> batchPlaces_;
     std::size_t batchAt_ = 0;
     bool batching_ = false;
     std::priority_queue<std::pair<MergeOrder, BasicBlock *>, std::vector<std::pair<MergeOrder, BasicBlock *>>,

@@ -12,6 +12,7 @@
 // stays inside its block.
 #include "optdalvo.h"
 
+#include <array>
 #include <cstring>
 
 #include "gensettings.h"
@@ -25,6 +26,17 @@
 #include "type.h"
 
 namespace {
+
+// The records trackBanks removed or rewrote since it began, and whether one
+// of the MOVLBs it dropped told more than the state held before it (then a
+// run over the records it left may find more to drop).
+int sRewrites = 0;
+bool sDropChangedState = false;
+
+bool sameBankState(const BankState &a, const BankState &b)
+{
+    return a.flags == b.flags && a.symbol == b.symbol && a.section == b.section && a.bank == b.bank;
+}
 
 constexpr uint32_t kBankBits = BANK_SYMBOL_KNOWN | BANK_SECTION_KNOWN | BANK_NUMBER_KNOWN;
 
@@ -43,15 +55,70 @@ bool isLiteral(const Operand &op, int32_t value)
     return op.type == LITERAL_OP && op.value == value;
 }
 
-// The operand may name W: the optimizer's WREG, or any symbol of that name
-// (a register not declared yet included). Only used where naming W too
-// often is safe.
-bool mayNameWreg(const Operand &op)
+// The operand may name W: the optimizer's WREG (`wreg`), or any symbol of
+// that name (a register not declared yet included). Only used where naming
+// W too often is safe.
+bool mayNameWreg(const Operand &op, const SymtblEntry *wreg)
 {
     if (op.type != SYMBOL_OP || op.symbol == nullptr)
         return false;
-    return op.symbol == getOptRegisters().wreg || (op.symbol->name != nullptr && op.symbol->name[0] == 'W' &&
-                                                    std::strcmp(op.symbol->name, "WREG") == 0);
+    return op.symbol == wreg ||
+           (op.symbol->name != nullptr && op.symbol->name[0] == 'W' && std::strcmp(op.symbol->name, "WREG") == 0);
+}
+
+// How an opcode may change W (changesWreg), looked up once per instruction
+// by the tracking's walk.
+enum : uint8_t {
+    W_KEEPS,            // never
+    W_UNLESS_ZERO,      // W op literal: unless the literal is 0
+    W_UNLESS_255,       // ANDLW: unless the literal is 255
+    W_ALWAYS,
+    W_FILE_OR_DEST,     // f op W: when f may be W or the result goes to W
+    W_FILE,             // f changed: when f may be W
+    W_SECOND_WORD,      // the second word of MOVFF naming W
+};
+
+constexpr std::array<uint8_t, 256> makeWregEffects()
+{
+    std::array<uint8_t, 256> effects{};
+    for (const uint8_t op : {ADDLW, IORLW, XORLW})
+        effects[op] = W_UNLESS_ZERO;
+    effects[ANDLW] = W_UNLESS_255;
+    // literal - W changes W for every literal, 0 included.
+    for (const uint8_t op : {SUBLW, DAW, MOVLW, RETLW})
+        effects[op] = W_ALWAYS;
+    for (const uint8_t op : {ADDWF, ADDWFC, ANDWF, COMF, DCFSNZ, DECF, DECFSZ, INCF, INCFSZ, INFSNZ, IORWF, MOVF, RLCF,
+                             RLNCF, RRCF, RRNCF, SUBFWB, SUBWF, SUBWFB, SWAPF, XORWF})
+        effects[op] = W_FILE_OR_DEST;
+    for (const uint8_t op : {BCF, BSF, BTG, CLRF, NEGF, SETF})
+        effects[op] = W_FILE;
+    effects[WORD2] = W_SECOND_WORD;
+    return effects;
+}
+
+constexpr std::array<uint8_t, 256> kWregEffects = makeWregEffects();
+
+// changesWreg of an instruction, with the optimizer's WREG given.
+bool changesW(const Instruction *ins, const SymtblEntry *wreg)
+{
+    const Operand &op0 = ins->operand[0];
+    switch (kWregEffects[ins->opcode]) {
+    case W_UNLESS_ZERO:
+        // A symbolic literal (low(a)) may be anything.
+        return !isLiteral(op0, 0);
+    case W_UNLESS_255:
+        return !isLiteral(op0, 255);
+    case W_ALWAYS:
+        return true;
+    case W_FILE_OR_DEST:
+        return mayNameWreg(op0, wreg) || isLiteral(ins->operand[1], 0);
+    case W_FILE:
+        return mayNameWreg(op0, wreg);
+    case W_SECOND_WORD:
+        return mayNameWreg(op0, wreg) && op0.relocType == RELOCT_FF2;
+    default:
+        return false;
+    }
 }
 
 // The operand names BSR: an instruction other than MOVLB that may write it
@@ -64,10 +131,9 @@ bool namesBsr(const Operand &op)
            op.symbol->name[0] == 'B' && std::strcmp(op.symbol->name, "BSR") == 0;
 }
 
-// The operand is WREG itself (the optimizer's register, offset 0).
-bool isWreg(const Operand &op)
+// The operand is WREG itself (the optimizer's register `wreg`, offset 0).
+bool isWreg(const Operand &op, const SymtblEntry *wreg)
 {
-    const SymtblEntry *wreg = getOptRegisters().wreg;
     return wreg != nullptr && op.type == SYMBOL_OP && op.symbol == wreg && op.offset == 0;
 }
 
@@ -110,14 +176,18 @@ OCode *dropRedundant(BasicBlock *block, OCode *s, OCode *after)
     }
     if (s->asmLevel != 0 || isSkipInst(sGetPrevRealInstruction(s)) != 0)
         return after;
+    ++sRewrites;
+    const OCode *next = s->next;
     if (s == block->bblock)
         block->bblock = s->next;
     if (s == block->eblock) {
         block->eblock = s->prev;
         removeRecord(s);
+        noteRemovedBefore(next);
         return nullptr;
     }
     removeRecord(s);
+    noteRemovedBefore(next);
     return after;
 }
 
@@ -125,7 +195,7 @@ OCode *dropRedundant(BasicBlock *block, OCode *s, OCode *after)
 // becomes a banked MOVF or MOVWF and its second word goes. Only when both
 // words lie in the block: a skip before the MOVFF starts a block at its
 // second word. 1 when s was rewritten.
-int shortenMovff(BasicBlock *block, OCode *s, const BankState &bank, WregState &wreg)
+int shortenMovff(BasicBlock *block, OCode *s, const BankState &bank, WregState &wreg, const SymtblEntry *wregSymbol)
 {
     if (s == block->eblock || !isInst(s->next, WORD2))
         return 0;
@@ -135,18 +205,21 @@ int shortenMovff(BasicBlock *block, OCode *s, const BankState &bank, WregState &
     const Operand &src = operand(s, 0);
     const Operand &dst = operand(word2, 0);
     Instruction *shorter = nullptr;
-    if (isWreg(dst) && src.type == SYMBOL_OP && isBankSelected(src.symbol, bank) != 0) {
+    if (isWreg(dst, wregSymbol) && src.type == SYMBOL_OP && isBankSelected(src.symbol, bank) != 0) {
         shorter = instFileOp(MOVF, src.symbol, src.offset, 0, 1);
         wreg = WregState();
-    } else if (isWreg(src) && dst.type == SYMBOL_OP && isBankSelected(dst.symbol, bank) != 0) {
+    } else if (isWreg(src, wregSymbol) && dst.type == SYMBOL_OP && isBankSelected(dst.symbol, bank) != 0) {
         shorter = instMovwf(dst.symbol, dst.offset, 1);
     } else {
         return 0;
     }
     if (word2 == block->eblock)
         block->eblock = s;
+    const OCode *next = word2->next;
     removeRecord(word2);
+    noteRemovedBefore(next);
     replaceInstruction(s, shorter);
+    ++sRewrites;
     return 1;
 }
 
@@ -187,57 +260,7 @@ int changesWreg(const OCode *record)
 {
     if (record == nullptr || record->type != OC_INST)
         return 0;
-    const Instruction *ins = record->data.inst.ins;
-    const Operand &op0 = ins->operand[0];
-    switch (ins->opcode) {
-    // W op literal: W stays only for the literal that leaves every bit as it
-    // is; a symbolic literal (low(a)) may be anything.
-    case ADDLW:
-    case IORLW:
-    case XORLW:
-        return isLiteral(op0, 0) ? 0 : 1;
-    case ANDLW:
-        return isLiteral(op0, 255) ? 0 : 1;
-    // literal - W changes W for every literal, 0 included.
-    case SUBLW:
-    case DAW:
-    case MOVLW:
-    case RETLW:
-        return 1;
-    case ADDWF:
-    case ADDWFC:
-    case ANDWF:
-    case COMF:
-    case DCFSNZ:
-    case DECF:
-    case DECFSZ:
-    case INCF:
-    case INCFSZ:
-    case INFSNZ:
-    case IORWF:
-    case MOVF:
-    case RLCF:
-    case RLNCF:
-    case RRCF:
-    case RRNCF:
-    case SUBFWB:
-    case SUBWF:
-    case SUBWFB:
-    case SWAPF:
-    case XORWF:
-        return mayNameWreg(op0) || isLiteral(ins->operand[1], 0) ? 1 : 0;
-    case BCF:
-    case BSF:
-    case BTG:
-    case CLRF:
-    case NEGF:
-    case SETF:
-        return mayNameWreg(op0) ? 1 : 0;
-    case WORD2:
-        return mayNameWreg(op0) && op0.relocType == RELOCT_FF2 ? 1 : 0;
-    default:
-        return 0;
-    }
+    return changesW(record->data.inst.ins, getOptRegisters().wreg) ? 1 : 0;
 }
 
 int trackBlock(BasicBlock *block)
@@ -247,6 +270,7 @@ int trackBlock(BasicBlock *block)
     WregState wreg = block->wregIn;
     const int level = getBankingOptLevel();
     const bool wregTracking = isWregTracking() != 0;
+    const SymtblEntry *wregSymbol = getOptRegisters().wreg;
     for (OCode *s = block->bblock; s != nullptr;) {
         OCode *after = s == block->eblock ? nullptr : s->next;
         if (s->type != OC_INST) {
@@ -260,11 +284,12 @@ int trackBlock(BasicBlock *block)
         }
         if (opcode != MOVLB && namesBsr(operand(s, 0)))
             bank = BankState();
-        if (opcode == MOVFF && shortenMovff(block, s, bank, wreg) != 0) {
+        if (opcode == MOVFF && shortenMovff(block, s, bank, wreg, wregSymbol) != 0) {
             s = s == block->eblock ? nullptr : s->next;
             continue;
         }
         if (opcode == MOVLB) {
+            const BankState before = bank;
             const Operand &k = operand(s, 0);
             const bool symbolic = k.type == SYMBOL_OP;
             const int known = symbolic ? isBankSelected(k.symbol, bank) : isBankLiteralSelected(k.value, bank);
@@ -279,10 +304,17 @@ int trackBlock(BasicBlock *block)
                 bank.flags |= BANK_NUMBER_KNOWN;
                 bank.bank = k.value;
             }
-            s = known != 0 && level > 0 ? dropRedundant(block, s, after) : after;
+            if (known != 0 && level > 0) {
+                const int rewrites = sRewrites;
+                s = dropRedundant(block, s, after);
+                if (sRewrites != rewrites && !sameBankState(before, bank))
+                    sDropChangedState = true;
+            } else {
+                s = after;
+            }
             continue;
         }
-        if (wregTracking && changesWreg(s) != 0) {
+        if (wregTracking && changesW(s->data.inst.ins, wregSymbol)) {
             const Operand &k = operand(s, 0);
             if (opcode == MOVLW && k.type == LITERAL_OP) {
                 if ((wreg.flags & WREG_VALUE_KNOWN) != 0 && wreg.value == k.value) {
@@ -331,8 +363,12 @@ int propagateBankState(BasicBlock *block)
     return changed;
 }
 
-void trackBanks(BasicBlock *blocks)
+int trackBanks(BasicBlock *blocks, bool *settled)
 {
+    sRewrites = 0;
+    sDropChangedState = false;
+    if (settled != nullptr)
+        *settled = false;
     int count = 0;
     for (BasicBlock *block = blocks; block != nullptr; block = block->next, ++count) {
         block->bankIn = BankState();
@@ -354,7 +390,11 @@ void trackBanks(BasicBlock *blocks)
             if ((block->visited & 1) == 0 && trackBlock(block) != 0 && flow)
                 propagated |= propagateBankState(block);
         }
-        if (propagated == 0)
-            return;
+        if (propagated == 0) {
+            if (settled != nullptr)
+                *settled = !sDropChangedState;
+            return sRewrites;
+        }
     }
+    return sRewrites;
 }

@@ -123,7 +123,7 @@ protected:
 
     // Tail merging as the optimizer runs it: every merge in one call, the
     // graph kept up to date across them. The graph it leaves is the one a
-    // new build makes.
+    // new build makes, and merging again on it merges nothing.
     Lines mergedAtOnce(const Lines &text, int *merges = nullptr)
     {
         OCode *f = prepared(text);
@@ -131,6 +131,9 @@ protected:
         const int made = mergeAllTails(&blocks, f, efunctOf(f));
         BasicBlock *rebuilt = buildBasicBlocks(f, efunctOf(f));
         EXPECT_EQ(shape(blocks, f), shape(rebuilt, f)) << ListBuilder::show(ListBuilder::lines(f, true));
+        // Nothing is left to merge, in the graph it left or in one built
+        // anew (the next iteration skips merging when nothing changed).
+        EXPECT_EQ(mergeAllTails(&rebuilt, f, efunctOf(f)), 0) << ListBuilder::show(ListBuilder::lines(f, true));
         freeBasicBlocks(rebuilt);
         freeBasicBlocks(blocks);
         if (merges != nullptr)

@@ -295,6 +295,75 @@ TEST_F(TrackingTest, ExitStatesAndPropagation)
     freeBasicBlocks(blocks);
 }
 
+// A run that says it settled leaves nothing for a run right after it (the
+// optimizer then skips the tracking in its next iteration): functions made
+// at random of bank selections by variable, section and number, literal
+// loads, moves through WREG, calls and branches between labels. A run that
+// dropped a MOVLB telling more than the state held may leave more.
+TEST_F(TrackingTest, ASettledRunLeavesNothingForTheNext)
+{
+    placeVariables();
+    const std::vector<Lines> runs = {
+        {"movlb high( x )"}, {"movlb high( y )"}, {"movlb high( s )"}, {"movlb high( b3 )"}, {"movlb high( c3 )"},
+        {"movlb high( b4 )"}, {"movlb 3"}, {"movlb 4"}, {"movlb 0x103"}, {"clrf x, 1"}, {"incf b3, 1, 1"},
+        {"movlw 1"}, {"movlw 2"}, {"movff x", "word2 WREG"}, {"movff WREG", "word2 c3"}, {"call g, 0", "word2 g"},
+        {"movwf BSR, 0"}, {"btfsc x, 0, 1"},
+    };
+    const char *labels[] = {"A", "B", "C", "D"};
+    int settledChanges = 0;
+    int unsettled = 0;
+    for (unsigned seed = 1; seed <= 800; ++seed) {
+        unsigned state = seed;
+        auto next = [&state](unsigned n) {
+            state = state * 1103515245u + 12345u;
+            return (state >> 16) % n;
+        };
+        Lines input;
+        bool placed[4] = {false, false, false, false};
+        for (unsigned b = 2 + next(12); b > 0; --b) {
+            const unsigned label = next(4);
+            if (!placed[label] && next(2) == 0) {
+                input.push_back(std::string("OC_LABEL: ") + labels[label]);
+                placed[label] = true;
+            }
+            for (unsigned k = 1 + next(5); k > 0; --k) {
+                const Lines &run = runs[next(static_cast<unsigned>(runs.size()))];
+                input.insert(input.end(), run.begin(), run.end());
+            }
+            if (next(3) == 0)
+                input.push_back(std::string(next(2) == 0 ? "OC_BZ " : "OC_BRANCH ") + labels[next(4)]);
+        }
+        for (unsigned label = 0; label < 4; ++label) {
+            if (!placed[label])
+                input.push_back(std::string("OC_LABEL: ") + labels[label]);
+        }
+        input.push_back("return 0");
+        restart();
+        setBankingOptLevel(1 + static_cast<int>(seed % 2));
+        OCode *f = function(input);
+        renumberOCode(ocListHead());
+        OCode *efunct = f;
+        while (efunct->type != OC_EFUNCT)
+            efunct = efunct->next;
+        BasicBlock *blocks = buildBasicBlocks(f, efunct);
+        bool settled = false;
+        const int made = trackBanks(blocks, &settled);
+        const Lines after = ListBuilder::lines(f);
+        if (settled) {
+            bool again = false;
+            EXPECT_EQ(trackBanks(blocks, &again), 0) << "seed " << seed << "\n" << ListBuilder::show(input);
+            EXPECT_TRUE(again);
+            EXPECT_EQ(ListBuilder::lines(f), after) << "seed " << seed;
+            settledChanges += made != 0 ? 1 : 0;
+        } else {
+            ++unsettled;
+        }
+        freeBasicBlocks(blocks);
+    }
+    EXPECT_GT(settledChanges, 200);
+    EXPECT_GT(unsettled, 20);
+}
+
 TEST_F(TrackingTest, BankSelection)
 {
     placeVariables();
