@@ -92,6 +92,11 @@ struct SymtblEntry {
     char *sectionName;          // the section that holds the variable
     uint32_t bank;              // the data-memory bank of the variable
     IData *idata;               // first initial-value item, or null
+    // The type records the translation's reads of the variable share: the
+    // type a read sees and the pointer type of its address (null until the
+    // first read; see translateVariable).
+    Type *readType;
+    Type *readAddressType;
 
     // Labels.
     uint32_t labelFlags;        // LABEL_DEFINED

@@ -1,6 +1,7 @@
 #include "type.h"
 
 #include <cstring>
+#include <new>
 #include <vector>
 
 #include "lifepool.h"
@@ -20,6 +21,10 @@ LifePool<TypeParam> sParams;
 LifePool<TagEnumerator> sEnumerators;
 TextPool sMemberNames;
 Type *sPredefined[PREDEF_COUNT];
+// The records shareType hands out, one per distinct content; few in a unit
+// (the basic types in their memories and qualifiers).
+std::vector<Type *> sShared;
+constexpr std::size_t kSharedLimit = 256;
 
 bool hasName(const char *name)
 {
@@ -243,6 +248,37 @@ Type *copyType(const Type *type)
     return head;
 }
 
+int typeChainEquals(const Type *copy, const Type *source)
+{
+    for (; copy != nullptr && source != nullptr; copy = copy->next, source = source->next) {
+        Type a = *copy;
+        Type b = *source;
+        a.next = b.next = nullptr;
+        if (std::memcmp(&a, &b, sizeof(Type)) != 0)
+            return 0;
+    }
+    return copy == source ? 1 : 0;
+}
+
+Type *shareType(const Type *type)
+{
+    if (type == nullptr || type->next != nullptr)
+        return copyType(type);
+    for (Type *shared : sShared) {
+        if (std::memcmp(shared, type, sizeof(Type)) == 0)
+            return shared;
+    }
+    Type *copy = copyType(type);
+    if (sShared.size() < kSharedLimit) {
+        try {
+            sShared.push_back(copy);
+        } catch (const std::bad_alloc &) {
+            raiseOutOfMemory();
+        }
+    }
+    return copy;
+}
+
 Type *newPointerType(Type *target)
 {
     Type *pointer = newType();
@@ -455,6 +491,7 @@ void releaseTypes()
 {
     for (Type *&type : sPredefined)
         type = nullptr;
+    sShared.clear();
     sTypes.release();
     sLayouts.clear();
     sMembers.clear();
