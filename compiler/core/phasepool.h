@@ -375,14 +375,18 @@ private:
 // Zero-filled records of type T that are made and freed one by one in great
 // numbers (the output-code list's records and instructions): a record freed
 // goes on a free list and serves the next one made, so neither takes a call
-// of the allocator. The chunks go when the program ends. Under
-// AddressSanitizer a record on the free list is poisoned.
+// of the allocator. The chunks go when the program ends, or once every
+// record of one is disposed of (when its owner consumes the records one by
+// one and makes no more: the object writer, the output-code list). Under
+// AddressSanitizer a record on the free list or disposed of is poisoned.
 template <class T, std::size_t PerChunk = recordsPerPoolBlock<T>()>
 class RecyclePool {
     static_assert(std::is_trivially_destructible<T>::value, "pool records are never destroyed one by one");
 
 public:
-    RecyclePool() = default;
+    // A record disposed of is made again only through make(), which fills
+    // it: the pool spares its zero-filling.
+    RecyclePool() { chunks_.setZeroDisposed(false); }
     RecyclePool(const RecyclePool &) = delete;
     RecyclePool &operator=(const RecyclePool &) = delete;
     ~RecyclePool() { chunks_.release(); }
@@ -415,8 +419,28 @@ public:
         chunks_.giveBack(slot, false);
     }
 
+    // Disposes of a record made here (null is ignored), and first of every
+    // record on the free list: a chunk goes back to the pool blocks once
+    // none of its records lives, so memory that the owner consumed serves
+    // others at once. A record disposed of serves a later make.
+    void dispose(T *record)
+    {
+        while (free_ != nullptr) {
+            Slot *slot = free_;
+            TQ_POOL_UNPOISON(slot, sizeof(Slot));
+            free_ = slot->next;
+            chunks_.adopt();
+            chunks_.dispose(slot);
+        }
+        if (record != nullptr)
+            chunks_.dispose(reinterpret_cast<Slot *>(record));
+    }
+
     // Records made and not freed.
     std::size_t live() const { return chunks_.live(); }
+
+    // Chunks held now (for the tests).
+    std::size_t chunkCount() const { return chunks_.chunkCount(); }
 
 private:
     union Slot {

@@ -226,10 +226,14 @@ void emitOCodeList(OCode *head)
     try {
         Listing listing;
         const bool listed = getSourceListing() != 0;
-        for (OCode *record = head; record != nullptr; record = record->next) {
+        for (OCode *record = head; record != nullptr;) {
+            OCode *next = record->next;
             if (listed)
                 listing.show(record);
             emitRecord(record);
+            // The written record goes: the object's tables grow into its memory.
+            ocDisposeEmitted(record);
+            record = next;
         }
     } catch (const std::bad_alloc &) {
         raiseOutOfMemory();
