@@ -138,6 +138,25 @@ public:
         keepVacant(chunk, record);
     }
 
+    // Disposes of a record without keeping its place for a later make: its
+    // full chunk is freed once no record of it lives, and until then the
+    // place stays empty. For an owner that consumes its records one by one
+    // and makes none meanwhile, which spares the bookkeeping of the places.
+    void retire(void *record)
+    {
+        if (record == nullptr)
+            return;
+        // The record's chunk is its pool block (one look, no walk).
+        Chunk *chunk = static_cast<Chunk *>(poolBlockOf(record));
+        TQ_ASSERT(chunk->owner == this && chunk->live > 0);
+        --live_;
+        if (--chunk->live == 0 && chunk->used == perChunk_) {
+            freeChunk(chunk);
+            return;
+        }
+        TQ_POOL_POISON(record, bytes_);
+    }
+
     // Gives one record back: it counts as dead from now on and reads as
     // zero-filled; its memory goes with the pool.
     void giveBack(void *record, bool zeroFill = true)
@@ -356,6 +375,7 @@ public:
 
     // See RecordPool.
     void dispose(T *record) { records_.dispose(record); }
+    void retire(T *record) { records_.retire(record); }
     void giveBack(T *record, bool zeroFill = true) { records_.giveBack(record, zeroFill); }
     void adopt() { records_.adopt(); }
     template <class Fn>
@@ -384,9 +404,7 @@ class RecyclePool {
     static_assert(std::is_trivially_destructible<T>::value, "pool records are never destroyed one by one");
 
 public:
-    // A record disposed of is made again only through make(), which fills
-    // it: the pool spares its zero-filling.
-    RecyclePool() { chunks_.setZeroDisposed(false); }
+    RecyclePool() = default;
     RecyclePool(const RecyclePool &) = delete;
     RecyclePool &operator=(const RecyclePool &) = delete;
     ~RecyclePool() { chunks_.release(); }
@@ -422,7 +440,9 @@ public:
     // Disposes of a record made here (null is ignored), and first of every
     // record on the free list: a chunk goes back to the pool blocks once
     // none of its records lives, so memory that the owner consumed serves
-    // others at once. A record disposed of serves a later make.
+    // others at once. The place of a record disposed of in a chunk that
+    // stays is not made again: for an owner that consumes its records and
+    // makes none meanwhile (the object writer, the output-code list).
     void dispose(T *record)
     {
         while (free_ != nullptr) {
@@ -430,10 +450,10 @@ public:
             TQ_POOL_UNPOISON(slot, sizeof(Slot));
             free_ = slot->next;
             chunks_.adopt();
-            chunks_.dispose(slot);
+            chunks_.retire(slot);
         }
         if (record != nullptr)
-            chunks_.dispose(reinterpret_cast<Slot *>(record));
+            chunks_.retire(reinterpret_cast<Slot *>(record));
     }
 
     // Records made and not freed.
