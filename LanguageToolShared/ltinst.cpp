@@ -132,6 +132,8 @@ uint16_t ltinstEncode(uint8_t id, uint8_t family, const uint32_t values[3], unsi
 {
     const Row &row = ltinst::rowOf(id, family);
     uint16_t word = row.pattern;
+    if (given == 0)
+        return word;
     if (!decodesAsItself(row, family)) {
         // The bare opcode is another instruction's word (TRIS's is NOP's on
         // some families): the setters' way, decoding at each operand.
@@ -144,7 +146,7 @@ uint16_t ltinstEncode(uint8_t id, uint8_t family, const uint32_t values[3], unsi
     // Then every word made of the opcode and field values decodes as the
     // row, so the setters would find this row each time (the encoding test
     // compares the two ways for every field value of every instruction).
-    for (int i = 0; i < row.fieldCount; ++i) {
+    for (int i = 0; i < row.fieldCount && (given >> i) != 0; ++i) {
         if ((given & (1u << i)) == 0)
             continue;
         const Field &field = row.fields[i];
