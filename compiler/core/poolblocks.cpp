@@ -37,33 +37,36 @@ struct Blocks {
 Blocks sBlocks = {nullptr, nullptr, nullptr, 0, 0};
 
 #ifndef TQ_BLOCKS_ASAN
-// A new region aligned to its size (so that it can be one huge page). The
-// first one is left to ordinary pages: a huge page is zeroed whole at its
-// first touch, which costs a small unit (a dozen blocks, each barely begun)
-// far more than the few pages it uses; a large unit goes on into huge pages.
+// The first region: a few blocks of ordinary pages. A huge page is zeroed
+// whole at its first touch, which costs a small unit (most units are small)
+// more than the pages it uses; a large unit goes on into huge pages.
+constexpr std::size_t kFirstRegionBytes = 16 * kPoolBlockBytes;
+static_assert(kRegionBytes % kFirstRegionBytes == 0, "the first region holds whole blocks");
+
+// A new region aligned to its size (so that a full-sized one can be one huge
+// page): the first one small, every later one kRegionBytes.
 void addRegion()
 {
     const bool first = sBlocks.end == nullptr;
-    const std::size_t span = 2 * kRegionBytes;
+    const std::size_t size = first ? kFirstRegionBytes : kRegionBytes;
+    const std::size_t span = 2 * size;
     void *mapped = mmap(nullptr, span, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (mapped == MAP_FAILED)
         raiseOutOfMemory();
     const std::uintptr_t at = reinterpret_cast<std::uintptr_t>(mapped);
-    const std::uintptr_t start = (at + kRegionBytes - 1) & ~static_cast<std::uintptr_t>(kRegionBytes - 1);
+    const std::uintptr_t start = (at + size - 1) & ~static_cast<std::uintptr_t>(size - 1);
     if (start > at)
         munmap(mapped, start - at);
-    if (at + span > start + kRegionBytes)
-        munmap(reinterpret_cast<void *>(start + kRegionBytes), at + span - (start + kRegionBytes));
+    if (at + span > start + size)
+        munmap(reinterpret_cast<void *>(start + size), at + span - (start + size));
 #ifdef MADV_HUGEPAGE
     // Only advice: where the system has no huge page to give, the region is
     // mapped page by page as usual.
     if (!first)
-        madvise(reinterpret_cast<void *>(start), kRegionBytes, MADV_HUGEPAGE);
-#else
-    (void)first;
+        madvise(reinterpret_cast<void *>(start), size, MADV_HUGEPAGE);
 #endif
     sBlocks.next = reinterpret_cast<char *>(start);
-    sBlocks.end = sBlocks.next + kRegionBytes;
+    sBlocks.end = sBlocks.next + size;
 }
 #endif
 
