@@ -37,36 +37,26 @@ struct Blocks {
 Blocks sBlocks = {nullptr, nullptr, nullptr, 0, 0};
 
 #ifndef TQ_BLOCKS_ASAN
-// The first region: a few blocks of ordinary pages. A huge page is zeroed
-// whole at its first touch, which costs a small unit (most units are small)
-// more than the pages it uses; a large unit goes on into huge pages.
-constexpr std::size_t kFirstRegionBytes = 16 * kPoolBlockBytes;
-static_assert(kRegionBytes % kFirstRegionBytes == 0, "the first region holds whole blocks");
-
-// A new region aligned to its size (so that a full-sized one can be one huge
-// page): the first one small, every later one kRegionBytes.
+// A new region aligned to its size (so that it can be one huge page).
 void addRegion()
 {
-    const bool first = sBlocks.end == nullptr;
-    const std::size_t size = first ? kFirstRegionBytes : kRegionBytes;
-    const std::size_t span = 2 * size;
+    const std::size_t span = 2 * kRegionBytes;
     void *mapped = mmap(nullptr, span, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (mapped == MAP_FAILED)
         raiseOutOfMemory();
     const std::uintptr_t at = reinterpret_cast<std::uintptr_t>(mapped);
-    const std::uintptr_t start = (at + size - 1) & ~static_cast<std::uintptr_t>(size - 1);
+    const std::uintptr_t start = (at + kRegionBytes - 1) & ~static_cast<std::uintptr_t>(kRegionBytes - 1);
     if (start > at)
         munmap(mapped, start - at);
-    if (at + span > start + size)
-        munmap(reinterpret_cast<void *>(start + size), at + span - (start + size));
+    if (at + span > start + kRegionBytes)
+        munmap(reinterpret_cast<void *>(start + kRegionBytes), at + span - (start + kRegionBytes));
 #ifdef MADV_HUGEPAGE
     // Only advice: where the system has no huge page to give, the region is
     // mapped page by page as usual.
-    if (!first)
-        madvise(reinterpret_cast<void *>(start), size, MADV_HUGEPAGE);
+    madvise(reinterpret_cast<void *>(start), kRegionBytes, MADV_HUGEPAGE);
 #endif
     sBlocks.next = reinterpret_cast<char *>(start);
-    sBlocks.end = sBlocks.next + size;
+    sBlocks.end = sBlocks.next + kRegionBytes;
 }
 #endif
 

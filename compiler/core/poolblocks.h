@@ -13,10 +13,7 @@
 // needed and never given back before the program ends (a compilation's peak
 // is what it holds at most anyway). A region is offered to the system as
 // one huge page where the system supports that, so that it is mapped at one
-// touch instead of 512; but the first region is 1 MB of ordinary pages: a
-// huge page is zeroed whole at its first touch, and a small unit (which
-// holds a dozen blocks, each barely begun) would pay for 2 MB to use a few
-// pages. Every block is aligned to its size, so the block of
+// touch instead of 512. Every block is aligned to its size, so the block of
 // a record is its address rounded down. Under AddressSanitizer each block is
 // an allocation of its own, freed when given back, so that a use after free
 // is still found.
