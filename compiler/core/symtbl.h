@@ -127,6 +127,10 @@ int isInFunction();
 SymtblEntry *insertVariable(const char *name, const Type *type, uint8_t linkage,
                             uint8_t storage, int toFileScope);
 SymtblEntry *insertLabel(const char *name);
+// A label that the compiler made, under a name that begins with '#' (no
+// source can write it, so no lookup looks for it): in no scope's table, it
+// lives as long as every other symbol.
+SymtblEntry *newCompilerLabel(const char *name);
 SymtblEntry *findLabel(const char *name);
 // Lookup modes.
 enum : int {

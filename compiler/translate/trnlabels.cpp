@@ -76,10 +76,10 @@ char *makeLabelName(const char *base)
 
 SymtblEntry *makeLabel(const char *base)
 {
-    // The symbol table copies the name.
+    // The symbol table copies the name; no lookup looks for it.
     LabelName name;
     nextLabelName(base, name);
-    return insertLabel(name.text);
+    return newCompilerLabel(name.text);
 }
 
 void pushBreakLabel(SymtblEntry *label)
