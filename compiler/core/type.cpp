@@ -1,5 +1,6 @@
 #include "type.h"
 
+#include <cstddef>
 #include <cstring>
 #include <new>
 #include <vector>
@@ -248,13 +249,14 @@ Type *copyType(const Type *type)
     return head;
 }
 
+// The bytes of a record before its link (the link is its last member).
+constexpr std::size_t kTypeBytesBeforeLink = offsetof(Type, next);
+static_assert(kTypeBytesBeforeLink + sizeof(Type *) == sizeof(Type), "the link ends the record");
+
 int typeChainEquals(const Type *copy, const Type *source)
 {
     for (; copy != nullptr && source != nullptr; copy = copy->next, source = source->next) {
-        Type a = *copy;
-        Type b = *source;
-        a.next = b.next = nullptr;
-        if (std::memcmp(&a, &b, sizeof(Type)) != 0)
+        if (copy != source && std::memcmp(copy, source, kTypeBytesBeforeLink) != 0)
             return 0;
     }
     return copy == source ? 1 : 0;
@@ -265,7 +267,12 @@ Type *shareType(const Type *type)
     if (type == nullptr || type->next != nullptr)
         return copyType(type);
     for (Type *shared : sShared) {
-        if (std::memcmp(shared, type, sizeof(Type)) == 0)
+        // The kind, the basic type and the qualifiers tell most apart.
+        if (shared == type)
+            return shared;
+        if (shared->type == type->type && shared->data.basic.base == type->data.basic.base &&
+            shared->data.basic.flags == type->data.basic.flags && shared->qualifiers == type->qualifiers &&
+            std::memcmp(shared, type, sizeof(Type)) == 0)
             return shared;
     }
     Type *copy = copyType(type);
