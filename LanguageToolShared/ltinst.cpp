@@ -111,3 +111,47 @@ void ltinstSetOperand2(uint16_t *word, uint32_t value, uint8_t family)
 {
     setOperand(word, value, family, 2);
 }
+
+namespace {
+
+// Per family and identifier: 0 not known yet, 1 when the bare opcode decodes
+// as the instruction itself, 2 when it is another instruction's word.
+uint8_t sSelfDecoding[CORE_DALVO + 1][ltinst::kIdCount];
+
+bool decodesAsItself(const Row &row, uint8_t family)
+{
+    uint8_t &known = sSelfDecoding[family][row.id];
+    if (known == 0)
+        known = ltinst::matchRow(ltinst::family(family), row.pattern) == &row ? 1 : 2;
+    return known == 1;
+}
+
+} // namespace
+
+uint16_t ltinstEncode(uint8_t id, uint8_t family, const uint32_t values[3], unsigned given)
+{
+    const Row &row = ltinst::rowOf(id, family);
+    uint16_t word = row.pattern;
+    if (given == 0)
+        return word;
+    if (!decodesAsItself(row, family)) {
+        // The bare opcode is another instruction's word (TRIS's is NOP's on
+        // some families): the setters' way, decoding at each operand.
+        for (int i = 0; i < 3; ++i) {
+            if ((given & (1u << i)) != 0)
+                setOperand(&word, values[i], family, i);
+        }
+        return word;
+    }
+    // Then every word made of the opcode and field values decodes as the
+    // row, so the setters would find this row each time (the encoding test
+    // compares the two ways for every field value of every instruction).
+    for (int i = 0; i < row.fieldCount && (given >> i) != 0; ++i) {
+        if ((given & (1u << i)) == 0)
+            continue;
+        const Field &field = row.fields[i];
+        const uint16_t mask = fieldMask(field);
+        word = static_cast<uint16_t>((word & ~mask) | ((values[i] << field.pos) & mask));
+    }
+    return word;
+}

@@ -47,6 +47,14 @@ void ltinstSetOperand0(uint16_t *word, uint32_t value, uint8_t family);
 void ltinstSetOperand1(uint16_t *word, uint32_t value, uint8_t family);
 void ltinstSetOperand2(uint16_t *word, uint32_t value, uint8_t family);
 
+// The word of the instruction with operand i's value (the low bits of
+// values[i]) in its field for each bit i set in `given`, the other fields
+// zero: what ltinstSetOpcode on a zero word and then the setters of the given
+// operands in order make, found with one look at the table when the bare
+// opcode decodes as the instruction itself (the setters decode the word
+// again at each operand).
+uint16_t ltinstEncode(uint8_t id, uint8_t family, const uint32_t values[3], unsigned given);
+
 // 1 when the instruction takes operand 0, 1 or 2, else 0.
 int ltinstHasOperand0(uint8_t id, uint8_t family);
 int ltinstHasOperand1(uint8_t id, uint8_t family);

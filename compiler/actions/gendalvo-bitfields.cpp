@@ -28,9 +28,9 @@ void copyBits(PcodellNode *p)
 {
     const auto &m = p->data.expr.member;
     TQ_ASSERT(m.bitWidth >= 1 && m.bitWidth <= 8 && m.bitOffset >= 0 && m.bitOffset + m.bitWidth <= 8);
-    p->bits.start = m.bitOffset;
-    p->bits.width = m.bitWidth;
-    p->bits.isSigned = m.isSigned;
+    p->bits.start = static_cast<int8_t>(m.bitOffset);
+    p->bits.width = static_cast<int8_t>(m.bitWidth);
+    p->bits.isSigned = static_cast<int8_t>(m.isSigned);
 }
 
 int32_t bankOf(BfAt at)

@@ -398,13 +398,13 @@ void releaseNode(PcodellNode *node)
 
 } // namespace
 
-const char *keepSourceName(const char *name)
+namespace {
+
+// The copy of a name that is not the last one kept: out of line, so that
+// the frame its set and its string need is not built for every node.
+__attribute__((noinline)) const char *keepOtherSourceName(const char *name)
 {
-    if (name == nullptr)
-        return nullptr;
-    // Most nodes of a unit come from one file: the last name answers at once.
-    if (sLastKeptName != nullptr &&
-        (name == sLastKeptName || std::strcmp(name, sLastKeptName) == 0))
+    if (sLastKeptName != nullptr && std::strcmp(name, sLastKeptName) == 0)
         return sLastKeptName;
     try {
         sLastKeptName = sKeptNames.insert(std::string(name)).first->c_str();
@@ -412,6 +412,17 @@ const char *keepSourceName(const char *name)
         raiseOutOfMemory();
     }
     return sLastKeptName;
+}
+
+} // namespace
+
+const char *keepSourceName(const char *name)
+{
+    // Most nodes of a unit come from one file, their positions already
+    // holding its kept copy: the last name answers at once.
+    if (name == sLastKeptName || name == nullptr)
+        return name;
+    return keepOtherSourceName(name);
 }
 
 PcodellNode *newPcodellNode(int opcode, PcodellNode *left, PcodellNode *right, SourcePos pos)

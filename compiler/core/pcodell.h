@@ -388,55 +388,58 @@ struct PcodellNode {
     PcodellNode *right;         // second kid (RIGHT_CHILD)
     Type *type;                 // C type of the value; not released with the node
     Type *lvalueType;           // the lvalue's type before that conversion
-    int32_t fromLvalue;         // 1 when an lvalue was turned into a value
-    int32_t afterError;         // 1 when the value stands for an expression that an error refused
     int32_t size;               // operand size: moves, indirections, calls (returned value), arguments
     int32_t tempSize;           // bytes of the node's temporary (a code-generation attribute)
     int16_t opcode;             // I_NOP .. I_EFUNCT
+    uint8_t fromLvalue;         // 1 when an lvalue was turned into a value
+    uint8_t afterError;         // 1 when the value stands for an expression that an error refused
     ConstValue operand;         // constant carried up through chain rules (a code-generation attribute)
     struct {
-        int32_t start;          // first bit of a bit-field access
-        int32_t width;          // its width in bits
-        int32_t isSigned;       // 1 for a signed bit-field
+        int8_t start;           // first bit of a bit-field access (0 to 7)
+        int8_t width;           // its width in bits (1 to 8)
+        int8_t isSigned;        // 1 for a signed bit-field
     } bits;                     // a code-generation attribute
 
     // The operation's data, filled by the tree translation; only the members
     // of the node's operation family mean anything. The expression members
-    // coexist. The statement members (stmt .. pragma) share one place: each
-    // belongs to statement codes of its own, and every reader and writer
-    // goes by the node's code, so none of them meets another's bytes (a
-    // statement node that holds a pragma would otherwise carry 80 bytes that
-    // no code of it uses). A node is still copied byte for byte.
-    struct {
+    // (expr) and each statement member (stmt .. pragma) share one place, and
+    // inside expr the constant, the symbol and the size coexist while the
+    // others (step .. call) share one place again: each belongs to
+    // operation codes of its own, and every reader and writer goes by the
+    // node's code, so none of them meets another's bytes (a unit's nodes are
+    // made by the hundred thousand, and most members serve a few codes). A
+    // node is still copied byte for byte.
+    union {
         struct {
+            SymtblEntry *sym;       // I_IDROM16 .. I_IDSTK: the variable or function
             struct {
                 ConstValue value;   // I_CNST8 .. I_CNSTF
             } cnst;
-            SymtblEntry *sym;       // I_IDROM16 .. I_IDSTK: the variable or function
-            // I_PREINC8RAM .. I_PSTDECFROM: the amount added or subtracted, 1
-            // or the pointed-to size; never negative, read unsigned by the
-            // selector ("step is 1", "step of 2 or more").
-            uint32_t step;
             int32_t size;           // moves and indirections: bytes moved or read
-            struct {
-                int32_t offset;     // byte offset of a structure member
-                int32_t bitOffset;  // first bit of a bit-field member
-                int32_t bitWidth;   // width of a bit-field member
-                int32_t isSigned;   // 1 when the bit-field's basic type is signed
-            } member;
-            struct {
-                SymtblEntry *falseLabel;    // I_CONDSEP: before the second value
-                SymtblEntry *endLabel;      // I_CONDSEP: after the whole ?:
-            } cond;
-            struct {
-                SymtblEntry *label;         // I_LOR, I_LAND: where a decided result jumps
-            } logic;
-            IData *init;            // I_INITX: the constant bytes to copy
-            struct {
-                int32_t argBytes;   // I_CALL .. I_CALLX: total size of the arguments
-            } call;
+            union {
+                // I_PREINC8RAM .. I_PSTDECFROM: the amount added or subtracted, 1
+                // or the pointed-to size; never negative, read unsigned by the
+                // selector ("step is 1", "step of 2 or more").
+                uint32_t step;
+                struct {
+                    int32_t offset;     // byte offset of a structure member
+                    int32_t bitOffset;  // first bit of a bit-field member
+                    int32_t bitWidth;   // width of a bit-field member
+                    int32_t isSigned;   // 1 when the bit-field's basic type is signed
+                } member;               // I_BITFROM16 .. I_MEMBERROM24
+                struct {
+                    SymtblEntry *falseLabel;    // I_CONDSEP: before the second value
+                    SymtblEntry *endLabel;      // I_CONDSEP: after the whole ?:
+                } cond;
+                struct {
+                    SymtblEntry *label;         // I_LOR, I_LAND: where a decided result jumps
+                } logic;
+                IData *init;            // I_INITX: the constant bytes to copy
+                struct {
+                    int32_t argBytes;   // I_CALL .. I_CALLX: total size of the arguments
+                } call;
+            };
         } expr;
-        union {
         struct {
             SymtblEntry *label;     // I_IF, I_JMP: the target; returns: the function's return label
             int32_t retSize;        // I_RET .. I_RETX: size of the returned value
@@ -461,7 +464,6 @@ struct PcodellNode {
             SwitchRecord *table;    // I_SWITCH8 .. I_SWITCH32: the case table
         } sw;
         Pragma pragma;              // I_PRAGMA: the pragma, by value
-        };
     } data;
 
     // Code-generation attributes, zero until the selector sets them (also

@@ -138,6 +138,25 @@ public:
         keepVacant(chunk, record);
     }
 
+    // Disposes of a record without keeping its place for a later make: its
+    // full chunk is freed once no record of it lives, and until then the
+    // place stays empty. For an owner that consumes its records one by one
+    // and makes none meanwhile, which spares the bookkeeping of the places.
+    void retire(void *record)
+    {
+        if (record == nullptr)
+            return;
+        // The record's chunk is its pool block (one look, no walk).
+        Chunk *chunk = static_cast<Chunk *>(poolBlockOf(record));
+        TQ_ASSERT(chunk->owner == this && chunk->live > 0);
+        --live_;
+        if (--chunk->live == 0 && chunk->used == perChunk_) {
+            freeChunk(chunk);
+            return;
+        }
+        TQ_POOL_POISON(record, bytes_);
+    }
+
     // Gives one record back: it counts as dead from now on and reads as
     // zero-filled; its memory goes with the pool.
     void giveBack(void *record, bool zeroFill = true)
@@ -356,6 +375,7 @@ public:
 
     // See RecordPool.
     void dispose(T *record) { records_.dispose(record); }
+    void retire(T *record) { records_.retire(record); }
     void giveBack(T *record, bool zeroFill = true) { records_.giveBack(record, zeroFill); }
     void adopt() { records_.adopt(); }
     template <class Fn>
@@ -375,8 +395,10 @@ private:
 // Zero-filled records of type T that are made and freed one by one in great
 // numbers (the output-code list's records and instructions): a record freed
 // goes on a free list and serves the next one made, so neither takes a call
-// of the allocator. The chunks go when the program ends. Under
-// AddressSanitizer a record on the free list is poisoned.
+// of the allocator. The chunks go when the program ends, or once every
+// record of one is disposed of (when its owner consumes the records one by
+// one and makes no more: the object writer, the output-code list). Under
+// AddressSanitizer a record on the free list or disposed of is poisoned.
 template <class T, std::size_t PerChunk = recordsPerPoolBlock<T>()>
 class RecyclePool {
     static_assert(std::is_trivially_destructible<T>::value, "pool records are never destroyed one by one");
@@ -415,8 +437,30 @@ public:
         chunks_.giveBack(slot, false);
     }
 
+    // Disposes of a record made here (null is ignored), and first of every
+    // record on the free list: a chunk goes back to the pool blocks once
+    // none of its records lives, so memory that the owner consumed serves
+    // others at once. The place of a record disposed of in a chunk that
+    // stays is not made again: for an owner that consumes its records and
+    // makes none meanwhile (the object writer, the output-code list).
+    void dispose(T *record)
+    {
+        while (free_ != nullptr) {
+            Slot *slot = free_;
+            TQ_POOL_UNPOISON(slot, sizeof(Slot));
+            free_ = slot->next;
+            chunks_.adopt();
+            chunks_.retire(slot);
+        }
+        if (record != nullptr)
+            chunks_.retire(reinterpret_cast<Slot *>(record));
+    }
+
     // Records made and not freed.
     std::size_t live() const { return chunks_.live(); }
+
+    // Chunks held now (for the tests).
+    std::size_t chunkCount() const { return chunks_.chunkCount(); }
 
 private:
     union Slot {

@@ -5,28 +5,21 @@
 #include <new>
 
 #include "hashtable.h"
-#include "itemlist.h"
 #include "lifepool.h"
 #include "tqassert.h"
 
 namespace {
 
-// One scope: its entries by name (the newest of a name found first) and in
-// insertion order, and the next outer scope.
+// One scope: its entries by name (the newest of a name found first), and
+// the next outer scope.
 struct Scope {
     HashTable *table;
-    ItemList *list;
     Scope *next;
 };
 
 // Payload of a scope's hash table: the key is the entry's name.
 struct ScopeSlot {
     const char *name;
-    SymtblEntry *entry;
-};
-
-// Payload of a scope's list.
-struct ScopeItem {
     SymtblEntry *entry;
 };
 
@@ -64,8 +57,8 @@ uint32_t hashSlot(const void *key, uint32_t)
     return hashString(static_cast<const ScopeSlot *>(key)->name);
 }
 
-// A scope's table and list are made with its first entry: most block and
-// tag scopes stay empty.
+// A scope's table is made with its first entry: most block and tag scopes
+// stay empty.
 Scope *newScope()
 {
     Scope *scope = new (std::nothrow) Scope();
@@ -74,7 +67,7 @@ Scope *newScope()
     return scope;
 }
 
-// Makes the scope's table and list when they are not made yet.
+// Makes the scope's table when it is not made yet.
 void prepareScope(Scope *scope)
 {
     if (scope->table == nullptr) {
@@ -84,20 +77,14 @@ void prepareScope(Scope *scope)
         hashSetCompare(scope->table, compareSlots);
         hashSetHash(scope->table, hashSlot);
     }
-    if (scope->list == nullptr) {
-        scope->list = listCreate(sizeof(ScopeItem));
-        if (scope->list == nullptr)
-            raiseOutOfMemory();
-    }
 }
 
-// Frees the scope's table, list and record, never its entries.
+// Frees the scope's table and record, never its entries.
 void freeScope(Scope *scope)
 {
     if (scope == nullptr)
         return;
     hashDestroy(scope->table, nullptr);
-    listDestroy(scope->list, nullptr);
     delete scope;
 }
 
@@ -130,18 +117,21 @@ void addSlot(Scope *scope, SymtblEntry *entry)
     }
 }
 
+// A zero-filled entry named by a copy of the name, in no scope.
+SymtblEntry *newEntry(const char *name)
+{
+    SymtblEntry *entry = sEntries.make();
+    entry->name = sTexts.copy(name ? name : "");
+    return entry;
+}
+
 // A zero-filled entry named by a copy of the name, added to the scope's table
-// (hiding an older entry of the same name) and to the end of its list.
+// (hiding an older entry of the same name).
 SymtblEntry *addEntry(Scope *scope, const char *name)
 {
     TQ_ASSERT(scope);
-    SymtblEntry *entry = sEntries.make();
-    entry->name = sTexts.copy(name ? name : "");
+    SymtblEntry *entry = newEntry(name);
     addSlot(scope, entry);
-    ScopeItem *item = static_cast<ScopeItem *>(listAppend(scope->list));
-    if (item == nullptr)
-        raiseOutOfMemory();
-    item->entry = entry;
     return entry;
 }
 
@@ -317,6 +307,14 @@ SymtblEntry *insertLabel(const char *name)
     // initialiser) there is no label scope; such labels go with the
     // temporaries, which last for the whole run.
     SymtblEntry *entry = addEntry(sLabelScope ? sLabelScope : sTempScope, name);
+    entry->type = LABEL_SYM;
+    return entry;
+}
+
+SymtblEntry *newCompilerLabel(const char *name)
+{
+    TQ_ASSERT(name != nullptr && name[0] == '#');
+    SymtblEntry *entry = newEntry(name);
     entry->type = LABEL_SYM;
     return entry;
 }

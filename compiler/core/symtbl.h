@@ -92,6 +92,11 @@ struct SymtblEntry {
     char *sectionName;          // the section that holds the variable
     uint32_t bank;              // the data-memory bank of the variable
     IData *idata;               // first initial-value item, or null
+    // The type records the translation's reads of the variable share: the
+    // type a read sees and the pointer type of its address (null until the
+    // first read; see translateVariable).
+    Type *readType;
+    Type *readAddressType;
 
     // Labels.
     uint32_t labelFlags;        // LABEL_DEFINED
@@ -122,6 +127,10 @@ int isInFunction();
 SymtblEntry *insertVariable(const char *name, const Type *type, uint8_t linkage,
                             uint8_t storage, int toFileScope);
 SymtblEntry *insertLabel(const char *name);
+// A label that the compiler made, under a name that begins with '#' (no
+// source can write it, so no lookup looks for it): in no scope's table, it
+// lives as long as every other symbol.
+SymtblEntry *newCompilerLabel(const char *name);
 SymtblEntry *findLabel(const char *name);
 // Lookup modes.
 enum : int {

@@ -1,6 +1,8 @@
 #include "type.h"
 
+#include <cstddef>
 #include <cstring>
+#include <new>
 #include <vector>
 
 #include "lifepool.h"
@@ -20,6 +22,10 @@ LifePool<TypeParam> sParams;
 LifePool<TagEnumerator> sEnumerators;
 TextPool sMemberNames;
 Type *sPredefined[PREDEF_COUNT];
+// The records shareType hands out, one per distinct content; few in a unit
+// (the basic types in their memories and qualifiers).
+std::vector<Type *> sShared;
+constexpr std::size_t kSharedLimit = 256;
 
 bool hasName(const char *name)
 {
@@ -243,6 +249,43 @@ Type *copyType(const Type *type)
     return head;
 }
 
+// The bytes of a record before its link (the link is its last member).
+constexpr std::size_t kTypeBytesBeforeLink = offsetof(Type, next);
+static_assert(kTypeBytesBeforeLink + sizeof(Type *) == sizeof(Type), "the link ends the record");
+
+int typeChainEquals(const Type *copy, const Type *source)
+{
+    for (; copy != nullptr && source != nullptr; copy = copy->next, source = source->next) {
+        if (copy != source && std::memcmp(copy, source, kTypeBytesBeforeLink) != 0)
+            return 0;
+    }
+    return copy == source ? 1 : 0;
+}
+
+Type *shareType(const Type *type)
+{
+    if (type == nullptr || type->next != nullptr)
+        return copyType(type);
+    for (Type *shared : sShared) {
+        // The kind, the basic type and the qualifiers tell most apart.
+        if (shared == type)
+            return shared;
+        if (shared->type == type->type && shared->data.basic.base == type->data.basic.base &&
+            shared->data.basic.flags == type->data.basic.flags && shared->qualifiers == type->qualifiers &&
+            std::memcmp(shared, type, sizeof(Type)) == 0)
+            return shared;
+    }
+    Type *copy = copyType(type);
+    if (sShared.size() < kSharedLimit) {
+        try {
+            sShared.push_back(copy);
+        } catch (const std::bad_alloc &) {
+            raiseOutOfMemory();
+        }
+    }
+    return copy;
+}
+
 Type *newPointerType(Type *target)
 {
     Type *pointer = newType();
@@ -455,6 +498,7 @@ void releaseTypes()
 {
     for (Type *&type : sPredefined)
         type = nullptr;
+    sShared.clear();
     sTypes.release();
     sLayouts.clear();
     sMembers.clear();

@@ -164,6 +164,15 @@ Type *newType();
 // A copy of the whole chain along `next`; tag entries, layouts and parameter
 // lists are shared, not copied. Null for null.
 Type *copyType(const Type *type);
+// 1 when `copy` holds what copyType(source) would: a chain of the same
+// length whose records equal the source's but for their links.
+int typeChainEquals(const Type *copy, const Type *source);
+// A type equal to copyType(type) for a node to hold and never write into:
+// a type of one record (a basic type, or an enumeration's) is one record
+// shared by every equal request until releaseTypes, so that the constants,
+// conversions and operators of a unit do not each make one; a longer chain
+// is copied. Null for null.
+Type *shareType(const Type *type);
 // A new pointer to `target` itself (not a copy): RAM_LOC, FAR_RANGE, const.
 Type *newPointerType(Type *target);
 

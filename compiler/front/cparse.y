@@ -278,7 +278,7 @@ void reportParserError(const char *message)
     int ch;
     int32_t line;
     SourcePos pos;
-    Pragma pragma;
+    Pragma *pragma;             // in the high-level arena
     typehl *specs;
     struct {
         HlNode *name;
@@ -445,7 +445,7 @@ pragma_line
     : PRAGMA
         {
             $$ = newHlNode(H_PRAGMA, nullptr, nullptr, here());
-            $$->data.pragma = $1;
+            $$->data.pragma = *$1;
         }
     ;
 

@@ -374,12 +374,13 @@ uint32_t coffAddString(const char *text)
 {
     EmitterState &s = state();
     const uint32_t offset = s.sStringTableSize;
+    const size_t length = std::strlen(text);
     try {
-        s.sStringList.emplace_back(text);
+        s.sStrings.append(text, length + 1);
     } catch (const std::bad_alloc &) {
         raiseOutOfMemory();
     }
-    const uint64_t size = uint64_t(offset) + s.sStringList.back().size() + 1;
+    const uint64_t size = uint64_t(offset) + length + 1;
     if (size > 0xFFFFFFFFull)
         cerror(100, "string table larger than 4 GB");
     s.sStringTableSize = static_cast<uint32_t>(size);
@@ -396,11 +397,7 @@ void buildStringTable()
         raiseOutOfMemory();
     }
     put32(block.data(), s.sStringTableSize);
-    size_t at = 4;
-    for (const std::string &text : s.sStringList) {
-        std::memcpy(block.data() + at, text.c_str(), text.size() + 1);
-        at += text.size() + 1;
-    }
+    std::memcpy(block.data() + 4, s.sStrings.data(), s.sStrings.size());
 }
 
 std::string coffNameOf(const CoffFile *file, const char name[8])

@@ -226,10 +226,14 @@ void emitOCodeList(OCode *head)
     try {
         Listing listing;
         const bool listed = getSourceListing() != 0;
-        for (OCode *record = head; record != nullptr; record = record->next) {
+        for (OCode *record = head; record != nullptr;) {
+            OCode *next = record->next;
             if (listed)
                 listing.show(record);
             emitRecord(record);
+            // The written record goes: the object's tables grow into its memory.
+            ocDisposeEmitted(record);
+            record = next;
         }
     } catch (const std::bad_alloc &) {
         raiseOutOfMemory();
@@ -364,14 +368,16 @@ int emitInstruction(const Instruction *instruction, int32_t line)
                 addRelocation(code, index[i], static_cast<uint16_t>(op.relocType), static_cast<int16_t>(op.offset),
                               op.symbol, waiting[i]);
         }
-        ltinstSetOpcode(&word, instruction->opcode, s.sFamily);
-        typedef void (*Setter)(uint16_t *, uint32_t, uint8_t);
-        const Setter setters[3] = {ltinstSetOperand0, ltinstSetOperand1, ltinstSetOperand2};
+        uint32_t values[3] = {0, 0, 0};
+        unsigned literals = 0;
         for (int i = 0; i < 3; ++i) {
             const Operand &op = instruction->operand[i];
-            if (op.type == LITERAL_OP)
-                setters[i](&word, static_cast<uint32_t>(op.value) & 0xFFFF, s.sFamily);
+            if (op.type == LITERAL_OP) {
+                values[i] = static_cast<uint32_t>(op.value) & 0xFFFF;
+                literals |= 1u << i;
+            }
         }
+        word = ltinstEncode(instruction->opcode, s.sFamily, values, literals);
     }
     code->rawData.push_back(word);
     code->cCtr += s.sFamily == CORE_DALVO ? 2 : 1;

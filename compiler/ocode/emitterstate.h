@@ -55,7 +55,7 @@ struct EmitterState {
     int32_t sFunctionIndex = 0;              // table index of the open function's entry
     int32_t sBlockDepth = 0;                 // open ".bb" blocks
     std::vector<CoffSymbolEntry> sSymbolList;    // the symbol table, aux entries in place
-    std::vector<std::string> sStringList;    // the string table's texts, in order
+    std::string sStrings;                    // the string table's texts, in order, each with its NUL
     uint32_t sStringTableSize = 4;           // its size, length word included
     std::vector<std::string> sFileNames;     // the open source files, innermost last
     std::vector<int32_t> sFileIndexes;       // their ".file" entries

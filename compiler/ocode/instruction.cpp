@@ -103,6 +103,11 @@ void freeInstruction(Instruction *instruction)
     instructionPool().free(instruction);
 }
 
+void disposeInstruction(Instruction *instruction)
+{
+    instructionPool().dispose(instruction);
+}
+
 const char *instructionText(const Instruction *instruction)
 {
     try {

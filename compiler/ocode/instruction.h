@@ -47,6 +47,9 @@ Instruction *newInstruction();
 Instruction *copyInstruction(const Instruction *source);
 // Frees a record made by newInstruction or copyInstruction; null is ignored.
 void freeInstruction(Instruction *instruction);
+// Frees an instruction whose chunk may go back to the pool blocks once none
+// of its instructions lives (see ocDisposeEmitted); null is ignored.
+void disposeInstruction(Instruction *instruction);
 
 // The record as assembly text ("movf x + 1, 0, 1", "movlw high( tbl )"). The
 // text lives in one buffer of this module, which grows with the text and is

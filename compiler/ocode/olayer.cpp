@@ -409,6 +409,19 @@ void ocFree(OCode *record)
     recordPool().free(record);
 }
 
+void ocDisposeEmitted(OCode *record)
+{
+    if (record == nullptr || record != sOCodeList || record->next == nullptr)
+        return;
+    sOCodeList = record->next;
+    sOCodeList->prev = nullptr;
+    if (record->type == OC_BFILE)
+        delete[] record->data.fileName;
+    else if (record->type == OC_INST)
+        disposeInstruction(record->data.inst.ins);
+    recordPool().dispose(record);
+}
+
 void ocFreeList()
 {
     OCode *record = sOCodeList;

@@ -212,6 +212,12 @@ int ocIsOpen();
 void ocFreeList();
 // Frees one record and what it owns; does not unlink it.
 void ocFree(OCode *record);
+// Once the emitter has written the head of the open list: unlinks and frees
+// it so that the chunks of records and instructions it empties go back to
+// the pool blocks, for the object's tables to take (nothing reads a record
+// once it is written). The last record stays, so the list stays open until
+// ocFreeList; a record that is not the head is left alone.
+void ocDisposeEmitted(OCode *record);
 
 void ocEnterAsm();
 void ocLeaveAsm();

@@ -20,25 +20,30 @@ enum : uint32_t {
 };
 
 // One entry of the value stack. Each production uses the members of its
-// kind; the others stay zero.
+// kind; the others stay zero. The members of different kinds that no value
+// holds together (a call context, a loop's targets, a function, an
+// initializer) share places: a deep tree's stack holds thousands of entries,
+// and every reduction copies one.
 struct ZzValue {
     HlNode *node;               // a token: its high-level node
     PcodellList *list;          // declarations, statements, external items
     PcodellList *last;          // the last item of `list` when a list production knows it, else null
     PcodellNode *tree;          // an expression (null for a missing one)
-    SymtblEntry *sym;           // the function being defined
-    InitItem *init;             // an initializer's items
-    // A call context and its arguments.
-    PcodellNode *label;         // the argument node, or the first argument of a call
-    PcodellNode *lastLabel;     // the last argument node of an argument list
-    TypeParam *params;          // the parameters still to be matched
-    int32_t argNo;              // the number of the argument being translated
-    PcodellNode *callee;        // the called expression
-    uint32_t flags;             // ZZ_PROTOTYPE, ZZ_VARIADIC
+    union {
+        PcodellNode *label;             // a call's arguments: the argument node, or the first argument
+        SymtblEntry *continueLabel;     // a loop's targets
+        SymtblEntry *sym;               // the function being defined
+        InitItem *init;                 // an initializer's items
+    };
+    union {
+        PcodellNode *lastLabel;         // the last argument node of an argument list
+        SymtblEntry *breakLabel;        // a loop's targets
+    };
+    TypeParam *params;          // a call context: the parameters still to be matched
+    PcodellNode *callee;        // a call context: the called expression
+    int32_t argNo;              // a call context: the number of the argument being translated
+    uint32_t flags;             // ZZ_PROTOTYPE, ZZ_VARIADIC; or the constant context a mid-rule action replaced
     bool unevaluated;           // the evaluation state a mid-rule action replaced
-    // A loop's targets.
-    SymtblEntry *continueLabel;
-    SymtblEntry *breakLabel;
     // A compound statement's recorded position, carried up to its function.
     SourcePos blockPos;
 };

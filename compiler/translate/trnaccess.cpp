@@ -101,7 +101,7 @@ PcodellNode *translateConditional(PcodellNode *condition, PcodellNode *whenTrue,
     const Type *yt = whenFalse->type;
     if (isArithmeticType(xt) && isArithmeticType(yt)) {
         usualArithmeticConversions(&whenTrue, &whenFalse, pos);
-        type = copyType(whenTrue->type);
+        type = shareType(whenTrue->type);
     } else if ((isStructOrUnion(xt) && isStructOrUnion(yt) && typesCompatible(xt, yt, 0)) ||
                (isVoidType(xt) && isVoidType(yt))) {
         type = copyType(xt);

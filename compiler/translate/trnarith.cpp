@@ -108,7 +108,7 @@ PcodellNode *translateShift(ShiftKind kind, PcodellNode *a, PcodellNode *b, Sour
         cerror(2060);
         return withoutMarks(keepLeft(a, b));
     }
-    Type *type = copyType(a->type);
+    Type *type = shareType(a->type);
     // C defines no overflow of a shift; without -Oi+ the constant's type is
     // the dialect's choice, and a left shift that loses bits is reported.
     const ConstantOperand shifted =
@@ -129,7 +129,7 @@ PcodellNode *translateBitwise(BitwiseKind kind, PcodellNode *a, PcodellNode *b, 
         return keepLeft(a, b);
     }
     usualArithmeticConversions(&a, &b, pos);
-    Type *type = copyType(a->type);
+    Type *type = shareType(a->type);
     PcodellNode *node = kind == BITWISE_OR ? trnBitOr(a, b, pos) : trnBitXor(a, b, pos);
     return typed(node, type);
 }
@@ -158,7 +158,7 @@ PcodellNode *multiply(PcodellNode *a, PcodellNode *b, SourcePos pos)
         return keepLeft(a, b);
     if (integers && isPcodellConstantZero(b) && isDroppableRead(a))
         return keepLeft(b, a);
-    Type *type = copyType(a->type);
+    Type *type = shareType(a->type);
     return typed(trnMul(a, b, pos), type);
 }
 
@@ -176,7 +176,7 @@ PcodellNode *divide(PcodellNode *a, PcodellNode *b, SourcePos pos)
         cerror(2071);
     if (isIntegerConstantOne(b) || isFloatConstantOne(b))
         return withoutMarks(keepLeft(a, b));
-    Type *type = copyType(a->type);
+    Type *type = shareType(a->type);
     return typed(trnDiv(a, b, pos), type);
 }
 
@@ -190,16 +190,16 @@ PcodellNode *translateAdd(PcodellNode *a, PcodellNode *b, int scale, SourcePos p
     Type *type;
     if (bothArithmetic(a, b)) {
         usualArithmeticConversions(&a, &b, pos);
-        type = copyType(a->type);
+        type = shareType(a->type);
     } else if (pointerA && isIntegerType(b->type)) {
         if (!checkSteppablePointer(a->type))
             return keepLeft(a, b);
-        type = copyType(a->type);
+        type = shareType(a->type);
         b = pointerOffset(b, a->type, scale != 0, false, pos);
     } else if (pointerB && isIntegerType(a->type)) {
         if (!checkSteppablePointer(b->type))
             return keepLeft(b, a);
-        type = copyType(b->type);
+        type = shareType(b->type);
         a = pointerOffset(a, b->type, scale != 0, false, pos);
     } else {
         cerror(pointerA || pointerB ? 1141 : 1142);
@@ -225,7 +225,7 @@ PcodellNode *translateSubtract(PcodellNode *a, PcodellNode *b, SourcePos pos)
     Type *type;
     if (bothArithmetic(a, b)) {
         usualArithmeticConversions(&a, &b, pos);
-        type = copyType(a->type);
+        type = shareType(a->type);
     } else if (pointerTargetsCompatible(a->type, b->type)) {
         // Both point to objects of one size (an array of unknown size
         // compatible with a sized one is no object to count in).
@@ -236,7 +236,7 @@ PcodellNode *translateSubtract(PcodellNode *a, PcodellNode *b, SourcePos pos)
     } else if (pointerA && isIntegerType(b->type)) {
         if (!checkSteppablePointer(a->type))
             return keepLeft(a, b);
-        type = copyType(a->type);
+        type = shareType(a->type);
         b = pointerOffset(b, a->type, true, true, pos);
     } else {
         if (pointerA && pointerB) {
@@ -297,7 +297,7 @@ PcodellNode *translateModulus(PcodellNode *a, PcodellNode *b, SourcePos pos)
     usualArithmeticConversions(&a, &b, pos);
     if (isConstantDivisionByZero(a, b))
         return keepLeft(a, b);
-    Type *type = copyType(a->type);
+    Type *type = shareType(a->type);
     return typed(trnMod(a, b, pos), type);
 }
 
@@ -323,7 +323,7 @@ PcodellNode *translateBitAnd(PcodellNode *a, PcodellNode *b, SourcePos pos)
         return withoutMarks(keepLeft(a, b));
     if (isAllOnes(a, size))
         return withoutMarks(keepLeft(b, a));
-    Type *type = copyType(a->type);
+    Type *type = shareType(a->type);
     return typed(trnBitAnd(a, b, pos), type);
 }
 

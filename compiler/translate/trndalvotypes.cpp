@@ -84,7 +84,9 @@ uint32_t dalvoSizeofType(const Type *type)
 
 Type *dalvoTypeFromConstCode(ConstValue value)
 {
-    Type *type = newType();
+    // A unit's constants share their type records (shareType).
+    Type model{};
+    Type *type = &model;
     type->type = BASIC_TYPE;
     switch (value.type) {
     case CHAR_TYPE:
@@ -124,7 +126,7 @@ Type *dalvoTypeFromConstCode(ConstValue value)
     default:
         TQ_ASSERT(0);
     }
-    return type;
+    return shareType(type);
 }
 
 PcodellNode *dalvoConstant(ConstValue value, SourcePos pos)
@@ -294,7 +296,7 @@ int narrowingCode(uint32_t s, uint32_t t)
 
 PcodellNode *retyped(PcodellNode *node, const Type *target)
 {
-    node->type = copyType(target);
+    node->type = shareType(target);
     return node;
 }
 

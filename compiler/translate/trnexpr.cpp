@@ -101,8 +101,12 @@ PcodellNode *translateIdentifier(const char *name, int isCalled, SourcePos pos)
         // An enumeration constant is its value.
         PcodellNode *constant = makeConstant(sym->enumValue, pos);
         const Type *declared = sym->data.var.type;
-        if (declared != nullptr && declared->type == BASIC_TYPE)
-            constant->type->data.basic.base = declared->data.basic.base;
+        if (declared != nullptr && declared->type == BASIC_TYPE) {
+            // The constant's type record is shared: the changed one is another.
+            Type model = *constant->type;
+            model.data.basic.base = declared->data.basic.base;
+            constant->type = shareType(&model);
+        }
         return constant;
     }
     if (sym->type != VARIABLE || sym->data.var.type == nullptr) {
@@ -113,18 +117,60 @@ PcodellNode *translateIdentifier(const char *name, int isCalled, SourcePos pos)
     return translateVariable(sym, pos);
 }
 
+namespace {
+
+// 1 when `type` still holds what objectType(declared) would make now: the
+// declaration's type may have changed since (an array's size completed by
+// its initialiser, a composite type at a redeclaration).
+bool holdsObjectType(const Type *type, const Type *declared)
+{
+    const Type *underlying = underlyingType(declared);
+    if (underlying == declared)
+        return typeChainEquals(type, declared) != 0;
+    Type first = *underlying;
+    first.location = declared->location;
+    first.range = declared->range;
+    first.qualifiers = declared->qualifiers;
+    first.next = underlying->next;
+    return type != nullptr && typeChainEquals(type, &first) != 0;
+}
+
+// 1 when `pointer` holds what newPointerType(target) would.
+bool holdsPointerTo(const Type *pointer, const Type *target)
+{
+    if (pointer == nullptr || pointer->next != target)
+        return false;
+    Type expected{};
+    expected.type = POINTER_TYPE;
+    expected.location = RAM_LOC;
+    expected.range = FAR_RANGE;
+    expected.qualifiers = Q_CONST;
+    expected.next = const_cast<Type *>(target);
+    return typeChainEquals(pointer, &expected) != 0;
+}
+
+} // namespace
+
 PcodellNode *translateVariable(SymtblEntry *sym, SourcePos pos)
 {
     // A variable or function: read (or written) through its address.
     ++sym->refCount;
-    Type *type = objectType(sym->data.var.type);
+    // The reads of a variable share their type records (the object's and
+    // the address's): the translation writes only into type records it has
+    // just made (or into those of declarations), never into one a node
+    // holds, so a copy made for each read would stay equal to the first.
+    // A unit reads its variables by the thousand.
+    if (!holdsObjectType(sym->readType, sym->data.var.type)) {
+        sym->readType = objectType(sym->data.var.type);
+        sym->readAddressType = nullptr;
+    }
+    Type *type = sym->readType;
+    if (!holdsPointerTo(sym->readAddressType, type))
+        sym->readAddressType = newPointerType(type);
     PcodellNode *address = trnIdentifier(sym, pos);
-    address->type = newPointerType(type);
+    address->type = sym->readAddressType;
     PcodellNode *object = trnIndirect(address, static_cast<int32_t>(sizeofType(type)),
                                       type->location, type->range, pos);
-    // The object and the address share the copy: the translation writes only
-    // into type records it has just made (or into those of declarations),
-    // never into one a node holds, so a second copy would stay equal to it.
     object->type = type;
     return object;
 }

@@ -96,7 +96,7 @@ const SymtblEntry *incompleteElementTagOf(const Type *type)
 
 Type *newTruthType()
 {
-    return copyType(getPredefinedType(isNoIntegerPromotion() ? PREDEF_PLAIN_CHAR : PREDEF_INT));
+    return shareType(getPredefinedType(isNoIntegerPromotion() ? PREDEF_PLAIN_CHAR : PREDEF_INT));
 }
 
 bool isZeroValuedConstant(const PcodellNode *node)

@@ -31,8 +31,9 @@ const SymtblEntry *incompleteElementTagOf(const Type *type);
 // function, which have no size.
 bool checkSteppablePointer(const Type *pointer);
 
-// The type of the results of '!', '&&', '||', comparisons and truth values: a
-// new copy of plain char while integer promotion is off, else of int.
+// The type of the results of '!', '&&', '||', comparisons and truth values:
+// plain char while integer promotion is off, else int; a record that nodes
+// share (shareType), not to be written into.
 Type *newTruthType();
 
 // A constant node whose value is zero at its size (any type, pointers

@@ -24,43 +24,62 @@ std::vector<SymtblEntry *> sContinueTargets;
 
 namespace {
 
-// Writes "#<base>_lbl<number>" for the next number into `name`, the number
-// with at least five digits, put together by hand: a label is made for
-// every loop, condition and case.
-void nextLabelName(const char *base, std::string &name)
+// "#<base>_lbl<number>" for the next number, the number with at least five
+// digits, put together by hand in place (on the heap only for a long base):
+// a label is made for every ?:, loop, condition and case.
+struct LabelName {
+    char fixed[64];
+    std::string grown;
+    const char *text = nullptr;
+    size_t length = 0;
+};
+
+void nextLabelName(const char *base, LabelName &name)
 {
     TQ_ASSERT(base != NULL);
+    const size_t baseLength = std::strlen(base);
     char digits[16];
     size_t count = 0;
     for (uint32_t value = sLabelCounter; value != 0 || count < 5; value /= 10)
         digits[count++] = static_cast<char>('0' + value % 10);
     ++sLabelCounter;
-    name.assign(1, '#');
-    name.append(base);
-    name.append("_lbl");
+    name.length = 1 + baseLength + 4 + count;
+    char *out = name.fixed;
+    if (name.length >= sizeof name.fixed) {
+        name.grown.resize(name.length);
+        out = &name.grown[0];
+    }
+    size_t at = 0;
+    out[at++] = '#';
+    std::memcpy(out + at, base, baseLength);
+    at += baseLength;
+    std::memcpy(out + at, "_lbl", 4);
+    at += 4;
     while (count > 0)
-        name.push_back(digits[--count]);
+        out[at++] = digits[--count];
+    out[at] = '\0';
+    name.text = out;
 }
 
 } // namespace
 
 char *makeLabelName(const char *base)
 {
-    std::string name;
+    LabelName name;
     nextLabelName(base, name);
-    char *copy = static_cast<char *>(std::malloc(name.size() + 1));
+    char *copy = static_cast<char *>(std::malloc(name.length + 1));
     if (copy == nullptr)
         raiseOutOfMemory();
-    std::memcpy(copy, name.c_str(), name.size() + 1);
+    std::memcpy(copy, name.text, name.length + 1);
     return copy;
 }
 
 SymtblEntry *makeLabel(const char *base)
 {
-    // The symbol table copies the name: one buffer serves every label.
-    static std::string name;
+    // The symbol table copies the name; no lookup looks for it.
+    LabelName name;
     nextLabelName(base, name);
-    return insertLabel(name.c_str());
+    return newCompilerLabel(name.text);
 }
 
 void pushBreakLabel(SymtblEntry *label)

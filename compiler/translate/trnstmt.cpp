@@ -60,6 +60,13 @@ void popTargets()
     popContinueLabel();
 }
 
+// The label placed before the statement.
+PcodellList *placeLabel(SymtblEntry *label, PcodellList *stmt, SourcePos pos)
+{
+    defineLabel(label);
+    return join(single(trnLabel(label, pos)), stmt);
+}
+
 } // namespace
 
 PcodellList *translateCompound(PcodellList *stmts, PcodellList *decls, SourcePos pos,
@@ -85,7 +92,7 @@ PcodellList *translateIf(PcodellNode *condition, PcodellList *stmt, SourcePos po
     SymtblEntry *label = makeLabel("if");
     PcodellList *list = single(test != nullptr ? trnIf(test, label, pos) : trnJump(label, pos));
     list = join(list, stmt);
-    return join(list, translateLabelStatement(label->name, single(trnNop(pos)), pos));
+    return join(list, placeLabel(label, single(trnNop(pos)), pos));
 }
 
 PcodellList *translateIfElse(PcodellNode *condition, PcodellList *thenPart, PcodellList *elsePart,
@@ -243,7 +250,5 @@ PcodellList *translateGoto(const char *name, SourcePos pos)
 PcodellList *translateLabelStatement(const char *name, PcodellList *stmt, SourcePos pos)
 {
     DiagnosticPosition at(pos);
-    SymtblEntry *label = functionLabel(name);
-    defineLabel(label);
-    return join(single(trnLabel(label, pos)), stmt);
+    return placeLabel(functionLabel(name), stmt, pos);
 }

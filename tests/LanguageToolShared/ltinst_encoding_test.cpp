@@ -371,6 +371,60 @@ TEST(LtinstEncoding, LinkerInstructionSequencesEncode)
     }
 }
 
+TEST(LtinstEncoding, EncodeMakesWhatTheSettersMakeForEveryFieldValue)
+{
+    // ltinstEncode finds the row once; the setters decode the word again at
+    // each operand. For every instruction of every family both ways agree:
+    // with all operands given for every value of the fields, and for every
+    // other choice of the operands given at the fields' extreme values
+    // (TRIS, whose bare opcode is another word, included).
+    struct Check {
+        uint8_t family;
+        uint8_t id;
+        unsigned given;
+        uint32_t values[3];
+    };
+    auto agree = [](const Check &c) {
+        uint16_t expected = 0;
+        ltinstSetOpcode(&expected, c.id, c.family);
+        if (c.given & 1u)
+            ltinstSetOperand0(&expected, c.values[0], c.family);
+        if (c.given & 2u)
+            ltinstSetOperand1(&expected, c.values[1], c.family);
+        if (c.given & 4u)
+            ltinstSetOperand2(&expected, c.values[2], c.family);
+        const uint16_t word = ltinstEncode(c.id, c.family, c.values, c.given);
+        if (word != expected)
+            ADD_FAILURE() << ltinstMnemonic(c.id) << " given " << c.given << " operands 0x" << std::hex
+                          << c.values[0] << " 0x" << c.values[1] << " 0x" << c.values[2] << ": 0x" << word
+                          << ", the setters 0x" << expected;
+        return word == expected;
+    };
+    for (const auto &f : families()) {
+        SCOPED_TRACE(f.name);
+        int failures = 0;
+        for (uint8_t id : identifiersOf(f.code)) {
+            uint32_t counts[3];
+            for (int i = 0; i < 3; ++i) {
+                const int width = ltinstOperandWidth(id, f.code, i);
+                counts[i] = width > 0 ? 1u << width : 1u;
+            }
+            for (uint32_t a = 0; a < counts[0] && failures < 10; ++a) {
+                for (uint32_t b = 0; b < counts[1]; ++b) {
+                    for (uint32_t c = 0; c < counts[2]; ++c)
+                        failures += agree({f.code, id, 7u, {a, b, c}}) ? 0 : 1;
+                }
+            }
+            // Values wider than their fields keep their low bits.
+            const uint32_t extremes[] = {0u, 0xFFFFFFFFu, 0x55555555u, 0xAAAAu};
+            for (unsigned given = 0; given < 7; ++given) {
+                for (uint32_t v : extremes)
+                    failures += agree({f.code, id, given, {v, ~v & 0xFFFFu, v ^ 0x0F0Fu}}) ? 0 : 1;
+            }
+        }
+    }
+}
+
 TEST(LtinstEncoding, MnemonicsNumberedInAsciiOrder)
 {
     EXPECT_STREQ(ltinstMnemonic(1), "ADDLW");

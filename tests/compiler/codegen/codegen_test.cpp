@@ -155,13 +155,16 @@ TEST_F(CodegenTest, FromTreesToTheObject)
     SymtblEntry *x = variable("x", basic(BT_INT, BF_SIGNED));
     x->idata = bytes({0x34, 0x12});
     declaration(x, 1);
-    OCode *head = nullptr;
+    uint8_t headType = 0;
     EXPECT_EQ(capture([&] {
-                  head = runOptimizer(generateCode(list));
+                  OCode *head = runOptimizer(generateCode(list));
+                  headType = head->type;
                   emitOCodeList(head);
               }),
               0u);
-    EXPECT_EQ(head->type, OC_START);
+    EXPECT_EQ(headType, OC_START);
+    // Each record left the list once written, but the end record.
+    EXPECT_EQ(ocListHead(), ocListTail());
     EXPECT_EQ(ocListTail()->type, OC_END);
     EXPECT_EQ(emitterState(), nullptr);  // the emitter freed its state at the end
     finishCodeGenerator(0);

@@ -67,6 +67,47 @@ TEST(PhasePoolTest, AFullChunkGoesWhenItsLastRecordIsDisposedOf)
     EXPECT_EQ(pool.chunkCount(), 0u);
 }
 
+TEST(PhasePoolTest, ARecyclePoolGivesItsChunksBackOnceItsRecordsAreFreedOrDisposedOf)
+{
+    // The output-code list: records freed on the way (on the free list) and
+    // the rest disposed of as they are consumed, in the list's order.
+    RecyclePool<Record, 4> pool;
+    std::vector<Record *> r;
+    for (int i = 0; i < 10; ++i)
+        r.push_back(pool.make());  // chunks of 4, 4 and 2
+    EXPECT_EQ(pool.chunkCount(), 3u);
+    for (int i : {1, 4, 9})
+        pool.free(r[i]);
+    EXPECT_EQ(pool.live(), 7u);
+    // Freed records serve the next ones made, and stay in their chunks.
+    Record *again = pool.make();
+    EXPECT_EQ(again, r[9]);
+    EXPECT_EQ(again->a, 0);
+    r[9] = again;
+    EXPECT_EQ(pool.chunkCount(), 3u);
+    // The first disposal disposes of the free list too: the first chunk goes
+    // with its last live record, the second with its.
+    for (int i : {0, 2})
+        pool.dispose(r[i]);
+    EXPECT_EQ(pool.chunkCount(), 3u);
+    pool.dispose(r[3]);
+    EXPECT_EQ(pool.chunkCount(), 2u);
+    for (int i : {5, 6, 7})
+        pool.dispose(r[i]);
+    EXPECT_EQ(pool.chunkCount(), 1u);
+    EXPECT_EQ(pool.live(), 2u);
+    // The chunk being filled stays; the pool serves on, zero-filled.
+    pool.dispose(r[8]);
+    pool.dispose(r[9]);
+    pool.dispose(nullptr);
+    EXPECT_EQ(pool.chunkCount(), 1u);
+    EXPECT_EQ(pool.live(), 0u);
+    Record *next = pool.make();
+    EXPECT_EQ(next->a, 0);
+    EXPECT_EQ(next->b, 0);
+    EXPECT_EQ(pool.live(), 1u);
+}
+
 TEST(PhasePoolTest, ARecordDisposedOfServesAgainZeroFilled)
 {
     if (!SmallPool::kReusesDisposed)

@@ -25,7 +25,7 @@ protected:
         int t = yylex();
         rest.clear();
         if (t == TK_PRAGMA)
-            pragma = yylval.pragma;
+            pragma = *yylval.pragma;
         else if (t != 0)
             rest.push_back(t);
         for (int u; (u = yylex()) != 0;)

@@ -247,6 +247,35 @@ TEST_F(OLayerTest, RecordKinds)
     }
 }
 
+TEST_F(OLayerTest, EmittedRecordsGoFromTheHeadAndTheLastStays)
+{
+    ocOpen();
+    for (int i = 0; i < 3; ++i) {
+        Instruction *ins = newInstruction();
+        ins->opcode = NOP;
+        ocAddInst(ins, at(4));
+    }
+    ocClose();
+    const size_t count = kinds().size();
+    // A record that is not the head stays where it is.
+    ocDisposeEmitted(ocListHead()->next);
+    EXPECT_EQ(kinds().size(), count);
+    // The written head goes with what it owns (its file name, its
+    // instruction), record after record, until the last.
+    size_t left = count;
+    while (ocListHead()->next != nullptr) {
+        ocDisposeEmitted(ocListHead());
+        EXPECT_EQ(kinds().size(), --left);
+        EXPECT_EQ(ocListHead()->prev, nullptr);
+    }
+    EXPECT_EQ(kinds(), (std::vector<int>{OC_END}));
+    ocDisposeEmitted(ocListHead());
+    EXPECT_EQ(kinds(), (std::vector<int>{OC_END}));
+    EXPECT_EQ(ocIsOpen(), 1);
+    ocFreeList();
+    EXPECT_EQ(ocIsOpen(), 0);
+}
+
 TEST_F(OLayerTest, DumpOfEveryKind)
 {
     ocOpen();
