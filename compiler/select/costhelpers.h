@@ -7,11 +7,11 @@
 #define COSTHELPERS_H
 
 #include <cstdint>
-#include <vector>
 
 #include "gendalvo.h"
 #include "matchertables.h"
 #include "pcodell.h"
+#include "pcodellwalk.h"
 #include "switchcost.h"
 
 // What a rule adds when its condition fails: a penalty, not an exclusion
@@ -120,13 +120,7 @@ inline bool isNamedRamObject(const PcodellNode *object)
 // subtree runs would be lost.
 inline bool leavesProdAlone(const PcodellNode *root)
 {
-    // A stack of its own: the subtree can nest deeper than the call stack goes.
-    std::vector<const PcodellNode *> pending;
-    if (root != nullptr)
-        pending.push_back(root);
-    while (!pending.empty()) {
-        const PcodellNode *node = pending.back();
-        pending.pop_back();
+    return !anyPcodellNode(root, [](const PcodellNode *node) {
         switch (node->opcode) {
         case I_CNST8:
         case I_CNST16:
@@ -134,7 +128,6 @@ inline bool leavesProdAlone(const PcodellNode *root)
         case I_CNST32:
         case I_IDRAM8:
         case I_IDRAM16:
-            break;
         case I_IND8RAM8:
         case I_IND8RAM16:
         case I_IND16RAM8:
@@ -150,16 +143,11 @@ inline bool leavesProdAlone(const PcodellNode *root)
         case I_BXOR8:
         case I_ADD16:
         case I_SUB16:
-            if (node->right != nullptr)
-                pending.push_back(node->right);
-            if (node->left != nullptr)
-                pending.push_back(node->left);
-            break;
-        default:
             return false;
+        default:
+            return true;
         }
-    }
-    return true;
+    });
 }
 
 #endif

@@ -2,10 +2,10 @@
 #include "trncompound.h"
 
 #include <cstdint>
-#include <vector>
 
 #include "const.h"
 #include "pcodell.h"
+#include "pcodellwalk.h"
 #include "pcodellvtbl.h"
 #include "symtbl.h"
 #include "trncall.h"
@@ -186,24 +186,12 @@ PcodellNode *operation(CompoundOp op, PcodellNode *a, PcodellNode *b, SourcePos 
     return a;
 }
 
-// Whether the tree reads or writes the symbol's variable. The walk keeps a
-// stack of its own: an expression can nest deeper than the call stack goes.
+// Whether the tree reads or writes the symbol's variable.
 bool mentions(const PcodellNode *tree, const SymtblEntry *sym)
 {
-    std::vector<const PcodellNode *> pending;
-    if (tree != nullptr)
-        pending.push_back(tree);
-    while (!pending.empty()) {
-        const PcodellNode *node = pending.back();
-        pending.pop_back();
-        if (isPcodellIdentifier(node) && node->data.expr.sym == sym)
-            return true;
-        if (node->right != nullptr)
-            pending.push_back(node->right);
-        if (node->left != nullptr)
-            pending.push_back(node->left);
-    }
-    return false;
+    return anyPcodellNode(tree, [sym](const PcodellNode *node) {
+        return isPcodellIdentifier(node) && node->data.expr.sym == sym;
+    });
 }
 
 // Moves the address into a pointer of the frame (one that neither operand
