@@ -231,6 +231,7 @@ void PartnerIndex::reset()
     records_.clear();
     groups_.clear();
     dirty_ = decltype(dirty_)();
+    near_.clear();
     batch_.clear();
     batchAt_ = 0;
     batching_ = false;
@@ -444,8 +445,22 @@ void PartnerIndex::markDirty(TailMergeMember &m, bool full)
         if (batching_)
             batch_.push_back({m.order, m.block});
         else
-            dirty_.push({m.order, m.block});
+            queue({m.order, m.block});
     }
+}
+
+void PartnerIndex::queue(const std::pair<MergeOrder, BasicBlock *> &entry)
+{
+    // Into near_ when its place is at most this many from its end.
+    constexpr std::size_t kNearReach = 8;
+    std::size_t at = near_.size();
+    while (at > 0 && near_.size() - at < kNearReach && near_[at - 1] < entry)
+        --at;
+    if (at > 0 && near_[at - 1] < entry) {
+        dirty_.push(entry);
+        return;
+    }
+    near_.insert(near_.begin() + static_cast<std::ptrdiff_t>(at), entry);
 }
 
 void PartnerIndex::tell(TailMergeMember &m, MergeOrder partner)
@@ -505,16 +520,31 @@ void PartnerIndex::changed(BasicBlock *block)
 BasicBlock *PartnerIndex::nextDirty()
 {
     for (;;) {
-        // The lower of the sorted batch's next and the queue's top.
-        std::pair<MergeOrder, BasicBlock *> top;
-        if (batchAt_ < batch_.size() && (dirty_.empty() || batch_[batchAt_] < dirty_.top())) {
-            top = batch_[batchAt_++];
-        } else if (!dirty_.empty()) {
-            top = dirty_.top();
-            dirty_.pop();
-        } else {
-            break;
+        // The lowest of the sorted batch's next, near_'s last and the heap's
+        // top.
+        int from = -1;
+        const std::pair<MergeOrder, BasicBlock *> *lowest = nullptr;
+        if (batchAt_ < batch_.size()) {
+            from = 0;
+            lowest = &batch_[batchAt_];
         }
+        if (!near_.empty() && (lowest == nullptr || near_.back() < *lowest)) {
+            from = 1;
+            lowest = &near_.back();
+        }
+        if (!dirty_.empty() && (lowest == nullptr || dirty_.top() < *lowest)) {
+            from = 2;
+            lowest = &dirty_.top();
+        }
+        if (lowest == nullptr)
+            break;
+        const std::pair<MergeOrder, BasicBlock *> top = *lowest;
+        if (from == 0)
+            ++batchAt_;
+        else if (from == 1)
+            near_.pop_back();
+        else
+            dirty_.pop();
         TailMergeMember &m = *top.second->mergeMember;
         if (!m.dirty || m.order != top.first)
             continue;

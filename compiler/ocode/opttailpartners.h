@@ -119,6 +119,7 @@ private:
     void registerWants(TailMergeMember &m);
     void unregisterWants(TailMergeMember &m);
     void markDirty(TailMergeMember &m, bool full);
+    void queue(const std::pair<MergeOrder, BasicBlock *> &entry);
     void tell(TailMergeMember &m, MergeOrder partner);
     void tellEarlier(TailMergeGroup &g, const TailMergeMember &m);
     bool searchFrom(TailMergeMember &m, TailMergeGroup &g, MergeOrder from, MergeDone *done);
@@ -128,12 +129,18 @@ private:
     LifePool<TailMergeMember> records_;
     LifePool<TailMergeGroup> groups_;
     // The members waiting for a search: those that index() found, sorted
-    // (batch_, taken from batchAt_ on), and those marked since (dirty_).
+    // (batch_, taken from batchAt_ on), and those marked since: near_ in
+    // descending order (the lowest last) and dirty_ a heap. A merge marks
+    // blocks near the one it searched, mostly lower than every other that
+    // waits (a long chain merges from its end back to its start): those go
+    // on near_'s end, or a few places before it, at no heap's cost; any
+    // other goes on the heap.
     std::vector<std::pair<MergeOrder, BasicBlock *>> batch_;
     // The batch's members by the places of their blocks, while it is sorted.
     std::vector<BasicBlock *> batchPlaces_;
     std::size_t batchAt_ = 0;
     bool batching_ = false;
+    std::vector<std::pair<MergeOrder, BasicBlock *>> near_;
     std::priority_queue<std::pair<MergeOrder, BasicBlock *>, std::vector<std::pair<MergeOrder, BasicBlock *>>,
                         std::greater<std::pair<MergeOrder, BasicBlock *>>>
         dirty_;
