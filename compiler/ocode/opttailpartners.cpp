@@ -493,7 +493,10 @@ void PartnerIndex::changed(BasicBlock *block)
             return;
         TailMergeGroup &g = *m.group;
         if (!g.large) {
-            tellEarlier(g, m);
+            // While the graph is indexed every member before it waits for a
+            // full search already: telling it would change nothing.
+            if (!batching_)
+                tellEarlier(g, m);
             return;
         }
         // The members before it whose search went past it and must hear of
