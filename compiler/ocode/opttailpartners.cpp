@@ -636,8 +636,8 @@ bool PartnerIndex::search(BasicBlock *block, MergeDone *done)
         if (m.group == nullptr)
             return false;
         TailMergeGroup &g = *m.group;
-        std::vector<MergeOrder> changedPartners;
-        changedPartners.swap(m.pending);
+        PendingOrders changedPartners = std::move(m.pending);
+        m.pending.clear();
         MergeOrder from = m.order + 1;
         if (!m.full) {
             // Only the partners that changed since its search, then on from

@@ -19,6 +19,7 @@
 #ifndef OPTTAILPARTNERS_H
 #define OPTTAILPARTNERS_H
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -65,6 +66,37 @@ enum class SearchKind : uint8_t {
     KeeperSpecials, // its walk ends before any instruction: special partners
 };
 
+// The orders of the partners that changed since a member's search: most
+// members hear of one or two, kept in place; more go to the heap (all of
+// them, so that they stay in one run).
+class PendingOrders {
+public:
+    MergeOrder *begin() { return more_.empty() ? inline_ : more_.data(); }
+    MergeOrder *end() { return begin() + size_; }
+    void push_back(MergeOrder order)
+    {
+        if (more_.empty() && size_ < kInline) {
+            inline_[size_++] = order;
+            return;
+        }
+        if (more_.empty())
+            more_.assign(inline_, inline_ + size_);
+        more_.push_back(order);
+        ++size_;
+    }
+    void clear()
+    {
+        more_.clear();
+        size_ = 0;
+    }
+
+private:
+    static constexpr std::size_t kInline = 2;
+    MergeOrder inline_[kInline] = {};
+    std::vector<MergeOrder> more_;
+    std::size_t size_ = 0;
+};
+
 // The blocks that continue alone at one block (its mergeGroup).
 struct TailMergeGroup;
 
@@ -84,7 +116,7 @@ struct TailMergeMember {
     MergeOrder wantStop;
     std::vector<std::pair<uint8_t, uint64_t>> wants;
     // The orders of partners that changed since its search.
-    std::vector<MergeOrder> pending;
+    PendingOrders pending;
 };
 
 class PartnerIndex {
