@@ -285,9 +285,15 @@ void PartnerIndex::index(BasicBlock *blocks, MergeOrder gap)
             if (alone < 2)
                 continue;
             groupAt(place, alone > kSmallGroup);
+            // A new member waits for a full search: it joins its group and
+            // tells no one (every member found here waits for a full search
+            // already, and no search has registered what it must hear of).
             for (BlockEdge *e = place->pred; e != nullptr; e = e->next) {
-                if (hasSingleSuccessor(e->node))
-                    changed(e->node);
+                if (hasSingleSuccessor(e->node)) {
+                    TailMergeMember &m = member(e->node);
+                    join(m);
+                    markDirty(m, true);
+                }
             }
         }
         // In ascending order: the k-th block's order is k times the gap, so
@@ -493,10 +499,7 @@ void PartnerIndex::changed(BasicBlock *block)
             return;
         TailMergeGroup &g = *m.group;
         if (!g.large) {
-            // While the graph is indexed every member before it waits for a
-            // full search already: telling it would change nothing.
-            if (!batching_)
-                tellEarlier(g, m);
+            tellEarlier(g, m);
             return;
         }
         // The members before it whose search went past it and must hear of
