@@ -37,7 +37,7 @@ Scope *sFileScope;          // the outermost identifier scope
 Scope *sTagScopes;          // tag scopes, innermost first
 Scope *sFileTagScope;       // the outermost tag scope
 Scope *sLabelScope;         // the current function's labels
-Scope *sTempScope;          // temporaries, string symbols, temporary labels
+Scope *sTempScope;          // temporaries and string symbols
 Scope *sLinkedScope;        // names with linkage declared only in blocks
 int sInFunction;
 int sFirstBlockPending;
@@ -421,7 +421,9 @@ SymtblEntry *newTemporaryLabel(OCode *label)
     while (count > 0)
         *end++ = digits[--count];
     *end = '\0';
-    SymtblEntry *entry = addEntry(sTempScope, name);
+    // No lookup looks for a temporary label (nothing searches the scope of
+    // temporaries): it needs no place in a table.
+    SymtblEntry *entry = newEntry(name);
     entry->type = LABEL_SYM;
     entry->labelFlags = LABEL_DEFINED;
     entry->ocLabel = label;

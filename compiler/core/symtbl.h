@@ -156,6 +156,8 @@ SymtblEntry *insertTag(const char *name, uint8_t kind);
 
 // Compiler temporaries, in the scope of temporaries.
 SymtblEntry *newTemporary(uint32_t size);
+// The label symbol "tmplbl_n" of a label record that a GOTO names: an entry
+// of no scope's table (no lookup looks for it).
 SymtblEntry *newTemporaryLabel(OCode *label);
 // A string literal's symbol "#string_n": a constant array in program memory
 // of `length` characters and a closing zero, plain chars or, `wide`,

@@ -111,6 +111,8 @@ public:
 
     void add(int32_t seq, int64_t delta)
     {
+        if (delta < 0)
+            shrunk_ += -delta;
         for (std::size_t i = static_cast<std::size_t>(seq) + 1; i < tree_.size(); i += i & (~i + 1))
             tree_[i] += delta;
     }
@@ -150,8 +152,20 @@ public:
         return 0;
     }
 
+    // The words the records lost since the sums were filled: no distance
+    // shrank by more since then.
+    int64_t shrunk() const { return shrunk_; }
+
 private:
     std::vector<int64_t> tree_;
+    int64_t shrunk_ = 0;
+};
+
+// What a deciding pass measured of an undecided branch: its distance, and
+// the words the records had lost by then.
+struct Measured {
+    int64_t distance = 0;
+    int64_t shrunk = 0;
 };
 
 // Sets a branch's form and its words in the sums.
@@ -163,14 +177,23 @@ void setForm(OCode *branch, uint8_t form, WordSums &sums)
 }
 
 // One pass over the undecided branches (the unit's branches in list order);
-// 1 when it decided one.
-int decideBranches(const std::vector<OCode *> &branches, WordSums &sums)
+// 1 when it decided one. A branch stays undecided while its distance is
+// kBraLimit or more: one that measured far enough beyond it that the words
+// lost since cannot bring it below is not measured again (`measured` holds
+// the last measure of each).
+int decideBranches(const std::vector<OCode *> &branches, std::vector<Measured> &measured, WordSums &sums)
 {
     int decided = 0;
-    for (OCode *r : branches) {
+    for (std::size_t i = 0; i < branches.size(); ++i) {
+        OCode *r = branches[i];
         if (r->data.branch.form != BRANCH_UNDECIDED)
             continue;
+        Measured &last = measured[i];
+        if (last.distance - (sums.shrunk() - last.shrunk) >= kBraLimit)
+            continue;
         const uint32_t d = sums.distance(r);
+        last.distance = d;
+        last.shrunk = sums.shrunk();
         uint8_t form = BRANCH_UNDECIDED;
         if (r->type == OC_BRANCH) {
             if (d < kBraLimit)
@@ -365,13 +388,15 @@ void resolveBranches(OCode *head)
         raiseOutOfMemory();
     }
     std::unique_ptr<WordSums> sums;
+    std::vector<Measured> measured;
     try {
         sums.reset(new WordSums(static_cast<std::size_t>(seq)));
+        measured.resize(branches.size());
     } catch (const std::bad_alloc &) {
         raiseOutOfMemory();
     }
     sums->fill(head);
-    while (decideBranches(branches, *sums) != 0) {
+    while (decideBranches(branches, measured, *sums) != 0) {
     }
     for (OCode *r : branches) {
         if (r->data.branch.form == BRANCH_UNDECIDED)

@@ -231,6 +231,7 @@ void PartnerIndex::reset()
     records_.clear();
     groups_.clear();
     dirty_ = decltype(dirty_)();
+    near_.clear();
     batch_.clear();
     batchAt_ = 0;
     batching_ = false;
@@ -284,9 +285,15 @@ void PartnerIndex::index(BasicBlock *blocks, MergeOrder gap)
             if (alone < 2)
                 continue;
             groupAt(place, alone > kSmallGroup);
+            // A new member waits for a full search: it joins its group and
+            // tells no one (every member found here waits for a full search
+            // already, and no search has registered what it must hear of).
             for (BlockEdge *e = place->pred; e != nullptr; e = e->next) {
-                if (hasSingleSuccessor(e->node))
-                    changed(e->node);
+                if (hasSingleSuccessor(e->node)) {
+                    TailMergeMember &m = member(e->node);
+                    join(m);
+                    markDirty(m, true);
+                }
             }
         }
         // In ascending order: the k-th block's order is k times the gap, so
@@ -444,8 +451,22 @@ void PartnerIndex::markDirty(TailMergeMember &m, bool full)
         if (batching_)
             batch_.push_back({m.order, m.block});
         else
-            dirty_.push({m.order, m.block});
+            queue({m.order, m.block});
     }
+}
+
+void PartnerIndex::queue(const std::pair<MergeOrder, BasicBlock *> &entry)
+{
+    // Into near_ when its place is at most this many from its end.
+    constexpr std::size_t kNearReach = 8;
+    std::size_t at = near_.size();
+    while (at > 0 && near_.size() - at < kNearReach && near_[at - 1] < entry)
+        --at;
+    if (at > 0 && near_[at - 1] < entry) {
+        dirty_.push(entry);
+        return;
+    }
+    near_.insert(near_.begin() + static_cast<std::ptrdiff_t>(at), entry);
 }
 
 void PartnerIndex::tell(TailMergeMember &m, MergeOrder partner)
@@ -505,16 +526,31 @@ void PartnerIndex::changed(BasicBlock *block)
 BasicBlock *PartnerIndex::nextDirty()
 {
     for (;;) {
-        // The lower of the sorted batch's next and the queue's top.
-        std::pair<MergeOrder, BasicBlock *> top;
-        if (batchAt_ < batch_.size() && (dirty_.empty() || batch_[batchAt_] < dirty_.top())) {
-            top = batch_[batchAt_++];
-        } else if (!dirty_.empty()) {
-            top = dirty_.top();
-            dirty_.pop();
-        } else {
-            break;
+        // The lowest of the sorted batch's next, near_'s last and the heap's
+        // top.
+        int from = -1;
+        const std::pair<MergeOrder, BasicBlock *> *lowest = nullptr;
+        if (batchAt_ < batch_.size()) {
+            from = 0;
+            lowest = &batch_[batchAt_];
         }
+        if (!near_.empty() && (lowest == nullptr || near_.back() < *lowest)) {
+            from = 1;
+            lowest = &near_.back();
+        }
+        if (!dirty_.empty() && (lowest == nullptr || dirty_.top() < *lowest)) {
+            from = 2;
+            lowest = &dirty_.top();
+        }
+        if (lowest == nullptr)
+            break;
+        const std::pair<MergeOrder, BasicBlock *> top = *lowest;
+        if (from == 0)
+            ++batchAt_;
+        else if (from == 1)
+            near_.pop_back();
+        else
+            dirty_.pop();
         TailMergeMember &m = *top.second->mergeMember;
         if (!m.dirty || m.order != top.first)
             continue;
@@ -603,8 +639,8 @@ bool PartnerIndex::search(BasicBlock *block, MergeDone *done)
         if (m.group == nullptr)
             return false;
         TailMergeGroup &g = *m.group;
-        std::vector<MergeOrder> changedPartners;
-        changedPartners.swap(m.pending);
+        PendingOrders changedPartners = std::move(m.pending);
+        m.pending.clear();
         MergeOrder from = m.order + 1;
         if (!m.full) {
             // Only the partners that changed since its search, then on from

@@ -19,6 +19,7 @@
 #ifndef OPTTAILPARTNERS_H
 #define OPTTAILPARTNERS_H
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -65,6 +66,37 @@ enum class SearchKind : uint8_t {
     KeeperSpecials, // its walk ends before any instruction: special partners
 };
 
+// The orders of the partners that changed since a member's search: most
+// members hear of one or two, kept in place; more go to the heap (all of
+// them, so that they stay in one run).
+class PendingOrders {
+public:
+    MergeOrder *begin() { return more_.empty() ? inline_ : more_.data(); }
+    MergeOrder *end() { return begin() + size_; }
+    void push_back(MergeOrder order)
+    {
+        if (more_.empty() && size_ < kInline) {
+            inline_[size_++] = order;
+            return;
+        }
+        if (more_.empty())
+            more_.assign(inline_, inline_ + size_);
+        more_.push_back(order);
+        ++size_;
+    }
+    void clear()
+    {
+        more_.clear();
+        size_ = 0;
+    }
+
+private:
+    static constexpr std::size_t kInline = 2;
+    MergeOrder inline_[kInline] = {};
+    std::vector<MergeOrder> more_;
+    std::size_t size_ = 0;
+};
+
 // The blocks that continue alone at one block (its mergeGroup).
 struct TailMergeGroup;
 
@@ -84,7 +116,7 @@ struct TailMergeMember {
     MergeOrder wantStop;
     std::vector<std::pair<uint8_t, uint64_t>> wants;
     // The orders of partners that changed since its search.
-    std::vector<MergeOrder> pending;
+    PendingOrders pending;
 };
 
 class PartnerIndex {
@@ -119,6 +151,7 @@ private:
     void registerWants(TailMergeMember &m);
     void unregisterWants(TailMergeMember &m);
     void markDirty(TailMergeMember &m, bool full);
+    void queue(const std::pair<MergeOrder, BasicBlock *> &entry);
     void tell(TailMergeMember &m, MergeOrder partner);
     void tellEarlier(TailMergeGroup &g, const TailMergeMember &m);
     bool searchFrom(TailMergeMember &m, TailMergeGroup &g, MergeOrder from, MergeDone *done);
@@ -128,12 +161,18 @@ private:
     LifePool<TailMergeMember> records_;
     LifePool<TailMergeGroup> groups_;
     // The members waiting for a search: those that index() found, sorted
-    // (batch_, taken from batchAt_ on), and those marked since (dirty_).
+    // (batch_, taken from batchAt_ on), and those marked since: near_ in
+    // descending order (the lowest last) and dirty_ a heap. A merge marks
+    // blocks near the one it searched, mostly lower than every other that
+    // waits (a long chain merges from its end back to its start): those go
+    // on near_'s end, or a few places before it, at no heap's cost; any
+    // other goes on the heap.
     std::vector<std::pair<MergeOrder, BasicBlock *>> batch_;
     // The batch's members by the places of their blocks, while it is sorted.
     std::vector<BasicBlock *> batchPlaces_;
     std::size_t batchAt_ = 0;
     bool batching_ = false;
+    std::vector<std::pair<MergeOrder, BasicBlock *>> near_;
     std::priority_queue<std::pair<MergeOrder, BasicBlock *>, std::vector<std::pair<MergeOrder, BasicBlock *>>,
                         std::greater<std::pair<MergeOrder, BasicBlock *>>>
         dirty_;

@@ -124,6 +124,122 @@ TEST_F(BranchTest, ResolutionTakesTheShortestFormThatReaches)
         [this](const Lines &input) { return resolved(input); });
 }
 
+// Functions made at random of branches to a few labels and runs of
+// instructions whose lengths put many distances near the limits of the
+// forms, so that one branch's decision brings others into reach, pass after
+// pass: resolution gives the same records as deciding by walking from each
+// undecided branch to its target, in list order, in every pass until a pass
+// decides nothing. Fixed seeds, so a failure repeats.
+TEST_F(BranchTest, ResolutionMatchesDecidingByWalkingInEveryPass)
+{
+    int longCascades = 0;
+    for (unsigned seed = 1; seed <= 80; ++seed) {
+        unsigned state = seed;
+        auto next = [&state](unsigned n) {
+            state = state * 1103515245u + 12345u;
+            return (state >> 16) % n;
+        };
+        const unsigned labels = 2 + next(10);
+        std::vector<bool> placed(labels, false);
+        Lines input;
+        for (unsigned item = 40 + next(160); item > 0; --item) {
+            const unsigned label = next(labels);
+            switch (next(7)) {
+            case 6: {
+                // A ladder of branches to one label after it: the last ones
+                // come into reach first, and each decision brings earlier
+                // ones into reach in the next pass.
+                if (placed[label])
+                    break;
+                const bool conditional = next(2) == 0;
+                const unsigned rungs = 5 + next(40);
+                for (unsigned rung = 0; rung < rungs; ++rung) {
+                    input.push_back((conditional ? "OC_BZ L" : "OC_BRANCH L") + std::to_string(label));
+                    const Lines run = repeat("nop", static_cast<int>(next(conditional ? 3 : 25)));
+                    input.insert(input.end(), run.begin(), run.end());
+                }
+                const Lines run = repeat("nop", static_cast<int>(conditional ? 60 + next(60) : 700 + next(300)));
+                input.insert(input.end(), run.begin(), run.end());
+                input.push_back("OC_LABEL: L" + std::to_string(label));
+                placed[label] = true;
+                break;
+            }
+            case 0:
+                if (!placed[label]) {
+                    input.push_back("OC_LABEL: L" + std::to_string(label));
+                    placed[label] = true;
+                }
+                break;
+            case 1:
+                input.push_back("OC_BRANCH L" + std::to_string(label));
+                break;
+            case 2:
+            case 3:
+                input.push_back("OC_BZ L" + std::to_string(label));
+                break;
+            case 4:
+                input.push_back("movff x");
+                input.push_back("word2 y");
+                break;
+            default: {
+                // Mostly short runs; now and then one that puts a branch
+                // over it just beyond the reach of a Bcc or a BRA.
+                const unsigned kind = next(8);
+                const int length = kind == 0 ? 90 + static_cast<int>(next(30))
+                                 : kind == 1 ? 850 + static_cast<int>(next(170))
+                                             : static_cast<int>(next(12));
+                const Lines run = repeat("nop", length);
+                input.insert(input.end(), run.begin(), run.end());
+                break;
+            }
+            }
+        }
+        for (unsigned label = 0; label < labels; ++label) {
+            if (!placed[label])
+                input.push_back("OC_LABEL: L" + std::to_string(label));
+        }
+        input.push_back("return 0");
+
+        restart();
+        OCode *f = function(input);
+        bindLiteralBranches(ocListHead());
+        renumberOCode(ocListHead());
+        int passes = 0;
+        for (bool decided = true; decided; ++passes) {
+            decided = false;
+            for (OCode *r = f; r != nullptr; r = r->next) {
+                if (!isBranchPseudoInst(r) || r->data.branch.form != BRANCH_UNDECIDED)
+                    continue;
+                const uint32_t d = branchDistance(r);
+                uint8_t form = BRANCH_UNDECIDED;
+                if (r->type == OC_BRANCH) {
+                    if (d < 1020)
+                        form = BRANCH_BRA;
+                } else if (d < 120) {
+                    form = BRANCH_BCC;
+                } else if (d < 1020) {
+                    form = BRANCH_BCC_BRA;
+                }
+                if (form != BRANCH_UNDECIDED) {
+                    r->data.branch.form = form;
+                    decided = true;
+                }
+            }
+        }
+        // Every branch decided that can be; resolution only expands them
+        // (and makes the rest GOTO forms).
+        resolveBranches(ocListHead());
+        const Lines byWalking = ListBuilder::lines(f);
+        longCascades += passes > 2 ? 1 : 0;
+
+        restart();
+        ASSERT_EQ(resolved(input), byWalking) << "seed " << seed;
+    }
+    // Many functions take more passes than the first decisions and the one
+    // that finds nothing more.
+    EXPECT_GT(longCascades, 25);
+}
+
 TEST_F(BranchTest, ConditionsAreInvertedInFrontOfTheLongForms)
 {
     const struct {
