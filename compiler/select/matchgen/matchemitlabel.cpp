@@ -1,6 +1,10 @@
 // The generated labellers (one per operator with rules, its rules tried in
 // ascending number) and closures (one per nonterminal that chain rules start
 // from, its chain rules tried in descending number).
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -74,6 +78,71 @@ std::string ruleCode(const Grammar &g, const Rule &r, const std::vector<int> &la
     return t;
 }
 
+
+// What a closure from `from` gives every nonterminal it reaches when none of
+// them already costs as little as the closure offers: the cost above the
+// closure's own and the chain rule that records it last. Found by running
+// the closure itself on a state where nothing is derived yet.
+struct Reached {
+    int64_t cost = 0;
+    int rule = 0;
+};
+
+void runChains(const Grammar &g, int nt, int64_t cost, std::map<int, Reached> &reached, int64_t &highestChainCost)
+{
+    for (int n : g.chainsFrom[static_cast<size_t>(nt)]) {
+        const Rule &r = g.rules[static_cast<size_t>(n - 1)];
+        highestChainCost = std::max<int64_t>(highestChainCost, r.cost.value);
+        const int64_t d = cost + r.cost.value;
+        auto found = reached.find(r.lhs);
+        if (found != reached.end() && d >= found->second.cost)
+            continue;
+        reached[r.lhs] = Reached{d, n};
+        runChains(g, r.lhs, d, reached, highestChainCost);
+    }
+}
+
+// The closure's quick way: when every nonterminal it reaches would be
+// improved, the closure run on the state records for each exactly what it
+// records when run on a state that holds nothing yet (a visit at a cost
+// above a target's lowest never leads to another target's lowest, so the
+// visits that end at the lowest costs come in the same order whatever the
+// state held above them); that is written at once. Only without penalties
+// on the way (a penalized derivation may be dropped at the limit).
+std::string quickClosure(const Grammar &g, int nt)
+{
+    std::map<int, Reached> reached;
+    reached[nt] = Reached{0, 0};
+    int64_t highestChainCost = 0;
+    runChains(g, nt, 0, reached, highestChainCost);
+    reached.erase(nt);
+    int64_t highest = 0;
+    for (const auto &entry : reached)
+        highest = std::max(highest, entry.second.cost);
+    std::string t = "    int32_t *const costs = matcherCosts(s);\n";
+    t += "    if (" + std::to_string(highestChainCost) + " < kMatcherPenaltyCost && (!penalized || int64_t{c} + " +
+         std::to_string(highest) + " < kMatcherCostLimit)";
+    for (const auto &entry : reached)
+        t += " &&\n        int64_t{c} + " + std::to_string(entry.second.cost) + " < costs[s->slots[" +
+             ntName(g, entry.first) + "]]";
+    t += ") {\n";
+    for (const auto &entry : reached) {
+        const Rule &r = g.rules[static_cast<size_t>(entry.second.rule - 1)];
+        const Field &f = g.fields[static_cast<size_t>(r.lhs)];
+        const std::string word = "s->rule[" + std::to_string(f.word) + "]";
+        char maskText[16];
+        std::snprintf(maskText, sizeof maskText, "0x%08lxu", ((1ul << f.width) - 1ul) << f.shift);
+        t += "        // " + std::to_string(r.number) + " " + r.text + "\n";
+        t += "        costs[s->slots[" + ntName(g, r.lhs) + "]] = static_cast<int32_t>(int64_t{c} + " +
+             std::to_string(entry.second.cost) + ");\n";
+        t += "        setMatcherPenalized(s, " + ntName(g, r.lhs) + ", penalized);\n";
+        t += "        " + word + " = (" + word + " & ~" + maskText + ") | (" + std::to_string(r.localIndex) + "u << " +
+             std::to_string(f.shift) + ");\n";
+    }
+    t += "        return;\n    }\n";
+    return t;
+}
+
 }  // namespace
 
 std::string labellers(const Grammar &g, const EmitOptions &o, const std::vector<int> &ops)
@@ -107,6 +176,7 @@ std::string closures(const Grammar &g, const EmitOptions &o)
             continue;
         t += "void closure_" + g.nonterminals[nt - 1].name + "(PcodellNode *p, int32_t c, bool penalized)\n{\n";
         t += "    MatcherState *s = matcherState(p);\n";
+        t += quickClosure(g, static_cast<int>(nt));
         for (int n : chains) {
             const Rule &r = g.rules[n - 1];
             t += "    // " + std::to_string(n) + " " + r.text + "\n";
