@@ -188,6 +188,10 @@ std::string closures(const Grammar &g, const EmitOptions &o)
         }
         t += "}\n\n";
     }
+    t += "const MatcherClosure sClosures[" + std::to_string(g.nonterminals.size() + 1) + "] = {\n    nullptr,\n";
+    for (size_t nt = 1; nt <= g.nonterminals.size(); ++nt)
+        t += g.chainsFrom[nt].empty() ? "    nullptr,\n" : "    closure_" + g.nonterminals[nt - 1].name + ",\n";
+    t += "};\n";
     t += closeNamespace(o);
     return t;
 }
