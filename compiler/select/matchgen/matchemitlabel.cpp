@@ -107,8 +107,11 @@ void runChains(const Grammar &g, int nt, int64_t cost, std::map<int, Reached> &r
 // records when run on a state that holds nothing yet (a visit at a cost
 // above a target's lowest never leads to another target's lowest, so the
 // visits that end at the lowest costs come in the same order whatever the
-// state held above them); that is written at once. Only without penalties
-// on the way (a penalized derivation may be dropped at the limit).
+// state held above them); that is written at once. A nonterminal that no
+// chain rule starts from need not improve: it leads to no other, so it
+// keeps a cost as low as the closure's or takes the closure's. Only without
+// penalties on the way (a penalized derivation may be dropped at the
+// limit).
 std::string quickClosure(const Grammar &g, int nt)
 {
     std::map<int, Reached> reached;
@@ -122,22 +125,35 @@ std::string quickClosure(const Grammar &g, int nt)
     std::string t = "    int32_t *const costs = matcherCosts(s);\n";
     t += "    if (" + std::to_string(highestChainCost) + " < kMatcherPenaltyCost && (!penalized || int64_t{c} + " +
          std::to_string(highest) + " < kMatcherCostLimit)";
-    for (const auto &entry : reached)
-        t += " &&\n        int64_t{c} + " + std::to_string(entry.second.cost) + " < costs[s->slots[" +
-             ntName(g, entry.first) + "]]";
+    // A nonterminal that no chain rule starts from leads nowhere: when it
+    // already costs as little, it only keeps what it has.
+    auto leadsOn = [&](int target) { return !g.chainsFrom[static_cast<size_t>(target)].empty(); };
+    for (const auto &entry : reached) {
+        if (leadsOn(entry.first))
+            t += " &&\n        int64_t{c} + " + std::to_string(entry.second.cost) + " < costs[s->slots[" +
+                 ntName(g, entry.first) + "]]";
+    }
     t += ") {\n";
     for (const auto &entry : reached) {
         const Rule &r = g.rules[static_cast<size_t>(entry.second.rule - 1)];
+        std::string indent = "        ";
+        if (!leadsOn(entry.first)) {
+            t += "        if (int64_t{c} + " + std::to_string(entry.second.cost) + " < costs[s->slots[" +
+                 ntName(g, entry.first) + "]]) {\n";
+            indent += "    ";
+        }
         const Field &f = g.fields[static_cast<size_t>(r.lhs)];
         const std::string word = "s->rule[" + std::to_string(f.word) + "]";
         char maskText[16];
         std::snprintf(maskText, sizeof maskText, "0x%08lxu", ((1ul << f.width) - 1ul) << f.shift);
-        t += "        // " + std::to_string(r.number) + " " + r.text + "\n";
-        t += "        costs[s->slots[" + ntName(g, r.lhs) + "]] = static_cast<int32_t>(int64_t{c} + " +
+        t += indent + "// " + std::to_string(r.number) + " " + r.text + "\n";
+        t += indent + "costs[s->slots[" + ntName(g, r.lhs) + "]] = static_cast<int32_t>(int64_t{c} + " +
              std::to_string(entry.second.cost) + ");\n";
-        t += "        setMatcherPenalized(s, " + ntName(g, r.lhs) + ", penalized);\n";
-        t += "        " + word + " = (" + word + " & ~" + maskText + ") | (" + std::to_string(r.localIndex) + "u << " +
+        t += indent + "setMatcherPenalized(s, " + ntName(g, r.lhs) + ", penalized);\n";
+        t += indent + word + " = (" + word + " & ~" + maskText + ") | (" + std::to_string(r.localIndex) + "u << " +
              std::to_string(f.shift) + ");\n";
+        if (!leadsOn(entry.first))
+            t += "        }\n";
     }
     t += "        return;\n    }\n";
     return t;
