@@ -128,11 +128,18 @@ std::string quickClosure(const Grammar &g, int nt)
     // A nonterminal that no chain rule starts from leads nowhere: when it
     // already costs as little, it only keeps what it has.
     auto leadsOn = [&](int target) { return !g.chainsFrom[static_cast<size_t>(target)].empty(); };
+    // The nearest first: a labeller's other rules record those, so they are
+    // the ones most often already cheaper.
+    std::vector<std::pair<int64_t, int>> checks;
     for (const auto &entry : reached) {
         if (leadsOn(entry.first))
-            t += " &&\n        int64_t{c} + " + std::to_string(entry.second.cost) + " < costs[s->slots[" +
-                 ntName(g, entry.first) + "]]";
+            checks.emplace_back(entry.second.cost, entry.first);
     }
+    std::stable_sort(checks.begin(), checks.end(),
+                     [](const auto &a, const auto &b) { return a.first < b.first; });
+    for (const auto &check : checks)
+        t += " &&\n        int64_t{c} + " + std::to_string(check.first) + " < costs[s->slots[" +
+             ntName(g, check.second) + "]]";
     t += ") {\n";
     for (const auto &entry : reached) {
         const Rule &r = g.rules[static_cast<size_t>(entry.second.rule - 1)];
