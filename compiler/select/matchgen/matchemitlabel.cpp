@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <map>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -125,9 +126,14 @@ std::string quickClosure(const Grammar &g, int nt)
     std::string t = "    int32_t *const costs = matcherCosts(s);\n";
     t += "    if (" + std::to_string(highestChainCost) + " < kMatcherPenaltyCost && (!penalized || int64_t{c} + " +
          std::to_string(highest) + " < kMatcherCostLimit)";
-    // A nonterminal that no chain rule starts from leads nowhere: when it
-    // already costs as little, it only keeps what it has.
-    auto leadsOn = [&](int target) { return !g.chainsFrom[static_cast<size_t>(target)].empty(); };
+    // A nonterminal through which the walk records no other at its lowest
+    // cost (one that no chain rule starts from, or whose chain rules only
+    // find the others dearer than by another way): when it already costs as
+    // little, it only keeps what it has, and the others' outcome is the same.
+    std::set<int> parents;
+    for (const auto &entry : reached)
+        parents.insert(g.rules[static_cast<size_t>(entry.second.rule - 1)].pattern.nt);
+    auto leadsOn = [&](int target) { return parents.count(target) != 0; };
     // The nearest first: a labeller's other rules record those, so they are
     // the ones most often already cheaper.
     std::vector<std::pair<int64_t, int>> checks;
