@@ -108,11 +108,10 @@ void runChains(const Grammar &g, int nt, int64_t cost, std::map<int, Reached> &r
 // records when run on a state that holds nothing yet (a visit at a cost
 // above a target's lowest never leads to another target's lowest, so the
 // visits that end at the lowest costs come in the same order whatever the
-// state held above them); that is written at once. A nonterminal that no
-// chain rule starts from need not improve: it leads to no other, so it
-// keeps a cost as low as the closure's or takes the closure's. Only without
-// penalties on the way (a penalized derivation may be dropped at the
-// limit).
+// state held above them); that is written at once. A nonterminal through
+// which those visits record no other need not improve: it keeps a cost as
+// low as the closure's or takes the closure's. Only without penalties on
+// the way (a penalized derivation may be dropped at the limit).
 std::string quickClosure(const Grammar &g, int nt)
 {
     std::map<int, Reached> reached;
