@@ -120,6 +120,10 @@ std::string header(const Grammar &g, const EmitOptions &o)
         if (!g.chainsFrom[nt].empty())
             h += "void closure_" + g.nonterminals[nt - 1].name + "(PcodellNode *node, int32_t cost, bool penalized);\n";
     }
+    h += "\nusing MatcherClosure = void (*)(PcodellNode *, int32_t, bool);\n"
+         "// Per nonterminal its closure, or null for one that no chain rule starts\n"
+         "// from (entry 0 is null).\n"
+         "extern const MatcherClosure sClosures[" + std::to_string(nts + 1) + "];\n";
     h += closeNamespace(o);
     h += "\n#endif\n";
     return h;

@@ -1,6 +1,11 @@
 // The generated labellers (one per operator with rules, its rules tried in
 // ascending number) and closures (one per nonterminal that chain rules start
 // from, its chain rules tried in descending number).
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <map>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -74,6 +79,98 @@ std::string ruleCode(const Grammar &g, const Rule &r, const std::vector<int> &la
     return t;
 }
 
+
+// What a closure from `from` gives every nonterminal it reaches when none of
+// them already costs as little as the closure offers: the cost above the
+// closure's own and the chain rule that records it last. Found by running
+// the closure itself on a state where nothing is derived yet.
+struct Reached {
+    int64_t cost = 0;
+    int rule = 0;
+};
+
+void runChains(const Grammar &g, int nt, int64_t cost, std::map<int, Reached> &reached, int64_t &highestChainCost)
+{
+    for (int n : g.chainsFrom[static_cast<size_t>(nt)]) {
+        const Rule &r = g.rules[static_cast<size_t>(n - 1)];
+        highestChainCost = std::max<int64_t>(highestChainCost, r.cost.value);
+        const int64_t d = cost + r.cost.value;
+        auto found = reached.find(r.lhs);
+        if (found != reached.end() && d >= found->second.cost)
+            continue;
+        reached[r.lhs] = Reached{d, n};
+        runChains(g, r.lhs, d, reached, highestChainCost);
+    }
+}
+
+// The closure's quick way: when every nonterminal it reaches would be
+// improved, the closure run on the state records for each exactly what it
+// records when run on a state that holds nothing yet (a visit at a cost
+// above a target's lowest never leads to another target's lowest, so the
+// visits that end at the lowest costs come in the same order whatever the
+// state held above them); that is written at once. A nonterminal through
+// which those visits record no other need not improve: it keeps a cost as
+// low as the closure's or takes the closure's. Only without penalties on
+// the way (a penalized derivation may be dropped at the limit).
+std::string quickClosure(const Grammar &g, int nt)
+{
+    std::map<int, Reached> reached;
+    reached[nt] = Reached{0, 0};
+    int64_t highestChainCost = 0;
+    runChains(g, nt, 0, reached, highestChainCost);
+    reached.erase(nt);
+    int64_t highest = 0;
+    for (const auto &entry : reached)
+        highest = std::max(highest, entry.second.cost);
+    std::string t = "    int32_t *const costs = matcherCosts(s);\n";
+    t += "    if (" + std::to_string(highestChainCost) + " < kMatcherPenaltyCost && (!penalized || int64_t{c} + " +
+         std::to_string(highest) + " < kMatcherCostLimit)";
+    // A nonterminal through which the walk records no other at its lowest
+    // cost (one that no chain rule starts from, or whose chain rules only
+    // find the others dearer than by another way): when it already costs as
+    // little, it only keeps what it has, and the others' outcome is the same.
+    std::set<int> parents;
+    for (const auto &entry : reached)
+        parents.insert(g.rules[static_cast<size_t>(entry.second.rule - 1)].pattern.nt);
+    auto leadsOn = [&](int target) { return parents.count(target) != 0; };
+    // The nearest first: a labeller's other rules record those, so they are
+    // the ones most often already cheaper.
+    std::vector<std::pair<int64_t, int>> checks;
+    for (const auto &entry : reached) {
+        if (leadsOn(entry.first))
+            checks.emplace_back(entry.second.cost, entry.first);
+    }
+    std::stable_sort(checks.begin(), checks.end(),
+                     [](const auto &a, const auto &b) { return a.first < b.first; });
+    for (const auto &check : checks)
+        t += " &&\n        int64_t{c} + " + std::to_string(check.first) + " < costs[s->slots[" +
+             ntName(g, check.second) + "]]";
+    t += ") {\n";
+    for (const auto &entry : reached) {
+        const Rule &r = g.rules[static_cast<size_t>(entry.second.rule - 1)];
+        std::string indent = "        ";
+        if (!leadsOn(entry.first)) {
+            t += "        if (int64_t{c} + " + std::to_string(entry.second.cost) + " < costs[s->slots[" +
+                 ntName(g, entry.first) + "]]) {\n";
+            indent += "    ";
+        }
+        const Field &f = g.fields[static_cast<size_t>(r.lhs)];
+        const std::string word = "s->rule[" + std::to_string(f.word) + "]";
+        char maskText[16];
+        std::snprintf(maskText, sizeof maskText, "0x%08lxu", ((1ul << f.width) - 1ul) << f.shift);
+        t += indent + "// " + std::to_string(r.number) + " " + r.text + "\n";
+        t += indent + "costs[s->slots[" + ntName(g, r.lhs) + "]] = static_cast<int32_t>(int64_t{c} + " +
+             std::to_string(entry.second.cost) + ");\n";
+        t += indent + "setMatcherPenalized(s, " + ntName(g, r.lhs) + ", penalized);\n";
+        t += indent + word + " = (" + word + " & ~" + maskText + ") | (" + std::to_string(r.localIndex) + "u << " +
+             std::to_string(f.shift) + ");\n";
+        if (!leadsOn(entry.first))
+            t += "        }\n";
+    }
+    t += "        return;\n    }\n";
+    return t;
+}
+
 }  // namespace
 
 std::string labellers(const Grammar &g, const EmitOptions &o, const std::vector<int> &ops)
@@ -107,6 +204,7 @@ std::string closures(const Grammar &g, const EmitOptions &o)
             continue;
         t += "void closure_" + g.nonterminals[nt - 1].name + "(PcodellNode *p, int32_t c, bool penalized)\n{\n";
         t += "    MatcherState *s = matcherState(p);\n";
+        t += quickClosure(g, static_cast<int>(nt));
         for (int n : chains) {
             const Rule &r = g.rules[n - 1];
             t += "    // " + std::to_string(n) + " " + r.text + "\n";
@@ -118,6 +216,10 @@ std::string closures(const Grammar &g, const EmitOptions &o)
         }
         t += "}\n\n";
     }
+    t += "const MatcherClosure sClosures[" + std::to_string(g.nonterminals.size() + 1) + "] = {\n    nullptr,\n";
+    for (size_t nt = 1; nt <= g.nonterminals.size(); ++nt)
+        t += g.chainsFrom[nt].empty() ? "    nullptr,\n" : "    closure_" + g.nonterminals[nt - 1].name + ",\n";
+    t += "};\n";
     t += closeNamespace(o);
     return t;
 }
