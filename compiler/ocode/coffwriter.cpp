@@ -23,25 +23,50 @@ namespace {
 
 // ---- little-endian fields ----
 
-void put16(unsigned char *p, uint16_t v)
+// On a little-endian host a field's bytes are its memory image: one copy.
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+constexpr bool kLittleHost = true;
+#else
+constexpr bool kLittleHost = false;
+#endif
+
+inline void put16(unsigned char *p, uint16_t v)
 {
+    if (kLittleHost) {
+        std::memcpy(p, &v, 2);
+        return;
+    }
     p[0] = static_cast<unsigned char>(v);
     p[1] = static_cast<unsigned char>(v >> 8);
 }
 
-void put32(unsigned char *p, uint32_t v)
+inline void put32(unsigned char *p, uint32_t v)
 {
+    if (kLittleHost) {
+        std::memcpy(p, &v, 4);
+        return;
+    }
     put16(p, static_cast<uint16_t>(v));
     put16(p + 2, static_cast<uint16_t>(v >> 16));
 }
 
-uint16_t get16(const unsigned char *p)
+inline uint16_t get16(const unsigned char *p)
 {
+    if (kLittleHost) {
+        uint16_t v;
+        std::memcpy(&v, p, 2);
+        return v;
+    }
     return static_cast<uint16_t>(p[0] | (p[1] << 8));
 }
 
-uint32_t get32(const unsigned char *p)
+inline uint32_t get32(const unsigned char *p)
 {
+    if (kLittleHost) {
+        uint32_t v;
+        std::memcpy(&v, p, 4);
+        return v;
+    }
     return static_cast<uint32_t>(get16(p)) | (static_cast<uint32_t>(get16(p + 2)) << 16);
 }
 

@@ -60,6 +60,9 @@ struct EmitterState {
     std::vector<std::string> sFileNames;     // the open source files, innermost last
     std::vector<int32_t> sFileIndexes;       // their ".file" entries
     std::vector<uint32_t> sPendingAux;       // entries of the open aux_bobf records
+    // How many of them, on top of the stack, have no line number yet: the
+    // records opened since the last instruction with a line.
+    std::size_t sPendingUnlined = 0;
     // Symbols with waiting relocations, in the order of their first
     // reference (a symbol resolved since is null), and per symbol the chain
     // of its waiting relocations through cWaiting, in the order made, with

@@ -99,6 +99,8 @@ void closePendingAux(uint32_t endIndex)
     aux.x_endndx = endIndex;
     coffEncode(aux, s.sSymbolList[at].bytes);
     s.sPendingAux.pop_back();
+    if (s.sPendingUnlined > 0)
+        --s.sPendingUnlined;
 }
 
 uint16_t lastLine()
@@ -177,6 +179,7 @@ void objFunctionBegin(SymtblEntry *function)
     appendAux(aux_fcn());
     appendSymbol(codeEntry(".bf", 0, C_FCN, 1));
     s.sPendingAux.push_back(appendAux(aux_bobf()));
+    ++s.sPendingUnlined;
 }
 
 void objFunctionEnd()
@@ -200,6 +203,7 @@ void objBlockBegin()
     ++s.sBlockDepth;
     appendSymbol(codeEntry(".bb", 0, C_BLOCK, 1));
     s.sPendingAux.push_back(appendAux(aux_bobf()));
+    ++s.sPendingUnlined;
 }
 
 void objBlockEnd()
