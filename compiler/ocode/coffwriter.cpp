@@ -116,6 +116,23 @@ bool writeBlock(std::FILE *out, const void *bytes, size_t size)
     return size == 0 || std::fwrite(bytes, 1, size, out) == size;
 }
 
+// Appends a text of the given length to the string table under construction.
+uint32_t addString(const char *text, size_t length)
+{
+    EmitterState &s = state();
+    const uint32_t offset = s.sStringTableSize;
+    try {
+        s.sStrings.append(text, length + 1);
+    } catch (const std::bad_alloc &) {
+        raiseOutOfMemory();
+    }
+    const uint64_t size = uint64_t(offset) + length + 1;
+    if (size > 0xFFFFFFFFull)
+        cerror(100, "string table larger than 4 GB");
+    s.sStringTableSize = static_cast<uint32_t>(size);
+    return offset;
+}
+
 } // namespace
 
 // ---- record images ----
@@ -380,7 +397,7 @@ void coffSetSymbolName(syment *entry, const char *text)
     else if (length <= 7)
         std::memcpy(entry->_n_name, text, length);
     else
-        setLongName(entry->_n_name, coffAddString(text));
+        setLongName(entry->_n_name, addString(text, length));
 }
 
 void coffSetSectionName(scnhdr *header, const char *text)
@@ -392,24 +409,12 @@ void coffSetSectionName(scnhdr *header, const char *text)
     if (length <= 6)
         std::memcpy(header->_s_name, text, length);
     else
-        setLongName(header->_s_name, coffAddString(text));
+        setLongName(header->_s_name, addString(text, length));
 }
 
 uint32_t coffAddString(const char *text)
 {
-    EmitterState &s = state();
-    const uint32_t offset = s.sStringTableSize;
-    const size_t length = std::strlen(text);
-    try {
-        s.sStrings.append(text, length + 1);
-    } catch (const std::bad_alloc &) {
-        raiseOutOfMemory();
-    }
-    const uint64_t size = uint64_t(offset) + length + 1;
-    if (size > 0xFFFFFFFFull)
-        cerror(100, "string table larger than 4 GB");
-    s.sStringTableSize = static_cast<uint32_t>(size);
-    return offset;
+    return addString(text, std::strlen(text));
 }
 
 void buildStringTable()

@@ -279,6 +279,7 @@ EmitterSection *newEmitterSection(const char *name, uint8_t type, int32_t shared
     s.sSections.push_back(std::make_unique<EmitterSection>());
     EmitterSection &section = *s.sSections.back();
     section.cName = name;
+    section.number = s.sSections.size();
     coffSetSectionName(&section.header, name);
     coffScnSetFlags(&section.header, type, hasAddress, shared, overlay, access);
     if (hasAddress) {

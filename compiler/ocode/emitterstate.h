@@ -18,6 +18,7 @@ struct SymtblEntry;
 // program-memory address units in program memory and bytes in data memory.
 struct EmitterSection {
     std::string cName;
+    std::size_t number = 0;            // its place in sSections, from 1
     uint32_t cCtr = 0;                 // address of the next item
     scnhdr header;                     // name, s_paddr and s_flags set when made
     PoolArray<reloc> relocs;           // in the order made

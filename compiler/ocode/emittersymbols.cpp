@@ -65,13 +65,9 @@ syment makeEntry(const char *name, uint32_t value, int16_t scnum, uint16_t type,
 
 int16_t numberOf(const EmitterSection *section)
 {
-    const EmitterState &s = state();
-    for (size_t n = 0; n < s.sSections.size(); ++n) {
-        if (s.sSections[n].get() == section)
-            return static_cast<int16_t>(n + 1);
-    }
-    TQ_ASSERT(!"the section exists");
-    return 0;
+    TQ_ASSERT(section->number >= 1 && section->number <= state().sSections.size() &&
+              state().sSections[section->number - 1].get() == section);
+    return static_cast<int16_t>(section->number);
 }
 
 EmitterSection &codeSection()
@@ -226,9 +222,8 @@ int emitLabel(SymtblEntry *label)
     if (label == nullptr)
         return 1;
     const int32_t index = static_cast<int32_t>(entryCount());
-    if (symbolIndex(label, nullptr))
+    if (!recordNewSymbolIndex(label, index))
         cerror(150, label->name);
-    recordSymbolIndex(label, index);
     appendSymbol(codeEntry(label->name, 0, C_LABEL, 0));
     resolveReferences(label, index);
     return 1;
