@@ -532,6 +532,10 @@ void coffFileLayout(CoffFile *file)
     }
     const uint32_t nsyms = static_cast<uint32_t>(file->symbols.size());
     for (uint32_t index = 0; index < nsyms; ++index) {
+        // An entry without aux entries (most: labels, externals) is no
+        // function's; its count is the entry's last byte.
+        if (file->symbols[index].bytes[SYMESZ - 1] == 0)
+            continue;
         const syment entry = coffSymbolOf(file->symbols[index]);
         if (coffAuxKind(entry) == AUX_FCN && index + 1 < nsyms && entry.n_scnum >= 1 &&
             static_cast<uint64_t>(entry.n_scnum) <= count) {

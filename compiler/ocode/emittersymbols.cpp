@@ -34,9 +34,9 @@ uint32_t appendEntry(const Record &record)
 {
     EmitterState &s = state();
     const uint32_t index = entryCount();
-    CoffSymbolEntry bytes{};
-    coffEncode(record, bytes.bytes);
-    s.sSymbolList.push_back(bytes);
+    // Made zero-filled in place: an aux record writes only its own fields.
+    s.sSymbolList.emplace_back();
+    coffEncode(record, s.sSymbolList.back().bytes);
     return index;
 }
 
