@@ -121,11 +121,18 @@ uint32_t addString(const char *text, size_t length)
 {
     EmitterState &s = state();
     const uint32_t offset = s.sStringTableSize;
-    try {
-        s.sStrings.append(text, length + 1);
-    } catch (const std::bad_alloc &) {
-        raiseOutOfMemory();
+    if (s.sStringsCapacity - s.sStringsUsed < length + 1) {
+        const std::size_t capacity = std::max({s.sStringsCapacity * 2, s.sStringsUsed + length + 1, std::size_t(4096)});
+        char *grown = new (std::nothrow) char[capacity];
+        if (grown == nullptr)
+            raiseOutOfMemory();
+        if (s.sStringsUsed != 0)
+            std::memcpy(grown, s.sStrings.get(), s.sStringsUsed);
+        s.sStrings.reset(grown);
+        s.sStringsCapacity = capacity;
     }
+    std::memcpy(s.sStrings.get() + s.sStringsUsed, text, length + 1);
+    s.sStringsUsed += length + 1;
     const uint64_t size = uint64_t(offset) + length + 1;
     if (size > 0xFFFFFFFFull)
         cerror(100, "string table larger than 4 GB");
@@ -427,7 +434,8 @@ void buildStringTable()
         raiseOutOfMemory();
     }
     put32(block.data(), s.sStringTableSize);
-    std::memcpy(block.data() + 4, s.sStrings.data(), s.sStrings.size());
+    if (s.sStringsUsed != 0)
+        std::memcpy(block.data() + 4, s.sStrings.get(), s.sStringsUsed);
 }
 
 std::string coffNameOf(const CoffFile *file, const char name[8])

@@ -56,7 +56,12 @@ struct EmitterState {
     int32_t sFunctionIndex = 0;              // table index of the open function's entry
     int32_t sBlockDepth = 0;                 // open ".bb" blocks
     std::vector<CoffSymbolEntry> sSymbolList;    // the symbol table, aux entries in place
-    std::string sStrings;                    // the string table's texts, in order, each with its NUL
+    // The string table's texts, in order, each with its NUL: sStringsUsed
+    // bytes of a buffer of sStringsCapacity (a buffer of its own: a name
+    // appended costs a copy, not a general append's checks).
+    std::unique_ptr<char[]> sStrings;
+    std::size_t sStringsUsed = 0;
+    std::size_t sStringsCapacity = 0;
     uint32_t sStringTableSize = 4;           // its size, length word included
     std::vector<std::string> sFileNames;     // the open source files, innermost last
     std::vector<int32_t> sFileIndexes;       // their ".file" entries
