@@ -532,11 +532,14 @@ void coffFileLayout(CoffFile *file)
     // of every function index, from one pass over its entries.
     std::vector<std::unordered_map<uint32_t, size_t>> firstLines(file->sections.size());
     for (size_t n = 0; n < file->sections.size(); ++n) {
-        const PoolArray<coff_lineno> &lines = file->sections[n].lines;
-        for (size_t at = 0; at < lines.size(); ++at) {
-            if (at == 0 || lines[at].l_fcnndx != lines[at - 1].l_fcnndx)
-                firstLines[n].try_emplace(lines[at].l_fcnndx, at);
-        }
+        size_t at = 0;
+        uint32_t previous = 0;
+        file->sections[n].lines.forEach([&](const coff_lineno &line) {
+            if (at == 0 || line.l_fcnndx != previous)
+                firstLines[n].try_emplace(line.l_fcnndx, at);
+            previous = line.l_fcnndx;
+            ++at;
+        });
     }
     const uint32_t nsyms = static_cast<uint32_t>(file->symbols.size());
     for (uint32_t index = 0; index < nsyms; ++index) {
@@ -600,13 +603,18 @@ CoffWriteResult coffFileWriteChecked(const CoffFile *file, const char **failure)
     constexpr size_t kSlice = 4096;
     std::vector<unsigned char> block;
     auto writeEntries = [&](const auto &entries, size_t size, const char *message) {
-        for (size_t first = 0; first < entries.size(); first += kSlice) {
-            const size_t count = std::min(kSlice, entries.size() - first);
-            block.assign(size * count, 0);
-            for (size_t i = 0; i < count; ++i)
-                coffEncode(entries[first + i], block.data() + size * i);
-            write(block.data(), block.size(), message);
-        }
+        // Every record's image fills its bytes: the buffer is zeroed once.
+        block.assign(size * std::min(kSlice, entries.size()), 0);
+        size_t filled = 0;
+        entries.forEach([&](const auto &entry) {
+            coffEncode(entry, block.data() + size * filled);
+            if (++filled == kSlice) {
+                write(block.data(), size * filled, message);
+                filled = 0;
+            }
+        });
+        if (filled != 0)
+            write(block.data(), size * filled, message);
     };
     try {
         for (const CoffFileSection &section : file->sections) {
