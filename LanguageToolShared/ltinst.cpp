@@ -121,8 +121,10 @@ uint8_t sSelfDecoding[CORE_DALVO + 1][ltinst::kIdCount];
 bool decodesAsItself(const Row &row, uint8_t family)
 {
     uint8_t &known = sSelfDecoding[family][row.id];
+    // One word to decode: the search over the rows, not the word index,
+    // whose building costs more than a short compilation's encoding.
     if (known == 0)
-        known = ltinst::matchRow(ltinst::family(family), row.pattern) == &row ? 1 : 2;
+        known = ltinst::matchRowBySearch(ltinst::family(family), row.pattern) == &row ? 1 : 2;
     return known == 1;
 }
 

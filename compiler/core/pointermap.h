@@ -36,7 +36,9 @@ public:
     // memory raises the fatal diagnostic 101.
     Value &operator[](const void *key)
     {
-        if ((size_ + 1) * 4 > slots_.size() * 3)
+        // At most half full: a search for a key not held, which every new
+        // entry makes, then ends after two or three slots.
+        if ((size_ + 1) * 2 > slots_.size())
             grow();
         std::size_t i = homeOf(key);
         for (; slots_[i].key != nullptr; i = (i + 1) & mask_) {
@@ -105,10 +107,15 @@ private:
         shift_ = 64;
         for (std::size_t c = capacity; c > 1; c /= 2)
             --shift_;
-        size_ = 0;
+        // The keys are distinct and fit: each goes to the first free slot
+        // from its home.
         for (const Slot &slot : old) {
-            if (slot.key != nullptr)
-                (*this)[slot.key] = slot.value;
+            if (slot.key == nullptr)
+                continue;
+            std::size_t i = homeOf(slot.key);
+            while (slots_[i].key != nullptr)
+                i = (i + 1) & mask_;
+            slots_[i] = slot;
         }
     }
 

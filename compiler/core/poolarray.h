@@ -97,6 +97,20 @@ public:
     const T &operator[](std::size_t i) const { return blocks_[i / kPerBlock][i % kPerBlock]; }
     T &back() { return (*this)[size_ - 1]; }
     const T &back() const { return (*this)[size_ - 1]; }
+    // Calls fn(record) for every record in order, walking each block
+    // straight through (no division per record, unlike the index).
+    template <class Fn>
+    void forEach(Fn fn) const
+    {
+        std::size_t left = size_;
+        for (std::size_t b = 0; left != 0; ++b) {
+            const std::size_t count = left < kPerBlock ? left : kPerBlock;
+            const T *block = blocks_[b];
+            for (std::size_t i = 0; i < count; ++i)
+                fn(block[i]);
+            left -= count;
+        }
+    }
     iterator begin() { return iterator(this, 0); }
     iterator end() { return iterator(this, size_); }
     const_iterator begin() const { return const_iterator(this, 0); }

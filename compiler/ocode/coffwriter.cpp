@@ -23,25 +23,50 @@ namespace {
 
 // ---- little-endian fields ----
 
-void put16(unsigned char *p, uint16_t v)
+// On a little-endian host a field's bytes are its memory image: one copy.
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+constexpr bool kLittleHost = true;
+#else
+constexpr bool kLittleHost = false;
+#endif
+
+inline void put16(unsigned char *p, uint16_t v)
 {
+    if (kLittleHost) {
+        std::memcpy(p, &v, 2);
+        return;
+    }
     p[0] = static_cast<unsigned char>(v);
     p[1] = static_cast<unsigned char>(v >> 8);
 }
 
-void put32(unsigned char *p, uint32_t v)
+inline void put32(unsigned char *p, uint32_t v)
 {
+    if (kLittleHost) {
+        std::memcpy(p, &v, 4);
+        return;
+    }
     put16(p, static_cast<uint16_t>(v));
     put16(p + 2, static_cast<uint16_t>(v >> 16));
 }
 
-uint16_t get16(const unsigned char *p)
+inline uint16_t get16(const unsigned char *p)
 {
+    if (kLittleHost) {
+        uint16_t v;
+        std::memcpy(&v, p, 2);
+        return v;
+    }
     return static_cast<uint16_t>(p[0] | (p[1] << 8));
 }
 
-uint32_t get32(const unsigned char *p)
+inline uint32_t get32(const unsigned char *p)
 {
+    if (kLittleHost) {
+        uint32_t v;
+        std::memcpy(&v, p, 4);
+        return v;
+    }
     return static_cast<uint32_t>(get16(p)) | (static_cast<uint32_t>(get16(p + 2)) << 16);
 }
 
@@ -89,6 +114,30 @@ EmitterState &state()
 bool writeBlock(std::FILE *out, const void *bytes, size_t size)
 {
     return size == 0 || std::fwrite(bytes, 1, size, out) == size;
+}
+
+// Appends a text of the given length to the string table under construction.
+uint32_t addString(const char *text, size_t length)
+{
+    EmitterState &s = state();
+    const uint32_t offset = s.sStringTableSize;
+    if (s.sStringsCapacity - s.sStringsUsed < length + 1) {
+        const std::size_t capacity = std::max({s.sStringsCapacity * 2, s.sStringsUsed + length + 1, std::size_t(4096)});
+        char *grown = new (std::nothrow) char[capacity];
+        if (grown == nullptr)
+            raiseOutOfMemory();
+        if (s.sStringsUsed != 0)
+            std::memcpy(grown, s.sStrings.get(), s.sStringsUsed);
+        s.sStrings.reset(grown);
+        s.sStringsCapacity = capacity;
+    }
+    std::memcpy(s.sStrings.get() + s.sStringsUsed, text, length + 1);
+    s.sStringsUsed += length + 1;
+    const uint64_t size = uint64_t(offset) + length + 1;
+    if (size > 0xFFFFFFFFull)
+        cerror(100, "string table larger than 4 GB");
+    s.sStringTableSize = static_cast<uint32_t>(size);
+    return offset;
 }
 
 } // namespace
@@ -355,7 +404,7 @@ void coffSetSymbolName(syment *entry, const char *text)
     else if (length <= 7)
         std::memcpy(entry->_n_name, text, length);
     else
-        setLongName(entry->_n_name, coffAddString(text));
+        setLongName(entry->_n_name, addString(text, length));
 }
 
 void coffSetSectionName(scnhdr *header, const char *text)
@@ -367,24 +416,12 @@ void coffSetSectionName(scnhdr *header, const char *text)
     if (length <= 6)
         std::memcpy(header->_s_name, text, length);
     else
-        setLongName(header->_s_name, coffAddString(text));
+        setLongName(header->_s_name, addString(text, length));
 }
 
 uint32_t coffAddString(const char *text)
 {
-    EmitterState &s = state();
-    const uint32_t offset = s.sStringTableSize;
-    const size_t length = std::strlen(text);
-    try {
-        s.sStrings.append(text, length + 1);
-    } catch (const std::bad_alloc &) {
-        raiseOutOfMemory();
-    }
-    const uint64_t size = uint64_t(offset) + length + 1;
-    if (size > 0xFFFFFFFFull)
-        cerror(100, "string table larger than 4 GB");
-    s.sStringTableSize = static_cast<uint32_t>(size);
-    return offset;
+    return addString(text, std::strlen(text));
 }
 
 void buildStringTable()
@@ -397,7 +434,8 @@ void buildStringTable()
         raiseOutOfMemory();
     }
     put32(block.data(), s.sStringTableSize);
-    std::memcpy(block.data() + 4, s.sStrings.data(), s.sStrings.size());
+    if (s.sStringsUsed != 0)
+        std::memcpy(block.data() + 4, s.sStrings.get(), s.sStringsUsed);
 }
 
 std::string coffNameOf(const CoffFile *file, const char name[8])
@@ -494,14 +532,21 @@ void coffFileLayout(CoffFile *file)
     // of every function index, from one pass over its entries.
     std::vector<std::unordered_map<uint32_t, size_t>> firstLines(file->sections.size());
     for (size_t n = 0; n < file->sections.size(); ++n) {
-        const PoolArray<coff_lineno> &lines = file->sections[n].lines;
-        for (size_t at = 0; at < lines.size(); ++at) {
-            if (at == 0 || lines[at].l_fcnndx != lines[at - 1].l_fcnndx)
-                firstLines[n].try_emplace(lines[at].l_fcnndx, at);
-        }
+        size_t at = 0;
+        uint32_t previous = 0;
+        file->sections[n].lines.forEach([&](const coff_lineno &line) {
+            if (at == 0 || line.l_fcnndx != previous)
+                firstLines[n].try_emplace(line.l_fcnndx, at);
+            previous = line.l_fcnndx;
+            ++at;
+        });
     }
     const uint32_t nsyms = static_cast<uint32_t>(file->symbols.size());
     for (uint32_t index = 0; index < nsyms; ++index) {
+        // An entry without aux entries (most: labels, externals) is no
+        // function's; its count is the entry's last byte.
+        if (file->symbols[index].bytes[SYMESZ - 1] == 0)
+            continue;
         const syment entry = coffSymbolOf(file->symbols[index]);
         if (coffAuxKind(entry) == AUX_FCN && index + 1 < nsyms && entry.n_scnum >= 1 &&
             static_cast<uint64_t>(entry.n_scnum) <= count) {
@@ -558,13 +603,18 @@ CoffWriteResult coffFileWriteChecked(const CoffFile *file, const char **failure)
     constexpr size_t kSlice = 4096;
     std::vector<unsigned char> block;
     auto writeEntries = [&](const auto &entries, size_t size, const char *message) {
-        for (size_t first = 0; first < entries.size(); first += kSlice) {
-            const size_t count = std::min(kSlice, entries.size() - first);
-            block.assign(size * count, 0);
-            for (size_t i = 0; i < count; ++i)
-                coffEncode(entries[first + i], block.data() + size * i);
-            write(block.data(), block.size(), message);
-        }
+        // Every record's image fills its bytes: the buffer is zeroed once.
+        block.assign(size * std::min(kSlice, entries.size()), 0);
+        size_t filled = 0;
+        entries.forEach([&](const auto &entry) {
+            coffEncode(entry, block.data() + size * filled);
+            if (++filled == kSlice) {
+                write(block.data(), size * filled, message);
+                filled = 0;
+            }
+        });
+        if (filled != 0)
+            write(block.data(), size * filled, message);
     };
     try {
         for (const CoffFileSection &section : file->sections) {

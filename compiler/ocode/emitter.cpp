@@ -163,8 +163,10 @@ void makeSymbolTable(EmitterState &s)
 {
     if (s.sSymbolList.empty())
         return;
-    s.sCoff->symbols = s.sSymbolList;
+    // The entries move to the object: the emitter makes no more of them.
     s.sCoff->fileHeader.f_nsyms = static_cast<uint32_t>(s.sSymbolList.size());
+    s.sCoff->symbols = std::move(s.sSymbolList);
+    s.sSymbolList.clear();
 }
 
 // The object's sections from the sections made.
@@ -277,6 +279,7 @@ EmitterSection *newEmitterSection(const char *name, uint8_t type, int32_t shared
     s.sSections.push_back(std::make_unique<EmitterSection>());
     EmitterSection &section = *s.sSections.back();
     section.cName = name;
+    section.number = s.sSections.size();
     coffSetSectionName(&section.header, name);
     coffScnSetFlags(&section.header, type, hasAddress, shared, overlay, access);
     if (hasAddress) {
@@ -335,14 +338,18 @@ int emitInstruction(const Instruction *instruction, int32_t line)
         entry.l_flags = 1;
         entry.l_fcnndx = static_cast<uint32_t>(s.sFunctionIndex);
         code->lines.push_back(entry);
-        for (uint32_t at : s.sPendingAux) {
+        // The open records without a line take this one; the others keep theirs.
+        for (std::size_t n = s.sPendingAux.size() - s.sPendingUnlined; n < s.sPendingAux.size(); ++n) {
+            const uint32_t at = s.sPendingAux[n];
             aux_bobf aux;
             coffDecode(s.sSymbolList[at].bytes, aux);
-            if (aux.x_lnno == 0) {
-                aux.x_lnno = static_cast<uint16_t>(line);
-                coffEncode(aux, s.sSymbolList[at].bytes);
-            }
+            TQ_ASSERT(aux.x_lnno == 0);
+            aux.x_lnno = static_cast<uint16_t>(line);
+            coffEncode(aux, s.sSymbolList[at].bytes);
         }
+        // A line beyond 16 bits (error 1312) can leave a record at 0.
+        if (static_cast<uint16_t>(line) != 0)
+            s.sPendingUnlined = 0;
     }
 
     int32_t index[3] = {0, 0, 0};

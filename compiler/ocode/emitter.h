@@ -78,6 +78,9 @@ void populateExternalReferences();
 // Index maps: whether the symbol has a table index (and which).
 int symbolIndex(SymtblEntry *sym, int32_t *index);
 void recordSymbolIndex(SymtblEntry *sym, int32_t index);
+// The same for a symbol that should have no index yet: 1 when it had none,
+// 0 when it had one (which the new index replaces).
+int recordNewSymbolIndex(SymtblEntry *sym, int32_t index);
 int typedefIndex(SymtblEntry *sym, int32_t *index);
 void recordTypedefIndex(SymtblEntry *sym, int32_t index);
 // Waiting references.

@@ -111,6 +111,14 @@ void recordSymbolIndex(SymtblEntry *sym, int32_t index)
     enterIndex(state().sSymbolIndexMap, sym, index);
 }
 
+int recordNewSymbolIndex(SymtblEntry *sym, int32_t index)
+{
+    IndexMap &map = state().sSymbolIndexMap;
+    const std::size_t before = map.size();
+    map[sym] = index;
+    return map.size() != before ? 1 : 0;
+}
+
 int typedefIndex(SymtblEntry *sym, int32_t *index)
 {
     return findIndex(state().sTypedefIndexMap, sym, index);
@@ -133,17 +141,20 @@ void addReference(SymtblEntry *sym, EmitterSection *section, uint32_t index)
     EmitterState &s = state();
     TQ_ASSERT(s.cWaiting.size() < kNoWaiting);
     const uint32_t at = static_cast<uint32_t>(s.cWaiting.size());
-    EmitterState::WaitingList *found = s.cReferenceHash.find(sym);
-    if (found == nullptr) {
+    // One probe: a symbol new to the map gets its entry made here.
+    const std::size_t before = s.cReferenceHash.size();
+    EmitterState::WaitingList &list = s.cReferenceHash[sym];
+    if (s.cReferenceHash.size() != before) {
         try {
             s.cReferenceList.push_back(sym);
         } catch (const std::bad_alloc &) {
+            s.cReferenceHash.erase(sym);
             raiseOutOfMemory();
         }
-        s.cReferenceHash[sym] = EmitterState::WaitingList{s.cReferenceList.size() - 1, at, at};
+        list = EmitterState::WaitingList{s.cReferenceList.size() - 1, at, at};
     } else {
-        s.cWaiting[found->last].next = at;
-        found->last = at;
+        s.cWaiting[list.last].next = at;
+        list.last = at;
     }
     s.cWaiting.push_back(WaitingReloc{section, index, kNoWaiting});
 }

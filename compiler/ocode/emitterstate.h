@@ -18,6 +18,7 @@ struct SymtblEntry;
 // program-memory address units in program memory and bytes in data memory.
 struct EmitterSection {
     std::string cName;
+    std::size_t number = 0;            // its place in sSections, from 1
     uint32_t cCtr = 0;                 // address of the next item
     scnhdr header;                     // name, s_paddr and s_flags set when made
     PoolArray<reloc> relocs;           // in the order made
@@ -55,11 +56,19 @@ struct EmitterState {
     int32_t sFunctionIndex = 0;              // table index of the open function's entry
     int32_t sBlockDepth = 0;                 // open ".bb" blocks
     std::vector<CoffSymbolEntry> sSymbolList;    // the symbol table, aux entries in place
-    std::string sStrings;                    // the string table's texts, in order, each with its NUL
+    // The string table's texts, in order, each with its NUL: sStringsUsed
+    // bytes of a buffer of sStringsCapacity (a buffer of its own: a name
+    // appended costs a copy, not a general append's checks).
+    std::unique_ptr<char[]> sStrings;
+    std::size_t sStringsUsed = 0;
+    std::size_t sStringsCapacity = 0;
     uint32_t sStringTableSize = 4;           // its size, length word included
     std::vector<std::string> sFileNames;     // the open source files, innermost last
     std::vector<int32_t> sFileIndexes;       // their ".file" entries
     std::vector<uint32_t> sPendingAux;       // entries of the open aux_bobf records
+    // How many of them, on top of the stack, have no line number yet: the
+    // records opened since the last instruction with a line.
+    std::size_t sPendingUnlined = 0;
     // Symbols with waiting relocations, in the order of their first
     // reference (a symbol resolved since is null), and per symbol the chain
     // of its waiting relocations through cWaiting, in the order made, with

@@ -34,9 +34,9 @@ uint32_t appendEntry(const Record &record)
 {
     EmitterState &s = state();
     const uint32_t index = entryCount();
-    CoffSymbolEntry bytes{};
-    coffEncode(record, bytes.bytes);
-    s.sSymbolList.push_back(bytes);
+    // Made zero-filled in place: an aux record writes only its own fields.
+    s.sSymbolList.emplace_back();
+    coffEncode(record, s.sSymbolList.back().bytes);
     return index;
 }
 
@@ -65,13 +65,9 @@ syment makeEntry(const char *name, uint32_t value, int16_t scnum, uint16_t type,
 
 int16_t numberOf(const EmitterSection *section)
 {
-    const EmitterState &s = state();
-    for (size_t n = 0; n < s.sSections.size(); ++n) {
-        if (s.sSections[n].get() == section)
-            return static_cast<int16_t>(n + 1);
-    }
-    TQ_ASSERT(!"the section exists");
-    return 0;
+    TQ_ASSERT(section->number >= 1 && section->number <= state().sSections.size() &&
+              state().sSections[section->number - 1].get() == section);
+    return static_cast<int16_t>(section->number);
 }
 
 EmitterSection &codeSection()
@@ -99,6 +95,8 @@ void closePendingAux(uint32_t endIndex)
     aux.x_endndx = endIndex;
     coffEncode(aux, s.sSymbolList[at].bytes);
     s.sPendingAux.pop_back();
+    if (s.sPendingUnlined > 0)
+        --s.sPendingUnlined;
 }
 
 uint16_t lastLine()
@@ -177,6 +175,7 @@ void objFunctionBegin(SymtblEntry *function)
     appendAux(aux_fcn());
     appendSymbol(codeEntry(".bf", 0, C_FCN, 1));
     s.sPendingAux.push_back(appendAux(aux_bobf()));
+    ++s.sPendingUnlined;
 }
 
 void objFunctionEnd()
@@ -200,6 +199,7 @@ void objBlockBegin()
     ++s.sBlockDepth;
     appendSymbol(codeEntry(".bb", 0, C_BLOCK, 1));
     s.sPendingAux.push_back(appendAux(aux_bobf()));
+    ++s.sPendingUnlined;
 }
 
 void objBlockEnd()
@@ -222,9 +222,8 @@ int emitLabel(SymtblEntry *label)
     if (label == nullptr)
         return 1;
     const int32_t index = static_cast<int32_t>(entryCount());
-    if (symbolIndex(label, nullptr))
+    if (!recordNewSymbolIndex(label, index))
         cerror(150, label->name);
-    recordSymbolIndex(label, index);
     appendSymbol(codeEntry(label->name, 0, C_LABEL, 0));
     resolveReferences(label, index);
     return 1;

@@ -328,6 +328,59 @@ TEST_F(EmitterTest, FunctionEntries)
     EXPECT_EQ(header(*coff, udata).s_size, 0u);
 }
 
+// The open ".bf" and ".bb" records take the line of the first instruction
+// with one that follows them; a record opened later, inside or beside them,
+// takes its own first line and leaves theirs. The blocks are opened through
+// the emitter's calls: the output-code list does not make them.
+TEST_F(EmitterTest, OpenBlocksTakeTheirFirstLine)
+{
+    uint32_t diagnostic = 0;
+    ASSERT_EQ(emitSection(nullptr, OC_SECTION_CODE, 0, 0, 0, 0, 0, &diagnostic), 1);
+    SymtblEntry *f = variable("f", functionReturning(intType()));
+    auto nop = [](int32_t line) {
+        Instruction *ins = makeInstruction(NOP, {});
+        EXPECT_EQ(emitInstruction(ins, line), 1);
+        disposeInstruction(ins);
+    };
+    objFileBegin("unit.c", 0);
+    objFunctionBegin(f);
+    nop(0);
+    nop(10);        // .bf
+    objBlockBegin(); // outer
+    nop(0);
+    objBlockBegin(); // inner
+    nop(12);        // outer and inner
+    nop(13);
+    objBlockEnd();
+    objBlockBegin(); // beside the inner one
+    nop(15);
+    objBlockBegin(); // inside it, with no instruction of its own
+    objBlockEnd();
+    objBlockEnd();
+    objBlockBegin(); // opened after its parent took a line
+    nop(17);
+    objBlockEnd();
+    objBlockEnd();
+    objFunctionEnd();
+    objFileEnd();
+    objEnd();
+    objFinish();
+    EXPECT_EQ(getErrorCount(), 0u) << output;
+    std::unique_ptr<Coff> coff = Coff::make(path("unit.o"));
+    ASSERT_NE(coff, nullptr);
+    std::vector<std::pair<std::string, int>> opened;
+    for (size_t i = 0; i + 1 < coff->cSymbolTbl.size(); ++i) {
+        if (coff->cAuxType[i] != 0)
+            continue;
+        const std::string name = nameOf(*coff, i);
+        if (name == ".bf" || name == ".bb")
+            opened.emplace_back(name, coff->cSymbolTbl[i + 1].get<aux_bobf>().x_lnno);
+    }
+    const std::vector<std::pair<std::string, int>> expected = {
+        {".bf", 10}, {".bb", 12}, {".bb", 12}, {".bb", 15}, {".bb", 0}, {".bb", 17}};
+    EXPECT_EQ(opened, expected);
+}
+
 TEST_F(EmitterTest, VariablesAndTheirData)
 {
     SymtblEntry *x = variable("x", intType());
