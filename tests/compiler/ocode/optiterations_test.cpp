@@ -228,6 +228,47 @@ TEST_F(IterationTest, ShortcutsGiveTheResultOfEveryPassInFull)
     EXPECT_GT(differing, 1600);
 }
 
+// A run of bank tracking after one is skipped when a walk of the records
+// says it would rewrite nothing: over random functions, at each banking
+// level, with and without W tracking, before any tracking and after a run
+// and the tail merging that follows it, the walk must never say so where a
+// run does rewrite.
+TEST_F(IterationTest, TrackingSkippedOnlyWhereARunRewritesNothing)
+{
+    int skipped = 0;
+    int ran = 0;
+    for (unsigned seed = 1; seed <= 1500; ++seed) {
+        restart();
+        ListBuilder::variable("far1", FAR_RANGE);
+        setBankingOptLevel(seed % 3);
+        setWregTracking(seed % 4 != 0);
+        OCode *f = function(randomFunction(seed));
+        OCode *efunct = efunctOf(f);
+        bindLiteralBranches(ocListHead());
+        renumberOCode(ocListHead());
+        BasicBlock *blocks = buildBasicBlocks(f, efunct);
+        for (int round = 0; round < 3; ++round) {
+            const Lines before = ListBuilder::lines(f, true);
+            const bool nothing = trackingFindsNothing(blocks);
+            const int rewrites = trackBanks(blocks);
+            if (nothing) {
+                ASSERT_EQ(rewrites, 0) << "seed " << seed << ", round " << round << "\n" << ListBuilder::show(before);
+                ASSERT_EQ(ListBuilder::lines(f, true), before) << "seed " << seed << ", round " << round;
+            }
+            (nothing ? skipped : ran) += 1;
+            if (isTailMerging())
+                mergeAllTails(&blocks, f, efunct);
+            renumberOCode(ocListHead());
+            freeBasicBlocks(blocks);
+            blocks = buildBasicBlocks(f, efunct);
+        }
+        freeBasicBlocks(blocks);
+    }
+    // Both answers come up often.
+    EXPECT_GT(skipped, 500);
+    EXPECT_GT(ran, 500);
+}
+
 // The driver ends a function's iterations at one that changed no record, by
 // the passes' reports: each iteration must report a change of its records
 // exactly when they changed.
