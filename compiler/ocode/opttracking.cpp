@@ -99,7 +99,7 @@ constexpr std::array<uint8_t, 256> makeWregEffects()
 constexpr std::array<uint8_t, 256> kWregEffects = makeWregEffects();
 
 // changesWreg of an instruction, with the optimizer's WREG given.
-bool changesW(const Instruction *ins, const SymtblEntry *wreg)
+inline bool changesW(const Instruction *ins, const SymtblEntry *wreg)
 {
     const Operand &op0 = ins->operand[0];
     switch (kWregEffects[ins->opcode]) {
