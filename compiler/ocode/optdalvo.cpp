@@ -119,6 +119,9 @@ struct IterationCarry {
     // The passes (PASS_*) that found nothing to do in the records as they
     // are.
     unsigned idle = 0;
+    // Bank tracking ran over the function: the next run may find that it
+    // has nothing to do (trackingFindsNothing) for less than a run.
+    bool tracked = false;
 };
 
 // One iteration over a function (optimizeFunction). `carry` passes what one
@@ -223,9 +226,13 @@ int runIteration(OCode *bfunct, OCode *efunct, IterationCarry *carry, bool *modi
         stands = true;
     }
     if ((getBankingOptLevel() > 0 || isWregTracking()) && runs(PASS_TRACKING)) {
-        bool settled = false;
+        // After a run, the next one mostly finds nothing (the changes since
+        // left no MOVLB where a state may select its bank): a walk of the
+        // records tells so without the states' flow.
+        bool settled = known.tracked && trackingFindsNothing(blocks);
+        known.tracked = true;
         clearChainingWatch();
-        if (trackBanks(blocks, &settled) != 0)
+        if (!settled && trackBanks(blocks, &settled) != 0)
             recordsChanged(true, !chainingMayFindWork());
         // A run right after this one would find nothing.
         if (settled)

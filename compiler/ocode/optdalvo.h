@@ -228,6 +228,12 @@ int tailCallToGoto(BasicBlock *block);
 // dropped records, and the redundant records they meet are those this run
 // had to keep), and the states settled within the bound on the sweeps.
 int trackBanks(BasicBlock *blocks, bool *settled = nullptr);
+// True when trackBanks would rewrite nothing in the graph (so a run would
+// leave it settled); false when it may rewrite something. A walk of the
+// records alone, without the states' flow: each field of a bank state comes
+// from one MOVLB of the function, so an operand that no MOVLB's own state
+// shows selected is never found selected.
+bool trackingFindsNothing(BasicBlock *blocks);
 // Walks the block from its entry states; 1 when the known bits of an exit
 // state changed.
 int trackBlock(BasicBlock *block);

@@ -99,7 +99,7 @@ constexpr std::array<uint8_t, 256> makeWregEffects()
 constexpr std::array<uint8_t, 256> kWregEffects = makeWregEffects();
 
 // changesWreg of an instruction, with the optimizer's WREG given.
-bool changesW(const Instruction *ins, const SymtblEntry *wreg)
+inline bool changesW(const Instruction *ins, const SymtblEntry *wreg)
 {
     const Operand &op0 = ins->operand[0];
     switch (kWregEffects[ins->opcode]) {
@@ -397,4 +397,113 @@ int trackBanks(BasicBlock *blocks, bool *settled)
         }
     }
     return sRewrites;
+}
+
+namespace {
+
+// A MOVLB seen by trackingFindsNothing, by what it tells of BSR.
+constexpr int kMaxSelections = 8;
+
+// The state a MOVLB of `k` leaves when nothing was known before it.
+BankState selectionState(const Operand &k)
+{
+    BankState state = BankState();
+    if (k.type == SYMBOL_OP) {
+        addSymbolBank(state, k.symbol);
+    } else {
+        state.flags |= BANK_NUMBER_KNOWN;
+        state.bank = k.value;
+    }
+    return state;
+}
+
+bool selects(const BankState &state, const Operand &k)
+{
+    return k.type == SYMBOL_OP ? isBankSelected(k.symbol, state) != 0 : isBankLiteralSelected(k.value, state) != 0;
+}
+
+} // namespace
+
+// Tells without a walk of the states whether trackBanks would rewrite
+// nothing: no MOVLB where the state may know something, or no MOVLB of the
+// function that would show its operand selected; no MOVFF to or from WREG
+// whose other operand such a MOVLB selects; no MOVLW of the value an
+// earlier one of its block left in W. False when in doubt.
+bool trackingFindsNothing(BasicBlock *blocks)
+{
+    const bool wregTracking = isWregTracking() != 0;
+    const SymtblEntry *wregSymbol = getOptRegisters().wreg;
+    // Every field of a bank state comes from one MOVLB of the function (a
+    // state starts empty, and a block's entry state is a copy of another
+    // block's exit state). The operands that a state might show selected:
+    // those of the MOVLBs met where the state may know something, and the
+    // other operands of the MOVFFs to or from WREG.
+    BankState selections[kMaxSelections];
+    int selectionCount = 0;
+    const Operand *checks[kMaxSelections];
+    int checkCount = 0;
+    for (BasicBlock *block = blocks; block != nullptr; block = block->next) {
+        // The bank state may know something here: the block's entry state
+        // is copied from a predecessor's exit, or a MOVLB before (since the
+        // last thing that forgot the bank) in the block.
+        bool bankMayBeKnown = block->pred != nullptr;
+        WregState wreg = WregState();
+        for (OCode *s = block->bblock; s != nullptr; s = s == block->eblock ? nullptr : s->next) {
+            if (s->type != OC_INST)
+                continue;
+            const Instruction *ins = s->data.inst.ins;
+            const uint8_t opcode = ins->opcode;
+            if (opcode == CALL || opcode == RCALL) {
+                bankMayBeKnown = false;
+                wreg = WregState();
+            }
+            if (opcode != MOVLB && namesBsr(ins->operand[0]))
+                bankMayBeKnown = false;
+            if (opcode == MOVLB) {
+                if (selectionCount == kMaxSelections)
+                    return false;
+                selections[selectionCount++] = selectionState(ins->operand[0]);
+                if (bankMayBeKnown) {
+                    if (checkCount == kMaxSelections)
+                        return false;
+                    checks[checkCount++] = &ins->operand[0];
+                }
+                bankMayBeKnown = true;
+                continue;
+            }
+            if (opcode == MOVFF && s != block->eblock && isInst(s->next, WORD2) && s->asmLevel == 0 &&
+                s->next->asmLevel == 0) {
+                const Operand &src = ins->operand[0];
+                const Operand &dst = operand(s->next, 0);
+                const Operand *other = nullptr;
+                if (isWreg(dst, wregSymbol) && src.type == SYMBOL_OP)
+                    other = &src;
+                else if (isWreg(src, wregSymbol) && dst.type == SYMBOL_OP)
+                    other = &dst;
+                if (other != nullptr) {
+                    if (checkCount == kMaxSelections)
+                        return false;
+                    checks[checkCount++] = other;
+                }
+            }
+            if (wregTracking && changesW(ins, wregSymbol)) {
+                const Operand &k = ins->operand[0];
+                if (opcode == MOVLW && k.type == LITERAL_OP) {
+                    if ((wreg.flags & WREG_VALUE_KNOWN) != 0 && wreg.value == k.value)
+                        return false;
+                    wreg.flags |= WREG_VALUE_KNOWN;
+                    wreg.value = k.value;
+                } else {
+                    wreg = WregState();
+                }
+            }
+        }
+    }
+    for (int c = 0; c < checkCount; ++c) {
+        for (int m = 0; m < selectionCount; ++m) {
+            if (selects(selections[m], *checks[c]))
+                return false;
+        }
+    }
+    return true;
 }

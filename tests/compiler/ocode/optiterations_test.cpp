@@ -228,6 +228,80 @@ TEST_F(IterationTest, ShortcutsGiveTheResultOfEveryPassInFull)
     EXPECT_GT(differing, 1600);
 }
 
+// A run of bank tracking after one is skipped when a walk of the records
+// says it would rewrite nothing: over random functions, at each banking
+// level, with and without W tracking, before any tracking and after a run
+// and the tail merging that follows it, the walk must never say so where a
+// run does rewrite.
+TEST_F(IterationTest, TrackingSkippedOnlyWhereARunRewritesNothing)
+{
+    int skipped = 0;
+    int ran = 0;
+    for (unsigned seed = 1; seed <= 1500; ++seed) {
+        restart();
+        ListBuilder::variable("far1", FAR_RANGE);
+        setBankingOptLevel(seed % 3);
+        setWregTracking(seed % 4 != 0);
+        OCode *f = function(randomFunction(seed));
+        OCode *efunct = efunctOf(f);
+        bindLiteralBranches(ocListHead());
+        renumberOCode(ocListHead());
+        BasicBlock *blocks = buildBasicBlocks(f, efunct);
+        for (int round = 0; round < 3; ++round) {
+            const Lines before = ListBuilder::lines(f, true);
+            const bool nothing = trackingFindsNothing(blocks);
+            const int rewrites = trackBanks(blocks);
+            if (nothing) {
+                ASSERT_EQ(rewrites, 0) << "seed " << seed << ", round " << round << "\n" << ListBuilder::show(before);
+                ASSERT_EQ(ListBuilder::lines(f, true), before) << "seed " << seed << ", round " << round;
+            }
+            (nothing ? skipped : ran) += 1;
+            if (isTailMerging())
+                mergeAllTails(&blocks, f, efunct);
+            renumberOCode(ocListHead());
+            freeBasicBlocks(blocks);
+            blocks = buildBasicBlocks(f, efunct);
+        }
+        freeBasicBlocks(blocks);
+    }
+    // Both answers come up often.
+    EXPECT_GT(skipped, 500);
+    EXPECT_GT(ran, 500);
+}
+
+// The walk's answer where it hangs on what a state may know: a MOVLB where
+// nothing can be known yet (at the entry, after a call) tells nothing of
+// its own operand; W knowledge ends at a call.
+TEST_F(IterationTest, TrackingSkippedByWhatStatesMayKnow)
+{
+    struct Case {
+        const char *name;
+        Lines input;
+        bool nothing;
+    };
+    const std::vector<Case> cases = {
+        {"one MOVLB at the entry, W set once per block",
+         {"movlb high( x )", "clrf x, 1", "OC_BZ A", "movlw 1", "OC_BRANCH E", "OC_LABEL: A", "movlw 2",
+          "OC_LABEL: E", "movwf y, 1", "return 0"}, true},
+        {"a loop's MOVLB of the bank selected on both ways in",
+         {"movlb high( x )", "OC_LABEL: A", "movlb high( x )", "clrf x, 1", "OC_BNZ A", "return 0"}, false},
+        {"a call forgets the bank before a MOVLB",
+         {"OC_LABEL: A", "call g, 0", "word2 g", "movlb high( x )", "clrf x, 1", "OC_BNZ A", "return 0"}, true},
+        {"a call forgets W", {"movlw 1", "call g, 0", "word2 g", "movlw 1", "return 0"}, true},
+        {"W set twice to one value", {"movlw 1", "movwf x, 0", "movlw 1", "return 0"}, false},
+    };
+    for (const Case &c : cases) {
+        restart();
+        OCode *f = function(c.input);
+        bindLiteralBranches(ocListHead());
+        renumberOCode(ocListHead());
+        BasicBlock *blocks = buildBasicBlocks(f, efunctOf(f));
+        EXPECT_EQ(trackingFindsNothing(blocks), c.nothing) << c.name;
+        EXPECT_EQ(trackBanks(blocks) == 0, c.nothing) << c.name;
+        freeBasicBlocks(blocks);
+    }
+}
+
 // The driver ends a function's iterations at one that changed no record, by
 // the passes' reports: each iteration must report a change of its records
 // exactly when they changed.
