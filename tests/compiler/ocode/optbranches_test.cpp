@@ -134,11 +134,7 @@ TEST_F(BranchTest, ResolutionMatchesDecidingByWalkingInEveryPass)
 {
     int longCascades = 0;
     for (unsigned seed = 1; seed <= 80; ++seed) {
-        unsigned state = seed;
-        auto next = [&state](unsigned n) {
-            state = state * 1103515245u + 12345u;
-            return (state >> 16) % n;
-        };
+        SeededChoices next(seed);
         const unsigned labels = 2 + next(10);
         std::vector<bool> placed(labels, false);
         Lines input;

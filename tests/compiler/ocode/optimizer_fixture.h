@@ -14,6 +14,21 @@
 #include "optsettings.h"
 #include "optvarlocate.h"
 
+// The randomised tests' choices: a linear congruential sequence, the same
+// on every host, so a seed that fails fails again. next(n) is in 0 .. n-1.
+class SeededChoices {
+public:
+    explicit SeededChoices(unsigned seed) : state_(seed) {}
+    unsigned operator()(unsigned n)
+    {
+        state_ = state_ * 1103515245u + 12345u;
+        return (state_ >> 16) % n;
+    }
+
+private:
+    unsigned state_;
+};
+
 class OptimizerTest : public OcodeTest {
 protected:
     void SetUp() override

@@ -90,11 +90,7 @@ const std::vector<Lines> kRuns = {
 // never reached.
 Lines randomFunction(unsigned seed)
 {
-    unsigned state = seed;
-    auto next = [&state](unsigned n) {
-        state = state * 1103515245u + 12345u;
-        return (state >> 16) % n;
-    };
+    SeededChoices next(seed);
     const char *labels[] = {"A", "B", "C", "D", "E", "F", "G", "H"};
     const unsigned labelCount = 2 + next(7);
     std::vector<bool> placed(labelCount, false);

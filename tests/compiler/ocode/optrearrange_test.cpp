@@ -324,11 +324,7 @@ TEST_F(RearrangeTest, MergingAtOnceMatchesMergingStepByStep)
     int totalMerges = 0;
     int mergedAgain = 0;
     for (unsigned seed = 1; seed <= 900; ++seed) {
-        unsigned state = seed;
-        auto next = [&state](unsigned n) {
-            state = state * 1103515245u + 12345u;
-            return (state >> 16) % n;
-        };
+        SeededChoices next(seed);
         const bool wide = seed > 300;
         const bool large = seed > 600;
         const unsigned labelCount = wide ? 2 + next(9) : 5;

@@ -313,11 +313,7 @@ TEST_F(TrackingTest, ASettledRunLeavesNothingForTheNext)
     int settledChanges = 0;
     int unsettled = 0;
     for (unsigned seed = 1; seed <= 800; ++seed) {
-        unsigned state = seed;
-        auto next = [&state](unsigned n) {
-            state = state * 1103515245u + 12345u;
-            return (state >> 16) % n;
-        };
+        SeededChoices next(seed);
         Lines input;
         bool placed[4] = {false, false, false, false};
         for (unsigned b = 2 + next(12); b > 0; --b) {
