@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <cstring>
 #include <new>
+#include <utility>
+#include <vector>
 
 #include "hashtable.h"
 #include "lifepool.h"
@@ -10,10 +12,13 @@
 
 namespace {
 
-// One scope: its entries by name (the newest of a name found first), and
+// One scope: its entries by name (the newest of a name found first), the
+// types that entries with linkage had before a declaration of this scope
+// gave them another (given back when the scope is left, newest first), and
 // the next outer scope.
 struct Scope {
     HashTable *table;
+    std::vector<std::pair<SymtblEntry *, Type *>> outerTypes;
     Scope *next;
 };
 
@@ -184,6 +189,8 @@ void popScope()
 {
     TQ_ASSERT(sScopes != NULL && sScopes != sFileScope);
     Scope *scope = sScopes;
+    for (auto restore = scope->outerTypes.rbegin(); restore != scope->outerTypes.rend(); ++restore)
+        restore->first->data.var.type = restore->second;
     sScopes = scope->next;
     freeScope(scope);
 }
@@ -299,6 +306,17 @@ SymtblEntry *insertLinkedVariable(const char *name, const Type *type, uint8_t li
 void bindSymbol(SymtblEntry *entry, int toFileScope)
 {
     addSlot(toFileScope ? sFileScope : sScopes, entry);
+}
+
+void setScopedType(SymtblEntry *entry, Type *type)
+{
+    TQ_ASSERT(entry != nullptr && entry->type == VARIABLE);
+    // A second declaration of the scope records the entry again; the records
+    // are given back newest first, so the oldest, the type from before the
+    // scope, is the one that stays.
+    if (sScopes != sFileScope)
+        sScopes->outerTypes.emplace_back(entry, entry->data.var.type);
+    entry->data.var.type = type;
 }
 
 SymtblEntry *insertLabel(const char *name)

@@ -441,6 +441,13 @@ Type *compositeType(const Type *a, const Type *b)
     return head;
 }
 
+uint32_t objectQualifiers(const Type *type)
+{
+    while (type != nullptr && type->type == ARRAY_TYPE && type->next != nullptr)
+        type = type->next;
+    return type != nullptr ? type->qualifiers & kQualifiers : 0;
+}
+
 int isTypeScalar(const Type *type)
 {
     if (type == nullptr)

@@ -186,6 +186,11 @@ TagEnumerator *newTagEnumerator();
 // The member of that name in a struct or union layout, looking through
 // anonymous struct and union members and then the parent; null when none.
 TagMember *findMember(const TagLayout *layout, const char *name);
+// The const and volatile bits that C gives an object of the type: an
+// array's are those of its elements (the array's own record is marked
+// const, as no assignment may change an array, which is no qualifier a
+// pointer to it could lose).
+uint32_t objectQualifiers(const Type *type);
 // 1 when the two types are compatible, else 0: C's compatibility, with
 // the memory (location and range) of every record below the top level
 // counting as much as its qualifiers. With `strict` the top-level records

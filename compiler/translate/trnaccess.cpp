@@ -52,7 +52,10 @@ Type *pointerResult(const PcodellNode *x, const PcodellNode *y)
         if (type == nullptr)
             return nullptr;
         type->qualifiers |= (xt->qualifiers | yt->qualifiers) & (Q_CONST | Q_VOLATILE);
-        type->next->qualifiers |= (xTarget->qualifiers | yTarget->qualifiers) & (Q_CONST | Q_VOLATILE);
+        // Arrays of compatible types have elements of equal qualifiers
+        // already; a pointer to void takes those of an array's elements.
+        if (!isArrayType(type->next))
+            type->next->qualifiers |= objectQualifiers(xTarget) | objectQualifiers(yTarget);
         return type;
     }
     return nullptr;

@@ -124,10 +124,10 @@ bool isStringLiteralValue(const PcodellNode *value)
 // in memory and range.
 Conversion pointerConversion(const Type *to, const Type *from, bool literal)
 {
-    uint32_t qualifiers = from->qualifiers & kQualifiers;
+    uint32_t qualifiers = objectQualifiers(from);
     if (literal)
         qualifiers &= ~static_cast<uint32_t>(Q_CONST);
-    const bool lost = (qualifiers & ~to->qualifiers) != 0;
+    const bool lost = (qualifiers & ~objectQualifiers(to)) != 0;
     if (typesCompatible(to, from, 0)) {
         const bool otherMemory = to->location != from->location;
         return lost || otherMemory ? Conversion::QualifiersLost : Conversion::Accepted;

@@ -8,6 +8,7 @@
 #include "trncategory.h"
 #include "trnentry.h"
 #include "trnexpr.h"
+#include "trnexprtypes.h"
 #include "trnlayer.h"
 #include "trnmisc.h"
 #include "type.h"
@@ -36,6 +37,10 @@ PcodellNode *translateCall(PcodellNode *function, PcodellNode *firstArgument, So
     if (!(called->data.func.flags & FF_PROTOTYPE))
         cerror(2058);
     Type *returned = functionReturnType(called);
+    // A call's value is an object of the returned type, which must be
+    // complete where the call stands (declaring such a function is fine).
+    if (const SymtblEntry *tag = incompleteTagOf(returned))
+        cerror(1165, tag->name != nullptr ? tag->name : "");
     PcodellNode *node = trnCall(function, firstArgument, pos);
     node->type = returned;
     return node;

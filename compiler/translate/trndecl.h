@@ -17,6 +17,17 @@ struct Type;
 // The declared symbol, or null when the declaration is refused.
 SymtblEntry *translateDeclaration(const char *name, Type *type, uint8_t linkage, uint8_t storage,
                                   SourcePos pos);
+// A function called where no declaration of its name is in scope: C's
+// implicit declaration 'extern int NAME();' in the current block (at file
+// scope outside functions), which must fit the declarations of the name
+// that blocks made before (1109).
+SymtblEntry *declareImplicitFunction(const char *name);
+// At the unit's end: each name with linkage that blocks declared takes, for
+// its object or function, the composite of its type at file scope and every
+// declaration of it, in scope there or not: an array the size a block's
+// declaration gave, a function the parameters (and their static objects) of
+// a block's prototype.
+void completeLinkedTypes();
 PcodellList *translateDeclarationNode(SymtblEntry *sym, SourcePos pos);
 // The declaration tree with its initial values (items may be null).
 PcodellList *translateDeclarationInit(PcodellNode *declTree, InitItem *items);

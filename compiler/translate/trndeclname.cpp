@@ -3,6 +3,7 @@
 // frame offsets of parameters and automatic locals.
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "cerror.h"
@@ -30,6 +31,13 @@ std::vector<SymtblEntry *> sOtherFunctions;
 uint32_t sTemporaries = 0;
 const SymtblEntry *sTemporaryFunction = nullptr;
 std::vector<SymtblEntry *> sTemporaryPool;
+// The composite of every declaration met so far of a name with linkage,
+// visible where the translation stands or not, for the names a block has
+// declared: their type in a scope is the composite of the declarations in
+// scope only, but a later declaration must be compatible with them all.
+// The names in the order they came, and each one's place in that list.
+std::vector<std::pair<SymtblEntry *, Type *>> sEveryDeclaration;
+std::unordered_map<const SymtblEntry *, size_t> sEveryDeclarationIndex;
 
 // A frame grown by an object: the sizes add up to the largest 32-bit size at
 // most. A frame that large has long been reported as too large; it must not
@@ -55,10 +63,9 @@ bool isArray(const Type *type)
     return type != nullptr && type->type == ARRAY_TYPE;
 }
 
-// Gives every static parameter of a function symbol its alias symbol.
-void makeParameterAliases(SymtblEntry *function)
+// Gives every static parameter of a function's type its alias symbol.
+void makeParameterAliases(SymtblEntry *function, const Type *type)
 {
-    const Type *type = function->data.var.type;
     if (!isFunction(type))
         return;
     int number = 0;
@@ -88,12 +95,29 @@ bool unprototypedCallsFit(const Type *a, const Type *b)
     return true;
 }
 
+Type *everyDeclaration(const SymtblEntry *sym)
+{
+    const auto every = sEveryDeclarationIndex.find(sym);
+    return every != sEveryDeclarationIndex.end() ? sEveryDeclaration[every->second].second : sym->data.var.type;
+}
+
+// Whether a declaration of `type` may refer to what a declaration of `old`
+// does.
+bool redeclarationFits(const Type *old, const Type *type)
+{
+    return old != nullptr && typesCompatible(old, type, 1) && unprototypedCallsFit(old, type);
+}
+
 // Reconciles an existing symbol with a new declaration of the same name.
-SymtblEntry *redeclare(SymtblEntry *sym, Type *type, uint8_t storage)
+// `visible`: the symbol is in scope where the declaration stands, so the
+// two declarations compose; else the new one alone gives the type in its
+// scope. Either way the new type must fit every declaration met before.
+SymtblEntry *redeclare(SymtblEntry *sym, Type *type, uint8_t storage, bool visible)
 {
     Type *old = sym->data.var.type;
-    if (sym->type != VARIABLE || old == nullptr || (sym->isEnumConst & 1) ||
-        !typesCompatible(old, type, 1) || !unprototypedCallsFit(old, type)) {
+    Type *every = everyDeclaration(sym);
+    if (sym->type != VARIABLE || (sym->isEnumConst & 1) || !redeclarationFits(old, type) ||
+        (every != old && !redeclarationFits(every, type))) {
         cerror(1109, sym->name);
         return sym;
     }
@@ -132,10 +156,21 @@ SymtblEntry *redeclare(SymtblEntry *sym, Type *type, uint8_t storage)
     default:
         break;
     }
-    // From here on the name has the composite of the two types: an array
-    // learns its size, a function without a prototype its parameters, at
-    // every level.
-    sym->data.var.type = compositeType(old, type);
+    // To the end of the declaration's scope the name has the composite of
+    // its type and the one in scope: an array learns its size, a function
+    // without a prototype its parameters, at every level.
+    Type *scoped = visible ? compositeType(old, type) : copyType(type);
+    if (every != old || sInFunction || !visible) {
+        Type *composite = compositeType(every, type);
+        makeParameterAliases(sym, composite);
+        const auto known = sEveryDeclarationIndex.emplace(sym, sEveryDeclaration.size());
+        if (known.second)
+            sEveryDeclaration.emplace_back(sym, composite);
+        else
+            sEveryDeclaration[known.first->second].second = composite;
+    }
+    setScopedType(sym, scoped);
+    makeParameterAliases(sym, scoped);
     return sym;
 }
 
@@ -146,15 +181,17 @@ void noteFunction(SymtblEntry *sym)
         sStaticFunctions.push_back(sym);
     else
         sOtherFunctions.push_back(sym);
-    makeParameterAliases(sym);
+    makeParameterAliases(sym, sym->data.var.type);
 }
 
 // A block's 'extern' declaration (a function declared in a block is one
 // too): the name refers to the object or function of file scope, or to the
 // one a block declared so before, whatever locals of the name hide them;
 // failing both, it makes an external reference, which a later declaration at
-// file scope will name too. The block sees that symbol under the name. A
-// name of the block without linkage makes the declaration error 1179.
+// file scope will name too. The block sees that symbol under the name, with
+// the composite of its type and the one in scope there (none when a local
+// hides it) until the block ends. A name of the block without linkage makes
+// the declaration error 1179.
 SymtblEntry *declareBlockExtern(const char *name, Type *type)
 {
     SymtblEntry *linked = lookupLinked(name);
@@ -169,11 +206,9 @@ SymtblEntry *declareBlockExtern(const char *name, Type *type)
             noteFunction(sym);
         return sym;
     }
-    redeclare(linked, type, STORAGE_EXTERN);
+    redeclare(linked, type, STORAGE_EXTERN, lookupSymbol(name, LOOKUP_ALL) == linked);
     if (current == nullptr)
         bindSymbol(linked, 0);
-    if (isFunction(linked->data.var.type))
-        makeParameterAliases(linked);
     return linked;
 }
 
@@ -217,18 +252,15 @@ SymtblEntry *translateDeclaration(const char *name, Type *type, uint8_t linkage,
             cerror(1179, name);
         return nullptr;
     }
+    bool visible = sym != nullptr;
     if (sym == nullptr && !sInFunction) {
         // A name that only blocks declared 'extern' so far.
         sym = lookupLinked(name);
         if (sym != nullptr)
             bindSymbol(sym, 1);
     }
-    if (sym != nullptr) {
-        redeclare(sym, type, storage);
-        if (isFunction(sym->data.var.type))
-            makeParameterAliases(sym);
-        return sym;
-    }
+    if (sym != nullptr)
+        return redeclare(sym, type, storage, visible);
 
     if (sInFunction && storage == STORAGE_NONE)
         storage = getDefaultLocalStorage();
@@ -332,6 +364,24 @@ SymtblEntry *frameTemporary(const Type *wanted, const std::function<bool(const S
     return sym;
 }
 
+SymtblEntry *declareImplicitFunction(const char *name)
+{
+    if (!sInFunction)
+        return insertVariable(name, getPredefinedType(PREDEF_IMPLICIT_FUNCTION), EXTERNAL, STORAGE_EXTERN, 1);
+    return declareBlockExtern(name, copyType(getPredefinedType(PREDEF_IMPLICIT_FUNCTION)));
+}
+
+void completeLinkedTypes()
+{
+    for (const auto &[sym, every] : sEveryDeclaration) {
+        Type *type = sym->data.var.type;
+        if (type == nullptr || !typesCompatible(type, every, 1))
+            continue;
+        sym->data.var.type = compositeType(type, every);
+        makeParameterAliases(sym, sym->data.var.type);
+    }
+}
+
 const std::vector<SymtblEntry *> &staticFunctions()
 {
     return sStaticFunctions;
@@ -349,4 +399,6 @@ void resetNameDeclarations()
     sTemporaries = 0;
     sTemporaryFunction = nullptr;
     sTemporaryPool.clear();
+    sEveryDeclaration.clear();
+    sEveryDeclarationIndex.clear();
 }

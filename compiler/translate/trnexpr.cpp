@@ -7,6 +7,7 @@
 #include "pcodellvtbl.h"
 #include "symtbl.h"
 #include "tqassert.h"
+#include "trndecl.h"
 #include "trnentry.h"
 #include "trnexprtypes.h"
 #include "trnlayer.h"
@@ -79,21 +80,14 @@ PcodellNode *translateIdentifier(const char *name, int isCalled, SourcePos pos)
 {
     SymtblEntry *sym = lookupSymbol(name, LOOKUP_ALL);
     if (sym == nullptr && isCalled) {
-        // A function called without a declaration in sight is the one a
-        // block declared 'extern' before, when there is one.
-        sym = lookupLinked(name);
-        if (sym != nullptr)
-            bindSymbol(sym, 1);
+        // A function called without a declaration in scope returns int: the
+        // one a block declared before, when there is one.
+        sym = declareImplicitFunction(name);
+        PcodellNode *node = trnIdentifier(sym, pos);
+        node->type = copyType(getPredefinedType(PREDEF_IMPLICIT_FUNCTION));
+        return node;
     }
     if (sym == nullptr) {
-        if (isCalled) {
-            // A function called before any declaration returns int.
-            Type *implicit = getPredefinedType(PREDEF_IMPLICIT_FUNCTION);
-            sym = insertVariable(name, implicit, EXTERNAL, STORAGE_EXTERN, 1);
-            PcodellNode *node = trnIdentifier(sym, pos);
-            node->type = copyType(implicit);
-            return node;
-        }
         cerror(1105, name);
         return voidSymIdentifier(pos);
     }

@@ -24,6 +24,7 @@
 #include "trninternal.h"
 #include "trnmisc.h"
 #include "trncategory.h"
+#include "trndecl.h"
 #include "trnfuncstate.h"
 #include "trnstmt.h"
 #include "type.h"
@@ -203,6 +204,7 @@ PcodellList *translateFunctionEnd(SymtblEntry *function, PcodellList *params, Pc
 
 PcodellList *translateUnitEnd(PcodellList *list)
 {
+    completeLinkedTypes();
     attachInterruptInfo();
     checkStaticFunctions();
     externStaticParamAliases();
