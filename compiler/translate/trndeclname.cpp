@@ -366,9 +366,16 @@ SymtblEntry *frameTemporary(const Type *wanted, const std::function<bool(const S
 
 SymtblEntry *declareImplicitFunction(const char *name)
 {
-    if (!sInFunction)
-        return insertVariable(name, getPredefinedType(PREDEF_IMPLICIT_FUNCTION), EXTERNAL, STORAGE_EXTERN, 1);
-    return declareBlockExtern(name, copyType(getPredefinedType(PREDEF_IMPLICIT_FUNCTION)));
+    Type *implicit = copyType(getPredefinedType(PREDEF_IMPLICIT_FUNCTION));
+    if (sInFunction)
+        return declareBlockExtern(name, implicit);
+    // Outside functions (an operand in a file-scope initialiser) there is
+    // no block: the name is declared at file scope.
+    if (SymtblEntry *linked = lookupLinked(name)) {
+        bindSymbol(linked, 1);
+        return redeclare(linked, implicit, STORAGE_EXTERN, false);
+    }
+    return insertVariable(name, implicit, EXTERNAL, STORAGE_EXTERN, 1);
 }
 
 void completeLinkedTypes()
