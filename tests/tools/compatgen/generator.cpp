@@ -60,7 +60,7 @@ bool wellFormed(const TypeRef &type)
             return false;
         // A qualifier given twice, once through the typedef, is no type.
         TypeRef named = resolved(type->next);
-        if (named->kind == Kind::Array)
+        while (named->kind == Kind::Array)
             named = resolved(named->next);
         return (named->qualifiers & type->qualifiers) == 0;
     }
