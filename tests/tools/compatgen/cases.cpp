@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "generator.h"
+#include "scopes.h"
 
 namespace compatgen {
 
@@ -146,9 +147,14 @@ Case makeCase(uint64_t seed, long number)
 {
     Random mix(seed ^ (static_cast<uint64_t>(number) * 0xD1B54A32D192ED03ull));
     Random random(mix.next());
+    // The kind from a sequence of its own: the other kinds' cases stay as
+    // they were before the scope cases came.
+    Random kind(mix.next());
     Generator gen(random, number);
     Case c;
     c.number = number;
+    if (kind.below(3) == 0)
+        return scopesCase(gen, random, c);
     return chance(random, 50) ? declarationCase(gen, random, c) : pointerCase(gen, random, c);
 }
 
