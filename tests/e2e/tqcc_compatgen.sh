@@ -1,17 +1,18 @@
 #!/usr/bin/env bash
 # compatgen, the check of type compatibility against the host's C compiler,
-# as a program: a few cases compiled by tqcc as a process in the options
-# "", -Oi+ and -k, each judged by the host in C89 mode. Every case must agree
-# (the compiler's tests run hundreds of cases in process; this keeps the
-# program itself working). Skipped without a host C compiler.
+# as a program: a few cases (a third of them scope cases) compiled by tqcc
+# as a process in the options "", -Oi+ and -k, each judged by the host in
+# C89 mode. Every case must agree (the compiler's tests run hundreds of
+# cases in process; this keeps the program itself working). Skipped without
+# a host C compiler.
 . "$(dirname "$0")/tqcclib.sh"
 COMPATGEN=$TQ_TESTBIN/compatgen
 need "$TQCC" "$TQ_BIN/tqcpp" "$COMPATGEN"
 
 if HOST_CC=$(command -v gcc); then
-  run "$COMPATGEN" --tqcc "$TQCC" --host-cc "$HOST_CC" --seed 76 --count 30
-  check_rc 0 "30 cases agree with the host"
-  check_contains "$out" "compatgen (seed 76): 30 cases" "the summary"
+  run "$COMPATGEN" --tqcc "$TQCC" --host-cc "$HOST_CC" --seed 76 --count 45
+  check_rc 0 "45 cases agree with the host"
+  check_contains "$out" "compatgen (seed 76): 45 cases" "the summary"
   check_contains "$out" ": 0 differences;" "no difference"
 
   # One case replayed, printed whether it agrees or not.

@@ -1,12 +1,16 @@
 // Type compatibility and composite types against the host's C compiler: a
 // few hundred cases of compatgen (tests/tools/compatgen: declaration pairs
-// and triples of one name, pointer operators on pointers to two types), all
-// judged by the host in one run in C89 mode and compiled here in process,
-// in tqcc's typings in turn (the defaults, -Oi+, -k). A case the host
-// accepts must compile without a word; one it refuses must draw a numbered
-// diagnostic at the line where the host reports it. Cases that meet the
-// dialect's own rules (float and double one type, the memory keywords) are
-// counted apart. `compatgen --count N` runs thousands for a deeper look.
+// and triples of one name, pointer operators on pointers to two types, and
+// one case in three a name declared at file scope and in blocks, whose
+// composite type holds in its own scope only, with uses that hang on it),
+// all judged by the host in one run in C89 mode and compiled here in
+// process, in tqcc's typings in turn (the defaults, -Oi+, -k). A case the
+// host accepts must compile without a word (but the warning on a call
+// without a prototype that a scope case draws on purpose); one it refuses
+// must draw a numbered diagnostic at the line where the host reports it.
+// Cases that meet the dialect's own rules (float and double one type, the
+// memory keywords) are counted apart. `compatgen --count N` runs thousands
+// for a deeper look.
 #include <unistd.h>
 
 #include <cstdlib>
@@ -53,7 +57,8 @@ TEST_F(CompatibilityAgainstHost, GeneratedCasesAgree)
     if (host.empty())
         GTEST_SKIP() << "no host C compiler (gcc) to judge the cases";
     const uint64_t seed = 76;
-    const long count = 360;
+    // 360 cases of the first two kinds, as many as before the scope cases.
+    const long count = 540;
     std::vector<compatgen::Case> cases;
     for (long n = 0; n < count; ++n)
         cases.push_back(compatgen::makeCase(seed, n));

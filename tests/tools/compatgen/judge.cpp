@@ -1,5 +1,6 @@
 #include "judge.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -116,8 +117,13 @@ const char *outcomeText(Outcome outcome)
     return "";
 }
 
-Outcome compare(const Case &c, const HostVerdict &host, const std::vector<TqccDiagnostic> &tqcc)
+Outcome compare(const Case &c, const HostVerdict &host, const std::vector<TqccDiagnostic> &answer)
 {
+    std::vector<TqccDiagnostic> tqcc;
+    for (const TqccDiagnostic &d : answer) {
+        if (std::find(c.dialectWarnings.begin(), c.dialectWarnings.end(), d.number) == c.dialectWarnings.end())
+            tqcc.push_back(d);
+    }
     Outcome outcome = Outcome::Agree;
     if (!host.refused) {
         if (!tqcc.empty())

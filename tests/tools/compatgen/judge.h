@@ -48,6 +48,8 @@ enum class Outcome {
 
 const char *outcomeText(Outcome outcome);
 
+// tqcc's answer against the host's; the case's dialect warnings are no
+// part of the answer.
 Outcome compare(const Case &c, const HostVerdict &host, const std::vector<TqccDiagnostic> &tqcc);
 
 // The counts of a run, printed as one summary.

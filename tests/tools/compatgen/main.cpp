@@ -1,11 +1,13 @@
 // compatgen: type compatibility and composite types of tqcc against the
 // host's C compiler in C89 mode. Each case (cases.h) is a program whose
 // declarations of one name, or whose pointer operator, are valid exactly
-// when the types are compatible; the host judges every case, and tqcc must
-// agree: compile a case the host accepts without a word, and answer one it
-// refuses with a numbered diagnostic at the line where the host reports it.
-// Cases that meet the dialect's own rules (float and double one type, the
-// memory keywords) are counted apart.
+// when the types are compatible, or whose uses of a name declared in
+// several scopes hang on its type in each; the host judges every case, and
+// tqcc must agree: compile a case the host accepts without a word (but the
+// warnings a case draws on purpose, cases.h), and answer one it refuses with
+// a numbered diagnostic at the line where the host reports it. Cases that
+// meet the dialect's own rules (float and double one type, the memory
+// keywords) are counted apart.
 //
 //   compatgen --tqcc PATH [--host-cc PATH] [--seed N] [--count N] [--first N]
 //             [--only N] [--show-agreeing] [--keep DIR]

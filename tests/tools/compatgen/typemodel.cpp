@@ -66,6 +66,18 @@ std::string declare(const TypeRef &type, std::string inner, bool paramNames)
     return inner;
 }
 
+// The type with qualifiers added: to the elements of an array type, at
+// whatever depth of arrays.
+TypeRef qualified(const TypeRef &type, unsigned qualifiers)
+{
+    auto copy = std::make_shared<CType>(*resolved(type));
+    if (copy->kind == Kind::Array)
+        copy->next = qualified(copy->next, qualifiers);
+    else
+        copy->qualifiers |= qualifiers;
+    return copy;
+}
+
 } // namespace
 
 TypeRef resolved(const TypeRef &type)
@@ -75,17 +87,7 @@ TypeRef resolved(const TypeRef &type)
     TypeRef named = resolved(type->next);
     if (type->qualifiers == 0)
         return named;
-    // The qualifiers of the use go to the type named (to the elements of
-    // an array type).
-    auto copy = std::make_shared<CType>(*named);
-    if (copy->kind == Kind::Array) {
-        auto element = std::make_shared<CType>(*resolved(copy->next));
-        element->qualifiers |= type->qualifiers;
-        copy->next = element;
-    } else {
-        copy->qualifiers |= type->qualifiers;
-    }
-    return copy;
+    return qualified(named, type->qualifiers);
 }
 
 bool isVoid(const TypeRef &type)
