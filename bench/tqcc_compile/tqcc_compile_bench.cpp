@@ -1,8 +1,10 @@
-// Whole compilations: generated C units of 25,000, 50,000 and 100,000 lines
-// (about 580, 1,160 and 2,320 functions with structures with bit-fields,
+// Whole compilations: generated C units of 15,000, 30,000 and 60,000 lines
+// (about 350, 700 and 1,400 functions with structures with bit-fields,
 // static tables with initializer lists, string tables in program memory,
 // macros, loops, switches, calls) through `tqcc` from source to object file,
-// next to the host's C compilers at -O0 on the same preprocessed file.
+// next to the host's C compilers at -O0 on the same preprocessed file. The
+// largest stays below line 65,535, the last whose code an object's 16-bit
+// line numbers can hold (past it tqcc refuses the unit, error 1312).
 //
 // Per size: the best of three processor times of the child (user and system;
 // the machine may be busy with other work) and its peak memory. The ratio is
@@ -329,7 +331,7 @@ bool deviceUnits(const std::string &tqcc, const std::string &tqcpp, const std::v
 
 int main(int argc, char **argv)
 {
-    std::vector<int> sizes = {25000, 50000, 100000};
+    std::vector<int> sizes = {15000, 30000, 60000};
     if (argc > 1 && std::string(argv[1]) != "--device-only") {
         sizes.clear();
         for (int i = 1; i < argc; ++i)

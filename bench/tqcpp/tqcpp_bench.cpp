@@ -1,7 +1,7 @@
 // Writes a C file of 100,000 lines (macros, a header included many times
 // behind its guard, conditionals, comments, long statements), runs tqcpp on
 // it a few times and reports the best time. Then preprocesses a call nested
-// 10,000 deep (I(I(...I(1)...))) once and reports its time and peak memory.
+// 4,000 deep (I(I(...I(1)...))) once and reports its time and peak memory.
 // Then preprocesses chains of object-like macros (M0 is 0, each Mi is M(i-1),
 // the last one used) 5,000, 10,000 and 20,000 deep and reports the best
 // processor time and the peak memory of each.
@@ -49,7 +49,9 @@ void write_input(const std::string &dir)
     }
 }
 
-const int NEST_DEPTH = 10000;
+// Inside tqcpp's bound on the parentheses nested in a call's arguments
+// (MAX_ARGUMENT_NESTING, 4096 levels), beyond which the call is refused.
+const int NEST_DEPTH = 4000;
 const long NEST_MEMORY_LIMIT_KB = 64 * 1024;
 
 void write_nested(const std::string &dir)

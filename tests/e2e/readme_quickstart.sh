@@ -7,7 +7,7 @@
 # order, or the name given after it in parentheses, "(memory.sh)"). It runs
 # with bash -e in a stand-in of the source tree's top folder (links to the
 # source, and build/ to the tested build) with HOME in the scratch folder. A
-# line of the quick start or the memory block whose comment says
+# line of a marked block whose comment says
 # "# writes a b" must write those files: they are removed before the line
 # runs and must exist after it; one whose comment says "# prints TEXT" must
 # print TEXT.
@@ -41,7 +41,9 @@ awk '
   inside && /^```$/ { inside = 0; close(file); next }
   inside { print > file }
 ' "$readme"
-[ -f block1.sh ] && [ -f block2.sh ] && [ -f memory.sh ] || { fail "the README's marked command blocks are missing"; finish; }
+for f in block1.sh block2.sh memory.sh variadic.sh wide.sh port.sh; do
+  [ -f "$f" ] || { fail "the README's marked command block $f is missing"; finish; }
+done
 
 # written <block> <script>: the block with each "# writes ..." line's files
 # removed before it and checked after it.
@@ -92,6 +94,57 @@ stack_message="dalvosim: stack check: FSR1 = 0x508 wrapped inside its bank, for 
 check_contains "$err" "$stack_message" "dalvosim --check-stack names the wrap"
 tr '\n' ' ' < "$readme" | tr -s ' ' | grep -qF "\`$stack_message\`" ||
   fail "the README quotes the stack check's message: $stack_message"
+
+# quoted <message> <what>: the block just run printed the message, and the
+# README quotes it whole between backquotes.
+quoted() {
+  check_contains "$out" "$1" "$2 prints the message"
+  tr '\n' ' ' < "$readme" | tr -s ' ' | grep -qF "\`$1\`" || fail "the README quotes $2's message: $1"
+}
+
+# A function with '...': the sum over the arguments below the last named
+# parameter. Without -Oi+ an argument through '...' keeps its own type, so
+# two constants pass as one byte each and one int read takes both (100 in
+# its high byte, 20 in its low); with -Oi+ they pass as ints, and the
+# README's program needs no casts.
+run_block variadic.sh "variadic block"
+cat > first.c <<'C'
+int first;
+int firstInt(unsigned char count, ...) { return *((int *)&count - 1); }
+int main(void)
+{
+    first = firstInt(1, 100, 20);
+    return 0;
+}
+C
+sed 's/(int)//g' home/tq-variadic/sum.c > uncast.c
+grep -q 'sum(3, 100, 20, 3)' uncast.c || fail "the variadic block's sum.c calls sum(3, (int)100, (int)20, (int)3)"
+for options in "" -Oi+; do
+  for program in first uncast; do
+    rm -f "$program.o" "$program.cof"
+    # shellcheck disable=SC2086 # no options is no word
+    run "$TQCC" -q $options "$program.c"
+    check_rc 0 "tqcc $options compiles $program.c"
+    link_fixtures "$program" "$program.o"
+  done
+  run "$SIM" --print first:2 first.cof
+  case $options in
+    "") check_out "first = 25620 (0x6414)" "without -Oi+ the constants 100 and 20 pass as one byte each" ;;
+    *)
+      check_out "first = 100 (0x0064)" "with -Oi+ the constant 100 passes as an int"
+      run "$SIM" --print total:2 uncast.cof
+      check_out "total = 123 (0x007B)" "with -Oi+ the README's sum needs no casts"
+      ;;
+  esac
+done
+
+# A single object larger than a bank: the command file's change, with -On0.
+run_block wide.sh "large object block"
+quoted "Error - section 'bigtable' can not fit the section. Section 'bigtable' length=0x0000012c" "the large object block's first link"
+
+# A register of the device in a copy of the register description.
+run_block port.sh "register block"
+quoted "Error - could not resolve symbol 'PORTB' in file './port.o'." "the register block's link with sfr.o"
 
 # The main command's build (scripts/build.sh's configuration) makes the
 # stand-ins that the quick start links with.

@@ -270,6 +270,8 @@ const CommandCase kCommands[] = {
     {"a value and its bytes", kReturns012A,
      {"--print", "_main_result:2", "--print", "_main_result+1:1", "--print", "_main_result+0x1:1"}, true, 0,
      "_main_result = 298 (0x012A)\n_main_result+1 = 1 (0x01)\n_main_result+0x1 = 1 (0x01)\n", ""},
+    {"8 bytes as one value, every digit", kReturns012A, {"--print", "main:8"}, true, 0,
+     "main = 7995030637808651818 (0x6EF40E016EF30E2A)\n", ""},
     {"more than 8 bytes in memory order", kReturns012A, {"--print", "main:10", "--print", "main+8:2"}, true, 0,
      "main = 2A 0E F3 6E 01 0E F4 6E 12 00\nmain+8 = 18 (0x0012)\n", ""},
     {"print past data memory", {}, {"--print", "_main_result+4095:2"}, true, 1, "",

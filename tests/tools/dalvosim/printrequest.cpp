@@ -2,10 +2,23 @@
 #include "printrequest.h"
 
 #include <cerrno>
-#include <cstdio>
 #include <cstdlib>
 
 namespace dalvo {
+
+namespace {
+
+// The low DIGITS hexadecimal digits of VALUE, leading zeros kept. The line
+// grows as a string: a value of 8 bytes alone takes 20 decimal and 16
+// hexadecimal digits.
+void appendHex(std::string &text, std::uint64_t value, std::size_t digits)
+{
+    static const char kDigits[] = "0123456789ABCDEF";
+    for (std::size_t d = digits; d-- > 0;)
+        text += kDigits[(value >> (4 * d)) & 0xF];
+}
+
+} // namespace
 
 bool parseOptionNumber(const std::string &text, std::uint64_t &value)
 {
@@ -38,18 +51,17 @@ bool parsePrintRequest(const std::string &text, PrintRequest &request)
 std::string printedLine(const std::string &label, const std::vector<std::uint8_t> &bytes)
 {
     std::string line = label + " =";
-    char text[32];
     if (bytes.size() <= 8) {
         std::uint64_t value = 0;
         for (std::size_t b = bytes.size(); b-- > 0;)
             value = (value << 8) | bytes[b];
-        std::snprintf(text, sizeof text, " %llu (0x%0*llX)", static_cast<unsigned long long>(value),
-                      static_cast<int>(2 * bytes.size()), static_cast<unsigned long long>(value));
-        return line + text;
+        line += " " + std::to_string(value) + " (0x";
+        appendHex(line, value, 2 * bytes.size());
+        return line + ")";
     }
     for (const std::uint8_t byte : bytes) {
-        std::snprintf(text, sizeof text, " %02X", byte);
-        line += text;
+        line += ' ';
+        appendHex(line, byte, 2);
     }
     return line;
 }
