@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "lifepool.h"
 #include "sizedpools.h"
 #include "tqassert.h"
 
@@ -124,6 +125,17 @@ int hashRemove(HashTable *table, const void *key, HashCallback callback)
         element->next->link = element->link;
     SizedPools::free(element);
     return 0;
+}
+
+HashTable *hashGrown(HashTable *table, uint32_t load)
+{
+    TQ_ASSERT(table != nullptr);
+    if (table->count <= static_cast<uint64_t>(load) * table->bucketCount || table->bucketCount >= UINT32_MAX / 8)
+        return table;
+    HashTable *grown = hashResize(table, table->bucketCount * 4 - 1);
+    if (grown == nullptr)
+        raiseOutOfMemory();
+    return grown;
 }
 
 HashTable *hashResize(HashTable *table, uint32_t bucketCount)

@@ -45,6 +45,12 @@ int hashRemove(HashTable *table, const void *key, HashCallback callback);
 // Elements of one chain keep their order, so the newest of equal keys is still
 // found first. Null, the old table unchanged, when memory is exhausted.
 HashTable *hashResize(HashTable *table, uint32_t bucketCount);
+// The table itself, or a table four times as wide (an odd count, so that
+// every bit of the hash picks the bucket) that took its elements when it
+// held more than `load` per bucket: a table grown so after each insertion
+// keeps its chains short however many elements come. Exhausted memory
+// raises the fatal diagnostic 101.
+HashTable *hashGrown(HashTable *table, uint32_t load);
 // Frees every element (bucket order, chain order), then the table. Null is ignored.
 void hashDestroy(HashTable *table, HashCallback callback);
 // Frees every element; the table stays, empty.

@@ -113,13 +113,7 @@ void addSlot(Scope *scope, SymtblEntry *entry)
     if (slot == nullptr)
         raiseOutOfMemory();
     *slot = key;
-    if (scope->table->count > kScopeLoad * scope->table->bucketCount &&
-        scope->table->bucketCount < UINT32_MAX / 8) {
-        HashTable *grown = hashResize(scope->table, scope->table->bucketCount * 4 - 1);
-        if (grown == nullptr)
-            raiseOutOfMemory();
-        scope->table = grown;
-    }
+    scope->table = hashGrown(scope->table, kScopeLoad);
 }
 
 // A zero-filled entry named by a copy of the name, in no scope.

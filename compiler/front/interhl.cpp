@@ -514,6 +514,7 @@ HlNode *newHlFunction(typehl *specifiers, typehl *declarator, const char *name, 
 namespace {
 
 TypedefScope *sTypedefScopes = nullptr;
+const uint32_t kTypedefScopeLoad = 2;  // names per bucket before a scope's table grows
 int sTypedefScopeCount = 0;  // the scopes on the stack
 
 uint32_t hashTypedefName(const void *key, uint32_t)
@@ -553,6 +554,8 @@ void insertEntry(char *name, typehl *list)
     }
     entry->name = name;
     entry->typehl = list;
+    // A scope can hold thousands of names (a long enumeration's constants).
+    sTypedefScopes->table = hashGrown(sTypedefScopes->table, kTypedefScopeLoad);
 }
 
 } // namespace

@@ -196,6 +196,31 @@ TEST_F(HashTableTest, ResizeKeepsEveryElementItsPayloadAndTheNewestOfEqualKeysFi
     EXPECT_EQ(table->count, 43u - 3u - 14u);
 }
 
+TEST_F(HashTableTest, GrownAfterEachInsertionKeepsTheLoadBoundAndEveryPayload)
+{
+    // Grown after each insertion, a table of 8 buckets that takes 20,000 keys
+    // stays within two per bucket on average: 8, 31, 123, ..., 31403 buckets,
+    // growing exactly when the load passes two. Payloads stay where they were.
+    table = hashCreate(sizeof(Entry), 4, 8);
+    std::vector<Entry *> payloads;
+    std::vector<uint32_t> widths = {8};
+    for (uint32_t k = 0; k < 20000; k++) {
+        payloads.push_back(static_cast<Entry *>(hashInsert(table, &k)));
+        payloads.back()->value = k + 1;
+        const uint32_t before = table->bucketCount;
+        const bool overloaded = table->count > 2 * before;
+        table = hashGrown(table, 2);
+        ASSERT_NE(table, nullptr);
+        EXPECT_EQ(table->bucketCount, overloaded ? before * 4 - 1 : before) << k;
+        if (table->bucketCount != before)
+            widths.push_back(table->bucketCount);
+        ASSERT_LE(table->count, 2 * table->bucketCount) << k;
+    }
+    EXPECT_EQ(widths, (std::vector<uint32_t>{8, 31, 123, 491, 1963, 7851, 31403}));
+    for (uint32_t k = 0; k < 20000; k++)
+        ASSERT_EQ(hashFind(table, &k), payloads[k]) << k;
+}
+
 TEST_F(HashTableTest, ClearEmptiesEveryBucketAndDestroyCallsBack)
 {
     table = hashCreate(sizeof(Entry), 4, 4);
