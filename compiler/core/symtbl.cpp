@@ -302,13 +302,13 @@ void bindSymbol(SymtblEntry *entry, int toFileScope)
     addSlot(toFileScope ? sFileScope : sScopes, entry);
 }
 
-void setScopedType(SymtblEntry *entry, Type *type)
+void setScopedType(SymtblEntry *entry, Type *type, int toFileScope)
 {
     TQ_ASSERT(entry != nullptr && entry->type == VARIABLE);
     // A second declaration of the scope records the entry again; the records
     // are given back newest first, so the oldest, the type from before the
     // scope, is the one that stays.
-    if (sScopes != sFileScope)
+    if (!toFileScope && sScopes != sFileScope)
         sScopes->outerTypes.emplace_back(entry, entry->data.var.type);
     entry->data.var.type = type;
 }

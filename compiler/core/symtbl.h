@@ -152,10 +152,11 @@ SymtblEntry *insertLinkedVariable(const char *name, const Type *type, uint8_t li
 // naming an object of file scope), or in the file scope when `toFileScope`.
 void bindSymbol(SymtblEntry *entry, int toFileScope);
 // Gives an entry with linkage the type that a declaration of the current
-// scope makes for it. Leaving a block scope gives the entry back the type it
-// had before the block's first such declaration: a composite type holds only
-// in the scope of the declaration that made it. At file scope the type stays.
-void setScopedType(SymtblEntry *entry, Type *type);
+// scope (of the file scope when `toFileScope`) makes for it. Leaving a block
+// scope gives the entry back the type it had before the block's first such
+// declaration: a composite type holds only in the scope of the declaration
+// that made it. At file scope the type stays.
+void setScopedType(SymtblEntry *entry, Type *type, int toFileScope);
 SymtblEntry *lookupTag(const char *name, int currentOnly);
 SymtblEntry *insertTag(const char *name, uint8_t kind);
 

@@ -17,10 +17,9 @@ struct Type;
 // The declared symbol, or null when the declaration is refused.
 SymtblEntry *translateDeclaration(const char *name, Type *type, uint8_t linkage, uint8_t storage,
                                   SourcePos pos);
-// A function called where no declaration of its name is in scope: C's
-// implicit declaration 'extern int NAME();' in the current block (at file
-// scope outside functions), which must fit the declarations of the name
-// that blocks made before (1109).
+// A function called where no declaration of its name is in scope: declared
+// 'extern int NAME();' at file scope, which must fit the declarations of the
+// name that blocks made before (1109).
 SymtblEntry *declareImplicitFunction(const char *name);
 // At the unit's end: each name with linkage that blocks declared takes, for
 // its object or function, the composite of its type at file scope and every

@@ -108,12 +108,19 @@ bool redeclarationFits(const Type *old, const Type *type)
     return old != nullptr && typesCompatible(old, type, 1) && unprototypedCallsFit(old, type);
 }
 
-// Reconciles an existing symbol with a new declaration of the same name.
-// `visible`: the symbol is in scope where the declaration stands, so the
-// two declarations compose; else the new one alone gives the type in its
-// scope. Either way the new type must fit every declaration met before.
-SymtblEntry *redeclare(SymtblEntry *sym, Type *type, uint8_t storage, bool visible)
+// Where a redeclaration stands: in scope of the symbol or not, and the
+// scope it belongs to.
+enum class Redeclared {
+    InScope,        // the two declarations compose
+    OutOfScope,     // the new one alone gives the type in its scope
+    OutOfScopeFile, // so, and it declares the name at file scope
+};
+
+// Reconciles an existing symbol with a new declaration of the same name,
+// which must fit every declaration met before, in scope or not.
+SymtblEntry *redeclare(SymtblEntry *sym, Type *type, uint8_t storage, Redeclared where)
 {
+    const bool visible = where == Redeclared::InScope;
     Type *old = sym->data.var.type;
     Type *every = everyDeclaration(sym);
     if (sym->type != VARIABLE || (sym->isEnumConst & 1) || !redeclarationFits(old, type) ||
@@ -169,7 +176,7 @@ SymtblEntry *redeclare(SymtblEntry *sym, Type *type, uint8_t storage, bool visib
         else
             sEveryDeclaration[known.first->second].second = composite;
     }
-    setScopedType(sym, scoped);
+    setScopedType(sym, scoped, where == Redeclared::OutOfScopeFile);
     makeParameterAliases(sym, scoped);
     return sym;
 }
@@ -206,7 +213,8 @@ SymtblEntry *declareBlockExtern(const char *name, Type *type)
             noteFunction(sym);
         return sym;
     }
-    redeclare(linked, type, STORAGE_EXTERN, lookupSymbol(name, LOOKUP_ALL) == linked);
+    redeclare(linked, type, STORAGE_EXTERN,
+              lookupSymbol(name, LOOKUP_ALL) == linked ? Redeclared::InScope : Redeclared::OutOfScope);
     if (current == nullptr)
         bindSymbol(linked, 0);
     return linked;
@@ -252,7 +260,7 @@ SymtblEntry *translateDeclaration(const char *name, Type *type, uint8_t linkage,
             cerror(1179, name);
         return nullptr;
     }
-    bool visible = sym != nullptr;
+    const Redeclared where = sym != nullptr ? Redeclared::InScope : Redeclared::OutOfScope;
     if (sym == nullptr && !sInFunction) {
         // A name that only blocks declared 'extern' so far.
         sym = lookupLinked(name);
@@ -260,7 +268,7 @@ SymtblEntry *translateDeclaration(const char *name, Type *type, uint8_t linkage,
             bindSymbol(sym, 1);
     }
     if (sym != nullptr)
-        return redeclare(sym, type, storage, visible);
+        return redeclare(sym, type, storage, where);
 
     if (sInFunction && storage == STORAGE_NONE)
         storage = getDefaultLocalStorage();
@@ -367,13 +375,9 @@ SymtblEntry *frameTemporary(const Type *wanted, const std::function<bool(const S
 SymtblEntry *declareImplicitFunction(const char *name)
 {
     Type *implicit = copyType(getPredefinedType(PREDEF_IMPLICIT_FUNCTION));
-    if (sInFunction)
-        return declareBlockExtern(name, implicit);
-    // Outside functions (an operand in a file-scope initialiser) there is
-    // no block: the name is declared at file scope.
     if (SymtblEntry *linked = lookupLinked(name)) {
         bindSymbol(linked, 1);
-        return redeclare(linked, implicit, STORAGE_EXTERN, false);
+        return redeclare(linked, implicit, STORAGE_EXTERN, Redeclared::OutOfScopeFile);
     }
     return insertVariable(name, implicit, EXTERNAL, STORAGE_EXTERN, 1);
 }
