@@ -107,6 +107,15 @@ int sueCompatible(const Type *a, const Type *b)
     return a->data.sue.type != nullptr && a->data.sue.type == b->data.sue.type;
 }
 
+// Two basic records as enumerations: each enumeration is a type of its own,
+// compatible with its integer type (a record no enumeration declared).
+bool enumerationsAgree(const Type *a, const Type *b)
+{
+    const TagLayout *ea = a->data.sue.type;
+    const TagLayout *eb = b->data.sue.type;
+    return ea == nullptr || eb == nullptr || ea == eb;
+}
+
 // The comparison of two types is the conjunction of the comparisons of
 // their parts (targets, elements, return types, parameters): the parts wait
 // on a stack of their own, since a type can nest deeper than the call stack
@@ -160,8 +169,7 @@ private:
             return false;
         switch (a->type) {
         case BASIC_TYPE:
-            return a->data.basic.base == b->data.basic.base &&
-                   (a->data.basic.flags & kTypeFlags) == (b->data.basic.flags & kTypeFlags);
+            return sameArithmeticType(a, b) && enumerationsAgree(a, b);
         case SUE_TYPE:
             return sueCompatible(a, b) != 0;
         case POINTER_TYPE:
@@ -355,6 +363,13 @@ TagMember *findMember(const TagLayout *layout, const char *name)
         layout = parent->data.sue.type;
     }
     return nullptr;
+}
+
+int sameArithmeticType(const Type *a, const Type *b)
+{
+    return a != nullptr && b != nullptr && a->type == BASIC_TYPE && b->type == BASIC_TYPE &&
+           a->data.basic.base == b->data.basic.base &&
+           (a->data.basic.flags & kTypeFlags) == (b->data.basic.flags & kTypeFlags);
 }
 
 int typesCompatible(const Type *a, const Type *b, int strict)

@@ -104,6 +104,9 @@ struct Type {
         struct {
             uint32_t count;         // number of elements (0 when unsized)
         } array;
+        // Also kept by the basic record that an enumeration declares as
+        // (its integer type): `type` is then the enumeration's layout, which
+        // tells two enumerations of one integer type apart.
         struct {
             SymtblEntry *tag;       // the tag entry, null for an untagged type
             TagLayout *type;        // the tag's layout, null while incomplete
@@ -192,11 +195,16 @@ TagMember *findMember(const TagLayout *layout, const char *name);
 // pointer to it could lose).
 uint32_t objectQualifiers(const Type *type);
 // 1 when the two types are compatible, else 0: C's compatibility, with
+// an enumeration compatible with its integer type and with no other
+// enumeration, and with
 // the memory (location and range) of every record below the top level
 // counting as much as its qualifiers. With `strict` the top-level records
 // must also agree in location, range, const and volatile (a function record
 // in location and range alone).
 int typesCompatible(const Type *a, const Type *b, int strict);
+// 1 for two basic types of one base and the same flags: one arithmetic
+// type, whichever enumerations they were declared by.
+int sameArithmeticType(const Type *a, const Type *b);
 // 1 for two pointers whose pointed-to types are compatible apart from their
 // own qualifiers and lie in one memory: the pairs that the comparisons, the
 // difference and the conditional operator take.

@@ -217,7 +217,7 @@ void usualArithmeticConversions(PcodellNode **a, PcodellNode **b, SourcePos pos)
     *b = promoteChar(*b, pos);
     ta = underlyingType((*a)->type);
     tb = underlyingType((*b)->type);
-    if (typesCompatible(ta, tb, 0))
+    if (sameArithmeticType(ta, tb))
         return;
     const uint32_t sa = sizeofType(ta);
     const uint32_t sb = sizeofType(tb);

@@ -522,11 +522,12 @@ void TypeBuilder::tagged(const TypehlSpec *spec)
 
     if (spec->code == D_ENUM) {
         const TagLayout *layout = enumLayout(spec);
-        // An enumeration declares as its integer type.
-        const Type *intType = layout != nullptr && layout->type == ENUM_TAG && layout->data.en.intType
-                                  ? layout->data.en.intType
-                                  : getPredefinedType(PREDEF_INT);
-        record = copyType(intType);
+        // An enumeration declares as its integer type, a record that keeps
+        // the enumeration's layout to be told from other enumerations.
+        const bool enumeration = layout != nullptr && layout->type == ENUM_TAG && layout->data.en.intType;
+        record = copyType(enumeration ? layout->data.en.intType : getPredefinedType(PREDEF_INT));
+        if (enumeration)
+            record->data.sue.type = const_cast<TagLayout *>(layout);
         if (!(record->data.basic.flags & BF_SIGNED))
             unsignedSeen_ = true;
         append(record);

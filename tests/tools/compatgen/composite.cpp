@@ -26,7 +26,7 @@ bool isFloating(const std::string &name)
 
 bool isArithmetic(const TypeRef &t)
 {
-    return t->kind == Kind::Basic && t->name != "void";
+    return (t->kind == Kind::Basic && t->name != "void") || (t->kind == Kind::Tag && t->enumeration);
 }
 
 // An array or a function as a value: a pointer to the first element or to

@@ -148,17 +148,22 @@ TypeRef Generator::basic(Role role)
     }
 }
 
-// The structures of the prelude: two tagged ones alike, a union, an
-// incomplete one, and two untagged ones alike behind typedef names.
+// The structures and enumerations of the prelude: two tagged structures
+// alike, a union, two untagged structures alike behind typedef names, two
+// tagged enumerations alike and an untagged one behind a typedef name, and
+// an incomplete structure (last: only behind a pointer or as an object).
 TypeRef Generator::tag(Role role)
 {
-    static const char *const kTags[] = {"struct S1", "struct S2", "union U1", "TS1", "TS2", "struct I"};
-    const size_t choices = role == Role::Pointee || role == Role::Object ? 6 : 5;
+    static const char *const kTags[] = {"struct S1", "struct S2", "union U1", "TS1",     "TS2",
+                                        "enum E1",   "enum E2",   "TE1",      "struct I"};
+    const size_t count = sizeof kTags / sizeof kTags[0];
+    const size_t choices = role == Role::Pointee || role == Role::Object ? count : count - 1;
     const std::string name = kTags[random_.below(choices)];
     auto type = std::make_shared<CType>();
     type->kind = Kind::Tag;
     type->name = name + suffix_;
     type->complete = name != "struct I";
+    type->enumeration = name == "enum E1" || name == "enum E2" || name == "TE1";
     type->qualifiers = qualifiers();
     return type;
 }
@@ -566,7 +571,12 @@ std::string Generator::prelude() const
     const std::string &s = suffix_;
     std::string text = "struct S1" + s + " { int m; };\n" + "struct S2" + s + " { int m; };\n" + "union U1" + s +
                        " { int m; };\n" + "struct I" + s + ";\n" + "typedef struct { int m; } TS1" + s + ";\n" +
-                       "typedef struct { int m; } TS2" + s + ";\n";
+                       "typedef struct { int m; } TS2" + s + ";\n" +
+                       // An enumerator beyond 0xFFFFFF: tqcc's enumeration is then a long,
+                       // the host's an unsigned int, and the promotions leave either
+                       // as it is (against an empty parameter list they agree).
+                       "enum E1" + s + " { E1a" + s + " = 0x1000000 };\n" + "enum E2" + s + " { E2a" + s +
+                       " = 0x1000000 };\n" + "typedef enum { TE1" + s + "a = 0x1000000 } TE1" + s + ";\n";
     for (const std::string &line : typedefs_)
         text += line + "\n";
     return text;

@@ -32,6 +32,7 @@ struct CType {
     bool volatileFirst = false;  // "volatile const" rather than "const volatile"
     std::string memory;          // the dialect's keywords before a base ("rom", "far rom")
     bool complete = true;        // Tag: a structure with members
+    bool enumeration = false;    // Tag: an enumeration (an arithmetic type)
     unsigned long count = 0;     // Array: elements, 0 for an unknown size
     bool prototype = false;      // Function: a parameter list is given
     bool ellipsis = false;
