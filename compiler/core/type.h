@@ -194,11 +194,10 @@ TagMember *findMember(const TagLayout *layout, const char *name);
 // const, as no assignment may change an array, which is no qualifier a
 // pointer to it could lose).
 uint32_t objectQualifiers(const Type *type);
-// 1 when the two types are compatible, else 0: C's compatibility, with
-// an enumeration compatible with its integer type and with no other
-// enumeration, and with
-// the memory (location and range) of every record below the top level
-// counting as much as its qualifiers. With `strict` the top-level records
+// 1 when the two types are compatible, else 0: C's compatibility (an
+// enumeration is compatible with its integer type and with no other
+// enumeration), with the memory (location and range) of every record below
+// the top level counting as much as its qualifiers. With `strict` the top-level records
 // must also agree in location, range, const and volatile (a function record
 // in location and range alone).
 int typesCompatible(const Type *a, const Type *b, int strict);

@@ -524,7 +524,7 @@ void TypeBuilder::tagged(const TypehlSpec *spec)
         const TagLayout *layout = enumLayout(spec);
         // An enumeration declares as its integer type, a record that keeps
         // the enumeration's layout to be told from other enumerations.
-        const bool enumeration = layout != nullptr && layout->type == ENUM_TAG && layout->data.en.intType;
+        const bool enumeration = layout != nullptr && layout->type == ENUM_TAG && layout->data.en.intType != nullptr;
         record = copyType(enumeration ? layout->data.en.intType : getPredefinedType(PREDEF_INT));
         if (enumeration)
             record->data.sue.type = const_cast<TagLayout *>(layout);
