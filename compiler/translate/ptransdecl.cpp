@@ -23,17 +23,6 @@ bool declaredRegister(const typehl *specifiers)
     return false;
 }
 
-// A structure or union whose tag has no member list yet.
-const SymtblEntry *incompleteTag(const Type *type)
-{
-    if (type == nullptr || type->type != SUE_TYPE || type->data.sue.type != nullptr)
-        return nullptr;
-    const SymtblEntry *tag = type->data.sue.tag;
-    if (tag == nullptr || tag->data.tag.kind == ENUM_TAG || tag->data.tag.layout != nullptr)
-        return nullptr;
-    return tag;
-}
-
 // 'struct T;' (qualifiers may follow): the declaration of a tag alone.
 bool declaresTagAlone(const typehl *specifiers)
 {
@@ -110,7 +99,7 @@ PcodellList *declareName(HlNode *decl, HlNode *name)
     uint8_t storage = specifierStorage(specifiers);
     const SymtblEntry *tag = incompleteElementTagOf(type);
     if (tag == nullptr && storage != STORAGE_EXTERN)
-        tag = incompleteTag(type);
+        tag = incompleteTagOf(type);
     if (tag != nullptr) {
         cerror(1165, tag->name != nullptr ? tag->name : "");
         return newPcodellListItem(makeNop(decl->pos));

@@ -23,17 +23,6 @@
 
 namespace {
 
-// The named tag of a structure or union type that has no layout yet.
-const SymtblEntry *incompleteTag(const Type *type)
-{
-    if (type == nullptr || type->type != SUE_TYPE || type->data.sue.type != nullptr)
-        return nullptr;
-    const SymtblEntry *tag = type->data.sue.tag;
-    if (tag == nullptr || tag->data.tag.kind == ENUM_TAG || tag->data.tag.layout != nullptr)
-        return nullptr;
-    return tag;
-}
-
 // The type of a member, or null when the member is to be left out: an
 // incomplete structure or union (error 1165), void (1182). A function is
 // error 1166 and an array of unknown size 1182 (C89 has no flexible array
@@ -46,7 +35,7 @@ Type *memberType(const TypehlSpec *member)
     Type *type = typeFromSpecifiers(member->data.member.list, "structures and unions");
     TQ_ASSERT(type != NULL);
     const char *name = member->data.member.name != nullptr ? member->data.member.name : "";
-    const SymtblEntry *tag = incompleteTag(type);
+    const SymtblEntry *tag = incompleteTagOf(type);
     if (tag == nullptr)
         tag = incompleteElementTagOf(type);
     if (tag != nullptr) {
