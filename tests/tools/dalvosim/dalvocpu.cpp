@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "dalvowatch.h"
 #include "ltinst.h"
 #include "ltinstop.h"
 #include "tqassert.h"
@@ -304,6 +305,8 @@ std::uint8_t Cpu::read(std::uint16_t address)
 {
     switch (cKind[address]) {
     case kPlain:
+        if (cWatch != nullptr && cWatch->watches(address))
+            return cWatch->read(address, cData[address], cInsnPc);
         return cData[address];
     case kPcl: {
         // Reading PCL latches the upper bytes of the program counter, which
@@ -338,6 +341,8 @@ void Cpu::write(std::uint16_t address, std::uint8_t value)
     switch (cKind[address]) {
     case kPlain:
         cData[address] = value & cMask[address];
+        if (cWatch != nullptr && cWatch->watches(address))
+            cWatch->wrote(address, cData[address], cInsnPc);
         return;
     case kPcl: {
         // Writing PCL jumps, with PCLATU and PCLATH as the upper bits.

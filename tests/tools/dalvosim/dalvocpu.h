@@ -31,6 +31,7 @@ constexpr std::uint32_t kDataSize = 4096;
 constexpr unsigned kStackDepth = 31;
 constexpr std::uint32_t kMaxProgramSize = 0x200000;
 
+class AccessWatch;
 class Cpu;
 
 // Work done natively when execution reaches a marked program address (the
@@ -114,6 +115,9 @@ public:
     // The check begins once FSR1 lies in the stack, as the start-up code
     // points it there; RESET ends it until then again. size 0: no check.
     void setStackCheck(std::uint32_t start, std::uint32_t size);
+    // Reports every read and write by an instruction of the plain bytes the
+    // watch watches (dalvowatch.h); null: none.
+    void setAccessWatch(AccessWatch *watch) { cWatch = watch; }
 
     // ---- running ----
     // Executes one instruction; false when the program stopped or faulted
@@ -199,6 +203,7 @@ private:
     int cViaFsr = -1;
     std::uint16_t cViaTarget = 0;
     StandIns *cStandIns = nullptr;
+    AccessWatch *cWatch = nullptr;
     Outcome cOutcome = Outcome::Running;
     std::string cMessage;
     std::uint64_t cSteps = 0;

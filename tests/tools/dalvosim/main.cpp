@@ -1,7 +1,9 @@
 // dalvosim: runs a linked Dalvo executable in the test simulator.
 //
 //   dalvosim [--print NAME[+OFFSET]:SIZE]... [--check-stack] [--trace]
-//            [--direct-table-writes] [--steps N] EXECUTABLE
+//            [--direct-table-writes] [--steps N]
+//            [--watch NAME[+OFFSET]:SIZE]... [--step-on-read NAME[+OFFSET]:SIZE]...
+//            EXECUTABLE
 //
 // The program runs from address 0 until it stops (SLEEP, or a branch to
 // itself): exit status 0, then each --print prints the SIZE bytes at the
@@ -13,14 +15,19 @@
 // FSR1 or FSR2 leaving the software stack the linker placed exit status 4; a
 // bad command line or executable exit status 1. Math routines the program
 // defines (the test fixture's) run as native stand-ins (dalvomath.h).
+// --watch prints a line for every read and write of the bytes by an
+// instruction as the program runs; after each read of a --step-on-read byte
+// its value goes up by one (dalvowatch.h). NAME may be a data address.
 #include <cstdio>
 #include <iostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "dalvocpu.h"
 #include "dalvoload.h"
 #include "dalvomath.h"
+#include "dalvowatch.h"
 #include "printrequest.h"
 
 namespace {
@@ -32,7 +39,7 @@ int usage(const std::string &text)
     if (!text.empty())
         std::cerr << "dalvosim: " << text << "\n";
     std::cerr << "usage: dalvosim [--print NAME[+OFFSET]:SIZE]... [--check-stack] [--trace] [--direct-table-writes] "
-                 "[--steps N] EXECUTABLE\n";
+                 "[--steps N] [--watch NAME[+OFFSET]:SIZE]... [--step-on-read NAME[+OFFSET]:SIZE]... EXECUTABLE\n";
     return 1;
 }
 
@@ -41,6 +48,7 @@ int usage(const std::string &text)
 int main(int argc, char **argv)
 {
     std::vector<dalvo::PrintRequest> prints;
+    std::vector<std::pair<dalvo::PrintRequest, std::uint8_t>> watches;
     bool trace = false;
     bool directTableWrites = false;
     bool checkStack = false;
@@ -64,6 +72,12 @@ int main(int argc, char **argv)
                 return usage("--print takes NAME:SIZE or NAME+OFFSET:SIZE with a size of 1 or more bytes, not '" +
                              value + "'");
             prints.push_back(request);
+        } else if (arg == "--watch" || arg == "--step-on-read") {
+            dalvo::PrintRequest request;
+            if (i + 1 == argc || !dalvo::parsePrintRequest(argv[i + 1], request))
+                return usage(arg + " takes NAME:SIZE or NAME+OFFSET:SIZE with a size of 1 or more bytes");
+            ++i;
+            watches.emplace_back(request, arg == "--watch" ? dalvo::AccessWatch::kLog : dalvo::AccessWatch::kStep);
         } else if (arg == "--check-stack") {
             checkStack = true;
         } else if (arg == "--trace") {
@@ -126,6 +140,18 @@ int main(int argc, char **argv)
         return 1;
     }
     cpu.setStandIns(&math);
+    dalvo::AccessWatch watch;
+    for (const auto &w : watches) {
+        if (!dalvo::addWatch(watch, program, w.first, w.second, error)) {
+            std::cerr << "dalvosim: " << (w.second == dalvo::AccessWatch::kLog ? "--watch " : "--step-on-read ")
+                      << w.first.text << ": " << error << "\n";
+            return 1;
+        }
+    }
+    if (!watches.empty()) {
+        watch.setLog(&std::cout);
+        cpu.setAccessWatch(&watch);
+    }
 
     const dalvo::Outcome outcome = cpu.run(steps, trace ? &std::cout : nullptr);
     switch (outcome) {
