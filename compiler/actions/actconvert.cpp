@@ -6,10 +6,20 @@
 #include "gen16seq.h"
 #include "gendalvo.h"
 #include "gendalvo16.h"
+#include "selector.h"
 
 void actNarrowObject(PcodellNode *p)
 {
-    p->loc = kid(p, Kid::L)->loc;
+    PcodellNode *object = kid(p, Kid::L);
+    if (object->readOnce) {
+        // A wide volatile object is read whole, once, though only its low
+        // bytes are wanted.
+        allocTempForNode(p, object->size);
+        genCopyBytes(object->loc, p->temp, object->size, p->pos);
+        p->loc = p->temp;
+        return;
+    }
+    p->loc = object->loc;
 }
 
 void actNarrowValue(PcodellNode *p)

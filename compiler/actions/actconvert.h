@@ -18,7 +18,9 @@
 // computed by the kid straight into the low bytes of the destination.
 enum class WidenFrom : uint8_t { Value, Computed };
 
-// p.loc := L.loc: a narrowed object.
+// p.loc := L.loc: a narrowed object; a wide volatile object marked readOnce
+// (pcodell.h) is copied whole into a temporary first, p.loc := the
+// temporary.
 void actNarrowObject(PcodellNode *p);
 // p.result := L.result: a narrowed value.
 void actNarrowValue(PcodellNode *p);

@@ -5,6 +5,7 @@
 #include "gendalvo16.h"
 #include "gendalvoptr.h"
 #include "genframe.h"
+#include "selector.h"
 #include "targetsymbols.h"
 
 namespace {
@@ -41,13 +42,34 @@ void actStoreW(PcodellNode *p, int32_t a)
 
 void actCopyToObject(PcodellNode *p, int32_t n)
 {
-    p->result = object(p);
+    // The value of an assignment to a volatile object is the value written,
+    // not the object read again (unless the value is a volatile object too:
+    // then one of the two is read again).
+    const bool readsBack = !isVolatileNode(kid(p, Kid::L)) || isVolatileRead(kid(p, Kid::R));
+    p->result = readsBack ? object(p) : source(p);
     genCopyBytes(source(p), object(p), widthOf(p, n), p->pos);
 }
 
 void actComputeIntoObject(PcodellNode *p)
 {
+    if (isVolatileNode(kid(p, Kid::L))) {
+        // A sequence computing in place may write its destination more than
+        // once, or read it: a volatile object gets only the result.
+        allocTempForNode(p, p->size);
+        kid(p, Kid::R)->dest = p->temp;
+        return;
+    }
     kid(p, Kid::R)->dest = object(p);
+}
+
+void actStoreComputed(PcodellNode *p)
+{
+    if (!isVolatileNode(kid(p, Kid::L))) {
+        p->result = object(p);
+        return;
+    }
+    genCopyBytes(p->temp, object(p), p->size, p->pos);
+    p->result = p->temp;
 }
 
 namespace {

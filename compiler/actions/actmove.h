@@ -4,7 +4,9 @@
 // The left kid is the object (its loc; for a frame slot loc.offset is the
 // offset f from FSR2), the right kid the value. The assignment's own value
 // for an enclosing expression is the object itself (p.result := obj), the
-// constant (p.operand := the right kid's), or W; it is never read back.
+// constant (p.operand := the right kid's), or W; a volatile object's is the
+// value written (the source, or a temporary), so that the object is not
+// read again.
 #ifndef ACTMOVE_H
 #define ACTMOVE_H
 
@@ -21,8 +23,11 @@ void actStoreW(PcodellNode *p, int32_t a);
 // p.result := obj.
 void actCopyToObject(PcodellNode *p, int32_t n);
 // In-action: the right kid computes straight into the object (R.dest :=
-// obj). The post-action is actValueAtObject(Kid::L).
+// obj), or into a temporary of p's when the object is volatile. The
+// post-action actStoreComputed then copies the temporary into the object
+// (one write a byte) and p.result := the temporary; else p.result := obj.
 void actComputeIntoObject(PcodellNode *p);
+void actStoreComputed(PcodellNode *p);
 
 // n bytes from the right kid's RAM value to the program-memory object whose
 // address has `bytes` bytes (2 near, 3 far): the table pointer loaded, each

@@ -7,6 +7,7 @@
 #include "gen32seq.h"
 #include "gendalvo16.h"
 #include "gendalvoptr.h"
+#include "selector.h"
 #include "symtbl.h"
 #include "targetsymbols.h"
 
@@ -47,6 +48,14 @@ void actMemberOfValue(PcodellNode *p)
 
 void actValueAtObject(PcodellNode *p, Kid from)
 {
+    if (from == Kid::Self && p->readOnce) {
+        // A wide volatile object that its consumer might read unevenly:
+        // read once, each byte, into a temporary that the consumer reads.
+        allocTempForNode(p, p->size);
+        genCopyBytes(p->loc, p->temp, p->size, p->pos);
+        p->result = p->temp;
+        return;
+    }
     p->result = kid(p, from)->loc;
 }
 

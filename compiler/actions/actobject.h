@@ -24,7 +24,9 @@ void actObjectOf(PcodellNode *p, Kid from);
 void actMemberOf(PcodellNode *p);
 // p.loc := L.result plus p's member offset: a member of a RAM value.
 void actMemberOfValue(PcodellNode *p);
-// p.result := the node's loc at the path: a RAM object is also a value.
+// p.result := the node's loc at the path: a RAM object is also a value. A
+// chain rule's node marked readOnce (a wide volatile object, pcodell.h) is
+// copied into a temporary of its own instead, p.result := the temporary.
 void actValueAtObject(PcodellNode *p, Kid from);
 // p.loc.offset := the frame offset of the identifier's symbol.
 void actFrameSlot(PcodellNode *p);

@@ -11,6 +11,7 @@
 #include "instdalvo.h"
 #include "ltinstop.h"
 #include "olayer.h"
+#include "selector.h"
 #include "targetsymbols.h"
 
 namespace {
@@ -125,6 +126,20 @@ void actMemberAddressToDest(PcodellNode *p, int32_t space)
 void actPointerToRegister(PcodellNode *p, int32_t space)
 {
     loadPointer(kid(p, Kid::L)->result, space, p->pos);
+    if (space == POINTER_RAM)
+        actReadOnceAtFsr0(p);
+}
+
+void actReadOnceAtFsr0(PcodellNode *p)
+{
+    if (!p->readOnce)
+        return;
+    // Each byte once into a temporary, FSR0 then on the temporary: the
+    // consumer reads it as it would have read the object.
+    allocTempForNode(p, p->size);
+    for (int32_t i = 0; i < p->size; ++i)
+        emitMovff(reg(tsPOSTINC0), p->temp + i, p->pos);
+    genLoadAddress(reg(tsFSR0L), p->temp.sym, p->temp.offset, 2, ACCESS_BANK, p->pos);
 }
 
 void actComputePointerInto(PcodellNode *p, int32_t space, Kid from)

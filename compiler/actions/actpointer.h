@@ -49,8 +49,12 @@ void actFrameAddressToDest(PcodellNode *p, int32_t a);
 void actMemberAddressToDest(PcodellNode *p, int32_t space);
 
 // Indirection through a pointer value in RAM (L.result): the pointer copied
-// into the register of `space`.
+// into the register of `space`. For a RAM pointer, then actReadOnceAtFsr0.
 void actPointerToRegister(PcodellNode *p, int32_t space);
+// A wide volatile object at FSR0 marked readOnce (pcodell.h): its bytes
+// copied once into a temporary of p's, FSR0 pointed at the temporary.
+// Nothing for any other node.
+void actReadOnceAtFsr0(PcodellNode *p);
 // Indirection through a computed pointer: the pre-action makes the register
 // of `space` the pointer kid's destination (`from`: L, or LL under an
 // assignment); the post-action of a near program-memory form only clears

@@ -6,6 +6,17 @@
 #include "genwideseq.h"
 #include "gen32seq.h"
 #include "targetsymbols.h"
+#include "type.h"
+
+bool isVolatileNode(const PcodellNode *p)
+{
+    return p != nullptr && p->type != nullptr && (p->type->qualifiers & Q_VOLATILE) != 0;
+}
+
+bool isVolatileRead(const PcodellNode *p)
+{
+    return p != nullptr && p->fromLvalue && p->lvalueType != nullptr && (p->lvalueType->qualifiers & Q_VOLATILE) != 0;
+}
 
 PcodellNode *kid(PcodellNode *p, Kid path)
 {

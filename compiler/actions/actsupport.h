@@ -38,6 +38,13 @@ enum class Kid : uint8_t { Self, L, R, LL, LR, RL, RR, LLL, LLR, LRL, LRR, RLL, 
 // The node at the path; every node on the way must exist (TQ_ASSERT).
 PcodellNode *kid(PcodellNode *p, Kid path);
 
+// Whether the node stands for a volatile object (its C type carries the
+// qualifier): each read and write of it that C asks for happens once.
+bool isVolatileNode(const PcodellNode *p);
+// Whether the node reads a volatile object (the lvalue it was read from is
+// volatile; a value converted to a volatile type for an assignment is not).
+bool isVolatileRead(const PcodellNode *p);
+
 // ---------------------------------------------------------------------------
 // Locations.
 

@@ -399,6 +399,8 @@ struct PcodellNode {
         int8_t width;           // its width in bits (1 to 8)
         int8_t isSigned;        // 1 for a signed bit-field
     } bits;                     // a code-generation attribute
+    uint8_t readOnce;           // 1: a read of a volatile object wider than a byte whose consumer might
+                                // read a byte twice or not at all: it is copied into a temporary first
 
     // The operation's data, filled by the tree translation; only the members
     // of the node's operation family mean anything. The expression members

@@ -222,33 +222,31 @@ bool isProgramMemoryBitfield(const PcodellNode *target)
 
 } // namespace
 
+PcodellNode *addressForTwoUses(PcodellNode *target, const PcodellNode *value, SourcePos pos)
+{
+    PcodellNode **link = computedAddress(target);
+    if (link != nullptr && sInFunction && isPointerType((*link)->type))
+        return addressOnce(link, target, value, pos);
+    return nullptr;
+}
+
 PcodellNode *compoundAtCommonType(PcodellNode *target, PcodellNode *value, CompoundOp op, SourcePos pos)
 {
     if (!isPcodellIndirection(target))
         return nullptr;
     if (compoundFormIsExact(target->type, value, op) && !isProgramMemoryBitfield(target))
         return nullptr;
-    PcodellNode *saveAddress = nullptr;
-    PcodellNode **link = computedAddress(target);
-    if (link != nullptr && sInFunction && isPointerType((*link)->type))
-        saveAddress = addressOnce(link, target, value, pos);
+    PcodellNode *saveAddress = addressForTwoUses(target, value, pos);
     PcodellNode *read = translateRvalue(copyPcodellTree(target), pos);
     PcodellNode *assign = translateAssign(target, operation(op, read, value, pos), 0, pos);
     return saveAddress != nullptr ? makeRightPair(saveAddress, assign, pos) : assign;
 }
 
-PcodellNode *stepOfProgramMemoryBitfield(PcodellNode *x, bool increment, bool post, SourcePos pos)
+PcodellNode *postStepKeepingOld(PcodellNode *x, bool increment, SourcePos pos)
 {
-    if (!isPcodellIndirection(x) || !isProgramMemoryBitfield(x) || !sInFunction)
-        return nullptr;
     const CompoundOp op = increment ? CompoundOp::Add : CompoundOp::Sub;
     PcodellNode *one = makeConstant(makeConstValue(CHAR_TYPE, 1), pos);
-    if (!post)
-        return compoundAtCommonType(x, one, op, pos);
-    PcodellNode *saveAddress = nullptr;
-    PcodellNode **link = computedAddress(x);
-    if (link != nullptr && isPointerType((*link)->type))
-        saveAddress = addressOnce(link, x, nullptr, pos);
+    PcodellNode *saveAddress = addressForTwoUses(x, nullptr, pos);
     SymtblEntry *old = frameTemporary(x->type, [&](const SymtblEntry *sym) { return mentions(x, sym); });
     auto oldObject = [&]() {
         PcodellNode *object = translateVariable(old, pos);
@@ -260,4 +258,14 @@ PcodellNode *stepOfProgramMemoryBitfield(PcodellNode *x, bool increment, bool po
     PcodellNode *update = translateAssign(x, operation(op, translateRvalue(oldObject(), pos), one, pos), 0, pos);
     PcodellNode *steps = makeRightPair(keep, makeRightPair(update, oldObject(), pos), pos);
     return saveAddress != nullptr ? makeRightPair(saveAddress, steps, pos) : steps;
+}
+
+PcodellNode *stepOfProgramMemoryBitfield(PcodellNode *x, bool increment, bool post, SourcePos pos)
+{
+    if (!isPcodellIndirection(x) || !isProgramMemoryBitfield(x) || !sInFunction)
+        return nullptr;
+    if (post)
+        return postStepKeepingOld(x, increment, pos);
+    const CompoundOp op = increment ? CompoundOp::Add : CompoundOp::Sub;
+    return compoundAtCommonType(x, makeConstant(makeConstValue(CHAR_TYPE, 1), pos), op, pos);
 }

@@ -24,6 +24,20 @@ enum class CompoundOp { Add, Sub, Mul, Div, Mod, ShiftLeft, ShiftRight, And, Or,
 // written through it.
 PcodellNode *compoundAtCommonType(PcodellNode *target, PcodellNode *value, CompoundOp op, SourcePos pos);
 
+// A target that is read once more and then assigned: null when its address
+// reads nothing (a named object, a member of one, an element at a constant
+// index), so that the target may be copied as it is. Otherwise its computed
+// address goes once into a pointer of the function's frame that neither the
+// target nor the value (may be null) uses, the target reads through that
+// pointer from then on, and the move into the pointer is returned: it goes
+// before both uses.
+PcodellNode *addressForTwoUses(PcodellNode *target, const PcodellNode *value, SourcePos pos);
+
+// x++ (increment) or x-- in the function being translated, with the old
+// value kept in a temporary of the frame: (old = x, x = old +- 1, old), x's
+// address computed once.
+PcodellNode *postStepKeepingOld(PcodellNode *x, bool increment, SourcePos pos);
+
 // ++ and -- on a bit-field in program memory, which has no step form: the
 // pre forms are += 1 and -= 1 built in full, the post forms keep the old
 // value in the frame. Null for any other operand (nothing consumed).

@@ -27,6 +27,7 @@
 #include "trndecl.h"
 #include "trnfuncstate.h"
 #include "trnstmt.h"
+#include "trnvolatile.h"
 #include "type.h"
 
 namespace {
@@ -182,6 +183,8 @@ void translateParamsEnd()
 PcodellList *translateFunctionEnd(SymtblEntry *function, PcodellList *params, PcodellList *body,
                                   SourcePos pos, SourcePos endPos)
 {
+    // Before the frame's size is taken: the rewrites may add temporaries.
+    lowerVolatileSteps(body);
     PcodellList *list =
         single(trnBeginFunction(function, sParamBytes, sLocalBytes, pos));
     list = join(list, params);

@@ -65,8 +65,8 @@ trap 'rm -rf "$work"' EXIT
 # ---- the programs and their expectations -----------------------------------
 
 # The idioms of all objects pass the test device's 32 KB of program memory:
-# three programs, idioms1.c (8 and 16 bits), idioms2.c (24 and 32 bits) and
-# idioms3.c (bit-fields), each a function per object; idioms.expect: a line
+# five programs, idioms1.c to idioms4.c (8, 16, 24, 32 bits) and idioms5.c
+# (bit-fields), each a function per object; idioms.expect: a line
 # per idiom, "PROGRAM N WATCHED SIZE READS WRITES STATEMENT", N its mark.
 awk -F'::' -v objects="$here/objects.tab" -v work="$work" -v expect="$work/idioms.expect" '
 function trim(s) { gsub(/^[ \t]+|[ \t]+$/, "", s); return s }
@@ -128,7 +128,7 @@ BEGIN {
     if (line ~ /^[ \t]*(#|$)/) continue
     split(line, f, "|")
     ++n; kind[n] = trim(f[1]); lv[n] = trim(f[2]); watched[n] = trim(f[3]); size[n] = trim(f[4]); ty[n] = trim(f[5])
-    prog[n] = kind[n] == "int8" || kind[n] == "int16" ? 1 : kind[n] == "bits" ? 3 : 2
+    prog[n] = kind[n] == "int8" ? 1 : kind[n] == "int16" ? 2 : kind[n] == "int24" ? 3 : kind[n] == "int32" ? 4 : 5
   }
 }
 /^[ \t]*(#|$)/ { next }
@@ -137,7 +137,7 @@ BEGIN {
 }
 END {
   id = 0
-  for (k = 1; k <= 3; ++k) {
+  for (k = 1; k <= 5; ++k) {
     csrc = work "/idioms" k ".c"
     head(csrc)
     for (o = 1; o <= n; ++o) {
@@ -182,7 +182,7 @@ while read -r name size; do
 done < <(awk '{ print $3, $4 }' "$work/idioms.expect" | sort -u)
 
 if [ "$list" = 1 ]; then
-  cat "$work"/idioms[123].c
+  cat "$work"/idioms[1-5].c
   echo "--- expected: program mark watched size reads writes statement"
   cat "$work/idioms.expect"
   exit 0
@@ -269,7 +269,7 @@ for options in "${sets[@]}"; do
   dir=$work/$tag
   mkdir -p "$dir"
   found=0
-  for k in 1 2 3; do
+  for k in 1 2 3 4 5; do
     cp "$work/idioms$k.c" "$dir/"
     # shellcheck disable=SC2086 # one word per option
     if ! (cd "$dir" && "$tqcc" -q $options "idioms$k.c" > "compile$k.log" 2>&1); then
