@@ -11,6 +11,34 @@ void actValueOf(PcodellNode *p, Kid from)
     p->result = kid(p, from)->result;
 }
 
+namespace {
+
+// A read of a volatile object in data memory that left its value in place.
+bool isUnreadVolatileObject(const PcodellNode *p)
+{
+    return p->opcode >= I_IND8RAM8 && p->opcode <= I_INDXRAM16 && (isVolatileNode(p) || isVolatileRead(p));
+}
+
+} // namespace
+
+void actDiscardedRead(PcodellNode *p, int32_t n)
+{
+    if (!isUnreadVolatileObject(p) || !(p->result == p->loc))
+        return;
+    const int32_t a = p->opcode <= I_INDXRAM8 ? ACCESS_BANK : BANKED;
+    selectBank(p->loc, a, p->pos);
+    for (int32_t i = 0; i < n; ++i)
+        emitMovf(p->loc + i, a, p->pos);
+}
+
+void actDiscardedReadAtFsr0(PcodellNode *p, int32_t n)
+{
+    if (!isUnreadVolatileObject(p) || p->readOnce)
+        return;
+    for (int32_t i = 0; i < n; ++i)
+        emitMovf(reg(i + 1 < n ? tsPOSTINC0 : tsINDF0), ACCESS_BANK, p->pos);
+}
+
 void actValueInTemp(PcodellNode *p)
 {
     TQ_ASSERT(p->temp.sym != nullptr);

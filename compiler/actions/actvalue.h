@@ -15,6 +15,16 @@
 
 // p.result := the result of the node at the path: the value of (a, b) is b's.
 void actValueOf(PcodellNode *p, Kid from);
+
+// "stmt: vN...": a value thrown away. A volatile object that nothing read
+// (its value still the object, p.result = p.loc) is read now, as C asks:
+// MOVF of each of its n bytes into W, low byte first, through the access
+// bank when the node's address is 8 bits wide (I_IND..RAM8), else after
+// MOVLB. Nothing for any other value.
+void actDiscardedRead(PcodellNode *p, int32_t n);
+// The same for an object at FSR0: MOVF POSTINC0,W for all bytes but the
+// last, MOVF INDF0,W for the last.
+void actDiscardedReadAtFsr0(PcodellNode *p, int32_t n);
 // p.result := p.temp: a value held in a temporary.
 void actValueInTemp(PcodellNode *p);
 
