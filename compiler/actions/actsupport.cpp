@@ -5,6 +5,7 @@
 #include "gen24seq.h"
 #include "genwideseq.h"
 #include "gen32seq.h"
+#include "selector.h"
 #include "targetsymbols.h"
 #include "type.h"
 
@@ -16,6 +17,19 @@ bool isVolatileNode(const PcodellNode *p)
 bool isVolatileRead(const PcodellNode *p)
 {
     return p != nullptr && p->fromLvalue && p->lvalueType != nullptr && (p->lvalueType->qualifiers & Q_VOLATILE) != 0;
+}
+
+SymOffset volatileShadow(PcodellNode *p, SymOffset x)
+{
+    TQ_ASSERT(p->tempSize == 0);
+    allocTempForNode(p, 1);
+    emitMovff(x, p->temp, p->pos);
+    return p->temp;
+}
+
+void volatileWriteBack(PcodellNode *p, SymOffset x)
+{
+    emitMovff(p->temp, x, p->pos);
 }
 
 PcodellNode *kid(PcodellNode *p, Kid path)

@@ -45,6 +45,13 @@ bool isVolatileNode(const PcodellNode *p);
 // volatile; a value converted to a volatile type for an assignment is not).
 bool isVolatileRead(const PcodellNode *p);
 
+// A byte of a volatile object that a sequence would read or write more than
+// once: read once into a one-byte temporary of p's (MOVFF, which keeps W,
+// the flags and BSR), which the sequence then works on as an access-bank
+// byte; volatileWriteBack writes the temporary back into x once.
+SymOffset volatileShadow(PcodellNode *p, SymOffset x);
+void volatileWriteBack(PcodellNode *p, SymOffset x);
+
 // ---------------------------------------------------------------------------
 // Locations.
 

@@ -393,12 +393,18 @@ void act8BitfieldDivide(PcodellNode *p, Lib r, int32_t a, Form form)
     TQ_ASSERT(form == Form::Stmt || form == Form::W);
     const PcodellNode *field = kid(p, Kid::LL);
     const int32_t copy = form == Form::W ? 1 : 0;
+    // A volatile byte is read once and written once: the sequence reads it
+    // for the dividend and again for the merge, so it works on a copy.
+    const bool shadow = isVolatileNode(kid(p, Kid::L));
+    const SymOffset x = shadow ? volatileShadow(p, field->loc) : field->loc;
+    if (shadow)
+        a = ACCESS_BANK;
     if (r == Lib::Quotient)
-        gen8BitfieldDivAssign(field->loc, field->bits.start, field->bits.width, field->bits.isSigned, a, copy,
-                              p->pos);
+        gen8BitfieldDivAssign(x, field->bits.start, field->bits.width, field->bits.isSigned, a, copy, p->pos);
     else
-        gen8BitfieldModAssign(field->loc, field->bits.start, field->bits.width, field->bits.isSigned, a, copy,
-                              p->pos);
+        gen8BitfieldModAssign(x, field->bits.start, field->bits.width, field->bits.isSigned, a, copy, p->pos);
+    if (shadow)
+        volatileWriteBack(p, field->loc);
 }
 
 void act8FrameBitfieldDivLit(PcodellNode *p, Lib r)

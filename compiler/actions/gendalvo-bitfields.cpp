@@ -93,6 +93,13 @@ ConstValue fieldValue(ConstValue c, const PcodellNode *f)
     return c;
 }
 
+// Whether the field that p stores into (its left kid, the field's object)
+// is volatile.
+bool volatileField(PcodellNode *p)
+{
+    return isVolatileNode(kid(p, Kid::L));
+}
+
 } // namespace
 
 void actBitfieldObject(PcodellNode *p)
@@ -179,6 +186,7 @@ void actBitfieldRead(PcodellNode *p, BfAt at)
 
 void actBitfieldStoreW(PcodellNode *p, BfAt at)
 {
+    const VolatileContainerScope scope(volatileField(p));
     const PcodellNode *f = kid(p, Kid::LL);
     const int32_t s = f->bits.start, w = f->bits.width;
     switch (at) {
@@ -199,6 +207,15 @@ void actBitfieldStoreW(PcodellNode *p, BfAt at)
 
 void actBitfieldAssignValue(PcodellNode *p, BfAt at)
 {
+    if (volatileField(p) && at != BfAt::Frame) {
+        // A volatile field is not read back: the value stored, cut to the
+        // width and sign-extended, is kept across the store.
+        const PcodellNode *f = kid(p, Kid::LL);
+        bitfieldutil::parkResult(p->pos);
+        actBitfieldStoreW(p, at);
+        bitfieldutil::reloadResult(f->bits.width, f->bits.isSigned, p->pos);
+        return;
+    }
     // The value of the assignment is the field's new value: read back as a
     // read of the field gives it (cut to the width, sign-extended).
     actBitfieldStoreW(p, at);
@@ -208,6 +225,7 @@ void actBitfieldAssignValue(PcodellNode *p, BfAt at)
 
 void actBitfieldStoreObject(PcodellNode *p, int32_t a)
 {
+    const VolatileContainerScope scope(volatileField(p));
     const PcodellNode *f = kid(p, Kid::LL);
     const SymOffset y = kid(p, Kid::R)->loc;
     selectBank(y, a, p->pos);
@@ -248,6 +266,7 @@ void actBitfieldPopTableStoreValue(PcodellNode *p, int32_t bytes)
 
 void actBitfieldStoreConst(PcodellNode *p, BfAt at)
 {
+    const VolatileContainerScope scope(volatileField(p) && at != BfAt::Frame);
     const PcodellNode *f = kid(p, Kid::LL);
     const ConstValue &c = carried(kid(p, Kid::R));
     const int32_t s = f->bits.start, w = f->bits.width;
@@ -274,6 +293,7 @@ void actBitfieldStoreConst(PcodellNode *p, BfAt at)
 void actBitfieldMove(PcodellNode *p, int32_t aDst, Kid src, int32_t aSrc, int32_t complement)
 {
     TQ_ASSERT(src == Kid::RL || src == Kid::RLL);
+    const VolatileContainerScope scope(volatileField(p));
     const PcodellNode *d = kid(p, Kid::LL);
     const PcodellNode *s = kid(p, src);
     TQ_ASSERT(d->bits.width == 1 && s->bits.width == 1);
@@ -282,6 +302,7 @@ void actBitfieldMove(PcodellNode *p, int32_t aDst, Kid src, int32_t aSrc, int32_
 
 void actBitfieldMoveTested(PcodellNode *p, int32_t aDst, int32_t aSrc)
 {
+    const VolatileContainerScope scope(volatileField(p));
     const PcodellNode *d = kid(p, Kid::LL);
     const PcodellNode *s = kid(p, Kid::RLL)->left;
     TQ_ASSERT(s != nullptr && d->bits.width == 1 && s->bits.width == 1);
@@ -333,6 +354,17 @@ void actBitfieldOpAssign(PcodellNode *p, uint8_t op, BfAt at, int32_t withW, int
         break;
     default: TQ_ASSERT(!"a compound-assignment bit-field place");
     }
+    // A volatile byte is read once and written once: the sequences read it
+    // for the value and again for the merge, so they work on a copy, but for
+    // the one-instruction forms (BTG of one bit, XORWF of all eight), which
+    // an interrupt cannot split.
+    const bool oneInstruction = op == XORWF && !withW && !result && (w == 8 || (w == 1 && k == 1));
+    const SymOffset container = x;
+    const bool shadow = at != BfAt::Frame && volatileField(p) && !oneInstruction;
+    if (shadow) {
+        x = volatileShadow(p, container);
+        a = ACCESS_BANK;
+    }
     if (shift) {
         const int32_t left = op == RLCF ? 1 : 0;
         if (withW)
@@ -344,6 +376,8 @@ void actBitfieldOpAssign(PcodellNode *p, uint8_t op, BfAt at, int32_t withW, int
     } else {
         genBitfieldOpAssignLiteral(literalOf(op), x, a, s, w, sg, k, result, p->pos);
     }
+    if (shadow)
+        volatileWriteBack(p, container);
 }
 
 void actBitfieldStep(PcodellNode *p, int32_t inc, int32_t pre, BfAt at, int32_t result)
@@ -355,8 +389,17 @@ void actBitfieldStep(PcodellNode *p, int32_t inc, int32_t pre, BfAt at, int32_t 
         genBitfieldFramePreDec(f->loc.offset, s, w, sg, result, p->pos);
         return;
     }
-    const SymOffset x = at == BfAt::Fsr0 ? reg(tsINDF0) : f->loc;
-    const int32_t a = bankOf(at);
+    const SymOffset container = at == BfAt::Fsr0 ? reg(tsINDF0) : f->loc;
+    SymOffset x = container;
+    int32_t a = bankOf(at);
+    // A volatile byte is read once and written once (see
+    // actBitfieldOpAssign): on a copy, but for BTG of one bit and INCF or
+    // DECF of all eight whose value is not wanted.
+    const bool shadow = volatileField(p) && (result || (w != 1 && w != 8));
+    if (shadow) {
+        x = volatileShadow(p, container);
+        a = ACCESS_BANK;
+    }
     if (!pre)
         selectBank(x, a, p->pos);
     if (inc && pre)
@@ -367,6 +410,8 @@ void actBitfieldStep(PcodellNode *p, int32_t inc, int32_t pre, BfAt at, int32_t 
         genBitfieldPreDec(x, s, w, sg, result, a, p->pos);
     else
         genBitfieldPostDec(x, s, w, sg, result, a, p->pos);
+    if (shadow)
+        volatileWriteBack(p, container);
 }
 
 void actBitfieldDivide(PcodellNode *p, int32_t quotient, BfAt at, int32_t result)
@@ -380,6 +425,17 @@ void actBitfieldDivide(PcodellNode *p, int32_t quotient, BfAt at, int32_t result
     case BfAt::Fsr0Saved:
         // The divisor's code may have moved FSR0: back onto the field's byte.
         genCopyBytes(f->result, reg(tsFSR0L), 2, p->pos);
+        if (volatileField(p)) {
+            // Read once and written once, through a copy (the library keeps
+            // FSR0).
+            const SymOffset copy = volatileShadow(p, reg(tsINDF0));
+            if (quotient)
+                gen8BitfieldDivAssign(copy, s, w, sg, ACCESS_BANK, result, p->pos);
+            else
+                gen8BitfieldModAssign(copy, s, w, sg, ACCESS_BANK, result, p->pos);
+            volatileWriteBack(p, reg(tsINDF0));
+            return;
+        }
         gen8IndBitfieldDivide(s, w, sg, result, quotient, p->pos);
         return;
     default:

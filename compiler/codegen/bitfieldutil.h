@@ -72,7 +72,8 @@ inline void reloadResult(int32_t width, int32_t isSigned, SourcePos pos)
     fieldValueW(width, isSigned, pos);
 }
 
-// 1 when the container symbol is declared volatile.
+// 1 when the container symbol is declared volatile, or while a
+// VolatileContainerScope (gendalvobitfields.h) says the container is.
 bool isVolatileContainer(SymOffset x);
 
 // An 8-bit field starts at bit 0: the internal assertion "bitStart==0".

@@ -15,8 +15,26 @@ using gen16util::fileOp;
 using gen16util::reg;
 using gen16util::sameLocation;
 
+namespace {
+
+bool sVolatileScope = false;
+
+} // namespace
+
+VolatileContainerScope::VolatileContainerScope(bool on) : cOuter(sVolatileScope)
+{
+    sVolatileScope = sVolatileScope || on;
+}
+
+VolatileContainerScope::~VolatileContainerScope()
+{
+    sVolatileScope = cOuter;
+}
+
 bool bitfieldutil::isVolatileContainer(SymOffset x)
 {
+    if (sVolatileScope)
+        return true;
     const SymtblEntry *sym = x.sym;
     return sym != nullptr && sym->type == VARIABLE && sym->data.var.type != nullptr &&
            (sym->data.var.type->qualifiers & Q_VOLATILE) != 0;

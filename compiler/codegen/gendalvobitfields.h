@@ -15,7 +15,9 @@
 //   leaves: the low w bits, zero-extended, or sign-extended to the byte for a
 //   signed field narrower than 8 bits.
 // - Volatile containers (the container symbol's type carries the volatile
-//   qualifier) are written once per store, with the final value.
+//   qualifier, or a VolatileContainerScope is alive: a field reached through
+//   FSR0, a volatile member) are read once and written once per store, with
+//   the final value.
 // - INDF1 (the free byte at the software stack pointer) and PRODL are scratch.
 // - A member selects a bank (MOVLB) only where its comment says so; else the
 //   caller has selected the container's bank when a is 1.
@@ -36,6 +38,19 @@
 
 #include "sourcepos.h"
 #include "symoffset.h"
+
+// While alive, the container the sequences below store into is volatile,
+// whatever its symbol says (on: the caller knows it from the field's type).
+class VolatileContainerScope {
+public:
+    explicit VolatileContainerScope(bool on);
+    ~VolatileContainerScope();
+    VolatileContainerScope(const VolatileContainerScope &) = delete;
+    VolatileContainerScope &operator=(const VolatileContainerScope &) = delete;
+
+private:
+    bool cOuter;
+};
 
 // Reads into W. One-bit fields above bit 0 in RAM or at FSR0: MOVLW 0;
 // BTFSC x,s; MOVLW 1 (0xFF when signed). Otherwise the byte, s rotations

@@ -82,11 +82,8 @@ bool staysInPlace(const Operation &o, uint32_t size, bool isFloat)
     case CompoundOp::Sub:
     case CompoundOp::Or:
     case CompoundOp::Xor:
-    case CompoundOp::Div:
-    case CompoundOp::Mod:
         return true;
     case CompoundOp::And:
-    case CompoundOp::Mul:
         return size == 1;
     default:
         return false;

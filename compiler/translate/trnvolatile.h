@@ -21,10 +21,11 @@
 //
 // Where the value is thrown away (an expression statement, the left operand
 // of a comma, a for clause) the forms that already touch each byte once stay:
-// on a 1-byte object every step and every compound assignment but the shifts
-// (INCF x, ADDWF x and so on: one read and one write, which an interrupt
-// cannot split); on a wider one += -= |= ^= /= %= (one ADDWF, ADDWFC ... a
-// byte, or the library's copies), and ++ and -- become += s and -= s.
+// on a 1-byte object ++ -- += -= &= |= ^= (INCF x, ADDWF x and so on: one
+// read and one write, which an interrupt cannot split); on a wider one
+// += -= |= ^= (one ADDWF, ADDWFC ... a byte), and ++ and -- become += s and
+// -= s. Products, quotients and shifts work in place by steps (a division
+// by 4 is two shifts of x) and are built anew.
 #ifndef TRNVOLATILE_H
 #define TRNVOLATILE_H
 

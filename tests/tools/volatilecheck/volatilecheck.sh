@@ -250,8 +250,8 @@ count() {
         id = ids[j]
         for (b = 0; b < size[id]; ++b) {
           gotR = count[id, b, "read"] + 0; gotW = count[id, b, "write"] + 0
-          if (gotR != r[id] || gotW != w[id]) {
-            printf "[%s] idiom %d `%s`: %s%s read %d, written %d times; C asks %d and %d\n", options, id, text[id], obj[id], b ? "+" b : "", gotR, gotW, r[id], w[id]
+          if (index("," r[id] ",", "," gotR ",") == 0 || index("," w[id] ",", "," gotW ",") == 0) {
+            printf "[%s] idiom %d `%s`: %s%s read %d, written %d times; C asks %s and %s\n", options, id, text[id], obj[id], b ? "+" b : "", gotR, gotW, r[id], w[id]
             ++bad
           }
         }
