@@ -190,6 +190,14 @@ bool isWritingSkip(const OCode *record)
     return isInst(record, DECFSZ) || isInst(record, DCFSNZ) || isInst(record, INCFSZ) || isInst(record, INFSNZ);
 }
 
+// Skips that read a volatile object (a register, POSTINC0 ...): removing one
+// loses the read, which C asks for (and a step of an FSR).
+bool isVolatileSkip(const OCode *record)
+{
+    const Operand &op = record->data.inst.ins->operand[0];
+    return op.type == SYMBOL_OP && op.symbol != nullptr && op.symbol->type == VARIABLE && isVolatileSymbol(op.symbol);
+}
+
 // Rule 2 of branch chaining: p, an unconditional branch to the next word,
 // and the skip before it go. 1 when they went, 0 when the rule does not
 // apply, -1 when p branches one word back and must be left alone.
@@ -201,11 +209,11 @@ int removeBranchToNextWord(OCode *p, RealInstructionFinder &finder)
         return -1;
     OCode *s = sGetPrevRealInstruction(p);
     if (s != nullptr && isSkipInst(s)) {
-        // A skip that writes its register keeps its effect; one of inline
-        // assembly stays as written; and a skip that is itself skipped by
-        // the one before it must stay, or that one would skip the next
-        // instruction instead.
-        if (isWritingSkip(s) || s->asmLevel != 0 || isSkipInst(sGetPrevRealInstruction(s)))
+        // A skip that writes its register, or reads a volatile one, keeps
+        // its effect; one of inline assembly stays as written; and a skip
+        // that is itself skipped by the one before it must stay, or that one
+        // would skip the next instruction instead.
+        if (isWritingSkip(s) || isVolatileSkip(s) || s->asmLevel != 0 || isSkipInst(sGetPrevRealInstruction(s)))
             return 0;
     } else {
         s = nullptr;
