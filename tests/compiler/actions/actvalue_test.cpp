@@ -28,12 +28,41 @@ TEST_F(ActValueTest, TheValueOfASequenceIsItsRightOperand)
         EXPECT_EQ(post(rule, p), std::vector<std::string>{}) << rule;
         EXPECT_TRUE(p->result.sym == b.sym && p->result.offset == 1) << rule << ": " << where(p->result);
     }
-    // Rules 10 to 44 (chain rules to stmt, stmt sequences, W sequences) have no action.
+    // Rules 10 to 44 (chain rules to stmt, stmt sequences, W sequences) have
+    // no action, but for the RAM values thrown away (11 to 18, 36 to 39),
+    // which read a volatile object.
     for (int rule = 10; rule <= 44; ++rule) {
+        const bool reads = (rule >= 11 && rule <= 18) || (rule >= 36 && rule <= 39);
         EXPECT_EQ(action(rule, PRE), nullptr) << rule;
         EXPECT_EQ(action(rule, IN), nullptr) << rule;
-        EXPECT_EQ(action(rule, POST), nullptr) << rule;
+        EXPECT_EQ(action(rule, POST) != nullptr, reads) << rule;
     }
+}
+
+TEST_F(ActValueTest, AVolatileObjectThrownAwayIsRead)
+{
+    const SymOffset v = var("v", 2, V_FAR | V_VOLATILE);
+    const SymOffset n = var("n", 1, V_VOLATILE);
+    // The object as the chain rules leave it: its value still the object
+    // (or, read already, in a temporary).
+    auto object = [&](SymOffset x, int opcode, bool read = false) {
+        PcodellNode *p = value(read ? d : x, opcode);
+        p->loc = x;
+        p->size = opcode == I_IND8RAM8 ? 1 : 2;
+        p->type = x.sym->data.var.type;
+        return p;
+    };
+    expectSequences({
+        {"a banked word (13)", [&] { runPost(13, object(v, I_IND16RAM16)); },
+         {"movlb high( v )", "movf v, 0, 1", "movf v + 1, 0, 1"}},
+        {"a near byte (11)", [&] { runPost(11, object(n, I_IND8RAM8)); }, {"movf n, 0, 0"}},
+        {"a near byte taken as banked (12)", [&] { runPost(12, object(n, I_IND8RAM8)); }, {"movf n, 0, 0"}},
+        {"a word at FSR0 (37)", [&] { runPost(37, object(v, I_IND16RAM16)); },
+         {"movf POSTINC0, 0, 0", "movf INDF0, 0, 0"}},
+        {"read already (13)", [&] { runPost(13, object(v, I_IND16RAM16, true)); }, {}},
+        {"not volatile (13)", [&] { runPost(13, object(b, I_IND16RAM16)); }, {}},
+        {"not an object (12)", [&] { runPost(12, value(n, I_MOV8)); }, {}},
+    });
 }
 
 TEST_F(ActValueTest, ConstantsTravelUpWithoutCode)

@@ -4,8 +4,6 @@
 #include <cstdio>
 
 #include "dalvocpu.h"
-#include "dalvoload.h"
-#include "printrequest.h"
 #include "tqassert.h"
 
 namespace dalvo {
@@ -50,31 +48,6 @@ void AccessWatch::logLine(const char *what, std::uint16_t address, std::uint8_t 
     char text[48];
     std::snprintf(text, sizeof text, " 0x%02X at 0x%06X\n", static_cast<unsigned>(value), static_cast<unsigned>(pc));
     *cLog << what << ' ' << cNames[address] << text;
-}
-
-bool addWatch(AccessWatch &watch, const Executable &program, const PrintRequest &request, std::uint8_t modes,
-              std::string &error)
-{
-    std::uint64_t address = 0;
-    if (!parseOptionNumber(request.name, address)) {
-        Symbol symbol;
-        if (!program.find(request.name, symbol)) {
-            error = "no symbol '" + request.name + "'";
-            return false;
-        }
-        if (symbol.inProgram) {
-            error = "'" + request.name + "' lies in program memory";
-            return false;
-        }
-        address = symbol.value;
-    }
-    if (address + request.offset + request.size > kDataSize) {
-        error = request.text + " reaches past the end of data memory (" + std::to_string(kDataSize) + " bytes)";
-        return false;
-    }
-    watch.watch(static_cast<std::uint16_t>(address + request.offset), static_cast<std::uint32_t>(request.size),
-                request.name, request.offset, modes);
-    return true;
 }
 
 } // namespace dalvo

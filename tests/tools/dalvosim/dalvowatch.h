@@ -17,9 +17,6 @@
 
 namespace dalvo {
 
-class Executable;
-struct PrintRequest;
-
 class AccessWatch {
 public:
     enum : std::uint8_t { kLog = 1, kStep = 2 };
@@ -53,13 +50,6 @@ private:
     std::uint64_t cReads = 0;
     std::uint64_t cWrites = 0;
 };
-
-// Watches what a --watch or --step-on-read argument names: NAME[+OFFSET]:SIZE
-// with NAME a data-memory symbol of the executable or a data address
-// (0x...); false with a message when it names none or reaches past data
-// memory.
-bool addWatch(AccessWatch &watch, const Executable &program, const PrintRequest &request, std::uint8_t modes,
-              std::string &error);
 
 } // namespace dalvo
 

@@ -28,6 +28,7 @@
 #include "dalvoload.h"
 #include "dalvomath.h"
 #include "dalvowatch.h"
+#include "watchoption.h"
 #include "printrequest.h"
 
 namespace {
