@@ -404,6 +404,13 @@ const MessageEntry sMessageTable[] = {
      "The literal does not fit the operand's field of the in-line assembly instruction: a field of n "
      "bits takes -2^(n-1) to 2^n - 1, a one-bit field 0 or 1, the address of LFSR and MOVFF 12 bits "
      "and the byte address of CALL and GOTO 21 bits."},
+    {1255, "automatic object '%s' cannot be named in inline assembly",
+     "Inline assembly names objects by their fixed address: objects at file scope and static ones, "
+     "local or not (with -Ol+ every local and parameter is static). A local variable or a parameter "
+     "of the function lives in its frame on the software stack, at an address known only while the "
+     "function runs, so no instruction can name it: the name would be taken as an address in the "
+     "access bank. Copy the value into a static object before the assembly (and back after it), or "
+     "declare the local 'static'."},
     {1099, "%s", "source code '#error' directive message"},
     {1303, "'near' symbol '%s' in non-access section '%s'",
      "A symbol declared 'near' must be placed in the access bank, but the section that holds it is "

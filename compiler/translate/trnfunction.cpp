@@ -273,6 +273,13 @@ PcodellList *translateInlineAsm(HInst *list)
                 continue;
             SymtblEntry *sym = lookupSymbol(operand->name, LOOKUP_ALL);
             if (sym != nullptr && sym->type == VARIABLE) {
+                // A local or parameter lives in the frame, at no address an
+                // instruction could name: its name would be taken as an
+                // address in the access bank.
+                if (sym->storage == STORAGE_AUTO) {
+                    DiagnosticPosition at(item->pos);
+                    cerror(1255, operand->name);
+                }
                 ++sym->refCount;
                 operand->symbol = sym;
                 continue;

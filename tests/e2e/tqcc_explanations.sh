@@ -75,5 +75,8 @@ syntax||int a;\nvoid f(void) { (char)a = 1; }
 -||int arr[];\nint main(void) { arr[0] = 1; return 0; }
 1182||void f(void) { int a[]; }
 syntax||void f(void) { _asm clrw _endasm }
+1255||void f(unsigned char p) { _asm movwf p, 0 _endasm }
+3001|-Ol+|void f(unsigned char p) { _asm movwf p, 0 _endasm }
+3001||void f(void) { static unsigned char s; _asm movwf s, 1 _endasm }
 ROWS
 finish
