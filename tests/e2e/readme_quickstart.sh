@@ -41,7 +41,7 @@ awk '
   inside && /^```$/ { inside = 0; close(file); next }
   inside { print > file }
 ' "$readme"
-for f in block1.sh block2.sh memory.sh variadic.sh wide.sh port.sh; do
+for f in block1.sh block2.sh memory.sh variadic.sh wide.sh port.sh register.sh banks.sh; do
   [ -f "$f" ] || { fail "the README's marked command block $f is missing"; finish; }
 done
 
@@ -145,6 +145,10 @@ quoted "Error - section 'bigtable' can not fit the section. Section 'bigtable' l
 # A register of the device in a copy of the register description.
 run_block port.sh "register block"
 quoted "Error - could not resolve symbol 'PORTB' in file './port.o'." "the register block's link with sfr.o"
+
+# Register code: registers and their bits, volatile accesses, inline
+# assembly; access memory, sections and varlocate.
+. "$(dirname "$0")/readme_registers.bash"
 
 # The main command's build (scripts/build.sh's configuration) makes the
 # stand-ins that the quick start links with.
