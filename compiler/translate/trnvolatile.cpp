@@ -214,6 +214,22 @@ bool isWideVolatileRead(const PcodellNode *node)
            sizeofType(object) > 1;
 }
 
+// A volatile object read and converted (a char promoted with -Oi+) for a
+// value that is thrown away: the read alone, which the code generator makes
+// one MOVF a byte, as it does without the conversion.
+PcodellNode *withoutPromotion(PcodellNode *node)
+{
+    PcodellNode *read = node->left;
+    if (!isPcodellConversion(node->opcode) || read == nullptr || !isPcodellIndirection(read) || !node->fromLvalue ||
+        node->lvalueType == nullptr || (node->lvalueType->qualifiers & Q_VOLATILE) == 0)
+        return node;
+    read->fromLvalue = 1;
+    read->lvalueType = node->lvalueType;
+    node->left = nullptr;
+    freePcodellTree(node);
+    return read;
+}
+
 // One node of the walk: its link, whether its value is thrown away, and
 // where it hangs (the parent's code, 0 for the root; the right kid or not).
 struct Place {
@@ -238,6 +254,8 @@ void lowerTree(PcodellNode **root)
         PcodellNode *node = *at.link;
         if (node == nullptr)
             continue;
+        if (at.discarded)
+            node = *at.link = withoutPromotion(node);
         Operation o;
         if (operationOf(node->opcode, o) && isVolatileObject(node->left) &&
             !(at.discarded && staysInPlace(o, sizeofType(node->left->type), isFloatType(node->left->type))))

@@ -20,7 +20,9 @@
 // part), so each form reads x once and writes it once.
 //
 // Where the value is thrown away (an expression statement, the left operand
-// of a comma, a for clause) the forms that already touch each byte once stay:
+// of a comma, a for clause) a volatile object's promoted read is its read
+// alone (the code generator reads it there), and the forms that already
+// touch each byte once stay:
 // on a 1-byte object ++ -- += -= &= |= ^= (INCF x, ADDWF x and so on: one
 // read and one write, which an interrupt cannot split); on a wider one
 // += -= |= ^= (one ADDWF, ADDWFC ... a byte), and ++ and -- become += s and
