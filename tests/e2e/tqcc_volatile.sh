@@ -62,13 +62,14 @@ movwf x, 1
 return 0" ] || fail "x = PORTB++: $code"
 # Through the pointer, as on the register by name: the field merged in W
 # (one read, one write of INDF0); the bit cleared or set, one of the two.
-code=$(code_of field)
-[ "$code" = "movff p
+loaded="movff p
 word2 FSR0L
 movff p + 1
 word2 FSR0L + 1
 movlb high( v )
-movf v, 0, 1
+movf v, 0, 1"
+code=$(code_of field)
+[ "$code" = "$loaded
 andlw 7
 movwf INDF1, 0
 movf INDF0, 0, 0
@@ -77,12 +78,7 @@ iorwf INDF1, 0, 0
 movwf INDF0, 0
 return 0" ] || fail "p->T0PS = v: $code"
 code=$(code_of bit)
-[ "$code" = "movff p
-word2 FSR0L
-movff p + 1
-word2 FSR0L + 1
-movlb high( v )
-movf v, 0, 1
+[ "$code" = "$loaded
 btfss WREG, 0, 0
 bcf INDF0, 3, 0
 btfsc WREG, 0, 0
