@@ -31,8 +31,6 @@ struct WatchCase {
     std::uint8_t w;      // W afterwards (W holds 0x30 before)
 };
 
-void PrintTo(const WatchCase &c, std::ostream *out) { *out << c.name; }
-
 const std::uint8_t kLogOnly = AccessWatch::kLog;
 const std::uint8_t kStepOnly = AccessWatch::kStep;
 const std::uint8_t kLogAndStep = kLogOnly | kStepOnly;
@@ -54,11 +52,8 @@ const WatchCase kWatchCases[] = {
     {"an unwatched byte", {op(MOVF, {kUnwatched, 0, 0}), op(MOVWF, {kUnwatched, 0})}, kLogAndStep, 0, 0, kWatched, 0x05, 0x00},
 };
 
-class WatchTest : public ::testing::TestWithParam<WatchCase> {};
-
-TEST_P(WatchTest, CountsTheAccessesOfItsBytes)
+void expectCounts(const WatchCase &c)
 {
-    const WatchCase &c = GetParam();
     Cpu cpu(0x1000);
     cpu.setProgramWords(kWatchOrigin, program({c.words, {op(SLEEP)}}));
     cpu.setPc(kWatchOrigin);
@@ -76,15 +71,23 @@ TEST_P(WatchTest, CountsTheAccessesOfItsBytes)
     EXPECT_EQ(cpu.w(), c.w);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, WatchTest, ::testing::ValuesIn(kWatchCases),
-                         testName<::testing::TestParamInfo<WatchCase>>);
+// One test for the table: each case is a few instructions, and a process
+// of its own would cost more than they do.
+TEST(Watch, CountsTheAccessesOfItsBytes)
+{
+    for (const WatchCase &c : kWatchCases) {
+        SCOPED_TRACE(c.name);
+        expectCounts(c);
+    }
+}
 
 // The log: a line per read and write, the byte named by its symbol and its
 // distance from it, the value, the instruction's address.
 TEST(WatchLog, NamesTheByteTheValueAndTheInstruction)
 {
     Cpu cpu(0x1000);
-    cpu.setProgramWords(kWatchOrigin, program({{op(MOVF, {kWatched + 1, 0, 0}), op(INCF, {kWatched, 1, 0})}, {op(SLEEP)}}));
+    cpu.setProgramWords(kWatchOrigin,
+                        program({{op(MOVF, {kWatched + 1, 0, 0}), op(INCF, {kWatched, 1, 0})}, {op(SLEEP)}}));
     cpu.setPc(kWatchOrigin);
     cpu.setData(kWatched, 0xFF);
     cpu.setData(kWatched + 1, 0x42);
