@@ -271,7 +271,8 @@ void act24WByte(PcodellNode *p, int32_t address, int32_t xA, int32_t dA)
         fileOp(ADDWFC, d + 2, DEST_F, a, pos);
         return;
     }
-    const SymOffset x = address ? left->loc : left->result;
+    const FarAddress far = address ? splitFarAddress(left->loc.sym, left->loc.offset) : FarAddress{0, 0};
+    const SymOffset x = address ? symAt(left->loc.sym, far.offset) : left->result;
     const bool bothBanked = !address && xA == BANKED && dA == BANKED;
     // With both banked the two may lie in different banks: each switch from
     // one to the other selects again.
@@ -312,6 +313,7 @@ void act24WByte(PcodellNode *p, int32_t address, int32_t xA, int32_t dA)
     }
     toD();
     fileOp(ADDWFC, d + 2, DEST_F, dA, pos);
+    genUpperCarry(ADDWF, d + 2, dA, far, pos);
 }
 
 void act24AddAddress(PcodellNode *p, Kid address, int32_t a)

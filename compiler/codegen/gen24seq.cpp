@@ -3,6 +3,7 @@
 
 #include "gen16util.h"
 #include "gendalvo.h"
+#include "gendalvoptr.h"
 #include "gendalvo16.h"
 #include "genwideseq.h"
 #include "instdalvo.h"
@@ -23,12 +24,14 @@ uint32_t value24(uint32_t k) { return k & 0xFFFFFFu; }
 
 void gen24AddAddress(uint8_t lowOp, uint8_t carryOp, SymOffset x, int32_t a, SymOffset object, SourcePos pos)
 {
-    emitMovlwLow(object, pos);
+    const FarAddress address = splitFarAddress(object.sym, object.offset);
+    emitMovlwLow(symAt(object.sym, address.offset), pos);
     fileOp(lowOp, x, DEST_F, a, pos);
-    emitMovlwHigh(object, pos);
+    emitMovlwHigh(symAt(object.sym, address.offset), pos);
     fileOp(carryOp, symPlus(x, 1), DEST_F, a, pos);
-    add(instMovlwUpper(object.sym, object.offset), pos);
+    add(instMovlwUpper(object.sym, address.offset), pos);
     fileOp(carryOp, symPlus(x, 2), DEST_F, a, pos);
+    genUpperCarry(lowOp, symPlus(x, 2), a, address, pos);
 }
 
 void gen24Inc(SymOffset x, int32_t a, SourcePos pos) { wideStep(kBytes, kWideInc, x, a, pos); }

@@ -55,6 +55,33 @@ void genClearTblptrUpper(SourcePos pos)
         add(instClrf(tsTBLPTRU, 0, ACCESS_BANK), pos);
 }
 
+FarAddress splitFarAddress(SymtblEntry *sym, int32_t off)
+{
+    const int32_t cut = static_cast<int16_t>(static_cast<uint16_t>(static_cast<uint32_t>(off) & 0xFFFFu));
+    // As the emitter's declaration rule: an extern symbol gets no entry of its own.
+    const bool elsewhere = sym != nullptr && (sym->storage == STORAGE_EXTERN ||
+                                              (sym->alias != nullptr && sym->alias->storage == STORAGE_EXTERN));
+    if (cut == off || !elsewhere)
+        return {off, 0};
+    const uint32_t rest = static_cast<uint32_t>(off) - static_cast<uint32_t>(cut);
+    return {cut, static_cast<int32_t>((rest >> 16) & 0xFFu)};
+}
+
+void genMovlwUpper(SymtblEntry *sym, const FarAddress &address, SourcePos pos)
+{
+    add(instMovlwUpper(sym, address.offset), pos);
+    if (address.upperCarry != 0)
+        add(instAddlw(address.upperCarry), pos);
+}
+
+void genUpperCarry(uint8_t op, SymOffset x, int32_t a, const FarAddress &address, SourcePos pos)
+{
+    if (address.upperCarry == 0)
+        return;
+    emitMovlw(address.upperCarry, pos);
+    fileOp(op, x, DEST_F, a, pos);
+}
+
 void genLoadFsr(SymtblEntry *sym, int32_t off, int32_t n, SourcePos pos)
 {
     const FsrPair fsr = fsrRegisters(n);
@@ -95,14 +122,15 @@ void genLoadAddress(SymOffset dst, SymtblEntry *sym, int32_t off, int32_t size, 
         emitMovlwLow(symAt(sym, off), pos);
         return;
     }
-    emitMovlwLow(symAt(sym, off), pos);
+    const FarAddress address = size == 3 ? splitFarAddress(sym, off) : FarAddress{off, 0};
+    emitMovlwLow(symAt(sym, address.offset), pos);
     emitMovwf(dst, a, pos);
     if (size >= 2) {
-        emitMovlwHigh(symAt(sym, off), pos);
+        emitMovlwHigh(symAt(sym, address.offset), pos);
         emitMovwf(symPlus(dst, 1), a, pos);
     }
     if (size == 3) {
-        add(instMovlwUpper(sym, off), pos);
+        genMovlwUpper(sym, address, pos);
         emitMovwf(symPlus(dst, 2), a, pos);
     }
     if (size == 2 && isRegister(dst, tsTBLPTRL))

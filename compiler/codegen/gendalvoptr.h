@@ -38,6 +38,26 @@ int isLargeProgramMemory();
 // CLRF TBLPTRU on such devices, nothing on the others.
 void genClearTblptrUpper(SourcePos pos);
 
+// A 24-bit program-memory address sym+off in code, off being past what a
+// relocation entry's signed 16 bits hold, of a symbol that this file does
+// not define (the emitter gives the others a label nearer the address,
+// emitterwide.cpp): the relocations of all three bytes carry the offset cut
+// to 16 bits (which leaves the low and high bytes right, and names one
+// symbol and offset for the linker's pairing of the bytes), and code adds
+// upperCarry, the rest of the offset's upper byte, to the upper byte. For
+// any other address the offset stays and upperCarry is 0.
+struct FarAddress {
+    int32_t offset;
+    int32_t upperCarry;
+};
+FarAddress splitFarAddress(SymtblEntry *sym, int32_t off);
+// W := the upper byte of the address: MOVLW, then ADDLW of the carry when
+// there is one (which changes STATUS).
+void genMovlwUpper(SymtblEntry *sym, const FarAddress &address, SourcePos pos);
+// After a chain that added (or subtracted, op SUBWF) the upper byte of such
+// an address into x: the carry added (subtracted) too.
+void genUpperCarry(uint8_t op, SymOffset x, int32_t a, const FarAddress &address, SourcePos pos);
+
 // FSRn := the address sym+off: LFSR n (two records) with "-lfsr", else
 // MOVLW low/high with MOVWF FSRnL/FSRnH.
 void genLoadFsr(SymtblEntry *sym, int32_t off, int32_t n, SourcePos pos);

@@ -285,17 +285,20 @@ void pushVariable(SymOffset x, int32_t n, SourcePos pos)
 }
 
 // MOVLW of a byte of an address by the item's selector.
+// The bytes of a 24-bit address share splitFarAddress's offset, the upper
+// byte its carry.
 void movlwAddressByte(const IData *item, SourcePos pos)
 {
+    const FarAddress address = splitFarAddress(item->sym, item->offset);
     switch (item->selector) {
     case IDATA_LOW:
-        add(instMovlwLow(item->sym, item->offset), pos);
+        add(instMovlwLow(item->sym, address.offset), pos);
         break;
     case IDATA_HIGH:
-        add(instMovlwHigh(item->sym, item->offset), pos);
+        add(instMovlwHigh(item->sym, address.offset), pos);
         break;
     case IDATA_UPPER:
-        add(instMovlwUpper(item->sym, item->offset), pos);
+        genMovlwUpper(item->sym, address, pos);
         break;
     default:
         internalError("address initializer with selector %ld", item->selector);

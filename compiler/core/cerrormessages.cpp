@@ -442,6 +442,15 @@ const MessageEntry sMessageTable[] = {
      "names it uses included), structures and unions inside structures and unions, parameter "
      "declarations inside function declarators. Split the construct: move inner parts into "
      "statements, variables, functions or types of their own. The compilation ends here."},
+    {1314, "offset %ld from external symbol '%s' out of reach of a relocation",
+     "An object file records an address as a symbol plus an offset of -32768 to 32767. For an "
+     "object that the file defines in program memory the compiler places a label nearer the "
+     "address; for an object defined in another file it cannot. Such an address is refused where "
+     "the bits beyond the offset's 16 would count: the upper byte of a 24-bit address in an "
+     "initializer (a far pointer, the default with -ml) or in inline assembly, and, on devices "
+     "whose program memory passes 64 KB, the high byte of a 16-bit program-memory address, which "
+     "the linker checks against 64 KB. Define the object in the file that uses it, or reach the "
+     "element at run time: through a variable index, or a pointer assigned in a function."},
     {1500, "unable to open file '%s'",
      "The file could not be opened. Check that it exists, that its name is spelled correctly and "
      "that you have permission to read or write it."},

@@ -86,6 +86,7 @@ void checkLineNumber(const OCode *record)
 
 void emitRecord(OCode *record)
 {
+    state().sRecordPos = record->pos;
     switch (record->type) {
     case OC_BFILE:
     case OC_INST:
@@ -372,8 +373,8 @@ int emitInstruction(const Instruction *instruction, int32_t line)
         for (int i = 0; i < 3; ++i) {
             const Operand &op = instruction->operand[i];
             if (op.type == SYMBOL_OP && op.relocType != -1)
-                addRelocation(code, index[i], static_cast<uint16_t>(op.relocType), static_cast<int16_t>(op.offset),
-                              op.symbol, waiting[i]);
+                addRelocationAt(code, index[i], static_cast<uint16_t>(op.relocType), op.offset, op.symbol,
+                                waiting[i]);
         }
         uint32_t values[3] = {0, 0, 0};
         unsigned literals = 0;
@@ -394,6 +395,7 @@ int emitInstruction(const Instruction *instruction, int32_t line)
 void objEnd()
 {
     EmitterState &s = state();
+    anchorWideRelocations();
     populateExternalReferences();
     makeSymbolTable(s);
     buildStringTable();

@@ -72,6 +72,18 @@ void addArrayDims(const SymtblEntry *sym, aux_arr *aux);
 // patched when the symbol gets its entry.
 void addRelocation(EmitterSection *section, int32_t index, uint16_t type, int16_t offset, SymtblEntry *sym,
                    int waiting);
+// addRelocation with an offset of any size: one that the entry's 16 bits
+// cannot hold is noted for anchorWideRelocations.
+void addRelocationAt(EmitterSection *section, int32_t index, uint16_t type, int32_t offset, SymtblEntry *sym,
+                     int waiting);
+// Before the external entries: every noted relocation of a symbol defined in
+// program memory names a label placed in the symbol's section nearer the
+// address (the symbol's name and the distance, "big+32768"); one of another
+// symbol keeps its offset cut to 16 bits where the bits it patches come out
+// the same, and is an error where they would not.
+void anchorWideRelocations();
+// Appends a symbol entry without aux entries; its table index.
+uint32_t appendSymbolEntry(const char *name, uint32_t value, int16_t scnum, uint16_t type, uint8_t sclass);
 // External entries for every symbol still referenced without one.
 void populateExternalReferences();
 

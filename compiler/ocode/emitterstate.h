@@ -11,6 +11,7 @@
 
 #include "coffwriter.h"
 #include "pointermap.h"
+#include "sourcepos.h"
 
 struct SymtblEntry;
 
@@ -34,6 +35,18 @@ struct WaitingReloc {
 };
 
 constexpr uint32_t kNoWaiting = 0xFFFFFFFFu;
+
+// A relocation whose offset from its symbol does not fit the entry's signed
+// 16 bits (emitterwide.cpp): the entry holds the offset cut to 16 bits until
+// the object is assembled.
+struct WideReloc {
+    EmitterSection *section;
+    uint32_t index;                    // in the section's relocs
+    SymtblEntry *sym;
+    int32_t offset;                    // the whole offset
+    std::string file;                  // where it was made, for a diagnostic
+    int32_t line;
+};
 
 struct EmitterState {
     EmitterState();
@@ -85,6 +98,8 @@ struct EmitterState {
     PointerMap<WaitingList> cReferenceHash;
     PointerMap<int32_t> sSymbolIndexMap;   // symbol -> table index
     PointerMap<int32_t> sTypedefIndexMap;  // typedef name -> table index
+    SourcePos sRecordPos{0, nullptr};        // the record being emitted
+    std::vector<WideReloc> sWideRelocs;      // in the order made
 };
 
 // The state while an object is under construction, else null.

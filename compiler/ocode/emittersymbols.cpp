@@ -280,8 +280,7 @@ void emitVariable(SymtblEntry *sym, const IData *data)
             if (item->selector >= IDATA_LOW && item->selector <= IDATA_UPPER) {
                 bool waiting = false;
                 const int32_t target = indexOrWaiting(item->sym, &waiting);
-                addRelocation(section, target, types[item->selector], static_cast<int16_t>(item->offset), item->sym,
-                              waiting);
+                addRelocationAt(section, target, types[item->selector], item->offset, item->sym, waiting);
             }
             section->rawData.push_back(0);
         }
@@ -429,6 +428,11 @@ void addRelocation(EmitterSection *section, int32_t index, uint16_t type, int16_
     section->relocs.push_back(entry);
     if (waiting)
         addReference(sym, section, static_cast<uint32_t>(section->relocs.size() - 1));
+}
+
+uint32_t appendSymbolEntry(const char *name, uint32_t value, int16_t scnum, uint16_t type, uint8_t sclass)
+{
+    return appendSymbol(makeEntry(name, value, scnum, type, sclass, 0));
 }
 
 void populateExternalReferences()
