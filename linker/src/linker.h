@@ -124,6 +124,9 @@ public:
 
     // ---- relocation patching ----
     int verifyRelocations(std::string &error);
+    // Dalvo devices above 64 KB: refuses a 16-bit program-memory address of
+    // a symbol that reaches past 0xFFFF (linknear.cpp).
+    int verifyNearProgramAddresses(std::string &error);
     int patchSections(std::string &error);
     int doPatch(std::uint32_t loadStart, Data &data, const reloc &rel, const std::vector<SymEntry> &symbols,
                 const StringTable &strings, std::string &error);

@@ -142,6 +142,8 @@ std::string shownName(const RelocSymbol &s)
 
 int Linker::verifyRelocations(std::string &error)
 {
+    if (cFamily == CORE_DALVO)
+        return verifyNearProgramAddresses(error);
     if (cFamily != CORE_AVREL)
         return 1;
     const std::uint32_t page = ltprocPageSize(cProcessor);
