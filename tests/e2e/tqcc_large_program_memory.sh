@@ -1,0 +1,208 @@
+#!/usr/bin/env bash
+# Program memory past 32 and 64 KB, run in the simulator on the 1D3135
+# (64 KB) and the 1D1951 (128 KB) with the run-time stand-ins rebuilt for
+# them (<build>/runtime/<device>/), in both memory models (on the 1D3135
+# with and without optimization):
+# - a rom object of 40000 bytes read at constant offsets past 32767, at
+#   variable ones and through initialised pointers, in the file that
+#   defines it (the compiler's label nearer the address) and in another
+#   file (the offset's upper part added in code);
+# - on the 1D1951 with -ml, that object above 64 KB, code, a table and the
+#   targets of function pointers on both sides of 64 KB;
+# - on the 1D1951 with -ms, code above 64 KB reached by calls, and the link
+#   refusing 16-bit addresses of an object and of a function above 64 KB;
+# - tqcc's error 1314 for what a relocation of another file's object
+#   cannot reach.
+. "$(dirname "$0")/tqcclib.sh"
+need "$TQCC" "$COFFDUMP" "$SIM" "$FIXTURES/1d3135/startup.o" "$FIXTURES/1d1951/startup.o"
+
+# big[k] = (7k + 3) & 255
+awk 'BEGIN { for (k = 0; k < 40000; k++) printf "%d,%s", (7 * k + 3) % 256, (k % 32 == 31 ? "\n" : "") }' > pattern.h
+
+# The checks, in the file that defines big and in another; 0 or the first
+# failed check.
+checks='
+    rom const unsigned char *lp[2] = { big + 39999, big + 32768 };
+    rom const unsigned char *p;
+    if (big[39999] != 188) return 1;
+    if (*(big + 39999) != 188) return 2;
+    if (big[32768] != 3) return 3;
+    if (big[32767] != 252) return 4;
+    if (big[vi] != 188) return 5;
+    p = big + 39999;
+    if (*p != 188) return 6;
+    p = &big[32768];
+    if (p[vi - 32768] != 188) return 7;
+    if (big[39000u + vc] != 100) return 8;
+    if (*lp[0] != 188 || *lp[1] != 3) return 9;
+    if (p[1] != 10 || *(p - 1) != 252) return 10;'
+
+cat > bigtab.c <<C
+#ifdef HIGH
+#pragma romdata bigtab = 0x10800
+#endif
+rom const unsigned char big[40000] = {
+#include "pattern.h"
+};
+#ifdef HIGH
+#pragma romdata
+#endif
+extern unsigned int vi;
+extern unsigned char vc;
+rom const unsigned char *qr = big + 39999;
+rom const unsigned char *rom const qk = big + 32769;
+unsigned char here(void)
+{$checks
+    if (*qr != 188) return 11;
+    if (*qk != 10) return 12;
+    return 0;
+}
+C
+cat > bigext.c <<C
+extern rom const unsigned char big[40000];
+extern unsigned int vi;
+extern unsigned char vc;
+unsigned char there(void)
+{$checks
+    return 0;
+}
+C
+cat > main.c <<'C'
+extern unsigned char here(void);
+#ifdef THERE
+extern unsigned char there(void);
+#endif
+unsigned int vi = 39999;
+unsigned char vc = 255;
+rom const unsigned char lowtab[4] = {1, 2, 3, 4};
+unsigned char lowfn(unsigned char x) { return lowtab[x & 3] * 10; }
+#ifdef HIDIRECT
+extern unsigned char twice(unsigned char);
+#endif
+#ifdef HICODE
+extern unsigned char higet(unsigned int), hicall(unsigned char);
+unsigned char (*fp)(unsigned int) = higet;
+unsigned char (*fq)(unsigned char);
+#endif
+int main(void)
+{
+    unsigned char r = here();
+#ifdef THERE
+    if (r == 0)
+        r = there();
+#endif
+#ifdef HIDIRECT
+    if (r == 0 && twice(21) != 42)
+        r = 40;
+#endif
+#ifdef HICODE
+    if (r == 0 && fp(vi) != 188)
+        r = 30;
+    fq = hicall;
+    if (r == 0 && fq(2) != 30 + 43)
+        r = 31;
+    if (r == 0 && higet(32768) != 3)
+        r = 32;
+#endif
+    return r;
+}
+C
+# Above 64 KB: code, a table, a function pointer back to lowfn.
+cat > hicode.c <<'C'
+#pragma code hicode = 0x1C000
+extern rom const unsigned char big[40000];
+#pragma romdata hitab = 0x1D000
+rom const unsigned char hitab[4] = {41, 42, 43, 44};
+#pragma romdata
+extern unsigned char lowfn(unsigned char);
+unsigned char (*backfp)(unsigned char) = lowfn;
+unsigned char higet(unsigned int k) { return big[k]; }
+unsigned char hicall(unsigned char x) { return backfp(x) + hitab[x & 3]; }
+C
+cat > hidirect.c <<'C'
+#pragma code hidirect = 0x1E000
+unsigned char twice(unsigned char x) { return x + x; }
+C
+
+# compile <device> <options> <file>...: each file (a name, or "name:-dMACRO
+# ..." with options of its own) compiled into <name>.o.
+compile() {
+  local device=$1 options=$2 file
+  shift 2
+  for file in "$@"; do
+    # shellcheck disable=SC2086 # the options are words
+    run "$TQCC" -q -p=$device $options ${file#*:} "${file%%:*}.c"
+    healthy "${file%%:*}.c $device $options"
+    check_rc 0 "${file%%:*}.c $device $options"
+  done
+}
+
+# For the small model: the 1D1951's program memory above 64 KB as a
+# protected page of its own, which takes absolute sections (and those a
+# SECTION directive assigns) but none of the others.
+sed 's/^CODEPAGE   NAME=page .*/CODEPAGE   NAME=page      START=0x2A   END=0xFFFF\
+CODEPAGE   NAME=high      START=0x10000 END=0x1FFFF PROTECTED/' "$FIXTURES/1d1951/dalvo_test.lkr" > small.lkr
+grep -q "NAME=high" small.lkr || fail "small.lkr: no page above 64 KB"
+
+# link_device <device> <name> <object>...: linked with the device's stand-ins
+# (under small.lkr for the 1D1951 in the small model, $lkr).
+link_device() {
+  local device=$1 name=$2 r=$FIXTURES/$1
+  shift 2
+  run "$TQ_BIN/_tqlink" /o "$name.cof" "${lkr:-$r/dalvo_test.lkr}" "$r/startup.o" "$r/mathlib.o" "$r/sfr.o" "$@"
+}
+
+# program <what> <device> <objects...>: links and runs to _main_result 0.
+program() {
+  local what=$1 device=$2
+  shift 2
+  link_device "$device" prog "$@"
+  check_rc 0 "$what: the link"
+  [ "$rc" -eq 0 ] || return
+  run "$SIM" --print _main_result:2 prog.cof
+  check_rc 0 "$what: the run"
+  check_out "_main_result = 0 (0x0000)" "$what: the failed check"
+}
+
+for model in -ms -ml; do
+  for opt in "" -O-; do
+    compile 1d3135 "$model $opt" bigtab bigext main:-dTHERE
+    program "1d3135 $model $opt" 1d3135 main.o bigtab.o bigext.o
+  done
+done
+# The labels of bigtab.o: every relocation past 32767 names one.
+run "$COFFDUMP" bigtab.o
+check_contains "$out" "big+32768" "the label 32768 bytes into big"
+
+compile 1d1951 -ml "bigtab:-dHIGH" bigext "main:-dTHERE -dHICODE -dHIDIRECT" hicode hidirect
+program "1d1951 -ml" 1d1951 main.o bigtab.o bigext.o hicode.o hidirect.o
+# bigext.c is error 1314 here (below).
+compile 1d1951 -ms bigtab "main:-dHIDIRECT" hidirect
+lkr=small.lkr program "1d1951 -ms" 1d1951 main.o bigtab.o hidirect.o
+lkr=small.lkr
+
+# The small model's 16-bit addresses of what lies above 64 KB.
+compile 1d1951 -ms "bigtab:-dHIGH"
+link_device 1d1951 prog main.o bigtab.o hidirect.o
+check_rc 1 "-ms, big above 64 KB"
+# qr's initial value, big + 39999, names the label 32768 bytes into big.
+check_contains "$out" "section '.idata_bigtab.o', symbol 'big+32768' reaches program memory above 64 KB (0x0001a43f), out of reach of its 16-bit address. Compile with -ml" "-ms, big above 64 KB"
+compile 1d1951 -ms bigtab "main:-dHICODE -dHIDIRECT" hicode
+link_device 1d1951 prog main.o bigtab.o hicode.o hidirect.o
+check_rc 1 "-ms, function pointers above 64 KB"
+check_contains "$out" "symbol 'higet' reaches program memory above 64 KB (0x0001c000)" "-ms, function pointers above 64 KB"
+
+# Error 1314: another file's object, an offset past 32767 and a relocation
+# whose bits past 16 count.
+init='extern rom const unsigned char big[40000];
+rom const unsigned char *qr = big + 39999;'
+near='extern rom const unsigned char big[40000];
+unsigned char f(void) { return big[39999]; }'
+E="Error [1314] offset 39999 from external symbol 'big' out of reach of a relocation"
+printf '%s\n' "$init" | refused_alone init.c "init.c:2:$E" -p=1d3135 -ml
+printf '%s\n' "$init" | accepted init.c -p=1d3135 -ms
+printf '%s\n' "$near" | refused_alone near.c "near.c:2:$E" -p=1d1951 -ms
+printf '%s\n' "$near" | accepted near.c -p=1d1951 -ml
+printf '%s\n' "$near" | accepted near.c -p=1d3135 -ms
+
+finish
