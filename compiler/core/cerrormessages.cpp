@@ -445,12 +445,10 @@ const MessageEntry sMessageTable[] = {
     {1314, "offset %ld from external symbol '%s' out of reach of a relocation",
      "An object file records an address as a symbol plus an offset of -32768 to 32767. For an "
      "object that the file defines in program memory the compiler places a label nearer the "
-     "address; for an object defined in another file it cannot. Such an address is refused where "
-     "the bits beyond the offset's 16 would count: the upper byte of a 24-bit address in an "
-     "initializer (a far pointer, the default with -ml) or in inline assembly, and, on devices "
-     "whose program memory passes 64 KB, the high byte of a 16-bit program-memory address, which "
-     "the linker checks against 64 KB. Define the object in the file that uses it, or reach the "
-     "element at run time: through a variable index, or a pointer assigned in a function."},
+     "address; for an object defined in another file it cannot, and code adds what the offset's "
+     "16 bits do not hold. Such an address is refused where no code can: the upper byte of a "
+     "24-bit address in an initializer (a far pointer, the default with -ml) or in inline "
+     "assembly. Define the object in the file that uses it, or set the pointer in a function."},
     {1500, "unable to open file '%s'",
      "The file could not be opened. Check that it exists, that its name is spelled correctly and "
      "that you have permission to read or write it."},

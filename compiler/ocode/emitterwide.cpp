@@ -15,11 +15,11 @@
 // (the linker pairs them to tell 24-bit addresses from 16-bit ones).
 //
 // A symbol defined elsewhere cannot get such a label. Its relocation keeps
-// the offset cut to 16 bits where the bits it patches come out the same; it
-// is error 1314 where they would not: the upper byte of an address, and on
-// devices whose program memory passes 64 KB the high byte of a 16-bit
-// program-memory address too, which the linker could then no longer check
-// against 64 KB. The code generator adds the upper byte's part in code
+// the offset cut to 16 bits where the bits it patches come out the same
+// (the low and high bytes: the linker reads such an offset of a 16-bit
+// program-memory address inside what the definition spans when it checks
+// the address against 64 KB); it is error 1314 where they would not, the
+// bits from 16 up. The code generator adds the upper byte's part in code
 // (gendalvoptr.h), so this leaves initialisers and inline assembly.
 #include <cstdint>
 #include <limits>
@@ -30,19 +30,15 @@
 #include "cerror.h"
 #include "driver.h"
 #include "emitter.h"
-#include "ltproc.h"
 #include "reloct.h"
 #include "symtbl.h"
 #include "tqassert.h"
-#include "type.h"
 
 namespace {
 
 // Labels lie at multiples of this distance from their symbol, so the rest
 // of an offset always fits the entry.
 constexpr int32_t kAnchorStep = 0x8000;
-// Program memory that a 16-bit address reaches.
-constexpr uint32_t kNearProgramBytes = 0x10000;
 
 EmitterState &state()
 {
@@ -63,25 +59,12 @@ bool patchesUpperBits(uint16_t type)
            type == RELOCT_SCNEND_UPPER;
 }
 
-bool inProgramMemory(const SymtblEntry *sym)
-{
-    if (sym->type != VARIABLE)
-        return false;
-    const Type *type = sym->data.var.type;
-    return type != nullptr && (typeLocation(type) == ROM_LOC || isTypeFunction(type));
-}
-
 bool programSectionNumber(const EmitterState &s, int16_t scnum)
 {
     if (scnum <= 0 || static_cast<std::size_t>(scnum) > s.sSections.size())
         return false;
     const int type = coffScnType(s.sSections[static_cast<std::size_t>(scnum) - 1]->header);
     return type == 1 || type == 4;
-}
-
-bool largeProgramMemory(const EmitterState &s)
-{
-    return isGenericCore() || ltprocProgramSize(s.sDevice) > kNearProgramBytes;
 }
 
 std::string anchorName(const char *symbol, int32_t distance)
@@ -141,8 +124,7 @@ void anchorWideRelocations()
                 continue;
             }
         }
-        if (patchesUpperBits(entry.r_type) ||
-            (entry.r_type == RELOCT_HIGH && w.sym != nullptr && inProgramMemory(w.sym) && largeProgramMemory(s)))
+        if (patchesUpperBits(entry.r_type))
             refuse(w);
     }
     s.sWideRelocs.clear();

@@ -176,33 +176,27 @@ check_contains "$out" "big+32768" "the label 32768 bytes into big"
 
 compile 1d1951 -ml "bigtab:-dHIGH" bigext "main:-dTHERE -dHICODE -dHIDIRECT" hicode hidirect
 program "1d1951 -ml" 1d1951 main.o bigtab.o bigext.o hicode.o hidirect.o
-# bigext.c is error 1314 here (below).
-compile 1d1951 -ms bigtab "main:-dHIDIRECT" hidirect
-lkr=small.lkr program "1d1951 -ms" 1d1951 main.o bigtab.o hidirect.o
+compile 1d1951 -ms bigtab bigext "main:-dTHERE -dHIDIRECT" hidirect
+lkr=small.lkr program "1d1951 -ms" 1d1951 main.o bigtab.o bigext.o hidirect.o
 lkr=small.lkr
 
 # The small model's 16-bit addresses of what lies above 64 KB.
 compile 1d1951 -ms "bigtab:-dHIGH"
-link_device 1d1951 prog main.o bigtab.o hidirect.o
+link_device 1d1951 prog main.o bigtab.o bigext.o hidirect.o
 check_rc 1 "-ms, big above 64 KB"
 # qr's initial value, big + 39999, names the label 32768 bytes into big.
 check_contains "$out" "section '.idata_bigtab.o', symbol 'big+32768' reaches program memory above 64 KB (0x0001a43f), out of reach of its 16-bit address. Compile with -ml" "-ms, big above 64 KB"
 compile 1d1951 -ms bigtab "main:-dHICODE -dHIDIRECT" hicode
-link_device 1d1951 prog main.o bigtab.o hicode.o hidirect.o
+link_device 1d1951 prog main.o bigtab.o bigext.o hicode.o hidirect.o
 check_rc 1 "-ms, function pointers above 64 KB"
 check_contains "$out" "symbol 'higet' reaches program memory above 64 KB (0x0001c000)" "-ms, function pointers above 64 KB"
 
-# Error 1314: another file's object, an offset past 32767 and a relocation
-# whose bits past 16 count.
+# Error 1314: the upper byte of another file's object's address, an offset
+# past 32767, in an initialiser; a 16-bit one needs no more.
 init='extern rom const unsigned char big[40000];
 rom const unsigned char *qr = big + 39999;'
-near='extern rom const unsigned char big[40000];
-unsigned char f(void) { return big[39999]; }'
 E="Error [1314] offset 39999 from external symbol 'big' out of reach of a relocation"
-printf '%s\n' "$init" | refused_alone init.c "init.c:2:$E" -p=1d3135 -ml
-printf '%s\n' "$init" | accepted init.c -p=1d3135 -ms
-printf '%s\n' "$near" | refused_alone near.c "near.c:2:$E" -p=1d1951 -ms
-printf '%s\n' "$near" | accepted near.c -p=1d1951 -ml
-printf '%s\n' "$near" | accepted near.c -p=1d3135 -ms
+printf '%s\n' "$init" | refused_alone init.c "init.c:2:$E" -p=1d1951 -ml
+printf '%s\n' "$init" | accepted init.c -p=1d1951 -ms
 
 finish

@@ -118,6 +118,44 @@ TEST(NearProgramAddresses, AHighByteWithoutItsUpperByteStaysBelow64K)
     }
 }
 
+// An offset of another file's object that the compiler cut to 16 bits is
+// read 64 KB further when that still lies inside what the definition spans:
+// here blob, a structure at 0x9000 in a section part of 0xA000 bytes.
+TEST(NearProgramAddresses, AnOffsetCutTo16BitsIsReadInsideTheDefinition)
+{
+    struct Case {
+        const char *what;
+        std::int16_t offset;
+        const char *refused;
+    };
+    const std::vector<Case> cases = {
+        {"36864 bytes in, past 0xFFFF", -28672, "symbol 'blob' reaches program memory above 64 KB (0x00012000)"},
+        {"4096 bytes in", 0x1000, nullptr},
+        {"one byte before", -1, nullptr},
+    };
+    for (const Case &c : cases) {
+        ScratchDir dir;
+        Linker linker;
+        std::string error;
+        addMemory(linker, "CODEPAGE", "page", 0, 0x1FFFF);
+        ObjectBuilder a("a.o", "1D1951");
+        a.section("code", SCN_CODE, 2u, STYP_ABS, 0x100).symbol("blob", 0, 0, C_EXT).reloc("code", 0, 0, RELOCT_HIGH, c.offset);
+        a.write();
+        ObjectBuilder b("b.o", "1D1951");
+        b.section("blobs", SCN_ROMDATA, 0xA000u, STYP_ABS, 0x9000).symbol("blob", 0x9000, 1, C_EXT, 8);
+        b.write();
+        for (const char *name : {"a.o", "b.o"})
+            EXPECT_TRUE(linker.addObjectFile(name, error)) << error;
+        const int ok = runPhases(linker, error, "verifyRelocations");
+        if (c.refused) {
+            EXPECT_EQ(ok, 0) << c.what;
+            EXPECT_NE(error.find(c.refused), std::string::npos) << c.what << ": " << error;
+        } else {
+            EXPECT_EQ(ok, 1) << c.what << ": " << error;
+        }
+    }
+}
+
 TEST(NearProgramAddresses, NoCheckWhereProgramMemoryEndsAt64K)
 {
     // A device of 64 KB has no program memory above 0xFFFF for a 16-bit
