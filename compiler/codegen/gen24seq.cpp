@@ -3,8 +3,8 @@
 
 #include "gen16util.h"
 #include "gendalvo.h"
-#include "gendalvoptr.h"
 #include "gendalvo16.h"
+#include "gendalvoptr.h"
 #include "genwideseq.h"
 #include "instdalvo.h"
 #include "ltinstop.h"

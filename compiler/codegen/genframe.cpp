@@ -284,9 +284,8 @@ void pushVariable(SymOffset x, int32_t n, SourcePos pos)
         movff(symPlus(x, i), reg(tsPOSTINC1), pos);
 }
 
-// MOVLW of a byte of an address by the item's selector.
-// The bytes of a 24-bit address share splitFarAddress's offset, the upper
-// byte its carry.
+// MOVLW of a byte of an address by the item's selector; the bytes of a
+// 24-bit address share splitFarAddress's offset, the upper byte its carry.
 void movlwAddressByte(const IData *item, SourcePos pos)
 {
     const FarAddress address = splitFarAddress(item->sym, item->offset);

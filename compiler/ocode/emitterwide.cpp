@@ -109,21 +109,24 @@ void anchorWideRelocations()
         if (w.sym != nullptr && symbolIndex(w.sym, &index)) {
             syment symbol;
             coffDecode(s.sSymbolList[static_cast<std::size_t>(index)].bytes, symbol);
-            if (programSectionNumber(s, symbol.n_scnum)) {
-                const int32_t rest = w.offset % kAnchorStep;
-                const int32_t distance = w.offset - rest;
-                auto found = anchors.find({index, distance});
-                if (found == anchors.end()) {
-                    const std::string name = anchorName(w.sym->name, distance);
-                    const uint32_t label = appendSymbolEntry(name.c_str(), symbol.n_value + static_cast<uint32_t>(distance),
-                                                             symbol.n_scnum, 0, C_STAT);
-                    found = anchors.emplace(std::make_pair(index, distance), label).first;
-                }
-                entry.r_symndx = found->second;
-                entry.r_offset = static_cast<int16_t>(rest);
+            // A data-memory object's addresses have 12 bits: the cut offset
+            // leaves them as they were.
+            if (!programSectionNumber(s, symbol.n_scnum))
                 continue;
+            const int32_t rest = w.offset % kAnchorStep;
+            const int32_t distance = w.offset - rest;
+            auto found = anchors.find({index, distance});
+            if (found == anchors.end()) {
+                const std::string name = anchorName(w.sym->name, distance);
+                const uint32_t value = symbol.n_value + static_cast<uint32_t>(distance);
+                const uint32_t label = appendSymbolEntry(name.c_str(), value, symbol.n_scnum, 0, C_STAT);
+                found = anchors.emplace(std::make_pair(index, distance), label).first;
             }
+            entry.r_symndx = found->second;
+            entry.r_offset = static_cast<int16_t>(rest);
+            continue;
         }
+        // Not defined here: an external symbol.
         if (patchesUpperBits(entry.r_type))
             refuse(w);
     }

@@ -139,7 +139,9 @@ TEST(NearProgramAddresses, AnOffsetCutTo16BitsIsReadInsideTheDefinition)
         std::string error;
         addMemory(linker, "CODEPAGE", "page", 0, 0x1FFFF);
         ObjectBuilder a("a.o", "1D1951");
-        a.section("code", SCN_CODE, 2u, STYP_ABS, 0x100).symbol("blob", 0, 0, C_EXT).reloc("code", 0, 0, RELOCT_HIGH, c.offset);
+        a.section("code", SCN_CODE, 2u, STYP_ABS, 0x100)
+            .symbol("blob", 0, 0, C_EXT)
+            .reloc("code", 0, 0, RELOCT_HIGH, c.offset);
         a.write();
         ObjectBuilder b("b.o", "1D1951");
         b.section("blobs", SCN_ROMDATA, 0xA000u, STYP_ABS, 0x9000).symbol("blob", 0x9000, 1, C_EXT, 8);

@@ -458,6 +458,101 @@ TEST_F(EmitterTest, VariablesAndTheirData)
     EXPECT_EQ(symbol(*coff, "r").n_scnum, 3);
 }
 
+// An offset past the relocation entry's 16 bits: a symbol of the file in
+// program memory gives way to a label a multiple of 32768 bytes into it,
+// made once per distance, before the external entries; the low 16 bits of
+// another file's symbol stay right with the offset cut; a data object
+// keeps its cut offset.
+TEST_F(EmitterTest, WideOffsetsNameALabelNearerTheAddress)
+{
+    Type *romArray = derived(ARRAY_TYPE, basic(BT_CHAR, 0, ROM_LOC, NEAR_RANGE), 40000);
+    romArray->location = ROM_LOC;
+    SymtblEntry *f = variable("f", functionReturning(intType()));
+    SymtblEntry *head = variable("head", derived(ARRAY_TYPE, basic(BT_CHAR, 0, ROM_LOC, NEAR_RANGE), 2));
+    head->data.var.type->location = ROM_LOC;
+    SymtblEntry *big = variable("big", romArray);
+    SymtblEntry *ext = variable("ext", romArray, STORAGE_EXTERN);
+    SymtblEntry *buf = variable("buf", derived(ARRAY_TYPE, basic(BT_CHAR, 0), 4));
+    SymtblEntry *p = variable("p", basic(BT_INT, BF_SIGNED | BF_SHORT | BF_LONG));
+    p->idata = address(big, 39999, IDATA_LOW, address(big, 39999, IDATA_HIGH, address(big, 39999, IDATA_UPPER)));
+    SymtblEntry *q = variable("q", intType());
+    q->idata = address(ext, 39999, IDATA_LOW, address(ext, 39999, IDATA_HIGH));
+    SymtblEntry *r = variable("r", intType());
+    r->idata = address(big, -32769, IDATA_LOW, address(buf, 40000, IDATA_LOW));
+    // The code comes before big's entry: its relocations wait for it.
+    ocAddBFunct(f, at(1));
+    inst(MOVLW, {sym(big, 32768, RELOCT_UPPER)}, 2);
+    inst(MOVLW, {sym(big, 65541, RELOCT_HIGH)}, 3);
+    ocAddEFunct(f, at(4));
+    for (SymtblEntry *v : {head, big, p, q, r, buf})
+        ocAddDecl(v, v->idata, at(5));
+    std::unique_ptr<Coff> coff = emitAndRead();
+    ASSERT_NE(coff, nullptr);
+
+    const int at32768 = find(*coff, "big+32768");
+    const int at65536 = find(*coff, "big+65536");
+    const int back = find(*coff, "big-32768");
+    ASSERT_GE(at32768, 0);
+    ASSERT_GE(at65536, 0);
+    ASSERT_GE(back, 0);
+    const syment bigEntry = symbol(*coff, "big");
+    EXPECT_EQ(bigEntry.n_value, 2u);  // after head's two bytes
+    for (const auto &label : {std::make_pair(at32768, 32768), std::make_pair(at65536, 65536),
+                              std::make_pair(back, -32768)}) {
+        const syment s = coff->cSymbolTbl[label.first].sym();
+        EXPECT_EQ(s.n_value, bigEntry.n_value + static_cast<uint32_t>(label.second)) << label.second;
+        EXPECT_EQ(s.n_scnum, bigEntry.n_scnum);
+        EXPECT_EQ(s.n_sclass, C_STAT);
+        EXPECT_EQ(s.n_type, 0);
+        EXPECT_EQ(s.n_numaux, 0);
+    }
+    const uint32_t extIndex = static_cast<uint32_t>(find(*coff, "ext"));
+    const uint32_t bufIndex = static_cast<uint32_t>(find(*coff, "buf"));
+    EXPECT_EQ(extIndex, coff->cSymbolTbl.size() - 1);  // the externals stay last
+    struct Expected {
+        uint32_t symndx;
+        int16_t offset;
+        uint16_t type;
+    };
+    auto check = [&](const std::string &section, const std::vector<Expected> &expected) {
+        const std::vector<reloc> rel = relocs(*coff, section);
+        ASSERT_EQ(rel.size(), expected.size()) << section;
+        for (size_t i = 0; i < rel.size(); ++i) {
+            EXPECT_EQ(rel[i].r_symndx, expected[i].symndx) << section << " " << i;
+            EXPECT_EQ(rel[i].r_offset, expected[i].offset) << section << " " << i;
+            EXPECT_EQ(rel[i].r_type, expected[i].type) << section << " " << i;
+        }
+    };
+    const uint32_t a = static_cast<uint32_t>(at32768);
+    check(code, {{a, 0, RELOCT_UPPER}, {static_cast<uint32_t>(at65536), 5, RELOCT_HIGH}});
+    check(idata, {{a, 7231, RELOCT_LOW},
+                  {a, 7231, RELOCT_HIGH},
+                  {a, 7231, RELOCT_UPPER},
+                  {extIndex, -25537, RELOCT_LOW},
+                  {extIndex, -25537, RELOCT_HIGH},
+                  {static_cast<uint32_t>(back), -1, RELOCT_LOW},
+                  {bufIndex, -25536, RELOCT_LOW}});
+}
+
+// The upper byte of another file's object at such an offset in an
+// initialiser: error 1314 at the declaration's line, no object.
+TEST_F(EmitterTest, WideOffsetOfAnExternalUpperByteIsRefused)
+{
+    Type *romArray = derived(ARRAY_TYPE, basic(BT_CHAR, 0, ROM_LOC, NEAR_RANGE), 40000);
+    romArray->location = ROM_LOC;
+    SymtblEntry *ext = variable("ext", romArray, STORAGE_EXTERN);
+    SymtblEntry *p = variable("p", basic(BT_INT, BF_SIGNED | BF_SHORT | BF_LONG));
+    p->idata = address(ext, 39999, IDATA_LOW, address(ext, 39999, IDATA_HIGH, address(ext, 39999, IDATA_UPPER)));
+    ocAddDecl(p, p->idata, at(7));
+    EXPECT_EQ(emit(), 0u);
+    EXPECT_EQ(getErrorCount(), 1u);
+    EXPECT_NE(output.find("unit.c:7:Error [1314] offset 39999 from external symbol 'ext' out of reach of a "
+                          "relocation"),
+              std::string::npos)
+        << output;
+    EXPECT_FALSE(std::filesystem::exists(path("unit.o")));
+}
+
 TEST_F(EmitterTest, AliasComesFirstWithTheSameAddress)
 {
     SymtblEntry *before = variable("before", basic(BT_CHAR, BF_SIGNED), STORAGE_STATIC);
