@@ -13,6 +13,11 @@
 #   refusing 16-bit addresses of an object and of a function above 64 KB;
 # - tqcc's error 1314 for what a relocation of another file's object
 #   cannot reach.
+# The programs run with and without optimization (their parameters and the
+# local array of pointers are "auto", so that they hold with -Ol+ too); TQ_LARGE_SETTINGS, a list
+# of tqcc option sets separated by commas ("-O-,-Ob- -Ow-,-Ol+"), runs them
+# in those settings instead, for a campaign by hand, and the script then
+# prints how many programs ran and how many went wrong.
 . "$(dirname "$0")/tqcclib.sh"
 need "$TQCC" "$COFFDUMP" "$SIM" "$FIXTURES/1d3135/startup.o" "$FIXTURES/1d1951/startup.o"
 
@@ -22,7 +27,7 @@ awk 'BEGIN { for (k = 0; k < 40000; k++) printf "%d,%s", (7 * k + 3) % 256, (k %
 # The checks, in the file that defines big and in another; 0 or the first
 # failed check.
 checks='
-    rom const unsigned char *lp[2] = { big + 39999, big + 32768 };
+    auto rom const unsigned char *lp[2] = { big + 39999, big + 32768 };
     rom const unsigned char *p;
     if (big[39999] != 188) return 1;
     if (*(big + 39999) != 188) return 2;
@@ -75,18 +80,19 @@ extern unsigned char there(void);
 unsigned int vi = 39999;
 unsigned char vc = 255;
 rom const unsigned char lowtab[4] = {1, 2, 3, 4};
-unsigned char lowfn(unsigned char x) { return lowtab[x & 3] * 10; }
+unsigned char lowfn(auto unsigned char x) { return lowtab[x & 3] * 10; }
 #ifdef HIDIRECT
 extern unsigned char twice(unsigned char);
 #endif
 #ifdef HICODE
-extern unsigned char higet(unsigned int), hicall(unsigned char);
-unsigned char (*fp)(unsigned int) = higet;
-unsigned char (*fq)(unsigned char);
+extern unsigned char higet(auto unsigned int), hicall(auto unsigned char);
+unsigned char (*fp)(auto unsigned int) = higet;
+unsigned char (*fq)(auto unsigned char);
 #endif
 int main(void)
 {
-    unsigned char r = here();
+    unsigned char r;
+    r = here();
 #ifdef THERE
     if (r == 0)
         r = there();
@@ -114,10 +120,10 @@ extern rom const unsigned char big[40000];
 #pragma romdata hitab = 0x1D000
 rom const unsigned char hitab[4] = {41, 42, 43, 44};
 #pragma romdata
-extern unsigned char lowfn(unsigned char);
-unsigned char (*backfp)(unsigned char) = lowfn;
-unsigned char higet(unsigned int k) { return big[k]; }
-unsigned char hicall(unsigned char x) { return backfp(x) + hitab[x & 3]; }
+extern unsigned char lowfn(auto unsigned char);
+unsigned char (*backfp)(auto unsigned char) = lowfn;
+unsigned char higet(auto unsigned int k) { return big[k]; }
+unsigned char hicall(auto unsigned char x) { return backfp(x) + hitab[x & 3]; }
 C
 cat > hidirect.c <<'C'
 #pragma code hidirect = 0x1E000
@@ -153,31 +159,39 @@ link_device() {
 }
 
 # program <what> <device> <objects...>: links and runs to _main_result 0.
+programs=0 wrong=0
 program() {
-  local what=$1 device=$2
+  local what=$1 device=$2 before=$tq_failures
   shift 2
+  programs=$((programs + 1))
   link_device "$device" prog "$@"
   check_rc 0 "$what: the link"
-  [ "$rc" -eq 0 ] || return
-  run "$SIM" --print _main_result:2 prog.cof
-  check_rc 0 "$what: the run"
-  check_out "_main_result = 0 (0x0000)" "$what: the failed check"
+  if [ "$rc" -eq 0 ]; then
+    run "$SIM" --print _main_result:2 prog.cof
+    check_rc 0 "$what: the run"
+    check_out "_main_result = 0 (0x0000)" "$what: the failed check"
+  fi
+  [ "$tq_failures" -eq "$before" ] || wrong=$((wrong + 1))
 }
 
-for model in -ms -ml; do
-  for opt in "" -O-; do
+IFS=, read -r -a settings <<< "${TQ_LARGE_SETTINGS:-,-O-}"
+
+for opt in "${settings[@]}"; do
+  for model in -ms -ml; do
     compile 1d3135 "$model $opt" bigtab bigext main:-dTHERE
     program "1d3135 $model $opt" 1d3135 main.o bigtab.o bigext.o
   done
+  compile 1d1951 "-ml $opt" "bigtab:-dHIGH" bigext "main:-dTHERE -dHICODE -dHIDIRECT" hicode hidirect
+  program "1d1951 -ml $opt" 1d1951 main.o bigtab.o bigext.o hicode.o hidirect.o
+  compile 1d1951 "-ms $opt" bigtab bigext "main:-dTHERE -dHIDIRECT" hidirect
+  lkr=small.lkr program "1d1951 -ms $opt" 1d1951 main.o bigtab.o bigext.o hidirect.o
 done
+[ -z "${TQ_LARGE_SETTINGS:-}" ] || echo "programs: $programs, wrong: $wrong"
 # The labels of bigtab.o: every relocation past 32767 names one.
+compile 1d3135 "" bigtab
 run "$COFFDUMP" bigtab.o
 check_contains "$out" "big+32768" "the label 32768 bytes into big"
 
-compile 1d1951 -ml "bigtab:-dHIGH" bigext "main:-dTHERE -dHICODE -dHIDIRECT" hicode hidirect
-program "1d1951 -ml" 1d1951 main.o bigtab.o bigext.o hicode.o hidirect.o
-compile 1d1951 -ms bigtab bigext "main:-dTHERE -dHIDIRECT" hidirect
-lkr=small.lkr program "1d1951 -ms" 1d1951 main.o bigtab.o bigext.o hidirect.o
 lkr=small.lkr
 
 # The small model's 16-bit addresses of what lies above 64 KB.
