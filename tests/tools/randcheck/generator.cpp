@@ -6,32 +6,14 @@
 
 #include "model.h"
 #include "printer.h"
+#include "probes.h"
+#include "random.h"
 #include "rules.h"
 #include "typing.h"
 
 namespace randcheck {
 
 namespace {
-
-// splitmix64: the same numbers on every host and library.
-class Random {
-public:
-    explicit Random(std::uint64_t seed) : cState(seed) {}
-
-    std::uint64_t next()
-    {
-        std::uint64_t z = (cState += 0x9E3779B97F4A7C15ull);
-        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-        z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-        return z ^ (z >> 31);
-    }
-    int below(int n) { return n <= 1 ? 0 : static_cast<int>(next() % static_cast<std::uint64_t>(n)); }
-    bool chance(int percent) { return below(100) < percent; }
-    template <typename T> const T &pick(const std::vector<T> &v) { return v[below(static_cast<int>(v.size()))]; }
-
-private:
-    std::uint64_t cState;
-};
 
 // What a variable is for.
 enum class Role : std::uint8_t {
@@ -1165,6 +1147,8 @@ Program Generator::build()
     const int functions = 2 + cRand.below(4);
     for (int f = 0; f < functions; ++f)
         makeFunction(f);
+    addProbes(cP, cRand.next(), cMode, cAvoid);
+    cGlobalRoles.resize(cP.globals.size(), Role::Plain);
     makeMain();
     cFn = nullptr;
     return cP;
