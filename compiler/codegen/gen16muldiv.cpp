@@ -135,12 +135,12 @@ void addKeptHigh(SourcePos pos)
 }
 
 // PROD := low 16 bits of PROD * f, for a factor outside PROD. Every
-// multiplication overwrites both product bytes, so the operand's low byte
-// waits in the free stack byte at FSR1 (INDF1, which an interrupt's context
-// save leaves alone) while its high byte is multiplied, W carries it while
-// that byte takes the sum of the partial products of the high byte, and
-// the last multiplication, of the low bytes, leaves the product in PROD
-// but for that sum, which is added to PRODH.
+// multiplication overwrites both product bytes: the operand's low byte is
+// put aside at INDF1 (the free stack byte at FSR1, which an interrupt's
+// context save leaves alone) before its high byte is multiplied; then W
+// takes the low byte back and INDF1 the partial products that land in the
+// high byte. The last multiplication, of the low bytes, leaves the product
+// in PROD but for those, which are added to PRODH.
 void productInPlace(const Factor &f, SourcePos pos)
 {
     const SymOffset prodl = reg(tsPRODL);
@@ -541,7 +541,7 @@ void gen16Mul(SymOffset dst, int32_t a, SymOffset src1, SymOffset src2, SourcePo
             squareInPlace(pos);
         else
             productInPlace(valueFactor(y), pos);
-        genCopyBytes(reg(tsPRODL), dst, 2, pos);
+        copyUnlessSame(reg(tsPRODL), dst, 2, pos);
         return;
     }
     const bool isSrc1 = sameLocation(dst, src1);
@@ -582,7 +582,7 @@ void gen16MulW(SymOffset dst, int32_t a, SymOffset src, int32_t sa, SourcePos po
 {
     if (inProduct(src)) {
         byteProductInPlace(pos);
-        genCopyBytes(reg(tsPRODL), dst, 2, pos);
+        copyUnlessSame(reg(tsPRODL), dst, 2, pos);
         return;
     }
     if (inProduct(dst)) {
