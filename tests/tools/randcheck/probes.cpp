@@ -22,6 +22,31 @@ constexpr int kToCount = 7;
 
 constexpr int kArrayCount = 4;
 
+// The expression nodes of a probe's statement at most: tqcc keeps every
+// temporary of a statement until it ends, in the access bank (as the
+// generator's statements, generator.cpp).
+constexpr int kMaxProbeNodes = 12;
+
+int nodeCount(const Expr &e)
+{
+    int n = 1;
+    for (const Expr &i : e.place.index)
+        n += nodeCount(i);
+    for (const Expr &k : e.kids)
+        n += nodeCount(k);
+    return n;
+}
+
+int nodeCount(const Stmt &s)
+{
+    int n = 0;
+    for (const Expr &i : s.place.index)
+        n += nodeCount(i);
+    for (const Expr &v : s.value)
+        n += nodeCount(v);
+    return n;
+}
+
 Expr readOf(const Place &place)
 {
     Expr e;
@@ -385,7 +410,7 @@ private:
 
         const int statements = 5 + cRand.below(5);
         for (int i = 0; i < statements; ++i)
-            cFn->body.push_back(assignment());
+            cFn->body.push_back(small([this] { return assignment(); }));
         // Every local into the checksum: the scalars, the elements, the
         // members.
         for (std::size_t i = 0; i < cFn->vars.size(); ++i)
@@ -401,10 +426,22 @@ private:
             p.field = field;
             cFn->body.push_back(fold(readOf(p)));
         }
-        Stmt ret;
-        ret.kind = Stmt::Kind::Return;
-        ret.value.push_back(operation());
-        cFn->body.push_back(std::move(ret));
+        cFn->body.push_back(small([this] {
+            Stmt ret;
+            ret.kind = Stmt::Kind::Return;
+            ret.value.push_back(operation());
+            return ret;
+        }));
+    }
+
+    // A statement of make() within kMaxProbeNodes (the last try as it is).
+    template <typename Make> Stmt small(Make make)
+    {
+        for (int attempt = 0;; ++attempt) {
+            Stmt s = make();
+            if (nodeCount(s) <= kMaxProbeNodes || attempt == 20)
+                return s;
+        }
     }
 
     Program &cP;
