@@ -5,6 +5,7 @@
 
 #include "model.h"
 #include "random.h"
+#include "treebuild.h"
 
 namespace randcheck {
 
@@ -26,66 +27,6 @@ constexpr int kArrayCount = 4;
 // temporary of a statement until it ends, in the access bank (as the
 // generator's statements, generator.cpp).
 constexpr int kMaxProbeNodes = 12;
-
-int nodeCount(const Expr &e)
-{
-    int n = 1;
-    for (const Expr &i : e.place.index)
-        n += nodeCount(i);
-    for (const Expr &k : e.kids)
-        n += nodeCount(k);
-    return n;
-}
-
-int nodeCount(const Stmt &s)
-{
-    int n = 0;
-    for (const Expr &i : s.place.index)
-        n += nodeCount(i);
-    for (const Expr &v : s.value)
-        n += nodeCount(v);
-    return n;
-}
-
-Expr readOf(const Place &place)
-{
-    Expr e;
-    e.op = Op::Read;
-    e.place = place;
-    return e;
-}
-
-Expr literalOf(const Literal &l)
-{
-    Expr e;
-    e.op = Op::Literal;
-    e.lit = l;
-    return e;
-}
-
-Literal smallNumber(std::uint32_t n)
-{
-    Literal l;
-    l.magnitude = n;
-    return l;
-}
-
-Expr pairOf(Op op, Expr a, Expr b)
-{
-    Expr e;
-    e.op = op;
-    e.kids.push_back(std::move(a));
-    e.kids.push_back(std::move(b));
-    return e;
-}
-
-Place placeOf(VarRef ref, Place::Kind kind = Place::Kind::Var)
-{
-    Place p;
-    p.kind = kind;
-    p.var = ref;
-    return p;
-}
 
 class ProbeBuilder {
 public:
@@ -157,13 +98,7 @@ private:
             l.suffixU = true;
         if (l.negated && l.magnitude > 0x80000000u)
             l.negated = false;
-        if (!cMode.promote || cAvoid.count("constant-types") == 0)
-            return literalOf(l);
-        Expr cast;
-        cast.op = Op::Cast;
-        cast.castTo = {literalKind(l, cMode), 0};
-        cast.kids.push_back(literalOf(l));
-        return cast;
+        return constantExpr(l, cMode, cMode.promote && cAvoid.count("constant-types") != 0);
     }
 
     int addGlobal(Var v)
@@ -223,19 +158,19 @@ private:
 
     Place element(VarRef array)
     {
-        Place p = placeOf(array, Place::Kind::Index);
+        Place p = varPlace(array, Place::Kind::Index);
         if (cRand.chance(60)) {
-            p.index.push_back(literalOf(smallNumber(static_cast<std::uint32_t>(cRand.below(kArrayCount)))));
+            p.index.push_back(literalExpr(smallLiteral(static_cast<std::uint32_t>(cRand.below(kArrayCount)))));
         } else {
             const int param = cFrame.params[cRand.below(2)];
-            p.index.push_back(pairOf(Op::And, readOf(placeOf({false, param})), literalOf(smallNumber(kArrayCount - 1))));
+            p.index.push_back(binaryExpr(Op::And, readExpr(varPlace({false, param})), literalExpr(smallLiteral(kArrayCount - 1))));
         }
         return p;
     }
 
     Place member(VarRef object)
     {
-        Place p = placeOf(object, Place::Kind::Member);
+        Place p = varPlace(object, Place::Kind::Member);
         p.field = 1 + cRand.below(2);
         return p;
     }
@@ -247,26 +182,26 @@ private:
             const From from = static_cast<From>(cRand.below(kFromCount));
             switch (from) {
             case From::Param:
-                return readOf(placeOf({false, cFrame.params[cRand.below(2)]}));
+                return readExpr(varPlace({false, cFrame.params[cRand.below(2)]}));
             case From::Local:
-                return readOf(placeOf({false, cFrame.locals[cRand.below(2)]}));
+                return readExpr(varPlace({false, cFrame.locals[cRand.below(2)]}));
             case From::Expression:
                 if (depth <= 0)
                     break;
-                return pairOf(cRand.pick(std::vector<Op>{Op::Add, Op::Sub, Op::Xor, Op::Or, Op::Mul}), operand(0),
+                return binaryExpr(cRand.pick(std::vector<Op>{Op::Add, Op::Sub, Op::Xor, Op::Or, Op::Mul}), operand(0),
                               operand(0));
             case From::Pointer:
-                return readOf(placeOf({false, cFrame.pointer}, Place::Kind::Deref));
+                return readExpr(varPlace({false, cFrame.pointer}, Place::Kind::Deref));
             case From::LocalElement:
-                return readOf(element({false, cFrame.array}));
+                return readExpr(element({false, cFrame.array}));
             case From::GlobalElement:
-                return readOf(element({true, cKinded.array}));
+                return readExpr(element({true, cKinded.array}));
             case From::LocalMember:
-                return readOf(member({false, cFrame.object}));
+                return readExpr(member({false, cFrame.object}));
             case From::GlobalMember:
-                return readOf(member({true, cKinded.object}));
+                return readExpr(member({true, cKinded.object}));
             case From::Global:
-                return readOf(placeOf({true, cKinded.global}));
+                return readExpr(varPlace({true, cKinded.global}));
             case From::Call: {
                 if (depth <= 0)
                     break;
@@ -300,7 +235,7 @@ private:
         Expr b = cRand.chance(60) && !(logical && strictConstants()) ? constantFor(op, cKinded.type.kind) : operand(1);
         if (cRand.chance(25))
             std::swap(a, b);
-        Expr e = pairOf(op, std::move(a), std::move(b));
+        Expr e = binaryExpr(op, std::move(a), std::move(b));
         if (cRand.chance(8)) {
             Expr u;
             u.op = cRand.pick(std::vector<Op>{Op::Neg, Op::Compl, Op::Not});
@@ -314,11 +249,11 @@ private:
     {
         switch (static_cast<To>(cRand.below(kToCount))) {
         case To::Global:
-            return placeOf({true, cKinded.result});
+            return varPlace({true, cKinded.result});
         case To::Local:
-            return placeOf({false, cFrame.result});
+            return varPlace({false, cFrame.result});
         case To::Pointer:
-            return placeOf({false, cFrame.pointer}, Place::Kind::Deref);
+            return varPlace({false, cFrame.pointer}, Place::Kind::Deref);
         case To::LocalElement:
             return element({false, cFrame.array});
         case To::GlobalElement:
@@ -328,7 +263,7 @@ private:
         case To::GlobalMember:
             return member({true, cKinded.object});
         }
-        return placeOf({true, cKinded.result});
+        return varPlace({true, cKinded.result});
     }
 
     Stmt assignment()
@@ -355,8 +290,8 @@ private:
     {
         Stmt s;
         s.kind = Stmt::Kind::Assign;
-        s.place = placeOf(cChecksum);
-        s.value.push_back(pairOf(Op::Add, pairOf(Op::Mul, readOf(s.place), literalOf(smallNumber(31))), std::move(value)));
+        s.place = varPlace(cChecksum);
+        s.value.push_back(binaryExpr(Op::Add, binaryExpr(Op::Mul, readExpr(s.place), literalExpr(smallLiteral(31))), std::move(value)));
         return s;
     }
 
@@ -384,13 +319,13 @@ private:
         cFn->paramCount = static_cast<int>(cFn->vars.size());
         for (int i = 0; i < 2; ++i) {
             scalar.name = "l" + std::to_string(i);
-            scalar.initExpr.assign(1, i == 0 ? readOf(placeOf({false, cFrame.params[1]}))
-                                             : pairOf(Op::Xor, readOf(placeOf({false, cFrame.params[0]})),
+            scalar.initExpr.assign(1, i == 0 ? readExpr(varPlace({false, cFrame.params[1]}))
+                                             : binaryExpr(Op::Xor, readExpr(varPlace({false, cFrame.params[0]})),
                                                       constantFor(Op::Xor, k)));
             cFrame.locals[i] = addVar(scalar);
         }
         scalar.name = "lr";
-        scalar.initExpr.assign(1, literalOf(smallNumber(0)));
+        scalar.initExpr.assign(1, literalExpr(smallLiteral(0)));
         cFrame.result = addVar(scalar);
         Var array;
         array.name = "la";
@@ -415,16 +350,16 @@ private:
         // members.
         for (std::size_t i = 0; i < cFn->vars.size(); ++i)
             if (cFn->vars[i].type.shape == Shape::Scalar)
-                cFn->body.push_back(fold(readOf(placeOf({false, static_cast<int>(i)}))));
+                cFn->body.push_back(fold(readExpr(varPlace({false, static_cast<int>(i)}))));
         for (int cell = 0; cell < kArrayCount; ++cell) {
-            Place p = placeOf({false, cFrame.array}, Place::Kind::Index);
-            p.index.push_back(literalOf(smallNumber(static_cast<std::uint32_t>(cell))));
-            cFn->body.push_back(fold(readOf(p)));
+            Place p = varPlace({false, cFrame.array}, Place::Kind::Index);
+            p.index.push_back(literalExpr(smallLiteral(static_cast<std::uint32_t>(cell))));
+            cFn->body.push_back(fold(readExpr(p)));
         }
         for (int field = 1; field < 3; ++field) {
-            Place p = placeOf({false, cFrame.object}, Place::Kind::Member);
+            Place p = varPlace({false, cFrame.object}, Place::Kind::Member);
             p.field = field;
-            cFn->body.push_back(fold(readOf(p)));
+            cFn->body.push_back(fold(readExpr(p)));
         }
         cFn->body.push_back(small([this] {
             Stmt ret;
@@ -439,7 +374,7 @@ private:
     {
         for (int attempt = 0;; ++attempt) {
             Stmt s = make();
-            if (nodeCount(s) <= kMaxProbeNodes || attempt == 20)
+            if (statementNodes(s) <= kMaxProbeNodes || attempt == 20)
                 return s;
         }
     }
