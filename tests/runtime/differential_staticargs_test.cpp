@@ -39,7 +39,8 @@ const char kMixedCallees[] =
     "#define mixed_AUTO auto\n#define mixed_STATIC static\n#endif\n"
     "s16 R(pushed)(R(AUTO) s16 a, R(AUTO) s16 b) { return a * 10 + b; }\n"
     "s16 R(sadd)(R(STATIC) s16 a, R(STATIC) s16 b) { return a * 10 + b; }\n"
-    "s16 R(half)(R(STATIC) s16 a, R(AUTO) s16 b, R(STATIC) s16 c) { return a * 100 + b * 10 + c; }\n";
+    "s16 R(half)(R(STATIC) s16 a, R(AUTO) s16 b, R(STATIC) s16 c) { return a * 100 + b * 10 + c; }\n"
+    "s16 R(tail)(R(STATIC) s16 a, R(STATIC) s16 b, R(AUTO) s16 c) { return a * 100 + b * 10 + c; }\n";
 
 TEST(DifferentialStaticArguments, CallsInArgumentsOfTheSameFunction)
 {
@@ -87,6 +88,9 @@ TEST(DifferentialStaticArguments, StaticAndPushedParameters)
                                   {"", "s16", "R(half)(R(half)(1, 2, 3), R(half)(4, 5, 6), R(half)(7, 8, 9))"},
                                   {"", "s16", "R(half)(R(add)(1, 2), 3, R(sadd)(4, 5))"},
                                   {"", "s16", "R(half)(1, R(half)(2, 3, 4), 5)"},
+                                  // The pushed argument, evaluated first, computes the calls.
+                                  {"", "s16", "R(tail)(R(add)(1, 2), R(add)(3, 4), 5)"},
+                                  {"", "s16", "R(tail)(R(tail)(1, 2, 3), R(add)(4, 5), R(add)(6, 7))"},
                               })},
                     {{}, {"-Oi+"}, {"-Ol+"}, {"-Ol+", "-O-"}});
 }
