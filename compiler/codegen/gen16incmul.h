@@ -77,7 +77,9 @@ void gen16DivLiteral(SymOffset dst, SymOffset src, int32_t k, int32_t isSigned, 
 // two up to 16 and 256 (negated for a negative k), else partial products.
 void gen16MulLiteral(SymOffset dst, SymOffset src, int32_t k, int32_t a, SourcePos pos);
 // dst := low 16 bits of src * k from 8x8 partial products. A dst of PRODL
-// gathers its bytes in INDF1 and the byte above it.
+// gathers its bytes in INDF1 and the byte above it; a src in PRODL/PRODH,
+// which every multiplication overwrites, is read before the first one (in
+// place there, keeping a byte at INDF1, or copied to dst first).
 void sGen16MulLiteralParts(SymOffset dst, SymOffset src, int32_t k, int32_t a, SourcePos pos);
 // The value at FSR0 *= k; FSR0 ends on the low byte.
 void gen16IndMulAssignLiteral(int32_t k, int32_t isSigned, SourcePos pos);
@@ -85,11 +87,14 @@ void gen16IndMulAssignLiteral(int32_t k, int32_t isSigned, SourcePos pos);
 void gen16FrameMulAssignLiteral(int32_t off, int32_t k, int32_t isSigned, SourcePos pos);
 // dst := low 16 bits of src1 * src2. The caller has selected src1's bank;
 // src1 is read banked. A dst of PRODL gathers its bytes in INDF1 and the byte
-// above it.
+// above it; a factor in PRODL/PRODH is multiplied in place there (a byte
+// waiting at INDF1) and the product copied to dst.
 void gen16Mul(SymOffset dst, int32_t a, SymOffset src1, SymOffset src2, SourcePos pos);
-// dst := src * the unsigned byte in W (src read with access bit sa).
+// dst := src * the unsigned byte in W (src read with access bit sa). Into
+// PRODL, or from there, the high partial product waits at INDF1.
 void gen16MulW(SymOffset dst, int32_t a, SymOffset src, int32_t sa, SourcePos pos);
-// dst := the unsigned byte in W * k.
+// dst := the unsigned byte in W * k. Into PRODL, the high partial product
+// waits at INDF1.
 void gen16MulWLiteral(SymOffset dst, int32_t a, int32_t k, SourcePos pos);
 
 // x <<= W / x >>= W (logical) in place. Unless noGuard is set a count of 0

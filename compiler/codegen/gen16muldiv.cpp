@@ -99,6 +99,110 @@ void addToHigh(SymOffset dst, int32_t a, bool onStack, SourcePos pos)
     emitAddwf(hiByte(dst), DEST_F, a, pos);
 }
 
+// Whether a 16-bit operand lies in the product register PRODL:PRODH, which
+// every multiplication overwrites whole.
+bool inProduct(SymOffset x) { return x.sym == tsPRODL || x.sym == tsPRODH; }
+
+// The second factor of a product formed in PROD: a 16-bit constant or a
+// 16-bit value in data memory.
+struct Factor {
+    bool isConstant;
+    int32_t k;
+    SymOffset at;
+};
+
+Factor constantFactor(int32_t k) { return {true, k, symAt(nullptr)}; }
+Factor valueFactor(SymOffset at) { return {false, 0, at}; }
+
+// PROD := W * byte i of the factor; W keeps its value.
+void multiplyW(const Factor &f, int i, SourcePos pos)
+{
+    if (f.isConstant) {
+        emitMullw(i == 0 ? lo(f.k) : hi(f.k), pos);
+        return;
+    }
+    const SymOffset b = symPlus(f.at, i);
+    selectBank(b, BANKED, pos);
+    emitMulwf(b, BANKED, pos);
+}
+
+// After the high partial product's low byte was kept at INDF1 and the last
+// multiplication left the low bytes' product in PROD: PRODH += INDF1.
+void addKeptHigh(SourcePos pos)
+{
+    emitMovf(reg(tsINDF1), ACCESS_BANK, pos);
+    emitAddwf(reg(tsPRODH), DEST_F, ACCESS_BANK, pos);
+}
+
+// PROD := low 16 bits of PROD * f, for a factor outside PROD. Every
+// multiplication overwrites both product bytes: the operand's low byte is
+// put aside at INDF1 (the free stack byte at FSR1, which an interrupt's
+// context save leaves alone) before its high byte is multiplied; then W
+// takes the low byte back and INDF1 the partial products that land in the
+// high byte. The last multiplication, of the low bytes, leaves the product
+// in PROD but for those, which are added to PRODH.
+void productInPlace(const Factor &f, SourcePos pos)
+{
+    const SymOffset prodl = reg(tsPRODL);
+    const SymOffset prodh = reg(tsPRODH);
+    const SymOffset scratch = reg(tsINDF1);
+    emitMovff(prodl, scratch, pos);
+    if (f.isConstant)
+        emitMovlw(lo(f.k), pos);
+    else
+        emitMovff(f.at, reg(tsWREG), pos);
+    emitMulwf(prodh, ACCESS_BANK, pos);
+    emitMovf(scratch, ACCESS_BANK, pos);
+    emitMovff(prodl, scratch, pos);
+    if (!f.isConstant || (f.k & 0xFFFF) >= 256) {
+        multiplyW(f, 1, pos);
+        emitMovwf(prodh, ACCESS_BANK, pos);
+        emitMovf(prodl, ACCESS_BANK, pos);
+        emitAddwf(scratch, DEST_F, ACCESS_BANK, pos);
+        emitMovf(prodh, ACCESS_BANK, pos);
+    }
+    multiplyW(f, 0, pos);
+    addKeptHigh(pos);
+}
+
+// PROD := low 16 bits of PROD * PROD: twice the low byte of the cross
+// product goes to the high byte, the low byte waiting at INDF1 meanwhile.
+void squareInPlace(SourcePos pos)
+{
+    const SymOffset prodl = reg(tsPRODL);
+    const SymOffset prodh = reg(tsPRODH);
+    const SymOffset scratch = reg(tsINDF1);
+    emitMovff(prodl, scratch, pos);
+    emitMovf(prodl, ACCESS_BANK, pos);
+    emitMulwf(prodh, ACCESS_BANK, pos);
+    emitMovf(prodl, ACCESS_BANK, pos);
+    emitAddwf(prodl, DEST_W, ACCESS_BANK, pos);
+    emitMovwf(prodh, ACCESS_BANK, pos);
+    emitMovf(scratch, ACCESS_BANK, pos);
+    emitMovff(prodh, scratch, pos);
+    emitMovwf(prodl, ACCESS_BANK, pos);
+    emitMulwf(prodl, ACCESS_BANK, pos);
+    addKeptHigh(pos);
+}
+
+// PROD := low 16 bits of PROD * the unsigned byte in W: the operand's low
+// byte waits at INDF1, then W's byte waits in PRODL while INDF1 takes the
+// high partial product.
+void byteProductInPlace(SourcePos pos)
+{
+    const SymOffset prodl = reg(tsPRODL);
+    const SymOffset prodh = reg(tsPRODH);
+    const SymOffset scratch = reg(tsINDF1);
+    emitMovff(prodl, scratch, pos);
+    emitMulwf(prodh, ACCESS_BANK, pos);
+    emitMovff(prodl, prodh, pos);
+    emitMovwf(prodl, ACCESS_BANK, pos);
+    emitMovf(scratch, ACCESS_BANK, pos);
+    emitMovff(prodh, scratch, pos);
+    emitMulwf(prodl, ACCESS_BANK, pos);
+    addKeptHigh(pos);
+}
+
 // dst := src1 * src2 with dst distinct from both; for dst = PRODL the
 // product is gathered in the free stack bytes at FSR1.
 void mulApart(SymOffset dst, int32_t a, SymOffset src1, SymOffset src2, SourcePos pos)
@@ -243,6 +347,17 @@ void sGen16MulLiteralParts(SymOffset dst, SymOffset src, int32_t k, int32_t a, S
     const bool highPart = (k & 0xFFFF) >= 256;
     const SymOffset wreg = reg(tsWREG);
     const SymOffset prodl = reg(tsPRODL);
+    if (inProduct(src)) {
+        // The first multiplication would overwrite the operand: in place
+        // in PROD, or copied to dst and multiplied there.
+        if (inProduct(dst)) {
+            copyUnlessSame(src, dst, 2, pos);
+            productInPlace(constantFactor(k), pos);
+            return;
+        }
+        genCopyBytes(src, dst, 2, pos);
+        src = dst;
+    }
     if (dst.sym == tsPRODL || !sameLocation(dst, src)) {
         // A product wanted in PROD is gathered in the free stack bytes at
         // FSR1 (the multiplier overwrites PROD), as gen16Mul does.
@@ -418,6 +533,17 @@ void gen16FrameMulAssignLiteral(int32_t off, int32_t k, int32_t isSigned, Source
 
 void gen16Mul(SymOffset dst, int32_t a, SymOffset src1, SymOffset src2, SourcePos pos)
 {
+    if (inProduct(src1) || inProduct(src2)) {
+        // The first multiplication would overwrite a factor: the product is
+        // formed in place in PROD, then copied.
+        const SymOffset y = inProduct(src1) ? src2 : src1;
+        if (inProduct(y))
+            squareInPlace(pos);
+        else
+            productInPlace(valueFactor(y), pos);
+        copyUnlessSame(reg(tsPRODL), dst, 2, pos);
+        return;
+    }
     const bool isSrc1 = sameLocation(dst, src1);
     const bool isSrc2 = sameLocation(dst, src2);
     if (isSrc1 && isSrc2) {
@@ -454,6 +580,20 @@ void gen16Mul(SymOffset dst, int32_t a, SymOffset src1, SymOffset src2, SourcePo
 
 void gen16MulW(SymOffset dst, int32_t a, SymOffset src, int32_t sa, SourcePos pos)
 {
+    if (inProduct(src)) {
+        byteProductInPlace(pos);
+        copyUnlessSame(reg(tsPRODL), dst, 2, pos);
+        return;
+    }
+    if (inProduct(dst)) {
+        // The high partial product waits at INDF1 while the low one is
+        // formed in PROD.
+        emitMulwf(hiByte(src), sa, pos);
+        emitMovff(reg(tsPRODL), reg(tsINDF1), pos);
+        emitMulwf(src, sa, pos);
+        addKeptHigh(pos);
+        return;
+    }
     const SymOffset dstHi = hiByte(dst);
     if (sameLocation(dst, src)) {
         // In place the high partial product comes first, so each byte of the
@@ -476,6 +616,15 @@ void gen16MulW(SymOffset dst, int32_t a, SymOffset src, int32_t sa, SourcePos po
 
 void gen16MulWLiteral(SymOffset dst, int32_t a, int32_t k, SourcePos pos)
 {
+    if (inProduct(dst) && (k & 0xFFFF) >= 256) {
+        // The high partial product waits at INDF1 while the low one is
+        // formed in PROD.
+        emitMullw(hi(k), pos);
+        emitMovff(reg(tsPRODL), reg(tsINDF1), pos);
+        emitMullw(lo(k), pos);
+        addKeptHigh(pos);
+        return;
+    }
     if (lo(k) != 0) {
         emitMullw(lo(k), pos);
         genCopyBytes(reg(tsPRODL), dst, 2, pos);

@@ -48,6 +48,13 @@ PcodellNode *translateMember(PcodellNode *aggregate, const char *memberName, int
 // where the object is.
 PcodellNode *memberAccess(PcodellNode *aggregate, const TagMember *member, SourcePos pos);
 PcodellNode *translateCall(PcodellNode *function, PcodellNode *firstArgument, SourcePos pos);
+// Arranges a call's arguments (the first argument's node and the chain it
+// heads) so that every call inside them is made before the first static
+// parameter is written: a call there may reach the same function, here or
+// through others, and would overwrite what was stored. Stores into static
+// parameters trade places, and later values that call are computed first
+// into frame temporaries.
+void callsBeforeStaticParameters(PcodellNode *firstArgument, SourcePos pos);
 // The argument node of one argument; `parameter` is the parameter it meets
 // (null when there is none left), `number` counts from 1.
 PcodellNode *translateArgument(PcodellNode *value, TypeParam *parameter, PcodellNode *callee,

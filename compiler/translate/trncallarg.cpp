@@ -9,6 +9,7 @@
 #include "trnentry.h"
 #include "trnexpr.h"
 #include "trnexprtypes.h"
+#include "trnfuncstate.h"
 #include "trnlayer.h"
 #include "trnmisc.h"
 #include "type.h"
@@ -41,6 +42,8 @@ PcodellNode *translateCall(PcodellNode *function, PcodellNode *firstArgument, So
     // complete where the call stands (declaring such a function is fine).
     if (const SymtblEntry *tag = incompleteTagOf(returned))
         cerror(1165, tag->name != nullptr ? tag->name : "");
+    if (sInFunction)
+        callsBeforeStaticParameters(firstArgument, pos);
     PcodellNode *node = trnCall(function, firstArgument, pos);
     node->type = returned;
     return node;

@@ -41,7 +41,7 @@ awk '
   inside && /^```$/ { inside = 0; close(file); next }
   inside { print > file }
 ' "$readme"
-for f in block1.sh block2.sh memory.sh variadic.sh wide.sh port.sh register.sh banks.sh; do
+for f in block1.sh block2.sh memory.sh variadic.sh wide.sh port.sh register.sh banks.sh multifile.sh; do
   [ -f "$f" ] || { fail "the README's marked command block $f is missing"; finish; }
 done
 
@@ -149,6 +149,12 @@ quoted "Error - could not resolve symbol 'PORTB' in file './port.o'." "the regis
 # Register code: registers and their bits, volatile accesses, inline
 # assembly; access memory, sections and varlocate.
 . "$(dirname "$0")/readme_registers.bash"
+
+# A program of several files: two objects named data.o share their
+# sections, the first of two libraries wins, a variable defined twice, and
+# -Ol+ in one file but not the other (a link error one way, wrong values the
+# other).
+run_block multifile.sh "several files block"
 
 # The main command's build (scripts/build.sh's configuration) makes the
 # stand-ins that the quick start links with.

@@ -3,9 +3,11 @@
 // simulator and compared with the model, global by global.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "checker.h"
 #include "generator.h"
@@ -21,8 +23,14 @@ const std::set<std::string> kAvoidWhileOpen = {};
 // Seeds 1 to 16 in both modes: every program agrees with the model today.
 constexpr std::uint64_t kSeeds = 16;
 
-void checkSeeds(Mode mode, std::uint64_t first, std::uint64_t last)
+// Each program under every option set of its mode, or under `sets`; with
+// -Ol+ among them the program keeps its locals auto (keepLocalsOnStack).
+void checkSeeds(Mode mode, std::uint64_t first, std::uint64_t last,
+                const std::vector<std::vector<std::string>> &sets = {})
 {
+    bool staticByDefault = false;
+    for (const auto &options : sets)
+        staticByDefault = staticByDefault || std::find(options.begin(), options.end(), "-Ol+") != options.end();
     std::string avoid;
     for (const std::string &family : kAvoidWhileOpen)
         avoid += (avoid.empty() ? " --avoid " : ",") + family;
@@ -32,15 +40,18 @@ void checkSeeds(Mode mode, std::uint64_t first, std::uint64_t last)
     const std::string dir = dirName;
     for (std::uint64_t seed = first; seed <= last; ++seed) {
         Program p = generateProgram(seed, mode, kAvoidWhileOpen);
+        if (staticByDefault)
+            keepLocalsOnStack(p);
         numberExprs(p);
         const ModelResult expected = runModel(p, mode, kStepLimit);
         ASSERT_EQ(expected.status, ModelResult::Status::Done) << "seed " << seed;
         const std::string text = printProgram(p, "randcheck seed " + std::to_string(seed) + ", mode " + mode.name());
-        for (const auto &options : mode.optionSets()) {
+        for (const auto &options : sets.empty() ? mode.optionSets() : sets) {
             const Verdict v = checkProgram(tools, p, text, expected, options, dir);
             EXPECT_TRUE(v.agrees()) << "seed " << seed << " " << mode.name() << " " << optionText(options) << ": "
                                     << verdictName(v.kind) << "\n"
                                     << v.detail << "(randcheck --seed " << seed << " --mode " << mode.name() << avoid
+                                    << (sets.empty() ? "" : " --options \"" + optionText(options) + "\"")
                                     << " --reduce prints a minimal program)";
         }
     }
@@ -54,6 +65,14 @@ TEST(RandcheckSeedsDefaultMode, FirstHalf) { checkSeeds(Mode{false}, 1, kSeeds /
 TEST(RandcheckSeedsDefaultMode2, SecondHalf) { checkSeeds(Mode{false}, kSeeds / 2 + 1, kSeeds); }
 TEST(RandcheckSeedsPromoted, FirstHalf) { checkSeeds(Mode{true}, 1, kSeeds / 2); }
 TEST(RandcheckSeedsPromoted2, SecondHalf) { checkSeeds(Mode{true}, kSeeds / 2 + 1, kSeeds); }
+
+// Parameters in static objects (-Ol+): the pure functions' calls nest in
+// the arguments of calls of the same function.
+TEST(RandcheckSeedsStaticParameters, BothModes)
+{
+    checkSeeds(Mode{false}, 1, 4, {{"-Ol+"}});
+    checkSeeds(Mode{true}, 1, 4, {{"-Oi+", "-Ol+"}});
+}
 
 } // namespace
 } // namespace randcheck

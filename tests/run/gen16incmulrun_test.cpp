@@ -31,6 +31,13 @@ void prodToResult(const Operands &o)
     emitMovff(symAt(tsPRODH), symPlus(o.result, 1), o.pos);
 }
 
+// a copied into PRODL/PRODH before the sequence (W kept).
+void aToProd(const Operands &o)
+{
+    emitMovff(o.a, symAt(tsPRODL), o.pos);
+    emitMovff(symPlus(o.a, 1), symAt(tsPRODH), o.pos);
+}
+
 TEST_F(Gen16IncMulRun, IncrementsAndDecrements)
 {
     std::vector<SeqRow> rows;
@@ -362,10 +369,30 @@ TEST_F(Gen16IncMulRun, MultiplicationByAConstant)
                            .fsr0At(0)
                            .callsRoutines()
                            .mayWrite(static_cast<uint16_t>(kStackTop + 1), 1));
-        // W times k.
+        // The operand in PRODL/PRODH, where every multiplication writes:
+        // the product in place there (a returned value) or into a variable.
+        rows.push_back(C1K(u16, u16, bits, a * k)
+                           .sequence([k](const Operands &o) {
+                               aToProd(o);
+                               gen16MulLiteral(symAt(tsPRODL), symAt(tsPRODL), k, ACCESS_BANK, o.pos);
+                           })
+                           .after(prodToResult)
+                           .named("PRODL in place"));
+        rows.push_back(C1K(u16, u16, bits, a * k)
+                           .sequence([k](const Operands &o) {
+                               aToProd(o);
+                               gen16MulLiteral(o.result, symAt(tsPRODL), k, ACCESS_BANK, o.pos);
+                           })
+                           .named("from PRODL"));
+        // W times k, into a variable and into PRODL/PRODH.
         rows.push_back(C1K(u8, u16, bits, a * k)
                            .sequence([k](const Operands &o) { gen16MulWLiteral(o.result, ACCESS_BANK, k, o.pos); })
                            .inW());
+        rows.push_back(C1K(u8, u16, bits, a * k)
+                           .sequence([k](const Operands &o) { gen16MulWLiteral(symAt(tsPRODL), ACCESS_BANK, k, o.pos); })
+                           .inW()
+                           .after(prodToResult)
+                           .named("into PRODL"));
     }
     runTable(rows);
 }
@@ -460,6 +487,43 @@ TEST_F(Gen16IncMulRun, MultiplicationOfTwoValues)
         };
         rows.push_back(mark(C2(u16, u8, a * b).sequence(mulW(false)).named("times W")));
         rows.push_back(mark(C2(u16, u8, a * b).sequence(mulW(true)).read(Readout::InPlace).named("times W")));
+        // Into PRODL/PRODH, and with a factor there.
+        const SymOffset prod = symAt(tsPRODL);
+        rows.push_back(mark(C2(u16, u8, a * b)
+                                .sequence([far, acc, prod](const Operands &o) {
+                                    if (far)
+                                        emitMovlb(o.a, o.pos);
+                                    gen16MulW(prod, ACCESS_BANK, o.a, acc, o.pos);
+                                })
+                                .after(prodToResult)
+                                .named("times W into PRODL")));
+        for (bool intoProd : {false, true}) {
+            const auto named = [intoProd](SeqRow row, const char *what) {
+                return intoProd ? row.after(prodToResult).named(what) : row.named(what);
+            };
+            const auto target = [intoProd, prod](const Operands &o) { return intoProd ? prod : o.result; };
+            rows.push_back(mark(named(C2(u16, u8, a * b).sequence([target, prod](const Operands &o) {
+                aToProd(o);
+                gen16MulW(target(o), ACCESS_BANK, prod, ACCESS_BANK, o.pos);
+            }),
+                                      "PRODL times W")));
+            rows.push_back(mark(named(C2(u16, u16, a * b).sequence([acc, target, prod](const Operands &o) {
+                aToProd(o);
+                gen16Mul(target(o), acc, prod, o.b, o.pos);
+            }),
+                                      "PRODL times b")));
+            rows.push_back(mark(named(C2(u16, u16, b * a).sequence([acc, target, prod](const Operands &o) {
+                aToProd(o);
+                emitMovlb(o.b, o.pos);
+                gen16Mul(target(o), acc, o.b, prod, o.pos);
+            }),
+                                      "b times PRODL")));
+            rows.push_back(mark(named(C1(u16, a * a).sequence([acc, target, prod](const Operands &o) {
+                aToProd(o);
+                gen16Mul(target(o), acc, prod, prod, o.pos);
+            }),
+                                      "PRODL squared")));
+        }
     }
     runTable(rows);
 }

@@ -6,32 +6,15 @@
 
 #include "model.h"
 #include "printer.h"
+#include "probes.h"
+#include "random.h"
 #include "rules.h"
+#include "treebuild.h"
 #include "typing.h"
 
 namespace randcheck {
 
 namespace {
-
-// splitmix64: the same numbers on every host and library.
-class Random {
-public:
-    explicit Random(std::uint64_t seed) : cState(seed) {}
-
-    std::uint64_t next()
-    {
-        std::uint64_t z = (cState += 0x9E3779B97F4A7C15ull);
-        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-        z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-        return z ^ (z >> 31);
-    }
-    int below(int n) { return n <= 1 ? 0 : static_cast<int>(next() % static_cast<std::uint64_t>(n)); }
-    bool chance(int percent) { return below(100) < percent; }
-    template <typename T> const T &pick(const std::vector<T> &v) { return v[below(static_cast<int>(v.size()))]; }
-
-private:
-    std::uint64_t cState;
-};
 
 // What a variable is for.
 enum class Role : std::uint8_t {
@@ -53,73 +36,12 @@ struct Scope {
     bool inSwitch = false;
 };
 
-Expr literalExpr(const Literal &l)
-{
-    Expr e;
-    e.op = Op::Literal;
-    e.lit = l;
-    return e;
-}
-
-Literal smallLiteral(std::uint32_t n)
-{
-    Literal l;
-    l.magnitude = n;
-    return l;
-}
-
-Expr readExpr(const Place &place)
-{
-    Expr e;
-    e.op = Op::Read;
-    e.place = place;
-    return e;
-}
-
-Expr binaryExpr(Op op, Expr a, Expr b)
-{
-    Expr e;
-    e.op = op;
-    e.kids.push_back(std::move(a));
-    e.kids.push_back(std::move(b));
-    return e;
-}
-
-Place varPlace(VarRef ref)
-{
-    Place p;
-    p.var = ref;
-    return p;
-}
-
 // The nodes of a statement's own expressions (not of the statements in
 // it). The compiler keeps every temporary of a statement until the
 // statement ends, in the access bank, which holds about 19 four-byte
 // temporaries next to the math library's registers: a statement stays well
 // below that.
 constexpr int kMaxStatementNodes = 14;
-
-int nodes(const Expr &e)
-{
-    int n = 1;
-    for (const Expr &i : e.place.index)
-        n += nodes(i);
-    for (const Expr &k : e.kids)
-        n += nodes(k);
-    return n;
-}
-
-int statementNodes(const Stmt &s)
-{
-    int n = 0;
-    for (const Expr &i : s.place.index)
-        n += nodes(i);
-    for (const Expr &i : s.source.index)
-        n += nodes(i);
-    for (const Expr &v : s.value)
-        n += nodes(v);
-    return n;
-}
 
 // The mask that keeps a shift count below the width.
 std::uint32_t countMask(int bits) { return bits == 8 ? 7 : bits == 32 ? 31 : 15; }
@@ -243,13 +165,7 @@ Expr Generator::constant(bool allowNegated)
     Literal l = literal();
     if (allowNegated && l.magnitude <= 0x80000000u && cRand.chance(20))
         l.negated = true;
-    if (!cMode.promote || !avoids("constant-types"))
-        return literalExpr(l);
-    Expr cast;
-    cast.op = Op::Cast;
-    cast.castTo = {literalKind(l, cMode), 0};
-    cast.kids.push_back(literalExpr(l));
-    return cast;
+    return constantExpr(l, cMode, cMode.promote && avoids("constant-types"));
 }
 
 void Generator::makeStructs()
@@ -1165,6 +1081,8 @@ Program Generator::build()
     const int functions = 2 + cRand.below(4);
     for (int f = 0; f < functions; ++f)
         makeFunction(f);
+    addProbes(cP, cRand.next(), cMode, cAvoid);
+    cGlobalRoles.resize(cP.globals.size(), Role::Plain);
     makeMain();
     cFn = nullptr;
     return cP;

@@ -138,6 +138,8 @@ int main(int argc, char **argv)
     if (!outDir.empty())
         mkdir(outDir.c_str(), 0777);
 
+    // -Ol+ (only through --options): the programs keep their locals auto.
+    const bool staticByDefault = std::find(options.begin(), options.end(), "-Ol+") != options.end();
     const Toolchain tools = Toolchain::fromBuild();
     char dirName[] = "/tmp/randcheck.XXXXXX";
     if (!printOnly && mkdtemp(dirName) == nullptr)
@@ -152,7 +154,9 @@ int main(int argc, char **argv)
     for (std::uint64_t seed = first; seed <= last; ++seed) {
         for (std::size_t m = 0; m < modes.size(); ++m) {
             const Mode mode = modes[m];
-            const Program p = generateProgram(seed, mode, avoid);
+            Program p = generateProgram(seed, mode, avoid);
+            if (staticByDefault)
+                keepLocalsOnStack(p);
             const std::string header = "randcheck seed " + std::to_string(seed) + ", mode " + mode.name();
             const std::string text = printProgram(p, header);
             if (printOnly) {

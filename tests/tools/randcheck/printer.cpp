@@ -139,7 +139,7 @@ std::string Printer::values(const Var &v) const
 
 std::string Printer::declaration(const Function *fn, const Var &v, bool isParam) const
 {
-    std::string text = v.isStatic ? "static " : "";
+    std::string text = v.isStatic ? "static " : v.isAuto ? "auto " : "";
     if (v.type.rom)
         text += "rom ";
     switch (v.type.shape) {

@@ -200,4 +200,11 @@ const Var &varOf(const Program &p, const Function &fn, VarRef ref)
     return ref.global ? p.globals[ref.index] : fn.vars[ref.index];
 }
 
+void keepLocalsOnStack(Program &p)
+{
+    for (Function &fn : p.funcs)
+        for (std::size_t i = static_cast<std::size_t>(fn.paramCount); i < fn.vars.size(); ++i)
+            fn.vars[i].isAuto = !fn.vars[i].isStatic;
+}
+
 } // namespace randcheck

@@ -177,6 +177,7 @@ struct Var {
     std::string name;
     VarType type;
     bool isStatic = false;
+    bool isAuto = false;   // a local declared auto: on the stack with -Ol+ too
     // Initial values: globals and local aggregates a literal per scalar
     // (elements, then members, in order); empty for zeros. A local scalar
     // starts with initExpr; a pointer with target.
@@ -214,6 +215,12 @@ const Function *functionOf(const Program &p, int id);
 
 // The variable a reference names, in the function fn (locals) or globals.
 const Var &varOf(const Program &p, const Function &fn, VarRef ref);
+
+// Declares every local that is not static auto. With -Ol+ the locals and
+// the parameters are static by default and a local's initialiser runs once,
+// at start-up; auto keeps the locals as the model has them (initialised at
+// each call), so that only the parameters pass in static objects.
+void keepLocalsOnStack(Program &p);
 
 } // namespace randcheck
 
