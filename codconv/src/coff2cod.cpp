@@ -107,28 +107,17 @@ int Coff2Cod::selectProcessor(const Coff &coff)
 
 int Coff2Cod::buildLineMap(const Coff &coff)
 {
+    // The listing shows the instruction word at each entry's address.
+    if (!coff.checkLineNumbers(cBytesPerAddr))
+        return 0;
     for (const auto &scn : coff.cScnHdr) {
         if (scnKind(scn.second) != SCN_CODE)
             continue;
         const auto lines = coff.cLineInfo.find(scn.first);
         if (lines == coff.cLineInfo.end())
             continue;
-        const auto raw = coff.cRawData.find(scn.first);
-        const std::uint64_t size = raw == coff.cRawData.end() ? 0 : raw->second.size();
-        for (const coff_lineno &line : lines->second) {
-            // The listing shows the instruction word at the entry's address:
-            // the whole word must lie in the section's raw data.
-            const bool inside = line.l_paddr >= scn.second.s_paddr &&
-                                (std::uint64_t(line.l_paddr) - scn.second.s_paddr) * cBytesPerAddr + 2 <= size;
-            if (!inside) {
-                report(MSG_ERROR, "Coff2Cod::buildLineMap()",
-                       "Coff file '" + coff.cFileName + "' has a line number entry for address " +
-                           hexString(line.l_paddr, 4) + " outside section '" + scn.first + "'.",
-                       false);
-                return 0;
-            }
+        for (const coff_lineno &line : lines->second)
             cLine[static_cast<int>(line.l_srcndx)][line.l_lnno].emplace_back(scn.first, line);
-        }
     }
 
     if (DebugSwitch("Coff2Cod::buildLineMap")) {
@@ -237,6 +226,8 @@ int Coff2Cod::createRawDataAndMemoryMap(const Coff &coff)
 
 int Coff2Cod::createSourceFileInfo(const Coff &coff)
 {
+    if (!coff.checkFileSymbols())
+        return 0;
     const std::size_t count = coff.cSymbolTbl.size();
     for (std::size_t i = 0; i < count; ++i) {
         if (coff.cAuxType[i] != AUX_NONE)
@@ -244,13 +235,6 @@ int Coff2Cod::createSourceFileInfo(const Coff &coff)
         const syment sym = coff.cSymbolTbl[i].sym();
         if (sym.n_sclass != C_FILE)
             continue;
-        if (i + 1 >= count || coff.cAuxType[i + 1] != AUX_FILE) {
-            report(MSG_ERROR, "Coff2Cod::createSourceFileInfo()",
-                   "Coff file '" + coff.cFileName + "' has a '.file' symbol without its aux entry (index " +
-                       std::to_string(i) + ").",
-                   false);
-            return 0;
-        }
         const std::string name = Coff::getName(coff.cSymbolTbl[i + 1].get<aux_file>(), coff.cStringTbl);
         if (name.size() > kMaxSourceName) {
             report(MSG_ERROR, "Coff2Cod::createSourceFileInfo()",

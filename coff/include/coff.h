@@ -44,9 +44,19 @@ public:
     // pointers count from base.
     static std::unique_ptr<Coff> make(std::istream &in, std::uint64_t base, const std::string &name);
 
-    // Checks the indexes that tie the tables together and the counts that the
-    // headers hold; reports every fault, 1 when there was none.
+    // Checks the indexes that tie the tables together, the aux entries of
+    // every symbol (none, or the one its kind gives, inside the table), the
+    // names of the source files, the addresses of the line numbers and the
+    // counts that the headers hold; reports every fault, 1 when there was
+    // none. Every tool that takes an object in checks it so.
     int verify() const;
+    // Every ".file" symbol has its aux entry; reports each one without, 1
+    // when there is none.
+    int checkFileSymbols() const;
+    // Every line entry of a code section lies in its section: the word at its
+    // address (a location of bytesPerLocation bytes) is in the raw data.
+    // Reports the first entry outside; 1 when there is none.
+    int checkLineNumbers(std::uint64_t bytesPerLocation) const;
     // Lays the image out: counts, file pointers, section sizes (from the raw
     // data), the time stamp, function line pointers and the magic number.
     void preWrite();
@@ -89,6 +99,7 @@ private:
     bool matchesLayout(const Layout &plan) const;
     void applyLayout(const Layout &plan);
     bool reportLimits(const Layout &plan, const char *where) const;
+    bool reportLimits(const char *where) const;
 };
 
 #endif

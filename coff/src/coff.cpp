@@ -36,7 +36,6 @@ constexpr std::uint64_t kMaxCount16 = 0xFFFF;
 constexpr std::uint64_t kMaxImage = 0xFFFFFFFFu;
 
 const char *const kWhereWrite = "Coff::write()";
-const char *const kWhereVerify = "Coff::verify()";
 
 std::uint64_t stringTableSize(const StringTable &strings)
 {
@@ -165,100 +164,9 @@ std::uint32_t Coff::addString(StringTable &strings, const std::string &text)
     return offset;
 }
 
-// ---- checking ----
-
-int Coff::verify() const
+bool Coff::reportLimits(const char *where) const
 {
-    const std::string head = "Coff file '" + cFileName;
-    const std::uint64_t n = cSymbolTbl.size();
-    bool ok = true;
-    auto fault = [&](const std::string &text) {
-        report(MSG_ERROR, kWhereVerify, text, false);
-        ok = false;
-    };
-    auto kindOf = [&](std::size_t i) { return i < cAuxType.size() ? cAuxType[i] : 0; };
-
-    for (std::size_t i = 0; i < cSymbolTbl.size(); ++i) {
-        if (kindOf(i) != 0)
-            continue;
-        const syment sym = cSymbolTbl[i].sym();
-        if (sym.n_scnum != N_UNDEF && sym.n_scnum != N_ABS && sym.n_scnum != N_DEBUG &&
-            cScnNum.find(sym.n_scnum) == cScnNum.end()) {
-            fault(head + "' symbol[" + std::to_string(i) + "] has an invalid n_scnum.");
-        }
-    }
-    for (std::size_t i = 0; i < cSymbolTbl.size(); ++i) {
-        if (kindOf(i) != 0)
-            continue;
-        const syment sym = cSymbolTbl[i].sym();
-        if (isLongName(sym) && cStringTbl.find(sym._n_offset()) == cStringTbl.end())
-            fault(head + "' symbol[" + std::to_string(i) + "] has an invalid n_offset.");
-    }
-    std::size_t j = 0;
-    for (const auto &entry : cScnHdr) {
-        if (isLongName(entry.second) && cStringTbl.find(entry.second._s_offset()) == cStringTbl.end())
-            fault(head + "' section[" + std::to_string(j) + "] has an invalid s_offset.");
-        ++j;
-    }
-    for (const auto &entry : cReloc) {
-        if (entry.second.empty())
-            continue;
-        if (n == 0) {
-            fault(head + "' has relocation entries but an empty symbol table.");
-            continue;
-        }
-        for (std::size_t k = 0; k < entry.second.size(); ++k) {
-            if (entry.second[k].r_symndx >= n) {
-                fault(head + "', section '" + entry.first + "' reloc[" + std::to_string(k) +
-                      "] has an invalid r_symndx.");
-            }
-        }
-    }
-    for (std::size_t i = 0; i < cSymbolTbl.size(); ++i) {
-        const int kind = kindOf(i);
-        bool bad = false;
-        switch (kind) {
-        case AUX_TAG:
-            bad = cSymbolTbl[i].get<aux_tag>().x_endndx >= n;
-            break;
-        case AUX_BOBF:
-            bad = cSymbolTbl[i].get<aux_bobf>().x_endndx >= n;
-            break;
-        case AUX_EOS:
-            bad = cSymbolTbl[i].get<aux_eos>().x_tagndx >= n;
-            break;
-        case AUX_ARR:
-            bad = cSymbolTbl[i].get<aux_arr>().x_tagndx >= n;
-            break;
-        case AUX_VAR:
-            bad = cSymbolTbl[i].get<aux_var>().x_tagndx >= n;
-            break;
-        case AUX_FCN: {
-            const aux_fcn aux = cSymbolTbl[i].get<aux_fcn>();
-            bad = aux.x_tagndx >= n || aux.x_endndx >= n;
-            break;
-        }
-        default:
-            break;
-        }
-        if (bad)
-            fault(head + "' symbol[" + std::to_string(i) + "] has an invalid x_tagndx or x_endndx.");
-    }
-    for (const auto &entry : cLineInfo) {
-        for (std::size_t k = 0; k < entry.second.size(); ++k) {
-            const coff_lineno &line = entry.second[k];
-            const std::string where = head + "', section '" + entry.first + "' line[" + std::to_string(k);
-            if (line.l_srcndx >= n)
-                fault(where + "] has an invalid l_srcndx.");
-            if (line.l_fcnndx >= n)
-                fault(where + "] has an invalid l_fcnndx.");
-        }
-    }
-    if (cScnHdr.size() != cScnNum.size())
-        fault(head + "', cScnHdr.size() != cScnNum.size() . ");
-    if (!reportLimits(layout(), kWhereVerify))
-        ok = false;
-    return ok ? 1 : 0;
+    return reportLimits(layout(), where);
 }
 
 // The counts the headers hold in 16 bits and the file pointers in 32.
@@ -466,7 +374,7 @@ int Coff::write()
 
 int Coff::writeStaged(OutputFile &file)
 {
-    if (!reportLimits(layout(), kWhereWrite))
+    if (!reportLimits(kWhereWrite))
         return 0;
     if (!file.open()) {
         report(MSG_ERROR, kWhereWrite, "Could not open Coff file '" + cFileName + "' for writing.", false);

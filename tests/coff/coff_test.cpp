@@ -454,7 +454,7 @@ TEST(CoffVerify, ReportsEveryFault)
     aux_tag tag = coff.cSymbolTbl[11].get<aux_tag>();
     tag.x_endndx = 20;
     coff.cSymbolTbl[11].set(tag);
-    coff.cLineInfo[".code"].push_back(coff_lineno{25, 1, 0, 0, 20});
+    coff.cLineInfo[".code"].push_back(coff_lineno{25, 1, 0x100, 0, 20});
     coff.cScnNum[6] = "lost";
     CaptureStderr err;
     EXPECT_EQ(coff.verify(), 0);
@@ -468,6 +468,72 @@ TEST(CoffVerify, ReportsEveryFault)
               h + "', section '.code' line[3] has an invalid l_srcndx.\n" +
               h + "', section '.code' line[3] has an invalid l_fcnndx.\n" +
               h + "', cScnHdr.size() != cScnNum.size() . \n");
+}
+
+// Changes the symbol entry at index i of the object.
+void changeSymbolOf(Coff &coff, std::size_t i, void (*change)(syment &))
+{
+    syment s = coff.cSymbolTbl[i].sym();
+    change(s);
+    coff.cSymbolTbl[i].set(s);
+}
+
+TEST(CoffVerify, WhatEveryToolReadsOfTheTablesIsThere)
+{
+    // The sample: ".code" of 6 bytes at 0x100 on a byte-addressed device;
+    // symbol 0 is ".file" with its aux entry, 18 an external function, 19
+    // ".eof", the last entry.
+    struct Case {
+        const char *what;
+        void (*damage)(Coff &);
+        const char *message;  // after "Coff file 'sample.o"; none: accepted
+    };
+    const Case cases[] = {
+        {"as built", [](Coff &) {}, nullptr},
+        {"two aux entries", [](Coff &c) { changeSymbolOf(c, 18, [](syment &s) { s.n_numaux = 2; }); },
+         "' symbol[18] has an invalid n_numaux."},
+        {"an aux entry of no kind",
+         [](Coff &c) { changeSymbolOf(c, 18, [](syment &s) { s.n_type = 0; s.n_numaux = 1; }); },
+         "' symbol[18] has an invalid n_numaux."},
+        {"an aux count past the table", [](Coff &c) { changeSymbolOf(c, 19, [](syment &s) { s.n_numaux = 1; }); },
+         "' symbol[19] has an invalid n_numaux."},
+        {"a file name missing from the string table",
+         [](Coff &c) {
+             aux_file file = c.cSymbolTbl[1].get<aux_file>();
+             file.x_offset = 999;
+             c.cSymbolTbl[1].set(file);
+         },
+         "' symbol[1] has an invalid x_offset."},
+        {"a .file without its aux entry", [](Coff &c) { changeSymbolOf(c, 19, [](syment &s) { s.n_sclass = C_FILE; }); },
+         "' has a '.file' symbol without its aux entry (index 19)."},
+        {"a line on the last word", [](Coff &c) { c.cLineInfo[".code"][2].l_paddr = 0x104; }, nullptr},
+        {"a line on the last byte", [](Coff &c) { c.cLineInfo[".code"][2].l_paddr = 0x105; },
+         "' has a line number entry for address 0x00000105 outside section '.code'."},
+        {"a line below its section", [](Coff &c) { c.cLineInfo[".code"][0].l_paddr = 0xFF; },
+         "' has a line number entry for address 0x000000ff outside section '.code'."},
+        {"a line far away", [](Coff &c) { c.cLineInfo[".code"][1].l_paddr = 0x13FA; },
+         "' has a line number entry for address 0x000013fa outside section '.code'."},
+        {"a line on the last of three 2-byte words",
+         [](Coff &c) {
+             c.cOptHdr.rom_width_bits = 14;
+             c.cLineInfo[".code"][2].l_paddr = 0x102;
+         },
+         nullptr},
+        {"a line past three 2-byte words",
+         [](Coff &c) {
+             c.cOptHdr.rom_width_bits = 14;
+             c.cLineInfo[".code"][2].l_paddr = 0x103;
+         },
+         "' has a line number entry for address 0x00000103 outside section '.code'."},
+    };
+    for (const Case &c : cases) {
+        Coff coff = sampleObject();
+        c.damage(coff);
+        CaptureStderr err;
+        EXPECT_EQ(coff.verify(), c.message == nullptr ? 1 : 0) << c.what;
+        EXPECT_EQ(err.text(), c.message == nullptr ? "" : "Error - Coff file 'sample.o" + std::string(c.message) + "\n")
+            << c.what;
+    }
 }
 
 TEST(CoffVerify, RelocationsWithoutSymbols)

@@ -199,7 +199,7 @@ void expectSameCoff(const Coff &a, const Coff &b)
 }
 
 // A valid little image: one section ".code" of 4 bytes with one relocation
-// and one line entry, two symbols, one string.
+// and one line entry, two symbols (".eof" and "main"), one string.
 Bytes smallImage()
 {
     Bytes b;
@@ -211,7 +211,7 @@ Bytes smallImage()
     b.u32(80, 0).u32(84, 1).u16(88, 0).u16(90, RELOCT_CALL);
     b.u32(92, 0).u16(96, 3).u32(98, 0).u16(102, 1).u32(104, 1);
     b.size(108);  // 8 bytes of padding before the symbols
-    b.text(116, ".file").u16(128, static_cast<std::uint16_t>(N_DEBUG)).u8(132, C_FILE);
+    b.text(116, ".eof").u16(128, static_cast<std::uint16_t>(N_DEBUG)).u8(132, 107);
     b.u32(134, 0).u32(138, 4).u8(150, C_EXT).u16(146, 1);
     b.u32(152, 4 + 7).text(156, "main.c").u8(162, 0);
     return b;

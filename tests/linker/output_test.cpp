@@ -191,7 +191,7 @@ TEST(Output, OddPartsOnWordProgramMemoryEachStartAtAWord)
     EXPECT_EQ(back->cScnHdr.at(".rom").s_size, 7u);
 }
 
-TEST(Output, SymbolsWithSeveralAuxEntriesAreCopiedWhole)
+TEST(Output, AuxEntriesAreCopiedAsTheyAre)
 {
     Link l;
     // Aux bytes that read as a symbol of section 2; z.o comes first, so a's
@@ -207,20 +207,41 @@ TEST(Output, SymbolsWithSeveralAuxEntriesAreCopiedWhole)
     l.object(ObjectBuilder("a.o")
                  .section(".one", SCN_CODE, {0, 0})
                  .section(".two", SCN_CODE, {0, 0})
-                 .symbol("many", 0, 1, C_EXT, 0, 2)
-                 .aux(raw, 0)
-                 .aux(raw, 0)
+                 .symbol(".one", 0, 1, C_STAT, 0, 1)  // a section symbol: its aux entry has no index
+                 .aux(raw, AUX_SCN)
                  .symbol("after", 0, 2, C_EXT));
     ASSERT_EQ(l.run(), 1) << l.error;
     const Coff &out = l.linker.cOutput;
-    ASSERT_EQ(out.cSymbolTbl.size(), 4u);
+    ASSERT_EQ(out.cSymbolTbl.size(), 3u);
     EXPECT_EQ(out.cSymbolTbl[0].sym().n_scnum, 2);
     EXPECT_EQ(out.cSymbolTbl[1], raw);
-    EXPECT_EQ(out.cSymbolTbl[2], raw);
-    EXPECT_EQ(Coff::getName(out.cSymbolTbl[3].sym(), out.cStringTbl), "after");
-    EXPECT_EQ(out.cSymbolTbl[3].sym().n_scnum, 1);
-    EXPECT_EQ(out.cSymbolTbl[3].sym().n_value, l.linker.cScnMem[".two"]->loadStart("./a.o", ".two"));
+    EXPECT_EQ(Coff::getName(out.cSymbolTbl[2].sym(), out.cStringTbl), "after");
+    EXPECT_EQ(out.cSymbolTbl[2].sym().n_scnum, 1);
+    EXPECT_EQ(out.cSymbolTbl[2].sym().n_value, l.linker.cScnMem[".two"]->loadStart("./a.o", ".two"));
     EXPECT_EQ(out.verify(), 1);
+}
+
+TEST(Output, ASymbolWhoseAuxEntriesTheReadersWouldTakeApartIsRefused)
+{
+    // Several aux entries, or one of no kind: one tool would step over the
+    // entry and another read it as a symbol.
+    SymEntry raw;
+    syment plain;
+    std::memcpy(plain._n_name, "auxdata", 7);
+    raw.set(plain);
+    for (std::uint8_t numaux : {2, 1}) {
+        Link l;
+        l.object(ObjectBuilder("a.o")
+                     .section(".one", SCN_CODE, {0, 0})
+                     .symbol("many", 0, 1, C_EXT, 0, numaux)
+                     .aux(raw, 0)
+                     .aux(raw, 0));
+        CaptureErr err;
+        EXPECT_EQ(l.run(), 0) << int(numaux);
+        EXPECT_EQ(err.text(), "Error - Coff file './a.o' symbol[0] has an invalid n_numaux.\n") << int(numaux);
+        struct stat st;
+        EXPECT_NE(stat("out.cof", &st), 0) << int(numaux);
+    }
 }
 
 TEST(Output, MembersOfOneNameKeepTheirOwnSymbolBases)

@@ -86,13 +86,12 @@ TEST(SymbolRelocation, ValuesAndLinesMoveWithTheirInputsPart)
                  .section(".code", SCN_CODE, 6u)
                  .section(".abs", SCN_CODE, 2u, STYP_ABS, 0x80)
                  .file("b.c")                                // 0, 1
-                 .symbol("f", 2, 1, C_EXT, 0, 2)             // 2, two aux entries
-                 .aux(lookalike, 0)                          // 3
-                 .aux(lookalike, 0)                          // 4
-                 .symbol("g", 4, 1, C_STAT)                  // 5
-                 .symbol("v", 0x80, 2, C_EXT)                // 6
-                 .symbol("lbl", 5, 1, C_LABEL)               // 7
-                 .symbol("dbg", 3, N_DEBUG, C_STAT)          // 8
+                 .symbol(".code", 2, 1, C_STAT, 0, 1)        // 2, a section symbol
+                 .aux(lookalike, AUX_SCN)                    // 3
+                 .symbol("g", 4, 1, C_STAT)                  // 4
+                 .symbol("v", 0x80, 2, C_EXT)                // 5
+                 .symbol("lbl", 5, 1, C_LABEL)               // 6
+                 .symbol("dbg", 3, N_DEBUG, C_STAT)          // 7
                  .line(".code", 0, 10, 0)
                  .line(".code", 0, 11, 4));
     ASSERT_TRUE(runPhases(s.linker, s.error, "relocateLineInfo")) << s.error;
@@ -102,11 +101,10 @@ TEST(SymbolRelocation, ValuesAndLinesMoveWithTheirInputsPart)
     EXPECT_EQ(s.value(0, 0), 0x84u);
     EXPECT_EQ(s.value(1, 2), 0x8Au);
     EXPECT_EQ(s.linker.cCoff[1]->cSymbolTbl[3], lookalike);
-    EXPECT_EQ(s.linker.cCoff[1]->cSymbolTbl[4], lookalike);
-    EXPECT_EQ(s.value(1, 5), 0x8Cu);
-    EXPECT_EQ(s.value(1, 6), 0x80u);
-    EXPECT_EQ(s.value(1, 7), 0x8Du);
-    EXPECT_EQ(s.value(1, 8), 3u);
+    EXPECT_EQ(s.value(1, 4), 0x8Cu);
+    EXPECT_EQ(s.value(1, 5), 0x80u);
+    EXPECT_EQ(s.value(1, 6), 0x8Du);
+    EXPECT_EQ(s.value(1, 7), 3u);
     const auto &lines = s.linker.cCoff[1]->cLineInfo[".code"];
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(lines[0].l_paddr, 0x88u);
