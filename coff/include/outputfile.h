@@ -2,6 +2,11 @@
 // beside the target, which replaces the target only when everything was
 // written. A failed or abandoned output leaves an existing target untouched.
 // Targets that are not regular files (devices, pipes) are written in place.
+//
+// A program may end while outputs are still aside (a fatal report, an
+// assertion, any exit): every temporary that was neither put in place nor
+// discarded is removed when the program ends, so nothing it began to write
+// stays behind.
 #ifndef OUTPUTFILE_H
 #define OUTPUTFILE_H
 
@@ -18,6 +23,8 @@ public:
     // Opens the stream (binary); false when the file cannot be created.
     bool open();
     std::ofstream &stream() { return cStream; }
+    // The name asked for.
+    const std::string &target() const { return cTarget; }
     // Flushes and closes the stream, the file still aside; false when any of
     // it failed, in which case nothing is left behind. A program that writes
     // several outputs finishes them all before it puts any in place.
@@ -27,6 +34,9 @@ public:
     bool commit();
     // Abandons the output.
     void discard();
+    // Abandons every output of the program that is still aside; what the
+    // program runs when it ends (an exit does it by itself).
+    static void discardAll();
 
 private:
     std::string cTarget;     // the name asked for

@@ -3,16 +3,48 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <set>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
+namespace {
+
+// The outputs whose temporaries exist. Allocated once and never freed: the
+// program's end runs discardAll after static objects may have gone.
+std::set<OutputFile *> &pendingOutputs()
+{
+    static std::set<OutputFile *> *const pending = new std::set<OutputFile *>;
+    return *pending;
+}
+
+void discardAtExit() { OutputFile::discardAll(); }
+
+void watch(OutputFile *file)
+{
+    static const bool registered = std::atexit(discardAtExit) == 0;
+    (void)registered;
+    pendingOutputs().insert(file);
+}
+
+void unwatch(OutputFile *file) { pendingOutputs().erase(file); }
+
+} // namespace
+
 OutputFile::OutputFile(const std::string &target) : cTarget(target), cFinal(target) {}
+
+void OutputFile::discardAll()
+{
+    std::set<OutputFile *> &pending = pendingOutputs();
+    while (!pending.empty())
+        (*pending.begin())->discard();
+}
 
 OutputFile::~OutputFile()
 {
     if (cOpen || cFinished)
         discard();
+    unwatch(this);
 }
 
 bool OutputFile::open()
@@ -51,10 +83,10 @@ bool OutputFile::open()
     fchmod(fd, mode);
     close(fd);
     cTemporary = name.data();
+    watch(this);
     cStream.open(cTemporary, std::ios::binary | std::ios::out | std::ios::trunc);
     if (!cStream.is_open()) {
-        std::remove(cTemporary.c_str());
-        cTemporary.clear();
+        discard();
         return false;
     }
     cOpen = true;
@@ -89,6 +121,7 @@ bool OutputFile::commit()
         return false;
     }
     cTemporary.clear();
+    unwatch(this);
     return true;
 }
 
@@ -102,4 +135,5 @@ void OutputFile::discard()
         std::remove(cTemporary.c_str());
         cTemporary.clear();
     }
+    unwatch(this);
 }

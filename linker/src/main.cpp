@@ -10,6 +10,7 @@
 
 #include "banners.h"
 #include "linker.h"
+#include "outputfile.h"
 #include "parser.h"
 #include "toolmsg.h"
 
@@ -17,6 +18,9 @@ namespace {
 
 void outOfMemory()
 {
+    // The program ends here without the exit handlers: the outputs still
+    // aside go first.
+    OutputFile::discardAll();
     std::fputs("out of memory\n", stderr);
     std::fflush(stderr);
     std::_Exit(1);
