@@ -5,10 +5,12 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <vector>
 #include <sys/stat.h>
 
 #include "archive.h"
 #include "coff.h"
+#include "outputfile.h"
 #include "timestamp.h"
 #include "toolmsg.h"
 
@@ -89,15 +91,42 @@ bool checkExtractNames(const std::list<Coff *> &members, const std::string &libr
     return refused.empty();
 }
 
+// Writes every member aside first and puts them in place only when all are
+// complete, so a failed extraction leaves no file behind.
 int extract(const std::list<Coff *> &members)
 {
+    std::vector<std::unique_ptr<OutputFile>> files;
     for (Coff *member : members) {
         if (!getQuiet())
             std::cout << "Extracting member '" << member->cFileName << "'.\n";
-        if (!member->write())
+        files.push_back(std::make_unique<OutputFile>(member->cFileName));
+        if (!member->writeStaged(*files.back()))
             return 0;
     }
+    for (std::unique_ptr<OutputFile> &file : files) {
+        if (!file->commit()) {
+            report(MSG_ERROR, "Coff::write()", "Coff file '" + file->target() + "' could not be written.", false);
+            return 0;
+        }
+    }
     return 1;
+}
+
+// A command changes files only when it went through without any error: one
+// reported on the way (a symbol that two members of the library read define,
+// say) fails the run even when the command itself could go on, and a failed
+// run writes nothing.
+bool nothingReported()
+{
+    return errorCount() == 0;
+}
+
+// Indexes the members and writes the library.
+int writeLibrary(Archive &archive)
+{
+    if (!archive.makeSymbols() || !nothingReported())
+        return 0;
+    return archive.write();
 }
 
 std::string padRight(const std::string &text, std::size_t width)
@@ -149,9 +178,7 @@ int Archiver::cmdCreate()
     DebugSwitch trace("Archiver::cmdCreate");
     if (trace)
         std::cout << archive;
-    if (!archive.makeSymbols())
-        return 0;
-    return archive.write();
+    return writeLibrary(archive);
 }
 
 int Archiver::cmdList()
@@ -186,9 +213,7 @@ int Archiver::cmdDelete()
     }
     if (failed)
         return 0;
-    if (!archive->makeSymbols())
-        return 0;
-    return archive->write();
+    return writeLibrary(*archive);
 }
 
 int Archiver::cmdReplace()
@@ -206,9 +231,7 @@ int Archiver::cmdReplace()
         else
             archive->cMemberList.push_back(std::move(object));
     }
-    if (!archive->makeSymbols())
-        return 0;
-    return archive->write();
+    return writeLibrary(*archive);
 }
 
 int Archiver::cmdExtract()
@@ -234,7 +257,7 @@ int Archiver::cmdExtract()
         if (failed)
             return 0;
     }
-    if (!checkExtractNames(members, cArchive))
+    if (!checkExtractNames(members, cArchive) || !nothingReported())
         return 0;
     return extract(members);
 }

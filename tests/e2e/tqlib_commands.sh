@@ -185,8 +185,9 @@ run "$tqlib" /r rep2.lib a2.o
 check_rc 1 "replace adding a duplicate definition"
 cmp -s rep2.lib lib.orig || fail "replace adding a duplicate: library unchanged"
 
-# A library that holds duplicates (joined by hand) still lists and
-# extracts, but the run fails: an error was reported.
+# A library that holds duplicates (joined by hand) still lists, but the run
+# fails: an error was reported. A failed run writes nothing: no extracted
+# member, no rewritten library.
 "$tqlib" /q /c part1.lib a.o
 "$tqlib" /q /c part2.lib a2.o
 { cat part1.lib; tail -c +9 part2.lib; } > joined.lib
@@ -202,12 +203,13 @@ cd x4
 run "$tqlib" /x ../joined.lib a2.o
 check_rc 1 "extract from a library with duplicates"
 cd ..
-cmp -s x4/a2 a2.o || fail "extract from a library with duplicates: a2 written"
-# Deleting the second definition mends the library.
-run "$tqlib" /d joined.lib a2.o
-check_rc 1 "delete from a library with duplicates (the read reported them)"
-run "$tqlib" /t joined.lib
-check_rc 0 "the mended library lists cleanly"
+check_no_file x4/a2 "extract from a library with duplicates"
+cp joined.lib joined.orig
+for cmd in "/d joined.lib a2.o" "/d joined.lib" "/r joined.lib a.o"; do
+  run "$tqlib" $cmd
+  check_rc 1 "$cmd on a library with duplicates (the read reported them)"
+  cmp -s joined.lib joined.orig || fail "$cmd on a library with duplicates: library unchanged"
+done
 
 # --- member names ---
 # Two objects of one base name would make two members of one name.
