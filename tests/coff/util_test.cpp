@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <dirent.h>
 #include <fstream>
@@ -17,6 +18,7 @@
 #include "textutil.h"
 #include "timestamp.h"
 #include "toolmsg.h"
+#include "tqassert.h"
 
 namespace {
 
@@ -466,6 +468,56 @@ TEST(OutputFiles, CompleteOrAbsent)
     EXPECT_TRUE(device.commit());
     EXPECT_EQ(stat("/dev/null", &st), 0);
     EXPECT_TRUE(S_ISCHR(st.st_mode)) << "a device is written in place, never replaced";
+}
+
+TEST(OutputFiles, AProgramThatEndsWithOutputsAsideLeavesNone)
+{
+    // A fatal report, an assertion, any exit: the outputs still aside (open,
+    // or finished and waiting for their commit) go with the program; one
+    // already in place stays.
+    std::string folder = testing::TempDir() + "output_exit.XXXXXX";
+    ASSERT_NE(mkdtemp(&folder[0]), nullptr);
+    const std::string done = folder + "/done.bin";
+    const std::string open = folder + "/open.bin";
+    const std::string finished = folder + "/finished.bin";
+    struct Case {
+        const char *what;
+        void (*end)();
+        int status;
+    };
+    const Case cases[] = {
+        {"a fatal report", [] { report(MSG_ERROR, "main()", "fatal", true); }, 255},
+        {"an assertion", [] { TQ_ASSERT(1 + 1 == 3); }, 1},
+        {"an exit", [] { std::exit(1); }, 1},
+    };
+    for (const Case &c : cases) {
+        for (const std::string *path : {&done, &open, &finished})
+            std::remove(path->c_str());
+        auto program = [&]() {
+            setQuiet(1);
+            OutputFile first(done);
+            OutputFile second(open);
+            OutputFile third(finished);
+            first.open();
+            first.stream() << "complete";
+            first.commit();
+            second.open();
+            second.stream() << "half";
+            third.open();
+            third.stream() << "complete, not in place";
+            third.finish();
+            c.end();
+        };
+        EXPECT_EXIT(program(), testing::ExitedWithCode(c.status), "") << c.what;
+        EXPECT_EQ(contents(done), "complete") << c.what;
+        for (const std::string *path : {&done, &open, &finished})
+            EXPECT_EQ(temporariesBeside(*path), 0) << c.what << ": " << *path;
+        struct stat st;
+        EXPECT_NE(stat(open.c_str(), &st), 0) << c.what;
+        EXPECT_NE(stat(finished.c_str(), &st), 0) << c.what;
+    }
+    std::remove(done.c_str());
+    rmdir(folder.c_str());
 }
 
 } // namespace
