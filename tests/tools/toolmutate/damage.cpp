@@ -1,0 +1,400 @@
+// The damage kinds: a table of named changes, each applied to one file.
+#include "damage.h"
+
+#include <cctype>
+#include <cstdio>
+#include <functional>
+
+#include "archive.h"
+#include "coffmap.h"
+
+namespace toolmutate {
+
+const char *const kObjects[] = {"main.o", "sfr.o", "helper.o"};
+const char *const kLibrary = "libhelp.lib";
+const char *const kCommandFile = "app.lkr";
+
+std::uint64_t Rng::next()
+{
+    std::uint64_t z = (cState += 0x9E3779B97F4A7C15ull);
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+    return z ^ (z >> 31);
+}
+
+namespace {
+
+std::string hex(std::uint64_t value)
+{
+    char text[24];
+    std::snprintf(text, sizeof text, "0x%llx", static_cast<unsigned long long>(value));
+    return text;
+}
+
+template <class T, std::size_t N>
+const T &pickFrom(Rng &rng, const T (&items)[N])
+{
+    return items[rng.below(N)];
+}
+
+template <class T>
+const T &pickFrom(Rng &rng, const std::vector<T> &items)
+{
+    return items[rng.below(items.size())];
+}
+
+// A binary file to damage: an object on its own, or a member image inside
+// the library. Sets image to the image's start in the file.
+std::string pickImage(Rng &rng, const Files &files, bool member, std::size_t &image, std::string &label)
+{
+    if (!member) {
+        const std::string name = pickFrom(rng, kObjects);
+        image = 0;
+        label = name;
+        return name;
+    }
+    const std::vector<Member> members = mapLibrary(files.at(kLibrary));
+    if (members.empty())
+        return std::string();
+    const Member &m = pickFrom(rng, members);
+    image = m.image;
+    label = std::string(kLibrary) + " member at " + std::to_string(m.header);
+    return kLibrary;
+}
+
+// An edge value for a field of the width, near or far from its value.
+std::uint32_t edgeValue(Rng &rng, std::uint32_t value, int width)
+{
+    const std::uint64_t max = width == 4 ? 0xFFFFFFFFull : (1ull << (8 * width)) - 1;
+    const std::uint64_t choices[] = {0,
+                                     1,
+                                     2,
+                                     std::uint64_t(value) + 1,
+                                     std::uint64_t(value) - 1,
+                                     value ^ (1ull << rng.below(8 * static_cast<std::size_t>(width))),
+                                     max,
+                                     max >> 1,
+                                     (max >> 1) + 1,
+                                     std::uint64_t(value) + 0x100,
+                                     std::uint64_t(value) * 2,
+                                     0x13FA};
+    return static_cast<std::uint32_t>(pickFrom(rng, choices) & max);
+}
+
+bool setField(Mutant &m, const std::string &file, const Field &field, std::uint32_t value, const std::string &label)
+{
+    std::string &bytes = m.files[file];
+    const std::uint32_t old = getField(bytes, field);
+    if (old == value)
+        return false;
+    putField(bytes, field, value);
+    m.target = file;
+    m.what = label + ": " + field.name + " " + hex(old) + " -> " + hex(value);
+    return true;
+}
+
+bool fieldOf(Mutant &m, Rng &rng, bool member)
+{
+    std::size_t image = 0;
+    std::string label;
+    const std::string file = pickImage(rng, m.files, member, image, label);
+    if (file.empty())
+        return false;
+    const ImageMap map = mapImage(m.files[file], image);
+    if (map.fields.empty())
+        return false;
+    const Field &field = pickFrom(rng, map.fields);
+    return setField(m, file, field, edgeValue(rng, getField(m.files[file], field), field.width), label);
+}
+
+bool auxCount(Mutant &m, Rng &rng)
+{
+    std::size_t image = 0;
+    std::string label;
+    const std::string file = pickImage(rng, m.files, rng.below(2) == 1, image, label);
+    if (file.empty())
+        return false;
+    const ImageMap map = mapImage(m.files[file], image);
+    if (map.numauxFields.empty())
+        return false;
+    const std::size_t i = rng.below(map.numauxFields.size());
+    const std::uint32_t pastEnd = static_cast<std::uint32_t>((map.symbolCount - i) & 0xFF);
+    const std::uint32_t choices[] = {0, 1, 2, 3, pastEnd, pastEnd + 1, 16, 255};
+    return setField(m, file, map.numauxFields[i], pickFrom(rng, choices) & 0xFF, label);
+}
+
+bool lineAddress(Mutant &m, Rng &rng)
+{
+    std::size_t image = 0;
+    std::string label;
+    const std::string file = pickImage(rng, m.files, rng.below(2) == 1, image, label);
+    if (file.empty())
+        return false;
+    const ImageMap map = mapImage(m.files[file], image);
+    if (map.lineAddresses.empty())
+        return false;
+    const std::size_t k = rng.below(map.lineAddresses.size());
+    const std::uint32_t value = getField(m.files[file], map.lineAddresses[k]);
+    const std::uint32_t size = map.lineSectionSizes[k];
+    const std::uint32_t choices[] = {value + size, value + size - 1, value + size - 2, value + size / 2,
+                                     value - 1,    0x13FA,           0xFFFFFFFF,       value + 1};
+    return setField(m, file, map.lineAddresses[k], pickFrom(rng, choices), label);
+}
+
+bool oneByte(Mutant &m, Rng &rng)
+{
+    const char *const binaries[] = {"main.o", "sfr.o", "helper.o", kLibrary};
+    const std::string file = pickFrom(rng, binaries);
+    std::string &bytes = m.files[file];
+    if (bytes.empty())
+        return false;
+    const std::size_t at = rng.below(bytes.size());
+    const char value = static_cast<char>(rng.below(256));
+    if (bytes[at] == value)
+        return false;
+    m.what = file + ": byte " + std::to_string(at) + " " + hex(static_cast<unsigned char>(bytes[at])) + " -> " +
+             hex(static_cast<unsigned char>(value));
+    bytes[at] = value;
+    m.target = file;
+    return true;
+}
+
+bool stringTable(Mutant &m, Rng &rng)
+{
+    std::size_t image = 0;
+    std::string label;
+    const std::string file = pickImage(rng, m.files, rng.below(2) == 1, image, label);
+    if (file.empty())
+        return false;
+    const ImageMap map = mapImage(m.files[file], image);
+    if (map.stringsEnd <= map.strings)
+        return false;
+    std::string &bytes = m.files[file];
+    const std::size_t at = map.strings + rng.below(map.stringsEnd - map.strings);
+    const char value = bytes[at] == '\0' ? 'x' : '\0';
+    m.what = label + ": string table byte " + std::to_string(at - map.strings) + " " +
+             hex(static_cast<unsigned char>(bytes[at])) + " -> " + hex(static_cast<unsigned char>(value));
+    bytes[at] = value;
+    m.target = file;
+    return true;
+}
+
+bool truncation(Mutant &m, Rng &rng)
+{
+    const char *const binaries[] = {"main.o", "sfr.o", "helper.o", kLibrary};
+    const std::string file = pickFrom(rng, binaries);
+    std::string &bytes = m.files[file];
+    if (bytes.empty())
+        return false;
+    const std::size_t length = rng.below(bytes.size());
+    m.what = file + ": cut to " + std::to_string(length) + " of " + std::to_string(bytes.size()) + " bytes";
+    bytes.resize(length);
+    m.target = file;
+    return true;
+}
+
+bool strayBytes(Mutant &m, Rng &rng)
+{
+    const char *const binaries[] = {"main.o", "sfr.o", kLibrary};
+    const std::string file = pickFrom(rng, binaries);
+    const std::size_t count = 1 + rng.below(rng.below(2) == 0 ? 8 : 400);
+    std::string &bytes = m.files[file];
+    for (std::size_t k = 0; k < count; ++k)
+        bytes.push_back(rng.below(3) == 0 ? '\0' : static_cast<char>(rng.below(256)));
+    m.what = file + ": " + std::to_string(count) + " bytes appended";
+    m.target = file;
+    return true;
+}
+
+bool memberHeader(Mutant &m, Rng &rng)
+{
+    std::string &bytes = m.files[kLibrary];
+    const std::vector<Member> members = mapLibrary(bytes);
+    if (members.empty())
+        return false;
+    const Member &member = pickFrom(rng, members);
+    // The name and its '/', the date, the size, the terminator.
+    const std::size_t places[] = {AR_NAME_OFFSET, AR_NAME_OFFSET + 1, AR_NAME_OFFSET + 6, AR_DATE_OFFSET + 1,
+                                  AR_SIZE_OFFSET, AR_SIZE_OFFSET + 2, AR_SIZE_OFFSET + 4, AR_END_OFFSET};
+    const std::size_t at = member.header + pickFrom(rng, places);
+    const char values[] = {'0', '9', '/', ' ', '\0', 'x', '.', '\n'};
+    const char value = pickFrom(rng, values);
+    if (bytes[at] == value)
+        return false;
+    m.what = std::string(kLibrary) + ": header byte " + std::to_string(at - member.header) + " of the member at " +
+             std::to_string(member.header) + " -> " + hex(static_cast<unsigned char>(value));
+    bytes[at] = value;
+    m.target = kLibrary;
+    return true;
+}
+
+bool memberOrder(Mutant &m, Rng &rng)
+{
+    std::string &bytes = m.files[kLibrary];
+    const std::vector<Member> members = mapLibrary(bytes);
+    if (members.empty())
+        return false;
+    const Member &member = pickFrom(rng, members);
+    const std::string whole = bytes.substr(member.header, AR_HEADER_SIZE + member.size);
+    switch (rng.below(3)) {
+    case 0:
+        bytes.insert(member.header, whole);
+        m.what = std::string(kLibrary) + ": the member at " + std::to_string(member.header) + " stored twice";
+        break;
+    case 1:
+        bytes.append(whole);
+        m.what = std::string(kLibrary) + ": the member at " + std::to_string(member.header) + " copied to the end";
+        break;
+    default:
+        bytes.erase(member.header, whole.size());
+        m.what = std::string(kLibrary) + ": the member at " + std::to_string(member.header) + " dropped";
+        break;
+    }
+    m.target = kLibrary;
+    return true;
+}
+
+// The numbers of the command file: where each starts and how long it is.
+std::vector<std::pair<std::size_t, std::size_t>> numbersOf(const std::string &text)
+{
+    std::vector<std::pair<std::size_t, std::size_t>> numbers;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (!std::isdigit(static_cast<unsigned char>(text[i])) ||
+            (i > 0 && std::isalnum(static_cast<unsigned char>(text[i - 1]))))
+            continue;
+        std::size_t j = i;
+        while (j < text.size() && std::isalnum(static_cast<unsigned char>(text[j])))
+            ++j;
+        numbers.emplace_back(i, j - i);
+        i = j;
+    }
+    return numbers;
+}
+
+bool commandNumber(Mutant &m, Rng &rng)
+{
+    std::string &text = m.files[kCommandFile];
+    const auto numbers = numbersOf(text);
+    if (numbers.empty())
+        return false;
+    const auto &number = pickFrom(rng, numbers);
+    const char *const values[] = {"0",          "1",     "0xFFFF",   "0x10000", "0xFFFFFFFF", "0x100000000",
+                                  "4294967296", "0x7FF", "0x80000000", "-1",    "0x",         "99999999999"};
+    const std::string value = pickFrom(rng, values);
+    m.what = std::string(kCommandFile) + ": " + text.substr(number.first, number.second) + " -> " + value;
+    text.replace(number.first, number.second, value);
+    m.target = kCommandFile;
+    return true;
+}
+
+bool commandLine(Mutant &m, Rng &rng)
+{
+    std::string &text = m.files[kCommandFile];
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        const std::size_t end = text.find('\n', start);
+        lines.push_back(text.substr(start, end == std::string::npos ? std::string::npos : end + 1 - start));
+        start = end == std::string::npos ? text.size() : end + 1;
+    }
+    if (lines.size() < 2)
+        return false;
+    const std::size_t k = rng.below(lines.size());
+    const std::size_t other = rng.below(lines.size());
+    switch (rng.below(3)) {
+    case 0:
+        m.what = std::string(kCommandFile) + ": line " + std::to_string(k + 1) + " deleted";
+        lines.erase(lines.begin() + static_cast<long>(k));
+        break;
+    case 1:
+        m.what = std::string(kCommandFile) + ": line " + std::to_string(k + 1) + " doubled";
+        lines.insert(lines.begin() + static_cast<long>(k), lines[k]);
+        break;
+    default:
+        if (k == other)
+            return false;
+        m.what = std::string(kCommandFile) + ": lines " + std::to_string(k + 1) + " and " +
+                 std::to_string(other + 1) + " swapped";
+        std::swap(lines[k], lines[other]);
+        break;
+    }
+    text.clear();
+    for (const std::string &line : lines)
+        text += line;
+    m.target = kCommandFile;
+    return true;
+}
+
+bool commandCharacter(Mutant &m, Rng &rng)
+{
+    std::string &text = m.files[kCommandFile];
+    if (text.empty())
+        return false;
+    const std::size_t at = rng.below(text.size());
+    const char values[] = {' ', '"', '=', '/', 'x', '0', '\t', '\n', 'Z', '\0', '#', '-'};
+    const char value = pickFrom(rng, values);
+    if (text[at] == value)
+        return false;
+    m.what = std::string(kCommandFile) + ": character " + std::to_string(at) + " '" + text.substr(at, 1) +
+             "' -> " + hex(static_cast<unsigned char>(value));
+    text[at] = value;
+    m.target = kCommandFile;
+    return true;
+}
+
+struct Kind {
+    const char *name;
+    std::function<bool(Mutant &, Rng &)> apply;
+};
+
+const std::vector<Kind> &kinds()
+{
+    static const std::vector<Kind> table = {
+        {"object field", [](Mutant &m, Rng &r) { return fieldOf(m, r, false); }},
+        {"member field", [](Mutant &m, Rng &r) { return fieldOf(m, r, true); }},
+        {"aux count", auxCount},
+        {"line address", lineAddress},
+        {"string table", stringTable},
+        {"byte", oneByte},
+        {"truncation", truncation},
+        {"stray bytes", strayBytes},
+        {"member header", memberHeader},
+        {"member order", memberOrder},
+        {"command file number", commandNumber},
+        {"command file line", commandLine},
+        {"command file character", commandCharacter},
+    };
+    return table;
+}
+
+} // namespace
+
+std::vector<std::string> damageKinds()
+{
+    std::vector<std::string> names;
+    for (const Kind &kind : kinds())
+        names.emplace_back(kind.name);
+    return names;
+}
+
+Mutant makeMutant(const Files &project, std::uint64_t seed, std::uint64_t index, int kind)
+{
+    Rng rng(seed * 0x100000001B3ull + index);
+    // The kinds take turns, so that every run of a dozen mutants or more has
+    // each of them.
+    const std::size_t chosen = kind >= 0 ? static_cast<std::size_t>(kind) : index % kinds().size();
+    // A choice that changes nothing (a value equal to the old one) is drawn
+    // again; the generator goes on, so the mutant still follows from the
+    // seed and the index alone.
+    Mutant m;
+    for (int attempt = 0; attempt < 1000; ++attempt) {
+        m.files = project;
+        m.kind = kinds()[chosen].name;
+        if (kinds()[chosen].apply(m, rng))
+            return m;
+    }
+    m.what = "nothing to change";
+    return m;
+}
+
+} // namespace toolmutate

@@ -1,0 +1,264 @@
+// The command sequences of a mutant and the verdicts on their answers.
+#include "trial.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
+
+#include "runtimefixture.h"
+
+namespace toolmutate {
+
+Tally &Tally::operator+=(const Tally &other)
+{
+    runs += other.runs;
+    succeeded += other.succeeded;
+    refused += other.refused;
+    fatal += other.fatal;
+    faults += other.faults;
+    return *this;
+}
+
+namespace {
+
+namespace fs = std::filesystem;
+
+using Snapshot = std::map<std::string, std::string>;
+
+std::string readAll(const fs::path &path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+Snapshot snapshot(const std::string &dir)
+{
+    Snapshot files;
+    for (const fs::directory_entry &entry : fs::directory_iterator(dir))
+        files[entry.path().filename().string()] = entry.is_regular_file() ? readAll(entry.path()) : "<not a file>";
+    return files;
+}
+
+// A folder holding the mutant's files, removed with the object.
+class Folder {
+public:
+    explicit Folder(const Files &files)
+    {
+        const char *tmp = std::getenv("TMPDIR");
+        std::string pattern = std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/toolmutate.XXXXXX";
+        const char *made = mkdtemp(&pattern[0]);
+        cPath = made != nullptr ? made : "";
+        for (const auto &file : files)
+            std::ofstream(cPath + "/" + file.first, std::ios::binary) << file.second;
+    }
+    ~Folder()
+    {
+        std::error_code ignored;
+        if (!cPath.empty())
+            fs::remove_all(cPath, ignored);
+    }
+    const std::string &path() const { return cPath; }
+
+private:
+    std::string cPath;
+};
+
+// What a command may write when it succeeds: these names, or (for an
+// extraction) any new file.
+struct Step {
+    std::vector<std::string> args;
+    std::set<std::string> writes;
+    bool anyNewFile = false;
+    bool errorMap = false;  // a failed link may leave the error map app.map
+};
+
+std::string commandText(const std::vector<std::string> &args)
+{
+    std::string text = fs::path(args[0]).filename().string();
+    for (std::size_t k = 1; k < args.size(); ++k)
+        text += " " + args[k];
+    return text;
+}
+
+bool hasReport(const std::string &text)
+{
+    for (const char *mark : {"AddressSanitizer", "LeakSanitizer", "UndefinedBehaviorSanitizer", "runtime error:",
+                             "Assertion failed", "internal error"}) {
+        if (text.find(mark) != std::string::npos)
+            return true;
+    }
+    return false;
+}
+
+class Runner {
+public:
+    Runner(const Programs &programs, Trial &trial) : cPrograms(programs), cTrial(trial) {}
+
+    // Runs one step in the folder; true when it succeeded and its answer is
+    // sound.
+    bool run(const std::string &dir, const Step &step)
+    {
+        runtime::Result ignored;
+        return run(dir, step, ignored);
+    }
+
+    bool run(const std::string &dir, const Step &step, runtime::Result &r)
+    {
+        const Snapshot before = snapshot(dir);
+        r = runtime::runCommandIn(dir, step.args, cPrograms.hangLimit);
+        const Snapshot after = snapshot(dir);
+        Tally &t = cTrial.tally;
+        ++t.runs;
+        std::vector<std::string> faults;
+        if (r.timedOut)
+            faults.push_back("stopped by the hang guard");
+        else if (r.status != 0 && r.status != 1 && r.status != 255)
+            faults.push_back("exit status " + std::to_string(r.status));
+        if (hasReport(r.out) || hasReport(r.err))
+            faults.push_back("a sanitizer report, an assertion or an internal error");
+        if (r.status == 0)
+            ++t.succeeded;
+        else if (r.status == 1)
+            ++t.refused;
+        else if (r.status == 255)
+            ++t.fatal;
+
+        std::set<std::string> names;
+        for (const auto &file : before)
+            names.insert(file.first);
+        for (const auto &file : after)
+            names.insert(file.first);
+        for (const std::string &name : names) {
+            const auto was = before.find(name), is = after.find(name);
+            if (was != before.end() && is != after.end() && was->second == is->second)
+                continue;
+            const std::string change = is == after.end()   ? "removed"
+                                       : was == before.end() ? "written"
+                                                             : "changed";
+            if (r.status != 0) {
+                const bool errorMap = step.errorMap && name == "app.map" && is != after.end() &&
+                                      is->second.find("Linker Error Map File") != std::string::npos;
+                if (!errorMap)
+                    faults.push_back("failed, yet " + name + " was " + change);
+            } else if (step.writes.count(name) == 0 && !(step.anyNewFile && change == "written")) {
+                faults.push_back(name + " was " + change);
+            }
+        }
+        if (r.status == 0) {
+            for (const std::string &name : step.writes) {
+                if (after.count(name) == 0)
+                    faults.push_back("succeeded without writing " + name);
+            }
+        }
+        if (cPrograms.verbose) {
+            std::string messages;
+            std::istringstream lines(r.out + r.err);
+            for (std::string line; std::getline(lines, line);) {
+                if (line.rfind("Error - ", 0) == 0 || line.rfind("Warning - ", 0) == 0)
+                    messages += "\n    " + line;
+            }
+            cTrial.log += "  " + commandText(step.args) + ": " + std::to_string(r.status) + messages + "\n";
+        }
+        for (const std::string &fault : faults)
+            report(step, r, fault);
+        return r.status == 0 && faults.empty();
+    }
+
+    // A step that must succeed: it reads what an earlier step wrote.
+    void mustSucceed(const std::string &dir, const Step &step, const std::string &why)
+    {
+        const long before = cTrial.tally.faults;
+        runtime::Result r;
+        if (!run(dir, step, r) && cTrial.tally.faults == before)
+            report(step, r, why);
+    }
+
+private:
+    void report(const Step &step, const runtime::Result &r, const std::string &fault)
+    {
+        ++cTrial.tally.faults;
+        cTrial.faults.push_back(commandText(step.args) + ": " + fault + " (exit status " + std::to_string(r.status) +
+                                ")\n" + r.out + r.err);
+    }
+
+    const Programs &cPrograms;
+    Trial &cTrial;
+};
+
+} // namespace
+
+Trial tryMutant(const Mutant &mutant, const Programs &p)
+{
+    Trial trial;
+    Runner runner(p, trial);
+    const Step link{{p.tqlink, "/o", "app.cof", "/m", "app.map", "app.lkr", "main.o", "sfr.o", "libhelp.lib"},
+                    {"app.cof", "app.map"},
+                    false,
+                    true};
+    const Step toCod{{p.tq2cod, "app.cof"}, {"app.cod", "app.lst"}};
+    const Step toHex{{p.tq2hex, "app.cof"}, {"app.hex"}};
+    auto list = [&](const std::string &library) { return Step{{p.tqlib, "/t", library}, {}}; };
+    auto linkAndConvert = [&](const std::string &dir) {
+        if (!runner.run(dir, link))
+            return;
+        runner.mustSucceed(dir, toCod, "tq2cod refuses what the linker wrote");
+        runner.mustSucceed(dir, toHex, "tq2hex refuses what the linker wrote");
+    };
+    auto writeLibrary = [&](const std::string &dir, const Step &step, const std::string &library) {
+        if (!runner.run(dir, step))
+            return false;
+        runner.mustSucceed(dir, list(library), "tqlib cannot list the library it wrote");
+        return true;
+    };
+
+    const std::string &target = mutant.target;
+    if (target == kLibrary) {
+        {
+            Folder f(mutant.files);
+            linkAndConvert(f.path());
+        }
+        {
+            Folder f(mutant.files);
+            runner.run(f.path(), list(kLibrary));
+        }
+        {
+            Folder f(mutant.files);
+            writeLibrary(f.path(), Step{{p.tqlib, "/d", kLibrary, "unused.o"}, {kLibrary}}, kLibrary);
+        }
+        {
+            Folder f(mutant.files);
+            writeLibrary(f.path(), Step{{p.tqlib, "/r", kLibrary, "helper.o"}, {kLibrary}}, kLibrary);
+        }
+        {
+            Folder f(mutant.files);
+            runner.run(f.path(), Step{{p.tqlib, "/x", kLibrary}, {}, true});
+        }
+        return trial;
+    }
+    if (target == kCommandFile) {
+        Folder f(mutant.files);
+        linkAndConvert(f.path());
+        return trial;
+    }
+    // An object: linked (helper.o through the library it replaces a member
+    // of), and made a library of its own.
+    {
+        Folder f(mutant.files);
+        if (target != "helper.o")
+            linkAndConvert(f.path());
+        else if (writeLibrary(f.path(), Step{{p.tqlib, "/r", kLibrary, target}, {kLibrary}}, kLibrary))
+            linkAndConvert(f.path());
+    }
+    {
+        Folder f(mutant.files);
+        writeLibrary(f.path(), Step{{p.tqlib, "/c", "new.lib", target}, {"new.lib"}}, "new.lib");
+    }
+    return trial;
+}
+
+} // namespace toolmutate
