@@ -1,0 +1,111 @@
+#!/usr/bin/env bash
+# The librarian, the linker and the converters on damaged files of the
+# example project (examples/dalvo): a library holding a member twice, a line
+# number outside its section, an aux count past the symbol table (with a map
+# file), each refused with a message naming the file and leaving every file
+# as it was; then the mutation test (toolmutate) on a seeded sample of every
+# damage kind of its table (objects, library members, the library's headers
+# and order, the command file): a failed command changes no file and leaves
+# none, a successful link writes what tq2cod and tq2hex read, a library that
+# tqlib writes lists again.
+. "$(dirname "$0")/lib.sh"
+TQCC="$TQ_BIN/tqcc"
+TQLIB="$TQ_BIN/tqlib"
+TQLINK="$TQ_BIN/_tqlink"
+export PATH=/usr/bin:/bin
+
+cp "$TQ_SOURCE"/examples/dalvo/* .
+for c in main helper unused; do "$TQCC" -q $c.c || fail "compile $c.c"; done
+"$TQ_TESTBIN/coffgen" sfr.desc sfr.o || fail "coffgen sfr.o"
+"$TQLIB" /q /c libhelp.lib helper.o unused.o || fail "tqlib /c libhelp.lib"
+
+# u16|u32 FILE OFFSET: the little-endian value there.
+u16() { od -An -tu2 -j "$2" -N2 "$1" | tr -d ' '; }
+u32() { od -An -tu4 -j "$2" -N4 "$1" | tr -d ' '; }
+# put FILE OFFSET VALUE BYTES: writes the value's low BYTES bytes there.
+put() {
+  local bytes="" k
+  for ((k = 0; k < $4; k++)); do bytes+=$(printf '\\%03o' $((($3 >> (8 * k)) & 255))); done
+  printf "$bytes" | dd of="$1" bs=1 seek="$2" conv=notrunc status=none
+}
+# The folder holds exactly the files named (sorted), nothing else.
+check_files() {
+  local have
+  have=$(ls | tr '\n' ' ' | sed 's/ $//')
+  [ "$have" == "$1" ] || fail "$2: the folder holds '$have', expected '$1'"
+}
+# A fresh folder with the project's objects, the library and the command file.
+fresh() { rm -rf "$1" && mkdir "$1" && cp app.lkr main.o sfr.o libhelp.lib "$1"/; }
+link_args=(/o out.cof /m out.map app.lkr main.o sfr.o libhelp.lib)
+
+# --- a library holding a member twice: a failed command writes nothing -------
+helper_size=$(stat -c %s helper.o)
+{ head -c 8 libhelp.lib; tail -c +9 libhelp.lib | head -c $((280 + helper_size)); tail -c +9 libhelp.lib; } > twice.lib
+cp twice.lib twice.orig
+duplicates="Error - Symbol 'tag' has multiple external definitions.
+Error - Symbol 'helper' has multiple external definitions.
+Error - Symbol 'store' has multiple external definitions.
+Error - Symbol 'level' has multiple external definitions."
+mkdir x
+for cmd in "/d twice.lib helper.o" "/d twice.lib unused.o" "/r twice.lib unused.o" "/x ../twice.lib helper.o" \
+  "/x ../twice.lib"; do
+  cd x
+  run "$TQLIB" ${cmd/ twice/ ../twice}
+  cd ..
+  check_rc 1 "tqlib $cmd"
+  check_contains "$out" "$duplicates" "tqlib $cmd: the duplicates"
+  cd x
+  check_files "" "tqlib $cmd: no file written"
+  cd ..
+  cmp -s twice.lib twice.orig || fail "tqlib $cmd: the library is left as it was"
+done
+
+# --- a line number outside its section ----------------------------------------
+# The code section of main.o is the one with line numbers; its fourth entry
+# gets the address 0x13FA, far outside.
+fresh line && cd line
+for ((n = 0; n < $(u16 main.o 2); n++)); do
+  h=$((36 + 40 * n))
+  [ "$(u16 main.o $((h + 34)))" -gt 3 ] && put main.o $(($(u32 main.o $((h + 28))) + 3 * 16 + 6)) 0x13FA 4
+done
+run "$TQLINK" "${link_args[@]}"
+check_rc 1 "a line number outside its section"
+check_contains "$out" "Error - Coff file './main.o' has a line number entry for address 0x000013fa outside section '.code_main.o'." \
+  "a line number outside its section: the message names the file"
+check_files "app.lkr libhelp.lib main.o sfr.o" "a line number outside its section"
+run "$TQ_BIN/tqlink" "${link_args[@]}"
+check_rc 1 "tqlink: the link refuses the object, no converter runs"
+check_files "app.lkr libhelp.lib main.o sfr.o" "tqlink with a line number outside its section"
+cd ..
+
+# --- an aux count past the end of the symbol table ------------------------------
+# The last symbol of main.o announces 5 aux entries; a symbol of sfr.o
+# thirteen from the end announces 16 (a link with a map file once ended
+# fatally there, leaving the temporaries of both outputs).
+fresh aux && cd aux
+nsyms=$(u32 main.o 12)
+put main.o $(($(u32 main.o 8) + 18 * (nsyms - 1) + 17)) 5 1
+run "$TQLINK" "${link_args[@]}"
+check_rc 1 "an aux count past the table"
+check_contains "$out" "Error - Coff file './main.o' symbol[$((nsyms - 1))] has an invalid n_numaux." \
+  "an aux count past the table: the message names the file"
+check_files "app.lkr libhelp.lib main.o sfr.o" "an aux count past the table"
+cp ../main.o main.o
+nsyms=$(u32 sfr.o 12)
+put sfr.o $(($(u32 sfr.o 8) + 18 * (nsyms - 13) + 17)) 16 1
+run "$TQLINK" "${link_args[@]}"
+check_rc 1 "an aux count past the table, with a map file"
+check_contains "$out" "Error - Coff file './sfr.o' symbol[$((nsyms - 13))] has an invalid n_numaux." \
+  "an aux count past the table, with a map file: the message"
+check_files "app.lkr libhelp.lib main.o sfr.o" "an aux count past the table, with a map file: no temporary"
+cd ..
+
+# --- the mutation test -----------------------------------------------------------
+mkdir project && cp main.o sfr.o helper.o unused.o libhelp.lib app.lkr main.c helper.c unused.c project/
+run "$TQ_TESTBIN/toolmutate" --bin "$TQ_BIN" --project project --seed 91 --count 91 --hang-limit "$TQ_HANG_LIMIT"
+check_rc 0 "the mutants of the example project"
+check_contains "$out" "toolmutate: 91 mutants of the example project (seed 91)" "the mutants' summary"
+check_contains "$out" "0 faulty mutants, 0 faults" "no faulty mutant"
+[ "$(grep -c ' mutants .* runs ' <<<"$out")" -eq 13 ] || fail "every damage kind has its mutants: $out"
+
+finish
