@@ -94,6 +94,14 @@ int Linker::checkProcessor(std::string &error)
         for (Memory &m : *list)
             m.setWidthBits(cRamWidthBits);
     }
+    // The inputs' line numbers were checked in the width their headers give;
+    // the link's processor decides, as it does for tq2cod.
+    for (const auto &input : cCoff) {
+        if (!input->checkLineNumbers(bytesPerLoc(rom))) {
+            error.clear();
+            return 0;
+        }
+    }
     return 1;
 }
 

@@ -170,6 +170,31 @@ TEST(LinkInputs, ProcessorCheck)
     }
 }
 
+TEST(LinkInputs, LineNumbersLieInTheirSectionInTheLinksLocations)
+{
+    // An object whose header gives no program-memory width reads its lines
+    // in bytes; the link's processor counts 2 bytes per location: a line on
+    // the third location of a 4-byte section is outside, as tq2cod would
+    // find it.
+    for (std::uint32_t address : {1u, 2u}) {
+        ScratchDir dir;
+        Linker linker;
+        std::string error;
+        ObjectBuilder input("a.o", kBexaDevice);
+        input.coff().cOptHdr.rom_width_bits = 0;
+        input.section(".code", SCN_CODE, 4).file("a.c").line(".code", 0, 7, address);
+        input.write();
+        ASSERT_TRUE(linker.addObjectFile("a.o", error));
+        CaptureErr err;
+        ASSERT_TRUE(linker.loadObjectFiles(error)) << err.text();
+        EXPECT_EQ(linker.checkProcessor(error), address == 1 ? 1 : 0) << address;
+        EXPECT_EQ(error, "");
+        EXPECT_EQ(err.text(), address == 1 ? ""
+                                           : "Error - Coff file './a.o' has a line number entry for address "
+                                             "0x00000002 outside section '.code'.\n");
+    }
+}
+
 struct TableCase {
     const char *what;
     std::vector<ObjectBuilder> inputs;
