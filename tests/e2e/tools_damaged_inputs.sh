@@ -82,23 +82,18 @@ cd ..
 # The last symbol of main.o announces 5 aux entries; a symbol of sfr.o
 # thirteen from the end announces 16 (a link with a map file once ended
 # fatally there, leaving the temporaries of both outputs).
-fresh aux && cd aux
-nsyms=$(u32 main.o 12)
-put main.o $(($(u32 main.o 8) + 18 * (nsyms - 1) + 17)) 5 1
-run "$TQLINK" "${link_args[@]}"
-check_rc 1 "an aux count past the table"
-check_contains "$out" "Error - Coff file './main.o' symbol[$((nsyms - 1))] has an invalid n_numaux." \
-  "an aux count past the table: the message names the file"
-check_files "app.lkr libhelp.lib main.o sfr.o" "an aux count past the table"
-cp ../main.o main.o
-nsyms=$(u32 sfr.o 12)
-put sfr.o $(($(u32 sfr.o 8) + 18 * (nsyms - 13) + 17)) 16 1
-run "$TQLINK" "${link_args[@]}"
-check_rc 1 "an aux count past the table, with a map file"
-check_contains "$out" "Error - Coff file './sfr.o' symbol[$((nsyms - 13))] has an invalid n_numaux." \
-  "an aux count past the table, with a map file: the message"
-check_files "app.lkr libhelp.lib main.o sfr.o" "an aux count past the table, with a map file: no temporary"
-cd ..
+for damage in "main.o 1 5" "sfr.o 13 16"; do
+  set -- $damage
+  fresh aux && cd aux
+  index=$(($(u32 "$1" 12) - $2))
+  put "$1" $(($(u32 "$1" 8) + 18 * index + 17)) "$3" 1
+  run "$TQLINK" "${link_args[@]}"
+  check_rc 1 "$1: an aux count past the table"
+  check_contains "$out" "Error - Coff file './$1' symbol[$index] has an invalid n_numaux." \
+    "$1: an aux count past the table: the message names the file"
+  check_files "app.lkr libhelp.lib main.o sfr.o" "$1: an aux count past the table: no output, no temporary"
+  cd ..
+done
 
 # --- the mutation test -----------------------------------------------------------
 mkdir project && cp main.o sfr.o helper.o unused.o libhelp.lib app.lkr main.c helper.c unused.c project/

@@ -22,6 +22,30 @@ void putField(std::string &bytes, const Field &field, std::uint32_t value)
 
 namespace {
 
+// The fields of a record: name, offset, width.
+struct FieldSpec {
+    const char *name;
+    std::size_t at;
+    int width;
+};
+
+// The file header and the optional header.
+const FieldSpec kHeaderFields[] = {{"f_magic", 0, 2},        {"f_nscns", 2, 2},         {"f_timdat", 4, 4},
+                                   {"f_symptr", 8, 4},       {"f_nsyms", 12, 4},        {"f_opthdr", 16, 2},
+                                   {"f_flags", 18, 2},       {"magic", 20, 2},          {"vstamp", 22, 2},
+                                   {"proc_type", 24, 4},     {"rom_width_bits", 28, 4}, {"ram_width_bits", 32, 4}};
+const FieldSpec kSectionFields[] = {{"_s_zeroes", 0, 4}, {"_s_offset", 4, 4}, {"s_paddr", 8, 4},
+                                    {"s_vaddr", 12, 4},  {"s_size", 16, 4},   {"s_scnptr", 20, 4},
+                                    {"s_relptr", 24, 4}, {"s_lnnoptr", 28, 4}, {"s_nreloc", 32, 2},
+                                    {"s_nlnno", 34, 2},  {"s_flags", 36, 4}};
+const FieldSpec kRelocFields[] = {{"r_vaddr", 0, 4}, {"r_symndx", 4, 4}, {"r_offset", 8, 2}, {"r_type", 10, 2}};
+const FieldSpec kLineFields[] = {
+    {"l_srcndx", 0, 4}, {"l_lnno", 4, 2}, {"l_paddr", 6, 4}, {"l_flags", 10, 2}, {"l_fcnndx", 12, 4}};
+// Symbol or aux entry alike: the fields of a symbol, and the words an aux
+// entry keeps its indexes and sizes in.
+const FieldSpec kEntryFields[] = {{"word0", 0, 4},   {"word4", 4, 4},  {"n_value", 8, 4},   {"n_scnum", 12, 2},
+                                  {"n_type", 14, 2}, {"n_sclass", 16, 1}, {"n_numaux", 17, 1}};
+
 class Mapper {
 public:
     Mapper(const std::string &bytes, std::size_t base, ImageMap &map) : cBytes(bytes), cBase(base), cMap(map) {}
@@ -39,6 +63,13 @@ public:
         return true;
     }
 
+    template <std::size_t N>
+    void addRecord(const std::string &prefix, std::size_t at, const FieldSpec (&fields)[N])
+    {
+        for (const FieldSpec &f : fields)
+            add(prefix + f.name, at + f.at, f.width);
+    }
+
     std::uint32_t value(std::size_t at, int width) const { return getField(cBytes, field("", at, width)); }
 
 private:
@@ -53,16 +84,7 @@ ImageMap mapImage(const std::string &bytes, std::size_t base)
 {
     ImageMap map;
     Mapper m(bytes, base, map);
-    static const struct {
-        const char *name;
-        std::size_t at;
-        int width;
-    } headers[] = {{"f_magic", 0, 2},       {"f_nscns", 2, 2},        {"f_timdat", 4, 4},
-                   {"f_symptr", 8, 4},      {"f_nsyms", 12, 4},       {"f_opthdr", 16, 2},
-                   {"f_flags", 18, 2},      {"magic", 20, 2},         {"vstamp", 22, 2},
-                   {"proc_type", 24, 4},    {"rom_width_bits", 28, 4}, {"ram_width_bits", 32, 4}};
-    for (const auto &h : headers)
-        m.add(h.name, h.at, h.width);
+    m.addRecord("", 0, kHeaderFields);
     if (!m.has(0, FILHSZ + OPTHSZ))
         return map;
     const std::size_t nscns = m.value(2, 2);
@@ -76,52 +98,24 @@ ImageMap mapImage(const std::string &bytes, std::size_t base)
             break;
         map.end = h + SCNHSZ;
         const std::string s = "section[" + std::to_string(n) + "].";
-        static const struct {
-            const char *name;
-            std::size_t at;
-            int width;
-        } fields[] = {{"_s_zeroes", 0, 4}, {"_s_offset", 4, 4},  {"s_paddr", 8, 4},   {"s_vaddr", 12, 4},
-                      {"s_size", 16, 4},   {"s_scnptr", 20, 4},  {"s_relptr", 24, 4}, {"s_lnnoptr", 28, 4},
-                      {"s_nreloc", 32, 2}, {"s_nlnno", 34, 2},   {"s_flags", 36, 4}};
-        for (const auto &f : fields)
-            m.add(s + f.name, h + f.at, f.width);
+        m.addRecord(s, h, kSectionFields);
         const std::uint32_t size = m.value(h + 16, 4);
         const std::size_t relptr = m.value(h + 24, 4), lnnoptr = m.value(h + 28, 4);
         const std::size_t nreloc = m.value(h + 32, 2), nlnno = m.value(h + 34, 2);
-        for (std::size_t k = 0; k < nreloc && m.has(relptr + RELSZ * k, RELSZ); ++k) {
-            const std::size_t r = relptr + RELSZ * k;
-            const std::string name = s + "reloc[" + std::to_string(k) + "].";
-            m.add(name + "r_vaddr", r, 4);
-            m.add(name + "r_symndx", r + 4, 4);
-            m.add(name + "r_offset", r + 8, 2);
-            m.add(name + "r_type", r + 10, 2);
-        }
+        for (std::size_t k = 0; k < nreloc && m.has(relptr + RELSZ * k, RELSZ); ++k)
+            m.addRecord(s + "reloc[" + std::to_string(k) + "].", relptr + RELSZ * k, kRelocFields);
         for (std::size_t k = 0; k < nlnno && m.has(lnnoptr + LINESZ * k, LINESZ); ++k) {
-            const std::size_t l = lnnoptr + LINESZ * k;
             const std::string name = s + "line[" + std::to_string(k) + "].";
-            m.add(name + "l_srcndx", l, 4);
-            m.add(name + "l_lnno", l + 4, 2);
-            m.add(name + "l_paddr", l + 6, 4);
-            m.add(name + "l_flags", l + 10, 2);
-            m.add(name + "l_fcnndx", l + 12, 4);
-            map.lineAddresses.push_back(m.field(name + "l_paddr", l + 6, 4));
+            m.addRecord(name, lnnoptr + LINESZ * k, kLineFields);
+            map.lineAddresses.push_back(m.field(name + "l_paddr", lnnoptr + LINESZ * k + 6, 4));
             map.lineSectionSizes.push_back(size);
         }
     }
 
     for (std::size_t i = 0; i < nsyms && m.has(symptr + SYMESZ * i, SYMESZ); ++i) {
-        const std::size_t e = symptr + SYMESZ * i;
         const std::string name = "entry[" + std::to_string(i) + "].";
-        // Symbol or aux entry alike: the fields of a symbol, and the words an
-        // aux entry keeps its indexes and sizes in.
-        m.add(name + "word0", e, 4);
-        m.add(name + "word4", e + 4, 4);
-        m.add(name + "n_value", e + 8, 4);
-        m.add(name + "n_scnum", e + 12, 2);
-        m.add(name + "n_type", e + 14, 2);
-        m.add(name + "n_sclass", e + 16, 1);
-        m.add(name + "n_numaux", e + 17, 1);
-        map.numauxFields.push_back(m.field(name + "n_numaux", e + 17, 1));
+        m.addRecord(name, symptr + SYMESZ * i, kEntryFields);
+        map.numauxFields.push_back(m.field(name + "n_numaux", symptr + SYMESZ * i + 17, 1));
         map.symbolCount = i + 1;
     }
     const std::size_t table = symptr + SYMESZ * nsyms;

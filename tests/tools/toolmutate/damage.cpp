@@ -93,52 +93,54 @@ bool setField(Mutant &m, const std::string &file, const Field &field, std::uint3
     return true;
 }
 
-bool fieldOf(Mutant &m, Rng &rng, bool member)
+// An image picked as pickImage picks it, with its fields.
+struct Picked {
+    std::string file;
+    std::string label;
+    ImageMap map;
+};
+
+bool pickMapped(Mutant &m, Rng &rng, bool member, Picked &picked)
 {
     std::size_t image = 0;
-    std::string label;
-    const std::string file = pickImage(rng, m.files, member, image, label);
-    if (file.empty())
+    picked.file = pickImage(rng, m.files, member, image, picked.label);
+    if (picked.file.empty())
         return false;
-    const ImageMap map = mapImage(m.files[file], image);
-    if (map.fields.empty())
+    picked.map = mapImage(m.files[picked.file], image);
+    return true;
+}
+
+bool fieldOf(Mutant &m, Rng &rng, bool member)
+{
+    Picked p;
+    if (!pickMapped(m, rng, member, p) || p.map.fields.empty())
         return false;
-    const Field &field = pickFrom(rng, map.fields);
-    return setField(m, file, field, edgeValue(rng, getField(m.files[file], field), field.width), label);
+    const Field &field = pickFrom(rng, p.map.fields);
+    return setField(m, p.file, field, edgeValue(rng, getField(m.files[p.file], field), field.width), p.label);
 }
 
 bool auxCount(Mutant &m, Rng &rng)
 {
-    std::size_t image = 0;
-    std::string label;
-    const std::string file = pickImage(rng, m.files, rng.below(2) == 1, image, label);
-    if (file.empty())
+    Picked p;
+    if (!pickMapped(m, rng, rng.below(2) == 1, p) || p.map.numauxFields.empty())
         return false;
-    const ImageMap map = mapImage(m.files[file], image);
-    if (map.numauxFields.empty())
-        return false;
-    const std::size_t i = rng.below(map.numauxFields.size());
-    const std::uint32_t pastEnd = static_cast<std::uint32_t>((map.symbolCount - i) & 0xFF);
+    const std::size_t i = rng.below(p.map.numauxFields.size());
+    const std::uint32_t pastEnd = static_cast<std::uint32_t>((p.map.symbolCount - i) & 0xFF);
     const std::uint32_t choices[] = {0, 1, 2, 3, pastEnd, pastEnd + 1, 16, 255};
-    return setField(m, file, map.numauxFields[i], pickFrom(rng, choices) & 0xFF, label);
+    return setField(m, p.file, p.map.numauxFields[i], pickFrom(rng, choices) & 0xFF, p.label);
 }
 
 bool lineAddress(Mutant &m, Rng &rng)
 {
-    std::size_t image = 0;
-    std::string label;
-    const std::string file = pickImage(rng, m.files, rng.below(2) == 1, image, label);
-    if (file.empty())
+    Picked p;
+    if (!pickMapped(m, rng, rng.below(2) == 1, p) || p.map.lineAddresses.empty())
         return false;
-    const ImageMap map = mapImage(m.files[file], image);
-    if (map.lineAddresses.empty())
-        return false;
-    const std::size_t k = rng.below(map.lineAddresses.size());
-    const std::uint32_t value = getField(m.files[file], map.lineAddresses[k]);
-    const std::uint32_t size = map.lineSectionSizes[k];
+    const std::size_t k = rng.below(p.map.lineAddresses.size());
+    const std::uint32_t value = getField(m.files[p.file], p.map.lineAddresses[k]);
+    const std::uint32_t size = p.map.lineSectionSizes[k];
     const std::uint32_t choices[] = {value + size, value + size - 1, value + size - 2, value + size / 2,
                                      value - 1,    0x13FA,           0xFFFFFFFF,       value + 1};
-    return setField(m, file, map.lineAddresses[k], pickFrom(rng, choices), label);
+    return setField(m, p.file, p.map.lineAddresses[k], pickFrom(rng, choices), p.label);
 }
 
 bool oneByte(Mutant &m, Rng &rng)
@@ -161,21 +163,16 @@ bool oneByte(Mutant &m, Rng &rng)
 
 bool stringTable(Mutant &m, Rng &rng)
 {
-    std::size_t image = 0;
-    std::string label;
-    const std::string file = pickImage(rng, m.files, rng.below(2) == 1, image, label);
-    if (file.empty())
+    Picked p;
+    if (!pickMapped(m, rng, rng.below(2) == 1, p) || p.map.stringsEnd <= p.map.strings)
         return false;
-    const ImageMap map = mapImage(m.files[file], image);
-    if (map.stringsEnd <= map.strings)
-        return false;
-    std::string &bytes = m.files[file];
-    const std::size_t at = map.strings + rng.below(map.stringsEnd - map.strings);
+    std::string &bytes = m.files[p.file];
+    const std::size_t at = p.map.strings + rng.below(p.map.stringsEnd - p.map.strings);
     const char value = bytes[at] == '\0' ? 'x' : '\0';
-    m.what = label + ": string table byte " + std::to_string(at - map.strings) + " " +
+    m.what = p.label + ": string table byte " + std::to_string(at - p.map.strings) + " " +
              hex(static_cast<unsigned char>(bytes[at])) + " -> " + hex(static_cast<unsigned char>(value));
     bytes[at] = value;
-    m.target = file;
+    m.target = p.file;
     return true;
 }
 
