@@ -5,8 +5,8 @@
 #include <map>
 #include <memory>
 #include <set>
-#include <vector>
 #include <sys/stat.h>
+#include <vector>
 
 #include "archive.h"
 #include "coff.h"
