@@ -3,11 +3,12 @@
 # example project (examples/dalvo): a library holding a member twice, a line
 # number outside its section, an aux count past the symbol table (with a map
 # file), each refused with a message naming the file and leaving every file
-# as it was; then the mutation test (toolmutate) on a seeded sample of every
+# as it was; then the mutation test (toolmutate) on one seeded mutant of each
 # damage kind of its table (objects, library members, the library's headers
 # and order, the command file): a failed command changes no file and leaves
 # none, a successful link writes what tq2cod and tq2hex read, a library that
-# tqlib writes lists again.
+# tqlib writes lists again. A long run of many mutants is the tool's own
+# (tests/tools/README.md).
 . "$(dirname "$0")/lib.sh"
 TQCC="$TQ_BIN/tqcc"
 TQLIB="$TQ_BIN/tqlib"
@@ -97,10 +98,10 @@ done
 
 # --- the mutation test -----------------------------------------------------------
 mkdir project && cp main.o sfr.o helper.o unused.o libhelp.lib app.lkr main.c helper.c unused.c project/
-run "$TQ_TESTBIN/toolmutate" --bin "$TQ_BIN" --project project --seed 91 --count 91 --hang-limit "$TQ_HANG_LIMIT"
+run "$TQ_TESTBIN/toolmutate" --bin "$TQ_BIN" --project project --seed 91 --count 13 --hang-limit "$TQ_HANG_LIMIT"
 check_rc 0 "the mutants of the example project"
-check_contains "$out" "toolmutate: 91 mutants of the example project (seed 91)" "the mutants' summary"
+check_contains "$out" "toolmutate: 13 mutants of the example project (seed 91)" "the mutants' summary"
 check_contains "$out" "0 faulty mutants, 0 faults" "no faulty mutant"
-[ "$(grep -c ' mutants .* runs ' <<<"$out")" -eq 13 ] || fail "every damage kind has its mutants: $out"
+[ "$(grep -c ' 1 mutants .* runs ' <<<"$out")" -eq 13 ] || fail "one mutant of every damage kind: $out"
 
 finish
