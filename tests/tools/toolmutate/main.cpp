@@ -128,6 +128,14 @@ int main(int argc, char **argv)
             return 2;
         }
     }
+    // Each command runs in a folder of its own: the programs are named by
+    // their absolute path.
+    std::error_code failed;
+    o.bin = fs::absolute(o.bin, failed).string();
+    if (failed) {
+        std::cerr << "toolmutate: cannot name the folder " << o.bin << "\n";
+        return 2;
+    }
     Programs programs;
     programs.tqlib = o.bin + "/tqlib";
     programs.tqlink = o.bin + "/_tqlink";
