@@ -33,6 +33,8 @@ unsigned char sSaved[kTempMapSize];
 // Every entry from here on is free: the end of the highest run allocated
 // since the map was last cleared. The scans of the map stop here.
 uint32_t sMapTop = 0;
+// Incremented by every tempReset: what was taken before it is gone.
+uint32_t sResets = 0;
 uint32_t sHighWater = 0;        // the current function's
 uint32_t sFileHighWater = 0;    // the file-wide block's size so far
 SymtblEntry *sFileBlock = nullptr;
@@ -156,7 +158,8 @@ void tempFree(uint32_t offset, uint32_t n)
 {
     TQ_ASSERT(static_cast<uint64_t>(offset) + n <= kTempMapSize);
     for (uint32_t i = 0; i < n; ++i) {
-        TQ_ASSERT(sTempMap[offset + i] != 0);
+        // A byte a call under way keeps on the stack is still to be read.
+        TQ_ASSERT(sTempMap[offset + i] != 0 && sSaved[offset + i] == 0);
         sTempMap[offset + i] = 0;
     }
 }
@@ -167,7 +170,10 @@ void tempReset()
     std::memset(sHolds, 0, sMapTop);
     std::memset(sSaved, 0, sMapTop);
     sMapTop = 0;
+    ++sResets;
 }
+
+uint32_t tempResetCount() { return sResets; }
 
 int tempInUse(uint32_t offset)
 {

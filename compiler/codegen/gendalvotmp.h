@@ -65,6 +65,9 @@ uint32_t tempAlloc(uint32_t n);
 void tempFree(uint32_t offset, uint32_t n);
 // Marks every byte free; the high-water mark stays.
 void tempReset();
+// How many times tempReset has run: a temporary taken before the last reset
+// is free already.
+uint32_t tempResetCount();
 // 1 when the byte at offset is in use.
 int tempInUse(uint32_t offset);
 

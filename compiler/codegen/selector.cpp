@@ -16,6 +16,7 @@
 #include "olayer.h"
 #include "pcodell.h"
 #include "pcodellvtbl.h"
+#include "templife.h"
 #include "tqassert.h"
 
 namespace {
@@ -65,6 +66,7 @@ void selectorGenerate(PcodellList *list)
     sTraceDepth = 1;
     sReduceNesting = 0;
     createTempDataSymbol();
+    tempLifeReset();
     for (PcodellList *item = list; item != nullptr; item = item->next) {
         PcodellNode *tree = item->tree;
         if (tree == nullptr)
@@ -97,8 +99,11 @@ struct Reduction {
     const int16_t *kidNts;
     PcodellNode *kids[4];
     int reducedKids;
+    int kidCount;
     int traceDepth;
     SymOffset dest;    // the node's destination when the first kid began
+    std::size_t lifeMark;   // tempLifeMark when it began
+    bool postponed;         // it set aside temporaries of its node (tempLifePostpone)
 };
 
 // The rule applications under way, the statement's root first: the stack of
@@ -148,8 +153,8 @@ Reduction beginReduction(PcodellNode *node, int goal)
 {
     const MatcherTables &tables = selectorTables();
     TQ_ASSERT(node != nullptr);
-    Reduction r{node, goal, tables.rule(node->state, goal), nullptr, {nullptr, nullptr, nullptr, nullptr}, 0,
-                sTraceDepth, SymOffset{}};
+    Reduction r{node, goal, tables.rule(node->state, goal), nullptr, {nullptr, nullptr, nullptr, nullptr}, 0, 0,
+                sTraceDepth, SymOffset{}, tempLifeMark(), false};
     if (r.rule == 0) {
         std::fflush(stdout);
         dumpPcodellTree(node);
@@ -165,6 +170,8 @@ Reduction beginReduction(PcodellNode *node, int goal)
     }
     ++sTraceDepth;
     tables.kids(node, r.rule, r.kids);
+    while (r.kidCount < 3 && r.kidNts != nullptr && r.kidNts[r.kidCount] != 0)
+        ++r.kidCount;
     // Nothing reads a node's state once its rule other than a chain rule
     // (whose kid is the node itself, reduced again) is found, nor the states
     // of the nodes its pattern covers above the kids (no rule reduces them):
@@ -194,6 +201,19 @@ struct ReduceLevels {
     ReduceLevels &operator=(const ReduceLevels &) = delete;
 };
 
+// Gives the node of the application on top of the stack its set-aside
+// temporaries again; its places, and the destinations the chain rules
+// under way on the same node keep, move with them.
+void placePostponed(std::vector<Reduction> &pending)
+{
+    Reduction &r = pending.back();
+    std::vector<TempMove> moves;
+    tempLifePlace(r.node, moves);
+    for (std::size_t i = pending.size(); i-- > 0 && pending[i].node == r.node;)
+        tempMovePlace(pending[i].dest, moves);
+    r.postponed = false;
+}
+
 } // namespace
 
 void reduceTree(PcodellNode *node, int goal)
@@ -219,11 +239,19 @@ void reduceTree(PcodellNode *node, int goal)
                 // comes back once the first kid is done.
                 if (r.kids[0] == r.node)
                     r.node->dest = r.dest;
+                else if (r.postponed && selectorTables().inActions[r.rule] != nullptr)
+                    placePostponed(pending);
                 sRunInAction(r.rule, r.node);
             }
             if (r.kidNts != nullptr && next < 3 && r.kidNts[next] != 0) {
-                if (next == 0)
+                if (next == 0) {
                     r.dest = r.node->dest;
+                    // A temporary of the node that holds nothing yet and
+                    // that no kid was pointed at: the kids may use its
+                    // bytes until the node's own code needs it.
+                    if (r.kids[0] != r.node)
+                        r.postponed = tempLifePostpone(r.node, r.kids, r.kidCount) != 0;
+                }
                 ++r.reducedKids;
                 PcodellNode *kid = r.kids[next];
                 const int kidGoal = r.kidNts[next];
@@ -231,11 +259,19 @@ void reduceTree(PcodellNode *node, int goal)
                 pending.push_back(beginReduction(kid, kidGoal));
                 continue;
             }
+            if (r.postponed)
+                placePostponed(pending);
             sRunPostAction(r.rule, r.node);
+            // The kids' values are read: their temporaries are free again,
+            // but those whose value the node hands up.
+            tempLifeEnd(r.node, r.kids, r.kidCount, r.lifeMark, r.dest);
             // The root of a statement tree: its temporaries are free again. A
-            // kid reduced for `stmt` inside an expression keeps them.
-            if (sReduceNesting == 1 && r.goal == kGoalStmt)
+            // kid reduced for `stmt` inside an expression keeps those it
+            // hands up.
+            if (sReduceNesting == 1 && r.goal == kGoalStmt) {
                 tempReset();
+                tempLifeReset();
+            }
             sTraceDepth = r.traceDepth;
             --sReduceNesting;
             pending.pop_back();
@@ -277,4 +313,5 @@ void allocTempForNode(PcodellNode *node, int32_t n)
     node->temp.sym = getTempDataSymbol();
     node->temp.offset = static_cast<int32_t>(tempAlloc(static_cast<uint32_t>(n)));
     node->tempSize = n;
+    tempLifeOwn(node, static_cast<uint32_t>(node->temp.offset), static_cast<uint32_t>(n));
 }

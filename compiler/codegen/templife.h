@@ -1,0 +1,73 @@
+// The lifetimes of the temporaries that rule actions give to nodes
+// (allocTempForNode): a temporary is free again once the operation that
+// reads it has run, so that a statement needs the temporaries of its widest
+// point, not one per operation.
+//
+// Each such temporary has an owner, the node it was given to. A node's value
+// is read by the actions of its parent's rule application (the rule whose
+// kid it is) and by nothing after them: when that application ends, every
+// temporary its kids own is free again, but those that the parent's own
+// places (result, destination, object, temporary) still lie in: the parent
+// hands that value up, and owns the temporary from then on. Temporaries
+// taken without an owner (tempAlloc) stay until the statement ends.
+//
+// A node's temporary taken before its kids are reduced (the pre-action of
+// "tmpN: rvNram8" makes the node compute straight into it) holds nothing
+// while the kids compute: when no code refers to it yet and no kid and no
+// other node of the rule's pattern was pointed at it, it is set aside
+// (tempLifePostpone) while the first kid is reduced, and the kids' own
+// temporaries may take its bytes; it gets its bytes back (tempLifePlace)
+// before the rule's in-action runs, or before its post-action when the
+// rule has no in-action. The node's places that lay in it move with it.
+//
+// The selector calls these around every rule application; the statement's
+// root ends them all (tempLifeReset, with tempReset).
+#ifndef TEMPLIFE_H
+#define TEMPLIFE_H
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "pcodell.h"
+
+// Forgets every owned temporary: a statement tree begins or has ended.
+void tempLifeReset();
+
+// The count of owned temporaries so far: a rule application notes it when
+// it begins; the temporaries owned from there on were taken inside it.
+std::size_t tempLifeMark();
+
+// Notes that node owns the n bytes at offset of the current block.
+void tempLifeOwn(const PcodellNode *node, uint32_t offset, uint32_t n);
+
+// The rule application of node that began at mark has run its post-action:
+// the temporaries its kids (kids, count entries; a chain rule's kid is the
+// node itself) own are free again, but those that one of node's places or
+// `dest` (the destination its parent asked for) lies in: node owns them
+// now.
+void tempLifeEnd(const PcodellNode *node, PcodellNode *const *kids, int count, std::size_t mark, SymOffset dest);
+
+// Before the first of the kids of node's rule (not a chain rule) is
+// reduced: sets aside node's temporaries that hold no value and that no node
+// of the rule's pattern below node (kids included) points into. Returns 1
+// when it set one aside.
+int tempLifePostpone(const PcodellNode *node, PcodellNode *const *kids, int count);
+
+// One move of a set-aside temporary: from its old first offset to its new
+// one, n bytes.
+struct TempMove {
+    int32_t from;
+    int32_t to;
+    uint32_t n;
+};
+
+// Gives node's set-aside temporaries their bytes again (first fit) and moves
+// node's places that lay in them; appends the moves, so that the caller can
+// move its own notes of those places too.
+void tempLifePlace(PcodellNode *node, std::vector<TempMove> &moves);
+
+// Moves a place that lies in a moved temporary of the current block.
+void tempMovePlace(SymOffset &place, const std::vector<TempMove> &moves);
+
+#endif
