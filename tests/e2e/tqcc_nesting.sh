@@ -24,6 +24,10 @@ small_stack() {
 
 # Each row: name | depth | what tqcc says (nothing: it compiles) | awk
 # statements writing the C file. Expressions and statements stand on line 1.
+# A sum needs the same few temporaries at any length: 10,000 terms compile
+# (their 60,000 instructions fit one section); 100,000 terms after a first
+# one whose 2100 levels each hold a value until the levels inside it are
+# done pass the temporary data's 4095 bytes.
 F='printf "int x, y, a[4]; int g(int b); int f(void) { "'
 E='expressions nested too deeply: more than 65535 levels'
 S='blocks and statements nested too deeply: more than 65535 levels'
@@ -57,7 +61,8 @@ conditional_middle|100000|1:Error [1313] $E|$F; printf "return "; p("y ? (", n);
 calls_under_sizeof_inside|65000||printf "int g(int b); char s[sizeof("; p("g(", n); printf "1"; p(")", n); print ")];"
 calls|100000|1:Error [1313] $E|$F; printf "return "; p("g(", n); printf "1"; p(")", n); print "; }"
 comma_chain|100000||$F; printf "return (x"; p(", x", n); print "); }"
-sum_chain|100000|1:Error [1304] expression too complex: its temporary values need more than 4095 bytes|$F; printf "return x"; p(" + x", n); print "; }"
+sum_chain_inside|10000||$F; printf "return x"; p(" + x", n); print "; }"
+sum_chain|100000|1:Error [1304] expression too complex: its temporary values need more than 4095 bytes|$F; printf "return "; p("(x << y) + (", 2100); printf "1"; p(")", 2100); p(" + x", n); print "; }"
 constant_chain|100000||printf "int v = 1"; p(" + 0", n); print ";"
 assignments|100000|1:Error [1313] $E|$F; p("x = ", n); print "1; return x; }"
 subscripts|100000|1:Error [1313] $E|$F; printf "return "; p("a[", n); printf "0"; p("]", n); print "; }"

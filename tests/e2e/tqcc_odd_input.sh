@@ -197,14 +197,19 @@ accepted rightsum.c \
   < <(gen 299 'print "int x;\nint f(void)\n{\n    return " r("x + (", n) "1" r(")", n) ";\n}"')
 accepted rightlong.c \
   < <(gen 300 'print "long x;\nlong f(void)\n{\n    return " r("x + (", n) "1" r(")", n) ";\n}"')
-# Deeper, the statement's temporary values pass the 4095 bytes of the
+# 2100 levels still compile: each level's temporary holds nothing while the
+# levels inside it are computed, so they all take the same few bytes.
+accepted rightsum_deep.c \
+  < <(gen 2100 'print "int x;\nint f(void)\n{\n    return " r("x + (", n) "1" r(")", n) ";\n}"')
+# With a computed value at each level, read only once the levels inside it
+# are done, the statement's temporary values pass the 4095 bytes of the
 # temporary data: a limit of its own, at the statement's line.
 refused toodeep.c "toodeep.c:4:Error [1304] expression too complex: its temporary values need more than 4095 bytes" \
-  < <(gen 2100 'print "int x;\nint f(void)\n{\n    return " r("x + (", n) "1" r(")", n) ";\n}"')
+  < <(gen 2100 'print "int x, y;\nint f(void)\n{\n    return " r("(x << y) + (", n) "1" r(")", n) ";\n}"')
 # The error ends the compilation: suppressing it leaves the failure, and the
 # message, as they are (it once ended with status 0 and no object, silently).
 refused toodeep_suppressed.c "toodeep_suppressed.c:4:Error [1304] expression too complex: its temporary values need more than 4095 bytes" 1 -nw1304 \
-  < <(gen 2100 'print "int x;\nint f(void)\n{\n    return " r("x + (", n) "1" r(")", n) ";\n}"')
+  < <(gen 2100 'print "int x, y;\nint f(void)\n{\n    return " r("(x << y) + (", n) "1" r(")", n) ";\n}"')
 # The parsers' stacks once stopped at 10000 entries.
 accepted table.c \
   < <(gen 10000 'printf "const rom unsigned char font[] = {0"; for (i = 1; i < n; i++) printf ", %d", i % 256; print "};"')

@@ -303,13 +303,13 @@ TEST_F(Arith32SelectionTest, LongProductThroughANearPointer)
     decls = "near unsigned long *q; unsigned long y;\n";
     expectRows({
         {"*q *= y", "*q *= y;",
-         {"movff q", "word2 tmp_0 + 4", "movff q + 1", "word2 tmp_0 + 5", "movff y", "word2 BARGB3", "movff y + 1",
-          "word2 BARGB3 + 1", "movff y + 2", "word2 BARGB3 + 2", "movff y + 3", "word2 BARGB3 + 3", "movff tmp_0 + 4",
-          "word2 FSR0L", "movff tmp_0 + 5", "word2 FSR0L + 1", "movff POSTINC0", "word2 AARGB3", "movff POSTINC0",
+         {"movff q", "word2 tmp_0", "movff q + 1", "word2 tmp_0 + 1", "movff y", "word2 BARGB3", "movff y + 1",
+          "word2 BARGB3 + 1", "movff y + 2", "word2 BARGB3 + 2", "movff y + 3", "word2 BARGB3 + 3", "movff tmp_0",
+          "word2 FSR0L", "movff tmp_0 + 1", "word2 FSR0L + 1", "movff POSTINC0", "word2 AARGB3", "movff POSTINC0",
           "word2 AARGB3 + 1", "movff POSTINC0", "word2 AARGB3 + 2", "movff INDF0", "word2 AARGB3 + 3",
           "call FXM3232, 0", "word2 FXM3232", "movff AARGB7 + 3", "word2 POSTDEC0", "movff AARGB7 + 2",
           "word2 POSTDEC0", "movff AARGB7 + 1", "word2 POSTDEC0", "movff AARGB7", "word2 INDF0", "movff AARGB7",
-          "word2 tmp_0", "movff AARGB7 + 1", "word2 tmp_0 + 1", "movff AARGB7 + 2", "word2 tmp_0 + 2",
-          "movff AARGB7 + 3", "word2 tmp_0 + 3"}},
+          "word2 tmp_0 + 2", "movff AARGB7 + 1", "word2 tmp_0 + 3", "movff AARGB7 + 2", "word2 tmp_0 + 4",
+          "movff AARGB7 + 3", "word2 tmp_0 + 5"}},
     });
 }

@@ -75,16 +75,18 @@ TEST_F(CallSavesTest, ACallKeepsTheValuesReadAfterIt)
         // The shift (2-3) is pushed as the first call's argument: only the
         // first call's result waits for the second.
         {"a value used up before the call", "r = g(a << n) + g(b);", {"g:", "g: 1 0"}},
+        // The sum's temporary holds nothing until both calls are done: the
+        // first call's result takes its bytes (0-3).
         {"the first call's result, not the argument", "rl = g32(g32(l) + g32(l << n));",
-         {"g32:", "g32: 7 6 5 4", "g32:"}},
+         {"g32:", "g32: 3 2 1 0", "g32:"}},
         // Each call keeps its own level's value; the outer levels' values
         // wait on the stack where the outer calls put them.
         {"a value at every level", "r = (a << n) + g((b << n) + g((a << n) + g(1)));",
-         {"g: 13 12", "g: 7 6", "g: 1 0"}},
-        // A function pointer returned by a call waits in a temporary (4-5)
+         {"g: 9 8", "g: 5 4", "g: 1 0"}},
+        // A function pointer returned by a call waits in a temporary (2-3)
         // while the arguments' call runs; it serves only its own call.
         {"a pointer across a call in the arguments", "r = (a << n) + pick(c)((b << n) + g(b));",
-         {"pick: 1 0", "g: 9 8 5 4", "*: 1 0"}},
+         {"pick: 1 0", "g: 7 6 3 2", "*: 1 0"}},
     };
     for (const Row &row : rows)
         EXPECT_EQ(keptAroundCalls(row.body), row.kept) << row.what << "\n" << row.body << "\n"

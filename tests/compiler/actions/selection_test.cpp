@@ -132,10 +132,10 @@ TEST_F(SelectionTest, ArgumentsAndCallStatements)
                                         "word2 POSTINC1"}));
 }
 
-TEST_F(SelectionTest, TemporariesOfAStatementDoNotOverlapAndTheNextStatementReusesThem)
+TEST_F(SelectionTest, ATemporaryIsFreeAgainOnceReadAndTheNextStatementReusesThem)
 {
     // Each assignment's value is computed into a temporary and pushed from
-    // there.
+    // there: once pushed, its bytes serve the next argument.
     const std::vector<std::string> f = code("int i, j;\nvoid g(int, int);\nvoid f(void) {\n  int li, lj;\n"
                                             "  g(li = i, lj = j);\n  g(li = i, lj = j);\n}");
     std::vector<std::string> temps;
@@ -143,9 +143,10 @@ TEST_F(SelectionTest, TemporariesOfAStatementDoNotOverlapAndTheNextStatementReus
         if (line.compare(0, 11, "word2 tmp_0") == 0)
             temps.push_back(line.substr(6));
     }
-    EXPECT_EQ(temps, (std::vector<std::string>{"tmp_0", "tmp_0 + 1", "tmp_0 + 2", "tmp_0 + 3", "tmp_0",
-                                               "tmp_0 + 1", "tmp_0 + 2", "tmp_0 + 3"}))
-        << showLines(f);
+    const std::vector<std::string> twice = {"tmp_0", "tmp_0 + 1", "tmp_0", "tmp_0 + 1"};
+    std::vector<std::string> both = twice;
+    both.insert(both.end(), twice.begin(), twice.end());
+    EXPECT_EQ(temps, both) << showLines(f);
 }
 
 TEST_F(SelectionTest, InlineAssemblyComesInPlaceOneLevelDeep)

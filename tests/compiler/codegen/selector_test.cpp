@@ -26,16 +26,41 @@ template <int Rule, int Slot> void logAction(PcodellNode *node)
     sLog.push_back(std::to_string(Rule) + " " + kSlotNames[Slot] + " " + lookupOpcodeName(node->opcode));
 }
 
-// "val: I_RIGHT(stmt,val)" takes a 2-byte temporary before its kids; the
-// log tells whether it is still held once the `stmt` kid is reduced.
+// "val: I_RIGHT(stmt,val)" takes a 2-byte temporary before its kids, and
+// with rightPreHolding also writes it (it holds a value from then on); the
+// log tells where it is and whether it is held once the `stmt` kid is
+// reduced.
 void rightPre(PcodellNode *node)
 {
     allocTempForNode(node, 2);
     sLog.push_back("4 pre temp " + std::to_string(node->temp.offset));
 }
+void rightPreHolding(PcodellNode *node)
+{
+    rightPre(node);
+    emitMovwf(node->temp, ACCESS_BANK, node->pos);
+}
 void rightIn(PcodellNode *node)
 {
-    sLog.push_back(std::string("4 in held ") + (tempInUse(static_cast<uint32_t>(node->temp.offset)) ? "yes" : "no"));
+    sLog.push_back("4 in temp " + std::to_string(node->temp.offset) + " held " +
+                   (tempInUse(static_cast<uint32_t>(node->temp.offset)) ? "yes" : "no"));
+}
+// "val: I_CNST8" and the operators "val: I_ADD8(val,val)" compute their
+// value into a byte of temporary of their own; "val: I_SUB8(val,val)" hands
+// its left kid's value up as its own.
+void valueIntoTemp(PcodellNode *node, const char *rule)
+{
+    allocTempForNode(node, 1);
+    emitMovwf(node->temp, ACCESS_BANK, node->pos);
+    node->result = node->temp;
+    sLog.push_back(std::string(rule) + " temp " + std::to_string(node->temp.offset));
+}
+void cnstPost(PcodellNode *node) { valueIntoTemp(node, "3"); }
+void addPost(PcodellNode *node) { valueIntoTemp(node, "6"); }
+void subPost(PcodellNode *node)
+{
+    node->result = node->left->result;
+    sLog.push_back("8 hands up " + std::to_string(node->result.offset));
 }
 // "stmt: I_DECL" takes a byte of temporary: it must not get the parent's.
 void declPre(PcodellNode *node)
@@ -135,11 +160,12 @@ TEST_F(SelectorTest, TheTracePrintsEachRuleOneLevelDeeperThanItsParent)
     EXPECT_EQ(runSequence([&] { selectorGenerate(list); }).printed, "");
 }
 
-TEST_F(SelectorTest, TemporariesOfAStatementLastUntilItsRootIsReduced)
+TEST_F(SelectorTest, ATemporaryHoldingAValueIsKeptWhileTheKidsAreReduced)
 {
-    // val: I_RIGHT(stmt,val): the comma's temporary (offsets 0-1) is still
-    // held after its `stmt` kid was reduced, and that kid gets offset 2.
-    pre[4] = rightPre;
+    // val: I_RIGHT(stmt,val): the comma's temporary (offsets 0-1) holds a
+    // value; it is still held after its `stmt` kid was reduced, and that
+    // kid gets offset 2.
+    pre[4] = rightPreHolding;
     in[4] = rightIn;
     pre[1] = declPre;
     statement(node(I_MOV8, cnst(), node(I_RIGHT, node(I_DECL), cnst())));
@@ -147,11 +173,48 @@ TEST_F(SelectorTest, TemporariesOfAStatementLastUntilItsRootIsReduced)
     statement(node(I_DECL));
     runSequence([&] { selectorGenerate(list); });
     EXPECT_EQ(sLog, (std::vector<std::string>{"2 pre I_MOV8", "3 post I_CNST8", "2 in I_MOV8", "4 pre temp 0",
-                                              "1 pre temp 2", "1 post I_DECL", "4 in held yes", "3 post I_CNST8",
-                                              "4 post I_RIGHT", "2 post I_MOV8", "1 pre temp 0", "1 post I_DECL"}));
+                                              "1 pre temp 2", "1 post I_DECL", "4 in temp 0 held yes",
+                                              "3 post I_CNST8", "4 post I_RIGHT", "2 post I_MOV8", "1 pre temp 0",
+                                              "1 post I_DECL"}));
     EXPECT_EQ(tempInUse(0), 0);
     // The function's high-water mark keeps the statement's 3 bytes.
     EXPECT_EQ(tempGetHighWater(), 3u);
+}
+
+TEST_F(SelectorTest, ATemporaryThatHoldsNothingYetLendsItsBytesToTheFirstKid)
+{
+    // The comma's temporary only waits for a value: its first kid may use
+    // its bytes (offset 0), and it gets bytes of its own again (1-2) before
+    // its in-action, where the kid's byte is still taken.
+    pre[4] = rightPre;
+    in[4] = rightIn;
+    pre[1] = declPre;
+    statement(node(I_MOV8, cnst(), node(I_RIGHT, node(I_DECL), cnst())));
+    runSequence([&] { selectorGenerate(list); });
+    EXPECT_EQ(sLog, (std::vector<std::string>{"2 pre I_MOV8", "3 post I_CNST8", "2 in I_MOV8", "4 pre temp 0",
+                                              "1 pre temp 0", "1 post I_DECL", "4 in temp 1 held yes",
+                                              "3 post I_CNST8", "4 post I_RIGHT", "2 post I_MOV8"}));
+    EXPECT_EQ(tempGetHighWater(), 3u);
+}
+
+TEST_F(SelectorTest, AKidsTemporaryIsFreeOnceItsParentHasReadIt)
+{
+    post[3] = cnstPost;
+    pre[6] = in[6] = nullptr;
+    post[6] = addPost;
+    post[8] = subPost;
+    // (1 + 2) + 3: the inner sum's operands (0, 1) are free once it took
+    // its own byte (2), so 3 and the outer sum take them again.
+    statement(node(I_MOV8, node(I_CNST8), node(I_ADD8, node(I_ADD8, cnst(), cnst()), cnst())));
+    // (1 - 2) + 3: the difference keeps its left operand's byte (0) as its
+    // value; only the right one's (1) is free again.
+    statement(node(I_MOV8, node(I_CNST8), node(I_ADD8, node(I_SUB8, cnst(), cnst()), cnst())));
+    runSequence([&] { selectorGenerate(list); });
+    EXPECT_EQ(sLog, (std::vector<std::string>{"2 pre I_MOV8", "3 temp 0", "2 in I_MOV8", "3 temp 1", "3 temp 2",
+                                              "6 temp 3", "3 temp 1", "6 temp 2", "2 post I_MOV8",
+                                              "2 pre I_MOV8", "3 temp 0", "2 in I_MOV8", "3 temp 1", "3 temp 2",
+                                              "8 hands up 1", "3 temp 2", "6 temp 3", "2 post I_MOV8"}));
+    EXPECT_EQ(tempGetHighWater(), 4u);
 }
 
 TEST_F(SelectorTest, AStatementNoRuleCoversIsError1190AndTheNextOnesGoOn)
