@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "longexpr.h"
 #include "model.h"
 #include "printer.h"
 #include "probes.h"
@@ -37,10 +38,8 @@ struct Scope {
 };
 
 // The nodes of a statement's own expressions (not of the statements in
-// it). The compiler keeps every temporary of a statement until the
-// statement ends, in the access bank, which holds about 19 four-byte
-// temporaries next to the math library's registers: a statement stays well
-// below that.
+// it). Small statements keep a failing program's reduction short; the long
+// profile lifts the bound (longexpr.h).
 constexpr int kMaxStatementNodes = 14;
 
 // The mask that keeps a shift count below the width.
@@ -48,8 +47,8 @@ std::uint32_t countMask(int bits) { return bits == 8 ? 7 : bits == 32 ? 31 : 15;
 
 class Generator {
 public:
-    Generator(std::uint64_t seed, Mode mode, const std::set<std::string> &avoid)
-        : cRand(seed), cMode(mode), cAvoid(avoid)
+    Generator(std::uint64_t seed, Mode mode, const std::set<std::string> &avoid, bool longExpressions)
+        : cRand(seed), cMode(mode), cAvoid(avoid), cLong(longExpressions)
     {
     }
 
@@ -100,6 +99,18 @@ private:
     // (rules.h), with -Oi+ while avoiding "constant-types".
     bool strictConstants() const { return !cMode.promote || avoids("constant-types"); }
     bool avoids(const char *family) const { return cAvoid.count(family) != 0; }
+    // The long profile's choices (longexpr.h); without it each gives what
+    // the default profile always had and draws no number.
+    int valueDepth(int usual)
+    {
+        return cLong && cRand.chance(kLongValueChance) ? kLongMinDepth + cRand.below(kLongDepthSpread) : usual;
+    }
+    int sideDepth(int depth)
+    {
+        return cLong && depth > kLongSideDepth ? 1 + cRand.below(kLongSideDepth) : depth - 1;
+    }
+    int leafChance(int depth) const { return cLong && depth > kLongSideDepth ? kLongLeafChance : 25; }
+    int maxNodes() const { return cLong ? kLongStatementNodes : kMaxStatementNodes; }
 
     Program cP;
     std::vector<Role> cGlobalRoles;
@@ -110,6 +121,7 @@ private:
     Function *cFn = nullptr;
     Scope cScope;
     bool cBumpUsed = false;     // the counter is stepped in the statement being made
+    bool cLong = false;         // the long-expression profile
 };
 
 TypeName Generator::typeName()
@@ -538,7 +550,7 @@ Expr Generator::callExpr(int callee, int depth)
 
 Expr Generator::expr(int depth, bool nonConst)
 {
-    if (depth <= 0 || cRand.chance(25))
+    if (depth <= 0 || cRand.chance(leafChance(depth)))
         return leaf(nonConst);
     const int r = cRand.below(100);
     if (r < 10) {
@@ -562,9 +574,9 @@ Expr Generator::expr(int depth, bool nonConst)
     if (r < 28) {
         Expr e;
         e.op = Op::Cond;
-        e.kids.push_back(expr(depth - 1, strictConstants()));
+        e.kids.push_back(expr(sideDepth(depth), strictConstants()));
         e.kids.push_back(expr(depth - 1));
-        e.kids.push_back(expr(depth - 1));
+        e.kids.push_back(expr(sideDepth(depth)));
         return e;
     }
     if (r < 36) {
@@ -573,7 +585,7 @@ Expr Generator::expr(int depth, bool nonConst)
             if (cP.funcs[f].pure)
                 callees.push_back(f);
         if (!callees.empty())
-            return callExpr(cRand.pick(callees), depth - 1);
+            return callExpr(cRand.pick(callees), sideDepth(depth));
     }
     static const std::vector<Op> ops = {
         Op::Add, Op::Add, Op::Sub, Op::Sub, Op::Mul, Op::Mul, Op::Div, Op::Div, Op::Mod, Op::Mod,
@@ -587,7 +599,7 @@ Expr Generator::expr(int depth, bool nonConst)
     if ((op == Op::Shl || op == Op::Shr) && !(strictConstants() && constA) && cRand.chance(50))
         b = literalExpr(smallLiteral(static_cast<std::uint32_t>(cRand.below(kindBits(promoted(kindOf(a), cMode))))));
     else
-        b = expr(depth - 1, (strictConstants() && (constA || logical)) || (nonConst && constA));
+        b = expr(sideDepth(depth), (strictConstants() && (constA || logical)) || (nonConst && constA));
     Expr e = binaryExpr(op, std::move(a), std::move(b));
     Expr &x = e.kids[0];
     Expr &y = e.kids[1];
@@ -703,7 +715,7 @@ Stmt Generator::assignment()
         s.value.push_back(literalExpr(smallLiteral(static_cast<std::uint32_t>(cRand.below(bits)))));
         return s;
     }
-    s.value.push_back(expr(1 + cRand.below(3)));
+    s.value.push_back(expr(valueDepth(1 + cRand.below(3))));
     Expr &v = s.value[0];
     if (op == Op::Shl || op == Op::Shr) {
         const int bits = kindBits(promoted(placeKind(cP, *cFn, s.place), cMode));
@@ -848,7 +860,7 @@ Stmt Generator::statement(int depth)
     for (int attempt = 0;; ++attempt) {
         cBumpUsed = false;
         Stmt s = anyStatement(depth);
-        if (statementNodes(s) <= kMaxStatementNodes || attempt == 20)
+        if (statementNodes(s) <= maxNodes() || attempt == 20)
             return s;
     }
 }
@@ -859,7 +871,7 @@ Stmt Generator::anyStatement(int depth)
     const int r = cRand.below(100);
     if (depth < 2 && r < 9) {
         s.kind = Stmt::Kind::If;
-        s.value.push_back(expr(1 + cRand.below(3)));
+        s.value.push_back(expr(valueDepth(1 + cRand.below(3))));
         s.body = block(depth + 1, 1 + cRand.below(3));
         if (cRand.chance(40))
             s.orElse = block(depth + 1, 1 + cRand.below(2));
@@ -1016,11 +1028,11 @@ void Generator::makeFunction(int index)
         ret.kind = Stmt::Kind::Return;
         for (int attempt = 0; attempt < 20; ++attempt) {
             cBumpUsed = false;
-            Expr value = expr(2);
+            Expr value = expr(valueDepth(2));
             for (int i = 0; i < 3 && !scalars.empty(); ++i)
                 value = binaryExpr(Op::Xor, std::move(value), readExpr(varPlace({false, cRand.pick(scalars)})));
             ret.value.assign(1, std::move(value));
-            if (statementNodes(ret) <= kMaxStatementNodes)
+            if (statementNodes(ret) <= maxNodes())
                 break;
         }
         cFn->body.push_back(std::move(ret));
@@ -1242,10 +1254,12 @@ const std::vector<std::string> &avoidableFamilies()
     return families;
 }
 
-Program generateProgram(std::uint64_t seed, Mode mode, const std::set<std::string> &avoid)
+Program generateProgram(std::uint64_t seed, Mode mode, const std::set<std::string> &avoid, bool longExpressions)
 {
     for (std::uint64_t attempt = 0;; ++attempt) {
-        Program p = Generator(seed * 1000003u + attempt * 7777u + (mode.promote ? 1 : 0), mode, avoid).build();
+        Program p = Generator(seed * 1000003u + attempt * 7777u + (mode.promote ? 1 : 0), mode, avoid,
+                              longExpressions)
+                        .build();
         std::string problem;
         if (!makeDefined(p, mode, problem))
             continue;

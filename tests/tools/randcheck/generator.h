@@ -38,7 +38,9 @@ namespace randcheck {
 //   or a loop counter as its index.
 const std::vector<std::string> &avoidableFamilies();
 
-Program generateProgram(std::uint64_t seed, Mode mode, const std::set<std::string> &avoid = {});
+// longExpressions: the long-expression profile (longexpr.h).
+Program generateProgram(std::uint64_t seed, Mode mode, const std::set<std::string> &avoid = {},
+                        bool longExpressions = false);
 
 // The model's step limit for generated programs (statements and calls).
 constexpr long kStepLimit = 40000;

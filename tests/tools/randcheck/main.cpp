@@ -1,8 +1,8 @@
 // randcheck: the random-program checker of tqcc.
 //
 //   randcheck [--mode default|Oi+|both] [--seeds FIRST-LAST | --seed N]
-//             [--options "OPTS"] [--avoid FAMILY,...] [--reduce] [--out DIR]
-//             [--print] [--verbose]
+//             [--options "OPTS"] [--avoid FAMILY,...] [--long] [--reduce]
+//             [--out DIR] [--print] [--verbose]
 //
 // For every seed and mode it generates a program, runs the model, then
 // compiles the program under each of the mode's option sets (default: as is
@@ -12,7 +12,8 @@
 // which is printed (and written into --out DIR with the original). --print
 // prints the program of each seed and mode and runs nothing. --avoid leaves
 // families of constructs out of the programs (generator.h), to look past a
-// known fault; --options replaces the mode's option sets by one. The summary
+// known fault; --long generates long expressions (longexpr.h); --options
+// replaces the mode's option sets by one. The summary
 // line counts programs and disagreements per mode. Exit status: 0 when
 // everything agrees, 1 when anything disagrees, 2 for a bad command line.
 #include <sys/stat.h>
@@ -40,7 +41,7 @@ int usage(const std::string &text)
 {
     std::cerr << "randcheck: " << text << "\n"
               << "usage: randcheck [--mode default|Oi+|both] [--seeds FIRST-LAST | --seed N] [--options \"OPTS\"]"
-                 " [--avoid FAMILY,...] [--reduce] [--out DIR] [--print] [--verbose]\n";
+                 " [--avoid FAMILY,...] [--long] [--reduce] [--out DIR] [--print] [--verbose]\n";
     return 2;
 }
 
@@ -89,7 +90,7 @@ int main(int argc, char **argv)
 {
     std::vector<Mode> modes = {Mode{false}, Mode{true}};
     std::uint64_t first = 1, last = 10;
-    bool reduce = false, printOnly = false, verbose = false;
+    bool reduce = false, printOnly = false, verbose = false, longExpressions = false;
     bool fixedOptions = false;
     std::vector<std::string> options;
     std::set<std::string> avoid;
@@ -121,6 +122,8 @@ int main(int argc, char **argv)
                     return usage("unknown family '" + family + "'");
                 avoid.insert(family);
             }
+        } else if (arg == "--long") {
+            longExpressions = true;
         } else if (arg == "--reduce") {
             reduce = true;
         } else if (arg == "--out") {
@@ -154,10 +157,11 @@ int main(int argc, char **argv)
     for (std::uint64_t seed = first; seed <= last; ++seed) {
         for (std::size_t m = 0; m < modes.size(); ++m) {
             const Mode mode = modes[m];
-            Program p = generateProgram(seed, mode, avoid);
+            Program p = generateProgram(seed, mode, avoid, longExpressions);
             if (staticByDefault)
                 keepLocalsOnStack(p);
-            const std::string header = "randcheck seed " + std::to_string(seed) + ", mode " + mode.name();
+            const std::string header = "randcheck seed " + std::to_string(seed) + ", mode " + mode.name() +
+                                       (longExpressions ? ", long expressions" : "");
             const std::string text = printProgram(p, header);
             if (printOnly) {
                 std::cout << text;
