@@ -4,6 +4,7 @@
 // meant to cover. Also the structure layout the model assumes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 
 #include "generator.h"
@@ -70,6 +71,59 @@ TEST(RandcheckGenerator, ProgramsKeepTheRulesRunThroughAndCoverTheLanguage)
         EXPECT_EQ(shapes.size(), static_cast<std::size_t>(Shape::StructPointer) + 1) << mode.name();
         EXPECT_EQ(places.size(), static_cast<std::size_t>(Place::Kind::PtrMember) + 1) << mode.name();
         EXPECT_TRUE(bitField) << mode.name();
+    }
+}
+
+int exprNodes(const Expr &e, std::set<int> &ops)
+{
+    int n = 1;
+    ops.insert(static_cast<int>(e.op));
+    for (const Expr &i : e.place.index)
+        n += exprNodes(i, ops);
+    for (const Expr &k : e.kids)
+        n += exprNodes(k, ops);
+    return n;
+}
+
+// The operators of the statements' values longer than the default bound of
+// 14 nodes; the longest one's nodes.
+void collectLong(const std::vector<Stmt> &list, std::set<int> &ops, int &longest)
+{
+    for (const Stmt &s : list) {
+        for (const Expr &v : s.value) {
+            std::set<int> mine;
+            const int n = exprNodes(v, mine);
+            longest = std::max(longest, n);
+            if (n > 14)
+                ops.insert(mine.begin(), mine.end());
+        }
+        collectLong(s.body, ops, longest);
+        collectLong(s.orElse, ops, longest);
+        for (const SwitchCase &c : s.cases)
+            collectLong(c.body, ops, longest);
+    }
+}
+
+TEST(RandcheckGenerator, TheLongProfileWritesLongExpressionsWithCallsAndEveryOperator)
+{
+    for (Mode mode : {Mode{false}, Mode{true}}) {
+        std::set<int> ops;
+        int longest = 0;
+        for (std::uint64_t seed = 1; seed <= 20; ++seed) {
+            Program p = generateProgram(seed, mode, {}, true);
+            EXPECT_EQ(brokenRule(p, mode), "") << "seed " << seed;
+            numberExprs(p);
+            EXPECT_EQ(runModel(p, mode, kStepLimit).status, ModelResult::Status::Done) << "seed " << seed;
+            for (const Function &fn : p.funcs)
+                collectLong(fn.body, ops, longest);
+        }
+        // Every operator but a pointer argument's address, calls included,
+        // inside the long values.
+        for (Op op : {Op::Literal, Op::Read, Op::Step, Op::Call, Op::Neg, Op::Compl, Op::Not, Op::Plus, Op::Cast,
+                      Op::Add, Op::Sub, Op::Mul, Op::Div, Op::Mod, Op::Shl, Op::Shr, Op::And, Op::Or, Op::Xor,
+                      Op::Lt, Op::Gt, Op::Le, Op::Ge, Op::Eq, Op::Ne, Op::LAnd, Op::LOr, Op::Cond})
+            EXPECT_EQ(ops.count(static_cast<int>(op)), 1u) << mode.name() << ": " << opText(op);
+        EXPECT_GE(longest, 60) << mode.name();
     }
 }
 

@@ -1,6 +1,7 @@
 // A fixed set of seeds: each program is compiled by tqcc under every option
 // set of its mode (as is and with -O-; -Oi+ and -Oi+ -O-), run in the
-// simulator and compared with the model, global by global.
+// simulator and compared with the model, global by global. A few seeds also
+// with long expressions (randcheck --long).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -22,11 +23,13 @@ const std::set<std::string> kAvoidWhileOpen = {};
 
 // Seeds 1 to 16 in both modes: every program agrees with the model today.
 constexpr std::uint64_t kSeeds = 16;
+// Seeds 1 to 8 of the long-expression profile in both modes.
+constexpr std::uint64_t kLongSeeds = 8;
 
 // Each program under every option set of its mode, or under `sets`; with
 // -Ol+ among them the program keeps its locals auto (keepLocalsOnStack).
 void checkSeeds(Mode mode, std::uint64_t first, std::uint64_t last,
-                const std::vector<std::vector<std::string>> &sets = {})
+                const std::vector<std::vector<std::string>> &sets = {}, bool longExpressions = false)
 {
     bool staticByDefault = false;
     for (const auto &options : sets)
@@ -39,7 +42,7 @@ void checkSeeds(Mode mode, std::uint64_t first, std::uint64_t last,
     ASSERT_NE(mkdtemp(dirName), nullptr);
     const std::string dir = dirName;
     for (std::uint64_t seed = first; seed <= last; ++seed) {
-        Program p = generateProgram(seed, mode, kAvoidWhileOpen);
+        Program p = generateProgram(seed, mode, kAvoidWhileOpen, longExpressions);
         if (staticByDefault)
             keepLocalsOnStack(p);
         numberExprs(p);
@@ -52,7 +55,7 @@ void checkSeeds(Mode mode, std::uint64_t first, std::uint64_t last,
                                     << verdictName(v.kind) << "\n"
                                     << v.detail << "(randcheck --seed " << seed << " --mode " << mode.name() << avoid
                                     << (sets.empty() ? "" : " --options \"" + optionText(options) + "\"")
-                                    << " --reduce prints a minimal program)";
+                                    << (longExpressions ? " --long" : "") << " --reduce prints a minimal program)";
         }
     }
     const std::string cleanup = "rm -rf " + dir;
@@ -65,6 +68,8 @@ TEST(RandcheckSeedsDefaultMode, FirstHalf) { checkSeeds(Mode{false}, 1, kSeeds /
 TEST(RandcheckSeedsDefaultMode2, SecondHalf) { checkSeeds(Mode{false}, kSeeds / 2 + 1, kSeeds); }
 TEST(RandcheckSeedsPromoted, FirstHalf) { checkSeeds(Mode{true}, 1, kSeeds / 2); }
 TEST(RandcheckSeedsPromoted2, SecondHalf) { checkSeeds(Mode{true}, kSeeds / 2 + 1, kSeeds); }
+TEST(RandcheckSeedsLong, DefaultMode) { checkSeeds(Mode{false}, 1, kLongSeeds, {}, true); }
+TEST(RandcheckSeedsLong2, Promoted) { checkSeeds(Mode{true}, 1, kLongSeeds, {}, true); }
 
 // Parameters in static objects (-Ol+): the pure functions' calls nest in
 // the arguments of calls of the same function.
