@@ -137,9 +137,9 @@ uint32_t tempAlloc(uint32_t n)
         }
     }
     if (run < n || static_cast<uint64_t>(offset) + n >= kTempMapSize) {
-        // A statement's temporaries are held until it ends: an expression
-        // can need more than the block holds. Its code cannot be made, and
-        // the code generation ends.
+        // The values an expression keeps waiting at once can need more than
+        // the block holds. Its code cannot be made, and the code generation
+        // ends.
         cerrorEnd(1304);
     }
     std::memset(sTempMap + offset, 1, n);

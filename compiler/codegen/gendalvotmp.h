@@ -6,8 +6,9 @@
 // the unit and is declared at the end in the udata section ".tmpdata"
 // (overlay, access); an interrupt function has a block of its own, which its
 // prologue opens and its epilogue declares. The map below tells which bytes
-// of the current block are in use; the selector empties it after every
-// statement tree and the epilogue after every function.
+// of the current block are in use; the selector frees a node's temporary
+// once its reader has run (templife.h), empties the map after every
+// statement tree, and the epilogue after every function.
 //
 // Around a call the temporaries that hold a value the statement still needs
 // are pushed on the software stack (tempSaveLive) and popped back afterwards
@@ -58,10 +59,12 @@ void tempSetInterruptBlock(SymtblEntry *block);
 // n consecutive free bytes, first fit; marks them used (one allocation, which
 // holds no value yet), raises the high-water mark and returns the first
 // offset. A run that would reach the last entry of
-// the map is error 1304 (the statement's expression is too complex), and the
-// compilation is abandoned (ErrorJump); nothing is marked then.
+// the map is error 1304 (the values waiting at once in the statement's
+// expression need too much), and the compilation is abandoned (ErrorJump);
+// nothing is marked then.
 uint32_t tempAlloc(uint32_t n);
-// Marks n bytes from offset free; each must be in use.
+// Marks n bytes from offset free; each must be in use and not kept on the
+// stack by a call under way.
 void tempFree(uint32_t offset, uint32_t n);
 // Marks every byte free; the high-water mark stays.
 void tempReset();

@@ -35,9 +35,12 @@ void selectorGenerate(PcodellList *list);
 // post-action. With the tree trace (-x) each rule prints as "%4d:" (line),
 // four blanks per level (the root one level deep) and the rule's text. A node
 // that cannot derive the goal is dumped, then fatal internal error 100
-// "unable to reduce tree:". When the outermost reduction (a statement tree's
-// root) ends, every temporary is free again; a `stmt` kid inside an
-// expression frees nothing, since its parent may still hold temporaries.
+// "unable to reduce tree:". When a rule application ends, the temporaries
+// its kids own are free again but those it hands up, and a temporary of the
+// node that holds nothing yet lends its bytes to the first kid (templife.h).
+// When the outermost reduction (a statement tree's root) ends, every
+// temporary is free again; a `stmt` kid inside an expression frees only
+// what its own kids owned.
 void reduceTree(PcodellNode *node, int goal);
 
 // The places (result, destination, object, temporary) that the rule
@@ -50,7 +53,8 @@ void reduceTree(PcodellNode *node, int goal);
 void selectorPendingPlaces(const PcodellNode *call, std::vector<SymOffset> &out);
 
 // Gives the node n bytes of temporary: its `temp` becomes the current
-// temporary-data block at tempAlloc(n), its `tempSize` n.
+// temporary-data block at tempAlloc(n), its `tempSize` n. The node owns it
+// (templife.h).
 void allocTempForNode(PcodellNode *node, int32_t n);
 
 #endif

@@ -397,4 +397,9 @@ check_contains "$values" "minusOneL=4 minus70000L=4 enumSize=1 enumConstSize=1" 
 dialect -k
 check_contains "$values" "negative=0" "-k makes plain char unsigned"
 
+# The temporaries block: a sum nested to the right does not fit the access
+# bank, the same sum from left to right does and computes its value.
+[ -f temps.sh ] || fail "the README's marked command block temps.sh is missing"
+run_block temps.sh "temporaries block"
+
 finish
