@@ -103,7 +103,10 @@ private:
     // the default profile always had and draws no number.
     int valueDepth(int usual)
     {
-        return cLong && cRand.chance(kLongValueChance) ? kLongMinDepth + cRand.below(kLongDepthSpread) : usual;
+        if (!cLong || cLongValues == kLongValuesPerProgram || !cRand.chance(kLongValueChance))
+            return usual;
+        ++cLongValues;
+        return kLongMinDepth + cRand.below(kLongDepthSpread);
     }
     int sideDepth(int depth)
     {
@@ -122,6 +125,7 @@ private:
     Scope cScope;
     bool cBumpUsed = false;     // the counter is stepped in the statement being made
     bool cLong = false;         // the long-expression profile
+    int cLongValues = 0;        // long values made so far
 };
 
 TypeName Generator::typeName()

@@ -17,8 +17,11 @@ namespace randcheck {
 constexpr int kLongStatementNodes = 160;
 
 // The chance (percent) that an assignment, a condition or a return gets a
-// long value, and the depth of that value: the length of its chain.
+// long value, and the depth of that value: the length of its chain. A
+// program gets at most kLongValuesPerProgram of them, so that its code fits
+// the test device's 32 KB of program memory.
 constexpr int kLongValueChance = 25;
+constexpr int kLongValuesPerProgram = 8;
 constexpr int kLongMinDepth = 8;
 constexpr int kLongDepthSpread = 25;
 
