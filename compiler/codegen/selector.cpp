@@ -201,6 +201,16 @@ struct ReduceLevels {
     ReduceLevels &operator=(const ReduceLevels &) = delete;
 };
 
+// The mark of the first of the rule applications under way on the node of
+// the one on top of the stack (the chain rules before it on the same node).
+std::size_t firstMarkOn(const std::vector<Reduction> &pending)
+{
+    std::size_t i = pending.size() - 1;
+    while (i > 0 && pending[i - 1].node == pending.back().node)
+        --i;
+    return pending[i].lifeMark;
+}
+
 // Gives the node of the application on top of the stack its set-aside
 // temporaries again; its places, and the destinations the chain rules
 // under way on the same node keep, move with them.
@@ -250,7 +260,7 @@ void reduceTree(PcodellNode *node, int goal)
                     // that no kid was pointed at: the kids may use its
                     // bytes until the node's own code needs it.
                     if (r.kids[0] != r.node)
-                        r.postponed = tempLifePostpone(r.node, r.kids, r.kidCount) != 0;
+                        r.postponed = tempLifePostpone(r.node, r.kids, r.kidCount, firstMarkOn(pending)) != 0;
                 }
                 ++r.reducedKids;
                 PcodellNode *kid = r.kids[next];

@@ -125,14 +125,15 @@ void tempLifeEnd(const PcodellNode *node, PcodellNode *const *kids, int count, s
     sOwned.resize(kept);
 }
 
-int tempLifePostpone(const PcodellNode *node, PcodellNode *const *kids, int count)
+int tempLifePostpone(const PcodellNode *node, PcodellNode *const *kids, int count, std::size_t from)
 {
     int any = 0;
-    // The node's own temporaries were taken last, by the pre-actions of its
-    // rules since its first one began.
-    for (std::size_t i = sOwned.size(); i-- > 0 && sOwned[i].owner == node;) {
+    // Only the pre-actions of the node's rules ran since its first one
+    // began: what was taken since is the node's.
+    for (std::size_t i = from; i < sOwned.size(); ++i) {
         Owned &t = sOwned[i];
-        if (t.postponed || !current(t) || tempHoldsValue(t.offset) != 0 || patternReaches(node, kids, count, t))
+        if (t.owner != node || t.postponed || !current(t) || tempHoldsValue(t.offset) != 0 ||
+            patternReaches(node, kids, count, t))
             continue;
         tempFree(t.offset, t.n);
         t.postponed = true;

@@ -49,10 +49,11 @@ void tempLifeOwn(const PcodellNode *node, uint32_t offset, uint32_t n);
 void tempLifeEnd(const PcodellNode *node, PcodellNode *const *kids, int count, std::size_t mark, SymOffset dest);
 
 // Before the first of the kids of node's rule (not a chain rule) is
-// reduced: sets aside node's temporaries that hold no value and that no node
-// of the rule's pattern below node (kids included) points into. Returns 1
-// when it set one aside.
-int tempLifePostpone(const PcodellNode *node, PcodellNode *const *kids, int count);
+// reduced: sets aside node's temporaries taken since `from` (the mark of the
+// first rule application under way on node) that hold no value and that no
+// node of the rule's pattern below node (kids included) points into.
+// Returns 1 when it set one aside.
+int tempLifePostpone(const PcodellNode *node, PcodellNode *const *kids, int count, std::size_t from);
 
 // One move of a set-aside temporary: from its old first offset to its new
 // one, n bytes.

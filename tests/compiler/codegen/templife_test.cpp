@@ -1,0 +1,161 @@
+// The lifetimes of the temporaries nodes own, on built nodes: what a rule
+// application's end frees and what passes up, what is set aside before the
+// kids and what is not, and what stays to the statement's end.
+#include "sequence_fixture.h"
+
+#include "gendalvo16.h"
+#include "gendalvotmp.h"
+#include "selector.h"
+#include "templife.h"
+
+namespace {
+
+class TempLifeTest : public SequenceTest {
+protected:
+    void SetUp() override
+    {
+        SequenceTest::SetUp();
+        createTempDataSymbol();
+        tempLifeReset();
+    }
+    void TearDown() override
+    {
+        for (PcodellNode *n : nodes)
+            freePcodellTree(n);
+        tempLifeReset();
+        SequenceTest::TearDown();
+    }
+    // A node of its own (freed at the end), with n bytes of temporary when n
+    // is not 0.
+    PcodellNode *node(int32_t n = 0)
+    {
+        PcodellNode *p = newPcodellNode(I_ADD8, nullptr, nullptr, pos());
+        nodes.push_back(p);
+        if (n > 0)
+            allocTempForNode(p, n);
+        return p;
+    }
+    // Code that writes the node's temporary: it holds a value.
+    void write(const PcodellNode *p)
+    {
+        const OCode *mark = ocListTail();
+        emitMovwf(p->temp, ACCESS_BANK, pos());
+        tempNoteReferences(mark);
+    }
+    static bool held(const PcodellNode *p) { return tempInUse(static_cast<uint32_t>(p->temp.offset)) != 0; }
+
+    std::vector<PcodellNode *> nodes;
+};
+
+} // namespace
+
+TEST_F(TempLifeTest, AnApplicationsEndFreesItsKidsTemporariesButThoseItHandsUp)
+{
+    PcodellNode *parent = node();
+    const std::size_t mark = tempLifeMark();
+    PcodellNode *left = node(2), *right = node(2), *kept = node(1);
+    PcodellNode *kids[3] = {left, right, kept};
+    // The parent's value is its left kid's, one byte on.
+    parent->result = symPlus(left->temp, 1);
+    tempLifeEnd(parent, kids, 3, mark, SymOffset{});
+    EXPECT_TRUE(held(left));
+    EXPECT_FALSE(held(right));
+    EXPECT_FALSE(held(kept));
+    // The left kid's bytes are the parent's now: its parent's end frees them.
+    PcodellNode *top = node();
+    PcodellNode *topKids[1] = {parent};
+    tempLifeEnd(top, topKids, 1, 0, SymOffset{});
+    EXPECT_FALSE(held(left));
+    // A kid's temporary that the destination its parent asked for lies in
+    // passes up too.
+    PcodellNode *asked = node(4);
+    PcodellNode *askedKids[1] = {asked};
+    tempLifeEnd(top, askedKids, 1, tempLifeMark() - 1, asked->temp);
+    EXPECT_TRUE(held(asked));
+}
+
+TEST_F(TempLifeTest, ATemporaryOfNoKidStaysUntilTheStatementEnds)
+{
+    PcodellNode *parent = node();
+    const std::size_t mark = tempLifeMark();
+    PcodellNode *stranger = node(2);
+    PcodellNode *kid = node();
+    PcodellNode *kids[1] = {kid};
+    tempLifeEnd(parent, kids, 1, mark, SymOffset{});
+    EXPECT_TRUE(held(stranger));
+    tempLifeEnd(node(), &parent, 1, 0, SymOffset{});
+    EXPECT_TRUE(held(stranger));
+    // Taken before the map was reset: its bytes, taken again since, are not
+    // freed.
+    tempReset();
+    PcodellNode *before = node(2);
+    tempReset();
+    PcodellNode *after = node(2);
+    EXPECT_EQ(after->temp.offset, before->temp.offset);
+    tempLifeEnd(parent, &before, 1, 0, SymOffset{});
+    EXPECT_TRUE(held(after));
+}
+
+TEST_F(TempLifeTest, ATemporaryHoldingNothingIsSetAsideAndPlacedAgainWithTheNodesPlaces)
+{
+    PcodellNode *kid = node();
+    PcodellNode *parent = node();
+    parent->left = kid;
+    const std::size_t from = tempLifeMark();
+    allocTempForNode(parent, 4);
+    parent->dest = symPlus(parent->temp, 2);
+    PcodellNode *kids[1] = {kid};
+    ASSERT_EQ(tempLifePostpone(parent, kids, 1, from), 1);
+    EXPECT_FALSE(held(parent));
+    // The kid takes the bytes (0-1), and keeps them until the parent ends.
+    allocTempForNode(kid, 2);
+    EXPECT_EQ(kid->temp.offset, 0);
+    std::vector<TempMove> moves;
+    tempLifePlace(parent, moves);
+    ASSERT_EQ(moves.size(), 1u);
+    EXPECT_EQ(moves[0].from, 0);
+    EXPECT_EQ(moves[0].to, 2);
+    EXPECT_EQ(parent->temp.offset, 2);
+    EXPECT_EQ(parent->dest.offset, 4);
+    EXPECT_TRUE(held(parent));
+    SymOffset elsewhere = symAt(getTempDataSymbol(), 9);
+    tempMovePlace(elsewhere, moves);
+    EXPECT_EQ(elsewhere.offset, 9);
+    parent->left = nullptr;
+}
+
+TEST_F(TempLifeTest, ATemporaryAKidWasPointedAtOrThatHoldsAValueStays)
+{
+    struct Row {
+        const char *what;
+        void (*prepare)(PcodellNode *parent, PcodellNode *kid, PcodellNode *below);
+    };
+    const Row rows[] = {
+        {"a kid computes into it", [](PcodellNode *p, PcodellNode *k, PcodellNode *) { k->dest = p->temp; }},
+        {"a node of the pattern between them points into it",
+         [](PcodellNode *p, PcodellNode *, PcodellNode *b) { b->loc = symPlus(p->temp, 1); }},
+    };
+    for (const Row &row : rows) {
+        PcodellNode *kid = node();
+        PcodellNode *between = node();
+        between->left = kid;
+        PcodellNode *parent = node();
+        parent->left = between;
+        const std::size_t from = tempLifeMark();
+        allocTempForNode(parent, 2);
+        row.prepare(parent, kid, between);
+        PcodellNode *kids[1] = {kid};
+        EXPECT_EQ(tempLifePostpone(parent, kids, 1, from), 0) << row.what;
+        EXPECT_TRUE(held(parent)) << row.what;
+        parent->left = nullptr;
+        between->left = nullptr;
+    }
+    PcodellNode *kid = node();
+    PcodellNode *parent = node();
+    const std::size_t from = tempLifeMark();
+    allocTempForNode(parent, 2);
+    write(parent);
+    PcodellNode *kids[1] = {kid};
+    EXPECT_EQ(tempLifePostpone(parent, kids, 1, from), 0);
+    EXPECT_TRUE(held(parent));
+}
