@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <set>
 
 #include "generator.h"
@@ -23,17 +24,25 @@ TEST(RandcheckGenerator, TheSameSeedGivesTheSameProgram)
     }
 }
 
-void collectStmts(const std::vector<Stmt> &list, std::set<int> &kinds, std::set<int> &assigns)
+// Calls fn on every statement of the list and of the statements in them.
+void eachStmt(const std::vector<Stmt> &list, const std::function<void(const Stmt &)> &fn)
 {
     for (const Stmt &s : list) {
+        fn(s);
+        eachStmt(s.body, fn);
+        eachStmt(s.orElse, fn);
+        for (const SwitchCase &c : s.cases)
+            eachStmt(c.body, fn);
+    }
+}
+
+void collectStmts(const std::vector<Stmt> &list, std::set<int> &kinds, std::set<int> &assigns)
+{
+    eachStmt(list, [&](const Stmt &s) {
         kinds.insert(static_cast<int>(s.kind));
         if (s.kind == Stmt::Kind::Assign)
             assigns.insert(static_cast<int>(s.assign));
-        collectStmts(s.body, kinds, assigns);
-        collectStmts(s.orElse, kinds, assigns);
-        for (const SwitchCase &c : s.cases)
-            collectStmts(c.body, kinds, assigns);
-    }
+    });
 }
 
 TEST(RandcheckGenerator, ProgramsKeepTheRulesRunThroughAndCoverTheLanguage)
@@ -89,7 +98,7 @@ int exprNodes(const Expr &e, std::set<int> &ops)
 // 14 nodes; the longest one's nodes.
 void collectLong(const std::vector<Stmt> &list, std::set<int> &ops, int &longest)
 {
-    for (const Stmt &s : list) {
+    eachStmt(list, [&](const Stmt &s) {
         for (const Expr &v : s.value) {
             std::set<int> mine;
             const int n = exprNodes(v, mine);
@@ -97,11 +106,7 @@ void collectLong(const std::vector<Stmt> &list, std::set<int> &ops, int &longest
             if (n > 14)
                 ops.insert(mine.begin(), mine.end());
         }
-        collectLong(s.body, ops, longest);
-        collectLong(s.orElse, ops, longest);
-        for (const SwitchCase &c : s.cases)
-            collectLong(c.body, ops, longest);
-    }
+    });
 }
 
 TEST(RandcheckGenerator, TheLongProfileWritesLongExpressionsWithCallsAndEveryOperator)
