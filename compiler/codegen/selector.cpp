@@ -1,6 +1,7 @@
 // Labelling and reduction of the unit's trees.
 #include "selector.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <new>
 #include <string>
@@ -211,15 +212,18 @@ std::size_t firstMarkOn(const std::vector<Reduction> &pending)
     return pending[i].lifeMark;
 }
 
-// Gives the node of the application on top of the stack its set-aside
-// temporaries again; its places, and the destinations the chain rules
-// under way on the same node keep, move with them.
+// Gives the node of the application on top of the stack the temporaries it
+// set aside again; the places of their holders, and the destinations the
+// holders' rule applications under way keep, move with them.
 void placePostponed(std::vector<Reduction> &pending)
 {
     Reduction &r = pending.back();
     std::vector<TempMove> moves;
-    tempLifePlace(r.node, moves);
-    for (std::size_t i = pending.size(); i-- > 0 && pending[i].node == r.node;)
+    std::vector<PcodellNode *> holders;
+    tempLifePlace(r.node, moves, holders);
+    // The holders' applications lie on top of the stack, the node's on top.
+    for (std::size_t i = pending.size();
+         i-- > 0 && std::find(holders.begin(), holders.end(), pending[i].node) != holders.end();)
         tempMovePlace(pending[i].dest, moves);
     r.postponed = false;
 }

@@ -1,6 +1,8 @@
 // The lifetimes of the temporaries owned by nodes (templife.h).
 #include "templife.h"
 
+#include <algorithm>
+
 #include "gendalvotmp.h"
 #include "tqassert.h"
 
@@ -13,6 +15,10 @@ struct Owned {
     uint32_t n;
     uint32_t resets;            // tempResetCount when it was taken
     bool postponed;             // set aside: its bytes are free until tempLifePlace
+    bool handed;                // a first kid computes into it: that kid's rule decides
+    // The nodes whose places lie in it while it is set aside or handed down:
+    // the owner, then the first kids it was handed down to.
+    std::vector<PcodellNode *> holders;
 };
 
 // The owned temporaries of the statement, in the order taken; an ending
@@ -27,6 +33,10 @@ struct Postponed {
     std::size_t index;
 };
 std::vector<Postponed> sPostponed;
+
+// Temporaries handed down to a first kid (node), the latest last: the kid's
+// rule decides whether they are set aside before its own kids.
+std::vector<Postponed> sHanded;
 
 bool lies(SymOffset place, const Owned &t)
 {
@@ -55,34 +65,69 @@ bool isKid(const PcodellNode *node, PcodellNode *const *kids, int count)
     return false;
 }
 
-// 1 when a node of the rule's pattern below node, down to its kids (kids
-// included, not what lies under them), points into t; also when the pattern
-// is larger than any rule's, so that nothing is set aside on a guess.
-bool patternReaches(const PcodellNode *node, PcodellNode *const *kids, int count, const Owned &t)
+// Which nodes of the rule's pattern below node, down to its kids (kids
+// included, not what lies under them), point into t.
+enum class Reach { None, FirstKid, Other };
+
+Reach patternReaches(const PcodellNode *node, PcodellNode *const *kids, int count, const Owned &t)
 {
+    // A pattern larger than any rule's: nothing is set aside on a guess.
     constexpr int kMost = 32;
     const PcodellNode *stack[kMost];
     int depth = 0;
     int visited = 0;
+    Reach reach = Reach::None;
     for (const PcodellNode *below : {node->left, node->right}) {
         if (below != nullptr)
             stack[depth++] = below;
     }
     while (depth > 0) {
         const PcodellNode *n = stack[--depth];
-        if (++visited > kMost || nodeReaches(n, t))
-            return true;
+        if (++visited > kMost)
+            return Reach::Other;
+        if (nodeReaches(n, t)) {
+            if (count == 0 || n != kids[0])
+                return Reach::Other;
+            reach = Reach::FirstKid;
+        }
         if (isKid(n, kids, count))
             continue;
         for (const PcodellNode *below : {n->left, n->right}) {
             if (below == nullptr)
                 continue;
             if (depth == kMost)
-                return true;
+                return Reach::Other;
             stack[depth++] = below;
         }
     }
-    return false;
+    return reach;
+}
+
+// Decides for a temporary of node (its own, or handed down to it) before
+// node's first kid: set aside when no node below points into it, handed
+// down when only the first kid does (the kid computes into it: the kid's
+// own kids may use its bytes until the kid needs it), else kept.
+int postponeOrHand(std::size_t index, const PcodellNode *node, PcodellNode *const *kids, int count)
+{
+    Owned &t = sOwned[index];
+    t.handed = false;
+    if (t.postponed || !current(t) || tempHoldsValue(t.offset) != 0)
+        return 0;
+    switch (patternReaches(node, kids, count, t)) {
+    case Reach::None:
+        tempFree(t.offset, t.n);
+        t.postponed = true;
+        sPostponed.push_back(Postponed{node, index});
+        return 1;
+    case Reach::FirstKid:
+        t.handed = true;
+        t.holders.push_back(kids[0]);
+        sHanded.push_back(Postponed{kids[0], index});
+        return 0;
+    case Reach::Other:
+        break;
+    }
+    return 0;
 }
 
 } // namespace
@@ -91,19 +136,26 @@ void tempLifeReset()
 {
     sOwned.clear();
     sPostponed.clear();
+    sHanded.clear();
 }
 
 std::size_t tempLifeMark() { return sOwned.size(); }
 
-void tempLifeOwn(const PcodellNode *node, uint32_t offset, uint32_t n)
+void tempLifeOwn(PcodellNode *node, uint32_t offset, uint32_t n)
 {
     if (n == 0)
         return;
-    sOwned.push_back(Owned{node, getTempDataSymbol(), offset, n, tempResetCount(), false});
+    sOwned.push_back(Owned{node, getTempDataSymbol(), offset, n, tempResetCount(), false, false, {node}});
 }
 
 void tempLifeEnd(const PcodellNode *node, PcodellNode *const *kids, int count, std::size_t mark, SymOffset dest)
 {
+    // What was handed down to the node and not decided (its rule has no
+    // kids) keeps its bytes.
+    while (!sHanded.empty() && sHanded.back().node == node) {
+        sOwned[sHanded.back().index].handed = false;
+        sHanded.pop_back();
+    }
     std::size_t kept = mark;
     for (std::size_t i = mark; i < sOwned.size(); ++i) {
         Owned t = sOwned[i];
@@ -128,36 +180,46 @@ void tempLifeEnd(const PcodellNode *node, PcodellNode *const *kids, int count, s
 int tempLifePostpone(const PcodellNode *node, PcodellNode *const *kids, int count, std::size_t from)
 {
     int any = 0;
+    // What the node's parent handed down to it: only the node's pre-actions
+    // ran since, so it is on top.
+    while (!sHanded.empty() && sHanded.back().node == node) {
+        const std::size_t index = sHanded.back().index;
+        sHanded.pop_back();
+        any |= postponeOrHand(index, node, kids, count);
+    }
     // Only the pre-actions of the node's rules ran since its first one
     // began: what was taken since is the node's.
-    for (std::size_t i = from; i < sOwned.size(); ++i) {
-        Owned &t = sOwned[i];
-        if (t.owner != node || t.postponed || !current(t) || tempHoldsValue(t.offset) != 0 ||
-            patternReaches(node, kids, count, t))
-            continue;
-        tempFree(t.offset, t.n);
-        t.postponed = true;
-        sPostponed.push_back(Postponed{node, i});
-        any = 1;
+    const std::size_t end = sOwned.size();
+    for (std::size_t i = from; i < end; ++i) {
+        if (sOwned[i].owner == node && !sOwned[i].handed)
+            any |= postponeOrHand(i, node, kids, count);
     }
     return any;
 }
 
-void tempLifePlace(PcodellNode *node, std::vector<TempMove> &moves)
+void tempLifePlace(const PcodellNode *node, std::vector<TempMove> &moves, std::vector<PcodellNode *> &holders)
 {
-    const std::size_t first = moves.size();
     while (!sPostponed.empty() && sPostponed.back().node == node) {
         Owned &t = sOwned[sPostponed.back().index];
         sPostponed.pop_back();
-        TQ_ASSERT(t.postponed && t.owner == node);
+        TQ_ASSERT(t.postponed && t.holders.back() == node);
         const uint32_t to = tempAlloc(t.n);
         moves.push_back(TempMove{static_cast<int32_t>(t.offset), static_cast<int32_t>(to), t.n});
         t.offset = to;
         t.postponed = false;
+        for (PcodellNode *holder : t.holders) {
+            if (std::find(holders.begin(), holders.end(), holder) == holders.end())
+                holders.push_back(holder);
+        }
+        t.holders.resize(1);
     }
-    const std::vector<TempMove> mine(moves.begin() + static_cast<std::ptrdiff_t>(first), moves.end());
-    for (SymOffset *place : {&node->result, &node->dest, &node->loc, &node->temp})
-        tempMovePlace(*place, mine);
+    // The holders are the nodes of the applications under way from each
+    // owner's down to node's: their places move, each at most once (a new
+    // place may lie where another temporary was).
+    for (PcodellNode *holder : holders) {
+        for (SymOffset *place : {&holder->result, &holder->dest, &holder->loc, &holder->temp})
+            tempMovePlace(*place, moves);
+    }
 }
 
 void tempMovePlace(SymOffset &place, const std::vector<TempMove> &moves)

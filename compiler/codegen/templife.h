@@ -19,6 +19,10 @@
 // temporaries may take its bytes; it gets its bytes back (tempLifePlace)
 // before the rule's in-action runs, or before its post-action when the
 // rule has no in-action. The node's places that lay in it move with it.
+// When only the first kid was pointed at it (a widening computes its
+// operand straight into its low bytes), it is handed down: the kid's rule
+// decides the same way before the kid's own kids, and the places of every
+// node it was handed down to move with it.
 //
 // The selector calls these around every rule application; the statement's
 // root ends them all (tempLifeReset, with tempReset).
@@ -39,7 +43,7 @@ void tempLifeReset();
 std::size_t tempLifeMark();
 
 // Notes that node owns the n bytes at offset of the current block.
-void tempLifeOwn(const PcodellNode *node, uint32_t offset, uint32_t n);
+void tempLifeOwn(PcodellNode *node, uint32_t offset, uint32_t n);
 
 // The rule application of node that began at mark has run its post-action:
 // the temporaries its kids (kids, count entries; a chain rule's kid is the
@@ -49,10 +53,12 @@ void tempLifeOwn(const PcodellNode *node, uint32_t offset, uint32_t n);
 void tempLifeEnd(const PcodellNode *node, PcodellNode *const *kids, int count, std::size_t mark, SymOffset dest);
 
 // Before the first of the kids of node's rule (not a chain rule) is
-// reduced: sets aside node's temporaries taken since `from` (the mark of the
-// first rule application under way on node) that hold no value and that no
-// node of the rule's pattern below node (kids included) points into.
-// Returns 1 when it set one aside.
+// reduced, for node's temporaries taken since `from` (the mark of the first
+// rule application under way on node) and those handed down to node, that
+// hold no value: sets aside those no node of the rule's pattern below node
+// (kids included) points into, and hands down to the first kid those only
+// it points into (the kid computes into it: the kid's rule decides in
+// turn). Returns 1 when it set one aside.
 int tempLifePostpone(const PcodellNode *node, PcodellNode *const *kids, int count, std::size_t from);
 
 // One move of a set-aside temporary: from its old first offset to its new
@@ -63,10 +69,11 @@ struct TempMove {
     uint32_t n;
 };
 
-// Gives node's set-aside temporaries their bytes again (first fit) and moves
-// node's places that lay in them; appends the moves, so that the caller can
-// move its own notes of those places too.
-void tempLifePlace(PcodellNode *node, std::vector<TempMove> &moves);
+// Gives the temporaries node set aside their bytes again (first fit) and
+// moves the places that lay in them of their holders: their owners and the
+// nodes they were handed down to, node last. Appends the moves and the
+// holders, so that the caller can move its own notes of those places too.
+void tempLifePlace(const PcodellNode *node, std::vector<TempMove> &moves, std::vector<PcodellNode *> &holders);
 
 // Moves a place that lies in a moved temporary of the current block.
 void tempMovePlace(SymOffset &place, const std::vector<TempMove> &moves);

@@ -73,6 +73,17 @@ CCase andXorChainRow(const std::string &name, const std::string &type, unsigned 
     return {name, type + " R(v)[17] = " + words(0, 17, mask) + ";\n", body + ";", {{type, "r"}}};
 }
 
+// r = (((v[0] < v[1]) ^ v[1]) < v[2]) ^ v[2] ... over 16 words: each
+// comparison's truth is widened into the temporary of the operation above.
+CCase comparisonChainRow()
+{
+    std::string value = "R(v)[0]";
+    for (int i = 1; i <= 16; ++i)
+        value = "((" + value + ") < R(v)[" + std::to_string(i) + "]) ^ R(v)[" + std::to_string(i) + "]";
+    return {"compare_chain32", "u32 R(v)[17] = " + words(200, 17, 0xFFFFFFFFul) + ";\n", "R(r) = " + value + ";",
+            {{"u32", "r"}}};
+}
+
 // The rotations, as macros (the operand read twice) and as functions (a
 // call inside the expression).
 const char kRotations[] = "#ifndef LX_ROTL\n"
@@ -247,7 +258,8 @@ CCase mixedWidthsRow()
 TEST(DifferentialLongExpressions, ChainsAtEveryWidth)
 {
     expectAgreement({andXorChainRow("chain32", "u32", 0xFFFFFFFFul), andXorChainRow("chain24", "u24", 0xFFFFFFul),
-                     andXorChainRow("chain16", "u16", 0xFFFFul), andXorChainRow("chain8", "u8", 0xFFul)},
+                     andXorChainRow("chain16", "u16", 0xFFFFul), andXorChainRow("chain8", "u8", 0xFFul),
+                     comparisonChainRow()},
                     kLongExprModes);
 }
 

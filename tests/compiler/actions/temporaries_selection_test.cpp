@@ -41,6 +41,16 @@ std::string sumOfProducts(const std::string &type, int terms)
     return text + ";\n}\n";
 }
 
+// r = (((v[0] < v[1]) ^ v[1]) < v[2]) ^ v[2] ...: each comparison's truth
+// is widened straight into the temporary of the operation above it.
+std::string comparisonChain(const std::string &type, int terms)
+{
+    std::string value = "v[0]";
+    for (int i = 1; i <= terms; ++i)
+        value = "((" + value + ") < v[" + std::to_string(i) + "]) ^ v[" + std::to_string(i) + "]";
+    return type + " v[" + std::to_string(terms + 1) + "], r;\nvoid f(void) {\n  r = " + value + ";\n}\n";
+}
+
 } // namespace
 
 TEST_F(TemporariesSelectionTest, AChainNeedsTheSameTemporariesAtAnyLength)
@@ -57,6 +67,8 @@ TEST_F(TemporariesSelectionTest, AChainNeedsTheSameTemporariesAtAnyLength)
         {"short long", andXorChain, 9},
         {"long", sumOfProducts, 12},
         {"unsigned int", sumOfProducts, 6},
+        {"unsigned long", comparisonChain, 8},
+        {"short long", comparisonChain, 6},
     };
     for (int promote : {0, 1}) {
         setNoIntegerPromotion(promote != 0 ? 0 : 1);

@@ -111,8 +111,10 @@ TEST_F(TempLifeTest, ATemporaryHoldingNothingIsSetAsideAndPlacedAgainWithTheNode
     allocTempForNode(kid, 2);
     EXPECT_EQ(kid->temp.offset, 0);
     std::vector<TempMove> moves;
-    tempLifePlace(parent, moves);
+    std::vector<PcodellNode *> holders;
+    tempLifePlace(parent, moves, holders);
     ASSERT_EQ(moves.size(), 1u);
+    EXPECT_EQ(holders, std::vector<PcodellNode *>{parent});
     EXPECT_EQ(moves[0].from, 0);
     EXPECT_EQ(moves[0].to, 2);
     EXPECT_EQ(parent->temp.offset, 2);
@@ -124,31 +126,78 @@ TEST_F(TempLifeTest, ATemporaryHoldingNothingIsSetAsideAndPlacedAgainWithTheNode
     parent->left = nullptr;
 }
 
+TEST_F(TempLifeTest, ATemporaryTheFirstKidComputesIntoIsHandedDownToIt)
+{
+    // parent (4 bytes, its first kid computes into the low byte) over kid
+    // over grandkid.
+    PcodellNode *grandkid = node();
+    PcodellNode *kid = node();
+    kid->left = grandkid;
+    PcodellNode *parent = node();
+    parent->left = kid;
+    const std::size_t from = tempLifeMark();
+    allocTempForNode(parent, 4);
+    parent->dest = parent->temp;
+    kid->dest = parent->temp;
+    PcodellNode *parentKids[1] = {kid};
+    EXPECT_EQ(tempLifePostpone(parent, parentKids, 1, from), 0);
+    EXPECT_TRUE(held(parent));
+    // The kid's rule: nothing below it points there, so it is set aside
+    // while the grandkid takes the bytes.
+    PcodellNode *kidKids[1] = {grandkid};
+    ASSERT_EQ(tempLifePostpone(kid, kidKids, 1, tempLifeMark()), 1);
+    allocTempForNode(grandkid, 4);
+    EXPECT_EQ(grandkid->temp.offset, 0);
+    std::vector<TempMove> moves;
+    std::vector<PcodellNode *> holders;
+    tempLifePlace(kid, moves, holders);
+    EXPECT_EQ(holders, (std::vector<PcodellNode *>{parent, kid}));
+    EXPECT_EQ(parent->temp.offset, 4);
+    EXPECT_EQ(parent->dest.offset, 4);
+    EXPECT_EQ(kid->dest.offset, 4);
+    EXPECT_TRUE(held(parent));
+    // Handed down to a kid whose rule has no kids: it stays where it is.
+    PcodellNode *leaf = node();
+    PcodellNode *other = node();
+    other->left = leaf;
+    const std::size_t mark = tempLifeMark();
+    allocTempForNode(other, 2);
+    leaf->dest = other->temp;
+    PcodellNode *otherKids[1] = {leaf};
+    EXPECT_EQ(tempLifePostpone(other, otherKids, 1, mark), 0);
+    tempLifeEnd(leaf, nullptr, 0, tempLifeMark(), SymOffset{});
+    EXPECT_TRUE(held(other));
+    parent->left = kid->left = other->left = nullptr;
+}
+
 TEST_F(TempLifeTest, ATemporaryAKidWasPointedAtOrThatHoldsAValueStays)
 {
     struct Row {
         const char *what;
-        void (*prepare)(PcodellNode *parent, PcodellNode *kid, PcodellNode *below);
+        void (*prepare)(PcodellNode *parent, PcodellNode *second, PcodellNode *between);
     };
     const Row rows[] = {
-        {"a kid computes into it", [](PcodellNode *p, PcodellNode *k, PcodellNode *) { k->dest = p->temp; }},
-        {"a node of the pattern between them points into it",
+        {"the second kid computes into it", [](PcodellNode *p, PcodellNode *k, PcodellNode *) { k->dest = p->temp; }},
+        {"a node of the pattern above the first kid points into it",
          [](PcodellNode *p, PcodellNode *, PcodellNode *b) { b->loc = symPlus(p->temp, 1); }},
     };
     for (const Row &row : rows) {
-        PcodellNode *kid = node();
+        PcodellNode *first = node();
         PcodellNode *between = node();
-        between->left = kid;
+        between->left = first;
+        PcodellNode *second = node();
         PcodellNode *parent = node();
         parent->left = between;
+        parent->right = second;
         const std::size_t from = tempLifeMark();
         allocTempForNode(parent, 2);
-        row.prepare(parent, kid, between);
-        PcodellNode *kids[1] = {kid};
-        EXPECT_EQ(tempLifePostpone(parent, kids, 1, from), 0) << row.what;
+        row.prepare(parent, second, between);
+        PcodellNode *kids[2] = {first, second};
+        EXPECT_EQ(tempLifePostpone(parent, kids, 2, from), 0) << row.what;
         EXPECT_TRUE(held(parent)) << row.what;
-        parent->left = nullptr;
-        between->left = nullptr;
+        tempLifeEnd(first, nullptr, 0, tempLifeMark(), SymOffset{});
+        EXPECT_TRUE(held(parent)) << row.what;
+        parent->left = parent->right = between->left = nullptr;
     }
     PcodellNode *kid = node();
     PcodellNode *parent = node();
