@@ -9,16 +9,16 @@
 namespace {
 
 struct Owned {
-    const PcodellNode *owner;   // null: kept until the statement ends
+    PcodellNode *owner;         // null: kept until the statement ends
     SymtblEntry *block;         // the temporary-data block it lies in
     uint32_t offset;
     uint32_t n;
     uint32_t resets;            // tempResetCount when it was taken
     bool postponed;             // set aside: its bytes are free until tempLifePlace
     bool handed;                // a first kid computes into it: that kid's rule decides
-    // The nodes whose places lie in it while it is set aside or handed down:
-    // the owner, then the first kids it was handed down to.
-    std::vector<PcodellNode *> holders;
+    // The first kids it was handed down to, in turn: with the owner, the
+    // nodes whose places lie in it while it is handed down or set aside.
+    std::vector<PcodellNode *> handedTo;
 };
 
 // The owned temporaries of the statement, in the order taken; an ending
@@ -121,7 +121,7 @@ int postponeOrHand(std::size_t index, const PcodellNode *node, PcodellNode *cons
         return 1;
     case Reach::FirstKid:
         t.handed = true;
-        t.holders.push_back(kids[0]);
+        t.handedTo.push_back(kids[0]);
         sHanded.push_back(Postponed{kids[0], index});
         return 0;
     case Reach::Other:
@@ -145,10 +145,10 @@ void tempLifeOwn(PcodellNode *node, uint32_t offset, uint32_t n)
 {
     if (n == 0)
         return;
-    sOwned.push_back(Owned{node, getTempDataSymbol(), offset, n, tempResetCount(), false, false, {node}});
+    sOwned.push_back(Owned{node, getTempDataSymbol(), offset, n, tempResetCount(), false, false, {}});
 }
 
-void tempLifeEnd(const PcodellNode *node, PcodellNode *const *kids, int count, std::size_t mark, SymOffset dest)
+void tempLifeEnd(PcodellNode *node, PcodellNode *const *kids, int count, std::size_t mark, SymOffset dest)
 {
     // What was handed down to the node and not decided (its rule has no
     // kids) keeps its bytes.
@@ -158,7 +158,7 @@ void tempLifeEnd(const PcodellNode *node, PcodellNode *const *kids, int count, s
     }
     std::size_t kept = mark;
     for (std::size_t i = mark; i < sOwned.size(); ++i) {
-        Owned t = sOwned[i];
+        Owned &t = sOwned[i];
         if (t.owner != nullptr && t.owner != node && !t.postponed) {
             if (!isKid(t.owner, kids, count)) {
                 // Not a kid of this rule: its reader is unknown here, so it
@@ -172,7 +172,9 @@ void tempLifeEnd(const PcodellNode *node, PcodellNode *const *kids, int count, s
                 continue;
             }
         }
-        sOwned[kept++] = t;
+        if (kept != i)
+            sOwned[kept] = std::move(t);
+        ++kept;
     }
     sOwned.resize(kept);
 }
@@ -202,16 +204,17 @@ void tempLifePlace(const PcodellNode *node, std::vector<TempMove> &moves, std::v
     while (!sPostponed.empty() && sPostponed.back().node == node) {
         Owned &t = sOwned[sPostponed.back().index];
         sPostponed.pop_back();
-        TQ_ASSERT(t.postponed && t.holders.back() == node);
+        TQ_ASSERT(t.postponed && (t.handedTo.empty() ? t.owner : t.handedTo.back()) == node);
         const uint32_t to = tempAlloc(t.n);
         moves.push_back(TempMove{static_cast<int32_t>(t.offset), static_cast<int32_t>(to), t.n});
         t.offset = to;
         t.postponed = false;
-        for (PcodellNode *holder : t.holders) {
+        t.handedTo.insert(t.handedTo.begin(), t.owner);
+        for (PcodellNode *holder : t.handedTo) {
             if (std::find(holders.begin(), holders.end(), holder) == holders.end())
                 holders.push_back(holder);
         }
-        t.holders.resize(1);
+        t.handedTo.clear();
     }
     // The holders are the nodes of the applications under way from each
     // owner's down to node's: their places move, each at most once (a new

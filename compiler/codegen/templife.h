@@ -50,7 +50,7 @@ void tempLifeOwn(PcodellNode *node, uint32_t offset, uint32_t n);
 // node itself) own are free again, but those that one of node's places or
 // `dest` (the destination its parent asked for) lies in: node owns them
 // now.
-void tempLifeEnd(const PcodellNode *node, PcodellNode *const *kids, int count, std::size_t mark, SymOffset dest);
+void tempLifeEnd(PcodellNode *node, PcodellNode *const *kids, int count, std::size_t mark, SymOffset dest);
 
 // Before the first of the kids of node's rule (not a chain rule) is
 // reduced, for node's temporaries taken since `from` (the mark of the first
