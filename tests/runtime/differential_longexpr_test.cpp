@@ -24,9 +24,11 @@ namespace {
 using runtime::CCase;
 using runtime::expectAgreement;
 
-// Both typings, each with and without the optimizer, and the large stack.
+// Both typings, each with and without the optimizer, the large stack, and
+// static locals and parameters (a called function's arguments then lie at
+// fixed addresses, not on the stack, while the caller's values wait).
 const std::vector<std::vector<std::string>> kLongExprModes = {
-    {}, {"-O-"}, {"-Oi+"}, {"-Oi+", "-O-"}, {"-ls"}};
+    {}, {"-O-"}, {"-Oi+"}, {"-Oi+", "-O-"}, {"-ls"}, {"-Ol+"}};
 
 // A 32-bit constant without a suffix: the host's unsigned long has 64 bits,
 // and a rotation of a sum that held one would see them.
