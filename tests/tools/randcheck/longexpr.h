@@ -19,9 +19,10 @@ constexpr int kLongStatementNodes = 160;
 // The chance (percent) that an assignment, a condition or a return gets a
 // long value, and the depth of that value: the length of its chain. A
 // program gets at most kLongValuesPerProgram of them, so that its code fits
-// the test device's 32 KB of program memory.
+// the test device's 32 KB of program memory beside the probe functions,
+// also without the optimizer.
 constexpr int kLongValueChance = 25;
-constexpr int kLongValuesPerProgram = 8;
+constexpr int kLongValuesPerProgram = 6;
 constexpr int kLongMinDepth = 8;
 constexpr int kLongDepthSpread = 25;
 
