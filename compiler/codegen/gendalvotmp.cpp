@@ -39,6 +39,7 @@ uint32_t sHighWater = 0;        // the current function's
 uint32_t sFileHighWater = 0;    // the file-wide block's size so far
 SymtblEntry *sFileBlock = nullptr;
 SymtblEntry *sInterruptBlock = nullptr;
+bool sFileSectionReferred = false;  // an interrupt function saves ".tmpdata"
 // Every SavedTemp record not freed yet: a fatal diagnostic between a call's
 // saves and its restore leaves its list behind.
 std::unordered_set<SavedTemp *> sLiveRuns;
@@ -98,6 +99,7 @@ void createTempDataSymbol()
     tempReset();
     sHighWater = 0;
     sFileHighWater = 0;
+    sFileSectionReferred = false;
 }
 
 SymtblEntry *getTempDataSymbol()
@@ -110,9 +112,11 @@ void tempSetInterruptBlock(SymtblEntry *block)
     sInterruptBlock = block;
 }
 
+void tempReferFileSection() { sFileSectionReferred = true; }
+
 void genTempDataSection()
 {
-    if (sFileHighWater == 0 || sFileBlock == nullptr)
+    if ((sFileHighWater == 0 && !sFileSectionReferred) || sFileBlock == nullptr)
         return;
     sFileBlock->data.var.type->data.array.count = sFileHighWater;
     const SourcePos none = makeSourcePos(0, "");

@@ -49,8 +49,11 @@ SymtblEntry *getTempDataSymbol();
 // Appends ".tmpdata" (shared 0, overlay 1, access 1) with the declaration of
 // the file-wide block sized to the largest function's high-water mark, and
 // brings back the udata section in force. Nothing when no function used
-// temporaries.
+// temporaries, unless an interrupt function refers to the section
+// (tempReferFileSection): then it is declared with a block of 0 bytes, so
+// that the link has the section even where no unit uses temporaries.
 void genTempDataSection();
+void tempReferFileSection();
 
 // An interrupt function's own block: opened by its prologue, closed (null) by
 // its epilogue; while open, getTempDataSymbol returns it.

@@ -11,6 +11,7 @@
 #include "gendalvo16.h"
 #include "gendalvoptr.h"
 #include "gendalvotmp.h"
+#include "genisrcontext.h"
 #include "gensettings.h"
 #include "idata.h"
 #include "instdalvo.h"
@@ -25,11 +26,12 @@
 namespace {
 
 // The function between its prologue and its epilogue: the record after its
-// begin and, for an interrupt function, the last record of its context save
-// and its own temporary-data block.
+// begin and, for an interrupt function, the last record of its context save,
+// the last record of its prologue and its own temporary-data block.
 SymtblEntry *sFunction = nullptr;
 OCode *sMarkBegin = nullptr;
 OCode *sMarkContext = nullptr;
+OCode *sMarkBody = nullptr;
 SymtblEntry *sInterruptBlock = nullptr;
 
 void add(Instruction *ins, SourcePos pos) { ocAddInst(ins, pos); }
@@ -51,34 +53,6 @@ void internalError(const char *format, long value)
     char text[160];
     std::snprintf(text, sizeof text, format, value);
     cerror(100, text);
-}
-
-// The bytes of a save-list section, counted in 16 bits: the high byte of the
-// size in a byte of the interrupt function's temporary block, the low byte in
-// W. Each pass of the inner loop moves one byte while W counts down; when W
-// runs out the high count is decremented and one more byte moved, so each
-// unit of the high byte moves 256. save: FSR0 at the section's start and
-// bytes pushed; else FSR0 at its end and bytes popped.
-void genSectionLoop(SymtblEntry *section, bool save, SourcePos pos)
-{
-    const SymOffset counter = symAt(getTempDataSymbol(), static_cast<int32_t>(tempAlloc(1)));
-    if (save)
-        genLoadFsr(section, 0, 0, pos);
-    else
-        genLoadFsrSectionEnd(section, 0, 0, pos);
-    const SymOffset from = reg(save ? tsPOSTINC0 : tsPOSTDEC1);
-    const SymOffset to = reg(save ? tsPOSTINC1 : tsPOSTDEC0);
-    add(instMovlwScnszHigh(section, 0), pos);
-    emitMovwf(counter, ACCESS_BANK, pos);
-    add(instMovlwScnszLow(section, 0), pos);
-    fileOp(DECF, tsWREG, DEST_W, pos);
-    ocAddBncOffset(4, pos);
-    movff(from, to, pos);
-    genBranchOffset(-4, pos);
-    add(instFileOp(DECF, counter.sym, counter.offset, DEST_F, ACCESS_BANK), pos);
-    ocAddBncOffset(4, pos);
-    movff(from, to, pos);
-    genBranchOffset(-9, pos);
 }
 
 void checkSaveItem(const InterruptSaveItem *item)
@@ -114,124 +88,6 @@ void genRestoreList(const InterruptInfo *info, SourcePos pos)
         for (uint32_t i = item->size; i >= 1; --i)
             movff(reg(tsPOSTDEC1), symAt(item->sym, static_cast<int32_t>(i - 1)), pos);
     }
-}
-
-// Data-memory addresses of the FSR0 registers, for operands that name them
-// (a register's symbol with an offset, or a literal address).
-enum : int32_t {
-    ADDR_FSR0L = 0xFE9,
-    ADDR_FSR0H = 0xFEA,
-    ADDR_PREINC0 = 0xFEC,
-    ADDR_POSTDEC0 = 0xFED,
-    ADDR_POSTINC0 = 0xFEE,
-    ADDR_INDF0 = 0xFEF,
-    ADDR_NONE = -1,
-};
-
-int32_t symbolAddress(const Operand &op)
-{
-    if (op.type != SYMBOL_OP)
-        return ADDR_NONE;
-    const struct {
-        SymtblEntry *sym;
-        int32_t address;
-    } known[] = {
-        {tsFSR0L, ADDR_FSR0L},     {tsFSR0H, ADDR_FSR0H},       {tsPREINC0, ADDR_PREINC0},
-        {tsPOSTDEC0, ADDR_POSTDEC0}, {tsPOSTINC0, ADDR_POSTINC0}, {tsINDF0, ADDR_INDF0},
-    };
-    for (const auto &k : known) {
-        if (op.symbol != nullptr && op.symbol == k.sym)
-            return k.address + op.offset;
-    }
-    return ADDR_NONE;
-}
-
-// Symbolic, or (for MOVFF) a literal address.
-int32_t operandAddress(const Operand &op, bool literalToo)
-{
-    if (op.type == LITERAL_OP)
-        return literalToo ? op.value : ADDR_NONE;
-    return symbolAddress(op);
-}
-
-bool isStepping(int32_t address)
-{
-    return address == ADDR_PREINC0 || address == ADDR_POSTDEC0 || address == ADDR_POSTINC0;
-}
-
-bool isPointer(int32_t address) { return address == ADDR_FSR0L || address == ADDR_FSR0H; }
-
-bool hasDestinationBit(uint8_t opcode)
-{
-    switch (opcode) {
-    case ADDWF: case ADDWFC: case ANDWF: case COMF: case DCFSNZ: case DECF: case DECFSZ:
-    case INCF: case INCFSZ: case INFSNZ: case IORWF: case MOVF: case RLCF: case RLNCF:
-    case RRCF: case RRNCF: case SUBFWB: case SUBWF: case SUBWFB: case SWAPF: case XORWF:
-        return true;
-    default:
-        return false;
-    }
-}
-
-// 1 when the instruction (with the record after it, for MOVFF) changes FSR0.
-bool changesFsr0(const OCode *record)
-{
-    const Instruction *ins = record->data.inst.ins;
-    const uint8_t opcode = ins->opcode;
-    if (hasDestinationBit(opcode)) {
-        if (ins->operand[1].type != LITERAL_OP)
-            internalError("destination bit of opcode %ld is not a literal", opcode);
-        const int32_t address = operandAddress(ins->operand[0], false);
-        return isStepping(address) || (isPointer(address) && ins->operand[1].value == 1);
-    }
-    switch (opcode) {
-    case BCF: case BSF: case BTG: case CLRF: case MOVWF: case NEGF: case SETF: {
-        const int32_t address = operandAddress(ins->operand[0], false);
-        return isStepping(address) || isPointer(address);
-    }
-    case MULWF:
-        return isStepping(operandAddress(ins->operand[0], false));
-    case LFSR:
-        return ins->operand[0].type == LITERAL_OP && ins->operand[0].value == 0;
-    case MOVFF: {
-        const OCode *second = record->next;
-        if (second == nullptr || second->type != OC_INST || second->data.inst.ins->opcode != WORD2)
-            internalError("MOVFF without its second word (opcode %ld)", opcode);
-        const int32_t source = operandAddress(ins->operand[0], true);
-        const int32_t dest = operandAddress(second->data.inst.ins->operand[0], true);
-        return isStepping(source) || isStepping(dest) || isPointer(dest);
-    }
-    case CALL:
-    case RCALL:
-        return true;
-    default:
-        return false;
-    }
-}
-
-OCode *insertMovff(SymtblEntry *src, SymtblEntry *dst, OCode *after)
-{
-    OCode *first = ocInsertInstAfter(instMovff(src, 0, dst, 0), after);
-    return ocInsertInstAfter(instMovffWord2(src, 0, dst, 0), first);
-}
-
-// An interrupt function whose body changes FSR0 saves it right after its
-// context save and restores it right before its context restore.
-void sPreserveFsr0(OCode *markBegin, OCode *markContext, OCode *markRestore)
-{
-    bool changes = false;
-    for (const OCode *r = markBegin; r != nullptr && !changes; r = r->next) {
-        if (r->type == OC_INST)
-            changes = changesFsr0(r);
-        if (r == markRestore)
-            break;
-    }
-    if (!changes)
-        return;
-    OCode *after = insertMovff(tsFSR0L, tsPOSTINC1, markContext);
-    insertMovff(tsFSR0H, tsPOSTINC1, after);
-    after = insertMovff(tsPOSTDEC1, tsFSR0H, markRestore);
-    insertMovff(tsPOSTDEC1, tsFSR0L, after);
 }
 
 // FSR0 := FSR2 - (1 + k), the last byte of the return slot.
@@ -352,6 +208,7 @@ void genFunctionPrologue(SymtblEntry *function, int32_t paramBytes, int32_t loca
     }
     if (localBytes != 0)
         genStackAdvance(localBytes, pos);
+    sMarkBody = ocListTail();
 }
 
 void genFunctionEpilogue(SymtblEntry *function, int32_t paramBytes, int32_t localBytes, int32_t returnSize,
@@ -361,9 +218,10 @@ void genFunctionEpilogue(SymtblEntry *function, int32_t paramBytes, int32_t loca
     if (localBytes < 0 || localBytes >= 128)
         internalError("stack frame of %ld bytes", localBytes);
     const InterruptInfo *info = function->interrupt;
-    if (function != sFunction || (info != nullptr && (sMarkContext == nullptr || sInterruptBlock == nullptr)))
+    if (function != sFunction || (info != nullptr && (sMarkContext == nullptr || sMarkBody == nullptr || sInterruptBlock == nullptr)))
         cerror(100, "function epilogue without its prologue");
     const bool large = isLargeStack() != 0;
+    OCode *bodyLast = ocListTail();
     const bool highPriority = info != nullptr && info->highPriority != 0;
     const bool emptyList = info == nullptr || info->saved == nullptr;
 
@@ -384,6 +242,7 @@ void genFunctionEpilogue(SymtblEntry *function, int32_t paramBytes, int32_t loca
         // pointer's restore already did.
         if (emptyList && localBytes == 0 && paramBytes == 0 && highPriority)
             fileOp(MOVF, tsPOSTDEC1, DEST_W, pos);
+        genInterruptBodySaves(info, sMarkContext, sMarkBody, bodyLast, pos);
         sPreserveFsr0(sMarkBegin, sMarkContext, ocListTail());
         if (!large)
             movff(reg(tsPOSTDEC1), reg(tsFSR2H), pos);
@@ -413,6 +272,7 @@ void genFunctionEpilogue(SymtblEntry *function, int32_t paramBytes, int32_t loca
     sFunction = nullptr;
     sMarkBegin = nullptr;
     sMarkContext = nullptr;
+    sMarkBody = nullptr;
     sInterruptBlock = nullptr;
 }
 

@@ -476,6 +476,25 @@ OCode *ocInsertInstAfter(Instruction *ins, OCode *record)
     return inst;
 }
 
+void ocMoveAfter(OCode *first, OCode *last, OCode *after)
+{
+    TQ_ASSERT(first->prev != nullptr && after != nullptr);
+    OCode *before = first->prev;
+    OCode *beyond = last->next;
+    before->next = beyond;
+    if (beyond != nullptr)
+        beyond->prev = before;
+    else
+        sOCodeTail = before;
+    last->next = after->next;
+    if (after->next != nullptr)
+        after->next->prev = last;
+    else
+        sOCodeTail = last;
+    after->next = first;
+    first->prev = after;
+}
+
 void ocSaveSection(uint8_t type)
 {
     checkSectionType(type);

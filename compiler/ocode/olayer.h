@@ -232,6 +232,10 @@ void ocAddInlineAsm(HInst *list);
 OCode *ocInsertLabelBefore(OCode *record);
 // An OC_INST for the instruction linked just behind the record.
 OCode *ocInsertInstAfter(Instruction *ins, OCode *record);
+// Moves the records first .. last (linked in that order, the list's start
+// record not among them) to just behind the record `after`, which must lie
+// outside them.
+void ocMoveAfter(OCode *first, OCode *last, OCode *after);
 
 void ocSaveSection(uint8_t type);
 // Appends the saved section of the type again, without its address.

@@ -36,6 +36,10 @@ SymtblEntry *topContinueLabel();
 // function is static, else none.
 SymtblEntry *makeAliasSymbol(SymtblEntry *function, Type *type, int number);
 
+// The symbol that stands for a saved section: ".<name>" in the file scope,
+// in data memory, of type void; one symbol per name, made on first use.
+SymtblEntry *saveSectionSymbol(const char *section);
+
 // A pragma of the tree: an I_PRAGMA node, or for an interrupt pragma (which
 // records an InterruptInfo for its function) an I_NOP.
 PcodellNode *translatePragma(Pragma pragma, SourcePos pos);

@@ -33,9 +33,17 @@ bool isVoid(const Type *type)
     return type != nullptr && type->type == BASIC_TYPE && type->data.basic.base == BT_VOID;
 }
 
-// The symbol that stands for a saved section: ".<name>" in the file scope,
-// in data memory, of type void.
-SymtblEntry *sectionSymbol(const char *section)
+void pushFront(InterruptInfo *record, InterruptSaveItem *item)
+{
+    item->next = record->saved;
+    if (record->saved != nullptr)
+        record->saved->prev = item;
+    record->saved = item;
+}
+
+} // namespace
+
+SymtblEntry *saveSectionSymbol(const char *section)
 {
     std::string name = ".";
     name += section;
@@ -49,16 +57,6 @@ SymtblEntry *sectionSymbol(const char *section)
     type->range = FAR_RANGE;
     return insertVariable(name.c_str(), type, EXTERNAL, STORAGE_EXTERN, 1);
 }
-
-void pushFront(InterruptInfo *record, InterruptSaveItem *item)
-{
-    item->next = record->saved;
-    if (record->saved != nullptr)
-        record->saved->prev = item;
-    record->saved = item;
-}
-
-} // namespace
 
 PcodellNode *translatePragma(Pragma pragma, SourcePos pos)
 {
@@ -129,7 +127,7 @@ InterruptInfo *addInterruptSaveList(SymtblEntry *function, const char *section,
         if (item->kind == SAVE_SECTION) {
             InterruptSaveItem *saved = sSaveItemPool.make();
             saved->kind = SAVED_SECTION;
-            saved->sym = sectionSymbol(itemName);
+            saved->sym = saveSectionSymbol(itemName);
             saved->size = 0;
             pushFront(record, saved);
             continue;

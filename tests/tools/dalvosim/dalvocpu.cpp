@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "dalvointerrupt.h"
 #include "dalvowatch.h"
 #include "ltinst.h"
 #include "ltinstop.h"
@@ -515,6 +516,7 @@ void Cpu::reset()
     cStackDepth = 0;
     cNextPc = 0;
     cStackArmed = false;
+    clearInterrupts();
 }
 
 // mode: 0 TBLxT*, 1 *+, 2 *-, 3 +*.
@@ -751,6 +753,8 @@ bool Cpu::execute(const Insn &in)
             cData[sfr::STATUS] = cShadowStatus;
             cData[sfr::BSR] = cShadowBsr;
         }
+        if (in.op == RETFIE)
+            endInterrupt();
         return jump(to);
     }
     case PUSH:
@@ -797,6 +801,9 @@ bool Cpu::step()
 {
     if (cOutcome != Outcome::Running)
         return false;
+    if ((cInterruptSource != nullptr || cIrqPending[0] || cIrqPending[1]) && pollInterrupts() &&
+        cOutcome != Outcome::Running)
+        return false;
     cInsnPc = cPc;
     if (cPc >= cProgram.size() || (cPc & 1) != 0)
         return fault("program counter " + hex(cPc, 6) + " outside program memory");
@@ -823,6 +830,7 @@ void Cpu::restartAt(std::uint32_t pc)
     cMessage.clear();
     cStackDepth = 0;
     cPc = pc;
+    clearInterrupts();
 }
 
 Outcome Cpu::run(std::uint64_t maxSteps, std::ostream *trace)
@@ -839,6 +847,9 @@ Outcome Cpu::run(std::uint64_t maxSteps, std::ostream *trace)
             step();
             continue;
         }
+        const std::uint64_t highBefore = cIrqTaken[1];
+        if (pollInterrupts())
+            *trace << "------  interrupt, " << (cIrqTaken[1] != highBefore ? "high" : "low") << " priority\n";
         const std::uint32_t at = cPc;
         std::string text;
         if (at < cProgram.size() && (at & 1) == 0) {

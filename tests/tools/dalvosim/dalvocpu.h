@@ -33,6 +33,7 @@ constexpr std::uint32_t kMaxProgramSize = 0x200000;
 
 class AccessWatch;
 class Cpu;
+class InterruptSource;
 
 // Work done natively when execution reaches a marked program address (the
 // math-routine stand-ins); the instruction at the address runs after it.
@@ -119,6 +120,21 @@ public:
     // watch watches (dalvowatch.h); null: none.
     void setAccessWatch(AccessWatch *watch) { cWatch = watch; }
 
+    // ---- interrupts (dalvointerrupt.h) ----
+    // The source is asked before every instruction and may raise requests.
+    void setInterruptSource(InterruptSource *source) { cInterruptSource = source; }
+    // Raises the high- or low-priority request; it waits until INTCON allows
+    // it (several requests of one priority before that are one).
+    void requestInterrupt(bool high);
+    bool interruptPending(bool high) const { return cIrqPending[high]; }
+    // Interrupts of the priority taken so far, and those whose routine is
+    // running (entered, RETFIE not yet reached).
+    std::uint64_t interruptsTaken(bool high) const { return cIrqTaken[high]; }
+    unsigned interruptsInService(bool high) const { return cIrqInService[high]; }
+    // Asks the source (once per instruction) and vectors to a request that
+    // INTCON allows; true when it vectored. step() calls it.
+    bool pollInterrupts();
+
     // ---- running ----
     // Executes one instruction; false when the program stopped or faulted
     // (outcome() and message() tell).
@@ -179,6 +195,9 @@ private:
     void tableWrite(int mode);
     void reset();
     bool execute(const Insn &in);
+    bool takeInterrupt(bool high);
+    void endInterrupt();
+    void clearInterrupts();
 
     std::vector<std::uint8_t> cProgram;
     std::vector<Insn> cInsns;
@@ -204,6 +223,11 @@ private:
     std::uint16_t cViaTarget = 0;
     StandIns *cStandIns = nullptr;
     AccessWatch *cWatch = nullptr;
+    InterruptSource *cInterruptSource = nullptr;
+    std::uint64_t cIrqAskedAt = ~std::uint64_t{0};  // the step at which the source was last asked
+    bool cIrqPending[2] = {};                        // index 1: high priority
+    std::uint64_t cIrqTaken[2] = {};
+    unsigned cIrqInService[2] = {};
     Outcome cOutcome = Outcome::Running;
     std::string cMessage;
     std::uint64_t cSteps = 0;

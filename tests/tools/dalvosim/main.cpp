@@ -1,7 +1,8 @@
 // dalvosim: runs a linked Dalvo executable in the test simulator.
 //
 //   dalvosim [--print NAME[+OFFSET]:SIZE]... [--check-stack] [--trace]
-//            [--direct-table-writes] [--steps N]
+//            [--direct-table-writes] [--steps N] [--timer-high N] [--timer-low N]
+//            [--irq-high S,...] [--irq-low S,...]
 //            [--watch NAME[+OFFSET]:SIZE]... [--step-on-read NAME[+OFFSET]:SIZE]...
 //            EXECUTABLE
 //
@@ -14,7 +15,8 @@
 // program memory exit status 3; with --check-stack, FSR1 or a write through
 // FSR1 or FSR2 leaving the software stack the linker placed exit status 4; a
 // bad command line or executable exit status 1. Math routines the program
-// defines (the test fixture's) run as native stand-ins (dalvomath.h).
+// defines (the test fixture's) run as native stand-ins (dalvomath.h). The
+// timer and irq options raise the program's interrupts (irqoptions.h).
 // --watch prints a line for every read and write of the bytes by an
 // instruction as the program runs; after each read of a --step-on-read byte
 // its value goes up by one (dalvowatch.h). NAME may be a data address.
@@ -28,6 +30,7 @@
 #include "dalvoload.h"
 #include "dalvomath.h"
 #include "dalvowatch.h"
+#include "irqoptions.h"
 #include "watchoption.h"
 #include "printrequest.h"
 
@@ -40,7 +43,8 @@ int usage(const std::string &text)
     if (!text.empty())
         std::cerr << "dalvosim: " << text << "\n";
     std::cerr << "usage: dalvosim [--print NAME[+OFFSET]:SIZE]... [--check-stack] [--trace] [--direct-table-writes] "
-                 "[--steps N] [--watch NAME[+OFFSET]:SIZE]... [--step-on-read NAME[+OFFSET]:SIZE]... EXECUTABLE\n";
+                 "[--steps N] [--timer-high N] [--timer-low N] [--irq-high S,...] [--irq-low S,...] "
+                 "[--watch NAME[+OFFSET]:SIZE]... [--step-on-read NAME[+OFFSET]:SIZE]... EXECUTABLE\n";
     return 1;
 }
 
@@ -55,8 +59,17 @@ int main(int argc, char **argv)
     bool checkStack = false;
     std::uint64_t steps = kDefaultSteps;
     std::string path;
+    dalvo::InterruptSchedule interrupts;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
+        if (dalvo::isInterruptOption(arg)) {
+            std::string error;
+            if (i + 1 == argc)
+                return usage(arg + " needs a value");
+            if (!dalvo::addInterruptOption(arg, argv[++i], interrupts, error))
+                return usage(error);
+            continue;
+        }
         if (arg == "--print" || arg == "--steps") {
             if (i + 1 == argc)
                 return usage(arg + " needs a value");
@@ -153,6 +166,8 @@ int main(int argc, char **argv)
         watch.setLog(&std::cout);
         cpu.setAccessWatch(&watch);
     }
+    if (!interrupts.empty())
+        cpu.setInterruptSource(&interrupts);
 
     const dalvo::Outcome outcome = cpu.run(steps, trace ? &std::cout : nullptr);
     switch (outcome) {
