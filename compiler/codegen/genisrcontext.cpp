@@ -4,6 +4,7 @@
 #include "genisrcontext.h"
 
 #include <cstdio>
+#include <cstring>
 #include <utility>
 #include <vector>
 
@@ -351,23 +352,27 @@ bool listNames(const InterruptInfo *info, const SavedByte &byte)
     return false;
 }
 
-bool listNamesSection(const InterruptInfo *info, const SymtblEntry *section)
+// The symbol that stands for ".tmpdata" in a save list.
+constexpr const char *kTmpdataSymbol = "..tmpdata";
+
+bool listNamesTmpdata(const InterruptInfo *info)
 {
     for (const InterruptSaveItem *item = info->saved; item != nullptr; item = item->next)
-        if (item->kind == SAVED_SECTION && item->sym == section)
+        if (item->kind == SAVED_SECTION && std::strcmp(item->sym->name, kTmpdataSymbol) == 0)
             return true;
     return false;
 }
 
 } // namespace
 
-void genSectionLoop(SymtblEntry *section, bool save, SourcePos pos)
+namespace {
+
+// The high byte of the size in the counter, the low byte in W. Each pass of
+// the inner loop moves one byte while W counts down; when W runs out the
+// high count is decremented and one more byte moved, so each unit of the
+// high byte moves 256.
+void sectionLoop(SymtblEntry *section, bool save, SymOffset counter, SourcePos pos)
 {
-    // The high byte of the size in a byte of the function's own block, the
-    // low byte in W. Each pass of the inner loop moves one byte while W
-    // counts down; when W runs out the high count is decremented and one
-    // more byte moved, so each unit of the high byte moves 256.
-    const SymOffset counter = symAt(getTempDataSymbol(), static_cast<int32_t>(tempAlloc(1)));
     if (save)
         genLoadFsr(section, 0, 0, pos);
     else
@@ -387,6 +392,16 @@ void genSectionLoop(SymtblEntry *section, bool save, SourcePos pos)
     genBranchOffset(-9, pos);
 }
 
+// A byte of the interrupt function's own block.
+SymOffset loopCounter() { return symAt(getTempDataSymbol(), static_cast<int32_t>(tempAlloc(1))); }
+
+} // namespace
+
+void genSectionLoop(SymtblEntry *section, bool save, SourcePos pos)
+{
+    sectionLoop(section, save, loopCounter(), pos);
+}
+
 void genInterruptBodySaves(const InterruptInfo *info, OCode *markContext, OCode *bodyAfter, OCode *bodyLast,
                            SourcePos pos)
 {
@@ -399,29 +414,29 @@ void genInterruptBodySaves(const InterruptInfo *info, OCode *markContext, OCode 
             if (!listNames(info, byte))
                 bytes.push_back(byte);
     }
-    SymtblEntry *tmpdata = nullptr;
-    if ((needs & NEED_TMPDATA) != 0) {
-        tmpdata = saveSectionSymbol(".tmpdata");
-        if (listNamesSection(info, tmpdata))
-            tmpdata = nullptr;
-        else
-            tempReferFileSection();
-    }
+    // The unit declares ".tmpdata" when it refers to it, so that the link
+    // has the section even where no unit uses temporaries.
+    const bool listed = listNamesTmpdata(info);
+    SymtblEntry *tmpdata = (needs & NEED_TMPDATA) != 0 && !listed ? saveSectionSymbol(kTmpdataSymbol + 1) : nullptr;
+    if (listed || tmpdata != nullptr)
+        tempReferFileSection();
     if (bytes.empty() && tmpdata == nullptr)
         return;
 
-    // The saves, made at the list's end and moved behind the context save.
+    // The saves, made at the list's end and moved behind the context save;
+    // both loops count in one byte.
     const SourcePos entry = markContext->pos;
+    const SymOffset counter = tmpdata != nullptr ? loopCounter() : SymOffset{};
     OCode *before = ocListTail();
     for (const SavedByte &byte : bytes)
         emitMovff(symAt(byte.sym, byte.offset), symAt(tsPOSTINC1), entry);
     if (tmpdata != nullptr)
-        genSectionLoop(tmpdata, true, entry);
+        sectionLoop(tmpdata, true, counter, entry);
     ocMoveAfter(before->next, ocListTail(), markContext);
 
     // The restores, in the reverse order.
     if (tmpdata != nullptr)
-        genSectionLoop(tmpdata, false, pos);
+        sectionLoop(tmpdata, false, counter, pos);
     for (auto byte = bytes.rbegin(); byte != bytes.rend(); ++byte)
         emitMovff(symAt(tsPOSTDEC1), symAt(byte->sym, byte->offset), pos);
 }

@@ -65,8 +65,51 @@ std::string optionText(const std::vector<std::string> &options)
     return text.empty() ? "(default)" : text;
 }
 
+bool prepareCpu(const dalvo::Executable &program, dalvo::Cpu &cpu, dalvo::MathStandIns &math, std::string &error)
+{
+    program.load(cpu);
+    if (!math.attach(cpu, program.symbolValues(), error))
+        return false;
+    cpu.setStandIns(&math);
+    cpu.setDirectTableWrites(true);     // writes to program-memory objects land at once
+    return true;
+}
+
+void compareGlobals(const dalvo::Executable &program, const dalvo::Cpu &cpu, const Program &p,
+                    const ModelResult &expected, std::size_t first, std::size_t last, Verdict &v)
+{
+    for (std::size_t g = first; g < last; ++g) {
+        const Var &var = p.globals[g];
+        const GlobalImage &want = expected.globals[g];
+        dalvo::Symbol symbol;
+        if (!program.find(var.name, symbol)) {
+            v.kind = Verdict::Kind::Disagree;
+            v.detail += var.name + ": no symbol\n";
+            continue;
+        }
+        std::vector<std::uint8_t> wantBytes = want.bytes;
+        if (want.isPointer && want.targetGlobal >= 0) {
+            dalvo::Symbol target;
+            program.find(p.globals[want.targetGlobal].name, target);
+            const std::uint32_t address = target.value + static_cast<std::uint32_t>(want.targetOffset);
+            wantBytes = {static_cast<std::uint8_t>(address), static_cast<std::uint8_t>(address >> 8)};
+        }
+        std::vector<std::uint8_t> got(wantBytes.size());
+        bool same = true;
+        for (std::size_t b = 0; b < got.size(); ++b) {
+            const std::uint32_t address = symbol.value + static_cast<std::uint32_t>(b);
+            got[b] = (symbol.inProgram ? cpu.programByte(address) : cpu.data(address)) & want.mask[b];
+            same = same && got[b] == (wantBytes[b] & want.mask[b]);
+        }
+        if (!same) {
+            v.kind = Verdict::Kind::Disagree;
+            v.detail += var.name + ": target " + hexBytes(got) + ", model " + hexBytes(wantBytes) + "\n";
+        }
+    }
+}
+
 Verdict checkProgram(const Toolchain &tools, const Program &p, const std::string &text, const ModelResult &expected,
-                     const std::vector<std::string> &options, const std::string &dir)
+                     const std::vector<std::string> &options, const std::string &dir, const MoreRuns &more)
 {
     Verdict v;
     {
@@ -104,15 +147,12 @@ Verdict checkProgram(const Toolchain &tools, const Program &p, const std::string
         return v;
     }
     dalvo::Cpu cpu(program.programSize());
-    program.load(cpu);
     dalvo::MathStandIns math;
-    if (!math.attach(cpu, program.symbolValues(), error)) {
+    if (!prepareCpu(program, cpu, math, error)) {
         v.kind = Verdict::Kind::RunFailed;
         v.detail = error;
         return v;
     }
-    cpu.setStandIns(&math);
-    cpu.setDirectTableWrites(true);     // writes to program-memory objects land at once
     const dalvo::Outcome outcome = cpu.run(kSimulatorSteps);
     if (outcome != dalvo::Outcome::Stopped) {
         v.kind = Verdict::Kind::RunFailed;
@@ -120,34 +160,9 @@ Verdict checkProgram(const Toolchain &tools, const Program &p, const std::string
         return v;
     }
 
-    for (std::size_t g = 0; g < p.globals.size(); ++g) {
-        const Var &var = p.globals[g];
-        const GlobalImage &want = expected.globals[g];
-        dalvo::Symbol symbol;
-        if (!program.find(var.name, symbol)) {
-            v.kind = Verdict::Kind::Disagree;
-            v.detail += var.name + ": no symbol\n";
-            continue;
-        }
-        std::vector<std::uint8_t> wantBytes = want.bytes;
-        if (want.isPointer && want.targetGlobal >= 0) {
-            dalvo::Symbol target;
-            program.find(p.globals[want.targetGlobal].name, target);
-            const std::uint32_t address = target.value + static_cast<std::uint32_t>(want.targetOffset);
-            wantBytes = {static_cast<std::uint8_t>(address), static_cast<std::uint8_t>(address >> 8)};
-        }
-        std::vector<std::uint8_t> got(wantBytes.size());
-        bool same = true;
-        for (std::size_t b = 0; b < got.size(); ++b) {
-            const std::uint32_t address = symbol.value + static_cast<std::uint32_t>(b);
-            got[b] = (symbol.inProgram ? cpu.programByte(address) : cpu.data(address)) & want.mask[b];
-            same = same && got[b] == (wantBytes[b] & want.mask[b]);
-        }
-        if (!same) {
-            v.kind = Verdict::Kind::Disagree;
-            v.detail += var.name + ": target " + hexBytes(got) + ", model " + hexBytes(wantBytes) + "\n";
-        }
-    }
+    compareGlobals(program, cpu, p, expected, 0, p.globals.size(), v);
+    if (v.agrees() && more)
+        more(program, v);
     return v;
 }
 

@@ -5,11 +5,19 @@
 #ifndef RANDCHECK_CHECKER_H
 #define RANDCHECK_CHECKER_H
 
+#include <cstddef>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "model.h"
 #include "program.h"
+
+namespace dalvo {
+class Cpu;
+class Executable;
+class MathStandIns;
+} // namespace dalvo
 
 namespace randcheck {
 
@@ -40,10 +48,24 @@ struct Verdict {
 
 const char *verdictName(Verdict::Kind k);
 
+// A further run of the linked program, after the first run agreed; it
+// sets the verdict (isrcheck.h runs the program with interrupts).
+using MoreRuns = std::function<void(const dalvo::Executable &program, Verdict &v)>;
+
 // Checks the program (text as printed) under one option set in the work
 // directory dir (left with prog.c, prog.o and prog.cof).
 Verdict checkProgram(const Toolchain &tools, const Program &p, const std::string &text, const ModelResult &expected,
-                     const std::vector<std::string> &options, const std::string &dir);
+                     const std::vector<std::string> &options, const std::string &dir, const MoreRuns &more = {});
+
+// The core of the simulator with the program loaded as the checker runs it:
+// the math stand-ins (which must live as long as the core) attached, table
+// writes landing at once. False with the reason.
+bool prepareCpu(const dalvo::Executable &program, dalvo::Cpu &cpu, dalvo::MathStandIns &math, std::string &error);
+
+// Compares globals first .. last - 1 in the simulator's memory with the
+// model's; a difference makes the verdict Disagree with a line per global.
+void compareGlobals(const dalvo::Executable &program, const dalvo::Cpu &cpu, const Program &p,
+                    const ModelResult &expected, std::size_t first, std::size_t last, Verdict &v);
 
 // "-Oi+ -O-", or "(default)".
 std::string optionText(const std::vector<std::string> &options);

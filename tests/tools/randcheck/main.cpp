@@ -2,7 +2,7 @@
 //
 //   randcheck [--mode default|Oi+|both] [--seeds FIRST-LAST | --seed N]
 //             [--options "OPTS"] [--avoid FAMILY,...] [--long] [--reduce]
-//             [--out DIR] [--print] [--verbose]
+//             [--out DIR] [--print] [--verbose] [--interrupts]
 //
 // For every seed and mode it generates a program, runs the model, then
 // compiles the program under each of the mode's option sets (default: as is
@@ -13,7 +13,9 @@
 // prints the program of each seed and mode and runs nothing. --avoid leaves
 // families of constructs out of the programs (generator.h), to look past a
 // known fault; --long generates long expressions (longexpr.h); --options
-// replaces the mode's option sets by one. The summary
+// replaces the mode's option sets by one; --interrupts gives every program
+// interrupt routines and runs it again with them firing at random points of
+// main (isrgen.h). The summary
 // line counts programs and disagreements per mode. Exit status: 0 when
 // everything agrees, 1 when anything disagrees, 2 for a bad command line.
 #include <sys/stat.h>
@@ -30,6 +32,7 @@
 
 #include "checker.h"
 #include "generator.h"
+#include "isrcheck.h"
 #include "printer.h"
 #include "reducer.h"
 
@@ -41,7 +44,7 @@ int usage(const std::string &text)
 {
     std::cerr << "randcheck: " << text << "\n"
               << "usage: randcheck [--mode default|Oi+|both] [--seeds FIRST-LAST | --seed N] [--options \"OPTS\"]"
-                 " [--avoid FAMILY,...] [--long] [--reduce] [--out DIR] [--print] [--verbose]\n";
+                 " [--avoid FAMILY,...] [--long] [--reduce] [--out DIR] [--print] [--verbose] [--interrupts]\n";
     return 2;
 }
 
@@ -92,6 +95,7 @@ int main(int argc, char **argv)
     std::uint64_t first = 1, last = 10;
     bool reduce = false, printOnly = false, verbose = false, longExpressions = false;
     bool fixedOptions = false;
+    bool interrupts = false;
     std::vector<std::string> options;
     std::set<std::string> avoid;
     std::string outDir;
@@ -134,10 +138,14 @@ int main(int argc, char **argv)
             printOnly = true;
         } else if (arg == "--verbose") {
             verbose = true;
+        } else if (arg == "--interrupts") {
+            interrupts = true;
         } else {
             return usage("unknown argument '" + arg + "'");
         }
     }
+    if (interrupts && reduce)
+        return usage("--reduce does not reduce programs with interrupt routines");
     if (!outDir.empty())
         mkdir(outDir.c_str(), 0777);
 
@@ -152,6 +160,7 @@ int main(int argc, char **argv)
     struct Count {
         long programs = 0;
         long wrong = 0;
+        long tooLarge = 0;  // with --interrupts: no room for the routines (isrcheck.h)
     };
     std::vector<Count> counts(modes.size());
     for (std::uint64_t seed = first; seed <= last; ++seed) {
@@ -160,9 +169,10 @@ int main(int argc, char **argv)
             Program p = generateProgram(seed, mode, avoid, longExpressions);
             if (staticByDefault)
                 keepLocalsOnStack(p);
+            const InterruptPlan plan = interrupts ? addInterruptRoutines(p, seed, mode) : InterruptPlan{};
             const std::string header = "randcheck seed " + std::to_string(seed) + ", mode " + mode.name() +
                                        (longExpressions ? ", long expressions" : "");
-            const std::string text = printProgram(p, header);
+            const std::string text = printProgram(p, header) + (interrupts ? interruptText(p, plan) : "");
             if (printOnly) {
                 std::cout << text;
                 continue;
@@ -172,7 +182,14 @@ int main(int argc, char **argv)
             bool wrong = false;
             const auto sets = fixedOptions ? std::vector<std::vector<std::string>>{options} : mode.optionSets();
             for (const auto &set : sets) {
-                const Verdict v = checkProgram(tools, p, text, expected, set, dir);
+                const Verdict v = checkProgram(tools, p, text, expected, set, dir,
+                                               interrupts ? interruptRun(p, plan, mode, expected) : MoreRuns{});
+                if (interrupts && tooLargeForInterrupts(v)) {
+                    std::cout << "seed " << seed << " " << mode.name() << " " << optionText(set)
+                              << ": too large for interrupt routines on the test device\n";
+                    ++counts[m].tooLarge;
+                    break;
+                }
                 if (v.agrees()) {
                     if (verbose)
                         std::cout << "seed " << seed << " " << mode.name() << " " << optionText(set) << ": agree\n";
@@ -200,7 +217,10 @@ int main(int argc, char **argv)
     if (!printOnly) {
         for (std::size_t m = 0; m < modes.size(); ++m)
             std::cout << "mode " << modes[m].name() << ": " << counts[m].programs << " programs, " << counts[m].wrong
-                      << " wrong\n";
+                      << " wrong"
+                      << (interrupts ? ", " + std::to_string(counts[m].tooLarge) + " too large for interrupt routines"
+                                     : "")
+                      << "\n";
         std::string cleanup = "rm -rf " + dir;
         if (std::system(cleanup.c_str()) != 0)
             std::cerr << "randcheck: could not remove " << dir << "\n";
