@@ -213,6 +213,33 @@ TEST_F(OLayerTest, LabelsAndInsertion)
     ocLeaveAsm();
 }
 
+// A run of records moves behind another record, from the tail or from the
+// middle; the tail follows.
+TEST_F(OLayerTest, MovingRecords)
+{
+    ocOpen();
+    OCode *r[5];
+    for (int i = 0; i < 5; ++i)
+        r[i] = ocAddNop(at(i + 1));
+    const auto order = [] {
+        std::vector<int> lines;
+        for (const OCode *c = ocListHead(); c != nullptr; c = c->next)
+            if (c->type == OC_NOP)
+                lines.push_back(c->pos.line);
+        return lines;
+    };
+    ocMoveAfter(r[3], r[4], r[0]);  // the tail's run forward
+    EXPECT_EQ(order(), (std::vector<int>{1, 4, 5, 2, 3}));
+    EXPECT_EQ(ocListTail(), r[2]);
+    EXPECT_EQ(r[4]->next, r[1]);
+    EXPECT_EQ(r[1]->prev, r[4]);
+    ocMoveAfter(r[1], r[1], r[2]);  // one record behind the tail
+    EXPECT_EQ(order(), (std::vector<int>{1, 4, 5, 3, 2}));
+    EXPECT_EQ(ocListTail(), r[1]);
+    EXPECT_EQ(r[1]->next, nullptr);
+    EXPECT_EQ(r[4]->next, r[2]);
+}
+
 TEST_F(OLayerTest, RecordKinds)
 {
     ocOpen();
