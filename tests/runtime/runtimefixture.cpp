@@ -139,11 +139,24 @@ bool buildObject(const Scratch &dir, const std::string &name, const std::string 
     return r.status == 0;
 }
 
+bool compileC(const Scratch &dir, const std::string &name, const std::string &source,
+              const std::vector<std::string> &options, std::string &message)
+{
+    dir.write(name + ".c", source);
+    std::vector<std::string> args = {std::string(TQ_BIN_DIR) + "/tqcc", "-q"};
+    args.insert(args.end(), options.begin(), options.end());
+    args.insert(args.end(), {"-fo=" + dir.path(name + ".o"), "-fe=" + dir.path(name + ".err"), dir.path(name + ".c")});
+    const Result r = runCommand(args);
+    message = r.out + r.err;
+    return r.status == 0;
+}
+
 bool linkWithFixtures(const std::vector<std::string> &objects, const std::string &executable,
-                      std::string &message)
+                      std::string &message, const std::string &commandFile)
 {
     std::vector<std::string> args = {std::string(TQ_BIN_DIR) + "/_tqlink", "/q", "/o", executable,
-                                     fixtureDir() + "/dalvo_test.lkr", fixtureDir() + "/startup.o",
+                                     commandFile.empty() ? fixtureDir() + "/dalvo_test.lkr" : commandFile,
+                                     fixtureDir() + "/startup.o",
                                      fixtureDir() + "/mathlib.o", fixtureDir() + "/sfr.o"};
     args.insert(args.end(), objects.begin(), objects.end());
     const Result r = runCommand(args);

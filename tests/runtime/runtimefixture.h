@@ -68,10 +68,15 @@ private:
 bool buildObject(const Scratch &dir, const std::string &name, const std::string &description,
                  std::string &message);
 
-// Links the objects with the fixtures into the executable; false with the
-// linker's output.
+// Compiles the C text as dir/name.c with tqcc and the options into
+// dir/name.o; false with the compiler's output.
+bool compileC(const Scratch &dir, const std::string &name, const std::string &source,
+              const std::vector<std::string> &options, std::string &message);
+
+// Links the objects with the fixtures into the executable (under the
+// command file given, else dalvo_test.lkr); false with the linker's output.
 bool linkWithFixtures(const std::vector<std::string> &objects, const std::string &executable,
-                      std::string &message);
+                      std::string &message, const std::string &commandFile = "");
 
 // Runs dalvosim with the arguments before the executable.
 Result simulate(const std::vector<std::string> &options, const std::string &executable);
