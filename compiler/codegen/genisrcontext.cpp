@@ -198,13 +198,9 @@ unsigned needsOfAddress(int32_t address)
 
 bool isMathRegister(const SymtblEntry *sym)
 {
-    const SymtblEntry *const registers[] = {tsAEXP,   tsAARGB0, tsAARGB1, tsAARGB2, tsAARGB3, tsAARGB4,
-                                            tsAARGB5, tsAARGB6, tsAARGB7, tsBEXP,   tsBARGB0, tsBARGB1,
-                                            tsBARGB2, tsBARGB3, tsREMB0,  tsREMB1,  tsREMB2,  tsREMB3};
-    for (const SymtblEntry *r : registers)
-        if (sym != nullptr && sym == r)
-            return true;
-    return false;
+    const SymtblEntry *group = nullptr;
+    int place = 0;
+    return mathRegisterPlace(sym, group, place);
 }
 
 // A routine of the math library: a target symbol of function type.
@@ -321,21 +317,10 @@ std::pair<const void *, int32_t> byteKey(SymtblEntry *sym, int32_t offset)
     const int32_t address = symbolAddress(op);
     if (address != ADDR_NONE)
         return {nullptr, address};
-    const struct {
-        SymtblEntry *sym;
-        SymtblEntry *base;
-        int32_t place;
-    } groups[] = {
-        {tsAARGB7, tsAARGB7, 0}, {tsAARGB6, tsAARGB7, 1}, {tsAARGB5, tsAARGB7, 2}, {tsAARGB4, tsAARGB7, 3},
-        {tsAARGB3, tsAARGB7, 4}, {tsAARGB2, tsAARGB7, 5}, {tsAARGB1, tsAARGB7, 6}, {tsAARGB0, tsAARGB7, 7},
-        {tsAEXP, tsAARGB7, 8},   {tsBARGB3, tsBARGB3, 0}, {tsBARGB2, tsBARGB3, 1}, {tsBARGB1, tsBARGB3, 2},
-        {tsBARGB0, tsBARGB3, 3}, {tsBEXP, tsBARGB3, 4},   {tsREMB3, tsREMB3, 0},   {tsREMB2, tsREMB3, 1},
-        {tsREMB1, tsREMB3, 2},   {tsREMB0, tsREMB3, 3},
-    };
-    for (const auto &g : groups) {
-        if (sym == g.sym)
-            return {g.base, g.place + offset};
-    }
+    const SymtblEntry *group = nullptr;
+    int place = 0;
+    if (mathRegisterPlace(sym, group, place))
+        return {group, place + offset};
     return {sym, offset};
 }
 

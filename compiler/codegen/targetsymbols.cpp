@@ -184,6 +184,25 @@ SymtblEntry *declareTargetSymbols()
     return last;
 }
 
+bool mathRegisterPlace(const SymtblEntry *sym, const SymtblEntry *&group, int &place)
+{
+    const SymtblEntry *const groups[][9] = {
+        {tsAARGB7, tsAARGB6, tsAARGB5, tsAARGB4, tsAARGB3, tsAARGB2, tsAARGB1, tsAARGB0, tsAEXP},
+        {tsBARGB3, tsBARGB2, tsBARGB1, tsBARGB0, tsBEXP},
+        {tsREMB3, tsREMB2, tsREMB1, tsREMB0},
+    };
+    for (const auto &g : groups) {
+        for (int i = 0; i < 9 && g[i] != nullptr; ++i) {
+            if (sym != nullptr && sym == g[i]) {
+                group = g[0];
+                place = i;
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
 const char *targetSymbolName(int index)
 {
     TQ_ASSERT(index >= 0 && index < kTargetSymbolCount);

@@ -130,6 +130,12 @@ constexpr int kTargetSymbolCount = 89;
 // INDF1) and returns the last symbol declared (pow2x8).
 SymtblEntry *declareTargetSymbols();
 
+// A math register's group, named by the register at its lowest address
+// (AARGB7, BARGB3 or REMB3), and its place in it, by the layout the library
+// keeps: AARGB7 .. AARGB0, AEXP; BARGB3 .. BARGB0, BEXP; REMB3 .. REMB0 at
+// rising addresses. False for any other symbol.
+bool mathRegisterPlace(const SymtblEntry *sym, const SymtblEntry *&group, int &place);
+
 // The name of target symbol `index` (0 to kTargetSymbolCount - 1) in
 // declaration order and the reference it sets; for tests and traces.
 const char *targetSymbolName(int index);

@@ -41,7 +41,7 @@ awk '
   inside && /^```$/ { inside = 0; close(file); next }
   inside { print > file }
 ' "$readme"
-for f in block1.sh block2.sh memory.sh variadic.sh wide.sh port.sh register.sh banks.sh multifile.sh; do
+for f in block1.sh block2.sh memory.sh variadic.sh wide.sh port.sh register.sh banks.sh multifile.sh interrupt.sh; do
   [ -f "$f" ] || { fail "the README's marked command block $f is missing"; finish; }
 done
 
@@ -401,5 +401,13 @@ check_contains "$values" "negative=0" "-k makes plain char unsigned"
 # bank, the same sum from left to right does and computes its value.
 [ -f temps.sh ] || fail "the README's marked command block temps.sh is missing"
 run_block temps.sh "temporaries block"
+
+# Interrupts: the checksum with the routines firing is the one without
+# them; the routines ran.
+run_block interrupt.sh "interrupt block"
+[ "$(printf '%s\n' "$out" | grep -c '^checksum = 21162 (0x52AA)$')" = 2 ] ||
+  fail "the interrupt block's checksum is the same with interrupts: $out"
+check_contains "$out" "events = 117 (0x75)" "the low-priority routine ran"
+says "The second run prints \`checksum = 21162 (0x52AA)\` too, with \`ticks = 59 (0x003B)\` and \`events = 117 (0x75)\`"
 
 finish
