@@ -50,8 +50,9 @@ SymtblEntry *getTempDataSymbol();
 // the file-wide block sized to the largest function's high-water mark, and
 // brings back the udata section in force. Nothing when no function used
 // temporaries, unless an interrupt function refers to the section
-// (tempReferFileSection): then it is declared with a block of 0 bytes, so
-// that the link has the section even where no unit uses temporaries.
+// (tempReferFileSection): then it is declared all the same, the block at
+// its smallest, so that the link has the section even where no unit uses
+// temporaries.
 void genTempDataSection();
 void tempReferFileSection();
 
