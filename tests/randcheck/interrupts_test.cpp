@@ -40,8 +40,8 @@ void checkWithInterrupts(Mode mode, const std::vector<std::string> &options, std
     EXPECT_EQ(std::system(cleanup.c_str()), 0);
 }
 
-TEST(RandcheckInterrupts, DefaultMode) { checkWithInterrupts(Mode{false}, {}, {1, 2, 8}); }
-TEST(RandcheckInterrupts2, Promoted) { checkWithInterrupts(Mode{true}, {"-Oi+", "-O-"}, {1, 3, 5}); }
+TEST(RandcheckInterrupts, DefaultMode) { checkWithInterrupts(Mode{false}, {}, {1, 3, 4}); }
+TEST(RandcheckInterrupts2, Promoted) { checkWithInterrupts(Mode{true}, {"-Oi+", "-O-"}, {2, 5, 8}); }
 
 } // namespace
 } // namespace randcheck

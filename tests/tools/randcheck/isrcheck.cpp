@@ -2,6 +2,7 @@
 #include "isrcheck.h"
 
 #include <memory>
+#include <random>
 
 #include "dalvocpu.h"
 #include "dalvointerrupt.h"
@@ -32,7 +33,7 @@ std::string hex3(unsigned value)
 class RandomInterrupts : public dalvo::InterruptSource {
 public:
     RandomInterrupts(std::uint64_t seed, std::uint32_t main, bool high, bool low, bool nested)
-        : cState(seed), cMain(main), cNested(nested)
+        : cEngine(seed), cMain(main), cNested(nested)
     {
         cOn[1] = high;
         cOn[0] = low;
@@ -70,16 +71,10 @@ public:
     }
 
 private:
-    std::uint64_t next()
-    {
-        std::uint64_t z = (cState += 0x9E3779B97F4A7C15ull);
-        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-        z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-        return z ^ (z >> 31);
-    }
-    std::uint64_t gap() { return next() % 4 == 0 ? 1 + next() % 40 : 40 + next() % 3000; }
+    // mt19937_64's numbers are the standard's: the same points on every host.
+    std::uint64_t gap() { return cEngine() % 4 == 0 ? 1 + cEngine() % 40 : 40 + cEngine() % 3000; }
 
-    std::uint64_t cState;
+    std::mt19937_64 cEngine;
     std::uint32_t cMain;
     bool cNested;
     bool cOn[2] = {};

@@ -2,6 +2,7 @@
 #include "isrgen.h"
 
 #include <functional>
+#include <random>
 #include <set>
 
 namespace randcheck {
@@ -11,21 +12,16 @@ namespace {
 // The largest frame of a generated function that a routine calls.
 constexpr int kCalledFrameBytes = 24;
 
-// splitmix64, as the generator's: the same routines on every host.
+// The standard fixes mt19937_64's numbers, so the routines are the same on
+// every host.
 class Random {
 public:
-    explicit Random(std::uint64_t seed) : cState(seed ^ 0x1F2E3D4C5B6A7988ull) {}
-    std::uint64_t next()
-    {
-        std::uint64_t z = (cState += 0x9E3779B97F4A7C15ull);
-        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-        z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-        return z ^ (z >> 31);
-    }
+    explicit Random(std::uint64_t seed) : cEngine(seed) {}
+    std::uint64_t next() { return cEngine(); }
     int below(int n) { return n <= 1 ? 0 : static_cast<int>(next() % static_cast<std::uint64_t>(n)); }
 
 private:
-    std::uint64_t cState;
+    std::mt19937_64 cEngine;
 };
 
 Expr literalOf(std::uint32_t n)
@@ -46,21 +42,21 @@ Expr readOf(VarRef ref, std::vector<Expr> index = {})
     return e;
 }
 
-Expr apply(Op op, Expr a, Expr b)
+// An operator over its operands.
+Expr apply(Op op, std::vector<Expr> kids)
 {
     Expr e;
     e.op = op;
-    e.kids.push_back(std::move(a));
-    e.kids.push_back(std::move(b));
+    e.kids = std::move(kids);
     return e;
 }
 
+Expr apply(Op op, Expr a, Expr b) { return apply(op, std::vector<Expr>{std::move(a), std::move(b)}); }
+
 Expr castOf(Expr a, IntKind kind)
 {
-    Expr e;
-    e.op = Op::Cast;
+    Expr e = apply(Op::Cast, std::vector<Expr>{std::move(a)});
     e.castTo.kind = kind;
-    e.kids.push_back(std::move(a));
     return e;
 }
 
