@@ -254,7 +254,9 @@ TEST_P(InterruptRun, MainKeepsItsResultsWhereverTheInterruptComes)
 
 INSTANTIATE_TEST_SUITE_P(Options, InterruptRun,
                          ::testing::Values(std::vector<std::string>{}, std::vector<std::string>{"-O-"},
-                                           std::vector<std::string>{"-ls"}, std::vector<std::string>{"-Oi+"}),
+                                           std::vector<std::string>{"-ls"}, std::vector<std::string>{"-Oi+"},
+                                           std::vector<std::string>{"-Oi+", "-O-", "-ls"},
+                                           std::vector<std::string>{"-Oa+"}, std::vector<std::string>{"-k"}),
                          [](const ::testing::TestParamInfo<std::vector<std::string>> &info) {
                              std::string name = info.param.empty() ? "default" : "";
                              for (const std::string &o : info.param)
