@@ -145,8 +145,10 @@ bool compileC(const Scratch &dir, const std::string &name, const std::string &so
     dir.write(name + ".c", source);
     std::vector<std::string> args = {std::string(TQ_BIN_DIR) + "/tqcc", "-q"};
     args.insert(args.end(), options.begin(), options.end());
-    args.insert(args.end(), {"-fo=" + dir.path(name + ".o"), "-fe=" + dir.path(name + ".err"), dir.path(name + ".c")});
-    const Result r = runCommand(args);
+    args.insert(args.end(), {"-fo=" + dir.path(name + ".o"), "-fe=" + dir.path(name + ".err"), name + ".c"});
+    // In the scratch directory: tqcc puts its preprocessed file in the
+    // current one, which tests running in parallel would share.
+    const Result r = runCommandIn(dir.path(""), args);
     message = r.out + r.err;
     return r.status == 0;
 }

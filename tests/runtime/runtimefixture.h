@@ -69,7 +69,7 @@ bool buildObject(const Scratch &dir, const std::string &name, const std::string 
                  std::string &message);
 
 // Compiles the C text as dir/name.c with tqcc and the options into
-// dir/name.o; false with the compiler's output.
+// dir/name.o, in dir; false with the compiler's output.
 bool compileC(const Scratch &dir, const std::string &name, const std::string &source,
               const std::vector<std::string> &options, std::string &message);
 
