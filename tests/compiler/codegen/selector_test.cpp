@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "gendalvo16.h"
 #include "gendalvotmp.h"
 #include "gensettings.h"
 #include "matcherstates.h"
