@@ -370,10 +370,10 @@ TEST_F(TrackingTest, BankSelection)
     SymtblEntry *b4 = lookupSymbol("b4", LOOKUP_ALL);
     SymtblEntry *far1 = lookupSymbol("far1", LOOKUP_ALL);
     std::string fast = "fast";  // another copy of the name: compared as text
-    const BankState ofX = {BANK_SYMBOL_KNOWN, x, nullptr, 0};
-    const BankState ofFast = {BANK_SECTION_KNOWN, nullptr, fast.c_str(), 0};
-    const BankState ofBank3 = {BANK_NUMBER_KNOWN, nullptr, nullptr, 3};
-    const BankState all = {BANK_SYMBOL_KNOWN | BANK_SECTION_KNOWN | BANK_NUMBER_KNOWN, far1, "slow", 4};
+    const BankState ofX = {BANK_SYMBOL_KNOWN, x, nullptr, 0, 0};
+    const BankState ofFast = {BANK_SECTION_KNOWN, nullptr, fast.c_str(), 0, 0};
+    const BankState ofBank3 = {BANK_NUMBER_KNOWN, nullptr, nullptr, 3, 0};
+    const BankState all = {BANK_SYMBOL_KNOWN | BANK_SECTION_KNOWN | BANK_NUMBER_KNOWN, far1, "slow", 4, 0};
     const struct {
         const SymtblEntry *sym;
         const BankState &state;
