@@ -185,8 +185,10 @@ int selectInFunction(OCode *bfunct, OCode *efunct)
             offset = f.offset;
             continue;
         }
+        // A MOVLB that a skip before it skips may not have run.
         const Operand &k = ins->operand[0];
-        if (r->asmLevel == 0 && ins->opcode == MOVLB && k.type == SYMBOL_OP && spansBanks(k.symbol)) {
+        if (r->asmLevel == 0 && ins->opcode == MOVLB && k.type == SYMBOL_OP && spansBanks(k.symbol) &&
+            isSkipInst(sGetPrevRealInstruction(r)) == 0) {
             symbol = k.symbol;
             offset = k.offset;
         } else if (r->asmLevel != 0 || ins->opcode == MOVLB || ins->opcode == CALL || ins->opcode == RCALL ||
