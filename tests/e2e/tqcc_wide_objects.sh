@@ -159,6 +159,42 @@ table+255 = 772 (0x0304)
 table+298 = 519 (0x0207)' "$what"
 done
 
+# An absolute section that fits a bank but crosses a bank's end: the
+# compiler knows where it lies, and its objects' bytes on both sides of the
+# end are reached (a varlocate pragma's bank for them is not taken).
+cat > fixed.c <<'C'
+#pragma udata fixed = 0x1F0
+unsigned char head[15];
+unsigned int mid;                         /* 0x1FF and 0x200 */
+unsigned long tail;                       /* 0x201 to 0x204 */
+#pragma udata
+#pragma varlocate 1 mid, tail
+unsigned int r;
+int main(void)
+{
+    head[14] = 7;
+    mid = 0x1234;
+    mid++;
+    tail = 0x01020304;
+    tail += mid;
+    r = mid;
+    return 0;
+}
+C
+sed 's/END=0x2FF  PROTECTED/END=0x2FF/; /^SECTION/d' owner.lkr > fixed.lkr
+for options in "" "-On0" "-O-"; do
+  what="an absolute section across a bank's end ${options:-(default)}"
+  run "$TQCC" -q $options fixed.c
+  check_rc 0 "$what: compiles"
+  run "$TQ_BIN/_tqlink" /q /o fixed.cof fixed.lkr "${fixtures[@]}" fixed.o
+  check_rc 0 "$what: links"
+  run "$SIM" --print head+14:1 --print mid:2 --print tail:4 --print r:2 fixed.cof
+  check_out 'head+14 = 7 (0x07)
+mid = 4661 (0x1235)
+tail = 16913721 (0x01021539)
+r = 4661 (0x1235)' "$what"
+done
+
 # Parts of one section from two files, each fitting a bank: together they
 # pass a bank's end inside the second part, whose code reaches it in one
 # bank. The linker refuses the link; parts larger than a bank link.
