@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # README statements tried as written: the dialect table's rows on a call of
 # an undeclared function and on warning 2057, a call through '...' under
-# -Ol+ (error 1223), and the advice for a unit too large for one section.
+# -Ol+ (error 1223), the advice for a unit too large for one section, and
+# the linker's message on parts of a section across a bank's end.
 . "$(dirname "$0")/tqcclib.sh"
 need "$TQCC" "$TQ_BIN/tqcpp"
 [ -n "$TQ_SOURCE" ] || { fail "TQ_SOURCE must be set"; finish; }
@@ -107,5 +108,9 @@ check_rc 0 "a unit of 8,200 calls in two code sections"
 check_file split.o "the split unit's object"
 says "more is error 1310"
 says "give parts of it code sections of their own (\`#pragma code NAME\`)"
+
+# The linker's refusal of parts across a bank's end, quoted as it prints it
+# (tests/e2e/tqcc_wide_objects.sh runs the link).
+says "\`Error - section 'frame' in file './back.o' lies across the bank boundary at 0x0200, and a part of a data section that fits a bank (0x000000c8 bytes) must lie in one bank.\`"
 
 finish
