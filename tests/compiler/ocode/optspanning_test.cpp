@@ -313,30 +313,9 @@ TEST_F(SpanningPaths, EveryAccessFindsItsOwnBankSelected)
         {"btfsc v + 1, 0, 1"}, {"btfss STATUS, 0, 0"}, {"tstfsz x, 0"}, {"call g, 0", "word2 g"},
         {"movwf BSR, 0"}, {"movlw 1"}, {"decf w + 255, 1, 1", "btfss STATUS, 0, 0", "decf w + 256, 1, 1"},
     };
-    const char *labels[] = {"A", "B", "C", "D"};
     int accesses = 0;
     for (unsigned seed = 1; seed <= 300; ++seed) {
-        SeededChoices next(seed);
-        Lines input;
-        bool placed[4] = {false, false, false, false};
-        for (unsigned b = 2 + next(10); b > 0; --b) {
-            const unsigned label = next(4);
-            if (!placed[label] && next(2) == 0) {
-                input.push_back(std::string("OC_LABEL: ") + labels[label]);
-                placed[label] = true;
-            }
-            for (unsigned k = 1 + next(5); k > 0; --k) {
-                const Lines &run = runs[next(static_cast<unsigned>(runs.size()))];
-                input.insert(input.end(), run.begin(), run.end());
-            }
-            if (next(3) == 0)
-                input.push_back(std::string(next(2) == 0 ? "OC_BZ " : "OC_BRANCH ") + labels[next(4)]);
-        }
-        for (unsigned label = 0; label < 4; ++label) {
-            if (!placed[label])
-                input.push_back(std::string("OC_LABEL: ") + labels[label]);
-        }
-        input.push_back("return 0");
+        const Lines input = randomLabelledFunction(seed, 10, runs);
         restart();
         setBankingOptLevel(static_cast<int>(seed % 3));
         setWregTracking(static_cast<int>(seed / 3 % 2));

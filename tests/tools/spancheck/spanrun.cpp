@@ -6,9 +6,6 @@
 #include <fstream>
 #include <sstream>
 
-#include "dalvocpu.h"
-#include "dalvoload.h"
-#include "dalvomath.h"
 #include "runtimefixture.h"
 
 namespace spancheck {
@@ -133,38 +130,22 @@ Verdict runOnTarget(const Tools &tools, const SpanProgram &p, const HostValues &
         v.detail = linked.out + linked.err;
         return v;
     }
-    dalvo::Executable program;
-    std::string error;
-    if (!program.read(dir + "/prog.cof", error)) {
+    const runtime::CoreRun run = runtime::runInCore(dir + "/prog.cof", kSimulatorSteps);
+    if (!run.stopped) {
         v.kind = Verdict::Kind::RunFailed;
-        v.detail = error;
-        return v;
-    }
-    dalvo::Cpu cpu(program.programSize());
-    program.load(cpu);
-    dalvo::MathStandIns math;
-    if (!math.attach(cpu, program.symbolValues(), error)) {
-        v.kind = Verdict::Kind::RunFailed;
-        v.detail = error;
-        return v;
-    }
-    cpu.setStandIns(&math);
-    const dalvo::Outcome outcome = cpu.run(kSimulatorSteps);
-    if (outcome != dalvo::Outcome::Stopped) {
-        v.kind = Verdict::Kind::RunFailed;
-        v.detail = outcome == dalvo::Outcome::StepLimit ? "step limit reached" : cpu.message();
+        v.detail = run.problem;
         return v;
     }
     for (const Global &g : p.globals) {
         dalvo::Symbol symbol;
-        if (!program.find(g.name, symbol)) {
+        if (!run.program.find(g.name, symbol)) {
             v.kind = Verdict::Kind::Disagree;
             v.detail += g.name + ": no symbol\n";
             continue;
         }
         std::vector<std::uint8_t> got(g.size);
         for (std::uint32_t b = 0; b < g.size; ++b)
-            got[b] = cpu.data(symbol.value + b);
+            got[b] = run.cpu->data(symbol.value + b);
         const std::vector<std::uint8_t> &want = host.bytes.at(g.name);
         int shown = 0;
         for (std::uint32_t b = 0; b < g.size; ++b) {
