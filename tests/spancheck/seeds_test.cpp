@@ -28,7 +28,7 @@ void checkSeed(std::uint64_t seed, const std::vector<std::vector<std::string>> &
     ASSERT_TRUE(host.ok) << host.problem;
     for (const std::vector<std::string> &options : optionSets) {
         const Verdict v = runOnTarget(tools, p, host, options, dir);
-        EXPECT_TRUE(v.agrees()) << "seed " << seed << " " << optionText(options) << ": " << verdictName(v.kind) << "\n"
+        EXPECT_TRUE(v.agrees()) << "seed " << seed << " " << optionText(options) << ": " << (v.agrees() ? "agree" : v.failure) << "\n"
                                 << v.detail << "(spancheck --seed " << seed << " --keep DIR keeps the program)";
     }
     const std::string cleanup = "rm -rf " + dir;

@@ -134,7 +134,7 @@ int main(int argc, char **argv)
             ++runs;
             const Verdict v = runOnTarget(tools, p, host, options, dir);
             if (verbose || !v.agrees())
-                std::cout << "seed " << seed << " " << optionText(options) << ": " << verdictName(v.kind) << "\n"
+                std::cout << "seed " << seed << " " << optionText(options) << ": " << (v.agrees() ? "agree" : v.failure) << "\n"
                           << v.detail;
             if (!v.agrees()) {
                 ++wrong;

@@ -40,18 +40,6 @@ Tools Tools::fromBuild()
     return t;
 }
 
-const char *verdictName(Verdict::Kind kind)
-{
-    switch (kind) {
-    case Verdict::Kind::Agree: return "agree";
-    case Verdict::Kind::Disagree: return "wrong values";
-    case Verdict::Kind::Refused: return "refused by tqcc";
-    case Verdict::Kind::LinkFailed: return "link failed";
-    case Verdict::Kind::RunFailed: return "run failed";
-    }
-    return "?";
-}
-
 std::vector<std::vector<std::string>> optimizerSettings()
 {
     return {{},      {"-O-"},  {"-On0"}, {"-On1"}, {"-Ow-"}, {"-On0", "-Ow-"}, {"-On1", "-Ow-"},
@@ -116,7 +104,7 @@ Verdict runOnTarget(const Tools &tools, const SpanProgram &p, const HostValues &
     args.insert(args.end(), {"-fo=prog.o", "-fe=prog.err", "prog.c"});
     const runtime::Result compiled = runtime::runCommandIn(dir, args, kToolSeconds);
     if (compiled.status != 0 || compiled.timedOut) {
-        v.kind = Verdict::Kind::Refused;
+        v.failure = "refused by tqcc";
         v.detail = "tqcc status " + std::to_string(compiled.status) + "\n" + compiled.out + compiled.err;
         return v;
     }
@@ -126,20 +114,20 @@ Verdict runOnTarget(const Tools &tools, const SpanProgram &p, const HostValues &
          tools.fixtures + "/sfr.o", "prog.o"},
         kToolSeconds);
     if (linked.status != 0 || linked.timedOut) {
-        v.kind = Verdict::Kind::LinkFailed;
+        v.failure = "link failed";
         v.detail = linked.out + linked.err;
         return v;
     }
     const runtime::CoreRun run = runtime::runInCore(dir + "/prog.cof", kSimulatorSteps);
     if (!run.stopped) {
-        v.kind = Verdict::Kind::RunFailed;
+        v.failure = "run failed";
         v.detail = run.problem;
         return v;
     }
     for (const Global &g : p.globals) {
         dalvo::Symbol symbol;
         if (!run.program.find(g.name, symbol)) {
-            v.kind = Verdict::Kind::Disagree;
+            v.failure = "wrong values";
             v.detail += g.name + ": no symbol\n";
             continue;
         }
@@ -151,7 +139,7 @@ Verdict runOnTarget(const Tools &tools, const SpanProgram &p, const HostValues &
         for (std::uint32_t b = 0; b < g.size; ++b) {
             if (got[b] == want[b])
                 continue;
-            v.kind = Verdict::Kind::Disagree;
+            v.failure = "wrong values";
             if (shown++ == kBytesShown) {
                 v.detail += g.name + ": more bytes differ\n";
                 break;

@@ -35,13 +35,12 @@ struct HostValues {
 HostValues runOnHost(const Tools &tools, const SpanProgram &p, const std::string &dir);
 
 struct Verdict {
-    enum class Kind { Agree, Disagree, Refused, LinkFailed, RunFailed };
-    Kind kind = Kind::Agree;
-    std::string detail;     // the differing globals, or the tool's output
-    bool agrees() const { return kind == Kind::Agree; }
+    // Empty when every global agrees; else "wrong values", "refused by
+    // tqcc", "link failed" or "run failed".
+    std::string failure;
+    std::string detail;     // the differing bytes, or the tool's output
+    bool agrees() const { return failure.empty(); }
 };
-
-const char *verdictName(Verdict::Kind kind);
 
 // Compiles, links and runs the program under the options in dir and
 // compares its globals with the host's.
