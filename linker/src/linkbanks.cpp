@@ -25,11 +25,17 @@ int Linker::checkBankParts(std::string &error)
         const Coff &input = *cCoff[i];
         for (const auto &number : input.cScnNum) {
             const std::string &name = number.second;
-            const scnhdr &h = input.cScnHdr.find(name)->second;
+            const auto header = input.cScnHdr.find(name);
+            if (header == input.cScnHdr.end())
+                continue;
+            const scnhdr &h = header->second;
             if ((!isUdataScn(h) && !isIdataScn(h)) || isAbsScn(h) || isAccessScn(h) || h.s_size < 2 ||
                 h.s_size > kBankSize)
                 continue;
-            const std::uint32_t first = cScnMem[name]->loadStart(inputKey(i), name);
+            const auto memory = cScnMem.find(name);
+            if (memory == cScnMem.end() || memory->second == nullptr)
+                continue;
+            const std::uint32_t first = memory->second->loadStart(inputKey(i), name);
             const std::uint32_t last = first + h.s_size - 1;
             if (first / kBankSize == last / kBankSize)
                 continue;
