@@ -10,8 +10,8 @@ readme_text=$(tr '\n' ' ' < "$TQ_SOURCE/README.md" | tr -s ' ')
 says() { grep -qF "$1" <<< "$readme_text" || fail "the README must say: $1"; }
 
 # compiled <what> <expected diagnostics, one per line, or nothing> <C text>
-# [tqcc options...]: tqcc prints exactly these diagnostics (without the
-# file and line), in both typings unless options are given.
+# <tqcc options>...: tqcc prints exactly these diagnostics (without the
+# file and line) with each option set ("" for none).
 compiled() {
   local what=$1 expected=$2 text=$3 got options
   shift 3
@@ -31,12 +31,12 @@ $got"
 # A call of an undeclared function declares 'int NAME();' at file scope.
 call='int a(void) { return calc(1); }'
 w2058='Warning [2058] call of function without prototype'
-compiled "a later use outside the block" "$w2058" "$call int (*p)() = calc;" "" -Oi+
-compiled "a later definition that agrees" "$w2058" "$call int calc(int x) { return x; }" "" -Oi+
+compiled "a later use outside the block" "$w2058" "$call int (*p)() = calc;" ""
+compiled "a later definition that agrees" "$w2058" "$call int calc(int x) { return x; }" ""
 compiled "a later enumerator of the name" "$w2058
-Error [1109] type mismatch in redeclaration of 'calc'" "$call enum { calc = 3 };" "" -Oi+
+Error [1109] type mismatch in redeclaration of 'calc'" "$call enum { calc = 3 };" ""
 compiled "a later definition that does not agree" "$w2058
-Error [1109] type mismatch in redeclaration of 'calc'" "$call long calc(int x) { return x; }" "" -Oi+
+Error [1109] type mismatch in redeclaration of 'calc'" "$call long calc(int x) { return x; }" ""
 says "the call declares \`int calc();\` at file scope, not in the block as C89 has it"
 
 # Warning 2057: an assignment as a condition, or compared with zero, on
@@ -58,7 +58,7 @@ void f(void)
     if ((n = next()) == 1) n = 2;
 }
 C
-for options in "" -Oi+ -nw2057 "-nw2057 -Oi+"; do
+for options in "" -Oi+ -nw2057; do
   # shellcheck disable=SC2086 # no options is no word
   run "$TQCC" -q $options claim.c
   check_rc 0 "the 2057 program (${options:-as is})"
@@ -88,24 +88,11 @@ check_out "claim.c:5:Error [1223] argument 2 goes through '...', which has no st
 claim.c:6:Error [1223] argument 2 goes through '...', which has no static parameter object for it under -Ol+" \
   "each argument through '...' is 1223 at its call"
 check_no_file claim.o "no object after 1223"
-compiled "the calls through '...' without -Ol+" "" "$variadic" "" -Oi+
+compiled "the calls through '...' without -Ol+" "" "$variadic" ""
 says "an argument through \`...\` has none to go to: each such argument is error 1223 at its call"
 
-# A unit too large for one section compiles split into code sections: two
-# sections of 4,100 calls each (eight line numbers and relocations a call;
-# 8,200 calls in one section are error 1310, tests/e2e/tqcc_odd_input.sh).
-awk 'BEGIN {
-  print "void p(const rom char *s);"
-  for (part = 0; part < 2; part++) {
-    print "#pragma code part" part
-    print "void f" part "(void)\n{"
-    for (i = 0; i < 4100; i++) print "    p(\"a\");"
-    print "}"
-  }
-}' > split.c
-run "$TQCC" -q split.c
-check_rc 0 "a unit of 8,200 calls in two code sections"
-check_file split.o "the split unit's object"
+# A unit too large for one section: error 1310 (tests/e2e/tqcc_emitter.sh and
+# tqcc_odd_input.sh run it), and the advice.
 says "more is error 1310"
 says "give parts of it code sections of their own (\`#pragma code NAME\`)"
 

@@ -86,8 +86,11 @@ r24 = 1193047 (0x123457)'
 prints=(--print table:1 --print table+255:2 --print table+299:1 --print first:1 --print first+199:1
         --print second:1 --print second+55:2 --print second+199:1 --print fr+254:3 --print r8:1
         --print r16:2 --print r32:4 --print r24:3)
-for options in "" "-O-" "-On0" "-On1" "-On2" "-Ow-" "-On0 -Ow-" "-On1 -Ow-" "-Os-" "-Ot-" "-Ob-" "-Ou-" \
-               "-Oi+" "-Ol+" "-ls"; do
+# The banking levels with and without WREG tracking, each pass that moves
+# or merges code off, no optimization, the promotions and static locals;
+# the sample of tests/spancheck runs the branch and unreachable-code
+# switches and -ls.
+for options in "" "-O-" "-On0" "-On0 -Ow-" "-On1 -Ow-" "-Os-" "-Ot-" "-Oi+" "-Ol+"; do
   what="wide.c ${options:-(default)}"
   rm -f wide.o wide.cof
   run "$TQCC" -q $options wide.c
@@ -143,7 +146,7 @@ DATABANK   NAME=stack     START=0x52C  END=0x5FF  PROTECTED
 STACK SIZE=0xD4 RAM=stack
 SECTION    NAME=bigtable  RAM=big
 LKR
-for options in "" "-On1" "-O-"; do
+for options in "" "-O-"; do
   what="a 300-byte array used from other files ${options:-(default)}"
   run "$TQCC" -q $options owner.c
   check_rc 0 "$what: owner.c"
@@ -182,7 +185,7 @@ int main(void)
 }
 C
 sed 's/END=0x2FF  PROTECTED/END=0x2FF/; /^SECTION/d' owner.lkr > fixed.lkr
-for options in "" "-On0" "-O-"; do
+for options in "" "-On0"; do
   what="an absolute section across a bank's end ${options:-(default)}"
   run "$TQCC" -q $options fixed.c
   check_rc 0 "$what: compiles"

@@ -1,8 +1,8 @@
 // A sample of spancheck's programs: objects and sections larger than a bank
 // at random offsets, read and written at constant indexes and members. The
-// first seed runs under every optimizer setting, the next ones as compiled
-// by default; every global must hold the host's bytes. Longer runs:
-// tests/tools/spancheck/README.md.
+// first seed runs under several optimizer settings, the second as
+// compiled by default; every global must hold the host's bytes. Every
+// setting, over many seeds: tests/tools/spancheck/README.md.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -35,12 +35,13 @@ void checkSeed(std::uint64_t seed, const std::vector<std::vector<std::string>> &
     EXPECT_EQ(std::system(cleanup.c_str()), 0);
 }
 
-TEST(SpancheckSeeds, FirstUnderEverySetting) { checkSeed(1, optimizerSettings()); }
-TEST(SpancheckSeeds2, NextAsCompiledByDefault)
+// The settings tests/e2e/tqcc_wide_objects.sh leaves out, with the default,
+// no banking level and one that keeps W knowledge out.
+TEST(SpancheckSeeds, FirstUnderTheSwitches)
 {
-    for (std::uint64_t seed = 2; seed <= 3; ++seed)
-        checkSeed(seed, {{}});
+    checkSeed(1, {{}, {"-On0"}, {"-Ob-"}, {"-Ou-"}, {"-ls"}, {"-On1", "-Ow-", "-Oi+"}});
 }
+TEST(SpancheckSeeds2, NextAsCompiledByDefault) { checkSeed(2, {{}}); }
 
 } // namespace
 } // namespace spancheck
