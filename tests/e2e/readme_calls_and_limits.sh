@@ -31,12 +31,12 @@ $got"
 # A call of an undeclared function declares 'int NAME();' at file scope.
 call='int a(void) { return calc(1); }'
 w2058='Warning [2058] call of function without prototype'
-compiled "a later use outside the block" "$w2058" "$call int (*p)() = calc;" ""
-compiled "a later definition that agrees" "$w2058" "$call int calc(int x) { return x; }" ""
+compiled "a later use outside the block" "$w2058" "$call int (*p)() = calc;" "" -Oi+
+compiled "a later definition that agrees" "$w2058" "$call int calc(int x) { return x; }" "" -Oi+
 compiled "a later enumerator of the name" "$w2058
-Error [1109] type mismatch in redeclaration of 'calc'" "$call enum { calc = 3 };" ""
+Error [1109] type mismatch in redeclaration of 'calc'" "$call enum { calc = 3 };" "" -Oi+
 compiled "a later definition that does not agree" "$w2058
-Error [1109] type mismatch in redeclaration of 'calc'" "$call long calc(int x) { return x; }" ""
+Error [1109] type mismatch in redeclaration of 'calc'" "$call long calc(int x) { return x; }" "" -Oi+
 says "the call declares \`int calc();\` at file scope, not in the block as C89 has it"
 
 # Warning 2057: an assignment as a condition, or compared with zero, on
@@ -58,7 +58,7 @@ void f(void)
     if ((n = next()) == 1) n = 2;
 }
 C
-for options in "" -Oi+ -nw2057; do
+for options in "" -Oi+ -nw2057 "-nw2057 -Oi+"; do
   # shellcheck disable=SC2086 # no options is no word
   run "$TQCC" -q $options claim.c
   check_rc 0 "the 2057 program (${options:-as is})"
@@ -82,17 +82,35 @@ void g(void)
     f(1, (int)2);
 }'
 printf '%s\n' "$variadic" > claim.c
-run "$TQCC" -q -Ol+ claim.c
-check_rc 2 "two calls through '...' with -Ol+"
-check_out "claim.c:5:Error [1223] argument 2 goes through '...', which has no static parameter object for it under -Ol+
+for options in -Ol+ "-Ol+ -Oi+"; do
+  rm -f claim.o
+  # shellcheck disable=SC2086 # two options are two words
+  run "$TQCC" -q $options claim.c
+  check_rc 2 "two calls through '...' with $options"
+  check_out "claim.c:5:Error [1223] argument 2 goes through '...', which has no static parameter object for it under -Ol+
 claim.c:6:Error [1223] argument 2 goes through '...', which has no static parameter object for it under -Ol+" \
-  "each argument through '...' is 1223 at its call"
-check_no_file claim.o "no object after 1223"
-compiled "the calls through '...' without -Ol+" "" "$variadic" ""
+    "each argument through '...' is 1223 at its call ($options)"
+  check_no_file claim.o "no object after 1223 ($options)"
+done
+compiled "the calls through '...' without -Ol+" "" "$variadic" "" -Oi+
 says "an argument through \`...\` has none to go to: each such argument is error 1223 at its call"
 
 # A unit too large for one section: error 1310 (tests/e2e/tqcc_emitter.sh and
-# tqcc_odd_input.sh run it), and the advice.
+# tqcc_odd_input.sh run it), and the advice, tried: two code sections of
+# 4,100 calls each (eight line numbers and relocations a call, so 8,200 calls
+# in one section are 1310) compile.
+awk 'BEGIN {
+  print "void p(const rom char *s);"
+  for (part = 0; part < 2; part++) {
+    print "#pragma code part" part
+    print "void f" part "(void)\n{"
+    for (i = 0; i < 4100; i++) print "    p(\"a\");"
+    print "}"
+  }
+}' > split.c
+run "$TQCC" -q split.c
+check_rc 0 "a unit of 8,200 calls in two code sections"
+check_file split.o "the split unit's object"
 says "more is error 1310"
 says "give parts of it code sections of their own (\`#pragma code NAME\`)"
 
