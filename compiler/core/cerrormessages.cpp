@@ -323,6 +323,12 @@ const MessageEntry sMessageTable[] = {
     {1204, "too many arguments in function call",
      "The call passes more arguments than the prototype of the function declares parameters, and "
      "the function does not take a variable argument list."},
+    {1223, "argument %d goes through '...', which has no static parameter object for it under -Ol+",
+     "With -Ol+ the parameters of a function are static objects, and a call passes each argument by "
+     "storing it into the called function's object for it. An argument through '...' has no "
+     "parameter, so there is no object to store it into, and the function could not reach it "
+     "either. Compile the files that call such a function, and the one that defines it, without "
+     "-Ol+: there the arguments go on the software stack, where the function finds them."},
     {1207, "tag '%s' is incomplete",
      "The structure or union has been declared but its members have not, so its members cannot be "
      "accessed and its size is unknown."},

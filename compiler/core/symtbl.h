@@ -53,6 +53,10 @@ enum : uint32_t {
 enum : uint32_t {
     PLACE_SECTION_KNOWN = 0x1,  // sectionName is valid
     PLACE_BANK_KNOWN = 0x2,     // bank is valid
+    // The object may span banks (its section, or the object itself, is
+    // larger than a bank, or its size is unknown): no two of its addresses
+    // are taken to share a bank.
+    PLACE_SPANS_BANKS = 0x4,
 };
 
 // Bits of `labelFlags`.
@@ -88,7 +92,7 @@ struct SymtblEntry {
     uint32_t refCount;          // references translated (uses of a string literal)
     char *literal;              // a string-literal symbol's characters (NULs included), then a zero byte
     uint32_t literalLength;     // the count of their bytes (two per character of a wide literal)
-    uint32_t flags;             // PLACE_SECTION_KNOWN, PLACE_BANK_KNOWN
+    uint32_t flags;             // PLACE_SECTION_KNOWN, PLACE_BANK_KNOWN, PLACE_SPANS_BANKS
     char *sectionName;          // the section that holds the variable
     uint32_t bank;              // the data-memory bank of the variable
     IData *idata;               // first initial-value item, or null

@@ -1026,14 +1026,14 @@ enumerator_list
             $$.first = $$.last = hlNew<HlEnumerator>();
             $$.first->name = $1;
             $$.first->value = $2;
-            addOrdinaryName($1);
+            $$.first->redeclared = addOrdinaryName($1) ? 1 : 0;
         }
     | enumerator_list ',' name enumerator_value_opt
         {
             HlEnumerator *e = hlNew<HlEnumerator>();
             e->name = $3;
             e->value = $4;
-            addOrdinaryName($3);
+            e->redeclared = addOrdinaryName($3) ? 1 : 0;
             $$ = $1;
             $$.last->next = e;
             $$.last = e;

@@ -106,6 +106,7 @@ struct HlEnumerator {
     char *name;
     HlNode *value;                 // null when no '=' was written
     HlEnumerator *next;
+    int32_t redeclared;            // 1: a typedef name of its scope has the name
 };
 
 // One operand of an inline-assembly instruction line.

@@ -288,6 +288,8 @@ OCode *optimizeOCode(OCode *head)
 {
     applyVarlocate();
     bindLiteralBranches(head);
+    markBankSpanningObjects(head);
+    selectSpanningBanks(head);
     if (isOptimizerEnabled()) {
         renumberOCode(head);
         OptFunction function;

@@ -91,6 +91,10 @@ struct BankState {
     SymtblEntry *symbol;
     const char *section;    // not owned
     int32_t bank;
+    // With `symbol` when it may span banks (spansBanks): BSR selects the
+    // bank of symbol + offset, and no other address of it is known; 0 for
+    // any other symbol.
+    int32_t offset;
 };
 
 // What is known about WREG at a point.
@@ -242,12 +246,29 @@ int trackBlock(BasicBlock *block);
 // bank selected. 1 when a successor got it.
 int propagateBankState(BasicBlock *block);
 // 1 when the state shows that BSR selects the bank of the variable (a RAM
-// variable: anything else is an internal assertion).
-int isBankSelected(const SymtblEntry *sym, const BankState &state);
+// variable: anything else is an internal assertion) at that offset: for a
+// variable that may span banks, only a MOVLB of that very address tells.
+int isBankSelected(const SymtblEntry *sym, const BankState &state, int32_t offset = 0);
 // 1 when the state holds a bank number equal to the literal's low 8 bits.
 int isBankLiteralSelected(int32_t literal, const BankState &state);
 // 1 for an instruction that may change W.
 int changesWreg(const OCode *record);
+
+// ---- Objects that may span banks (optspanning.cpp) ----------------------
+
+// Marks PLACE_SPANS_BANKS on the variables that may span banks: those of a
+// data section of the unit larger than a bank (or absolute and crossing a
+// bank's end), and those an instruction names whose own type is larger than
+// a bank or an array of unknown size.
+void markBankSpanningObjects(OCode *head);
+// The variable carries PLACE_SPANS_BANKS: no two of its addresses are taken
+// to lie in one bank.
+bool spansBanks(const SymtblEntry *sym);
+// Gives every banked access to such a variable, outside inline assembly, a
+// MOVLB of its own address unless the last MOVLB before it on every way there
+// selects that very address; the number of accesses that got one. Runs on
+// bound branches, before the passes, also with the optimizer off.
+int selectSpanningBanks(OCode *head);
 
 // ---- Straightening and tail merging (steps 11 and 12) ------------------
 

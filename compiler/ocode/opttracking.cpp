@@ -6,10 +6,12 @@
 //
 // Bank knowledge comes only from MOVLB; a call, or any other instruction that
 // names BSR, forgets it. A variable's bank is identified by
-// the variable itself, by its data section (a section never spans banks) or
-// by the bank number a varlocate pragma or an absolute section gives it. At
-// banking level 2 the states flow along the block graph; WREG knowledge
-// stays inside its block.
+// the variable itself, by its data section (a section that fits a bank lies
+// in one) or by the bank number a varlocate pragma or an absolute section
+// gives it. A variable that may span banks (optspanning.cpp) has no bank of
+// its own: only a MOVLB of the very address, symbol and offset, selects the
+// bank of that address. At banking level 2 the states flow along the block
+// graph; WREG knowledge stays inside its block.
 #include "optdalvo.h"
 
 #include <array>
@@ -35,7 +37,8 @@ bool sDropChangedState = false;
 
 bool sameBankState(const BankState &a, const BankState &b)
 {
-    return a.flags == b.flags && a.symbol == b.symbol && a.section == b.section && a.bank == b.bank;
+    return a.flags == b.flags && a.symbol == b.symbol && a.offset == b.offset && a.section == b.section &&
+           a.bank == b.bank;
 }
 
 constexpr uint32_t kBankBits = BANK_SYMBOL_KNOWN | BANK_SECTION_KNOWN | BANK_NUMBER_KNOWN;
@@ -137,13 +140,19 @@ bool isWreg(const Operand &op, const SymtblEntry *wreg)
     return wreg != nullptr && op.type == SYMBOL_OP && op.symbol == wreg && op.offset == 0;
 }
 
-// What a MOVLB of the variable tells about BSR, added to the state: the
-// variable's bank, and that of its section and its bank number where its
-// placement is known.
-void addSymbolBank(BankState &state, SymtblEntry *sym)
+// What a MOVLB of the variable at that offset tells about BSR, added to the
+// state: the variable's bank, and that of its section and its bank number
+// where its placement is known; for a variable that may span banks, the bank
+// of that one address.
+void addSymbolBank(BankState &state, SymtblEntry *sym, int32_t offset)
 {
     state.flags |= BANK_SYMBOL_KNOWN;
     state.symbol = sym;
+    state.offset = 0;
+    if (spansBanks(sym)) {
+        state.offset = offset;
+        return;
+    }
     if ((sym->flags & PLACE_SECTION_KNOWN) != 0) {
         state.flags |= BANK_SECTION_KNOWN;
         state.section = sym->sectionName;
@@ -205,10 +214,10 @@ int shortenMovff(BasicBlock *block, OCode *s, const BankState &bank, WregState &
     const Operand &src = operand(s, 0);
     const Operand &dst = operand(word2, 0);
     Instruction *shorter = nullptr;
-    if (isWreg(dst, wregSymbol) && src.type == SYMBOL_OP && isBankSelected(src.symbol, bank) != 0) {
+    if (isWreg(dst, wregSymbol) && src.type == SYMBOL_OP && isBankSelected(src.symbol, bank, src.offset) != 0) {
         shorter = instFileOp(MOVF, src.symbol, src.offset, 0, 1);
         wreg = WregState();
-    } else if (isWreg(src, wregSymbol) && dst.type == SYMBOL_OP && isBankSelected(dst.symbol, bank) != 0) {
+    } else if (isWreg(src, wregSymbol) && dst.type == SYMBOL_OP && isBankSelected(dst.symbol, bank, dst.offset) != 0) {
         shorter = instMovwf(dst.symbol, dst.offset, 1);
     } else {
         return 0;
@@ -230,16 +239,19 @@ bool agree(const BankState &a, const BankState &b)
         return a.bank == b.bank;
     if ((a.flags & BANK_SECTION_KNOWN) != 0 && (b.flags & BANK_SECTION_KNOWN) != 0)
         return a.section != nullptr && b.section != nullptr && std::strcmp(a.section, b.section) == 0;
-    return (a.flags & BANK_SYMBOL_KNOWN) != 0 && (b.flags & BANK_SYMBOL_KNOWN) != 0 && a.symbol == b.symbol;
+    return (a.flags & BANK_SYMBOL_KNOWN) != 0 && (b.flags & BANK_SYMBOL_KNOWN) != 0 && a.symbol == b.symbol &&
+           a.offset == b.offset;
 }
 
 } // namespace
 
-int isBankSelected(const SymtblEntry *sym, const BankState &state)
+int isBankSelected(const SymtblEntry *sym, const BankState &state, int32_t offset)
 {
     TQ_ASSERT(sym != NULL);
     TQ_ASSERT(sym->type == VARIABLE);
     TQ_ASSERT(typeLocation (sym->data.var.type) == RAM_LOC);
+    if (spansBanks(sym))
+        return (state.flags & BANK_SYMBOL_KNOWN) != 0 && state.symbol == sym && state.offset == offset ? 1 : 0;
     if ((state.flags & BANK_SYMBOL_KNOWN) != 0 && state.symbol == sym)
         return 1;
     if ((state.flags & BANK_SECTION_KNOWN) != 0 && (sym->flags & PLACE_SECTION_KNOWN) != 0 && state.section != nullptr &&
@@ -292,11 +304,12 @@ int trackBlock(BasicBlock *block)
             const BankState before = bank;
             const Operand &k = operand(s, 0);
             const bool symbolic = k.type == SYMBOL_OP;
-            const int known = symbolic ? isBankSelected(k.symbol, bank) : isBankLiteralSelected(k.value, bank);
+            const int known =
+                symbolic ? isBankSelected(k.symbol, bank, k.offset) : isBankLiteralSelected(k.value, bank);
             if (known == 0)
                 bank = BankState();
             if (symbolic) {
-                addSymbolBank(bank, k.symbol);
+                addSymbolBank(bank, k.symbol, k.offset);
             } else {
                 const OCode *oc = s;
                 if (known != 0)
@@ -409,7 +422,7 @@ BankState selectionState(const Operand &k)
 {
     BankState state = BankState();
     if (k.type == SYMBOL_OP) {
-        addSymbolBank(state, k.symbol);
+        addSymbolBank(state, k.symbol, k.offset);
     } else {
         state.flags |= BANK_NUMBER_KNOWN;
         state.bank = k.value;
@@ -419,7 +432,8 @@ BankState selectionState(const Operand &k)
 
 bool selects(const BankState &state, const Operand &k)
 {
-    return k.type == SYMBOL_OP ? isBankSelected(k.symbol, state) != 0 : isBankLiteralSelected(k.value, state) != 0;
+    return k.type == SYMBOL_OP ? isBankSelected(k.symbol, state, k.offset) != 0
+                               : isBankLiteralSelected(k.value, state) != 0;
 }
 
 } // namespace

@@ -24,6 +24,13 @@ PcodellNode *staticArgument(SymtblEntry *alias, PcodellNode *value, SourcePos po
     return trnArgument(translateAssign(target, value, 0, pos), 1, pos);
 }
 
+// The function's type ends its parameter list with '...'.
+bool takesVariableArguments(const SymtblEntry *function)
+{
+    const Type *type = function->data.var.type;
+    return type != nullptr && isTypeFunction(type) && (type->data.func.flags & FF_VARIADIC) != 0;
+}
+
 } // namespace
 
 PcodellNode *translateCall(PcodellNode *function, PcodellNode *firstArgument, SourcePos pos)
@@ -101,6 +108,12 @@ PcodellNode *translateArgument(PcodellNode *value, TypeParam *parameter, Pcodell
     }
     if (parameter == nullptr && getDefaultLocalStorage() == STORAGE_STATIC) {
         SymtblEntry *calleeSym = callee != nullptr ? trnCalleeSymbol(callee) : nullptr;
+        if (calleeSym != nullptr && takesVariableArguments(calleeSym)) {
+            // An argument through '...' has no parameter, so no static
+            // parameter object to go to: the call cannot pass it.
+            cerror(1223, number);
+            return trnArgument(value, 0, pos);
+        }
         if (calleeSym != nullptr) {
             Type *type = copyType(value->type);
             type->location = RAM_LOC;

@@ -412,7 +412,13 @@ TagLayout *layoutEnum(const HlEnumerator *list)
             freePcodellTree(node);
         }
         SymtblEntry *sym = lookupSymbol(item->name, LOOKUP_CURRENT);
-        if (sym != nullptr && (sym->isEnumConst & 1)) {
+        if ((item->redeclared & 1) != 0) {
+            // A typedef name of the scope has the name (the reverse order
+            // is the declaration's to refuse).
+            cerror(1179, item->name);
+            sym = nullptr;
+            running = value;
+        } else if (sym != nullptr && (sym->isEnumConst & 1)) {
             if (const_int_value(value) != const_int_value(sym->enumValue))
                 cerror(1172, item->name);
             running = sym->enumValue;

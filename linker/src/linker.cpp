@@ -50,7 +50,7 @@ int Linker::link(std::string &error)
         return 0;
     }
 
-    if (!loadSections(error) || !buildCinitTable(error) || !relocateSymbols(error) ||
+    if (!loadSections(error) || !checkBankParts(error) || !buildCinitTable(error) || !relocateSymbols(error) ||
         !relocateLineInfo(error))
         return 0;
     mergeStringTbls();

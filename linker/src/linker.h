@@ -87,6 +87,9 @@ public:
     // could not be written (reported), which ends the link.
     int writeErrorMapFile();
     int loadSections(std::string &error);
+    // Refuses a part of a data section that fits a bank but was placed
+    // across a bank's end (byte-addressed family; linkbanks.cpp).
+    int checkBankParts(std::string &error);
     int allocateRelAssigned(std::list<Memory> &memories, const std::string &memName,
                             const std::string &scnName, std::uint32_t length, bool isOverlay,
                             std::string &error);

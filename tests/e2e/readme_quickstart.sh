@@ -138,7 +138,8 @@ for options in "" -Oi+; do
   esac
 done
 
-# A single object larger than a bank: the command file's change, with -On0.
+# A single object larger than a bank: the command file's change; the file
+# compiles as is, the bank of each constant index selected.
 run_block wide.sh "large object block"
 quoted "Error - section 'bigtable' can not fit the section. Section 'bigtable' length=0x0000012c" "the large object block's first link"
 

@@ -259,6 +259,7 @@ int runPhases(Linker &linker, std::string &error, const std::string &last)
         {"checkMemoryAttributes", [&] { return linker.checkMemoryAttributes(error); }},
         {"mapSections", [&] { return linker.mapSections(error); }},
         {"loadSections", [&] { return linker.loadSections(error); }},
+        {"checkBankParts", [&] { return linker.checkBankParts(error); }},
         {"buildCinitTable", [&] { return linker.buildCinitTable(error); }},
         {"relocateSymbols", [&] { return linker.relocateSymbols(error); }},
         {"relocateLineInfo", [&] { return linker.relocateLineInfo(error); }},

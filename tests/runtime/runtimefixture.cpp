@@ -13,6 +13,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "dalvomath.h"
+
 extern char **environ;
 
 namespace runtime {
@@ -172,6 +174,26 @@ Result simulate(const std::vector<std::string> &options, const std::string &exec
     args.insert(args.end(), options.begin(), options.end());
     args.push_back(executable);
     return runCommand(args);
+}
+
+CoreRun runInCore(const std::string &executable, std::uint64_t steps, bool directTableWrites)
+{
+    CoreRun run;
+    if (!run.program.read(executable, run.problem))
+        return run;
+    run.cpu.reset(new dalvo::Cpu(run.program.programSize()));
+    run.program.load(*run.cpu);
+    dalvo::MathStandIns math;
+    if (!math.attach(*run.cpu, run.program.symbolValues(), run.problem))
+        return run;
+    run.cpu->setStandIns(&math);
+    run.cpu->setDirectTableWrites(directTableWrites);
+    const dalvo::Outcome outcome = run.cpu->run(steps);
+    run.cpu->setStandIns(nullptr);
+    run.stopped = outcome == dalvo::Outcome::Stopped;
+    if (!run.stopped)
+        run.problem = outcome == dalvo::Outcome::StepLimit ? "step limit reached" : run.cpu->message();
+    return run;
 }
 
 } // namespace runtime

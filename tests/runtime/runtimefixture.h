@@ -8,11 +8,13 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "dalvocpu.h"
+#include "dalvoload.h"
 
 namespace runtime {
 
@@ -80,6 +82,18 @@ bool linkWithFixtures(const std::vector<std::string> &objects, const std::string
 
 // Runs dalvosim with the arguments before the executable.
 Result simulate(const std::vector<std::string> &options, const std::string &executable);
+
+// An executable run in the simulator's core in this process, from address 0
+// until it stops or takes `steps` steps, with the math routines' stand-ins;
+// `cpu` then holds its data memory. `stopped` is false with the `problem`
+// (an executable that cannot be read, the step limit, the core's fault).
+struct CoreRun {
+    dalvo::Executable program;
+    std::unique_ptr<dalvo::Cpu> cpu;
+    bool stopped = false;
+    std::string problem;
+};
+CoreRun runInCore(const std::string &executable, std::uint64_t steps, bool directTableWrites = false);
 
 } // namespace runtime
 

@@ -29,6 +29,38 @@ private:
     unsigned state_;
 };
 
+// A function of 2 to maxBlocks + 1 blocks at random: each may open with one
+// of the labels A to D (each placed once), holds 1 to 5 of the runs and may
+// end with a conditional or plain branch to one of them; the labels not
+// placed follow, then a return. The same lines for the same seed.
+inline std::vector<std::string> randomLabelledFunction(unsigned seed, unsigned maxBlocks,
+                                                       const std::vector<std::vector<std::string>> &runs)
+{
+    SeededChoices next(seed);
+    const char *labels[] = {"A", "B", "C", "D"};
+    std::vector<std::string> input;
+    bool placed[4] = {false, false, false, false};
+    for (unsigned b = 2 + next(maxBlocks); b > 0; --b) {
+        const unsigned label = next(4);
+        if (!placed[label] && next(2) == 0) {
+            input.push_back(std::string("OC_LABEL: ") + labels[label]);
+            placed[label] = true;
+        }
+        for (unsigned k = 1 + next(5); k > 0; --k) {
+            const std::vector<std::string> &run = runs[next(static_cast<unsigned>(runs.size()))];
+            input.insert(input.end(), run.begin(), run.end());
+        }
+        if (next(3) == 0)
+            input.push_back(std::string(next(2) == 0 ? "OC_BZ " : "OC_BRANCH ") + labels[next(4)]);
+    }
+    for (unsigned label = 0; label < 4; ++label) {
+        if (!placed[label])
+            input.push_back(std::string("OC_LABEL: ") + labels[label]);
+    }
+    input.push_back("return 0");
+    return input;
+}
+
 class OptimizerTest : public OcodeTest {
 protected:
     void SetUp() override

@@ -309,31 +309,10 @@ TEST_F(TrackingTest, ASettledRunLeavesNothingForTheNext)
         {"movlw 1"}, {"movlw 2"}, {"movff x", "word2 WREG"}, {"movff WREG", "word2 c3"}, {"call g, 0", "word2 g"},
         {"movwf BSR, 0"}, {"btfsc x, 0, 1"},
     };
-    const char *labels[] = {"A", "B", "C", "D"};
     int settledChanges = 0;
     int unsettled = 0;
     for (unsigned seed = 1; seed <= 800; ++seed) {
-        SeededChoices next(seed);
-        Lines input;
-        bool placed[4] = {false, false, false, false};
-        for (unsigned b = 2 + next(12); b > 0; --b) {
-            const unsigned label = next(4);
-            if (!placed[label] && next(2) == 0) {
-                input.push_back(std::string("OC_LABEL: ") + labels[label]);
-                placed[label] = true;
-            }
-            for (unsigned k = 1 + next(5); k > 0; --k) {
-                const Lines &run = runs[next(static_cast<unsigned>(runs.size()))];
-                input.insert(input.end(), run.begin(), run.end());
-            }
-            if (next(3) == 0)
-                input.push_back(std::string(next(2) == 0 ? "OC_BZ " : "OC_BRANCH ") + labels[next(4)]);
-        }
-        for (unsigned label = 0; label < 4; ++label) {
-            if (!placed[label])
-                input.push_back(std::string("OC_LABEL: ") + labels[label]);
-        }
-        input.push_back("return 0");
+        const Lines input = randomLabelledFunction(seed, 12, runs);
         restart();
         setBankingOptLevel(1 + static_cast<int>(seed % 2));
         OCode *f = function(input);
@@ -370,10 +349,10 @@ TEST_F(TrackingTest, BankSelection)
     SymtblEntry *b4 = lookupSymbol("b4", LOOKUP_ALL);
     SymtblEntry *far1 = lookupSymbol("far1", LOOKUP_ALL);
     std::string fast = "fast";  // another copy of the name: compared as text
-    const BankState ofX = {BANK_SYMBOL_KNOWN, x, nullptr, 0};
-    const BankState ofFast = {BANK_SECTION_KNOWN, nullptr, fast.c_str(), 0};
-    const BankState ofBank3 = {BANK_NUMBER_KNOWN, nullptr, nullptr, 3};
-    const BankState all = {BANK_SYMBOL_KNOWN | BANK_SECTION_KNOWN | BANK_NUMBER_KNOWN, far1, "slow", 4};
+    const BankState ofX = {BANK_SYMBOL_KNOWN, x, nullptr, 0, 0};
+    const BankState ofFast = {BANK_SECTION_KNOWN, nullptr, fast.c_str(), 0, 0};
+    const BankState ofBank3 = {BANK_NUMBER_KNOWN, nullptr, nullptr, 3, 0};
+    const BankState all = {BANK_SYMBOL_KNOWN | BANK_SECTION_KNOWN | BANK_NUMBER_KNOWN, far1, "slow", 4, 0};
     const struct {
         const SymtblEntry *sym;
         const BankState &state;

@@ -1,0 +1,121 @@
+#!/usr/bin/env bash
+# README statements tried as written: the dialect table's rows on a call of
+# an undeclared function and on warning 2057, a call through '...' under
+# -Ol+ (error 1223), the advice for a unit too large for one section, and
+# the linker's message on parts of a section across a bank's end.
+. "$(dirname "$0")/tqcclib.sh"
+need "$TQCC" "$TQ_BIN/tqcpp"
+[ -n "$TQ_SOURCE" ] || { fail "TQ_SOURCE must be set"; finish; }
+readme_text=$(tr '\n' ' ' < "$TQ_SOURCE/README.md" | tr -s ' ')
+says() { grep -qF "$1" <<< "$readme_text" || fail "the README must say: $1"; }
+
+# compiled <what> <expected diagnostics, one per line, or nothing> <C text>
+# <tqcc options>...: tqcc prints exactly these diagnostics (without the
+# file and line) with each option set ("" for none).
+compiled() {
+  local what=$1 expected=$2 text=$3 got options
+  shift 3
+  printf '%s\n' "$text" > claim.c
+  for options in "$@"; do
+    rm -f claim.o
+    # shellcheck disable=SC2086 # no options is no word
+    run "$TQCC" -q $options claim.c
+    got=$(printf '%s\n' "$out" | sed 's/^claim\.c:[0-9]*://' | grep -v '^$')
+    [ "$got" = "$expected" ] || fail "$what (${options:-as is}): expected
+$expected
+got
+$got"
+  done
+}
+
+# A call of an undeclared function declares 'int NAME();' at file scope.
+call='int a(void) { return calc(1); }'
+w2058='Warning [2058] call of function without prototype'
+compiled "a later use outside the block" "$w2058" "$call int (*p)() = calc;" "" -Oi+
+compiled "a later definition that agrees" "$w2058" "$call int calc(int x) { return x; }" "" -Oi+
+compiled "a later enumerator of the name" "$w2058
+Error [1109] type mismatch in redeclaration of 'calc'" "$call enum { calc = 3 };" "" -Oi+
+compiled "a later definition that does not agree" "$w2058
+Error [1109] type mismatch in redeclaration of 'calc'" "$call long calc(int x) { return x; }" "" -Oi+
+says "the call declares \`int calc();\` at file scope, not in the block as C89 has it"
+
+# Warning 2057: an assignment as a condition, or compared with zero, on
+# every type; a char's compared with zero is quiet with -Oi+ alone; an
+# assignment first and a test after, or a comparison with another value,
+# is quiet.
+cat > claim.c <<'C'
+char *p; char *alloc(void); int n; int next(void); long l; char c; char *s;
+void f(void)
+{
+    if ((p = alloc()) == 0) n = 1;
+    if ((n = next()) != 0) n = 1;
+    if (!(n = next())) n = 1;
+    if (0 != (n = next())) n = 1;
+    if (n = next()) n = 1;
+    if ((l = n) != 0) n = 1;
+    while ((c = *s++) != 0) n = 1;
+    p = alloc(); if (p == 0) n = 1;
+    if ((n = next()) == 1) n = 2;
+}
+C
+for options in "" -Oi+ -nw2057 "-nw2057 -Oi+"; do
+  # shellcheck disable=SC2086 # no options is no word
+  run "$TQCC" -q $options claim.c
+  check_rc 0 "the 2057 program (${options:-as is})"
+  lines=$(printf '%s\n' "$out" | sed -n 's/^claim\.c:\([0-9]*\):Warning \[2057\] possibly incorrect test of assignment$/\1/p' | paste -sd' ')
+  case $options in
+    "") want="4 5 6 7 8 9 10" ;;
+    -Oi+) want="4 5 6 7 8 9" ;;
+    *) want= ;;
+  esac
+  [ "$lines" = "$want" ] || fail "2057 (${options:-as is}) on lines '$lines', expected '$want': $out"
+done
+says "draws it in both typings, on an \`int\`, a \`long\` or a pointer as on a \`char\`"
+
+# -Ol+ and a call through '...': error 1223 at the call, for each argument
+# through it; without -Ol+ the same file compiles.
+variadic='int f(int n, ...);
+char buf[4];
+void g(void)
+{
+    f(1, buf);
+    f(1, (int)2);
+}'
+printf '%s\n' "$variadic" > claim.c
+for options in -Ol+ "-Ol+ -Oi+"; do
+  rm -f claim.o
+  # shellcheck disable=SC2086 # two options are two words
+  run "$TQCC" -q $options claim.c
+  check_rc 2 "two calls through '...' with $options"
+  check_out "claim.c:5:Error [1223] argument 2 goes through '...', which has no static parameter object for it under -Ol+
+claim.c:6:Error [1223] argument 2 goes through '...', which has no static parameter object for it under -Ol+" \
+    "each argument through '...' is 1223 at its call ($options)"
+  check_no_file claim.o "no object after 1223 ($options)"
+done
+compiled "the calls through '...' without -Ol+" "" "$variadic" "" -Oi+
+says "an argument through \`...\` has none to go to: each such argument is error 1223 at its call"
+
+# A unit too large for one section: error 1310 (tests/e2e/tqcc_emitter.sh and
+# tqcc_odd_input.sh run it), and the advice, tried: two code sections of
+# 4,100 calls each (eight line numbers and relocations a call, so 8,200 calls
+# in one section are 1310) compile.
+awk 'BEGIN {
+  print "void p(const rom char *s);"
+  for (part = 0; part < 2; part++) {
+    print "#pragma code part" part
+    print "void f" part "(void)\n{"
+    for (i = 0; i < 4100; i++) print "    p(\"a\");"
+    print "}"
+  }
+}' > split.c
+run "$TQCC" -q split.c
+check_rc 0 "a unit of 8,200 calls in two code sections"
+check_file split.o "the split unit's object"
+says "more is error 1310"
+says "give parts of it code sections of their own (\`#pragma code NAME\`)"
+
+# The linker's refusal of parts across a bank's end, quoted as it prints it
+# (tests/e2e/tqcc_wide_objects.sh runs the link).
+says "\`Error - section 'frame' in file './back.o' lies across the bank boundary at 0x0200, and a part of a data section that fits a bank (0x000000c8 bytes) must lie in one bank.\`"
+
+finish
