@@ -1,6 +1,7 @@
 // The differential table's runner (see differential.h).
 #include "differential.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <set>
@@ -264,6 +265,13 @@ std::vector<std::string> runDifferential(const std::vector<CCase> &table,
     if (const char *keep = std::getenv("TQ_DIFFERENTIAL_KEEP"))
         runCommand({"/bin/cp", "-r", dir.path("."), keep});
     return problems;
+}
+
+std::string hex32(uint32_t v)
+{
+    char text[12];
+    std::snprintf(text, sizeof text, "0x%08X", static_cast<unsigned>(v));
+    return text;
 }
 
 } // namespace runtime

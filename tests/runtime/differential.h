@@ -52,6 +52,7 @@
 #ifndef DIFFERENTIAL_H
 #define DIFFERENTIAL_H
 
+#include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
@@ -78,6 +79,10 @@ std::string hostProgram(const std::vector<CCase> &table);
 // failed step (with the step's output); empty when every value agrees.
 std::vector<std::string> runDifferential(const std::vector<CCase> &table,
                                          const std::vector<std::vector<std::string>> &optionSets);
+
+// A 32-bit constant as the rows write it, "0x%08X" without a suffix (the
+// host's unsigned long may have 64 bits; the value is cut to 32 first).
+std::string hex32(uint32_t v);
 
 } // namespace runtime
 

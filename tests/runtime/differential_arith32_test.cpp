@@ -20,18 +20,13 @@
 
 namespace {
 
+using runtime::hex32;
+
 using runtime::CCase;
 using runtime::replaced;
 using runtime::expectAgreement;
 
 const uint32_t kEdges32[] = {0, 1, 0xFFFFFFFF, 0x7FFFFFFF, 0x80000000, 0x00FFFFFF, 0x01000000, 0xFF00FF01};
-
-std::string hex32(uint32_t v)
-{
-    char text[12];
-    std::snprintf(text, sizeof text, "0x%08X", v);
-    return text;
-}
 
 // A row is one operand form, $r the pair's result; the pairs are each value
 // with itself, its neighbour and the value four places on, Y the second of

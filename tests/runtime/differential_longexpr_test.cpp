@@ -21,6 +21,8 @@
 
 namespace {
 
+using runtime::hex32;
+
 using runtime::CCase;
 using runtime::expectAgreement;
 
@@ -29,15 +31,6 @@ using runtime::expectAgreement;
 // fixed addresses, not on the stack, while the caller's values wait).
 const std::vector<std::vector<std::string>> kLongExprModes = {
     {}, {"-O-"}, {"-Oi+"}, {"-Oi+", "-O-"}, {"-ls"}, {"-Ol+"}};
-
-// A 32-bit constant without a suffix: the host's unsigned long has 64 bits,
-// and a rotation of a sum that held one would see them.
-std::string hex32(unsigned long v)
-{
-    char text[16];
-    std::snprintf(text, sizeof text, "0x%08lX", v & 0xFFFFFFFFul);
-    return text;
-}
 
 // Word i of a fixed pseudo-random sequence: the rows' data and constants.
 unsigned long word(unsigned i)
