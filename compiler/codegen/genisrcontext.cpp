@@ -14,6 +14,7 @@
 #include "gendalvoptr.h"
 #include "gendalvotmp.h"
 #include "instdalvo.h"
+#include "instoperands.h"
 #include "ltinstop.h"
 #include "olayer.h"
 #include "symtbl.h"
@@ -80,18 +81,6 @@ int32_t operandAddress(const Operand &op, bool literalToo)
     if (op.type == LITERAL_OP)
         return literalToo ? op.value : ADDR_NONE;
     return symbolAddress(op);
-}
-
-bool hasDestinationBit(uint8_t opcode)
-{
-    switch (opcode) {
-    case ADDWF: case ADDWFC: case ANDWF: case COMF: case DCFSNZ: case DECF: case DECFSZ:
-    case INCF: case INCFSZ: case INFSNZ: case IORWF: case MOVF: case RLCF: case RLNCF:
-    case RRCF: case RRNCF: case SUBFWB: case SUBWF: case SUBWFB: case SWAPF: case XORWF:
-        return true;
-    default:
-        return false;
-    }
 }
 
 // The d operand of such an instruction; it must be a literal.

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "instdalvo.h"
+#include "instoperands.h"
 #include "ltinstop.h"
 #include "olayer.h"
 #include "symtbl.h"
@@ -51,22 +52,6 @@ bool typeMaySpanBanks(const SymtblEntry *sym)
     if (type->type == ARRAY_TYPE && type->data.array.count == 0)
         return true;
     return sizeofType(type) > kBankSize;
-}
-
-// The index of the access bit of a file-register instruction, or -1.
-int accessBitIndex(uint8_t opcode)
-{
-    switch (opcode) {
-    case ADDWF: case ADDWFC: case ANDWF: case COMF: case DCFSNZ: case DECF: case DECFSZ: case INCF:
-    case INCFSZ: case INFSNZ: case IORWF: case MOVF: case RLCF: case RLNCF: case RRCF: case RRNCF:
-    case SUBFWB: case SUBWF: case SUBWFB: case SWAPF: case XORWF:
-    case BCF: case BSF: case BTG: case BTFSC: case BTFSS:
-        return 2;
-    case SETF: case CLRF: case NEGF: case MOVWF: case MULWF: case TSTFSZ: case CPFSEQ: case CPFSGT: case CPFSLT:
-        return 1;
-    default:
-        return -1;
-    }
 }
 
 // The instruction reaches its file register through BSR.
