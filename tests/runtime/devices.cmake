@@ -11,9 +11,7 @@ foreach(device "1d3135:0xFFFF" "1d1951:0x1FFFF")
   list(GET parts 0 name)
   list(GET parts 1 last)
   set(dir ${TQ_RUNTIME_DIR}/${name})
-  foreach(pair "sfr:${CMAKE_SOURCE_DIR}/examples/dalvo/sfr.desc"
-               "startup:${runtime_sources}/startup.desc"
-               "mathlib:${runtime_sources}/mathlib.desc")
+  foreach(pair ${runtime_standins})
     string(REPLACE ":" ";" parts "${pair}")
     list(GET parts 0 stem)
     list(GET parts 1 desc)
