@@ -196,4 +196,28 @@ CoreRun runInCore(const std::string &executable, std::uint64_t steps, bool direc
     return run;
 }
 
+ProgramBuild buildProgramIn(const std::string &dir, const std::string &tqcc, const std::string &tqlink,
+                            const std::string &fixtures, const std::string &commandFile,
+                            const std::vector<std::string> &options, int seconds)
+{
+    ProgramBuild build;
+    std::remove((dir + "/prog.o").c_str());
+    std::remove((dir + "/prog.cof").c_str());
+    std::vector<std::string> args = {tqcc, "-q"};
+    args.insert(args.end(), options.begin(), options.end());
+    args.insert(args.end(), {"-fo=prog.o", "-fe=prog.err", "prog.c"});
+    build.result = runCommandIn(dir, args, seconds);
+    if (build.result.status != 0 || build.result.timedOut) {
+        build.failed = ProgramBuild::Step::Compile;
+        return build;
+    }
+    build.result = runCommandIn(dir,
+                                {tqlink, "/o", "prog.cof", commandFile, fixtures + "/startup.o",
+                                 fixtures + "/mathlib.o", fixtures + "/sfr.o", "prog.o"},
+                                seconds);
+    if (build.result.status != 0 || build.result.timedOut)
+        build.failed = ProgramBuild::Step::Link;
+    return build;
+}
+
 } // namespace runtime

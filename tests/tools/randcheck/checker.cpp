@@ -16,8 +16,7 @@ namespace {
 
 // Time bounds of the tools and the simulator's step limit: far above what a
 // generated program needs.
-constexpr int kCompileSeconds = 120;
-constexpr int kLinkSeconds = 60;
+constexpr int kToolSeconds = 120;
 constexpr std::uint64_t kSimulatorSteps = 200000000;
 
 std::string hexBytes(const std::vector<std::uint8_t> &bytes)
@@ -116,26 +115,18 @@ Verdict checkProgram(const Toolchain &tools, const Program &p, const std::string
         std::ofstream out(dir + "/prog.c", std::ios::binary);
         out << text;
     }
-    std::remove((dir + "/prog.o").c_str());
-    std::remove((dir + "/prog.cof").c_str());
-    std::vector<std::string> args = {tools.tqcc, "-q"};
-    args.insert(args.end(), options.begin(), options.end());
-    args.insert(args.end(), {"-fo=prog.o", "-fe=prog.err", "prog.c"});
-    const runtime::Result compiled = runtime::runCommandIn(dir, args, kCompileSeconds);
-    if (compiled.status != 0 || compiled.timedOut) {
+    const runtime::ProgramBuild build = runtime::buildProgramIn(
+        dir, tools.tqcc, tools.tqlink, tools.fixtures, tools.fixtures + "/dalvo_test.lkr", options, kToolSeconds);
+    const runtime::Result &step = build.result;
+    if (build.failed == runtime::ProgramBuild::Step::Compile) {
         v.kind = Verdict::Kind::Refused;
-        v.detail = (compiled.timedOut ? "tqcc timed out\n" : "tqcc status " + std::to_string(compiled.status) + "\n") +
-                   compiled.out + compiled.err;
+        v.detail = (step.timedOut ? "tqcc timed out\n" : "tqcc status " + std::to_string(step.status) + "\n") +
+                   step.out + step.err;
         return v;
     }
-    const runtime::Result linked = runtime::runCommandIn(
-        dir,
-        {tools.tqlink, "/o", "prog.cof", tools.fixtures + "/dalvo_test.lkr", tools.fixtures + "/startup.o",
-         tools.fixtures + "/mathlib.o", tools.fixtures + "/sfr.o", "prog.o"},
-        kLinkSeconds);
-    if (linked.status != 0 || linked.timedOut) {
+    if (build.failed == runtime::ProgramBuild::Step::Link) {
         v.kind = Verdict::Kind::LinkFailed;
-        v.detail = linked.out + linked.err;
+        v.detail = step.out + step.err;
         return v;
     }
 

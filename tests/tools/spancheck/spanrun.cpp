@@ -97,25 +97,16 @@ Verdict runOnTarget(const Tools &tools, const SpanProgram &p, const HostValues &
     Verdict v;
     writeFile(dir + "/prog.c", p.target);
     writeFile(dir + "/span.lkr", p.lkr);
-    std::remove((dir + "/prog.o").c_str());
-    std::remove((dir + "/prog.cof").c_str());
-    std::vector<std::string> args = {tools.tqcc, "-q"};
-    args.insert(args.end(), options.begin(), options.end());
-    args.insert(args.end(), {"-fo=prog.o", "-fe=prog.err", "prog.c"});
-    const runtime::Result compiled = runtime::runCommandIn(dir, args, kToolSeconds);
-    if (compiled.status != 0 || compiled.timedOut) {
+    const runtime::ProgramBuild build =
+        runtime::buildProgramIn(dir, tools.tqcc, tools.tqlink, tools.fixtures, "span.lkr", options, kToolSeconds);
+    if (build.failed == runtime::ProgramBuild::Step::Compile) {
         v.failure = "refused by tqcc";
-        v.detail = "tqcc status " + std::to_string(compiled.status) + "\n" + compiled.out + compiled.err;
+        v.detail = "tqcc status " + std::to_string(build.result.status) + "\n" + build.result.out + build.result.err;
         return v;
     }
-    const runtime::Result linked = runtime::runCommandIn(
-        dir,
-        {tools.tqlink, "/o", "prog.cof", "span.lkr", tools.fixtures + "/startup.o", tools.fixtures + "/mathlib.o",
-         tools.fixtures + "/sfr.o", "prog.o"},
-        kToolSeconds);
-    if (linked.status != 0 || linked.timedOut) {
+    if (build.failed == runtime::ProgramBuild::Step::Link) {
         v.failure = "link failed";
-        v.detail = linked.out + linked.err;
+        v.detail = build.result.out + build.result.err;
         return v;
     }
     const runtime::CoreRun run = runtime::runInCore(dir + "/prog.cof", kSimulatorSteps);
