@@ -67,3 +67,10 @@ finish() {
   fi
   exit 0
 }
+
+# says <document> <sentence>: the user's guide states the sentence as written
+# in that document of the source tree (README.md, docs/dialect.md, ...), its
+# line breaks and runs of blanks read as one blank.
+says() {
+  tr '\n' ' ' < "$TQ_SOURCE/$1" | tr -s ' ' | grep -qF -- "$2" || fail "$1 must say: $2"
+}

@@ -1,13 +1,11 @@
 #!/usr/bin/env bash
-# README statements tried as written: the dialect table's rows on a call of
+# The guide's statements tried as written: the dialect table's rows on a call of
 # an undeclared function and on warning 2057, a call through '...' under
 # -Ol+ (error 1223), the advice for a unit too large for one section, and
 # the linker's message on parts of a section across a bank's end.
 . "$(dirname "$0")/tqcclib.sh"
 need "$TQCC" "$TQ_BIN/tqcpp"
 [ -n "$TQ_SOURCE" ] || { fail "TQ_SOURCE must be set"; finish; }
-readme_text=$(tr '\n' ' ' < "$TQ_SOURCE/README.md" | tr -s ' ')
-says() { grep -qF "$1" <<< "$readme_text" || fail "the README must say: $1"; }
 
 # compiled <what> <expected diagnostics, one per line, or nothing> <C text>
 # <tqcc options>...: tqcc prints exactly these diagnostics (without the
@@ -37,7 +35,7 @@ compiled "a later enumerator of the name" "$w2058
 Error [1109] type mismatch in redeclaration of 'calc'" "$call enum { calc = 3 };" "" -Oi+
 compiled "a later definition that does not agree" "$w2058
 Error [1109] type mismatch in redeclaration of 'calc'" "$call long calc(int x) { return x; }" "" -Oi+
-says "the call declares \`int calc();\` at file scope, not in the block as C89 has it"
+says docs/dialect.md "the call declares \`int calc();\` at file scope, not in the block as C89 has it"
 
 # Warning 2057: an assignment as a condition, or compared with zero, on
 # every type; a char's compared with zero is quiet with -Oi+ alone; an
@@ -70,7 +68,7 @@ for options in "" -Oi+ -nw2057 "-nw2057 -Oi+"; do
   esac
   [ "$lines" = "$want" ] || fail "2057 (${options:-as is}) on lines '$lines', expected '$want': $out"
 done
-says "draws it in both typings, on an \`int\`, a \`long\` or a pointer as on a \`char\`"
+says docs/dialect.md "draws it in both typings, on an \`int\`, a \`long\` or a pointer as on a \`char\`"
 
 # -Ol+ and a call through '...': error 1223 at the call, for each argument
 # through it; without -Ol+ the same file compiles.
@@ -93,7 +91,7 @@ claim.c:6:Error [1223] argument 2 goes through '...', which has no static parame
   check_no_file claim.o "no object after 1223 ($options)"
 done
 compiled "the calls through '...' without -Ol+" "" "$variadic" "" -Oi+
-says "an argument through \`...\` has none to go to: each such argument is error 1223 at its call"
+says docs/dialect.md "an argument through \`...\` has none to go to: each such argument is error 1223 at its call"
 
 # A unit too large for one section: error 1310 (tests/e2e/tqcc_emitter.sh and
 # tqcc_odd_input.sh run it), and the advice, tried: two code sections of
@@ -111,11 +109,11 @@ awk 'BEGIN {
 run "$TQCC" -q split.c
 check_rc 0 "a unit of 8,200 calls in two code sections"
 check_file split.o "the split unit's object"
-says "more is error 1310"
-says "give parts of it code sections of their own (\`#pragma code NAME\`)"
+says docs/dialect.md "more is error 1310"
+says docs/dialect.md "give parts of it code sections of their own (\`#pragma code NAME\`)"
 
 # The linker's refusal of parts across a bank's end, quoted as it prints it
 # (tests/e2e/tqcc_wide_objects.sh runs the link).
-says "\`Error - section 'frame' in file './back.o' lies across the bank boundary at 0x0200, and a part of a data section that fits a bank (0x000000c8 bytes) must lie in one bank.\`"
+says docs/data-memory.md "\`Error - section 'frame' in file './back.o' lies across the bank boundary at 0x0200, and a part of a data section that fits a bank (0x000000c8 bytes) must lie in one bank.\`"
 
 finish

@@ -1,25 +1,26 @@
 #!/usr/bin/env bash
-# The top README's command blocks, run as they stand, and the facts the README
-# states about devices, target symbols and the C dialect.
+# The user's guide (README.md and the chapters of docs/): its example blocks,
+# run as they stand, the facts it states about devices, target symbols and
+# the C dialect, and its links.
 #
-# A block runs when the line before its "```sh" fence says
-# "readme_quickstart.sh runs this block" (block1.sh, block2.sh, ... in their
-# order, or the name given after it in parentheses, "(memory.sh)"). It runs
-# with bash -e in a stand-in of the source tree's top folder (links to the
-# source, and build/ to the tested build) with HOME in the scratch folder. A
-# line of a marked block whose comment says
-# "# writes a b" must write those files: they are removed before the line
-# runs and must exist after it; one whose comment says "# prints TEXT" must
-# print TEXT.
+# A block runs when its fence names it: "```sh example=NAME" makes NAME.sh.
+# It runs with bash -e in a stand-in of the source tree's top folder (links
+# to the source, and build/ to the tested build) with HOME in the scratch
+# folder. A line of a block whose comment says "# writes a b" must write
+# those files: they are removed before the line runs and must exist after
+# it; one whose comment says "# prints TEXT" must print TEXT.
 . "$(dirname "$0")/tqcclib.sh"
 
 [ -n "$TQ_SOURCE" ] && [ -n "$TQ_TESTBIN" ] || { fail "TQ_SOURCE and TQ_TESTBIN must be set"; finish; }
 need "$TQCC" "$SIM" "$TQ_TESTBIN/coffgen" "$FIXTURES/startup.o"
-readme=$TQ_SOURCE/README.md
 build=$(cd "$TQ_BIN/.." && pwd)
 [ "$build/testbin" -ef "$TQ_TESTBIN" ] || fail "the test tools must lie in build/testbin beside build/bin"
 
-# The stand-in of the top folder the README's commands start from.
+# The guide's documents, as the checks name them.
+guide=(README.md)
+for f in "$TQ_SOURCE"/docs/*.md; do guide+=("docs/${f##*/}"); done
+
+# The stand-in of the top folder the guide's commands start from.
 top=$PWD/top
 mkdir -p "$top" home
 for entry in "$TQ_SOURCE"/*; do
@@ -28,21 +29,22 @@ for entry in "$TQ_SOURCE"/*; do
 done
 ln -s "$build" "$top/build"
 
-# The marked blocks, one file each: block1.sh, block2.sh, ... or as named.
-awk '
-  /readme_quickstart\.sh runs this block/ {
-    marked = 1
-    named = ""
-    if (match($0, /runs this block \([a-z0-9]+\.sh\)/))
-      named = substr($0, RSTART + 17, RLENGTH - 18)
+# The named blocks, one file each; a name given twice is a fault.
+blocks=$PWD
+(cd "$TQ_SOURCE" && awk -v dir="$blocks" '
+  /^```sh example=[a-z0-9-]+$/ {
+    file = substr($0, 15) ".sh"
+    if (file in seen) print FILENAME ": the example name " file " is taken by " seen[file] > "/dev/stderr"
+    seen[file] = FILENAME
+    inside = 1
     next
   }
-  marked && /^```sh$/ { file = named != "" ? named : "block" (++n) ".sh"; inside = 1; marked = 0; next }
-  inside && /^```$/ { inside = 0; close(file); next }
-  inside { print > file }
-' "$readme"
-for f in block1.sh block2.sh memory.sh variadic.sh wide.sh port.sh register.sh banks.sh multifile.sh interrupt.sh; do
-  [ -f "$f" ] || { fail "the README's marked command block $f is missing"; finish; }
+  inside && /^```$/ { inside = 0; close(out); next }
+  inside { out = dir "/" file; print > out }
+' "${guide[@]}") 2> names.err
+[ -s names.err ] && fail "$(cat names.err)"
+for f in quickstart.sh devices.sh memory.sh variadic.sh wide.sh port.sh register.sh banks.sh multifile.sh interrupt.sh temps.sh; do
+  [ -f "$f" ] || { fail "the guide's example block $f is missing"; finish; }
 done
 
 # written <block> <script>: the block with each "# writes ..." line's files
@@ -57,7 +59,7 @@ written() {
         print "rm -f " written
       print
       if (written != "")
-        print "for f in " written "; do [ -f \"$f\" ] || { echo \"README: $f not written by: " NR "\" >&2; exit 1; }; done"
+        print "for f in " written "; do [ -f \"$f\" ] || { echo \"example: $f not written by: " NR "\" >&2; exit 1; }; done"
     }
   ' "$1" > "$2"
   grep -q 'rm -f' "$2" || fail "$1 names no file it writes"
@@ -68,14 +70,21 @@ written() {
 run_block() {
   written "$1" "checked-$1"
   run env HOME="$PWD/home" bash -c 'cd "$1" && bash -e "$2"' "$1" "$top" "$PWD/checked-$1"
-  check_rc 0 "the README's $2 runs as written"
+  check_rc 0 "the guide's $2 runs as written"
   while IFS= read -r printed; do
     check_contains "$out" "$printed" "the $2 prints what its comment says"
   done < <(sed -n 's/.*# prints \(.*\)$/\1/p' "$1")
   grep -q '# prints ' "$1" || fail "the $2 runs no program in the simulator"
 }
 
-run_block block1.sh "quick start"
+# quoted <document> <message> <what>: the command just run printed the
+# message, and the document quotes it whole between backquotes.
+quoted() {
+  check_contains "$out" "$2" "$3 prints the message"
+  says "$1" "\`$2\`"
+}
+
+run_block quickstart.sh "first program"
 demo=$PWD/home/tq-demo
 for f in main.o helper.o unused.o libhelp.lib sfr.o app.cof app.map app.cod app.lst app.hex run.cof; do
   check_file "$demo/$f" "quick start output $f"
@@ -85,28 +94,26 @@ check_contains "$out" "Member: 'helper'" "tqlib /t lists the library's members"
 check_contains "$(cat "$demo/app.lst" 2>/dev/null)" "ready = 1;" "the listing shows helper.c, taken from the library"
 run srec_info "$demo/app.hex" -intel
 check_rc 0 "srec_info accepts the quick start's INHX8M file"
+# A library named without a folder is looked for along /l and LIBPATH only:
+# without /l . the first program's second link misses the library beside it.
+run bash -c 'cd "$1" && shift && "$@"' nolib "$demo" "$TQ_BIN/_tqlink" /o nolib.cof \
+  "$FIXTURES/dalvo_test.lkr" "$FIXTURES/startup.o" "$FIXTURES/mathlib.o" "$FIXTURES/sfr.o" main.o libhelp.lib
+check_rc 1 "the first program's link without /l ."
+quoted README.md "Error - could not find file 'libhelp.lib'." "the first program's link without /l ."
 
 # The memory block: a file's variables in one bank, the software stack's
 # overflow unseen and seen, a larger stack. The stack check's message goes to
-# the standard error; the README quotes its start.
+# the standard error; the chapter quotes its start.
 run_block memory.sh "memory block"
 stack_message="dalvosim: stack check: FSR1 = 0x508 wrapped inside its bank, for 0x608"
 check_contains "$err" "$stack_message" "dalvosim --check-stack names the wrap"
-tr '\n' ' ' < "$readme" | tr -s ' ' | grep -qF "\`$stack_message\`" ||
-  fail "the README quotes the stack check's message: $stack_message"
-
-# quoted <message> <what>: the block just run printed the message, and the
-# README quotes it whole between backquotes.
-quoted() {
-  check_contains "$out" "$1" "$2 prints the message"
-  tr '\n' ' ' < "$readme" | tr -s ' ' | grep -qF "\`$1\`" || fail "the README quotes $2's message: $1"
-}
+says docs/data-memory.md "\`$stack_message\`"
 
 # A function with '...': the sum over the arguments below the last named
 # parameter. Without -Oi+ an argument through '...' keeps its own type, so
 # two constants pass as one byte each and one int read takes both (100 in
 # its high byte, 20 in its low); with -Oi+ they pass as ints, and the
-# README's program needs no casts.
+# chapter's program needs no casts.
 run_block variadic.sh "variadic block"
 cat > first.c <<'C'
 int first;
@@ -133,7 +140,7 @@ for options in "" -Oi+; do
     *)
       check_out "first = 100 (0x0064)" "with -Oi+ the constant 100 passes as an int"
       run "$SIM" --print total:2 uncast.cof
-      check_out "total = 123 (0x007B)" "with -Oi+ the README's sum needs no casts"
+      check_out "total = 123 (0x007B)" "with -Oi+ the chapter's sum needs no casts"
       ;;
   esac
 done
@@ -141,11 +148,13 @@ done
 # A single object larger than a bank: the command file's change; the file
 # compiles as is, the bank of each constant index selected.
 run_block wide.sh "large object block"
-quoted "Error - section 'bigtable' can not fit the section. Section 'bigtable' length=0x0000012c" "the large object block's first link"
+quoted docs/data-memory.md "Error - section 'bigtable' can not fit the section. Section 'bigtable' length=0x0000012c" "the large object block's first link"
 
-# A register of the device in a copy of the register description.
+# A register of the device in a copy of the register description, whose
+# processor line must name the device: the link names no file then.
 run_block port.sh "register block"
-quoted "Error - could not resolve symbol 'PORTB' in file './port.o'." "the register block's link with sfr.o"
+quoted docs/registers.md "Error - could not resolve symbol 'PORTB' in file './port.o'." "the register block's link with sfr.o"
+quoted docs/registers.md "Error - processor types do not agree across all input files." "the register block's link for another device"
 
 # Register code: registers and their bits, volatile accesses, inline
 # assembly; access memory, sections and varlocate.
@@ -167,13 +176,8 @@ for f in sfr.o startup.o mathlib.o dalvo_test.lkr; do
   grep -q "runtime/$f\b" mainbuild/build.ninja 2>/dev/null || fail "the main command does not build build/runtime/$f"
 done
 
-# The README's statements that sentences must make whole: $readme_text is
-# the README on one line.
-readme_text=$(tr '\n' ' ' < "$readme" | tr -s ' ')
-says() { grep -qF "$1" <<< "$readme_text" || fail "the README must say: $1"; }
-
 # tq2hex: where INHX8M and INHX8S stop (exit 255), in byte addresses.
-says "255 when INHX8M data lies at byte address 0x10000 or above, or INHX8S data at word address 0x10000 or above (INHX8S counts words of two bytes: byte address 0x20000)."
+says docs/command-lines.md "255 when INHX8M data lies at byte address 0x10000 or above, or INHX8S data at word address 0x10000 or above (INHX8S counts words of two bytes: byte address 0x20000)."
 while read -r format address status; do
   printf '%s\n' "processor 1D0332" "flags F_EXEC" "section .code code abs paddr=$address" "data 0102" > hi.desc
   "$TQ_TESTBIN/coffgen" hi.desc hi.cof || fail "fixture hi.cof"
@@ -187,10 +191,10 @@ INHX8S 0x20000 255
 INHX32 0x20000 0
 CASES
 
-# /q: every tool's error messages go too; the README says so in each
+# /q: every tool's error messages go too; the command lines say so in each
 # program's options.
 quiet="| quiet: no banner, no totals and no error messages either (a failure shows only in the exit status)"
-[ "$(grep -cF -- "$quiet" "$readme")" -ge 4 ] || fail "the options of tqlib, tqlink, tq2hex and tq2cod say what /q hides"
+[ "$(grep -cF -- "$quiet" "$TQ_SOURCE/docs/command-lines.md")" -ge 4 ] || fail "the options of tqlib, tqlink, tq2hex and tq2cod say what /q hides"
 while IFS='|' read -r status command; do
   run bash -c "$command"
   check_rc "$status" "$command"
@@ -203,28 +207,32 @@ done <<CASES
 1|"$TQ_BIN/tq2cod" /q nothere.cof
 CASES
 
-# The device list: the README's command and its counts.
+# The device list: the chapter's command and its counts.
 devices=$TQ_SOURCE/LanguageToolShared/ltproc_devices.inc
-run bash -c 'cd "$1" && bash -e "$2"' devices "$top" "$PWD/block2.sh"
-check_rc 0 "the README's device-list command runs"
+run bash -c 'cd "$1" && bash -e "$2"' devices "$top" "$PWD/devices.sh"
+check_rc 0 "the guide's device-list command runs"
 check_contains "$out" '"1D0332"' "the device list shows the default device"
 [ "$(printf '%s\n' "$out" | grep -c CORE_DALVO)" = "$(grep -c '^LTPROC.*CORE_DALVO' "$devices")" ] ||
   fail "the device-list command shows every Dalvo device"
 count() { grep -c "^LTPROC.*CORE_$1" "$devices"; }
 total=$(grep -c '^LTPROC' "$devices")
 sentence="The toolchain knows $total devices: $(count AVREL) Avrel, $(count BEXA) Bexa, $(count CORRA) Corra and $(count DALVO) Dalvo."
-tr '\n' ' ' < "$readme" | tr -s ' ' | grep -qF "$sentence" ||
-  fail "the README's device counts: it must say '$sentence'"
+says docs/devices.md "$sentence"
+# The largest Dalvo devices, by program memory (bytes on Dalvo).
+largest=$(awk -F'[(,]' '/^LTPROC.*CORE_DALVO/ { gsub(/[" ]/, "", $2); size = $5 + 0
+  if (size > max) { max = size; names = "the " $2 } else if (size == max) names = names " and the " $2 }
+  END { print max / 1024 " KB (" names ")" }' "$devices")
+says docs/program-memory.md "the largest devices the toolchain knows have $largest"
 cc_only=$(grep '^LTPROC_CC' "$devices" | sed 's/^[^"]*"\([^"]*\)".*/\1/' | paste -sd' ')
-[ "$cc_only" = "1D0120 1D0140 1D2691" ] || fail "the README names 1D0120, 1D0140 and 1D2691 as the compiler's only devices, the list has: $cc_only"
+[ "$cc_only" = "1D0120 1D0140 1D2691" ] || fail "the devices chapter names 1D0120, 1D0140 and 1D2691 as the compiler's only devices, the list has: $cc_only"
 tools_only=$(grep '^LTPROC_TOOLS' "$devices" | sed 's/^[^"]*"\([^"]*\)".*/\1/' | paste -sd' ')
-[ "$tools_only" = "1B605" ] || fail "the README names 1B605 as the tools' only device, the list has: $tools_only"
+[ "$tools_only" = "1B605" ] || fail "the devices chapter names 1B605 as the tools' only device, the list has: $tools_only"
 
 # What a user must supply: every register and routine the code generator
-# refers to is named in the README, and the README names no other.
+# refers to is named in the chapter, and the chapter names no other.
 rows=$(grep -o '{"[A-Za-z0-9_]*", [A-Z_]*, &ts' "$TQ_SOURCE/compiler/codegen/targetsymbols.cpp" | sed 's/{"\([^"]*\)".*/\1/')
 [ -n "$rows" ] || fail "no target symbols found in compiler/codegen/targetsymbols.cpp"
-supply=$(awk '/^## What you must supply/ { on = 1; next } /^## / { on = 0 } on' "$readme")
+supply=$(<"$TQ_SOURCE/docs/supply.md")
 for name in $rows; do
   used=$(grep -rlw --include='*.cpp' --include='*.h' --include=gendalvoscript "ts$name" "$TQ_SOURCE/compiler" |
     grep -v '/targetsymbols\.' | head -1)
@@ -234,7 +242,7 @@ for name in $rows; do
   [ -z "$used" ] && [ -n "$listed" ] && [ "$name" != _stack ] && fail "'What you must supply' names $name, which no generated code refers to"
 done
 
-# The C dialect, as the README's table states it.
+# The C dialect, as the chapter's table states it.
 compile_fails() {  # <what> <C text>: tqcc refuses it with a syntax error
   printf '%s\n' "$2" > dialect.c
   run "$TQCC" -q dialect.c
@@ -265,7 +273,7 @@ refused() {  # <number> <what> <C text>: tqcc refuses it with that error
   run "$TQCC" -q dialect.c
   check_contains "$out" "Error [$1]" "$2 is error $1"
   check_no_file dialect.o "$2 writes no object"
-  says "| error $1 "
+  says docs/dialect.md "| error $1 "
 }
 refused 1302 "an old-style definition" 'int f(a) int a; { return a; }'
 # The 25th error stops the compiler without a word.
@@ -273,7 +281,7 @@ refused 1302 "an old-style definition" 'int f(a) int a; { return a; }'
 run "$TQCC" -q dialect.c
 check_rc 25 "30 errors: the compiler stops at the 25th"
 [ "$(grep -c 'Error \[1105\]' <<< "$out")" = 25 ] || fail "30 errors: 25 are shown: $out"
-says "The compiler stops at the 25th error without a word"
+says docs/messages.md "The compiler stops at the 25th error without a word"
 # A syntax error ends the compilation and hides the translation's errors,
 # those before it too; so does an error of the parse.
 printf '%s\n' 'int x;' 'void f(void) { x = undefined1; }' 'void g(void) { x = = 1; }' 'void h(void) { x = = 2; }' > dialect.c
@@ -283,8 +291,8 @@ check_out "dialect.c:3:Error: syntax error at '='" "a syntax error is the only m
 printf '%s\n' 'int x;' 'void f(void) { x = undefined1; }' 'int y = 0x;' > dialect.c
 run "$TQCC" -q dialect.c
 check_out "dialect.c:3:Error [1064] invalid constant '0x'" "an error of the parse hides the translation's"
-says "A syntax error prints without a number, \`file:line:Error: syntax error at 'x'\`, and ends the compilation at once."
-says "hides every error the translation would have found, those before it in the file too"
+says docs/messages.md "A syntax error prints without a number, \`file:line:Error: syntax error at 'x'\`, and ends the compilation at once."
+says docs/messages.md "hides every error the translation would have found, those before it in the file too"
 
 # -Ol+: a local's initialiser runs once, at start-up, and must be constant;
 # a function pointer's parameters need 'auto'.
@@ -321,8 +329,8 @@ check_contains "$out" "Error [1214]" "with -Ol+ a local's initialiser must be co
 printf '%s\n' 'void (*fp)(int a);' > dialect.c
 run "$TQCC" -q -Ol+ dialect.c
 check_contains "$out" "Error [1175]" "with -Ol+ a function pointer's parameters need auto"
-says "a local's initialiser then runs once, at start-up, not at each call, so it must be constant (else error 1214)"
-says "the parameters of a function pointer's type must be declared \`auto\` (else error 1175)"
+says docs/command-lines.md "a local's initialiser then runs once, at start-up, not at each call, so it must be constant (else error 1214)"
+says docs/command-lines.md "the parameters of a function pointer's type must be declared \`auto\` (else error 1175)"
 
 # The frame limits hold with the large stack too.
 printf '%s\n' 'void f(void) { unsigned char buf[121]; buf[0] = 1; }' > dialect.c
@@ -331,10 +339,10 @@ check_contains "$out" "Error [1300]" "121 bytes of locals with -ls"
 printf '%s\n' 'struct big { unsigned char b[121]; }; unsigned char o;' 'void f(struct big s) { o = s.b[0]; }' > dialect.c
 run "$TQCC" -q -ls dialect.c
 check_contains "$out" "Error [1301]" "121 bytes of parameters with -ls"
-says "one function's frame holds at most 120 bytes of local variables (error 1300) and 120 bytes of parameters (error 1301), with or without \`-ls\`"
+says docs/data-memory.md "one function's frame holds at most 120 bytes of local variables (error 1300) and 120 bytes of parameters (error 1301), with or without \`-ls\`"
 
 cat > dialect.c <<'EOF'
-// The rows of the README's dialect table that compute a value.
+// The rows of the dialect table that compute a value.
 long long wide;
 unsigned char x = 200, y = 100;
 char c = 200;
@@ -400,7 +408,6 @@ check_contains "$values" "negative=0" "-k makes plain char unsigned"
 
 # The temporaries block: a sum nested to the right does not fit the access
 # bank, the same sum from left to right does and computes its value.
-[ -f temps.sh ] || fail "the README's marked command block temps.sh is missing"
 run_block temps.sh "temporaries block"
 
 # Interrupts: the checksum with the routines firing is the one without
@@ -409,6 +416,36 @@ run_block interrupt.sh "interrupt block"
 [ "$(printf '%s\n' "$out" | grep -c '^checksum = 21162 (0x52AA)$')" = 2 ] ||
   fail "the interrupt block's checksum is the same with interrupts: $out"
 check_contains "$out" "events = 108 (0x6C)" "the low-priority routine ran"
-says "The second run prints \`checksum = 21162 (0x52AA)\` too, with \`ticks = 54 (0x0036)\` and \`events = 108 (0x6C)\`"
+says docs/interrupts.md "The second run prints \`checksum = 21162 (0x52AA)\` too, with \`ticks = 54 (0x0036)\` and \`events = 108 (0x6C)\`"
+
+# The guide's links: every relative link leads to a file or folder that
+# exists, and every #anchor to a heading (or an id) of its document.
+anchors() {  # <markdown file>: its anchors, one a line, as headings make them
+  awk '
+    /^```/ { fenced = !fenced; next }
+    fenced { next }
+    /^#+ / {
+      h = tolower($0); sub(/^#+ /, "", h); gsub(/[^a-z0-9 _-]/, "", h); gsub(/ /, "-", h)
+      n = seen[h]++; print (n ? h "-" n : h)
+    }
+    { s = $0; while (match(s, /id="[^"]+"/)) { print substr(s, RSTART + 4, RLENGTH - 5); s = substr(s, RSTART + RLENGTH) } }
+  ' "$1"
+}
+links=0
+while IFS=$'\t' read -r from target; do
+  links=$((links + 1))
+  case $target in http://* | https://* | mailto:*) continue ;; esac
+  path=${target%%#*}
+  file=$from
+  [ -n "$path" ] && file=$(dirname "$from")/$path
+  [ -e "$TQ_SOURCE/$file" ] || { fail "$from links to $target: no such file"; continue; }
+  case $target in *'#'*) ;; *) continue ;; esac
+  anchors "$TQ_SOURCE/$file" | grep -qxF -- "${target#*#}" || fail "$from links to $target: $file has no such heading"
+done < <(cd "$TQ_SOURCE" && awk '
+  /^```/ { fenced = !fenced; next }
+  fenced { next }
+  { s = $0; while (match(s, /\]\([^)]*\)/)) { print FILENAME "\t" substr(s, RSTART + 2, RLENGTH - 3); s = substr(s, RSTART + RLENGTH) } }
+' "${guide[@]}" DEVELOPERS.md)
+[ "$links" -gt 0 ] || fail "the guide's links: none found"
 
 finish

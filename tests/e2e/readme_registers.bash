@@ -1,6 +1,7 @@
-# The README's section "Register code", sourced by readme_quickstart.sh
-# (not a test of its own): its two blocks, and what its sentences state.
-# Uses the quick start's helpers (run_block, quoted, $readme, $TQCC ...).
+# The guide's chapter "Register code" (docs/registers.md), sourced by
+# readme_quickstart.sh (not a test of its own): its two blocks, and what its
+# sentences state. Uses the quick start's helpers (run_block, quoted, says,
+# $TQCC ...).
 
 run_block register.sh "register block"
 # The watch shows the thrown-away read, then one read and one write for
@@ -12,7 +13,7 @@ check_contains "$out" "copy = 130 (0x82)" "the register block's asm reads PORTB 
 check_contains "$out" "size = 1 (0x01)" "eight 1-bit fields make a byte"
 
 run_block banks.sh "sections block"
-quoted "'near' symbol 'events' in non-access section 'logdata'" "the sections block's -Oa+ without far"
+quoted docs/registers.md "'near' symbol 'events' in non-access section 'logdata'" "the sections block's -Oa+ without far"
 check_contains "$(cat home/tq-banks/banks.map 2>/dev/null)" "logdata      udata   0x000200" "the command file puts logdata in bank 2"
 [ "$(cd home/tq-banks && "$TQCC" -q -Oa+ -s main.c | grep -c 'movlb')" = 1 ] ||
   fail "with varlocate one MOVLB serves events and count"
@@ -25,7 +26,7 @@ regs_says() {  # <expected diagnostics> <what> <C text> [tqcc options...]
   local drawn
   drawn=$(printf '%s\n' "$out" | sed -n 's/^regs_row\.c:[0-9]*:[A-Za-z]* \[\([0-9]*\)\].*/\1/p' | sort -u | paste -sd' ')
   grep -q 'Error: syntax error' <<< "$out" && drawn="${drawn:+$drawn }syntax"
-  [ "$drawn" = "$1" ] || fail "$2: draws '${drawn}', the README says '$1': $out"
+  [ "$drawn" = "$1" ] || fail "$2: draws '${drawn}', the chapter says '$1': $out"
 }
 regs_says 1171 "a field wider than 8 bits" 'struct s { unsigned a:9; } v;'
 regs_says 1251 "an operand left out" 'unsigned char x;\nvoid f(void) { _asm movwf x _endasm }'
@@ -33,9 +34,7 @@ regs_says 1253 "HIGH in inline assembly" 'unsigned char x;\nvoid f(void) { _asm 
 regs_says syntax "a ; comment in inline assembly" 'void f(void) {\n_asm\nnop ; no comment\n_endasm\n}'
 regs_says 1255 "a parameter in inline assembly" 'void f(unsigned char par) { _asm incf par, 1, 0 _endasm }'
 regs_says "" "a parameter in inline assembly with -Ol+" 'void f(unsigned char par) { _asm incf par, 1, 1 _endasm }' -Ol+
-quoted_text=$(tr '\n' ' ' < "$readme" | tr -s ' ')
-grep -qF "error 1255 \`automatic object 'par' cannot be named in inline assembly\`" <<< "$quoted_text" ||
-  fail "the README quotes error 1255"
+says docs/registers.md "error 1255 \`automatic object 'par' cannot be named in inline assembly\`"
 printf '%s\n' 'void f(unsigned char par) { _asm incf par, 1, 0 _endasm }' > regs_row.c
 run "$TQCC" -q regs_row.c
 check_contains "$out" "[1255] automatic object 'par' cannot be named in inline assembly" "error 1255's text"
