@@ -15,7 +15,7 @@ namespace compatgen {
 
 using tqccmutate::Random;
 
-// The dialect's own answers that a case may meet (README, the C dialect).
+// The dialect's own answers that a case may meet (docs/dialect.md).
 extern const char kFloatDouble[];
 extern const char kMemory[];
 
