@@ -43,7 +43,7 @@ blocks=$PWD
   inside { out = dir "/" file; print > out }
 ' "${guide[@]}") 2> names.err
 [ -s names.err ] && fail "$(cat names.err)"
-for f in quickstart.sh devices.sh memory.sh variadic.sh wide.sh port.sh register.sh banks.sh multifile.sh interrupt.sh temps.sh; do
+for f in quickstart.sh devices.sh memory.sh variadic.sh wide.sh port.sh register.sh banks.sh multifile.sh interrupt.sh temps.sh large.sh; do
   [ -f "$f" ] || { fail "the guide's example block $f is missing"; finish; }
 done
 
@@ -173,7 +173,9 @@ configure=$(grep -m1 '^cmake -S \. -B build ' "$TQ_SOURCE/scripts/build.sh")
 run bash -c "cd \"\$1\" && ${configure/-B build /-B \"\$2\" }" configure "$TQ_SOURCE" "$PWD/mainbuild"
 check_rc 0 "scripts/build.sh's configuration"
 for f in sfr.o startup.o mathlib.o dalvo_test.lkr; do
-  grep -q "runtime/$f\b" mainbuild/build.ninja 2>/dev/null || fail "the main command does not build build/runtime/$f"
+  for dir in runtime runtime/1d1951; do
+    grep -q "$dir/$f\b" mainbuild/build.ninja 2>/dev/null || fail "the main command does not build build/$dir/$f"
+  done
 done
 
 # tq2hex: where INHX8M and INHX8S stop (exit 255), in byte addresses.
@@ -417,6 +419,23 @@ run_block interrupt.sh "interrupt block"
   fail "the interrupt block's checksum is the same with interrupts: $out"
 check_contains "$out" "events = 108 (0x6C)" "the low-priority routine ran"
 says docs/interrupts.md "The second run prints \`checksum = 21162 (0x52AA)\` too, with \`ticks = 54 (0x0036)\` and \`events = 108 (0x6C)\`"
+
+# The worked project for the 1D1951: tables and code on both sides of 64 KB,
+# an interrupt routine above it; what the chapter says the map and the run
+# show.
+run_block large.sh "large device project"
+for printed in "total = 1240 (0x04D8)" "letters = 6 (0x06)" "tick_sum = 126 (0x007E)"; do
+  check_contains "$out" "$printed" "the large project's run"
+  says docs/program-memory.md "\`$printed\`"
+done
+check_contains "$(cat home/tq-large/large.map 2>/dev/null)" "upper       code   0x010028" "the large project's code above 64 KB"
+says docs/program-memory.md "The map shows \`tables\` at 0x010000 and \`upper\` at 0x010028"
+# Its main.c in the small model: the link refuses the 16-bit address of the
+# table above 64 KB.
+run bash -c 'cd "$1" && "$2" -q -p=1d1951 -ms main.c && "$3" /o small.cof large.lkr "$4"/startup.o "$4"/mathlib.o "$4"/sfr.o main.o upper.o' \
+  small home/tq-large "$TQCC" "$TQ_BIN/_tqlink" "$FIXTURES/1d1951"
+check_rc 1 "the large project's link with main.c in the small model"
+quoted docs/program-memory.md "Error - file './main.o', section '.idata_main.o', symbol 'squares' reaches program memory above 64 KB (0x00010000), out of reach of its 16-bit address." "the large project in the small model"
 
 # The guide's links: every relative link leads to a file or folder that
 # exists, and every #anchor to a heading (or an id) of its document.
