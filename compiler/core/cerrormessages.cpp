@@ -428,6 +428,16 @@ const MessageEntry sMessageTable[] = {
     {1305, "object too large to be initialized",
      "The object's initializer describes more than 16 megabytes of data, more than any memory of "
      "the processors holds. Common causes include a mistyped array size."},
+    {1306, "%s of %s bytes too large: a type takes at most %s bytes",
+     "An array, structure or union takes more bytes than any address of the processors reaches: "
+     "a 24-bit address reaches 16 megabytes, and sizeof's widest type, unsigned short long, holds "
+     "no larger size. An array of such a size gets one element. Common causes include a mistyped "
+     "array size, or dimensions whose product is larger than meant."},
+    {1307, "%s of %s bytes too large: the %s memory of the largest device holds %s bytes",
+     "The object does not fit the program memory (a 'rom' object, a string literal) or the data "
+     "memory of any processor the compiler knows, so no link could place it; it is refused before "
+     "its initial values are built. Common causes include a mistyped array size, or data meant "
+     "for program memory declared without 'rom'."},
     {1310, "section '%s' has %s %s; an object file holds at most %s",
      "The code or data placed in the named section need more entries of the kind named than the "
      "object file format can record for one section. Split the code among more sections with "

@@ -6,8 +6,10 @@
 #include "ptransinternal.h"
 #include "symtbl.h"
 #include "trndecl.h"
+#include "trnentry.h"
 #include "trnexprtypes.h"
 #include "trnfuncstate.h"
+#include "trnsizelimits.h"
 #include "trnstmt.h"
 #include "trntypes.h"
 #include "type.h"
@@ -72,6 +74,25 @@ bool incompleteObject(const Type *type, uint8_t storage, bool initialized)
     return sInFunction || storage == STORAGE_STATIC;
 }
 
+// The declaration whose initial values are dropped unbuilt: its type held an
+// array too large for a type (1306), or it declares an object too large for
+// any memory (1307). Null when the latest declaration keeps them.
+const HlNode *sSizeRefused = nullptr;
+
+// A static or external object that no device's memory holds is error 1307
+// at its declaration; false then. An automatic one is measured against its
+// frame (1300), an array whose size its initializer gives as the initializer
+// is read.
+bool objectFitsMemory(const SymtblEntry *sym)
+{
+    const Type *type = sym->data.var.type;
+    if (sym->type != VARIABLE || type == nullptr || isTypeFunction(type) || sym->storage == STORAGE_AUTO)
+        return true;
+    if (type->type == ARRAY_TYPE && type->data.array.count == 0)
+        return true;
+    return typeFits(type) && checkObjectSize(sym->name, type->location, sizeofType(type));
+}
+
 } // namespace
 
 uint8_t specifierLinkage(const typehl *specifiers)
@@ -95,7 +116,9 @@ PcodellList *declareName(HlNode *decl, HlNode *name)
         return newPcodellListItem(makeNop(decl->pos));
     }
     const typehl *specifiers = decl->data.decl.list;
+    const uint32_t arraysCut = arraysCutToFit();
     Type *type = typeFromSpecifiers(specifiers);
+    sSizeRefused = arraysCutToFit() != arraysCut ? decl : nullptr;
     uint8_t storage = specifierStorage(specifiers);
     const SymtblEntry *tag = incompleteElementTagOf(type);
     if (tag == nullptr && storage != STORAGE_EXTERN)
@@ -123,6 +146,10 @@ PcodellList *declareName(HlNode *decl, HlNode *name)
     SymtblEntry *sym = translateDeclaration(text, type, linkage, storage, decl->pos);
     if (sym == nullptr)
         return newPcodellListItem(makeNop(decl->pos));
+    // An object whose type was cut is measured no more: it was never meant
+    // as the size it now has.
+    if (sSizeRefused == nullptr && !objectFitsMemory(sym))
+        sSizeRefused = decl;
     if (declaredRegister(specifiers))
         sym->defFlags |= SYM_REGISTER;
     return translateDeclarationNode(sym, decl->pos);
@@ -130,7 +157,7 @@ PcodellList *declareName(HlNode *decl, HlNode *name)
 
 bool dropsInitializer(const HlNode *decl)
 {
-    return refusesInitializer(decl);
+    return refusesInitializer(decl) || decl == sSizeRefused;
 }
 
 PcodellList *declareTagsOnly(HlNode *decl)

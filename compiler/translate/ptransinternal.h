@@ -15,7 +15,9 @@ void setUnitList(PcodellList *list);
 // trees, or an I_NOP when no symbol results.
 PcodellList *declareName(HlNode *decl, HlNode *name);
 // Whether the initial values of a declared name are to be dropped: those of
-// a block's 'extern' declaration (error 1184 when declareName met them).
+// a block's 'extern' declaration (error 1184 when declareName met them), and
+// those of the latest declaration when its type held an array too large for
+// a type (1306) or it declared an object too large for any memory (1307).
 bool dropsInitializer(const HlNode *decl);
 // Production 16: a declaration without a name (tags and enumerators).
 PcodellList *declareTagsOnly(HlNode *decl);

@@ -10,6 +10,7 @@
 #include "pcodell.h"
 #include "ptrans.h"
 #include "symtbl.h"
+#include "trncall.h"
 #include "trndecl.h"
 #include "trnentry.h"
 #include "trnfuncstate.h"
@@ -334,6 +335,13 @@ PcodellList *translateDeclarationInit(PcodellNode *declTree, InitItem *items)
             cerror(152, sym->name);
         }
         sym->defFlags |= SYM_DEFINED;
+    }
+    // An automatic object larger than any frame is refused below (1300):
+    // its initial values, which could be megabytes of zeros, are not built.
+    if (items != nullptr && sInBody && sym->storage == STORAGE_AUTO &&
+        sizeofType(sym->data.var.type) > static_cast<uint32_t>(kMaxFrameBytes)) {
+        dropInitItems(items);
+        items = nullptr;
     }
     PcodellList *list = trnInitializer(declTree, items);
     if (sInBody && sym->storage == STORAGE_AUTO) {

@@ -11,6 +11,7 @@
 #include "trnentry.h"
 #include "trnexprtypes.h"
 #include "trnlayer.h"
+#include "trnsizelimits.h"
 #include "trntypes.h"
 #include "type.h"
 
@@ -55,7 +56,9 @@ const char *unmeasurable(const Type *type)
 }
 
 // The size of sizeof's operand; 1 after an error, so that the size makes no
-// further one (an array of no elements).
+// further one (an array of no elements). A type past the largest size (a
+// structure of members too large together, an array of a structure completed
+// after the array was declared) is 1306.
 uint32_t sizeOfOperand(const Type *type)
 {
     if (const SymtblEntry *tag = incompleteTagOf(type)) {
@@ -66,11 +69,20 @@ uint32_t sizeOfOperand(const Type *type)
         cerror(1185, what);
         return 1;
     }
-    return sizeofType(type);
+    return typeFits(type) ? sizeofType(type) : 1;
 }
 
-PcodellNode *sizeConstant(uint32_t size, uint8_t code, SourcePos pos)
+// sizeof's value, typed by the size as the dialect types constants: an
+// unsigned char up to 255 where `charSized` (the dialect's size of an
+// expression), an unsigned int up to 65535, and beyond an unsigned short
+// long, which holds the size of every type.
+PcodellNode *sizeConstant(uint32_t size, bool charSized, SourcePos pos)
 {
+    uint8_t code = USHORTLONG_TYPE;
+    if (charSized && size <= 255)
+        code = UCHAR_TYPE;
+    else if (size <= 0xFFFF)
+        code = UINT_TYPE;
     return makeConstant(makeConstValue(code, size), pos);
 }
 
@@ -294,15 +306,14 @@ PcodellNode *translateSizeofExpr(PcodellNode *x, SourcePos pos)
     // The operand is not evaluated. The dialect types a small size as an
     // unsigned char; C's size is an unsigned int.
     freePcodellTree(x);
-    const bool small = size <= 255 && isNoIntegerPromotion();
-    return sizeConstant(size, small ? UCHAR_TYPE : UINT_TYPE, pos);
+    return sizeConstant(size, isNoIntegerPromotion() != 0, pos);
 }
 
 PcodellNode *translateSizeofType(const typehl *specifiers, SourcePos pos)
 {
     Type *type = typeFromSpecifiers(specifiers);
     uint32_t size = type != nullptr ? sizeOfOperand(type) : 0;
-    return sizeConstant(size, UINT_TYPE, pos);
+    return sizeConstant(size, false, pos);
 }
 
 int checkModifiable(PcodellNode *x)

@@ -21,6 +21,7 @@
 #include "trnexpr.h"
 #include "trnexprtypes.h"
 #include "trninit.h"
+#include "trnsizelimits.h"
 #include "type.h"
 
 namespace {
@@ -85,6 +86,7 @@ struct Bytes {
 struct Walk {
     InitItem *cursor;
     bool automatic;
+    const char *object;  // the name of the object being initialised
 };
 
 bool at(const Walk &walk, uint8_t kind)
@@ -140,6 +142,17 @@ void skipOne(Walk &walk)
             --depth;
         next(walk);
     } while (walk.cursor != nullptr && depth > 0);
+}
+
+// Moves past the items left in the list, up to its closing brace.
+void skipRest(Walk &walk)
+{
+    while (!atEnd(walk) && !at(walk, INIT_CLOSE_BRACE)) {
+        const InitItem *before = walk.cursor;
+        skipOne(walk);
+        if (walk.cursor == before)
+            next(walk);
+    }
 }
 
 // A value item holding a string literal's identifier.
@@ -480,6 +493,10 @@ void initFromString(Type *type, uint64_t length, bool unsized, Walk &walk, Pcode
         cerror(1217);
         return;
     }
+    // A static object that the string makes too large for any memory is
+    // refused before its bytes are built.
+    if (unsized && !walk.automatic && !checkObjectSize(walk.object, type->location, length * charSize))
+        return;
     Bytes bytes;
     for (uint64_t i = 0; i < length * charSize; ++i)
         bytes.addValue(i < sym->literalLength ? text[i] : 0);
@@ -561,6 +578,14 @@ void initArray(Type *type, Walk &walk, PcodellNode *target, Bytes &out, bool out
         uint64_t taken = 0;
         while (!atEnd(walk) && !at(walk, INIT_CLOSE_BRACE)) {
             const InitItem *before = walk.cursor;
+            // A static object stops at the largest memory (1307, with the
+            // size counted so far), an automatic one at the largest size of
+            // any object; the elements left are not built.
+            if (!walk.automatic &&
+                !checkObjectSize(walk.object, type->location, (taken + 1) * elementSize, true)) {
+                skipRest(walk);
+                break;
+            }
             if (taken * elementSize >= kMaxObjectBytes) {
                 cerror(1305);
                 break;
@@ -624,9 +649,9 @@ void initObject(Type *type, Walk &walk, PcodellNode *target, Bytes &out, bool ou
 
 } // namespace
 
-IData *makeInitData(Type *type, InitItem **cursor, int automatic, PcodellNode *target)
+IData *makeInitData(Type *type, InitItem **cursor, int automatic, PcodellNode *target, const char *name)
 {
-    Walk walk{*cursor, automatic != 0};
+    Walk walk{*cursor, automatic != 0, name};
     Bytes out;
     initObject(type, walk, target, out, true);
     *cursor = walk.cursor;
@@ -667,7 +692,7 @@ PcodellList *dalvoInitializer(PcodellNode *decl, InitItem *items)
     }
     PcodellNode *target = automatic ? translateIdentifier(sym->name, 0, decl->pos) : nullptr;
     InitItem *cursor = items;
-    IData *list = makeInitData(type, &cursor, automatic, target);
+    IData *list = makeInitData(type, &cursor, automatic, target, sym->name);
     if (cursor != nullptr)
         cerror(1218);
     freePcodellTree(target);

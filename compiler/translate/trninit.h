@@ -23,8 +23,9 @@ PcodellList *dalvoInitializer(PcodellNode *decl, InitItem *items);
 
 // The initial-value list of one object of `type` from the items at the
 // cursor, which moves past what it uses. `target` (automatic objects only,
-// else null) designates the object; it is read, not taken.
-IData *makeInitData(Type *type, InitItem **cursor, int automatic, PcodellNode *target);
+// else null) designates the object; it is read, not taken. `name` names the
+// object in diagnostics.
+IData *makeInitData(Type *type, InitItem **cursor, int automatic, PcodellNode *target, const char *name);
 
 // 1 when the tree is an address known at link time: a static object's
 // address, plus or minus a constant, or the address of one of its members.

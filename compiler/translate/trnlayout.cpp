@@ -18,6 +18,8 @@
 #include "tqassert.h"
 #include "trnentry.h"
 #include "trnexprtypes.h"
+#include "trnonce.h"
+#include "trnsizelimits.h"
 #include "trntypes.h"
 #include "type.h"
 
@@ -276,6 +278,11 @@ TagLayout *layoutStruct(const typehl *members)
         list.add(member);
     }
     const int64_t size = offset + (bitPosition != 0 ? 1 : 0);
+    // Its members fit a type each (arrays are cut to one element past that),
+    // the structure may still not: it keeps its size, and an object of it is
+    // refused as too large for any memory.
+    if (size > kLargestTypeSize && firstAtPlace(layout, 1306))
+        typeSizeFits("structure", static_cast<uint64_t>(size));
     layout->size = static_cast<uint32_t>(size > UINT32_MAX ? UINT32_MAX : size);
     layout->data.su.members = list.first();
     layout->depth = aggregateDepth(layout->data.su.members);

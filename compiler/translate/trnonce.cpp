@@ -20,11 +20,15 @@ const void *writtenPlace(const TypehlSpec *spec)
     return spec->origin != nullptr ? spec->origin : spec;
 }
 
+bool firstAtPlace(const void *place, uint32_t number)
+{
+    return place == nullptr || sReported.insert({place, number}).second;
+}
+
 void cerrorOnce(const void *place, uint32_t number, const char *name)
 {
-    if (place != nullptr && !sReported.insert({place, number}).second)
-        return;
-    cerror(number, name);
+    if (firstAtPlace(place, number))
+        cerror(number, name);
 }
 
 void resetOnceReports()

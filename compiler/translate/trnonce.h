@@ -19,6 +19,9 @@ const void *writtenPlace(const TypehlSpec *spec);
 // unless it was raised for the same place before; a null place is always
 // new.
 void cerrorOnce(const void *place, uint32_t number, const char *name = nullptr);
+// Whether the diagnostic is met at the place for the first time (and notes
+// it), for a caller that raises it with arguments of its own.
+bool firstAtPlace(const void *place, uint32_t number);
 // Forgets every place (at the start of a unit's translation).
 void resetOnceReports();
 

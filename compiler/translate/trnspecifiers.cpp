@@ -21,6 +21,7 @@
 #include "trnentry.h"
 #include "trnlayer.h"
 #include "trnonce.h"
+#include "trnsizelimits.h"
 #include "trntypes.h"
 #include "type.h"
 
@@ -39,6 +40,9 @@ uint32_t sDeclarationLevel = 0;
 
 // The element counts of the array sizes met in the unit.
 std::unordered_map<const HlNode *, uint32_t> sArrayCounts;
+
+// The arrays cut to one element for their size (1306) so far.
+uint32_t sArraysCut = 0;
 
 uint32_t arrayCount(const HlNode *size);
 
@@ -238,7 +242,7 @@ private:
     BasicKeywords keywords_;            // of the basic record being built
     const TypehlSpec *last_ = nullptr;  // the list's last specifier
     const TypehlSpec *marker_ = nullptr;  // the last pointer, array or function marker
-    std::vector<std::pair<const Type *, const TypehlSpec *>> arrays_;  // array records and their markers
+    std::vector<std::pair<Type *, const TypehlSpec *>> arrays_;  // array records and their markers
 
     bool accepts(uint8_t code) const;
     void append(Type *record);
@@ -252,6 +256,7 @@ private:
     void function(const TypehlSpec *spec);
     void parameter(const HlParam *param, bool pointedTo, TypeParam *entry);
     void tagged(const TypehlSpec *spec);
+    void limitArraySizes();
     void finish();
 };
 
@@ -604,6 +609,27 @@ void TypeBuilder::finish()
         }
         record->qualifiers = (record->qualifiers | Q_CONST) & ~Q_VOLATILE;
     }
+    limitArraySizes();
+}
+
+// An array larger than any type may be is error 1306, once for the size as
+// written, and gets one element, so that no later measure, initializer or
+// object meets its size. Inner arrays come first: an outer one measures its
+// elements as they stand.
+void TypeBuilder::limitArraySizes()
+{
+    for (auto array = arrays_.rbegin(); array != arrays_.rend(); ++array) {
+        Type *record = array->first;
+        if (record->data.array.count == 0 || record->next == nullptr)
+            continue;
+        const uint64_t size = static_cast<uint64_t>(record->data.array.count) * sizeofType(record->next);
+        if (size <= kLargestTypeSize)
+            continue;
+        if (firstAtPlace(writtenPlace(array->second), 1306))
+            typeSizeFits("array", size);
+        record->data.array.count = 1;
+        ++sArraysCut;
+    }
 }
 
 Type *TypeBuilder::build(const typehl *specifiers)
@@ -699,6 +725,11 @@ void declareTag(const TypehlSpec *spec)
         insertTag(name, kind);
     else if (tag->data.tag.kind != kind)
         cerrorOnce(writtenPlace(spec), 1109, name);
+}
+
+uint32_t arraysCutToFit()
+{
+    return sArraysCut;
 }
 
 void resetSpecifierTranslation()

@@ -18,6 +18,7 @@
 #include "trnentry.h"
 #include "trninit.h"
 #include "trnlayer.h"
+#include "trnsizelimits.h"
 #include "type.h"
 
 namespace {
@@ -50,6 +51,8 @@ PcodellNode *translateStringLiteral(const HlString &literal, SourcePos pos)
         sym->literal = sTexts.copy(literal.text, literal.length);
         sym->literalLength = literal.length;
         sLiterals.push_back(sym);
+        // A literal is an object in program memory too.
+        checkObjectSize(nullptr, ROM_LOC, sizeofType(sym->data.var.type));
         if (isStringMerging())
             sByText.emplace(text, sym);
     }

@@ -38,6 +38,10 @@ Type *typeFromSpecifiers(const typehl *specifiers, const char *nested = "declara
 // 'struct T;' or 'union T;': declares the tag in the current scope (a new
 // type even when an outer scope has the tag), unless the scope has it.
 void declareTag(const TypehlSpec *spec);
+// How many arrays so far were larger than a type may be (error 1306) and
+// were cut to one element: a declaration whose type had one cut takes no
+// initial values.
+uint32_t arraysCutToFit();
 // Forgets the definitions, array sizes and tag references met (at the start
 // of a unit's translation), and the faults reported.
 void resetSpecifierTranslation();

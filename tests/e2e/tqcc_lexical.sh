@@ -271,11 +271,11 @@ run "$TQCC" -q edge.c
 check_rc 0 "edge.c: code on line 65535, a declaration after it"
 check_file edge.o "edge.c: the object"
 
-# An initialiser of more than the 24-bit address space holds is a numbered
-# error.
+# An array of more than the 24-bit address space holds is a numbered error,
+# and its initialiser is not built.
 printf 'char ok[16] = {1};\nchar big[0x1000001] = {1};\n' > big.c
 run "$TQCC" -q big.c
-check_out "big.c:2:Error [1305] object too large to be initialized" "big.c"
+check_out "big.c:2:Error [1306] array of 16777217 bytes too large: a type takes at most 16777215 bytes" "big.c"
 check_rc 1 "big.c"
 
 # An object that cannot be written whole is a numbered error and leaves

@@ -153,7 +153,8 @@ protected:
         s->code = static_cast<uint8_t>(code);
         return s;
     }
-    typehl *list(std::initializer_list<TypehlSpec *> items)
+    typehl *list(std::initializer_list<TypehlSpec *> items) { return list(std::vector<TypehlSpec *>(items)); }
+    typehl *list(const std::vector<TypehlSpec *> &items)
     {
         lists.emplace_back();
         typehl *l = &lists.back();

@@ -115,8 +115,9 @@ TEST_F(TranslateSourceTest, AddressConstantOffsetsWrap)
 
 // Frames too large for their small offsets are reported for every
 // declaration that ends beyond the limit, however large the objects: sizes
-// of 2 GiB and more neither wrap the frame round to a small or negative size
-// nor overflow it.
+// up to the largest a type may take neither wrap the frame round to a small
+// or negative size nor overflow it. Arrays past that size (2 GiB and more)
+// are error 1306 and take one element.
 TEST_F(TranslateSourceTest, HugeObjectsOverflowNoFrame)
 {
     struct Case {
@@ -125,12 +126,15 @@ TEST_F(TranslateSourceTest, HugeObjectsOverflowNoFrame)
         size_t count;
     };
     const Case cases[] = {
-        {"void t(void) { char a[0xFFFFFFFF]; char b; }", "Error [1300] stack frame too large", 2},
-        {"void t(void) { char a[0x80000000]; }", "Error [1300] stack frame too large", 1},
-        {"void t(void) { char a[0x7FFFFFFF]; char b[0x7FFFFFFF]; }",
-         "Error [1300] stack frame too large", 2},
-        {"struct B { char x[0x80000000]; }; void t(struct B b, struct B c) { }",
+        {"void t(void) { char a[0xFFFFFF]; char b; }", "Error [1300] stack frame too large", 2},
+        {"void t(void) { char a[0xFFFFFF]; char b[0xFFFFFF]; long c[0x3FFFFF]; }",
+         "Error [1300] stack frame too large", 3},
+        {"struct B { char x[0xFFFFFF]; }; void t(struct B b, struct B c) { }",
          "Error [1301] parameter frame too large", 2},
+        {"void t(void) { char a[0xFFFFFFFF]; char b; }", "Error [1306] array of 4294967295 bytes too large", 1},
+        {"void t(void) { char a[0x7FFFFFFF]; char b[0x7FFFFFFF]; }", "Error [1306] array of 2147483647 bytes", 2},
+        {"struct B { char x[0x80000000]; }; void t(struct B b, struct B c) { }",
+         "Error [1306] array of 2147483648 bytes", 1},
     };
     for (const Case &c : cases) {
         resetDiagnostics();

@@ -292,22 +292,32 @@ TEST_F(TypesTest, StructuresWithBitFieldsNeverCrossAByte)
     EXPECT_EQ(getErrorCount() + getWarningCount(), 0u);
 }
 
+// Members of the largest size a type may take, 257 of them: the offsets pass
+// 31 bits and the size 32. They stay at the largest offset and size instead of
+// wrapping round to small ones, and the structure is error 1306 once.
 TEST_F(TypesTest, OversizedStructuresKeepTheLargestOffsetsInsteadOfWrapping)
 {
-    auto hugeChars = [this] {
+    std::vector<TypehlSpec *> members;
+    for (int i = 0; i < 257; ++i) {
         TypehlSpec *array = spec(D_ARRAY);
-        array->data.array.size = hlConst(ULONG_TYPE, 0x80000000u);
-        return list({array, spec(D_CHAR)});
-    };
-    TagLayout *layout = layoutAggregate(
-        STRUCT_TAG, list({member("a", hugeChars()), member("b", hugeChars()), member("c", codes({D_CHAR})),
-                          member("d", codes({D_INT}), 3)}));
+        array->data.array.size = hlConst(ULONG_TYPE, 0xFFFFFFu);
+        members.push_back(member(("m" + std::to_string(i)).c_str(), list({array, spec(D_CHAR)})));
+    }
+    members.push_back(member("c", codes({D_CHAR})));
+    TagLayout *layout = nullptr;
+    const typehl *memberList = list(members);
+    output = captured([&] { layout = layoutAggregate(STRUCT_TAG, memberList); });
     std::vector<int32_t> offsets;
     for (const TagMember *m = layout->data.su.members; m != nullptr; m = m->next)
         offsets.push_back(m->offset);
-    EXPECT_EQ(offsets, (std::vector<int32_t>{0, INT32_MAX, INT32_MAX, INT32_MAX}));
+    ASSERT_EQ(offsets.size(), 258u);
+    EXPECT_EQ(offsets[1], 0xFFFFFF);
+    EXPECT_EQ(offsets[128], 128 * 0xFFFFFF);
+    EXPECT_EQ(offsets[129], INT32_MAX);
+    EXPECT_EQ(offsets[257], INT32_MAX);
     EXPECT_EQ(layout->size, 0xFFFFFFFFu);
-    EXPECT_EQ(getErrorCount(), 0u);
+    EXPECT_EQ(getErrorCount(), 1u);
+    EXPECT_NE(output.find("Error [1306] structure of 4311744256 bytes too large"), std::string::npos) << output;
 }
 
 TEST_F(TypesTest, MembersThatAreLeftOut)
