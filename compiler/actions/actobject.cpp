@@ -18,6 +18,16 @@ SymOffset plus(SymOffset x, int64_t k)
     return symAt(x.sym, static_cast<int32_t>(x.offset + k));
 }
 
+// The constant added to an address as the address's width takes it: the low
+// 16 bits of a 16-bit one, the 24 bits of a 24-bit one with their sign, so
+// that an offset past 64 KB into a far object keeps its upper byte.
+int64_t addressStep(const PcodellNode *p, const ConstValue &k)
+{
+    if (p->opcode != I_ADD24)
+        return constU16(k);
+    return static_cast<int32_t>(static_cast<uint32_t>(constInt24(k)) << 8) >> 8;
+}
+
 }  // namespace
 
 void actAddressOf(PcodellNode *p)
@@ -28,7 +38,7 @@ void actAddressOf(PcodellNode *p)
 
 void actAddressPlus(PcodellNode *p)
 {
-    p->loc = plus(kid(p, Kid::L)->loc, constU16(carried(kid(p, Kid::R))));
+    p->loc = plus(kid(p, Kid::L)->loc, addressStep(p, carried(kid(p, Kid::R))));
 }
 
 void actObjectOf(PcodellNode *p, Kid from)

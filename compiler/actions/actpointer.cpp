@@ -43,11 +43,12 @@ void loadPointer(SymOffset x, int32_t space, SourcePos pos)
 void addMemberOffset(int32_t space, int32_t offset, SourcePos pos)
 {
     const SymOffset r = pointerRegister(space);
-    const int32_t k = offset & 0xFFFF;
+    // A far table pointer takes the offset's upper byte too: a member past
+    // 64 KB into a far structure.
     if (space == POINTER_ROM24)
-        wideBinaryOpLiteral(3, ADDWF, ADDWFC, r, r, static_cast<uint32_t>(k), ACCESS_BANK, pos);
+        wideBinaryOpLiteral(3, ADDWF, ADDWFC, r, r, static_cast<uint32_t>(offset) & 0xFFFFFF, ACCESS_BANK, pos);
     else
-        gen16BinaryOpLiteral(ADDWF, ADDWFC, r, r, k, ACCESS_BANK, pos);
+        gen16BinaryOpLiteral(ADDWF, ADDWFC, r, r, offset & 0xFFFF, ACCESS_BANK, pos);
 }
 
 // Byte i of n stored through FSR0 goes to POSTINC0, the last one to `last`.

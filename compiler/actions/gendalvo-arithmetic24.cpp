@@ -122,11 +122,12 @@ void callRoutine(LibOp24 op, SourcePos pos)
     genCall(routineOf(op), pos);
 }
 
-// ++/-- of a named RAM object: by one, or by the low 16 bits of the step.
+// ++/-- of a named RAM object: by one, or by the step's three bytes (a
+// pointer to objects past 64 KB steps by more than 16 bits).
 void incDecNamed(PcodellNode *p, bool inc, bool prefix, Yield24 yield, int32_t a)
 {
     const SymOffset x = kid(p, Kid::L)->loc;
-    const uint32_t step = p->data.expr.step & 0xFFFFu;
+    const uint32_t step = p->data.expr.step & 0xFFFFFFu;
     if (yield == Yield24::Object) {
         TQ_ASSERT(prefix);
         p->result = x;

@@ -137,10 +137,10 @@ void actBitfieldAdvance(PcodellNode *p, int32_t toTable, int32_t n)
     if (n < 0) {
         if (k != 0) {
             const SymOffset r = reg(toTable ? tsTBLPTRL : tsFSR0L);
-            // A far address carries into TBLPTRU; a near one stays in its
-            // 64 KB.
+            // A far address carries into TBLPTRU and takes the offset's
+            // upper byte; a near one stays in its 64 KB.
             if (toTable == 2)
-                wideBinaryOpLiteral(3, ADDWF, ADDWFC, r, r, static_cast<uint32_t>(k) & 0xFFFF, ACCESS_BANK, p->pos);
+                wideBinaryOpLiteral(3, ADDWF, ADDWFC, r, r, static_cast<uint32_t>(k) & 0xFFFFFF, ACCESS_BANK, p->pos);
             else
                 gen16BinaryOpLiteral(ADDWF, ADDWFC, r, r, k & 0xFFFF, ACCESS_BANK, p->pos);
         }

@@ -166,8 +166,7 @@ void wideBinaryOp(int n, uint8_t lowOp, uint8_t carryOp, SymOffset dst, SymOffse
 void wideBinaryOpLiteral(int n, uint8_t lowOp, uint8_t carryOp, SymOffset dst, SymOffset left, uint32_t k,
                          int32_t a, SourcePos pos)
 {
-    const uint32_t k16 = k & 0xFFFFu;
-    binaryOpWith(n, lowOp, carryOp, dst, left, a, [&](int i) { emitMovlw(byteOf(k16, i), pos); }, pos);
+    binaryOpWith(n, lowOp, carryOp, dst, left, a, [&](int i) { emitMovlw(byteOf(k, i), pos); }, pos);
 }
 
 void wideStoreLiteral(int n, SymOffset x, int32_t a, uint32_t k, SourcePos pos)

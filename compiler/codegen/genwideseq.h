@@ -46,7 +46,7 @@ void wideClearCarry(SourcePos pos);
 // ANDWF/ANDWF, IORWF/IORWF, XORWF/XORWF.
 void wideBinaryOp(int n, uint8_t lowOp, uint8_t carryOp, SymOffset dst, SymOffset left, SymOffset right,
                   int32_t a, SourcePos pos);
-// The same with the bytes of a 16-bit k; the bytes above take only the carry.
+// The same with the n bytes of k (an increment's step, a member's offset).
 void wideBinaryOpLiteral(int n, uint8_t lowOp, uint8_t carryOp, SymOffset dst, SymOffset left, uint32_t k,
                          int32_t a, SourcePos pos);
 // x := k, each byte by gen8StoreLiteral.

@@ -382,6 +382,19 @@ uint16_t coffSymbolType(const SymtblEntry *sym)
     }
 }
 
+namespace {
+
+// A size or element count as a 16-bit field of an aux entry holds it: one
+// of 65536 or more (a far object past 64 KB) stays at 65535, "at least that
+// many", never a small value. The linker reads the size to refuse a 16-bit
+// address of an array that reaches past 64 KB.
+uint16_t recordedSize(uint32_t size)
+{
+    return static_cast<uint16_t>(size > UINT16_MAX ? UINT16_MAX : size);
+}
+
+} // namespace
+
 void addAuxArrOrVar(const SymtblEntry *sym, uint32_t entry)
 {
     EmitterState &s = state();
@@ -390,7 +403,7 @@ void addAuxArrOrVar(const SymtblEntry *sym, uint32_t entry)
     if (coffSymIsArray(symbol)) {
         aux_arr aux;
         addArrayDims(sym, &aux);
-        aux.x_size = static_cast<uint16_t>(sizeofType(sym->data.var.type));
+        aux.x_size = recordedSize(sizeofType(sym->data.var.type));
         appendAux(aux);
         symbol.n_numaux = 1;
     } else if (coffSymIsSue(symbol)) {
@@ -408,7 +421,7 @@ void addArrayDims(const SymtblEntry *sym, aux_arr *aux)
          type = type->next) {
         // Four dimensions fit the record: the first four are kept.
         if (type->type == ARRAY_TYPE && dimension < 4)
-            aux->x_dimen[dimension++] = static_cast<uint16_t>(type->data.array.count);
+            aux->x_dimen[dimension++] = recordedSize(type->data.array.count);
     }
 }
 

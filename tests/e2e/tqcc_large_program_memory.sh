@@ -12,7 +12,13 @@
 # - on the 1D1951 with -ms, code above 64 KB reached by calls, and the link
 #   refusing 16-bit addresses of an object and of a function above 64 KB;
 # - tqcc's error 1314 for what a relocation of another file's object
-#   cannot reach.
+#   cannot reach;
+# - sizes and offsets past 64 KB that the compiler computes: sizeof of a
+#   70000-byte far structure and its members (in initialisers, in code, in
+#   an array bound), initialised far pointers into it, constant offsets
+#   added in code, member offsets through a pointer, pointer steps of 70000
+#   bytes; each value against the host compiler's for the same C, in both
+#   typings (-Oi+ too) and both memory models.
 # The programs run with and without optimization (their parameters and the
 # local array of pointers are "auto", so that they hold with -Ol+ too); TQ_LARGE_SETTINGS, a list
 # of tqcc option sets separated by commas ("-O-,-Ob- -Ow-,-Ol+"), runs them
@@ -174,6 +180,101 @@ program() {
   [ "$tq_failures" -eq "$before" ] || wrong=$((wrong + 1))
 }
 
+# Sizes and offsets past 64 KB. Each case is a value: STATIC in an
+# initialiser, POINTER read through an initialised far pointer, RUN computed
+# in code. Row 14 of pad holds a pattern: an offset cut to 16 bits (69900 +
+# k less 65536) reads it instead of tail, as the bit-fields would.
+cat > sizecases.h <<'C'
+STATIC(s_t, sizeof t)
+STATIC(s_struct, sizeof(struct big))
+STATIC(s_pad, sizeof t.pad)
+STATIC(s_row, sizeof t.pad[0])
+STATIC(s_rows, sizeof t.pad / sizeof t.pad[0])
+STATIC(s_type, sizeof(unsigned char[233][300]))
+STATIC(s_less, sizeof t - 69995)
+STATIC(s_above, sizeof t > 65535u)
+STATIC(s_twice, sizeof t * 2)
+STATIC(s_bound, sizeof bound)
+POINTER(p_tail, &t.tail[9])
+POINTER(p_base, (far rom const unsigned char *)&t + 69901)
+POINTER(p_row, t.pad[232] + 303)
+RUN(r_add, *(fp0 + 69905))
+RUN(r_index, fp0[69908])
+RUN(r_step, (fp = fp0, fp += 69909, *fp))
+RUN(r_diff, &t.tail[9] - fp0)
+RUN(r_diff2d, &t.pad[232][299] - &t.pad[0][0])
+RUN(r_member, sp->tail[7])
+RUN(r_first, t.pad[0][0])
+RUN(r_half, sizeof t / 2)
+RUN(r_offset, (far rom const unsigned char *)&sp->tail[0] - (far rom const unsigned char *)sp)
+RUN(r_plus, *((far rom const unsigned char *)(sp + 1) - 95))
+RUN(r_inc, (sq = sp, sq++, *((far rom const unsigned char *)sq - 91)))
+RUN(r_dec, (sq--, sq->tail[3]))
+RUN(r_named, (gq = sp, ++gq, gq--, gq->tail[4]))
+RUN(r_bits, sp->low + sp->high)
+C
+awk 'BEGIN { for (j = 0; j < 300; j++) printf "%d,%s", (7 * j + 3) % 256, (j % 32 == 31 ? "\n" : "") }' > row14.h
+cat > sizes.c <<'C'
+#ifdef HOST
+#include <stdio.h>
+#define far
+#define rom
+#endif
+struct big { unsigned char pad[233][300]; unsigned char tail[99]; unsigned char low : 4, high : 4; };
+far rom const struct big t = {
+    { {1}, {0}, {0}, {0}, {0}, {0}, {0}, {0}, {0}, {0}, {0}, {0}, {0}, {0}, {
+#include "row14.h"
+    } },
+    {10, 11, 12, 13, 14, 15, 16, 17, 18, 19} };
+far rom const struct big *gq;
+unsigned char bound[sizeof t / 10000];
+#define STATIC(n, e) unsigned long n = e;
+#define POINTER(n, e) far rom const unsigned char *n##_p = e; unsigned long n;
+#define RUN(n, e) unsigned long n;
+#include "sizecases.h"
+#undef STATIC
+#undef POINTER
+#undef RUN
+#define STATIC(n, e)
+#define POINTER(n, e) n = *n##_p;
+#define RUN(n, e) n = e;
+void compute(void)
+{
+    far rom const unsigned char *fp0 = &t.pad[0][0], *fp;
+    far rom const struct big *sp = &t, *sq;
+#include "sizecases.h"
+}
+#undef STATIC
+#undef POINTER
+#undef RUN
+int main(void)
+{
+    compute();
+#ifdef HOST
+#define STATIC(n, e) printf("%s = %lu\n", #n, (unsigned long)(unsigned)n);
+#define POINTER STATIC
+#define RUN STATIC
+#include "sizecases.h"
+#endif
+    return 0;
+}
+C
+command -v gcc >/dev/null || fail "the host C compiler gcc is missing"
+gcc -DHOST -w -o sizes_host sizes.c || fail "sizes.c: the host's program"
+host_sizes=$(./sizes_host)
+read -r -a size_prints <<< "$(sed -n 's/^[A-Z]*(\([a-z0-9_]*\),.*/--print \1:4/p' sizecases.h | tr '\n' ' ')"
+# sizes_program <options>: sizes.c compiled with them for the 1D1951, run,
+# every value as the host computed it.
+sizes_program() {
+  compile 1d1951 "$1" sizes
+  link_device 1d1951 sizes sizes.o
+  check_rc 0 "sizes.c $1: the link"
+  run "$SIM" "${size_prints[@]}" sizes.cof
+  check_rc 0 "sizes.c $1: the run"
+  out=$(printf '%s\n' "$out" | sed 's/ (0x.*//')
+  check_out "$host_sizes" "sizes.c $1: the values"
+}
+
 IFS=, read -r -a settings <<< "${TQ_LARGE_SETTINGS:-,-O-}"
 
 for opt in "${settings[@]}"; do
@@ -185,6 +286,8 @@ for opt in "${settings[@]}"; do
   program "1d1951 -ml $opt" 1d1951 main.o bigtab.o bigext.o hicode.o hidirect.o
   compile 1d1951 "-ms $opt" bigtab bigext "main:-dTHERE -dHIDIRECT" hidirect
   lkr=small.lkr program "1d1951 -ms $opt" 1d1951 main.o bigtab.o bigext.o hidirect.o
+  sizes_program "-ml $opt"
+  sizes_program "-ms -Oi+ $opt"
 done
 [ -z "${TQ_LARGE_SETTINGS:-}" ] || echo "programs: $programs, wrong: $wrong"
 # The labels of bigtab.o: every relocation past 32767 names one.
@@ -204,6 +307,14 @@ compile 1d1951 -ms bigtab "main:-dHICODE -dHIDIRECT" hicode
 link_device 1d1951 prog main.o bigtab.o bigext.o hicode.o hidirect.o
 check_rc 1 "-ms, function pointers above 64 KB"
 check_contains "$out" "symbol 'higet' reaches program memory above 64 KB (0x0001c000)" "-ms, function pointers above 64 KB"
+# An array of 70000 bytes from below 64 KB: its object records its size as
+# at least 65535 bytes (its 16-bit field cut short once let the link pass).
+printf '%s\n' 'rom const unsigned char t[70000] = {1};' 'rom const unsigned char *p = t;' \
+  'int main(void) { return *p; }' > near.c
+compile 1d1951 -ms near
+lkr= link_device 1d1951 prog near.o
+check_rc 1 "-ms, a 16-bit address of an array past 64 KB"
+check_contains "$out" "symbol 't' reaches program memory above 64 KB" "-ms, an array past 64 KB"
 
 # Error 1314: the upper byte of another file's object's address, an offset
 # past 32767, in an initialiser; a 16-bit one needs no more.

@@ -378,9 +378,9 @@ TEST_F(ActPointerTest, MemberChainsAddOnlyOffsets)
          [&] { runPost(2467, chain(I_IND8ROM24, I_MEMBERROM24, 0)); },
          {"movlw 0", "addwf TBLPTRL, 1, 0", "movlw 0", "addwfc TBLPTRL + 1, 1, 0", "movlw 0",
           "addwfc TBLPTRL + 2, 1, 0"}},
-        {"far table pointer, offset 0x10005: low 16 bits (2481)",
+        {"far table pointer, offset 0x10005: all three bytes (2481)",
          [&] { runPost(2481, chain(I_INDXROM24, I_MEMBERROM24, 0x10005)); },
-         {"movlw 5", "addwf TBLPTRL, 1, 0", "movlw 0", "addwfc TBLPTRL + 1, 1, 0", "movlw 0",
+         {"movlw 5", "addwf TBLPTRL, 1, 0", "movlw 0", "addwfc TBLPTRL + 1, 1, 0", "movlw 1",
           "addwfc TBLPTRL + 2, 1, 0"}},
     });
 }
