@@ -182,6 +182,7 @@ TEST_F(ConstraintTable, Declarations) { runTable("declarations.rows"); }
 TEST_F(ConstraintTable, Statements) { runTable("statements.rows"); }
 TEST_F(ConstraintTable, ExternalDefinitions) { runTable("definitions.rows"); }
 TEST_F(ConstraintTable, Directives) { runTable("directives.rows"); }
+TEST_F(ConstraintTable, Limits) { runTable("limits.rows"); }
 
 // Compatibility does not depend on the integer promotions, nor on the sign
 // of plain char: its rows hold in each typing.

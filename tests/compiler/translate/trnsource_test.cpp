@@ -148,6 +148,30 @@ TEST_F(TranslateSourceTest, HugeObjectsOverflowNoFrame)
     }
 }
 
+// A string literal is an object in program memory: one past the largest
+// device's (131072 bytes, its closing zero included) is error 1307, once
+// however often it is written; an array sized by such a string is refused
+// as an object too.
+TEST_F(TranslateSourceTest, StringLiteralsLargerThanAnyProgramMemory)
+{
+    const std::string fits = "rom const char *p = \"" + std::string(131071, 'a') + "\";";
+    const std::string passes(131072, 'a');
+    const std::string twice = "rom const char *p = \"" + passes + "\", *q = \"" + passes + "\";";
+    const DiagnosticCase cases[] = {
+        {fits.c_str(), nullptr},
+        {twice.c_str(),
+         "f.c:1:Error [1307] string literal of 131073 bytes too large: the program memory of the largest device "
+         "holds 131072 bytes"},
+    };
+    expectDiagnostics(cases);
+    resetDiagnostics();
+    translate("char d[] = \"" + std::string(3840, 'a') + "\";");
+    EXPECT_TRUE(printed("f.c:1:Error [1307] object 'd' of 3841 bytes too large: the data memory of the largest "
+                        "device holds 3840 bytes"))
+        << output;
+    EXPECT_EQ(getErrorCount(), 1u) << output;
+}
+
 // Long lists and deep nesting through both grammars: lists do not grow the
 // parsers' stacks, nesting grows them while memory lasts (each shape below
 // once ended in "yacc stack overflow").
