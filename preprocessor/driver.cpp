@@ -32,6 +32,10 @@ struct output_file {
     bool open(const std::string &path)
     {
         name = path;
+        // An empty name is no file (a temporary beside it would be made in
+        // the current folder and never renamed).
+        if (path.empty())
+            return false;
         struct stat st;
         if (stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
             stream = std::fopen(path.c_str(), "w");

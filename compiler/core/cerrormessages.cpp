@@ -467,7 +467,9 @@ const MessageEntry sMessageTable[] = {
      "assembly. Define the object in the file that uses it, or set the pointer in a function."},
     {1500, "unable to open file '%s'",
      "The file could not be opened. Check that it exists, that its name is spelled correctly and "
-     "that you have permission to read or write it."},
+     "that you have permission to read or write it. An output (the object, the error file, the "
+     "preprocessed file) must name a file in a folder that exists: not an empty name, not a folder. "
+     "Outputs are checked before the preprocessor runs, and nothing is left behind."},
     {1501, "unable to locate file '%s'",
      "The file was not found in the current directory or in any directory of the search path. The "
      "compiler does not report this error: a missing source or include file is reported by the "

@@ -1,7 +1,9 @@
 // The compiler's run from the command line to the totals.
 #include "compilerrun.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <string>
@@ -129,6 +131,47 @@ void raiseBeforeExit(uint32_t number, const char *name)
     }
 }
 
+// Whether an output of that name can be written: a name, not a folder, and
+// an existing file that may be written, or a new one that the folder takes.
+// A device or pipe is taken as it is (opening a pipe would wait for its
+// reader); the file made to find out is removed again.
+bool outputWritable(const char *name)
+{
+    if (name[0] == '\0')
+        return false;
+    struct stat info;
+    if (stat(name, &info) == 0) {
+        if (S_ISDIR(info.st_mode))
+            return false;
+        return !S_ISREG(info.st_mode) || access(name, W_OK) == 0;
+    }
+    const int fd = open(name, O_WRONLY | O_CREAT | O_EXCL, 0666);
+    if (fd < 0)
+        return false;
+    close(fd);
+    unlink(name);
+    return true;
+}
+
+// Every output the run writes must be writable before the preprocessor runs:
+// an empty name, a folder, a folder that does not exist or takes no file is
+// error 1500 naming the output, and the run ends with status 1 (an old object
+// goes, as after any run that ends early).
+bool outputsWritable(bool compiling)
+{
+    const char *outputs[] = {getErrorFileName(), getPreprocessedFileName(),
+                             compiling ? getObjectFileName() : nullptr};
+    for (const char *name : outputs) {
+        if (name != nullptr && !outputWritable(name)) {
+            raiseBeforeExit(1500, name);
+            if (compiling && name != getObjectFileName())
+                removeObjectFile();
+            return false;
+        }
+    }
+    return true;
+}
+
 // Parse, translate, generate: each phase only while no error was counted.
 // Returns false when a phase is missing from this build.
 bool runPhases()
@@ -223,7 +266,7 @@ int compile(int argc, char **argv, bool quiet)
             removeObjectFile();
         return -1;
     }
-    if (!outputsSpareTheSource(compiling) || !outputsAreDistinct(compiling))
+    if (!outputsSpareTheSource(compiling) || !outputsAreDistinct(compiling) || !outputsWritable(compiling))
         return 1;
     if (compiling) {
         removeObjectFile();

@@ -398,6 +398,39 @@ for flag in -fo=d.out -fe=d.out; do
 done
 check_contains "$out" "unable to open file" "-fe= naming a directory"
 rm -rf d.out
+# --- faults: an output that cannot be written -------------------------------
+# An empty name, a folder, a folder that does not exist, a file taken for a
+# folder: error 1500 naming the output before the preprocessor runs, status
+# 1, and no file left (the empty object name was "-internal-" error 155).
+mkdir -p d.out
+while IFS='|' read -r flags name; do
+  rm -f x.i x.err x.o cpp.args
+  run "$TQCC" -q $flags x.c
+  check_rc 1 "$flags"
+  check_out "x.c:0:Error [1500] unable to open file '$name'" "$flags"
+  check_no_file cpp.args "$flags: the preprocessor ran"
+  for left in x.i x.err x.o; do check_no_file "$left" "$flags"; done
+done <<'CASES'
+-fo=|
+-fe=|
+-fo=d.out|d.out
+-fe=no/such/folder/x.err|no/such/folder/x.err
+-fo=x.c/x.o|x.c/x.o
+-e -fe=|
+CASES
+# The preprocessed file: a folder of its name in the current folder.
+mkdir x.i
+run "$TQCC" -q x.c
+check_out "x.c:0:Error [1500] unable to open file 'x.i'" "a folder x.i"
+rmdir x.i
+# An old object goes when the error file cannot be written, and stays with -e.
+echo keep > x.o
+run "$TQCC" -q -e -fe= x.c
+check_file x.o "-e with an impossible error file: the object"
+run "$TQCC" -q -fe= x.c
+check_no_file x.o "an impossible error file: the old object"
+rm -rf d.out
+
 # Nor a pipe or device named as the object: it is not a file to clean up.
 # (The source has an error: a clean run would wait for the pipe's reader.)
 printf 'int x = {};\n' > bad.c

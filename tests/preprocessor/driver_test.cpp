@@ -93,6 +93,11 @@ TEST(Driver, FailuresAndStatuses)
         {{"dir"}, "dir:0: Unable to open 'dir'\n", -1},
         {{"t.c", "-o", "no/such/dir/t.i"}, "t.c:1: Unable to open 'no/such/dir/t.i'\n", -1},
         {{"t.c", "-e", "no/such/dir/t.err"}, "t.c:1: Unable to open 'no/such/dir/t.err'\n", -1},
+        {{"t.c", "-o", ""}, "t.c:1: Unable to open ''\n", -1},
+        {{"t.c", "-e", ""}, "t.c:1: Unable to open ''\n", -1},
+        {{"t.c", "-o", "dir"}, "t.c:1: Unable to open 'dir'\n", -1},
+        {{"t.c", "-e", "dir"}, "t.c:1: Unable to open 'dir'\n", -1},
+        {{"t.c", "-o", "u.c/t.i"}, "t.c:1: Unable to open 'u.c/t.i'\n", -1},
         {{"t.c", "--bogus"}, "--bogus: unknown option", -1},
         {{"t.c", "-o"}, "-o: missing argument", -1},
         {{"t.c", "u.c"}, "t.c:2: processor can only input one file at a time\n", 1},
@@ -122,6 +127,10 @@ TEST(Driver, OutputFileCompleteOrAbsent)
     EXPECT_EQ(dev.status, 1);
     EXPECT_EQ(dev.err, "t.c:2: error: \nstop\n");
     s.write("u.c", "ok\n");
+    // An error file that cannot be opened leaves no output behind.
+    pp_result noError = s.run({"u.c", "-o", "v.i", "-e", ""});
+    EXPECT_EQ(noError.status, -1);
+    EXPECT_FALSE(s.exists("v.i"));
     pp_result ok = s.run({"u.c", "-o", "t.i"});
     EXPECT_EQ(ok.status, 0);
     EXPECT_EQ(s.read("t.i"), "#line 1 \"u.c\"\nok\n");
