@@ -195,6 +195,7 @@ STATIC(s_less, sizeof t - 69995)
 STATIC(s_above, sizeof t > 65535u)
 STATIC(s_twice, sizeof t * 2)
 STATIC(s_bound, sizeof bound)
+STATIC(s_enum, BIG)
 POINTER(p_tail, &t.tail[9])
 POINTER(p_base, (far rom const unsigned char *)&t + 69901)
 POINTER(p_row, t.pad[232] + 303)
@@ -212,6 +213,8 @@ RUN(r_inc, (sq = sp, sq++, *((far rom const unsigned char *)sq - 91)))
 RUN(r_dec, (sq--, sq->tail[3]))
 RUN(r_named, (gq = sp, ++gq, gq--, gq->tail[4]))
 RUN(r_bits, sp->low + sp->high)
+RUN(r_count, (sq = sp + 1, sq - sp))
+RUN(r_end, (far rom const unsigned char *)end - (far rom const unsigned char *)sp)
 C
 awk 'BEGIN { for (j = 0; j < 300; j++) printf "%d,%s", (7 * j + 3) % 256, (j % 32 == 31 ? "\n" : "") }' > row14.h
 cat > sizes.c <<'C'
@@ -226,8 +229,9 @@ far rom const struct big t = {
 #include "row14.h"
     } },
     {10, 11, 12, 13, 14, 15, 16, 17, 18, 19} };
-far rom const struct big *gq;
+far rom const struct big *gq, *end = &t + 1;
 unsigned char bound[sizeof t / 10000];
+enum { BIG = sizeof t };
 #define STATIC(n, e) unsigned long n = e;
 #define POINTER(n, e) far rom const unsigned char *n##_p = e; unsigned long n;
 #define RUN(n, e) unsigned long n;
