@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The guide's statements tried as written: the dialect table's rows on a call of
 # an undeclared function and on warning 2057, a call through '...' under
-# -Ol+ (error 1223), the advice for a unit too large for one section, and
-# the linker's message on parts of a section across a bank's end.
+# -Ol+ (error 1223), the advice for a unit too large for one section, the
+# largest types and objects, and the linker's message on parts of a section
+# across a bank's end.
 . "$(dirname "$0")/tqcclib.sh"
 need "$TQCC" "$TQ_BIN/tqcpp"
 [ -n "$TQ_SOURCE" ] || { fail "TQ_SOURCE must be set"; finish; }
@@ -111,6 +112,21 @@ check_rc 0 "a unit of 8,200 calls in two code sections"
 check_file split.o "the split unit's object"
 says docs/dialect.md "more is error 1310"
 says docs/dialect.md "give parts of it code sections of their own (\`#pragma code NAME\`)"
+
+# The largest types and objects: a type past 16,777,215 bytes is 1306, an
+# object past the largest device's memory 1307, as the guide quotes them;
+# at the limits nothing.
+E1306='Error [1306] array of 16777216 bytes too large: a type takes at most 16777215 bytes'
+compiled "an array of 16 MB" "$E1306" 'char a[0x1000000] = {1};' "" -Oi+
+compiled "a rom object past 128 KB" "Error [1307] object 't' of 131073 bytes too large: the program memory of the largest device holds 131072 bytes" \
+  'rom const char t[0x20001] = {1};' "" -Oi+
+compiled "a data object past 3840 bytes" "Error [1307] object 'd' of 3841 bytes too large: the data memory of the largest device holds 3840 bytes" \
+  'char d[3841];' "" -Oi+
+compiled "types and objects at the limits" "" \
+  'rom const char t[0x20000]; char d[3840]; unsigned long n = sizeof(char[0xFFFFFF]);' "" -Oi+
+says docs/dialect.md "1306 \"array of N bytes too large: a type takes at most 16777215 bytes\""
+says docs/dialect.md "1307 \"object 't' of N bytes too large: the program memory of the largest device holds 131072 bytes\""
+says docs/dialect.md "a \`rom\` object (or a string literal) at most the 131,072 bytes of the largest program memory, a static or external object in data memory at most the 3,840 bytes of the largest data memory"
 
 # The linker's refusal of parts across a bank's end, quoted as it prints it
 # (tests/e2e/tqcc_wide_objects.sh runs the link).

@@ -430,6 +430,7 @@ check_file x.o "-e with an impossible error file: the object"
 run "$TQCC" -q -fe= x.c
 check_no_file x.o "an impossible error file: the old object"
 rm -rf d.out
+says docs/messages.md "is error 1500 naming it, \`x.c:0:Error [1500] unable to open file ''\`, before the preprocessor runs"
 
 # Nor a pipe or device named as the object: it is not a file to clean up.
 # (The source has an error: a clean run would wait for the pipe's reader.)

@@ -279,6 +279,9 @@ sizes_program() {
   check_out "$host_sizes" "sizes.c $1: the values"
 }
 
+says docs/dialect.md "an unsigned int up to 65535, and an unsigned short long past it, in either mode"
+says docs/dialect.md "\`sizeof big\` is 70000 for \`far rom const char big[70000];\`"
+
 IFS=, read -r -a settings <<< "${TQ_LARGE_SETTINGS:-,-O-}"
 
 for opt in "${settings[@]}"; do
@@ -319,6 +322,7 @@ compile 1d1951 -ms near
 lkr= link_device 1d1951 prog near.o
 check_rc 1 "-ms, a 16-bit address of an array past 64 KB"
 check_contains "$out" "symbol 't' reaches program memory above 64 KB" "-ms, an array past 64 KB"
+says docs/program-memory.md "the object file records its size as at least 65,535 bytes"
 
 # Error 1314: the upper byte of another file's object's address, an offset
 # past 32767, in an initialiser; a 16-bit one needs no more.
