@@ -622,8 +622,11 @@ void TypeBuilder::limitArraySizes()
         Type *record = array->first;
         if (record->data.array.count == 0 || record->next == nullptr)
             continue;
-        const uint64_t size = static_cast<uint64_t>(record->data.array.count) * sizeofType(record->next);
-        if (size <= kLargestTypeSize)
+        // Elements too large themselves (a structure, reported as it was
+        // laid out) make no second fault of the array.
+        const uint32_t elementSize = sizeofType(record->next);
+        const uint64_t size = static_cast<uint64_t>(record->data.array.count) * elementSize;
+        if (size <= kLargestTypeSize || elementSize > kLargestTypeSize)
             continue;
         if (firstAtPlace(writtenPlace(array->second), 1306))
             typeSizeFits("array", size);
