@@ -170,9 +170,10 @@ enum Need : unsigned {
     NEED_TMPDATA = 16,  // the section ".tmpdata"
 };
 
-// What any call may change; a call of a function adds ".tmpdata", a call
-// of a math routine the math registers.
-constexpr unsigned kCallNeeds = NEED_PROD | NEED_TABLE | NEED_LATCH;
+// What any call may change: a math routine its work registers, a function
+// of this file or another whatever the math routines it calls change too
+// (nothing here tells what it calls), and ".tmpdata" besides.
+constexpr unsigned kCallNeeds = NEED_PROD | NEED_TABLE | NEED_LATCH | NEED_MATH;
 
 unsigned needsOfAddress(int32_t address)
 {
@@ -231,7 +232,7 @@ unsigned needsOf(const OCode *record)
         return NEED_TABLE;
     case CALL:
         if (ins->operand[0].type == SYMBOL_OP && isMathRoutine(ins->operand[0].symbol))
-            return kCallNeeds | NEED_MATH;
+            return kCallNeeds;
         return kCallNeeds | NEED_TMPDATA;
     case RCALL:
         return kCallNeeds | NEED_TMPDATA;
@@ -313,10 +314,22 @@ std::pair<const void *, int32_t> byteKey(SymtblEntry *sym, int32_t offset)
     return {sym, offset};
 }
 
+// Whether the section item names the section this file placed the symbol in.
+bool sectionHolds(const InterruptSaveItem *item, const SymtblEntry *sym)
+{
+    return (sym->flags & PLACE_SECTION_KNOWN) != 0 && sym->sectionName != nullptr &&
+           std::strcmp(item->sym->name + 1, sym->sectionName) == 0;
+}
+
+// A byte the save list names already: a variable item over it, or a section
+// item naming the section that this file placed its symbol in (a section
+// of another file is saved whole, whatever it holds: nothing here tells).
 bool listNames(const InterruptInfo *info, const SavedByte &byte)
 {
     const auto key = byteKey(byte.sym, byte.offset);
     for (const InterruptSaveItem *item = info->saved; item != nullptr; item = item->next) {
+        if (item->kind == SAVED_SECTION && sectionHolds(item, byte.sym))
+            return true;
         if (item->kind != SAVED_VARIABLE)
             continue;
         for (uint32_t i = 0; i < item->size; ++i)

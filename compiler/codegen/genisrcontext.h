@@ -12,15 +12,17 @@
 //   them) or calls;
 // - the math library's work registers (AARGB7 .. AARGB0, AEXP, BARGB3 ..
 //   BARGB0 and B's exponent above BARGB0, REMB3 .. REMB0), when the body
-//   calls a math routine or writes one of them;
+//   writes one of them or calls anything: a math routine, or a function of
+//   this file or another, which may call math routines in turn;
 // - the whole section ".tmpdata", when the body calls a function that is
 //   no math routine (directly, through a pointer, or in inline assembly):
 //   the called function's temporaries share it with the interrupted code's,
 //   and the linker gives it its size, the largest of every unit's part. The
 //   math routines leave it alone.
-// A byte that the save list names already (a variable item, or the item
-// section(".tmpdata")) is not saved twice. A function whose body does none
-// of this gets no code from here.
+// A byte that the save list names already (a variable item, the item
+// section(".tmpdata"), or a section item naming the section this file
+// placed the register in) is not saved twice. A function whose body does
+// none of this gets no code from here.
 //
 // The saves nest inside the context save: on the stack the context, FSR0,
 // the registers above, ".tmpdata", the save list, the frame; the epilogue

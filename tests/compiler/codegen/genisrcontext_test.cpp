@@ -1,7 +1,8 @@
 // What an interrupt function saves because of its body: the product, the
 // table pointer and latch, PCLATH/PCLATU, the math registers and
-// ".tmpdata", each only when the body needs it, none twice when the save
-// list names it, all nested inside the context save in the right order.
+// ".tmpdata", each only when the body needs it (any call needs the math
+// registers: the called function may use the library), none twice when the
+// save list names it, all nested inside the context save in the right order.
 #include "sequence_fixture.h"
 
 #include <algorithm>
@@ -157,10 +158,13 @@ TEST_F(IsrContextTest, TheBodyDecidesWhatIsSaved)
          }, kTable, false},
         {"a read of PCL loads the latches", [&] { emitMovf(symAt(tsPCL), ACCESS_BANK, p); }, kLatch, false},
         {"a write to AARGB0", [&] { emitMovwf(symAt(tsAARGB0), ACCESS_BANK, p); }, kMath, false},
+        // A called function may call math routines in turn, wherever it is.
         {"a call of a function", [&] { genCallDirect(symAt(callee), 0, SymOffset{}, 0, p); },
-         join({kProduct, kTable, kLatch}), true},
+         join({kProduct, kTable, kLatch, kMath}), true},
         {"a call through a pointer", [&] { genCallIndirect(x, 1, 0, SymOffset{}, 0, p); },
-         join({kProduct, kTable, kLatch}), true},
+         join({kProduct, kTable, kLatch, kMath}), true},
+        {"a call in inline assembly", [&] { ocAddInst(instRcall(0), p); }, join({kProduct, kTable, kLatch, kMath}),
+         true},
         {"a call of a math routine", [&] { genCall(tsFXD1616U, p); }, join({kProduct, kTable, kLatch, kMath}), false},
     };
     for (int large = 0; large <= 1; ++large) {
@@ -199,10 +203,11 @@ TEST_F(IsrContextTest, SavesNestInsideTheContextAndAroundTheSaveList)
     const Capture c = function([&] { genCallDirect(symAt(callee), 0, SymOffset{}, 0, pos()); }, 3);
     // Pushed after the context (through PREINC1): FSR0, the registers,
     // ".tmpdata", the save list, the frame pointer.
-    EXPECT_EQ(pushed(c), join({{"FSR0L", "FSR0H"}, kProduct, kTable, kLatch,
+    EXPECT_EQ(pushed(c), join({{"FSR0L", "FSR0H"}, kProduct, kTable, kLatch, kMath,
                                {"POSTINC0"}, {"POSTINC0", "x", "x + 1", "FSR2L"}}))
         << showLines(c.lines);
-    EXPECT_EQ(popped(c), join({{"FSR2L", "x + 1", "x"}, {"POSTDEC0", "POSTDEC0"}, {"PCLATU", "PCLATH"},
+    const Lines mathBack(kMath.rbegin(), kMath.rend());
+    EXPECT_EQ(popped(c), join({{"FSR2L", "x + 1", "x"}, {"POSTDEC0", "POSTDEC0"}, mathBack, {"PCLATU", "PCLATH"},
                                {"TABLAT", "TBLPTRU", "TBLPTRH", "TBLPTRL"}, {"PRODH", "PRODL"},
                                {"FSR0H", "FSR0L", "FSR2H", "WREG", "BSR", "STATUS"}}))
         << showLines(c.lines);
@@ -236,6 +241,28 @@ TEST_F(IsrContextTest, NothingIsSavedTwiceWhenTheSaveListNamesIt)
     EXPECT_EQ(std::count(c.lines.begin(), c.lines.end(), "movlw scnsz_low( ..tmpdata )"), 2)
         << "the list's two loops only\n"
         << showLines(c.lines);
+}
+
+TEST_F(IsrContextTest, ASectionThisFilePlacedTheRegistersInSavesThem)
+{
+    // This file defines the A registers in the section "mathregs": listing
+    // it saves them; the B and remainder registers, placed nowhere this file
+    // knows, the routine saves by itself. A section of no register of this
+    // file's leaves every register to the routine.
+    static char mathregs[] = "mathregs";
+    for (SymtblEntry *sym : {tsAARGB7, tsAARGB6, tsAARGB5, tsAARGB4, tsAARGB3, tsAARGB2, tsAARGB1, tsAARGB0, tsAEXP}) {
+        sym->flags |= PLACE_SECTION_KNOWN;
+        sym->sectionName = mathregs;
+    }
+    for (const char *name : {"mathregs", "other"}) {
+        interrupt(1, {section(name)});
+        const Capture c = function([&] { genCall(tsFXD0808U, pos()); });
+        Lines own = pushed(c);
+        own.erase(std::remove(own.begin(), own.end(), "POSTINC0"), own.end());
+        const Lines rest(kMath.begin() + (std::string(name) == "mathregs" ? 9 : 0), kMath.end());
+        EXPECT_EQ(own, join({{"FSR0L", "FSR0H"}, kProduct, kTable, kLatch, rest})) << name << "\n"
+                                                                                   << showLines(c.lines);
+    }
 }
 
 TEST_F(IsrContextTest, TheUnitDeclaresTmpdataForTheRoutinesThatSaveIt)
