@@ -9,6 +9,7 @@
 #include "driver.h"
 #include "emitter.h"
 #include "gendalvotmp.h"
+#include "gensavedsections.h"
 #include "ltproc.h"
 #include "olayer.h"
 #include "optdalvo.h"
@@ -49,6 +50,7 @@ OCode *generateCode(PcodellList *list)
 {
     ocOpen();
     sCodeGenInterface.generate(list);
+    checkSavedSections(ocListHead());
     ocClose();
     return ocListHead();
 }

@@ -329,6 +329,21 @@ const MessageEntry sMessageTable[] = {
      "parameter, so there is no object to store it into, and the function could not reach it "
      "either. Compile the files that call such a function, and the one that defines it, without "
      "-Ol+: there the arguments go on the software stack, where the function finds them."},
+    {1226, "function '%s' takes '...' but its parameter '%s' is static: it cannot reach the arguments "
+           "through '...'",
+     "A function with a variable argument list finds the arguments through '...' on the software "
+     "stack, right below its last named parameter. A static parameter (one declared 'static', or "
+     "every parameter under -Ol+ that is not declared 'auto') lies in an object of its own instead, "
+     "where no argument follows it, and a call from a file compiled without -Ol+ pushes the named "
+     "arguments where the function does not look. Declare the named parameters 'auto', or compile "
+     "the file without -Ol+."},
+    {1227, "'%s' calls itself (%s) but keeps %s in static objects, which the inner call overwrites",
+     "A static parameter or local (one that -Ol+ makes static, or a parameter declared 'static') is "
+     "one object for every call of its function. When the function is called again while it runs, "
+     "directly or through other functions of the file, the inner call overwrites the values that the "
+     "calls under way still need. Declare the parameters and locals of such a function 'auto', or "
+     "compile the file without -Ol+. The compiler sees the calls of this file only: a cycle through "
+     "a function pointer or a function of another file stays yours to avoid."},
     {1207, "tag '%s' is incomplete",
      "The structure or union has been declared but its members have not, so its members cannot be "
      "accessed and its size is unknown."},
@@ -348,6 +363,16 @@ const MessageEntry sMessageTable[] = {
     {1210, "unknown symbol '%s' in interrupt save list",
      "A name in the save list of an interrupt pragma is neither a declared variable nor a section. "
      "Common causes include a misspelled name and a missing declaration."},
+    {1224, "'%s' in interrupt save list is %s: save= takes objects and sections of data memory",
+     "An interrupt routine saves the listed objects by copying their bytes of data memory onto the "
+     "software stack and back. A function, an object in program memory ('rom') and an object whose "
+     "size the source file never gives (an array of unknown length, an incomplete structure) have "
+     "no such bytes. Remove the name from the list, or complete the object's declaration."},
+    {1225, "section '%s' in interrupt save list is a %s section: save= takes objects and sections of "
+           "data memory",
+     "A section named in save=section(\"NAME\") is copied byte by byte from data memory; a code or "
+     "romdata section lies in program memory. Name a udata or idata section. The linker refuses "
+     "a program-memory section that another file defines in the same way."},
     {1211, "missing definition for interrupt function '%s'",
      "A function named in an interrupt pragma must be defined in the same source file."},
     {1212, "static function '%s' referenced but not defined",

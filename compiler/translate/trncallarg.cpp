@@ -12,6 +12,7 @@
 #include "trnfuncstate.h"
 #include "trnlayer.h"
 #include "trnmisc.h"
+#include "trnreentry.h"
 #include "type.h"
 
 namespace {
@@ -49,8 +50,10 @@ PcodellNode *translateCall(PcodellNode *function, PcodellNode *firstArgument, So
     // complete where the call stands (declaring such a function is fine).
     if (const SymtblEntry *tag = incompleteTagOf(returned))
         cerror(1165, tag->name != nullptr ? tag->name : "");
-    if (sInFunction)
+    if (sInFunction) {
         callsBeforeStaticParameters(firstArgument, pos);
+        noteCall(sCurrentFunctionSym, trnCalleeSymbol(function), pos);
+    }
     PcodellNode *node = trnCall(function, firstArgument, pos);
     node->type = returned;
     return node;

@@ -17,6 +17,7 @@
 #include "trninternal.h"
 #include "trnlayer.h"
 #include "trnmisc.h"
+#include "trnreentry.h"
 #include "trntypes.h"
 #include "type.h"
 
@@ -232,7 +233,6 @@ PcodellList *append(PcodellList *list, PcodellNode *tree)
 SymtblEntry *translateDeclaration(const char *name, Type *type, uint8_t linkage, uint8_t storage,
                                   SourcePos pos)
 {
-    (void)pos;
     if (inParameterList())
         type = adjustedParameterType(type);
     if (isFunction(type)) {
@@ -271,6 +271,8 @@ SymtblEntry *translateDeclaration(const char *name, Type *type, uint8_t linkage,
     if (sym != nullptr)
         return redeclare(sym, type, storage, where);
 
+    // A local left to the default storage (static under -Ol+).
+    const bool byDefault = sInFunction && !inParameterList() && storage == STORAGE_NONE;
     if (sInFunction && storage == STORAGE_NONE)
         storage = getDefaultLocalStorage();
     const bool object = !isFunction(type);
@@ -297,6 +299,8 @@ SymtblEntry *translateDeclaration(const char *name, Type *type, uint8_t linkage,
     sym = insertVariable(name, type, linkage, storage, 0);
     if (!object)
         noteFunction(sym);
+    else if (byDefault && storage == STORAGE_STATIC)
+        noteStaticObject(sCurrentFunctionSym, sym, false, pos);
     return sym;
 }
 
@@ -313,9 +317,12 @@ PcodellList *translateDeclarationNode(SymtblEntry *sym, SourcePos pos)
             sym->frameOffset = static_cast<int32_t>(offset < INT32_MIN ? INT32_MIN : offset);
             if (sParamBytes > kMaxFrameBytes)
                 cerror(1301);
-        } else if (sym->storage == STORAGE_STATIC && sym->alias == nullptr) {
-            sym->alias = makeAliasSymbol(sCurrentFunctionSym, type, sParamIndex);
-            list = append(list, trnDecl(sym->alias, pos));
+        } else if (sym->storage == STORAGE_STATIC) {
+            noteStaticObject(sCurrentFunctionSym, sym, true, pos);
+            if (sym->alias == nullptr) {
+                sym->alias = makeAliasSymbol(sCurrentFunctionSym, type, sParamIndex);
+                list = append(list, trnDecl(sym->alias, pos));
+            }
         }
         ++sParamIndex;
     } else if (!sInFunction && sym->storage == STORAGE_AUTO) {

@@ -26,6 +26,7 @@
 #include "trncategory.h"
 #include "trndecl.h"
 #include "trnfuncstate.h"
+#include "trnreentry.h"
 #include "trnstmt.h"
 #include "trnvolatile.h"
 #include "type.h"
@@ -148,6 +149,7 @@ void translateFunctionBegin(const char *name, SourcePos pos)
     }
     sCurrentFunctionSym = function;
     function->defFlags |= SYM_DEFINED;
+    checkInterruptDefinition(function, pos);
     const Type *type = function->type == VARIABLE ? function->data.var.type : nullptr;
     if (isTypeFunction(type) && type->next != nullptr) {
         sReturnType = functionReturnType(type);
@@ -211,6 +213,7 @@ PcodellList *translateUnitEnd(PcodellList *list)
     attachInterruptInfo();
     checkStaticFunctions();
     externStaticParamAliases();
+    checkStaticObjectsReentered();
     if (PcodellList *strings = makeStringTable())
         list = join(list, strings);
     return list;
@@ -313,5 +316,6 @@ void resetStatementTranslation()
     sAsmOperandNames.clear();
     resetLabelsAndTargets();
     resetPragmaRecords();
+    resetReentryChecks();
     resetSwitchRecords();
 }

@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+#include "sourcepos.h"
+
 struct SymtblEntry;
 
 // Kinds of a saved item.
@@ -28,6 +30,7 @@ struct InterruptInfo {
     char *sectionName;          // the section of its save area
     int32_t highPriority;       // 1 for "interrupt", 0 for "interruptlow"
     InterruptSaveItem *saved;   // the save list in the order of the pragma line
+    SourcePos pos;              // the pragma's line (the record keeps the file name)
 };
 
 #endif

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "cerror.h"
+#include "driver.h"
 #include "lifepool.h"
 #include "pcodell.h"
 #include "ptrans.h"
@@ -11,6 +12,7 @@
 #include "tqassert.h"
 #include "trndecl.h"
 #include "trnentry.h"
+#include "trnexprtypes.h"
 #include "trninterrupt.h"
 #include "trninternal.h"
 #include "trnmisc.h"
@@ -99,10 +101,27 @@ PcodellNode *translatePragma(Pragma pragma, SourcePos pos)
         accepted = false;
     }
     if (accepted) {
-        addInterruptSaveList(function, pragma.interrupt.section, pragma.interrupt.saveList,
-                             pragma.interrupt.highPriority);
+        InterruptInfo *record = addInterruptSaveList(function, pragma.interrupt.section, pragma.interrupt.saveList,
+                                                     pragma.interrupt.highPriority);
+        record->pos = makeSourcePos(pos.line, sSectionNames.copy(pos.file != nullptr ? pos.file : ""));
     }
     return trnNop(pos);
+}
+
+void checkInterruptDefinition(const SymtblEntry *function, SourcePos pos)
+{
+    // A pragma before the declarations that give the function its
+    // parameters found none to refuse.
+    const Type *type = function->type == VARIABLE ? function->data.var.type : nullptr;
+    if (!isTypeFunction(type) || type->data.func.params == nullptr)
+        return;
+    for (const InterruptInfo *record : sInterrupts) {
+        if (record->function == function) {
+            DiagnosticPosition at(pos);
+            cerror(1107);
+            return;
+        }
+    }
 }
 
 InterruptInfo *addInterruptSaveList(SymtblEntry *function, const char *section,
@@ -133,8 +152,18 @@ InterruptInfo *addInterruptSaveList(SymtblEntry *function, const char *section,
             continue;
         }
         SymtblEntry *variable = lookupSymbol(itemName, LOOKUP_ALL);
-        if (variable == nullptr || variable->type != VARIABLE) {
+        if (variable == nullptr || variable->type != VARIABLE || (variable->isEnumConst & 1) != 0) {
             cerror(1210, itemName);
+            continue;
+        }
+        // The bytes go through FSR0 and MOVFF: data memory only.
+        const Type *type = variable->data.var.type;
+        if (isTypeFunction(type)) {
+            cerror(1224, itemName, "a function");
+            continue;
+        }
+        if (type != nullptr && typeLocation(type) == ROM_LOC) {
+            cerror(1224, itemName, "in program memory");
             continue;
         }
         InterruptSaveItem *saved = sSaveItemPool.make();
@@ -154,6 +183,21 @@ void attachInterruptInfo()
     for (auto it = sInterrupts.rbegin(); it != sInterrupts.rend(); ++it) {
         InterruptInfo *record = *it;
         SymtblEntry *function = record->function;
+        // A variable's size as the unit completed its type ("extern char
+        // buf[];" before the pragma, its definition after); a variable that
+        // has none would be saved as no bytes at all.
+        for (InterruptSaveItem *item = record->saved; item != nullptr; item = item->next) {
+            if (item->kind != SAVED_VARIABLE)
+                continue;
+            const Type *type = item->sym->data.var.type;
+            item->size = type != nullptr ? sizeofType(type) : 0;
+            const bool unknownLength = type != nullptr && type->type == ARRAY_TYPE && type->data.array.count == 0;
+            if (item->size == 0 || unknownLength || incompleteTagOf(type) != nullptr ||
+                incompleteElementTagOf(type) != nullptr) {
+                DiagnosticPosition at(record->pos);
+                cerror(1224, item->sym->name, "an object of unknown size");
+            }
+        }
         if (function->defFlags & SYM_DEFINED)
             function->interrupt = record;
         else

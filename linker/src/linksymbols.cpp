@@ -221,6 +221,15 @@ int Linker::resolveExternals(std::string &error)
                               input->cFileName + "'.";
                     return;
                 }
+                // The compiler refers to a section only to save its bytes
+                // of data memory in an interrupt routine (save=section()).
+                const std::uint8_t type = cScnType[section];
+                if (type == SCN_CODE || type == SCN_ROMDATA) {
+                    failure = "section reference '" + section + "' in file '" + input->cFileName + "' names a " +
+                              (type == SCN_CODE ? "code" : "romdata") +
+                              " section: an interrupt routine's save= list saves data sections only.";
+                    return;
+                }
                 sym.n_value = cScnMem[section]->sectionStart(section);
             } else {
                 const auto def = cExtSymDef.find(name);

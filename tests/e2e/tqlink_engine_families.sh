@@ -100,11 +100,12 @@ It cannot be used as the target of a call or goto instruction." "Dalvo call to a
 check_no_file odd.cof "no executable after a failed link"
 
 # Branches in the second input's part of a shared section count from that
-# part's own load start; section sizes and ends read the referenced section.
+# part's own load start; section sizes and ends read the referenced section
+# (of data memory: the compiler refers to sections to save them).
 # The first part is 8 bytes, so the BRA sits 8 bytes into .code.
 obj dpart1 "processor 1D0332" \
   "section .code code" "data 0000 0000 0000 0000" \
-  "section tbl romdata abs paddr=0x1000" "data 11223344556677" \
+  "section tbl udata abs paddr=0x180" "size 7" \
   "symbol first value=0 section=.code type=0x20 class=C_EXT"
 obj dpart2 "processor 1D0332" \
   "section .code code" "data 00d0 00e0 000e 000e 000e 000e 000e 000e 00ee 00f0" \
@@ -115,8 +116,17 @@ obj dpart2 "processor 1D0332" \
   "reloc addr=16 sym=.tbl type=SCNEND_LFSR1" "reloc addr=18 sym=.tbl type=SCNEND_LFSR2" \
   "symbol first class=C_EXT" "symbol .tbl class=C_EXT"
 linked "Dalvo parts" dalvo.lkr dpart1.o dpart2.o /o parts.cof
-check_words "0000 0000 0000 0000 d7fb e0fa 0e07 0e01 0e06 0e10 0e00 0e00 ee00 f006" parts.cof .code \
+check_words "0000 0000 0000 0000 d7fb e0fa 0e07 0e01 0e86 0e01 0eff 0e00 ee01 f086" parts.cof .code \
   "Dalvo branches from the second part, section sizes and ends"
+# A section of program memory is no section to save.
+obj dromref "processor 1D0332" \
+  "section .code code" "data 000e" "section tbl romdata abs paddr=0x1000" "data 1122" \
+  "reloc addr=0 sym=.tbl type=SCNSZ_LOW" "symbol .tbl class=C_EXT"
+run "$link" dalvo.lkr dromref.o /o romref.cof
+check_rc 1 "a section reference to a romdata section"
+check_contains "$out" "Error - section reference 'tbl' in file './dromref.o' names a romdata section: an interrupt routine's save= list saves data sections only." \
+  "a section reference to a romdata section: message"
+check_no_file romref.cof "no executable after a refused section reference"
 
 # ---------------------------------------------------------------- Corra ---
 cat > corra.lkr <<'LKR'

@@ -193,6 +193,14 @@ TEST(Resolution, DefinitionsAndReferences)
         {"a reference to a section no input has", false,
          {ObjectBuilder("a.o").section(".code", SCN_CODE, 2u).symbol(".xyz", 0, 0)},
          "could not resolve section reference 'xyz' in file './a.o'."},
+        {"a reference to a code section", false,
+         {ObjectBuilder("a.o").section(".code", SCN_CODE, 2u).symbol("..code", 0, 0)},
+         "section reference '.code' in file './a.o' names a code section: an interrupt routine's save= list "
+         "saves data sections only."},
+        {"a reference to a romdata section", false,
+         {ObjectBuilder("a.o").section(".code", SCN_CODE, 2u).section("tbl", SCN_ROMDATA, 2u).symbol(".tbl", 0, 0)},
+         "section reference 'tbl' in file './a.o' names a romdata section: an interrupt routine's save= list "
+         "saves data sections only."},
         {"the linker's own sections are not referable", true,
          {ObjectBuilder("a.o").section(".code", SCN_CODE, 2u).symbol("..cinit", 0, 0)},
          "could not resolve section reference '.cinit' in file './a.o'."},

@@ -1,0 +1,15 @@
+// The sections that interrupt routines' save lists name, against the
+// sections of the unit: a routine copies a listed section's bytes through
+// FSR0, so a code or romdata section of this unit is error 1225 at the
+// routine's pragma. A section that another file defines is the linker's to
+// check.
+#ifndef GENSAVEDSECTIONS_H
+#define GENSAVEDSECTIONS_H
+
+struct OCode;
+
+// Over the unit's whole output-code list (every section record is in it
+// once the trees are generated, the default sections included).
+void checkSavedSections(const OCode *head);
+
+#endif

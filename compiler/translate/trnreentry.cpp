@@ -1,0 +1,204 @@
+// Static parameters and locals against '...' and against calls of their
+// function while it runs (see trnreentry.h).
+#include "trnreentry.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "cerror.h"
+#include "driver.h"
+#include "lifepool.h"
+#include "symtbl.h"
+#include "trninternal.h"
+#include "type.h"
+
+namespace {
+
+struct Call {
+    int callee;
+    SourcePos pos;      // the first call of the callee in the caller
+};
+
+struct FunctionNode {
+    SymtblEntry *function = nullptr;
+    std::string objects;        // "parameter 'n', local 't'"
+    std::vector<Call> calls;
+    bool variadicReported = false;
+};
+
+std::vector<FunctionNode> sNodes;   // in the order the file first names them
+std::unordered_map<const SymtblEntry *, int> sNodeOf;
+std::unordered_set<std::uint64_t> sEdges;
+TextPool sFileNames;
+
+int nodeOf(SymtblEntry *function)
+{
+    const auto found = sNodeOf.find(function);
+    if (found != sNodeOf.end())
+        return found->second;
+    const int index = static_cast<int>(sNodes.size());
+    sNodes.emplace_back();
+    sNodes.back().function = function;
+    sNodeOf.emplace(function, index);
+    return index;
+}
+
+const char *nameOf(const SymtblEntry *sym)
+{
+    return sym != nullptr && sym->name != nullptr ? sym->name : "";
+}
+
+bool isVariadic(const SymtblEntry *function)
+{
+    const Type *type = function->type == VARIABLE ? function->data.var.type : nullptr;
+    return isTypeFunction(type) && (type->data.func.flags & FF_VARIADIC) != 0;
+}
+
+// The strongly connected components of the call graph (Tarjan's, without
+// recursion: a file may define many functions): the component of each node.
+std::vector<int> components()
+{
+    const int count = static_cast<int>(sNodes.size());
+    std::vector<int> index(count, -1), low(count, 0), component(count, -1);
+    std::vector<int> stack;
+    std::vector<char> onStack(count, 0);
+    int next = 0, components = 0;
+    struct Frame {
+        int node;
+        std::size_t edge;
+    };
+    for (int root = 0; root < count; ++root) {
+        if (index[root] >= 0)
+            continue;
+        std::vector<Frame> walk = {{root, 0}};
+        index[root] = low[root] = next++;
+        stack.push_back(root);
+        onStack[root] = 1;
+        while (!walk.empty()) {
+            Frame &top = walk.back();
+            const int v = top.node;
+            if (top.edge < sNodes[v].calls.size()) {
+                const int w = sNodes[v].calls[top.edge++].callee;
+                if (index[w] < 0) {
+                    index[w] = low[w] = next++;
+                    stack.push_back(w);
+                    onStack[w] = 1;
+                    walk.push_back({w, 0});
+                } else if (onStack[w]) {
+                    low[v] = std::min(low[v], index[w]);
+                }
+                continue;
+            }
+            if (low[v] == index[v]) {
+                int w;
+                do {
+                    w = stack.back();
+                    stack.pop_back();
+                    onStack[w] = 0;
+                    component[w] = components;
+                } while (w != v);
+                ++components;
+            }
+            walk.pop_back();
+            if (!walk.empty())
+                low[walk.back().node] = std::min(low[walk.back().node], low[v]);
+        }
+    }
+    return component;
+}
+
+// The shortest way from the node back to itself inside its component: the
+// first call it makes on that way, and the text "f -> g -> f".
+bool cycleOf(int node, const std::vector<int> &component, Call &first, std::string &path)
+{
+    const int count = static_cast<int>(sNodes.size());
+    std::vector<int> from(count, -2);
+    std::vector<int> queue;
+    for (const Call &c : sNodes[node].calls) {
+        if (component[c.callee] != component[node] || from[c.callee] != -2)
+            continue;
+        from[c.callee] = -1;
+        queue.push_back(c.callee);
+    }
+    for (std::size_t at = 0; at < queue.size() && from[node] == -2; ++at) {
+        const int v = queue[at];
+        for (const Call &c : sNodes[v].calls) {
+            if (component[c.callee] != component[node] || from[c.callee] != -2)
+                continue;
+            from[c.callee] = v;
+            queue.push_back(c.callee);
+        }
+    }
+    if (from[node] == -2)
+        return false;
+    std::vector<int> way = {node};
+    for (int v = node; from[v] != -1; v = from[v])
+        way.push_back(from[v]);
+    way.push_back(node);
+    path.clear();
+    for (auto it = way.rbegin(); it != way.rend(); ++it)
+        path += std::string(path.empty() ? "" : " -> ") + nameOf(sNodes[*it].function);
+    const int second = way[way.size() - 2];
+    for (const Call &c : sNodes[node].calls)
+        if (c.callee == second)
+            first = c;
+    return true;
+}
+
+} // namespace
+
+void noteStaticObject(SymtblEntry *function, const SymtblEntry *object, bool parameter, SourcePos pos)
+{
+    if (function == nullptr)
+        return;
+    FunctionNode &node = sNodes[nodeOf(function)];
+    if (parameter && isVariadic(function) && !node.variadicReported) {
+        node.variadicReported = true;
+        DiagnosticPosition at(pos);
+        cerror(1226, nameOf(function), nameOf(object));
+    }
+    node.objects += std::string(node.objects.empty() ? "" : ", ") + (parameter ? "parameter '" : "local '") +
+                    nameOf(object) + "'";
+}
+
+void noteCall(SymtblEntry *caller, SymtblEntry *callee, SourcePos pos)
+{
+    if (caller == nullptr || callee == nullptr)
+        return;
+    const int from = nodeOf(caller);
+    const int to = nodeOf(callee);
+    if (!sEdges.insert(static_cast<std::uint64_t>(from) << 32 | static_cast<std::uint32_t>(to)).second)
+        return;
+    sNodes[from].calls.push_back({to, makeSourcePos(pos.line, sFileNames.copy(pos.file))});
+}
+
+void checkStaticObjectsReentered()
+{
+    bool any = false;
+    for (const FunctionNode &node : sNodes)
+        any = any || !node.objects.empty();
+    if (!any)
+        return;
+    const std::vector<int> component = components();
+    for (int v = 0; v < static_cast<int>(sNodes.size()); ++v) {
+        const FunctionNode &node = sNodes[v];
+        Call first{};
+        std::string path;
+        if (node.objects.empty() || !cycleOf(v, component, first, path))
+            continue;
+        DiagnosticPosition at(first.pos);
+        cerror(1227, nameOf(node.function), path.c_str(), node.objects.c_str());
+    }
+}
+
+void resetReentryChecks()
+{
+    sNodes.clear();
+    sNodeOf.clear();
+    sEdges.clear();
+    sFileNames.clear();
+}

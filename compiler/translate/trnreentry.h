@@ -1,0 +1,33 @@
+// What static parameters and locals rule out: one object serves every call
+// of its function.
+//
+// A function with '...' finds the arguments after its named parameters on
+// the stack below the last one; a static named parameter lies elsewhere,
+// so such a definition is error 1226 at the parameter. A function of static
+// parameters or locals (the parameters declared 'static' or left to -Ol+,
+// the locals left to -Ol+; a local declared 'static' is shared by the calls
+// as C means it) that is called again while it runs gets the values of the
+// inner call in the calls under way: a call cycle among the functions this
+// file defines, through the calls it translates (not through pointers or
+// other files, which it cannot see), is error 1227 at the call that leaves
+// each such function towards itself, naming the cycle and the objects.
+#ifndef TRNREENTRY_H
+#define TRNREENTRY_H
+
+#include "sourcepos.h"
+
+struct SymtblEntry;
+
+// A parameter (a static one) or a local (static by default) of the
+// function being defined; a static parameter of a function with '...' is
+// error 1226 at pos.
+void noteStaticObject(SymtblEntry *function, const SymtblEntry *object, bool parameter, SourcePos pos);
+// A direct call of callee inside the definition of caller.
+void noteCall(SymtblEntry *caller, SymtblEntry *callee, SourcePos pos);
+// At the unit's end: error 1227 for the functions of static objects on a
+// call cycle.
+void checkStaticObjectsReentered();
+// Forgets the unit's functions and calls for another compilation.
+void resetReentryChecks();
+
+#endif
