@@ -1,9 +1,10 @@
-// Interrupt routines in the running program: a main that multiplies, reads
-// program memory and calls (directly, through a pointer, the math library)
-// keeps its results whatever instruction boundary a high- or low-priority
-// interrupt comes at, or a high one inside the low one, with routines that
-// do the same; a section of more than 255 bytes in a save list comes back
-// whole; dalvosim's interrupt options.
+// Interrupt routines in the running program: a main that multiplies,
+// divides, reads program memory and calls (directly, through a pointer, the
+// math library) keeps its results whatever instruction boundary a high- or
+// low-priority interrupt comes at, or a high one inside the low one, with
+// routines that do the same, one of them only through a function of another
+// file that divides and uses floats; a section of more than 255 bytes in a
+// save list comes back whole; dalvosim's interrupt options.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -34,9 +35,10 @@ rom const u16 wtab[4] = {2384, 62643, 38327, 9502};
 u16 m_prod, m_rom16, m_call, m_ind, m_div;
 u32 m_wide;
 u8 m_rom;
-u16 h_acc, h_out, l_acc;
+u16 h_acc, h_out, l_acc, l_far;
 u32 h_wide;
 u8 l_out;
+u16 far_div(u16 a);
 
 u16 mix(u16 a, u8 b)
 {
@@ -57,6 +59,7 @@ void low_isr(void)
 {
     l_acc = mixer(l_acc + 1u, 9) ^ wtab[2];
     l_out = (u8)((u8)(l_acc * 3u) + btab[5]);
+    l_far = far_div(l_acc);
 }
 
 #pragma code high_vector=0x08
@@ -86,6 +89,18 @@ void main(void)
         m_div = (u16)(m_wide / 77ul) + m_prod % 13u;
         a = a * 5u + 1u;
     }
+}
+)";
+
+// The low routine's helper in a file of its own: the routine calls no math
+// routine itself, the helper does (a 32-bit product and quotient, a float
+// product and its conversion back).
+const char kHelper[] = R"(
+typedef unsigned int u16;
+typedef unsigned long u32;
+u16 far_div(u16 a)
+{
+    return (u16)((u32)a * 40503ul / 311ul) + (u16)((float)a * 0.75f);
 }
 )";
 
@@ -121,6 +136,8 @@ std::vector<Global> expectedGlobals()
     const std::uint16_t hAcc = static_cast<std::uint16_t>(0 + mix(0, 5) + wtab[1]);
     const std::uint32_t hWide = hAcc;
     const std::uint16_t lAcc = static_cast<std::uint16_t>(mix(1, 9) ^ wtab[2]);
+    const std::uint16_t lFar = static_cast<std::uint16_t>(static_cast<std::uint32_t>(lAcc) * 40503u / 311u +
+                                                          static_cast<std::uint16_t>(static_cast<float>(lAcc) * 0.75f));
     return {{"m_prod", 2, prod},
             {"m_wide", 4, wide},
             {"m_rom", 1, rom},
@@ -132,7 +149,8 @@ std::vector<Global> expectedGlobals()
             {"h_wide", 4, hWide},
             {"h_out", 2, static_cast<std::uint16_t>(hWide / 10u)},
             {"l_acc", 2, lAcc},
-            {"l_out", 1, static_cast<std::uint8_t>(lAcc * 3u + btab[5])}};
+            {"l_out", 1, static_cast<std::uint8_t>(lAcc * 3u + btab[5])},
+            {"l_far", 2, lFar}};
 }
 
 // Requests at absolute step counts (the core's step count goes on across
@@ -183,7 +201,9 @@ TEST_P(InterruptRun, MainKeepsItsResultsWhereverTheInterruptComes)
     Scratch dir;
     std::string message;
     ASSERT_TRUE(runtime::compileC(dir, "prog", kProgram, options, message)) << message;
-    ASSERT_TRUE(runtime::linkWithFixtures({dir.path("prog.o")}, dir.path("prog.cof"), message)) << message;
+    ASSERT_TRUE(runtime::compileC(dir, "helper", kHelper, options, message)) << message;
+    ASSERT_TRUE(runtime::linkWithFixtures({dir.path("prog.o"), dir.path("helper.o")}, dir.path("prog.cof"), message))
+        << message;
     dalvo::Executable program;
     ASSERT_TRUE(program.read(dir.path("prog.cof"), message)) << message;
     dalvo::Cpu cpu(program.programSize());
@@ -338,7 +358,9 @@ TEST(InterruptRunCommand, OptionsRaiseTheInterrupts)
     Scratch dir;
     std::string message;
     ASSERT_TRUE(runtime::compileC(dir, "prog", kProgram, {}, message)) << message;
-    ASSERT_TRUE(runtime::linkWithFixtures({dir.path("prog.o")}, dir.path("prog.cof"), message)) << message;
+    ASSERT_TRUE(runtime::compileC(dir, "helper", kHelper, {}, message)) << message;
+    ASSERT_TRUE(runtime::linkWithFixtures({dir.path("prog.o"), dir.path("helper.o")}, dir.path("prog.cof"), message))
+        << message;
     const std::vector<Global> want = expectedGlobals();
     const std::vector<std::string> prints = {"--print", "m_ind:2", "--print", "h_acc:2", "--print", "l_acc:2"};
     const auto run = [&](std::vector<std::string> options) {

@@ -45,6 +45,7 @@ struct Compilation {
 struct Typing {
     bool promote = false;       // -Oi+: C's integer promotions
     bool unsignedChar = false;  // -k: plain char is unsigned
+    bool staticLocals = false;  // -Ol+: parameters and locals static by default
 };
 
 class CompileTest : public OcodeTest {
@@ -59,6 +60,7 @@ protected:
         restart();
         setNoIntegerPromotion(typing.promote ? 0 : 1);
         setPlainCharSigned(typing.unsignedChar ? 0 : 1);
+        setDefaultLocalStorage(typing.staticLocals ? STORAGE_STATIC : STORAGE_AUTO);
         const std::string object = path("f.o");
         std::remove(object.c_str());
         EXPECT_EQ(setupFileNames(path("f.c").c_str(), nullptr, object.c_str(), dalvoDevice()), 0);

@@ -17,6 +17,8 @@
 //                                 C's constant types and promotions, or
 //                                 "-Oi-", the dialect's; without this line
 //                                 both programs are compiled in both)
+//   %% with -Ol+                 (both programs are compiled with
+//                                 parameters and locals static by default)
 //   struct T { char a; } x;      (the invalid program, line 1 on)
 //   struct T { long b; } y;
 //   %% valid
@@ -44,6 +46,7 @@ struct ConstraintRow {
     std::string pending;    // the owner, when the row waits for a fix
     std::string dialect;    // why the dialect accepts the program
     enum class Typing { Both, DialectOnly, PromotedOnly } typing = Typing::Both;
+    bool staticLocals = false;  // "with -Ol+"
     std::string invalid;
     std::string valid;
     bool hasValid = false;
@@ -129,6 +132,8 @@ inline std::vector<ConstraintRow> readConstraintRows(const std::string &path, co
         } else if ((rest == "only -Oi+" || rest == "only -Oi-") && header) {
             row.typing = rest == "only -Oi+" ? ConstraintRow::Typing::PromotedOnly
                                              : ConstraintRow::Typing::DialectOnly;
+        } else if (rest == "with -Ol+" && header) {
+            row.staticLocals = true;
         } else if (rest.compare(0, 8, "dialect:") == 0 && header) {
             row.dialect = rest.substr(8);
         } else if (rest == "valid" && !inValid) {

@@ -118,7 +118,8 @@ protected:
                     (run.typing.promote ? ConstraintRow::Typing::DialectOnly : ConstraintRow::Typing::PromotedOnly))
                     continue;
                 typing = run.typing;
-                judge(row, run.label, tally);
+                typing.staticLocals = row.staticLocals;
+                judge(row, std::string(run.label) + (row.staticLocals ? " with -Ol+" : ""), tally);
             }
         }
         typing = Typing();
