@@ -202,6 +202,35 @@ TEST_F(InterruptPragmaTest, AnUnknownSaveItemIsDropped)
     EXPECT_EQ(isr->interrupt->saved->next, nullptr);
 }
 
+TEST_F(InterruptPragmaTest, ASavedVariableTakesTheSizeTheUnitCompletesItTo)
+{
+    // "extern char buf[];" before the pragma, "char buf[10];" after it: the
+    // ten bytes are saved. An array whose length the unit never gives has
+    // no bytes to save, nor has a function or an object in program memory.
+    SymtblEntry *isr = function("isr", basic(BT_VOID, 0));
+    SymtblEntry *buf = variable("buf", arrayOf(intOfSize(1, true), 0));
+    variable("open", arrayOf(intOfSize(1, true), 0));
+    function("helper", basic(BT_VOID, 0));
+    Type *table = arrayOf(intOfSize(1, true), 4);
+    table->location = ROM_LOC;
+    variable("table", table);
+    EXPECT_EQ(translate(interrupt("isr", nullptr,
+                                  {{SAVE_SYMBOL, "buf"}, {SAVE_SYMBOL, "open"}, {SAVE_SYMBOL, "helper"},
+                                   {SAVE_SYMBOL, "table"}})),
+              "unit.c:7:Error [1224] 'table' in interrupt save list is in program memory: save= takes objects and "
+              "sections of data memory\n"
+              "unit.c:7:Error [1224] 'helper' in interrupt save list is a function: save= takes objects and sections "
+              "of data memory\n");
+    buf->data.var.type = arrayOf(intOfSize(1, true), 10);
+    EXPECT_EQ(captured([] { attachInterruptInfo(); }),
+              "unit.c:7:Error [1224] 'open' in interrupt save list is an object of unknown size: save= takes "
+              "objects and sections of data memory\n");
+    ASSERT_NE(isr->interrupt, nullptr);
+    ASSERT_NE(isr->interrupt->saved, nullptr);
+    EXPECT_EQ(isr->interrupt->saved->sym, buf);
+    EXPECT_EQ(isr->interrupt->saved->size, 10u);
+}
+
 TEST_F(InterruptPragmaTest, ASectionSavedTwiceIsOneSymbol)
 {
     function("a", basic(BT_VOID, 0));
