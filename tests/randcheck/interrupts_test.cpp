@@ -1,8 +1,10 @@
 // A few seeds with interrupt routines (randcheck --interrupts): the program
 // agrees with the model without interrupts, and again with its routines
 // firing at random points of main, the high one also inside the low one.
-// The seeds have both priorities or one, calling functions or not; each runs
-// under one option set of its mode. Longer runs: randcheck --interrupts.
+// The seeds have both priorities or one, each routine calling functions of
+// a second file that divide and work in floats, with no save= list; each
+// runs under one option set of its mode. Longer runs: randcheck
+// --interrupts.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -28,9 +30,10 @@ void checkWithInterrupts(Mode mode, const std::vector<std::string> &options, std
         ASSERT_FALSE(plan.routines.empty());
         const ModelResult expected = runModel(p, mode, kStepLimit);
         ASSERT_EQ(expected.status, ModelResult::Status::Done) << "seed " << seed << ": " << expected.problem;
-        const std::string text = printProgram(p, "randcheck seed " + std::to_string(seed) + ", mode " + mode.name()) +
-                                 interruptText(p, plan);
-        const Verdict v = checkProgram(tools, p, text, expected, options, dir, interruptRun(p, plan, mode, expected));
+        const std::string header = "randcheck seed " + std::to_string(seed) + ", mode " + mode.name();
+        const std::string text = printProgram(p, header) + interruptText(p, plan);
+        const Verdict v = checkProgram(tools, p, text, expected, options, dir, interruptRun(p, plan, mode, expected),
+                                       printOtherFile(p, header));
         EXPECT_TRUE(v.agrees()) << "seed " << seed << " " << mode.name() << " " << optionText(options) << ": "
                                 << verdictName(v.kind) << "\n"
                                 << v.detail << "(randcheck --interrupts --seed " << seed << " --mode " << mode.name()

@@ -1,7 +1,7 @@
 // A fixed set of seeds: each program is compiled by tqcc under every option
 // set of its mode (as is and with -O-; -Oi+ and -Oi+ -O-), run in the
 // simulator and compared with the model, global by global. A few seeds also
-// with long expressions (randcheck --long).
+// with long expressions (randcheck --long), and with -Ol+.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -13,6 +13,7 @@
 #include "checker.h"
 #include "generator.h"
 #include "printer.h"
+#include "staticrefusal.h"
 
 namespace randcheck {
 namespace {
@@ -57,6 +58,12 @@ void checkSeeds(Mode mode, std::uint64_t first, std::uint64_t last,
                                     << (sets.empty() ? "" : " --options \"" + optionText(options) + "\"")
                                     << (longExpressions ? " --long" : "") << " --reduce prints a minimal program)";
         }
+        if (staticByDefault) {
+            // A definition static parameters rule out, appended: refused.
+            const Verdict v = checkStaticRefusal(tools, staticRefusal(text, seed), sets.front(), dir);
+            EXPECT_TRUE(v.agrees()) << "seed " << seed << " " << mode.name() << ": " << verdictName(v.kind) << "\n"
+                                    << v.detail;
+        }
     }
     const std::string cleanup = "rm -rf " + dir;
     EXPECT_EQ(std::system(cleanup.c_str()), 0);
@@ -72,7 +79,8 @@ TEST(RandcheckSeedsLong, DefaultMode) { checkSeeds(Mode{false}, 1, kLongSeeds, {
 TEST(RandcheckSeedsLong2, Promoted) { checkSeeds(Mode{true}, 1, kLongSeeds, {}, true); }
 
 // Parameters in static objects (-Ol+): the pure functions' calls nest in
-// the arguments of calls of the same function.
+// the arguments of calls of the same function; a definition with '...' or
+// a call cycle appended to the program is refused.
 TEST(RandcheckSeedsStaticParameters, BothModes)
 {
     checkSeeds(Mode{false}, 1, 4, {{"-Ol+"}});

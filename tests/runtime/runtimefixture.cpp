@@ -198,23 +198,29 @@ CoreRun runInCore(const std::string &executable, std::uint64_t steps, bool direc
 
 ProgramBuild buildProgramIn(const std::string &dir, const std::string &tqcc, const std::string &tqlink,
                             const std::string &fixtures, const std::string &commandFile,
-                            const std::vector<std::string> &options, int seconds)
+                            const std::vector<std::string> &options, int seconds,
+                            const std::vector<std::string> &more)
 {
     ProgramBuild build;
-    std::remove((dir + "/prog.o").c_str());
+    std::vector<std::string> files = {"prog"};
+    files.insert(files.end(), more.begin(), more.end());
+    for (const std::string &file : files)
+        std::remove((dir + "/" + file + ".o").c_str());
     std::remove((dir + "/prog.cof").c_str());
-    std::vector<std::string> args = {tqcc, "-q"};
-    args.insert(args.end(), options.begin(), options.end());
-    args.insert(args.end(), {"-fo=prog.o", "-fe=prog.err", "prog.c"});
-    build.result = runCommandIn(dir, args, seconds);
-    if (build.result.status != 0 || build.result.timedOut) {
-        build.failed = ProgramBuild::Step::Compile;
-        return build;
+    std::vector<std::string> link = {tqlink, "/o", "prog.cof", commandFile, fixtures + "/startup.o",
+                                     fixtures + "/mathlib.o", fixtures + "/sfr.o"};
+    for (const std::string &file : files) {
+        std::vector<std::string> args = {tqcc, "-q"};
+        args.insert(args.end(), options.begin(), options.end());
+        args.insert(args.end(), {"-fo=" + file + ".o", "-fe=" + file + ".err", file + ".c"});
+        build.result = runCommandIn(dir, args, seconds);
+        if (build.result.status != 0 || build.result.timedOut) {
+            build.failed = ProgramBuild::Step::Compile;
+            return build;
+        }
+        link.push_back(file + ".o");
     }
-    build.result = runCommandIn(dir,
-                                {tqlink, "/o", "prog.cof", commandFile, fixtures + "/startup.o",
-                                 fixtures + "/mathlib.o", fixtures + "/sfr.o", "prog.o"},
-                                seconds);
+    build.result = runCommandIn(dir, link, seconds);
     if (build.result.status != 0 || build.result.timedOut)
         build.failed = ProgramBuild::Step::Link;
     return build;

@@ -80,18 +80,20 @@ bool compileC(const Scratch &dir, const std::string &name, const std::string &so
 bool linkWithFixtures(const std::vector<std::string> &objects, const std::string &executable,
                       std::string &message, const std::string &commandFile = "");
 
-// The random checkers' build of one program in dir: prog.c compiled with
-// tqcc and the options into prog.o, linked with the fixtures' start-up,
-// math and register objects under the command file into prog.cof (both
-// outputs removed first). `failed` names the step that failed, with its
-// result; each step is bounded by `seconds` as a guard against a hang.
+// The random checkers' build of one program in dir: prog.c, and each
+// further file `more` names ("prog2" for prog2.c), compiled with tqcc and
+// the options into prog.o (prog2.o, ...), linked with the fixtures'
+// start-up, math and register objects under the command file into prog.cof
+// (the outputs removed first). `failed` names the step that failed, with
+// its result; each step is bounded by `seconds` as a guard against a hang.
 struct ProgramBuild {
     enum class Step { None, Compile, Link } failed = Step::None;
     Result result;
 };
 ProgramBuild buildProgramIn(const std::string &dir, const std::string &tqcc, const std::string &tqlink,
                             const std::string &fixtures, const std::string &commandFile,
-                            const std::vector<std::string> &options, int seconds);
+                            const std::vector<std::string> &options, int seconds,
+                            const std::vector<std::string> &more = {});
 
 // Runs dalvosim with the arguments before the executable.
 Result simulate(const std::vector<std::string> &options, const std::string &executable);

@@ -108,15 +108,22 @@ void compareGlobals(const dalvo::Executable &program, const dalvo::Cpu &cpu, con
 }
 
 Verdict checkProgram(const Toolchain &tools, const Program &p, const std::string &text, const ModelResult &expected,
-                     const std::vector<std::string> &options, const std::string &dir, const MoreRuns &more)
+                     const std::vector<std::string> &options, const std::string &dir, const MoreRuns &more,
+                     const std::string &otherText)
 {
     Verdict v;
     {
         std::ofstream out(dir + "/prog.c", std::ios::binary);
         out << text;
     }
-    const runtime::ProgramBuild build = runtime::buildProgramIn(
-        dir, tools.tqcc, tools.tqlink, tools.fixtures, tools.fixtures + "/dalvo_test.lkr", options, kToolSeconds);
+    if (!otherText.empty()) {
+        std::ofstream out(dir + "/prog2.c", std::ios::binary);
+        out << otherText;
+    }
+    const runtime::ProgramBuild build =
+        runtime::buildProgramIn(dir, tools.tqcc, tools.tqlink, tools.fixtures, tools.fixtures + "/dalvo_test.lkr",
+                                options, kToolSeconds, otherText.empty() ? std::vector<std::string>{}
+                                                                         : std::vector<std::string>{"prog2"});
     const runtime::Result &step = build.result;
     if (build.failed == runtime::ProgramBuild::Step::Compile) {
         v.kind = Verdict::Kind::Refused;

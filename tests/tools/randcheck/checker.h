@@ -52,10 +52,12 @@ const char *verdictName(Verdict::Kind k);
 // sets the verdict (isrcheck.h runs the program with interrupts).
 using MoreRuns = std::function<void(const dalvo::Executable &program, Verdict &v)>;
 
-// Checks the program (text as printed) under one option set in the work
-// directory dir (left with prog.c, prog.o and prog.cof).
+// Checks the program (text as printed, and otherText, when not empty, as
+// a second file, prog2.c) under one option set in the work directory dir
+// (left with prog.c, prog.o and prog.cof, and prog2.c, prog2.o).
 Verdict checkProgram(const Toolchain &tools, const Program &p, const std::string &text, const ModelResult &expected,
-                     const std::vector<std::string> &options, const std::string &dir, const MoreRuns &more = {});
+                     const std::vector<std::string> &options, const std::string &dir, const MoreRuns &more = {},
+                     const std::string &otherText = {});
 
 // The core of the simulator with the program loaded as the checker runs it:
 // the math stand-ins (which must live as long as the core) attached, table

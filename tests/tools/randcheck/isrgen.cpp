@@ -207,13 +207,63 @@ int addSharedFunction(Program &p, int table)
     return static_cast<int>(p.funcs.size()) - 2;
 }
 
-void forEachCall(const std::vector<Expr> &list, const std::function<void()> &fn)
+// The functions of the second file, which the routines call: irq_far(a, b)
+// multiplies in 32 bits and divides by its parameters; irq_float(a) works
+// in floats (a product, a compare, a quotient, a sum and the conversions),
+// on values a float holds exactly, so that the host computes the same.
+struct OtherFile {
+    int far = -1, flt = -1;
+};
+
+OtherFile addOtherFileFunctions(Program &p, Random &r)
 {
-    for (const Expr &e : list) {
-        if (e.op == Op::Call)
-            fn();
-        forEachCall(e.kids, fn);
-    }
+    OtherFile other;
+    Function far;
+    far.name = "irq_far";
+    far.returns = true;
+    far.result.kind = IntKind::U16;
+    far.pure = true;
+    far.otherFile = true;
+    far.paramCount = 2;
+    far.vars = {scalar("a", IntKind::U16), scalar("b", IntKind::U8), scalar("w", IntKind::U32)};
+    const VarRef a = local(0), b = local(1), w = local(2);
+    far.body.push_back(assign(w, apply(Op::Mul, castOf(readOf(a), IntKind::U32),
+                                       castOf(apply(Op::Add, readOf(a), literalOf(3 + r.below(200))),
+                                              IntKind::U32))));
+    Stmt ret;
+    ret.kind = Stmt::Kind::Return;
+    ret.value.push_back(apply(
+        Op::Add,
+        castOf(apply(Op::Div, readOf(w), castOf(apply(Op::Or, readOf(b), literalOf(1)), IntKind::U32)),
+               IntKind::U16),
+        castOf(apply(Op::Mod, readOf(a), castOf(apply(Op::Or, readOf(b), literalOf(3)), IntKind::U16)),
+               IntKind::U16)));
+    far.body.push_back(ret);
+    p.funcs.insert(p.funcs.end() - 1, far);
+    other.far = static_cast<int>(p.funcs.size()) - 2;
+
+    Function flt;
+    flt.name = "irq_float";
+    flt.returns = true;
+    flt.result.kind = IntKind::U16;
+    flt.pure = true;
+    flt.otherFile = true;
+    flt.paramCount = 1;
+    flt.vars = {scalar("a", IntKind::U16)};
+    flt.native.text = "    float f;\n"
+                      "    f = (float)a * 0.75f;\n"
+                      "    if (f > 1000.0f)\n"
+                      "        f = f / 4.0f;\n"
+                      "    return (unsigned int)(f + 0.5f);\n";
+    flt.native.compute = [](const std::vector<std::int64_t> &args) {
+        float f = static_cast<float>(args[0]) * 0.75f;
+        if (f > 1000.0f)
+            f = f / 4.0f;
+        return static_cast<std::int64_t>(static_cast<std::uint32_t>(f + 0.5f));
+    };
+    p.funcs.insert(p.funcs.end() - 1, flt);
+    other.flt = static_cast<int>(p.funcs.size()) - 2;
+    return other;
 }
 
 struct RoutineVars {
@@ -234,14 +284,26 @@ Expr callOf(const Program &p, int f, const RoutineVars &v, Random &r)
     return e;
 }
 
+// A call of a function of the other file, into the routine's variables.
+Stmt otherFileCall(const Program &p, const RoutineVars &v, const OtherFile &other, bool far, Random &r)
+{
+    if (far)
+        return assign(global(v.acc), apply(Op::Add, readOf(global(v.acc)), callOf(p, other.far, v, r)));
+    return assign(global(v.out), apply(Op::Xor, readOf(global(v.out)),
+                                       castOf(callOf(p, other.flt, v, r), p.globals[v.out].type.elem.kind)));
+}
+
 // One statement of random code over the routine's variables.
 Stmt randomStatement(const Program &p, const RoutineVars &v, const std::vector<int> &callable, int shared,
-                     Random &r)
+                     const OtherFile &other, Random &r)
 {
     const auto tableRead = [&] {
         return readOf(global(v.table), {apply(Op::And, readOf(global(v.count)), literalOf(7))});
     };
-    switch (r.below(7)) {
+    switch (r.below(9)) {
+    case 7:
+    case 8:  // a function of the other file
+        return otherFileCall(p, v, other, r.below(2) == 0, r);
     case 0:  // a multiplication by a constant
         return assign(global(v.acc),
                       apply(Op::Add, apply(Op::Mul, readOf(global(v.acc)), literalOf(3 + r.below(120))),
@@ -268,7 +330,7 @@ Stmt randomStatement(const Program &p, const RoutineVars &v, const std::vector<i
 }
 
 Function routine(Program &p, const std::string &name, bool high, const std::vector<int> &callable, int shared,
-                 Random &r, bool &calls)
+                 const OtherFile &other, Random &r)
 {
     const std::string prefix = high ? "irqh_" : "irql_";
     const IntKind kinds[] = {IntKind::U8, IntKind::U16, IntKind::S16, IntKind::U24, IntKind::U32};
@@ -288,11 +350,11 @@ Function routine(Program &p, const std::string &name, bool high, const std::vect
     count.place.var = global(v.count);
     fn.body.push_back(count);
     const int statements = 2 + r.below(5);
-    calls = false;
-    for (int i = 0; i < statements; ++i) {
-        fn.body.push_back(randomStatement(p, v, callable, shared, r));
-        forEachCall(fn.body.back().value, [&] { calls = true; });
-    }
+    for (int i = 0; i < statements; ++i)
+        fn.body.push_back(randomStatement(p, v, callable, shared, other, r));
+    // At least one call of the other file, at a random place: the routine
+    // calls no math routine there itself.
+    fn.body.insert(fn.body.begin() + 1 + r.below(statements + 1), otherFileCall(p, v, other, r.below(2) == 0, r));
     return fn;
 }
 
@@ -314,6 +376,7 @@ InterruptPlan addInterruptRoutines(Program &p, std::uint64_t seed, Mode mode)
     const int table = addGlobal(p, romTable("irq_table", IntKind::U8, 8, r));
     const int seen = addGlobal(p, scalar("irq_seen", IntKind::U16));
     const int shared = addSharedFunction(p, table);
+    const OtherFile other = addOtherFileFunctions(p, r);
     Stmt first;
     first.kind = Stmt::Kind::Call;
     first.hasResult = true;
@@ -331,10 +394,9 @@ InterruptPlan addInterruptRoutines(Program &p, std::uint64_t seed, Mode mode)
     for (bool high : {true, false}) {
         if ((high && which == 1) || (!high && which == 0))
             continue;
-        bool calls = false;
-        Function fn = routine(p, high ? "irq_high" : "irq_low", high, callable, shared, r, calls);
+        Function fn = routine(p, high ? "irq_high" : "irq_low", high, callable, shared, other, r);
         p.funcs.insert(p.funcs.end() - 1, fn);
-        plan.routines.push_back(InterruptRoutine{static_cast<int>(p.funcs.size()) - 2, high, calls});
+        plan.routines.push_back(InterruptRoutine{static_cast<int>(p.funcs.size()) - 2, high});
     }
     numberExprs(p);
     return plan;
@@ -346,11 +408,9 @@ std::string interruptText(const Program &p, const InterruptPlan &plan)
     for (const InterruptRoutine &r : plan.routines) {
         const std::string &name = p.funcs[r.func].name;
         const std::string vector = r.high ? "irq_vector_high" : "irq_vector_low";
-        // A called function may use the math library, whose registers the
-        // routine saves by itself only around its own calls of the library:
-        // the user names them (here the stand-in's section).
-        text += std::string("\n#pragma ") + (r.high ? "interrupt " : "interruptlow ") + name +
-                (r.callsFunctions ? " save=section(\".mathregs\")" : "") + "\n";
+        // No save= list: a routine that calls a function saves what that
+        // function may change, the math library's registers included.
+        text += std::string("\n#pragma ") + (r.high ? "interrupt " : "interruptlow ") + name + "\n";
         text += "#pragma code " + vector + "=" + (r.high ? "0x08" : "0x18") + "\n";
         text += "void " + vector + "(void)\n{\n    _asm goto " + name + " _endasm\n}\n#pragma code\n";
     }

@@ -4,10 +4,12 @@
 // priority, low priority, or both) of random code: multiplications of
 // their own variables (through the hardware multiplier and the math
 // library), reads of a table in program memory at a variable index, a
-// division by a constant, and calls of functions that main calls too: a
-// shared function it adds (multiplications, a table read, temporaries;
-// main calls it first) and the generated functions that read and write no
-// global. Each routine works on globals of its own, which main never
+// division by a constant, calls of functions that main calls too (a shared
+// function it adds: multiplications, a table read, temporaries; main calls
+// it first; and the generated functions that read and write no global),
+// and, in each routine at least once, calls of two functions of a second
+// file that multiply and divide (irq_far) and work in floats (irq_float).
+// The routines name no save= list. Each routine works on globals of its own, which main never
 // touches, so what a routine leaves there depends only on how often it ran:
 // runRoutinesModel gives that, for the counts of the run. The vectors and
 // pragmas come after the program's own text (interruptText).
@@ -28,7 +30,6 @@ namespace randcheck {
 struct InterruptRoutine {
     int func = -1;          // its function in the program
     bool high = false;      // the priority
-    bool callsFunctions = false;
 };
 
 struct InterruptPlan {

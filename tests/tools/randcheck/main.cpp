@@ -15,7 +15,9 @@
 // known fault; --long generates long expressions (longexpr.h); --options
 // replaces the mode's option sets by one; --interrupts gives every program
 // interrupt routines and runs it again with them firing at random points of
-// main (isrgen.h). The summary
+// main (isrgen.h); with -Ol+ among the options each program also gets a
+// definition appended that static parameters rule out, which tqcc must
+// refuse (staticrefusal.h). The summary
 // line counts programs and disagreements per mode. Exit status: 0 when
 // everything agrees, 1 when anything disagrees, 2 for a bad command line.
 #include <sys/stat.h>
@@ -35,6 +37,7 @@
 #include "isrcheck.h"
 #include "printer.h"
 #include "reducer.h"
+#include "staticrefusal.h"
 
 namespace {
 
@@ -161,6 +164,7 @@ int main(int argc, char **argv)
         long programs = 0;
         long wrong = 0;
         long tooLarge = 0;  // with --interrupts: no room for the routines (isrcheck.h)
+        long refusals = 0;  // with -Ol+: definitions it rules out (staticrefusal.h)
     };
     std::vector<Count> counts(modes.size());
     for (std::uint64_t seed = first; seed <= last; ++seed) {
@@ -173,8 +177,9 @@ int main(int argc, char **argv)
             const std::string header = "randcheck seed " + std::to_string(seed) + ", mode " + mode.name() +
                                        (longExpressions ? ", long expressions" : "");
             const std::string text = printProgram(p, header) + (interrupts ? interruptText(p, plan) : "");
+            const std::string otherText = printOtherFile(p, header + ", second file");
             if (printOnly) {
-                std::cout << text;
+                std::cout << text << otherText;
                 continue;
             }
             const ModelResult expected = runModel(p, mode, kStepLimit);
@@ -183,7 +188,8 @@ int main(int argc, char **argv)
             const auto sets = fixedOptions ? std::vector<std::vector<std::string>>{options} : mode.optionSets();
             for (const auto &set : sets) {
                 const Verdict v = checkProgram(tools, p, text, expected, set, dir,
-                                               interrupts ? interruptRun(p, plan, mode, expected) : MoreRuns{});
+                                               interrupts ? interruptRun(p, plan, mode, expected) : MoreRuns{},
+                                               otherText);
                 if (interrupts && tooLargeForInterrupts(v)) {
                     std::cout << "seed " << seed << " " << mode.name() << " " << optionText(set)
                               << ": too large for interrupt routines on the test device\n";
@@ -210,6 +216,20 @@ int main(int argc, char **argv)
                         writeFile(outDir + "/" + name + "-reduced.c", smallText);
                 }
             }
+            // Static parameters rule out some definitions: appended to the
+            // program, one of them must be refused with its diagnostics.
+            if (staticByDefault && !interrupts) {
+                const StaticRefusal refusal = staticRefusal(text, seed);
+                const std::vector<std::string> &set = options;
+                const Verdict v = checkStaticRefusal(tools, refusal, set, dir);
+                ++counts[m].refusals;
+                if (!v.agrees()) {
+                    wrong = true;
+                    std::cout << "seed " << seed << " " << mode.name() << " " << optionText(set) << ": "
+                              << verdictName(v.kind) << "\n"
+                              << v.detail;
+                }
+            }
             if (wrong)
                 ++counts[m].wrong;
         }
@@ -220,6 +240,9 @@ int main(int argc, char **argv)
                       << " wrong"
                       << (interrupts ? ", " + std::to_string(counts[m].tooLarge) + " too large for interrupt routines"
                                      : "")
+                      << (counts[m].refusals > 0 ? ", " + std::to_string(counts[m].refusals) +
+                                                       " refusals of static parameters' definitions checked"
+                                                 : "")
                       << "\n";
         std::string cleanup = "rm -rf " + dir;
         if (std::system(cleanup.c_str()) != 0)

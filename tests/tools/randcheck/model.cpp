@@ -281,6 +281,12 @@ Value Machine::call(const Function &caller, const Expr &e)
             args.push_back(evalPointer(e.kids[i]));
         }
     }
+    if (!fn.native.text.empty()) {
+        std::vector<std::int64_t> values;
+        for (const Cell &c : args)
+            values.push_back(Value{c.bits, fn.vars[values.size()].type.elem.kind}.number());
+        return makeValue(fn.native.compute(values), fn.result.kind);
+    }
     // A new object for each variable but the static ones, which live on.
     const std::size_t base = cObjects.size();
     std::vector<int> locals(fn.vars.size());

@@ -18,9 +18,12 @@ public:
     explicit Printer(const Program &p) : cP(p) {}
 
     std::string program(const std::string &header);
+    std::string otherFile(const std::string &header);
     std::string expr(const Function &fn, const Expr &e) const;
 
 private:
+    std::string head(const Function &fn) const;
+    void definition(const Function &fn);
     std::string operand(const Function &fn, const Expr &e) const;
     std::string place(const Function &fn, const Place &pl) const;
     std::string target(const Function &fn, const PtrTarget &t) const;
@@ -300,25 +303,51 @@ std::string Printer::program(const std::string &header)
         cOut += declaration(nullptr, v) + ";\n";
     }
     for (const Function &fn : cP.funcs) {
-        std::string head = fn.isStatic ? "static " : "";
-        head += fn.returns ? spell(fn.result) : "void";
-        head += " " + fn.name + "(";
-        for (int i = 0; i < fn.paramCount; ++i)
-            head += (i ? ", " : "") + declaration(&fn, fn.vars[i], true);
-        if (fn.paramCount == 0)
-            head += "void";
-        cOut += "\n" + head + ")\n{\n";
+        if (fn.otherFile)
+            cOut += "\n" + head(fn) + ";\n";
+        else
+            definition(fn);
+    }
+    return cOut;
+}
+
+std::string Printer::head(const Function &fn) const
+{
+    std::string text = fn.isStatic ? "static " : "";
+    text += fn.returns ? spell(fn.result) : "void";
+    text += " " + fn.name + "(";
+    for (int i = 0; i < fn.paramCount; ++i)
+        text += (i ? ", " : "") + declaration(&fn, fn.vars[i], true);
+    return text + (fn.paramCount == 0 ? "void)" : ")");
+}
+
+void Printer::definition(const Function &fn)
+{
+    cOut += "\n" + head(fn) + "\n{\n";
+    if (!fn.native.text.empty()) {
+        cOut += fn.native.text;
+    } else {
         for (std::size_t i = fn.paramCount; i < fn.vars.size(); ++i)
             line(1, declaration(&fn, fn.vars[i]) + ";");
         stmts(fn, fn.body, 1);
-        cOut += "}\n";
     }
-    return cOut;
+    cOut += "}\n";
+}
+
+std::string Printer::otherFile(const std::string &header)
+{
+    cOut.clear();
+    for (const Function &fn : cP.funcs)
+        if (fn.otherFile)
+            definition(fn);
+    return cOut.empty() ? cOut : "/* " + header + " */\n" + cOut;
 }
 
 } // namespace
 
 std::string printProgram(const Program &p, const std::string &header) { return Printer(p).program(header); }
+
+std::string printOtherFile(const Program &p, const std::string &header) { return Printer(p).otherFile(header); }
 
 std::string printExpr(const Program &p, const Function &fn, const Expr &e) { return Printer(p).expr(fn, e); }
 

@@ -8,8 +8,12 @@
 
 namespace randcheck {
 
-// The whole translation unit; header is put first as a comment.
+// The whole translation unit; header is put first as a comment. The
+// functions of the other file are declared only.
 std::string printProgram(const Program &p, const std::string &header);
+// The second file: the definitions of the functions of the other file
+// (empty when there are none). They name no global and no structure.
+std::string printOtherFile(const Program &p, const std::string &header);
 
 // One expression of function fn (for messages and tests).
 std::string printExpr(const Program &p, const Function &fn, const Expr &e);

@@ -186,15 +186,25 @@ struct Var {
     PtrTarget target;
 };
 
+// A function written as C text rather than as a tree (it may use what the
+// trees leave out, such as floats): the text of its body, and the host's
+// computation of its result from its parameters' values.
+struct NativeBody {
+    std::string text;
+    std::function<std::int64_t(const std::vector<std::int64_t> &)> compute;
+};
+
 struct Function {
     std::string name;
     bool returns = false;
     TypeName result;
     bool isStatic = false;
     bool pure = false;      // writes no global and nothing through a pointer: may be called inside expressions
+    bool otherFile = false; // defined in the second file (printOtherFile); the program declares it
     int paramCount = 0;
     std::vector<Var> vars;  // the parameters, then the locals
     std::vector<Stmt> body;
+    NativeBody native;      // used when its text is not empty (then body is empty)
 };
 
 struct Program {
