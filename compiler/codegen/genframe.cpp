@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "cerror.h"
+#include "driver.h"
 #include "gen16seq.h"
 #include "gencalls.h"
 #include "gendalvo.h"
@@ -53,6 +54,24 @@ void internalError(const char *format, long value)
     char text[160];
     std::snprintf(text, sizeof text, format, value);
     cerror(100, text);
+}
+
+// A routine of the math library may change only what its contract names,
+// and code generated for C uses the frame, temporaries, FSR0 and the
+// product as it needs: its definition holds inline assembly only (the
+// return the epilogue appends aside). Else error 1228 at the definition.
+void checkMathRoutineBody(const SymtblEntry *function, const OCode *begin)
+{
+    if (!isMathRoutine(function))
+        return;
+    for (const OCode *r = begin; r != nullptr; r = r->next) {
+        const bool code = r->type == OC_INST || (r->type >= OC_BRANCH && r->type <= OC_BNOV) || r->type == OC_DECL;
+        if (code && r->asmLevel == 0) {
+            DiagnosticPosition at(begin->pos);
+            cerror(1228, function->name);
+            return;
+        }
+    }
 }
 
 void checkSaveItem(const InterruptSaveItem *item)
@@ -220,6 +239,7 @@ void genFunctionEpilogue(SymtblEntry *function, int32_t paramBytes, int32_t loca
     const InterruptInfo *info = function->interrupt;
     if (function != sFunction || (info != nullptr && (sMarkContext == nullptr || sMarkBody == nullptr || sInterruptBlock == nullptr)))
         cerror(100, "function epilogue without its prologue");
+    checkMathRoutineBody(function, sMarkBegin);
     const bool large = isLargeStack() != 0;
     OCode *bodyLast = ocListTail();
     const bool highPriority = info != nullptr && info->highPriority != 0;

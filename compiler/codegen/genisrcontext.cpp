@@ -193,17 +193,6 @@ bool isMathRegister(const SymtblEntry *sym)
     return mathRegisterPlace(sym, group, place);
 }
 
-// A routine of the math library: a target symbol of function type.
-bool isMathRoutine(const SymtblEntry *sym)
-{
-    if (sym == nullptr || sym->data.var.type == nullptr || sym->data.var.type->type != FUNCTION_TYPE)
-        return false;
-    for (int i = 0; i < kTargetSymbolCount; ++i)
-        if (targetSymbol(i) == sym)
-            return true;
-    return false;
-}
-
 // The needs of the register an instruction writes.
 unsigned needsOfWrite(const Operand &op, bool literalToo)
 {

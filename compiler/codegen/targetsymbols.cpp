@@ -203,6 +203,16 @@ bool mathRegisterPlace(const SymtblEntry *sym, const SymtblEntry *&group, int &p
     return false;
 }
 
+bool isMathRoutine(const SymtblEntry *sym)
+{
+    if (sym == nullptr || sym->data.var.type == nullptr || sym->data.var.type->type != FUNCTION_TYPE)
+        return false;
+    for (int i = 0; i < kTargetSymbolCount; ++i)
+        if (targetSymbol(i) == sym)
+            return true;
+    return false;
+}
+
 const char *targetSymbolName(int index)
 {
     TQ_ASSERT(index >= 0 && index < kTargetSymbolCount);

@@ -136,6 +136,9 @@ SymtblEntry *declareTargetSymbols();
 // rising addresses. False for any other symbol.
 bool mathRegisterPlace(const SymtblEntry *sym, const SymtblEntry *&group, int &place);
 
+// A routine of the math library: a target symbol of function type.
+bool isMathRoutine(const SymtblEntry *sym);
+
 // The name of target symbol `index` (0 to kTargetSymbolCount - 1) in
 // declaration order and the reference it sets; for tests and traces.
 const char *targetSymbolName(int index);

@@ -344,6 +344,17 @@ const MessageEntry sMessageTable[] = {
      "calls under way still need. Declare the parameters and locals of such a function 'auto', or "
      "compile the file without -Ol+. The compiler sees the calls of this file only: a cycle through "
      "a function pointer or a function of another file stays yours to avoid."},
+    {1228, "'%s' is a routine of the math library: its definition may hold inline assembly only",
+     "The compiler calls the math library's routines on a contract: each changes only the registers "
+     "its contract names and leaves the caller's temporaries ('.tmpdata') and all other data memory "
+     "alone. Code compiled from C uses a frame, temporaries and registers as it needs, so a routine "
+     "written in C overwrites values its callers still need. Write the routine in inline assembly "
+     "(_asm ... _endasm), or in another language of your tools, and link it."},
+    {1229, "varlocate places '%s' in %s, but this file places it in %s",
+     "A varlocate pragma tells the optimizer where a variable lies, so that one bank select serves "
+     "it with others. This file places the variable itself, in another section or at an address of "
+     "another bank, and code that trusted the pragma would reach another bank's bytes. Correct the "
+     "pragma, or leave it out for variables this file places."},
     {1207, "tag '%s' is incomplete",
      "The structure or union has been declared but its members have not, so its members cannot be "
      "accessed and its size is unknown."},

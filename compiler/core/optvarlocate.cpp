@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "cerror.h"
+#include "driver.h"
 
 namespace {
 
@@ -26,6 +27,15 @@ char *copyText(const char *text)
 
 void push(VarlocateItem *item)
 {
+    item->line = currentLine;
+    item->file = copyText(currentFileName);
+    if (item->file == nullptr) {
+        std::free(item->section);
+        std::free(item->name);
+        std::free(item);
+        cerror(101);
+        return;
+    }
     item->next = sVarlocateList.head;
     sVarlocateList.head = item;
 }
@@ -80,6 +90,7 @@ void freeVarlocateList()
         VarlocateItem *next = sVarlocateList.head->next;
         std::free(sVarlocateList.head->section);
         std::free(sVarlocateList.head->name);
+        std::free(sVarlocateList.head->file);
         std::free(sVarlocateList.head);
         sVarlocateList.head = next;
     }

@@ -15,10 +15,13 @@ struct VarlocateItem {
     uint32_t bank;          // VARLOCATE_BANK
     char *section;          // VARLOCATE_SECTION: own copy of the section name
     char *name;             // own copy of the variable name
+    int32_t line;           // the pragma's line and file (own copy), for diagnostics
+    char *file;
     VarlocateItem *next;
 };
 
-// Record an item at the front of the list, with own copies of the texts.
+// Record an item at the front of the list, with own copies of the texts and
+// of the current source position.
 void optVarlocateBank(const char *name, uint32_t bank);
 void optVarlocateSection(const char *name, const char *section);
 // The list, newest item first.

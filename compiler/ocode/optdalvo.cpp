@@ -2,6 +2,8 @@
 // each function and resolution.
 #include "optdalvo.h"
 
+#include <cstring>
+#include <string>
 
 #include "cerror.h"
 #include "driver.h"
@@ -18,6 +20,31 @@ namespace {
 constexpr int kMaxIterations = 10;
 
 OptRegisters sRegisters;
+
+// A varlocate that contradicts where this file places the variable itself
+// (its section, or the bank of an absolute section) would make the code
+// reach another bank's bytes: error 1229 at the pragma.
+void checkVarlocate()
+{
+    for (const VarlocateItem *item = getVarlocateList(); item != nullptr; item = item->next) {
+        const SymtblEntry *sym = lookupSymbol(item->name, LOOKUP_ALL);
+        if (sym == nullptr)
+            continue;
+        std::string said, placed;
+        if (item->kind == VARLOCATE_BANK && (sym->flags & PLACE_BANK_KNOWN) != 0 && sym->bank != item->bank) {
+            said = "bank " + std::to_string(item->bank);
+            placed = "bank " + std::to_string(sym->bank);
+        } else if (item->kind == VARLOCATE_SECTION && (sym->flags & PLACE_SECTION_KNOWN) != 0 &&
+                   sym->sectionName != nullptr && std::strcmp(sym->sectionName, item->section) != 0) {
+            said = std::string("section '") + item->section + "'";
+            placed = std::string("section '") + sym->sectionName + "'";
+        }
+        if (!said.empty()) {
+            DiagnosticPosition at(makeSourcePos(item->line, item->file));
+            cerror(1229, item->name, said.c_str(), placed.c_str());
+        }
+    }
+}
 
 // Tells each variable named by a varlocate pragma where it will lie; the
 // bank tracking reads it.
@@ -286,6 +313,7 @@ int optimizeFunction(OCode *bfunct, OCode *efunct, bool *modified)
 
 OCode *optimizeOCode(OCode *head)
 {
+    checkVarlocate();
     applyVarlocate();
     bindLiteralBranches(head);
     markBankSpanningObjects(head);
