@@ -355,6 +355,14 @@ const MessageEntry sMessageTable[] = {
      "it with others. This file places the variable itself, in another section or at an address of "
      "another bank, and code that trusted the pragma would reach another bank's bytes. Correct the "
      "pragma, or leave it out for variables this file places."},
+    {1230, "'%s' keeps %s in static objects, but interrupt routine '%s' calls it (%s) and may interrupt its "
+           "call from '%s'",
+     "A static parameter or local is one object for every call of its function. An interrupt "
+     "routine that calls the function while the interrupted code is inside a call of it overwrites "
+     "the values that call still needs. Declare the function's parameters and locals 'auto', compile "
+     "the file without -Ol+, keep the function to one side (the routine's or the rest's), or save "
+     "the section that holds its objects in the routine's save= list. Calls from other files stay "
+     "yours to avoid: the compiler sees the calls of this file only."},
     {1207, "tag '%s' is incomplete",
      "The structure or union has been declared but its members have not, so its members cannot be "
      "accessed and its size is unknown."},

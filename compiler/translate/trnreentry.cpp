@@ -14,6 +14,7 @@
 #include "lifepool.h"
 #include "symtbl.h"
 #include "trninternal.h"
+#include "trninterrupt.h"
 #include "type.h"
 
 namespace {
@@ -149,6 +150,96 @@ bool cycleOf(int node, const std::vector<int> &component, Call &first, std::stri
     return true;
 }
 
+// The nodes reachable from the given ones through the calls (the given
+// ones included); from[v] is the node v was first reached from (-1 for a
+// given one), origin[v] the given node it was reached from.
+void reach(const std::vector<int> &roots, std::vector<int> &from, std::vector<int> &origin)
+{
+    const std::size_t count = sNodes.size();
+    from.assign(count, -2);
+    origin.assign(count, -1);
+    std::vector<int> queue;
+    for (int r : roots) {
+        if (from[r] != -2)
+            continue;
+        from[r] = -1;
+        origin[r] = r;
+        queue.push_back(r);
+    }
+    for (std::size_t at = 0; at < queue.size(); ++at) {
+        const int v = queue[at];
+        for (const Call &c : sNodes[v].calls) {
+            if (from[c.callee] != -2)
+                continue;
+            from[c.callee] = v;
+            origin[c.callee] = origin[v];
+            queue.push_back(c.callee);
+        }
+    }
+}
+
+bool isRoutine(const FunctionNode &node)
+{
+    return (node.function->defFlags & SYM_DEFINED) != 0 && node.function->interrupt != nullptr;
+}
+
+// A routine whose save list names a section may save the objects there.
+bool savesSections(const InterruptInfo *info)
+{
+    for (const InterruptSaveItem *item = info->saved; item != nullptr; item = item->next)
+        if (item->kind == SAVED_SECTION)
+            return true;
+    return false;
+}
+
+// The functions of static objects that an interrupt routine calls while
+// it may have interrupted a call of them from elsewhere in the file: error
+// 1230 at the routine's first call on its way to each.
+void checkInterruptedCalls()
+{
+    const int count = static_cast<int>(sNodes.size());
+    std::vector<char> reported(count, 0);
+    for (int r = 0; r < count; ++r) {
+        if (!isRoutine(sNodes[r]) || savesSections(sNodes[r].function->interrupt))
+            continue;
+        const bool high = sNodes[r].function->interrupt->highPriority != 0;
+        std::vector<int> inRoutine, routineOrigin;
+        reach({r}, inRoutine, routineOrigin);
+        // What the routine can interrupt: every function outside its own
+        // calls, but a routine of higher priority and its calls.
+        std::vector<int> higher, higherOrigin;
+        std::vector<int> higherRoots;
+        for (int v = 0; v < count; ++v)
+            if (!high && v != r && isRoutine(sNodes[v]) && sNodes[v].function->interrupt->highPriority != 0)
+                higherRoots.push_back(v);
+        reach(higherRoots, higher, higherOrigin);
+        std::vector<int> outside;
+        for (int v = 0; v < count; ++v)
+            if (inRoutine[v] == -2 && higher[v] == -2 && (sNodes[v].function->defFlags & SYM_DEFINED) != 0)
+                outside.push_back(v);
+        std::vector<int> fromOutside, outsideOrigin;
+        reach(outside, fromOutside, outsideOrigin);
+        for (int f = 0; f < count; ++f) {
+            if (f == r || reported[f] || sNodes[f].objects.empty() || inRoutine[f] == -2 || fromOutside[f] == -2)
+                continue;
+            reported[f] = 1;
+            std::vector<int> way;
+            for (int v = f; v != -1; v = inRoutine[v])
+                way.push_back(v);
+            std::string path;
+            for (auto it = way.rbegin(); it != way.rend(); ++it)
+                path += std::string(path.empty() ? "" : " -> ") + nameOf(sNodes[*it].function);
+            SourcePos at{};
+            for (const Call &c : sNodes[r].calls)
+                if (c.callee == way[way.size() - 2])
+                    at = c.pos;
+            DiagnosticPosition position(at);
+            cerror(1230, nameOf(sNodes[f].function), sNodes[f].objects.c_str(), nameOf(sNodes[r].function),
+                   path.c_str(), nameOf(sNodes[outsideOrigin[f]].function));
+        }
+    }
+}
+
 } // namespace
 
 void noteStaticObject(SymtblEntry *function, const SymtblEntry *object, bool parameter, SourcePos pos)
@@ -183,6 +274,7 @@ void checkStaticObjectsReentered()
         any = any || !node.objects.empty();
     if (!any)
         return;
+    checkInterruptedCalls();
     const std::vector<int> component = components();
     for (int v = 0; v < static_cast<int>(sNodes.size()); ++v) {
         const FunctionNode &node = sNodes[v];

@@ -10,7 +10,12 @@
 // inner call in the calls under way: a call cycle among the functions this
 // file defines, through the calls it translates (not through pointers or
 // other files, which it cannot see), is error 1227 at the call that leaves
-// each such function towards itself, naming the cycle and the objects.
+// each such function towards itself, naming the cycle and the objects. So
+// is a call from an interrupt routine of such a function that a function
+// of the file outside the routine's own calls calls too (the routine may
+// have interrupted that call; a routine of higher priority is outside a
+// lower one's reach): error 1230 at the routine's call, unless the
+// routine's save list names a section, which may save the objects.
 #ifndef TRNREENTRY_H
 #define TRNREENTRY_H
 
@@ -24,8 +29,9 @@ struct SymtblEntry;
 void noteStaticObject(SymtblEntry *function, const SymtblEntry *object, bool parameter, SourcePos pos);
 // A direct call of callee inside the definition of caller.
 void noteCall(SymtblEntry *caller, SymtblEntry *callee, SourcePos pos);
-// At the unit's end: error 1227 for the functions of static objects on a
-// call cycle.
+// At the unit's end, once the interrupt records are attached: errors 1230
+// and 1227 for the functions of static objects that run again while they
+// run.
 void checkStaticObjectsReentered();
 // Forgets the unit's functions and calls for another compilation.
 void resetReentryChecks();

@@ -149,6 +149,9 @@ int main(int argc, char **argv)
     }
     if (interrupts && reduce)
         return usage("--reduce does not reduce programs with interrupt routines");
+    if (interrupts && std::find(options.begin(), options.end(), "-Ol+") != options.end())
+        return usage("--interrupts does not take -Ol+: the routines call functions that main calls, whose static "
+                     "parameters they would overwrite (tqcc refuses such programs, error 1230)");
     if (!outDir.empty())
         mkdir(outDir.c_str(), 0777);
 
@@ -218,7 +221,7 @@ int main(int argc, char **argv)
             }
             // Static parameters rule out some definitions: appended to the
             // program, one of them must be refused with its diagnostics.
-            if (staticByDefault && !interrupts) {
+            if (staticByDefault) {
                 const StaticRefusal refusal = staticRefusal(text, seed);
                 const std::vector<std::string> &set = options;
                 const Verdict v = checkStaticRefusal(tools, refusal, set, dir);

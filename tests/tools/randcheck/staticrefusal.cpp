@@ -52,7 +52,7 @@ StaticRefusal staticRefusal(const std::string &programText, std::uint64_t seed)
     const std::string type = kTypes[below(6)];
     StaticRefusal r;
     Lines add(programText);
-    switch (below(4)) {
+    switch (below(5)) {
     case 0: {  // '...' after a parameter left static
         r.what = "a definition with '...'";
         const int head = add.add("int rc_sum(" + type + " count, ...)");
@@ -90,6 +90,28 @@ StaticRefusal staticRefusal(const std::string &programText, std::uint64_t seed)
         add.add("}");
         r.lines.push_back(error(even, 1227, calls("rc_even", "rc_even -> rc_odd -> rc_even", "parameter 'n'")));
         r.lines.push_back(error(odd, 1227, calls("rc_odd", "rc_odd -> rc_even -> rc_odd", "parameter 'n'")));
+        break;
+    }
+    case 3: {  // an interrupt routine calls what the rest of the file calls
+        r.what = "an interrupt routine's call of a function of static parameters";
+        add.add(type + " rc_seen;");
+        add.add(type + " rc_twice(" + type + " v)");
+        add.add("{");
+        add.add("    return v + 1;");
+        add.add("}");
+        add.add("void rc_user(void)");
+        add.add("{");
+        add.add("    rc_seen = rc_twice(rc_seen);");
+        add.add("}");
+        add.add("void rc_isr(void);");
+        add.add("#pragma interrupt rc_isr");
+        add.add("void rc_isr(void)");
+        add.add("{");
+        const int call = add.add("    rc_seen = rc_twice(2);");
+        add.add("}");
+        r.lines.push_back(error(call, 1230, "'rc_twice' keeps parameter 'v' in static objects, but interrupt routine "
+                                            "'rc_isr' calls it (rc_isr -> rc_twice) and may interrupt its call from "
+                                            "'rc_user'"));
         break;
     }
     default: {  // a cycle through a function whose parameters are auto

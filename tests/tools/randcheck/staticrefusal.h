@@ -2,7 +2,8 @@
 // a function with '...' whose named parameter is static (error 1226 at the
 // definition) and a function of static parameters or locals that calls
 // itself, directly or through functions of its file (error 1227 at the
-// call that starts the cycle, for each such function on it). One of them,
+// call that starts the cycle, for each such function on it) or that an
+// interrupt routine calls beside the rest of the file (error 1230). One of them,
 // chosen by the seed, is appended to a generated program's text; tqcc must
 // refuse the program with exactly the expected diagnostics.
 #ifndef RANDCHECK_STATICREFUSAL_H
