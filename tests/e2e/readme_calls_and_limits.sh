@@ -3,7 +3,10 @@
 # an undeclared function and on warning 2057, a call through '...' under
 # -Ol+ (error 1223), the advice for a unit too large for one section, the
 # largest types and objects, and the linker's message on parts of a section
-# across a bank's end.
+# across a bank's end; what static parameters rule out (errors 1226, 1227,
+# 1230), what save= takes (1107, 1224, 1225 and the linker's message), a
+# math routine in C (1228) and a varlocate against the file's own placement
+# (1229).
 . "$(dirname "$0")/tqcclib.sh"
 need "$TQCC" "$TQ_BIN/tqcpp"
 [ -n "$TQ_SOURCE" ] || { fail "TQ_SOURCE must be set"; finish; }
@@ -93,6 +96,96 @@ claim.c:6:Error [1223] argument 2 goes through '...', which has no static parame
 done
 compiled "the calls through '...' without -Ol+" "" "$variadic" "" -Oi+
 says docs/dialect.md "an argument through \`...\` has none to go to: each such argument is error 1223 at its call"
+
+# Static parameters: a definition with '...' cannot reach its arguments
+# (1226, not with its named parameters auto); a function that calls itself
+# (1227, not with its parameters and locals auto); an interrupt routine's
+# call of a function that main calls too (1230, not when the routine saves
+# the section that holds the objects).
+sum='int sum(unsigned char count, ...)
+{
+    return count;
+}'
+compiled "a definition with '...' under -Ol+" "Error [1226] function 'sum' takes '...' but its parameter 'count' is static: it cannot reach the arguments through '...'" "$sum" -Ol+ "-Ol+ -Oi+"
+compiled "a definition with '...' and an auto parameter" "" "${sum/unsigned char count/auto unsigned char count}" -Ol+ "-Ol+ -Oi+"
+says docs/dialect.md "could not reach them: it is error 1226 at the parameter"
+fib='int fib(int n)
+{
+    return n < 2 ? n : fib(n - 1) + fib(n - 2);
+}'
+compiled "a function that calls itself under -Ol+" "Error [1227] 'fib' calls itself (fib -> fib) but keeps parameter 'n' in static objects, which the inner call overwrites" "$fib" -Ol+ "-Ol+ -Oi+"
+compiled "a function of auto parameters that calls itself" "" "${fib/int n/auto int n}" -Ol+
+says docs/command-lines.md "A function of this file that calls itself, directly or through other functions of the file, is error 1227 at the call"
+shared='unsigned int acc, r;
+unsigned int mix(unsigned int a)
+{
+    return a * 3u;
+}
+#pragma interrupt isr
+void isr(void)
+{
+    acc = mix(acc);
+}
+int main(void)
+{
+    r = mix(4u);
+    return 0;
+}'
+compiled "an interrupt routine's call of a function main calls, under -Ol+" "Error [1230] 'mix' keeps parameter 'a' in static objects, but interrupt routine 'isr' calls it (isr -> mix) and may interrupt its call from 'main'" "$shared" -Ol+
+compiled "the routine saves the section of the objects" "" "${shared/pragma interrupt isr/pragma interrupt isr save=section(\".udata_claim.o\")}" -Ol+
+says docs/command-lines.md "one that an interrupt routine of the file calls while the rest of the file calls it too is error 1230"
+
+# save= takes data: parameters given after the pragma (1107), a rom table
+# or a function (1224), a code section of the file (1225); a code section
+# of another file stops the link.
+compiled "parameters given after the pragma" "Error [1107] interrupt functions must not take parameters" '#pragma interrupt isr
+void isr(int a)
+{
+}' ""
+compiled "a rom table and a function in save=" "Error [1224] 'f' in interrupt save list is a function: save= takes objects and sections of data memory
+Error [1224] 't' in interrupt save list is in program memory: save= takes objects and sections of data memory" 'rom const char t[2] = {1, 2};
+void f(void);
+#pragma interrupt isr save=t, f
+void isr(void)
+{
+}' ""
+compiled "the file's code section in save=" "Error [1225] section '.code_claim.o' in interrupt save list is a code section: save= takes objects and sections of data memory" '#pragma interrupt isr save=section(".code_claim.o")
+void isr(void)
+{
+}' ""
+says docs/interrupts.md "a code or romdata section of this file error 1225"
+printf '%s
+' '#pragma interrupt isr save=section(".code_main.o")' 'void isr(void)' '{' '}' > isr.c
+printf '%s
+' 'int main(void)' '{' '    return 0;' '}' > main.c
+run "$TQCC" -q isr.c
+check_rc 0 "a code section of another file in save= compiles"
+run "$TQCC" -q main.c
+run "$TQ_BIN/_tqlink" /o isr.cof "$FIXTURES/dalvo_test.lkr" "$FIXTURES/startup.o" "$FIXTURES/mathlib.o" \
+  "$FIXTURES/sfr.o" isr.o main.o
+check_rc 1 "a code section of another file in save= stops the link"
+check_no_file isr.cof "no executable after the refused section"
+message="Error - section reference '.code_main.o' in file './isr.o' names a code section: an interrupt routine's save= list saves data sections only."
+check_contains "$out" "$message" "the linker names the section"
+says docs/interrupts.md "\`$message\`"
+
+# A math routine written in C (1228); one of inline assembly alone is fine.
+compiled "a math routine in C" "Error [1228] 'FXD0808U' is a routine of the math library: its definition may hold inline assembly only" 'void FXD0808U(void)
+{
+    REMB0 = AARGB0;
+}' ""
+says docs/supply.md "a C definition of one of them that holds anything besides inline assembly is error 1228"
+
+# A varlocate against the bank of the file's own absolute section (1229).
+compiled "a varlocate of another bank" "Error [1229] varlocate places 'x' in bank 2, but this file places it in bank 3" '#pragma udata fixed = 0x300
+unsigned char x;
+#pragma udata
+#pragma varlocate 2 x
+unsigned char f(void)
+{
+    return x;
+}' ""
+says docs/registers.md "a varlocate that says another section or bank is error 1229"
 
 # A unit too large for one section: error 1310 (tests/e2e/tqcc_emitter.sh and
 # tqcc_odd_input.sh run it), and the advice, tried: two code sections of

@@ -417,8 +417,8 @@ run_block temps.sh "temporaries block"
 run_block interrupt.sh "interrupt block"
 [ "$(printf '%s\n' "$out" | grep -c '^checksum = 21162 (0x52AA)$')" = 2 ] ||
   fail "the interrupt block's checksum is the same with interrupts: $out"
-check_contains "$out" "events = 108 (0x6C)" "the low-priority routine ran"
-says docs/interrupts.md "The second run prints \`checksum = 21162 (0x52AA)\` too, with \`ticks = 54 (0x0036)\` and \`events = 108 (0x6C)\`"
+check_contains "$out" "events = 117 (0x75)" "the low-priority routine ran"
+says docs/interrupts.md "The second run prints \`checksum = 21162 (0x52AA)\` too, with \`ticks = 59 (0x003B)\` and \`events = 117 (0x75)\`"
 
 # The worked project for the 1D1951: tables and code on both sides of 64 KB,
 # an interrupt routine above it; what the chapter says the map and the run
