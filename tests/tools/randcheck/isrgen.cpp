@@ -215,17 +215,26 @@ struct OtherFile {
     int far = -1, flt = -1;
 };
 
+// A pure function of the second file returning an unsigned int, over
+// these variables (its parameters first).
+Function otherFileFunction(const char *name, int paramCount, std::vector<Var> vars)
+{
+    Function fn;
+    fn.name = name;
+    fn.returns = true;
+    fn.result.kind = IntKind::U16;
+    fn.pure = true;
+    fn.otherFile = true;
+    fn.paramCount = paramCount;
+    fn.vars = std::move(vars);
+    return fn;
+}
+
 OtherFile addOtherFileFunctions(Program &p, Random &r)
 {
     OtherFile other;
-    Function far;
-    far.name = "irq_far";
-    far.returns = true;
-    far.result.kind = IntKind::U16;
-    far.pure = true;
-    far.otherFile = true;
-    far.paramCount = 2;
-    far.vars = {scalar("a", IntKind::U16), scalar("b", IntKind::U8), scalar("w", IntKind::U32)};
+    Function far = otherFileFunction("irq_far", 2,
+                                     {scalar("a", IntKind::U16), scalar("b", IntKind::U8), scalar("w", IntKind::U32)});
     const VarRef a = local(0), b = local(1), w = local(2);
     far.body.push_back(assign(w, apply(Op::Mul, castOf(readOf(a), IntKind::U32),
                                        castOf(apply(Op::Add, readOf(a), literalOf(3 + r.below(200))),
@@ -242,14 +251,7 @@ OtherFile addOtherFileFunctions(Program &p, Random &r)
     p.funcs.insert(p.funcs.end() - 1, far);
     other.far = static_cast<int>(p.funcs.size()) - 2;
 
-    Function flt;
-    flt.name = "irq_float";
-    flt.returns = true;
-    flt.result.kind = IntKind::U16;
-    flt.pure = true;
-    flt.otherFile = true;
-    flt.paramCount = 1;
-    flt.vars = {scalar("a", IntKind::U16)};
+    Function flt = otherFileFunction("irq_float", 1, {scalar("a", IntKind::U16)});
     flt.native.text = "    float f;\n"
                       "    f = (float)a * 0.75f;\n"
                       "    if (f > 1000.0f)\n"
