@@ -43,5 +43,11 @@ uint32_t ltprocDataSize(uint8_t code);          // in bytes
 uint32_t ltprocBankSize(uint8_t code);          // family's bank size in bytes
 uint32_t ltprocMaxProgramAddress(uint8_t code); // family's highest program address
 uint32_t ltprocMaxDataAddress(uint8_t code);    // family's highest data address
+// The highest program-memory location an executable of the family may hold:
+// above the program counter's reach (ltprocMaxProgramAddress) lie the
+// configuration, identification and data-EEPROM locations. 0xFFF on Avrel,
+// 0x3FFF on Bexa, 0xFFFF on Corra (as far as the instruction word counts),
+// 0xFFFFFF on Dalvo (as far as the 24-bit table pointer reaches).
+uint32_t ltprocMaxImageAddress(uint8_t code);
 
 #endif

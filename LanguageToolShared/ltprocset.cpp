@@ -15,15 +15,21 @@ struct FamilyGeometry {
     uint32_t bankShift;          // log2 of the bank size
     uint32_t maxProgramAddress;
     uint32_t maxDataAddress;
+    // The highest program-memory location an executable may hold. Above the
+    // program counter's reach lie the locations a programmer writes besides
+    // the code (configuration, identification, data EEPROM): as far as an
+    // instruction word can count on the word-addressed families, as far as
+    // the 24-bit table pointer reaches on Dalvo.
+    uint32_t maxImageAddress;
 };
 
 // Indexed by family code; entry 0 is unused.
 constexpr FamilyGeometry kFamilies[5] = {
-    {0, 0, 0, 0, 0, 0, 0},
-    {14, 8, 2048, 128, 7, 0x1FFF, 0x1FF},          // Bexa
-    {16, 8, 8192, 256, 8, 0xFFFF, 0xFFF},          // Corra
-    {12, 8, 512, 32, 5, 0x7FF, 0x7F},              // Avrel
-    {8, 8, 0x200000, 256, 8, 0x1FFFFF, 0xFFF},     // Dalvo
+    {0, 0, 0, 0, 0, 0, 0, 0},
+    {14, 8, 2048, 128, 7, 0x1FFF, 0x1FF, 0x3FFF},            // Bexa
+    {16, 8, 8192, 256, 8, 0xFFFF, 0xFFF, 0xFFFF},            // Corra
+    {12, 8, 512, 32, 5, 0x7FF, 0x7F, 0xFFF},                 // Avrel
+    {8, 8, 0x200000, 256, 8, 0x1FFFFF, 0xFFF, 0xFFFFFF},     // Dalvo
 };
 
 static_assert(kFamilies[CORE_BEXA].bankSize == 1u << kFamilies[CORE_BEXA].bankShift, "");
@@ -193,6 +199,12 @@ uint32_t maxDataAddress(const DeviceSet &set, uint8_t code)
 {
     const FamilyGeometry *g = geometry(set, code);
     return g ? g->maxDataAddress : 0;
+}
+
+uint32_t maxImageAddress(const DeviceSet &set, uint8_t code)
+{
+    const FamilyGeometry *g = geometry(set, code);
+    return g ? g->maxImageAddress : 0;
 }
 
 } // namespace ltproc

@@ -7,6 +7,8 @@
 #include <utility>
 
 #include "fileinfo.h"
+#include "ltproc.h"
+#include "textutil.h"
 #include "toolmsg.h"
 
 namespace {
@@ -64,6 +66,11 @@ coff2hex *coff2hex::make(const Coff &coff, const std::vector<AddrRange> &ranges)
         return nullptr;
     }
 
+    // The last program location the executable's processor can hold; a
+    // processor the table lacks is held only to the HEX address space.
+    const std::uint8_t device = ltprocCodeFromId(static_cast<std::uint16_t>(coff.cOptHdr.proc_type & 0xFFFF));
+    const std::uint64_t lastLocation = ltprocMaxImageAddress(device);
+
     std::vector<ProgramSection> sections;
     OccupiedAddresses occupied;
     for (const auto &entry : coff.cScnHdr) {
@@ -73,6 +80,15 @@ coff2hex *coff2hex::make(const Coff &coff, const std::vector<AddrRange> &ranges)
         const auto data = coff.cRawData.find(entry.first);
         if (data == coff.cRawData.end() || data->second.size() == 0)
             continue;
+        const std::uint64_t locations = (data->second.size() + perAddress - 1) / perAddress;
+        if (device != 0 && entry.second.s_paddr + locations - 1 > lastLocation) {
+            report(MSG_ERROR, where,
+                   "Section '" + entry.first + "' lies beyond the program memory of processor " +
+                       ltprocName(device) + ", whose last address is " +
+                       hexString(static_cast<std::uint32_t>(lastLocation), 4) + ".",
+                   false);
+            return nullptr;
+        }
         sections.push_back({&entry.first, entry.second.s_paddr, &data->second});
         const std::uint64_t start = perAddress * entry.second.s_paddr;
         occupied.add(start, start + data->second.size());

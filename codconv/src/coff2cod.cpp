@@ -197,6 +197,15 @@ int Coff2Cod::createRawDataAndMemoryMap(const Coff &coff)
                    false);
             return 0;
         }
+        const std::uint64_t lastLocation = scn.cAddr + (raw.size() + bpa - 1) / bpa - 1;
+        if (lastLocation > ltprocMaxImageAddress(cDevice)) {
+            report(MSG_ERROR, "Coff2Cod::createRawDataAndMemoryMap()",
+                   "Coff file '" + coff.cFileName + "' section '" + scn.cName +
+                       "' lies beyond the program memory of processor " + ltprocName(cDevice) +
+                       ", whose last address is " + hexString(ltprocMaxImageAddress(cDevice), 4) + ".",
+                   false);
+            return 0;
+        }
         while (lastPage >= cDirectory.size()) {
             Directory dir;
             dir.HighAddr = static_cast<std::uint16_t>(cDirectory.size());

@@ -37,7 +37,8 @@ int Linker::link(std::string &error)
         cOutputFile = "a.out";
     if (!loadObjectFiles(error) || !loadLibraryFiles(error) || !checkOutputNames(error) ||
         !importLibraryMembers(error) ||
-        !checkProcessor(error) || !buildSectionTable(error) || !checkMemoryAttributes(error))
+        !checkProcessor(error) || !checkMemoryLimits(error) || !buildSectionTable(error) ||
+        !checkMemoryAttributes(error))
         return 0;
 
     const int placed = mapSections(error);
@@ -50,7 +51,7 @@ int Linker::link(std::string &error)
         return 0;
     }
 
-    if (!loadSections(error) || !checkBankParts(error) || !buildCinitTable(error) || !relocateSymbols(error) ||
+    if (!checkDeviceSize(error) || !loadSections(error) || !checkBankParts(error) || !buildCinitTable(error) || !relocateSymbols(error) ||
         !relocateLineInfo(error))
         return 0;
     mergeStringTbls();

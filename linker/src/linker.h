@@ -78,6 +78,9 @@ public:
     // library or command file) or both the same file.
     int checkOutputNames(std::string &error);
     int checkProcessor(std::string &error);
+    // Every memory of the command files lies inside the address space of the
+    // link's core (linklimits.cpp).
+    int checkMemoryLimits(std::string &error) const;
     int buildSectionTable(std::string &error);
     int checkMemoryAttributes(std::string &error);
 
@@ -90,6 +93,9 @@ public:
     // Refuses a part of a data section that fits a bank but was placed
     // across a bank's end (byte-addressed family; linkbanks.cpp).
     int checkBankParts(std::string &error);
+    // Every placed section lies inside the device's program and data memory
+    // (linklimits.cpp).
+    int checkDeviceSize(std::string &error) const;
     int allocateRelAssigned(std::list<Memory> &memories, const std::string &memName,
                             const std::string &scnName, std::uint32_t length, bool isOverlay,
                             std::string &error);

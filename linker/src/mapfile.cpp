@@ -27,7 +27,9 @@ std::string format(const char *pattern, Args... args)
     return std::string(buffer.data(), static_cast<std::size_t>(n));
 }
 
-std::string hex3(std::uint32_t value) { return hexString(value, 3); }
+// Six hexadecimal digits, or eight for a value that six cannot show, so
+// that no address or size is cut.
+std::string mapHex(std::uint32_t value) { return hexString(value, value > 0xFFFFFFu ? 4 : 3); }
 
 const char *const kDashes = "---------";
 
@@ -161,8 +163,8 @@ void MapFile::writeText(std::ostream &out, const Coff &output, std::uint64_t tot
     for (const std::vector<SectionInfo> *list : {&programScns, &dataScns}) {
         for (const SectionInfo &info : *list) {
             out << format("%25s %10s %10s %10s %10s\n", info.cName.c_str(), sectionTypeName(info.cType).c_str(),
-                          hex3(info.cAddress).c_str(), locationName(info.cLocation).c_str(),
-                          hex3(info.cSize).c_str());
+                          mapHex(info.cAddress).c_str(), locationName(info.cLocation).c_str(),
+                          mapHex(info.cSize).c_str());
         }
     }
 
@@ -175,8 +177,8 @@ void MapFile::writeText(std::ostream &out, const Coff &output, std::uint64_t tot
     std::uint64_t rangeStart = 0, rangeEnd = 0;
     auto printRange = [&]() {
         out << format("                          %10s  %10s      \n",
-                      hex3(static_cast<std::uint32_t>(rangeStart)).c_str(),
-                      hex3(static_cast<std::uint32_t>(rangeEnd)).c_str());
+                      mapHex(static_cast<std::uint32_t>(rangeStart)).c_str(),
+                      mapHex(static_cast<std::uint32_t>(rangeEnd)).c_str());
     };
     for (const SectionInfo &info : programScns) {
         const std::uint64_t n = (static_cast<std::uint64_t>(info.cSize) + perLoc - 1) / perLoc;
@@ -209,7 +211,7 @@ void MapFile::writeText(std::ostream &out, const Coff &output, std::uint64_t tot
         out << format("%25s %10s %10s %10s %-25s\n", kDashes, kDashes, kDashes, kDashes, kDashes);
         for (const std::vector<SymbolInfo> *list : {&programSyms, &dataSyms}) {
             for (const SymbolInfo &info : *list) {
-                out << format("%25s %10s %10s %10s %-25s\n", info.cName.c_str(), hex3(info.cAddress).c_str(),
+                out << format("%25s %10s %10s %10s %-25s\n", info.cName.c_str(), mapHex(info.cAddress).c_str(),
                               locationName(info.cLocation).c_str(), storageName(info.cStorageClass).c_str(),
                               info.cFile.c_str());
             }

@@ -191,7 +191,7 @@ void Range::print(std::ostream &out) const
 // ---- Memory ----
 
 Memory::Memory()
-    : cType(ram), cProtected(0), cHasFill(0), cStart(0), cEnd(0)
+    : cType(ram), cProtected(0), cHasFill(0), cStart(0), cEnd(0), cWidthBits(0)
 {
     cFree.emplace_back(0, 1, ram, 0);
 }
@@ -199,7 +199,7 @@ Memory::Memory()
 Memory::Memory(const std::string &name, std::uint32_t start, std::uint32_t end, std::uint8_t type,
                bool isProtected, bool hasFill, const std::string &fill)
     : cName(name), cType(type), cProtected(isProtected ? 1 : 0), cHasFill(hasFill ? 1 : 0),
-      cFill(fill), cStart(start), cEnd(end)
+      cFill(fill), cStart(start), cEnd(end), cWidthBits(0)
 {
     // The directive parser refuses an END below START and a run of more than
     // 2^32 - 1 locations, so the length is exact here.
@@ -215,12 +215,16 @@ bool Memory::overlaps(const Memory &other) const
 
 void Memory::setWidthBits(std::uint16_t bits)
 {
+    cWidthBits = bits;
     for (Range &r : cFree)
         r.setWidthBits(bits);
 }
 
 bool Memory::canFit(std::uint32_t length, std::uint16_t alignment) const
 {
+    // A section without bytes takes no location, so it fits a full memory.
+    if (length == 0)
+        return true;
     for (const Range &r : cFree) {
         if (r.canFit(length, alignment))
             return true;
@@ -230,6 +234,8 @@ bool Memory::canFit(std::uint32_t length, std::uint16_t alignment) const
 
 bool Memory::canFit(std::uint32_t start, std::uint32_t length) const
 {
+    if (length == 0)
+        return true;
     for (const Range &r : cFree) {
         if (r.canFit(start, length))
             return true;
@@ -272,7 +278,20 @@ int Memory::allocate(const std::string &secName, std::uint32_t length, bool isOv
         cFree.splice(cFree.end(), pieces);
         break;
     }
+    if (!found && length == 0)
+        return allocateEmpty(secName, cStart, isOverlay);
     TQ_ASSERT(found);
+    return 1;
+}
+
+int Memory::allocateEmpty(const std::string &secName, std::uint32_t start, bool isOverlay)
+{
+    // No free range is left: the empty section gets a range of its own that
+    // takes no location from the memory.
+    std::list<Range> pieces;
+    Range taken(start, 0, cType, cWidthBits);
+    taken.allocate(secName, start, 0, pieces, isOverlay);
+    cAllocated[secName] = taken;
     return 1;
 }
 
@@ -295,6 +314,8 @@ int Memory::allocateAbs(const std::string &secName, std::uint32_t start, std::ui
         cFree.splice(cFree.end(), pieces);
         break;
     }
+    if (!found && length == 0)
+        return allocateEmpty(secName, start, isOverlay);
     TQ_ASSERT(found);
     return 1;
 }

@@ -111,6 +111,10 @@ public:
     bool isProtected() const { return cProtected != 0; }
     bool hasFill() const { return cHasFill != 0; }
     const std::string &fill() const { return cFill; }
+    // Where the memory was defined, as messages name it ("'app.lkr:3'");
+    // empty for a memory that no command file defined.
+    const std::string &definedAt() const { return cDefinedAt; }
+    void setDefinedAt(const std::string &where) { cDefinedAt = where; }
     // Locations from start to end.
     std::uint64_t length() const { return static_cast<std::uint64_t>(cEnd) - cStart + 1; }
     // The inclusive runs share a location.
@@ -118,6 +122,7 @@ public:
 
     void setWidthBits(std::uint16_t bits);
 
+    // A section of length 0 always fits, even when no free range is left.
     bool canFit(std::uint32_t length, std::uint16_t alignment) const;
     bool canFit(std::uint32_t start, std::uint32_t length) const;
     bool isAllocated(const std::string &secName) const;
@@ -155,14 +160,18 @@ public:
 
 private:
     const Range &allocatedRange(const std::string &secName) const;
+    // Places a section of no bytes when no free range is left.
+    int allocateEmpty(const std::string &secName, std::uint32_t start, bool isOverlay);
 
     std::string cName;
     std::uint8_t cType;
     std::uint32_t cProtected;
     std::uint32_t cHasFill;
     std::string cFill;
+    std::string cDefinedAt;
     std::uint32_t cStart;
     std::uint32_t cEnd;
+    std::uint16_t cWidthBits;
     std::list<Range> cFree;
     std::map<std::string, Range> cAllocated;
 };

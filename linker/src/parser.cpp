@@ -426,7 +426,9 @@ Memory Parser::parseMemory(std::istream &in, const std::string &keyword, const s
         while ((fill.size() - 2) % 4 != 0)
             fill = "0x0" + fill.substr(2);
     }
-    return Memory(name, start, end, isData ? ram : rom, isProtected, hasFill, fill);
+    Memory memory(name, start, end, isData ? ram : rom, isProtected, hasFill, fill);
+    memory.setDefinedAt(where(file, line));
+    return memory;
 }
 
 StackDesc Parser::parseStack(std::istream &in, const std::string &file, int line)

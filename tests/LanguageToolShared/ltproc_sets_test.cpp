@@ -161,6 +161,8 @@ TEST_P(LtprocSet, PagesAndBanksFollowFromTheSizes)
         // Data memory fits below the family's highest data address.
         EXPECT_LE(d.dataSize - 1, ltproc::maxDataAddress(set(), c));
         EXPECT_LE(d.programSize, ltproc::maxProgramAddress(set(), c) + 1);
+        // An executable reaches past the program counter, never below it.
+        EXPECT_GE(ltproc::maxImageAddress(set(), c), ltproc::maxProgramAddress(set(), c));
     }
 }
 
@@ -302,6 +304,7 @@ TEST_P(LtprocSet, CodesThatNameNoDeviceGiveZero)
         EXPECT_EQ(ltproc::bankSize(set(), none), 0u);
         EXPECT_EQ(ltproc::maxProgramAddress(set(), none), 0u);
         EXPECT_EQ(ltproc::maxDataAddress(set(), none), 0u);
+        EXPECT_EQ(ltproc::maxImageAddress(set(), none), 0u);
     }
     EXPECT_EQ(ltproc::codeFromId(set(), 0), 0);
     EXPECT_EQ(ltproc::idKnown(set(), 0), 0);

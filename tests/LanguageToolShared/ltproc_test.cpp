@@ -45,6 +45,7 @@ TEST(Ltproc, PublicOperationsServeTheToolsSet)
         EXPECT_EQ(ltprocBankSize(code), ltproc::bankSize(set, code));
         EXPECT_EQ(ltprocMaxProgramAddress(code), ltproc::maxProgramAddress(set, code));
         EXPECT_EQ(ltprocMaxDataAddress(code), ltproc::maxDataAddress(set, code));
+        EXPECT_EQ(ltprocMaxImageAddress(code), ltproc::maxImageAddress(set, code));
         EXPECT_EQ(ltprocBank(code, 0x1234), ltproc::bank(set, code, 0x1234));
         EXPECT_EQ(ltprocBankOffset(code, 0x1234), ltproc::bankOffset(set, code, 0x1234));
         EXPECT_EQ(ltprocIsGpr(code, 0x21), ltproc::isGpr(set, code, 0x21));
@@ -76,16 +77,16 @@ TEST(Ltproc, UnknownIdentifiersGiveZero)
 
 struct FamilyGeometry {
     uint8_t family;
-    uint32_t programWidth, pageSize, bankSize, maxProgram, maxData;
+    uint32_t programWidth, pageSize, bankSize, maxProgram, maxData, maxImage;
 };
 
 TEST(Ltproc, FamilyPropertiesOfEveryDevice)
 {
     const FamilyGeometry families[] = {
-        {CORE_AVREL, 12, 512, 32, 0x7FF, 0x7F},
-        {CORE_BEXA, 14, 2048, 128, 0x1FFF, 0x1FF},
-        {CORE_CORRA, 16, 8192, 256, 0xFFFF, 0xFFF},
-        {CORE_DALVO, 8, 0x200000, 256, 0x1FFFFF, 0xFFF},
+        {CORE_AVREL, 12, 512, 32, 0x7FF, 0x7F, 0xFFF},
+        {CORE_BEXA, 14, 2048, 128, 0x1FFF, 0x1FF, 0x3FFF},
+        {CORE_CORRA, 16, 8192, 256, 0xFFFF, 0xFFF, 0xFFFF},
+        {CORE_DALVO, 8, 0x200000, 256, 0x1FFFFF, 0xFFF, 0xFFFFFF},
     };
     for (const auto &f : families) {
         int devices = 0;
@@ -101,6 +102,7 @@ TEST(Ltproc, FamilyPropertiesOfEveryDevice)
             EXPECT_EQ(ltprocBankSize(code), f.bankSize);
             EXPECT_EQ(ltprocMaxProgramAddress(code), f.maxProgram);
             EXPECT_EQ(ltprocMaxDataAddress(code), f.maxData);
+            EXPECT_EQ(ltprocMaxImageAddress(code), f.maxImage);
         }
         EXPECT_GT(devices, 0);
     }

@@ -98,10 +98,10 @@ done
 
 # --- the mutation test -----------------------------------------------------------
 mkdir project && cp main.o sfr.o helper.o unused.o libhelp.lib app.lkr main.c helper.c unused.c project/
-run "$TQ_TESTBIN/toolmutate" --bin "$TQ_BIN" --project project --seed 91 --count 13 --hang-limit "$TQ_HANG_LIMIT"
+run "$TQ_TESTBIN/toolmutate" --bin "$TQ_BIN" --project project --seed 91 --count 15 --hang-limit "$TQ_HANG_LIMIT"
 check_rc 0 "the mutants of the example project"
-check_contains "$out" "toolmutate: 13 mutants of the example project (seed 91)" "the mutants' summary"
+check_contains "$out" "toolmutate: 15 mutants of the example project (seed 91)" "the mutants' summary"
 check_contains "$out" "0 faulty mutants, 0 faults" "no faulty mutant"
-[ "$(grep -c ' 1 mutants .* runs ' <<<"$out")" -eq 13 ] || fail "one mutant of every damage kind: $out"
+[ "$(grep -c ' 1 mutants .* runs ' <<<"$out")" -eq 15 ] || fail "one mutant of every damage kind: $out"
 
 finish

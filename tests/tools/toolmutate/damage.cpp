@@ -1,12 +1,14 @@
 // The damage kinds: a table of named changes, each applied to one file.
 #include "damage.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <functional>
 
 #include "archive.h"
 #include "coffmap.h"
+#include "device.h"
 
 namespace toolmutate {
 
@@ -339,6 +341,140 @@ bool commandCharacter(Mutant &m, Rng &rng)
     return true;
 }
 
+// The memory definitions of the command file: each line's start and length,
+// its keyword and its name.
+struct MemoryLine {
+    std::size_t at = 0, length = 0;
+    std::string keyword, name;
+    bool isProtected = false;
+};
+
+std::vector<MemoryLine> memoryLines(const std::string &text)
+{
+    std::vector<MemoryLine> lines;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string::npos)
+            end = text.size();
+        const std::string line = text.substr(start, end - start);
+        for (const char *keyword : {"CODEPAGE", "DATABANK", "SHAREBANK", "ACCESSBANK"}) {
+            if (line.rfind(keyword, 0) != 0)
+                continue;
+            MemoryLine m;
+            m.at = start;
+            m.length = end - start;
+            m.keyword = keyword;
+            const std::size_t name = line.find("NAME=");
+            if (name != std::string::npos)
+                m.name = line.substr(name + 5, line.find_first_of(" \t", name) - name - 5);
+            m.isProtected = line.find("PROTECTED") != std::string::npos;
+            lines.push_back(m);
+        }
+        start = end + 1;
+    }
+    return lines;
+}
+
+// Sets one attribute (START or END) of a memory line to a value.
+void setAttribute(std::string &text, MemoryLine &line, const std::string &attribute, std::uint64_t value)
+{
+    std::string body = text.substr(line.at, line.length);
+    const std::size_t at = body.find(attribute + "=");
+    if (at == std::string::npos)
+        return;
+    const std::size_t from = at + attribute.size() + 1;
+    const std::size_t to = body.find_first_of(" \t\r", from);
+    body.replace(from, (to == std::string::npos ? body.size() : to) - from, hex(value));
+    text.replace(line.at, line.length, body);
+    line.length = body.size();
+}
+
+// A memory moved or stretched past the addresses of the link's core: the
+// link must refuse it.
+bool memoryOutsideCore(Mutant &m, Rng &rng)
+{
+    DeviceLimits d;
+    if (!deviceOf(m.files.at(kObjects[0]), d))
+        return false;
+    std::string &text = m.files[kCommandFile];
+    std::vector<MemoryLine> lines = memoryLines(text);
+    if (lines.empty())
+        return false;
+    MemoryLine &line = lines[rng.below(lines.size())];
+    const std::uint64_t last = line.keyword == "CODEPAGE" ? d.imageEnd : d.dataEnd;
+    std::string change;
+    switch (rng.below(4)) {
+    case 0:
+        setAttribute(text, line, "START", last + 1);
+        setAttribute(text, line, "END", last + 0x10);
+        change = "moved just past";
+        break;
+    case 1:
+        setAttribute(text, line, "START", 0xFFFFFFF0u);
+        setAttribute(text, line, "END", 0xFFFFFFFFu);
+        change = "moved to the top of 32 bits, past";
+        break;
+    case 2:
+        // The start stays; a memory before others would overlap them, which
+        // is refused as well.
+        setAttribute(text, line, "END", last + 1);
+        change = "stretched past";
+        break;
+    default:
+        setAttribute(text, line, "START", 0x1000000);
+        setAttribute(text, line, "END", 0x1000010);
+        change = "moved to 0x1000000, past";
+        break;
+    }
+    m.what = std::string(kCommandFile) + ": " + line.keyword + " " + line.name + " " + change + " the core's " +
+             hex(last);
+    m.target = kCommandFile;
+    m.expect = Expect::refusal;
+    return true;
+}
+
+// An unprotected memory moved or stretched past the device's own memory,
+// inside the core's addresses: a link may succeed only with every section
+// inside the device.
+bool memoryPastDevice(Mutant &m, Rng &rng)
+{
+    DeviceLimits d;
+    if (!deviceOf(m.files.at(kObjects[0]), d))
+        return false;
+    std::string &text = m.files[kCommandFile];
+    std::vector<MemoryLine> lines;
+    for (const MemoryLine &line : memoryLines(text)) {
+        if (!line.isProtected)
+            lines.push_back(line);
+    }
+    if (lines.empty())
+        return false;
+    MemoryLine &line = lines[rng.below(lines.size())];
+    const bool program = line.keyword == "CODEPAGE";
+    const std::uint64_t size = program ? d.programSize : d.dataSize;
+    // Data past the device but below the register bank that every device of
+    // the family has; program memory up to the program counter's reach.
+    const std::uint64_t top = program ? d.pcReach : (d.sfrBank ? 0xEFF : d.dataEnd);
+    if (size == 0 || size > top)
+        return false;
+    std::string change;
+    if (rng.below(2) == 0) {
+        setAttribute(text, line, "END", top);
+        change = "stretched to " + hex(top);
+    } else {
+        const std::uint64_t end = std::min<std::uint64_t>(top, size + (program ? 0x7FFF : 0xFF));
+        setAttribute(text, line, "START", size);
+        setAttribute(text, line, "END", end);
+        change = "moved to " + hex(size) + "-" + hex(end);
+    }
+    m.what = std::string(kCommandFile) + ": " + line.keyword + " " + line.name + " " + change +
+             ", past the device's " + hex(size - 1);
+    m.target = kCommandFile;
+    m.expect = Expect::insideDevice;
+    return true;
+}
+
 struct Kind {
     const char *name;
     std::function<bool(Mutant &, Rng &)> apply;
@@ -360,6 +496,8 @@ const std::vector<Kind> &kinds()
         {"command file number", commandNumber},
         {"command file line", commandLine},
         {"command file character", commandCharacter},
+        {"memory outside the core", memoryOutsideCore},
+        {"memory past the device", memoryPastDevice},
     };
     return table;
 }

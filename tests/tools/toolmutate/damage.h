@@ -33,11 +33,19 @@ private:
     std::uint64_t cState;
 };
 
+// What the link must make of a mutant besides a sound answer.
+enum class Expect {
+    anything,     // refused or linked
+    refusal,      // refused: a memory lies outside the core's addresses
+    insideDevice  // when linked, every section lies inside the device's memory (the map shows it)
+};
+
 struct Mutant {
     Files files;         // the project with one file damaged
     std::string target;  // the damaged file
     std::string kind;    // the damage kind
     std::string what;    // what was changed
+    Expect expect = Expect::anything;
 };
 
 // The names of the damage kinds, in table order.

@@ -8,6 +8,7 @@
 #include <set>
 #include <sstream>
 
+#include "device.h"
 #include "runtimefixture.h"
 
 namespace toolmutate {
@@ -95,6 +96,36 @@ bool hasReport(const std::string &text)
     return false;
 }
 
+// The sections of a map file that lie where the device has no memory, one
+// line each; empty when all lie inside.
+std::string sectionsPastDevice(const std::string &map, const DeviceLimits &d)
+{
+    std::string found;
+    std::istringstream lines(map);
+    std::string line;
+    while (std::getline(lines, line) && line.find("Section Info") == std::string::npos) {
+    }
+    std::getline(lines, line);  // the titles
+    std::getline(lines, line);  // the dashes
+    while (std::getline(lines, line)) {
+        std::istringstream row(line);
+        std::string name, type, address, location, size;
+        if (!(row >> name >> type >> address >> location >> size))
+            break;
+        const std::uint32_t first = static_cast<std::uint32_t>(std::stoul(address, nullptr, 16));
+        const std::uint64_t bytes = std::stoull(size, nullptr, 16);
+        if (bytes == 0)
+            continue;
+        const bool program = location == "program";
+        const std::uint64_t per = program ? d.bytesPerLoc : 1;
+        const std::uint64_t last = first + (bytes + per - 1) / per - 1;
+        if (last > 0xFFFFFFFFu || (program ? pastProgramMemory(d, first, static_cast<std::uint32_t>(last))
+                                           : pastDataMemory(d, first, static_cast<std::uint32_t>(last))))
+            found += "  " + line + "\n";
+    }
+    return found;
+}
+
 class Runner {
 public:
     Runner(const Programs &programs, Trial &trial) : cPrograms(programs), cTrial(trial) {}
@@ -167,6 +198,14 @@ public:
         for (const std::string &fault : faults)
             report(step, r, fault);
         return r.status == 0 && faults.empty();
+    }
+
+    // A fault found by reading what a step wrote.
+    void fault(const Step &step, const std::string &what)
+    {
+        runtime::Result linked;
+        linked.status = 0;
+        report(step, linked, what);
     }
 
     // A step that must succeed: it reads what an earlier step wrote.
@@ -242,7 +281,22 @@ Trial tryMutant(const Mutant &mutant, const Programs &p)
     }
     if (target == kCommandFile) {
         Folder f(mutant.files);
-        linkAndConvert(f.path());
+        if (mutant.expect == Expect::anything) {
+            linkAndConvert(f.path());
+            return trial;
+        }
+        if (!runner.run(f.path(), link))
+            return trial;
+        DeviceLimits device;
+        if (mutant.expect == Expect::refusal) {
+            runner.fault(link, "linked a memory outside the core's addresses");
+        } else if (deviceOf(mutant.files.at(kObjects[0]), device)) {
+            const std::string past = sectionsPastDevice(readAll(fs::path(f.path()) / "app.map"), device);
+            if (!past.empty())
+                runner.fault(link, "linked sections past the device's memory:\n" + past);
+        }
+        runner.mustSucceed(f.path(), toCod, "tq2cod refuses what the linker wrote");
+        runner.mustSucceed(f.path(), toHex, "tq2hex refuses what the linker wrote");
         return trial;
     }
     // An object: linked (helper.o through the library it replaces a member

@@ -1,0 +1,95 @@
+// The limits of the target: the memories of the command files against the
+// address space of the link's core, and the placed sections against the
+// device's own program and data memory.
+#include "linker.h"
+
+#include "ltcore.h"
+#include "ltproc.h"
+#include "textutil.h"
+
+namespace {
+
+std::string hex(std::uint32_t value) { return hexString(value, 4); }
+
+int fail(std::string &error, const std::string &text)
+{
+    error = text;
+    return 0;
+}
+
+// The first special-function register of the Dalvo family's last bank: its
+// registers lie there on every device, whatever the device's data size.
+constexpr std::uint32_t kDalvoSfrStart = 0xF00;
+
+} // namespace
+
+int Linker::checkMemoryLimits(std::string &error) const
+{
+    const std::string device = ltprocName(cProcessor) ? ltprocName(cProcessor) : "";
+    const std::uint32_t lastProgram = ltprocMaxImageAddress(cProcessor);
+    const std::uint32_t lastData = ltprocMaxDataAddress(cProcessor);
+    for (const Memory &m : cCodePage) {
+        if (m.end() > lastProgram) {
+            return fail(error, "memory '" + m.name() + "' in " + m.definedAt() + " ends at " + hex(m.end()) +
+                                   ", past the last program-memory address " + hex(lastProgram) +
+                                   " of the core of processor " + device + ".");
+        }
+    }
+    for (const std::list<Memory> *list : {&cDataBanks, &cShareBanks, &cAccessBanks}) {
+        for (const Memory &m : *list) {
+            if (m.end() > lastData) {
+                return fail(error, "memory '" + m.name() + "' in " + m.definedAt() + " ends at " + hex(m.end()) +
+                                       ", past the last data-memory address " + hex(lastData) +
+                                       " of the core of processor " + device + ".");
+            }
+        }
+    }
+    return 1;
+}
+
+int Linker::checkDeviceSize(std::string &error) const
+{
+    const std::string device = ltprocName(cProcessor) ? ltprocName(cProcessor) : "";
+
+    // Program memory: the device's own locations, then up to the program
+    // counter's reach nothing; above it the configuration, identification
+    // and data-EEPROM locations. A device without program memory of its own
+    // runs from external memory of any size.
+    const std::uint32_t programSize = ltprocProgramSize(cProcessor);
+    const std::uint32_t pcReach = ltprocMaxProgramAddress(cProcessor);
+    if (programSize > 0) {
+        for (const Memory &m : cCodePage) {
+            for (const auto &entry : m.allocatedRanges()) {
+                const Range &r = entry.second;
+                if (r.getLength() == 0)
+                    continue;
+                if (r.getEnd() >= programSize && r.getStart() <= pcReach) {
+                    return fail(error, "section '" + entry.first + "' at " + hex(r.getStart()) + " to " +
+                                           hex(r.getEnd()) + " does not fit the program memory of processor " +
+                                           device + ", whose last address is " + hex(programSize - 1) + ".");
+                }
+            }
+        }
+    }
+
+    // Data memory: the device's bytes from 0; on Dalvo also the special-
+    // function registers of the last bank.
+    const std::uint32_t dataSize = ltprocDataSize(cProcessor);
+    const std::uint32_t dataEnd = ltprocMaxDataAddress(cProcessor);
+    const bool sfrBank = ltprocFamily(cProcessor) == CORE_DALVO;
+    for (const std::list<Memory> *list : {&cDataBanks, &cShareBanks, &cAccessBanks}) {
+        for (const Memory &m : *list) {
+            for (const auto &entry : m.allocatedRanges()) {
+                const Range &r = entry.second;
+                if (r.getLength() == 0 || r.getEnd() < dataSize)
+                    continue;
+                if (sfrBank && r.getStart() >= kDalvoSfrStart && r.getEnd() <= dataEnd)
+                    continue;
+                return fail(error, "section '" + entry.first + "' at " + hex(r.getStart()) + " to " +
+                                       hex(r.getEnd()) + " does not fit the data memory of processor " + device +
+                                       ", whose last address is " + hex(dataSize - 1) + ".");
+            }
+        }
+    }
+    return 1;
+}
