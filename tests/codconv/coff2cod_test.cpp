@@ -216,11 +216,45 @@ TEST(Coff2CodMemory, NoCodeIsAnError)
 TEST(Coff2CodMemory, AddressesBeyondTheFormatAreRefused)
 {
     CoffBuilder b("RB4010");
-    b.section(".far", SCN_CODE, 0xFFFFFFF0, counting(4));
+    b.section(".far", SCN_CODE, 0xfffffff0, counting(4));
     const Converted r = convert(b.coff());
     EXPECT_FALSE(r.ok);
     EXPECT_EQ(r.messages,
               "Error - Coff file 'prog.cof' section '.far' lies beyond the program memory a Cod file can describe.\n");
+}
+
+TEST(Coff2CodMemory, AddressesPastTheProcessorsExecutableAreRefused)
+{
+    // The last location each family's executable holds: the last word an
+    // instruction word can count, the reach of Dalvo's 24-bit table pointer.
+    struct Case {
+        const char *device;
+        std::uint32_t last;
+        const char *lastText;
+    };
+    const Case cases[] = {
+        {"1A184", 0xFFF, "0x00000fff"},
+        {"RB4010", 0x3FFF, "0x00003fff"},
+        {"1C326", 0xFFFF, "0x0000ffff"},
+        {"1D0332", 0xFFFFFF, "0x00ffffff"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.device);
+        const std::size_t perLocation = std::string(c.device) == "1D0332" ? 1 : 2;
+        {
+            CoffBuilder b(c.device);
+            b.section(".top", SCN_CODE, c.last + 1 - 2 / perLocation, counting(2));
+            const Converted r = convert(b.coff());
+            EXPECT_TRUE(r.ok) << r.messages;
+        }
+        CoffBuilder b(c.device);
+        b.section(".past", SCN_CODE, c.last + 1 - 2 / perLocation, counting(4));
+        const Converted r = convert(b.coff());
+        EXPECT_FALSE(r.ok);
+        EXPECT_EQ(r.messages, std::string("Error - Coff file 'prog.cof' section '.past' lies beyond the program "
+                                          "memory of processor ") +
+                                  c.device + ", whose last address is " + c.lastText + ".\n");
+    }
 }
 
 TEST(Coff2CodLines, EntriesOfCodeSectionsByFileAndLine)
@@ -344,7 +378,7 @@ TEST(Coff2CodSymbols, ShortAndLongSymbols)
     b.symbol("a_block", 0, 1, C_BLOCK);
     b.symbol("a_file_scope_fcn", 0, 1, C_FCN);
     b.file("main.c");
-    b.symbol(std::string(300, 'L'), 0xCAFEBABE, 1, C_EXT);
+    b.symbol(std::string(300, 'L'), 0xcafebabe, 1, C_EXT);
     const Converted r = convert(b.coff());
     ASSERT_TRUE(r.ok) << r.messages;
 
@@ -361,7 +395,7 @@ TEST(Coff2CodSymbols, ShortAndLongSymbols)
         {"idata_var", "idata_var", 47, 0x80, 0x80},
         {"udata_var", "udata_var", 47, 0x90, 0x90},
         {"no_section", "no_section", 47, 7, 7},
-        {std::string(12, 'L'), std::string(255, 'L'), 46, 0xBABE, 0xCAFEBABE},
+        {std::string(12, 'L'), std::string(255, 'L'), 46, 0xBABE, 0xcafebabe},
     };
     ASSERT_EQ(r.cod->cSymbol.size(), expected.size());
     ASSERT_EQ(r.cod->cLongSymbol.size(), expected.size());

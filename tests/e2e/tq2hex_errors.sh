@@ -78,6 +78,23 @@ printf '%s\n' "processor RB4010" "flags F_EXEC" "section .code code paddr=0x8000
   "data 0102" > far.desc
 run "$gen" far.desc far.cof
 check_rc 0 "far: coffgen"
+# Past what each family's executable holds: the last word, or the byte
+# address of Dalvo's 24-bit table pointer; a processor the table lacks is
+# held only to the 32-bit addresses of the format.
+while IFS='|' read -r name device paddr; do
+  printf '%s\n' "processor $device" "flags F_EXEC" "section .code code paddr=$paddr" "data 0102" > "$name.desc"
+  run "$gen" "$name.desc" "$name.cof"
+  check_rc 0 "$name: coffgen"
+done <<'CASES'
+avrel|1A184|0x1000
+bexa|RB4010|0x3fff
+corra|1C326|0x10000
+dalvo|1D0332|0xffffff
+CASES
+printf '%s\n' "processor 0x1234" "opthdr rom=16 ram=8" "flags F_EXEC" "section .code code paddr=0x80000000" \
+  "data 0102" > unknown.desc
+run "$gen" unknown.desc unknown.cof
+check_rc 0 "unknown: coffgen"
 
 while IFS='|' read -r what file message; do
   run "$hex" "$file"
@@ -96,8 +113,17 @@ not COFF|notcoff.cof|Coff file 'notcoff.cof' does not appear to be a valid COFF 
 cut short|cut.cof|Coff file 'cut.cof' could not read section header.
 an object, not an executable|obj.o|Coff file 'obj.o' is not an executable.
 no program memory width|nowidth.cof|Coff file 'nowidth.cof' does not give a program memory width.
-beyond 32-bit addresses|far.cof|Section '.code' lies beyond the 32-bit hex address space.
+beyond the core's addresses|far.cof|Section '.code' lies beyond the program memory of processor RB4010, whose last address is 0x00003fff.
+Avrel past 0xFFF|avrel.cof|Section '.code' lies beyond the program memory of processor 1A184, whose last address is 0x00000fff.
+Corra past 0xFFFF|corra.cof|Section '.code' lies beyond the program memory of processor 1C326, whose last address is 0x0000ffff.
+Dalvo past 0xFFFFFF|dalvo.cof|Section '.code' lies beyond the program memory of processor 1D0332, whose last address is 0x00ffffff.
+beyond 32-bit addresses|unknown.cof|Section '.code' lies beyond the 32-bit hex address space.
 CASES
+# The last word a Bexa executable holds (a configuration word's place) is written.
+run "$hex" bexa.cof
+check_rc 0 "Bexa's last word"
+check_contains "$(cat bexa.hex)" ":027FFE0001027E" "Bexa's last word: its record"
+rm -f bexa.hex
 
 # --- Output that cannot be written ---
 mkdir app.hex

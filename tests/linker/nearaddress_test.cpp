@@ -161,9 +161,13 @@ TEST(NearProgramAddresses, AnOffsetCutTo16BitsIsReadInsideTheDefinition)
 TEST(NearProgramAddresses, NoCheckWhereProgramMemoryEndsAt64K)
 {
     // A device of 64 KB has no program memory above 0xFFFF for a 16-bit
-    // address to miss.
+    // address to miss: what lies there is refused as past the device.
     const std::vector<NearReloc> beyond = {{RELOCT_HIGH, kLow, 0x7FFF}, {RELOCT_HIGH, kAcross, 0}};
-    EXPECT_EQ(verify("1D3135", beyond, false), "");
+    const std::string error = verify("1D3135", beyond, false);
+    EXPECT_NE(error.find("does not fit the program memory of processor 1D3135, whose last address is 0x0000ffff."),
+              std::string::npos)
+        << error;
+    EXPECT_EQ(error.find("reaches program memory above 64 KB"), std::string::npos) << error;
 }
 
 } // namespace

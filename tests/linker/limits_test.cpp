@@ -1,0 +1,176 @@
+// The limits of the target: memories of the command files against the
+// addresses of the link's core, placed sections against the device's own
+// memory, and sections without bytes in memories that are full.
+#include <gtest/gtest.h>
+
+#include "linktestutil.h"
+#include "ltproc.h"
+#include "parser.h"
+
+namespace {
+
+struct MemoryCase {
+    const char *device;
+    const char *line;      // the memory's definition, line 3 of app.lkr
+    const char *refusal;   // the part of the message after "memory 'm' in './app.lkr:3' ", or "" when accepted
+};
+
+TEST(Limits, MemoriesOutsideTheCoreAreRefusedNamingTheirLine)
+{
+    const MemoryCase cases[] = {
+        {"1A184", "CODEPAGE NAME=m START=0x800 END=0xFFF", ""},
+        {"1A184", "CODEPAGE NAME=m START=0x800 END=0x1000",
+         "ends at 0x00001000, past the last program-memory address 0x00000fff of the core of processor 1A184."},
+        {"1A184", "DATABANK NAME=m START=0x70 END=0x7F", ""},
+        {"1A184", "DATABANK NAME=m START=0x70 END=0x80",
+         "ends at 0x00000080, past the last data-memory address 0x0000007f of the core of processor 1A184."},
+        {"1B209", "CODEPAGE NAME=m START=0x2000 END=0x3FFF", ""},
+        {"1B209", "CODEPAGE NAME=m START=0x3FFF END=0x4000",
+         "ends at 0x00004000, past the last program-memory address 0x00003fff of the core of processor 1B209."},
+        {"1B209", "SHAREBANK NAME=m START=0x1F0 END=0x200",
+         "ends at 0x00000200, past the last data-memory address 0x000001ff of the core of processor 1B209."},
+        {"1C326", "CODEPAGE NAME=m START=0 END=0xFFFF", ""},
+        {"1C326", "CODEPAGE NAME=m START=0x10000 END=0x10000",
+         "ends at 0x00010000, past the last program-memory address 0x0000ffff of the core of processor 1C326."},
+        {"1C326", "ACCESSBANK NAME=m START=0xF00 END=0x1000",
+         "ends at 0x00001000, past the last data-memory address 0x00000fff of the core of processor 1C326."},
+        {"1D0332", "CODEPAGE NAME=m START=0xF00000 END=0xFFFFFF", ""},
+        {"1D0332", "CODEPAGE NAME=m START=0x1000000 END=0x1000010",
+         "ends at 0x01000010, past the last program-memory address 0x00ffffff of the core of processor 1D0332."},
+        {"1D0332", "CODEPAGE NAME=m START=0xfffffff0 END=0xffffffff",
+         "ends at 0xffffffff, past the last program-memory address 0x00ffffff of the core of processor 1D0332."},
+        {"1D0332", "ACCESSBANK NAME=m START=0xF60 END=0xFFF", ""},
+        {"1D0332", "DATABANK NAME=m START=0x1000 END=0x10FF",
+         "ends at 0x000010ff, past the last data-memory address 0x00000fff of the core of processor 1D0332."},
+    };
+    for (const MemoryCase &c : cases) {
+        SCOPED_TRACE(std::string(c.device) + ": " + c.line);
+        ScratchDir dir;
+        dir.writeFile("app.lkr", std::string("// memories\n\n") + c.line + "\n");
+        Linker linker;
+        Parser parser;
+        parser.parseCommandFile("app.lkr", linker);
+        setProcessor(linker, c.device);
+        std::string error;
+        const int ok = linker.checkMemoryLimits(error);
+        if (*c.refusal == '\0') {
+            EXPECT_EQ(ok, 1) << error;
+        } else {
+            EXPECT_EQ(ok, 0);
+            EXPECT_EQ(error, std::string("memory 'm' in './app.lkr:3' ") + c.refusal);
+        }
+    }
+}
+
+struct SectionCase {
+    const char *device;
+    int kind;              // SCN_CODE or SCN_UDATA
+    std::uint32_t start;   // of the absolute section
+    std::uint32_t size;    // bytes
+    const char *refusal;   // the message after "section 's' at ", or "" when accepted
+};
+
+TEST(Limits, SectionsPastTheDeviceAreRefusedNamingItsLastAddress)
+{
+    const SectionCase cases[] = {
+        // 1D0332: 32768 bytes of program memory, 1536 bytes of data memory.
+        {"1D0332", SCN_CODE, 0x7FFE, 2, ""},
+        {"1D0332", SCN_CODE, 0x8000, 2,
+         "0x00008000 to 0x00008001 does not fit the program memory of processor 1D0332, whose last address is "
+         "0x00007fff."},
+        {"1D0332", SCN_CODE, 0x7FFE, 4,
+         "0x00007ffe to 0x00008001 does not fit the program memory of processor 1D0332, whose last address is "
+         "0x00007fff."},
+        {"1D0332", SCN_CODE, 0x1FFFFE, 2,
+         "0x001ffffe to 0x001fffff does not fit the program memory of processor 1D0332, whose last address is "
+         "0x00007fff."},
+        {"1D0332", SCN_CODE, 0x200000, 8, ""},   // identification
+        {"1D0332", SCN_CODE, 0x300000, 14, ""},  // configuration
+        {"1D0332", SCN_CODE, 0xF00000, 256, ""}, // EEPROM data
+        {"1D0332", SCN_UDATA, 0x5FF, 1, ""},
+        {"1D0332", SCN_UDATA, 0x5FF, 2,
+         "0x000005ff to 0x00000600 does not fit the data memory of processor 1D0332, whose last address is "
+         "0x000005ff."},
+        {"1D0332", SCN_UDATA, 0xEFF, 1,
+         "0x00000eff to 0x00000eff does not fit the data memory of processor 1D0332, whose last address is "
+         "0x000005ff."},
+        {"1D0332", SCN_UDATA, 0xF80, 0x80, ""},  // the registers of the last bank
+        // Without program memory of its own the device runs from external memory.
+        {"1DX10", SCN_CODE, 0x100000, 2, ""},
+        // 1B209: 4096 words, 512 bytes; two bytes per location.
+        {"1B209", SCN_CODE, 0xFFF, 2, ""},
+        {"1B209", SCN_CODE, 0xFFF, 3,
+         "0x00000fff to 0x00001000 does not fit the program memory of processor 1B209, whose last address is "
+         "0x00000fff."},
+        {"1B209", SCN_CODE, 0x2007, 2, ""},
+        {"1B209", SCN_UDATA, 0x1A0, 0x60, ""},
+        // 1A184: 512 words, 32 bytes.
+        {"1A184", SCN_CODE, 0x200, 2,
+         "0x00000200 to 0x00000200 does not fit the program memory of processor 1A184, whose last address is "
+         "0x000001ff."},
+        {"1A184", SCN_CODE, 0xFFF, 2, ""},
+        {"1A184", SCN_UDATA, 0x1F, 1, ""},
+        {"1A184", SCN_UDATA, 0x20, 1,
+         "0x00000020 to 0x00000020 does not fit the data memory of processor 1A184, whose last address is "
+         "0x0000001f."},
+        // 1C326: 4096 words, 1024 bytes.
+        {"1C326", SCN_CODE, 0x1000, 2,
+         "0x00001000 to 0x00001000 does not fit the program memory of processor 1C326, whose last address is "
+         "0x00000fff."},
+        {"1C326", SCN_UDATA, 0x400, 1,
+         "0x00000400 to 0x00000400 does not fit the data memory of processor 1C326, whose last address is "
+         "0x000003ff."},
+    };
+    for (const SectionCase &c : cases) {
+        SCOPED_TRACE(std::string(c.device) + " section at " + std::to_string(c.start) + ", " +
+                     std::to_string(c.size) + " bytes");
+        std::uint8_t code = 0;
+        ASSERT_EQ(ltprocLookup(c.device, &code), 1);
+        Linker linker;
+        // .cinit goes to a page of its own inside every device.
+        addMemory(linker, "CODEPAGE", "low", 0, 0x1F);
+        addMemory(linker, "CODEPAGE", "rest", 0x20, ltprocMaxImageAddress(code));
+        addMemory(linker, "DATABANK", "gpr", 0, ltprocMaxDataAddress(code));
+        std::string error;
+        ASSERT_TRUE(linker.addSectionDesc(SectionDesc(".cinit", "low", ""), error));
+        setProcessor(linker, c.device);
+        addTableSection(linker, "s", c.kind, c.size, STYP_ABS, c.start);
+        ASSERT_TRUE(linker.mapSections(error)) << error;
+        const int ok = linker.checkDeviceSize(error);
+        if (*c.refusal == '\0') {
+            EXPECT_EQ(ok, 1) << error;
+        } else {
+            EXPECT_EQ(ok, 0);
+            EXPECT_EQ(error, std::string("section 's' at ") + c.refusal);
+        }
+    }
+}
+
+TEST(Limits, SectionsWithoutBytesFitFullMemories)
+{
+    Linker linker;
+    addMemory(linker, "CODEPAGE", "page", 0, 0xFF);
+    addMemory(linker, "ACCESSBANK", "access", 0, 0x5F);
+    addMemory(linker, "DATABANK", "gpr", 0x100, 0x1FF);
+    setProcessor(linker, kDalvoDevice);
+    // The access bank and the page are filled exactly: the page holds
+    // .cinit (14 bytes: one entry) and the code.
+    addTableSection(linker, ".full", SCN_UDATA, 0x60, STYP_ABS | STYP_ACCESS, 0);
+    addTableSection(linker, ".code", SCN_CODE, 0xF2);
+    // Nothing is left where these go.
+    addTableSection(linker, ".idata_acs", SCN_IDATA, 0, STYP_ACCESS);
+    addTableSection(linker, ".empty", SCN_CODE, 0);
+    addTableSection(linker, ".z", SCN_UDATA, 0, STYP_ABS | STYP_ACCESS, 0x10);
+    std::string error;
+    ASSERT_TRUE(linker.mapSections(error)) << error;
+    for (const char *name : {".idata_acs", ".empty", ".z", ".idata_acs_i"}) {
+        ASSERT_TRUE(linker.cScnMem.count(name)) << name;
+        EXPECT_EQ(linker.cScnMem[name]->sectionSize(name), 0u) << name;
+    }
+    EXPECT_EQ(linker.cScnMem[".z"]->sectionStart(".z"), 0x10u);
+    EXPECT_TRUE(linker.cScnMem[".code"]->freeRanges().empty());
+    EXPECT_TRUE(linker.loadSections(error)) << error;
+    EXPECT_TRUE(linker.checkDeviceSize(error)) << error;
+}
+
+} // namespace
