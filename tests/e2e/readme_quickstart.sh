@@ -437,6 +437,18 @@ run bash -c 'cd "$1" && "$2" -q -p=1d1951 -ms main.c && "$3" /o small.cof large.
 check_rc 1 "the large project's link with main.c in the small model"
 quoted docs/program-memory.md "Error - file './main.o', section '.idata_main.o', symbol 'squares' reaches program memory above 64 KB (0x00010000), out of reach of its 16-bit address." "the large project in the small model"
 
+# The limits of the worked project's device and core: the page moved past
+# the device, then stretched past the core; both refused, quoted by the
+# chapters.
+run_block limits.sh "device and core limits"
+for message in "Error - section 'tables' at 0x00020000 to 0x00020026 does not fit the program memory of processor 1D1951, whose last address is 0x0001ffff." \
+  "Error - memory 'high' in './wide.lkr:4' ends at 0x01000000, past the last program-memory address 0x00ffffff of the core of processor 1D1951."; do
+  check_contains "$out" "$message" "the limits block"
+  says docs/program-memory.md "# prints $message"
+  says docs/messages.md "\`$message\`"
+done
+check_no_file home/tq-limits/past.cof "a link past the device writes no executable"
+
 # The guide's links: every relative link leads to a file or folder that
 # exists, and every #anchor to a heading (or an id) of its document.
 anchors() {  # <markdown file>: its anchors, one a line, as headings make them

@@ -192,9 +192,10 @@ Error - Selected hex format does not support byte addresses above 64kb; use INHX
 Errors    : 1" "cross INHX8M: console"
 check_no_file cross.hex "cross INHX8M: no partial file"
 
-# Past word 0xFFFF INHX8S stops too; a file from an earlier run stays as it was.
-make_exe high "processor RB4010" "section .low code paddr=0" "data 0102" \
-  "section .high code paddr=0x10000" "data 0304"
+# Past byte 0x1FFFF (word 0xFFFF) INHX8S stops too; a file from an earlier run
+# stays as it was.
+make_exe high "processor 1D1951" "section .low code paddr=0" "data 0102" \
+  "section .high code paddr=0x20000" "data 0304"
 echo "earlier" > high.hxl
 run "$hex" /a INHX8S /q high.cof
 check_rc 255 "high INHX8S"

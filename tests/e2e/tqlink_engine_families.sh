@@ -57,13 +57,15 @@ actual:   $got"
 }
 
 # ---------------------------------------------------------------- Dalvo ---
+# A device that runs from external program memory: its code may lie at any
+# address up to the table pointer's reach, here 0x12344.
 cat > dalvo.lkr <<'LKR'
 CODEPAGE NAME=page START=0 END=0x1FFFF
 ACCESSBANK NAME=acc START=0 END=0x5F
 DATABANK NAME=gpr1 START=0x100 END=0x1FF
 ACCESSBANK NAME=accsfr START=0xF60 END=0xFFF
 LKR
-obj dmain "processor 1D0332" \
+obj dmain "processor 1DX10" \
   "section .entry code abs paddr=0" \
   "data 00ec 00f0  00ef 00f0  00d0 00e0  0001 006e 006f  000e 000e 000e  00ee 00f0  00c0 00f0  1200" \
   "reloc addr=0 sym=helper type=CALL" "reloc addr=2 sym=helper type=CALL2" \
@@ -78,7 +80,7 @@ obj dmain "processor 1D0332" \
   "symbol loop value=0 section=.entry class=C_LABEL" \
   "symbol done value=0x20 section=.entry class=C_LABEL" \
   "symbol helper class=C_EXT" "symbol counter class=C_EXT" "symbol flag class=C_EXT" "symbol table class=C_EXT"
-obj dlib "processor 1D0332" \
+obj dlib "processor 1DX10" \
   "section .lib code abs paddr=0x200" "data 1200" \
   "section vars udata abs paddr=0x150" "size 4" \
   "section fast udata access abs paddr=0x10" "size 1" \
@@ -90,7 +92,7 @@ obj dlib "processor 1D0332" \
 linked "Dalvo" dalvo.lkr dmain.o dlib.o /o dalvo.cof
 check_words "ec00 f001 ef00 f001 d7fb e00a 0101 6f50 6e10 0e44 0e23 0e01 ee01 f050 c150 f010 0012" \
   dalvo.cof .entry "Dalvo"
-obj dodd "processor 1D0332" "section .c code" "data 00ec 00f0" \
+obj dodd "processor 1DX10" "section .c code" "data 00ec 00f0" \
   "reloc addr=0 sym=odd type=CALL" \
   "section .r romdata abs paddr=0x301" "data 00" "symbol odd value=0x301 section=.r class=C_EXT"
 run "$link" dalvo.lkr dodd.o /o odd.cof
@@ -103,11 +105,11 @@ check_no_file odd.cof "no executable after a failed link"
 # part's own load start; section sizes and ends read the referenced section
 # (of data memory: the compiler refers to sections to save them).
 # The first part is 8 bytes, so the BRA sits 8 bytes into .code.
-obj dpart1 "processor 1D0332" \
+obj dpart1 "processor 1DX10" \
   "section .code code" "data 0000 0000 0000 0000" \
   "section tbl udata abs paddr=0x180" "size 7" \
   "symbol first value=0 section=.code type=0x20 class=C_EXT"
-obj dpart2 "processor 1D0332" \
+obj dpart2 "processor 1DX10" \
   "section .code code" "data 00d0 00e0 000e 000e 000e 000e 000e 000e 00ee 00f0" \
   "reloc addr=0 sym=first type=BRA" "reloc addr=2 sym=first type=CONDBRA" \
   "reloc addr=4 sym=.tbl type=SCNSZ_LOW" "reloc addr=6 sym=.tbl type=SCNSZ_HIGH offset=0x100" \
@@ -119,7 +121,7 @@ linked "Dalvo parts" dalvo.lkr dpart1.o dpart2.o /o parts.cof
 check_words "0000 0000 0000 0000 d7fb e0fa 0e07 0e01 0e86 0e01 0eff 0e00 ee01 f086" parts.cof .code \
   "Dalvo branches from the second part, section sizes and ends"
 # A section of program memory is no section to save.
-obj dromref "processor 1D0332" \
+obj dromref "processor 1DX10" \
   "section .code code" "data 000e" "section tbl romdata abs paddr=0x1000" "data 1122" \
   "reloc addr=0 sym=.tbl type=SCNSZ_LOW" "symbol .tbl class=C_EXT"
 run "$link" dalvo.lkr dromref.o /o romref.cof
