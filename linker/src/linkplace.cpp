@@ -63,6 +63,12 @@ int Linker::allocateRelAssigned(std::list<Memory> &memories, const std::string &
         cScnMem[scnName] = &*pos;
         return 1;
     }
+    if (length == 0) {
+        // A section of no bytes fits its memory even when that is full.
+        pos->allocateEmpty(scnName, pos->start(), isOverlay);
+        cScnMem[scnName] = &*pos;
+        return 1;
+    }
     return fail(error, "section '" + scnName + "' has a memory '" + memName + "' which can not fit the section. " +
                            "Section '" + scnName + "' length=" + hex(length) + ".");
 }
@@ -84,6 +90,13 @@ int Linker::allocateRelUnassigned(std::list<Memory> &memories, const std::string
             return 1;
         }
     }
+    if (length == 0 && !order.empty()) {
+        // Every memory is full: a section of no bytes still fits the first.
+        Memory *memory = order.front().memory;
+        memory->allocateEmpty(scnName, memory->start(), isOverlay);
+        cScnMem[scnName] = memory;
+        return 1;
+    }
     return fail(error, "section '" + scnName + "' can not fit the section. " + "Section '" + scnName +
                            "' length=" + hex(length));
 }
@@ -104,6 +117,11 @@ int Linker::allocateAbsAssigned(std::list<Memory> &memories, const std::string &
         cScnMem[scnName] = &*pos;
         return 1;
     }
+    if (length == 0) {
+        pos->allocateEmpty(scnName, start, isOverlay);
+        cScnMem[scnName] = &*pos;
+        return 1;
+    }
     return fail(error, "section '" + scnName + "' has a memory '" + memName +
                            "' which can not fit the absolute section. " + "Section '" + scnName +
                            "' start=" + hex(start) + ", length=" + hex(length) + ".");
@@ -121,6 +139,20 @@ int Linker::allocateAbsUnassigned(std::list<Memory> &memories, const std::string
             cScnMem[scnName] = &m;
             return 1;
         }
+    }
+    if (length == 0 && !memories.empty()) {
+        // Every memory is full: a section of no bytes goes to the one that
+        // holds its address, else to the first.
+        Memory *memory = &memories.front();
+        for (Memory &m : memories) {
+            if (m.start() <= start && start <= m.end()) {
+                memory = &m;
+                break;
+            }
+        }
+        memory->allocateEmpty(scnName, start, isOverlay);
+        cScnMem[scnName] = memory;
+        return 1;
     }
     return fail(error, "section '" + scnName + "' can not fit the absolute section. " + "Section '" + scnName +
                            "' start=" + hex(start) + ", length=" + hex(length));

@@ -222,9 +222,6 @@ void Memory::setWidthBits(std::uint16_t bits)
 
 bool Memory::canFit(std::uint32_t length, std::uint16_t alignment) const
 {
-    // A section without bytes takes no location, so it fits a full memory.
-    if (length == 0)
-        return true;
     for (const Range &r : cFree) {
         if (r.canFit(length, alignment))
             return true;
@@ -234,8 +231,6 @@ bool Memory::canFit(std::uint32_t length, std::uint16_t alignment) const
 
 bool Memory::canFit(std::uint32_t start, std::uint32_t length) const
 {
-    if (length == 0)
-        return true;
     for (const Range &r : cFree) {
         if (r.canFit(start, length))
             return true;
@@ -278,16 +273,13 @@ int Memory::allocate(const std::string &secName, std::uint32_t length, bool isOv
         cFree.splice(cFree.end(), pieces);
         break;
     }
-    if (!found && length == 0)
-        return allocateEmpty(secName, cStart, isOverlay);
     TQ_ASSERT(found);
     return 1;
 }
 
 int Memory::allocateEmpty(const std::string &secName, std::uint32_t start, bool isOverlay)
 {
-    // No free range is left: the empty section gets a range of its own that
-    // takes no location from the memory.
+    TQ_ASSERT(!isAllocated (secName));
     std::list<Range> pieces;
     Range taken(start, 0, cType, cWidthBits);
     taken.allocate(secName, start, 0, pieces, isOverlay);
@@ -314,8 +306,6 @@ int Memory::allocateAbs(const std::string &secName, std::uint32_t start, std::ui
         cFree.splice(cFree.end(), pieces);
         break;
     }
-    if (!found && length == 0)
-        return allocateEmpty(secName, start, isOverlay);
     TQ_ASSERT(found);
     return 1;
 }

@@ -122,7 +122,8 @@ public:
 
     void setWidthBits(std::uint16_t bits);
 
-    // A section of length 0 always fits, even when no free range is left.
+    // A full memory has no free range, so nothing fits it, not even a
+    // section of no bytes: that one goes through allocateEmpty.
     bool canFit(std::uint32_t length, std::uint16_t alignment) const;
     bool canFit(std::uint32_t start, std::uint32_t length) const;
     bool isAllocated(const std::string &secName) const;
@@ -131,6 +132,9 @@ public:
     // Best fit: the smallest free range that holds the section.
     int allocate(const std::string &secName, std::uint32_t length, bool isOverlay,
                  std::uint16_t alignment);
+    // A section of no bytes at start, in a range of its own that takes no
+    // location: how such a section is placed where no free range is left.
+    int allocateEmpty(const std::string &secName, std::uint32_t start, bool isOverlay);
     // Placement at a fixed start.
     int allocateAbs(const std::string &secName, std::uint32_t start, std::uint32_t length,
                     bool isOverlay);
@@ -160,8 +164,6 @@ public:
 
 private:
     const Range &allocatedRange(const std::string &secName) const;
-    // Places a section of no bytes when no free range is left.
-    int allocateEmpty(const std::string &secName, std::uint32_t start, bool isOverlay);
 
     std::string cName;
     std::uint8_t cType;

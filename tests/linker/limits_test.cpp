@@ -173,4 +173,21 @@ TEST(Limits, SectionsWithoutBytesFitFullMemories)
     EXPECT_TRUE(linker.checkDeviceSize(error)) << error;
 }
 
+TEST(Limits, SectionsWithoutBytesStillTakeAMemoryWithRoomFirst)
+{
+    // As before: a full memory is passed over while another has room.
+    Linker linker;
+    addMemory(linker, "CODEPAGE", "page", 0, 0xFF);
+    addMemory(linker, "DATABANK", "full", 0x100, 0x10F);
+    addMemory(linker, "DATABANK", "room", 0x200, 0x2FF);
+    setProcessor(linker, kDalvoDevice);
+    addTableSection(linker, ".fill", SCN_UDATA, 0x10, STYP_ABS, 0x100);
+    addTableSection(linker, ".used", SCN_UDATA, 0x20);
+    addTableSection(linker, ".empty", SCN_UDATA, 0);
+    std::string error;
+    ASSERT_TRUE(linker.mapSections(error)) << error;
+    EXPECT_EQ(linker.cScnMem[".empty"]->name(), "room");
+    EXPECT_EQ(linker.cScnMem[".empty"]->sectionStart(".empty"), 0x220u);
+}
+
 } // namespace
