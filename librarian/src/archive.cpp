@@ -108,7 +108,7 @@ std::unique_ptr<Archive> Archive::make(const std::string &path)
         const std::string name = decodeMemberName(header);
         // A member is checked as an object file is when it is read: the
         // linker takes members into a link as they are.
-        std::unique_ptr<Coff> member = Coff::make(in, imageStart, name);
+        std::unique_ptr<Coff> member = Coff::make(in, imageStart, name, path);
         if (!member || !member->verify()) {
             report(MSG_ERROR, kWhereMake,
                    "Could not build member '" + name + "' in library file '" + path + "'. ", false);
@@ -153,7 +153,7 @@ int Archive::indexSymbols(bool reportDuplicates)
             const syment sym = coff.cSymbolTbl[i].sym();
             if (!isExtDef(sym))
                 continue;
-            const std::string name = Coff::getName(sym, coff.cStringTbl);
+            const std::string name = Coff::getName(sym, coff.cStringTbl, coff.inputName());
             if (cSymbolMap.emplace(name, member.get()).second)
                 continue;
             result = 0;
