@@ -154,12 +154,16 @@ int Archive::indexSymbols(bool reportDuplicates)
             if (!isExtDef(sym))
                 continue;
             const std::string name = Coff::getName(sym, coff.cStringTbl, coff.inputName());
-            if (cSymbolMap.emplace(name, member.get()).second)
+            const auto entry = cSymbolMap.emplace(name, member.get());
+            if (entry.second)
                 continue;
             result = 0;
-            if (reportDuplicates)
-                report(MSG_ERROR, kWhereSymbols, "Symbol '" + name + "' has multiple external definitions.",
+            if (reportDuplicates) {
+                report(MSG_ERROR, kWhereSymbols,
+                       "Symbol '" + name + "' has multiple external definitions. Library '" + cPath +
+                           "', members '" + entry.first->second->cFileName + "' and '" + coff.cFileName + "'.",
                        false);
+            }
         }
     }
     return result;

@@ -44,10 +44,12 @@ link_args=(/o out.cof /m out.map app.lkr main.o sfr.o libhelp.lib)
 helper_size=$(stat -c %s helper.o)
 { head -c 8 libhelp.lib; tail -c +9 libhelp.lib | head -c $((280 + helper_size)); tail -c +9 libhelp.lib; } > twice.lib
 cp twice.lib twice.orig
-duplicates="Error - Symbol 'tag' has multiple external definitions.
-Error - Symbol 'helper' has multiple external definitions.
-Error - Symbol 'store' has multiple external definitions.
-Error - Symbol 'level' has multiple external definitions."
+duplicates=""
+for s in tag helper store level; do
+  duplicates+="Error - Symbol '$s' has multiple external definitions. Library '../twice.lib', members 'helper' and 'helper'.
+"
+done
+duplicates=${duplicates%$'\n'}
 mkdir x
 for cmd in "/d twice.lib helper.o" "/d twice.lib unused.o" "/r twice.lib unused.o" "/x ../twice.lib helper.o" \
   "/x ../twice.lib"; do

@@ -416,9 +416,13 @@ TEST(ArchiveSymbols, DuplicatesAreEachReportedAndTheFirstKept)
     const int before = errorCount();
     auto archive = Archive::make(path);
     ASSERT_TRUE(archive) << "a library with duplicates still reads";
-    EXPECT_EQ(err.text(), "Error - Symbol 'shared_long_name' has multiple external definitions.\n"
-                          "Error - Symbol 'main' has multiple external definitions.\n"
-                          "Error - Symbol 'main' has multiple external definitions.\n");
+    // Each names the library and the member that keeps the name.
+    EXPECT_EQ(err.text(), "Error - Symbol 'shared_long_name' has multiple external definitions. Library '" + path +
+                              "', members 'a' and 'c'.\n"
+                              "Error - Symbol 'main' has multiple external definitions. Library '" + path +
+                              "', members 'a' and 'c'.\n"
+                              "Error - Symbol 'main' has multiple external definitions. Library '" + path +
+                              "', members 'a' and 'd'.\n");
     EXPECT_EQ(errorCount() - before, 3);
     EXPECT_EQ(symbolsOf(*archive),
               (std::vector<std::string>{"main->a", "other->b", "shared_long_name->a"}));

@@ -420,7 +420,7 @@ TEST(LinkLibraries, ALibraryWithADuplicateDefinitionFailsTheLink)
     CaptureErr err;
     EXPECT_EQ(linker.loadLibraryFiles(error), 0);
     EXPECT_EQ(error, "");
-    EXPECT_NE(err.text().find("Error - Symbol 'f' has multiple external definitions."), std::string::npos)
+    EXPECT_NE(err.text().find("Error - Symbol 'f' has multiple external definitions. Library './dup.lib', members "), std::string::npos)
         << err.text();
 }
 
