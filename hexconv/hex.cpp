@@ -159,6 +159,15 @@ int Hex::write(int format)
         }
     }
 
+    for (const std::string &name : names) {
+        const std::string reason = OutputFile::unwritableReason(name);
+        if (!reason.empty()) {
+            report(MSG_ERROR, "Hex::write()", "Could not open hex file '" + name + "' for writing. " + reason,
+                   false);
+            return 0;
+        }
+    }
+
     // Each file is written under a temporary name and put in place only when
     // all of them are complete; an abandoned file is removed.
     std::vector<std::unique_ptr<OutputFile>> files;

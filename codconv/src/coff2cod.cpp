@@ -2,14 +2,18 @@
 // executable (line map, first directory, code blocks and memory maps, source
 // names, symbols).
 #include <algorithm>
+#include <cstdlib>
 #include <iostream>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "banners.h"
 #include "coff2cod.h"
 #include "fileinfo.h"
 #include "ltproc.h"
+#include "outputfile.h"
 #include "scnaddr.h"
+#include "sourcename.h"
 #include "textutil.h"
 #include "toolmsg.h"
 
@@ -63,6 +67,21 @@ Coff2Cod *Coff2Cod::convert(const Coff &coff, int pageLength, bool noListing)
 
 int Coff2Cod::checkOutputNames(const Coff &coff, bool noListing)
 {
+    // Both outputs must be names a file can be written under, checked before
+    // the conversion does its work.
+    const std::string codReason = OutputFile::unwritableReason(codFileName(coff.cFileName));
+    if (!codReason.empty()) {
+        report(MSG_ERROR, "Cod::write()",
+               "Could not open Cod file '" + codFileName(coff.cFileName) + "' for writing. " + codReason, false);
+        return 0;
+    }
+    const std::string listReason =
+        noListing ? std::string() : OutputFile::unwritableReason(listFileName(coff.cFileName));
+    if (!listReason.empty()) {
+        report(MSG_ERROR, "Coff2Cod::createListFile()",
+               "Could not open list file '" + listFileName(coff.cFileName) + "' for writing. " + listReason, false);
+        return 0;
+    }
     // An output written under the executable's own name would replace the
     // executable it was made from.
     struct stat input;
@@ -237,6 +256,12 @@ int Coff2Cod::createSourceFileInfo(const Coff &coff)
 {
     if (!coff.checkFileSymbols())
         return 0;
+    // The COD file is written to the current folder.
+    std::string folder;
+    if (char *current = getcwd(nullptr, 0)) {
+        folder = current;
+        std::free(current);
+    }
     const std::size_t count = coff.cSymbolTbl.size();
     for (std::size_t i = 0; i < count; ++i) {
         if (coff.cAuxType[i] != AUX_NONE)
@@ -244,16 +269,20 @@ int Coff2Cod::createSourceFileInfo(const Coff &coff)
         const syment sym = coff.cSymbolTbl[i].sym();
         if (sym.n_sclass != C_FILE)
             continue;
-        const std::string name = Coff::getName(coff.cSymbolTbl[i + 1].get<aux_file>(), coff.cStringTbl);
-        if (name.size() > kMaxSourceName) {
-            report(MSG_ERROR, "Coff2Cod::createSourceFileInfo()",
+        const std::string name =
+            Coff::getName(coff.cSymbolTbl[i + 1].get<aux_file>(), coff.cStringTbl, coff.inputName());
+        // A path too long for the name field does not stop the conversion:
+        // the COD file keeps the part of it that a debugger finds from the
+        // project's folder, and the listing still reads the whole path.
+        const std::string kept = codSourceName(name, folder, kMaxSourceName);
+        if (kept != name) {
+            report(MSG_WARNING, "Coff2Cod::createSourceFileInfo()",
                    "Source file '" + name + "' name exceeds file format maximum of " +
-                       std::to_string(kMaxSourceName) + " characters.",
+                       std::to_string(kMaxSourceName) + " characters; the Cod file names it '" + kept + "'.",
                    false);
-            return 0;
         }
         cFileNumber[static_cast<int>(i)] = static_cast<int>(cSourceName.size());
-        cSourceName.emplace_back(name);
+        cSourceName.emplace_back(kept);
     }
     return 1;
 }
@@ -278,7 +307,7 @@ void Coff2Cod::createSymbolTables(const Coff &coff)
         }
         const std::uint8_t type =
             (kind == SCN_CODE || kind == SCN_ROMDATA) ? COD_TYPE_ADDRESS : COD_TYPE_CONSTANT;
-        const std::string name = Coff::getName(sym, coff.cStringTbl);
+        const std::string name = Coff::getName(sym, coff.cStringTbl, coff.inputName());
         cSymbol.emplace_back(name.substr(0, Symbol::MAX_LENGTH), type,
                              static_cast<std::uint16_t>(sym.n_value & 0xFFFF));
         cLongSymbol.emplace_back(name, type, sym.n_value);

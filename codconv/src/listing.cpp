@@ -112,13 +112,14 @@ void Coff2Cod::classifyEntries(const Coff &coff)
         }
         if (i >= limit)
             continue;
-        const std::string name = Coff::getName(coff.cSymbolTbl[i].sym(), coff.cStringTbl);
+        const std::string name = Coff::getName(coff.cSymbolTbl[i].sym(), coff.cStringTbl, coff.inputName());
         if (name == ".file") {
             // A ".file" entry names its source in the aux entry behind it; one
             // without an aux entry names nothing and is passed over.
             if (coff.cAuxType[i + 1] != AUX_NONE) {
                 cEntryKind[i] = ENTRY_FILE;
-                cEntryFile[i] = Coff::getName(coff.cSymbolTbl[i + 1].get<aux_file>(), coff.cStringTbl);
+                cEntryFile[i] =
+                    Coff::getName(coff.cSymbolTbl[i + 1].get<aux_file>(), coff.cStringTbl, coff.inputName());
             }
         } else if (name == ".eof") {
             cEntryKind[i] = ENTRY_EOF;

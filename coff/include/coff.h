@@ -27,6 +27,9 @@ using StringTable = std::map<std::uint32_t, std::string>;
 class Coff {
 public:
     std::string cFileName;
+    // The library a member was read from; empty for an image read from a
+    // file of its own (or made in memory).
+    std::string cLibraryName;
     filehdr cFileHdr;
     opthdr cOptHdr;
     std::map<int, std::string> cScnNum;
@@ -41,8 +44,14 @@ public:
     // Reads the file as one image; nothing (after an error report) on failure.
     static std::unique_ptr<Coff> make(const std::string &fileName);
     // Reads one image starting at byte base of an open stream; its file
-    // pointers count from base.
-    static std::unique_ptr<Coff> make(std::istream &in, std::uint64_t base, const std::string &name);
+    // pointers count from base. A library member names its library, which
+    // its messages then name too.
+    static std::unique_ptr<Coff> make(std::istream &in, std::uint64_t base, const std::string &name,
+                                      const std::string &library = std::string());
+
+    // The name every message about this image gives it: its file, or
+    // "library(member)" for a library member.
+    std::string inputName() const;
 
     // Checks the indexes that tie the tables together, the aux entries of
     // every symbol (none, or the one its kind gives, inside the table), the
@@ -79,10 +88,14 @@ public:
     // Text dump of the whole object.
     void print(std::ostream &out) const;
 
-    // Names through a string table; a missing offset is fatal.
-    static std::string getName(const scnhdr &hdr, const StringTable &strings);
-    static std::string getName(const syment &sym, const StringTable &strings);
-    static std::string getName(const aux_file &aux, const StringTable &strings);
+    // Names through a string table; a missing offset is fatal, and its
+    // message names `owner`, the image the table belongs to, when given.
+    static std::string getName(const scnhdr &hdr, const StringTable &strings,
+                               const std::string &owner = std::string());
+    static std::string getName(const syment &sym, const StringTable &strings,
+                               const std::string &owner = std::string());
+    static std::string getName(const aux_file &aux, const StringTable &strings,
+                               const std::string &owner = std::string());
     // Stores a name inline (at most 8 characters) or as the smallest offset of
     // an equal string in the table; a long name the table lacks is fatal.
     static void setName(scnhdr &hdr, const StringTable &strings, const std::string &name);

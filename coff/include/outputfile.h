@@ -37,6 +37,12 @@ public:
     // Abandons every output of the program that is still aside; what the
     // program runs when it ends (an exit does it by itself).
     static void discardAll();
+    // Why no output of that name can be written, so that a program refuses
+    // it before it does its work: empty when the name can be tried, else a
+    // sentence that completes the program's "Could not open ... for
+    // writing." message: the name is empty, it is a folder, its folder does
+    // not exist, is no folder or takes no new file.
+    static std::string unwritableReason(const std::string &target);
 
 private:
     std::string cTarget;     // the name asked for

@@ -62,37 +62,51 @@ bool writeBytes(std::ostream &out, const unsigned char *bytes, std::size_t n)
 
 // ---- names ----
 
-std::string Coff::getName(const scnhdr &hdr, const StringTable &strings)
+std::string Coff::inputName() const
+{
+    if (cLibraryName.empty())
+        return cFileName;
+    return cLibraryName + "(" + cFileName + ")";
+}
+
+namespace {
+
+// A name missing from the string table ends the program; the message names
+// the image whose table lacks it, so a damaged input among many is found.
+[[noreturn]] void missingName(const char *text, const std::string &owner)
+{
+    report(MSG_ERROR, "Coff::getName()", owner.empty() ? std::string(text) : "Coff file '" + owner + "': " + text,
+           true);
+    finish(255);
+}
+
+} // namespace
+
+std::string Coff::getName(const scnhdr &hdr, const StringTable &strings, const std::string &owner)
 {
     if (!isLongName(hdr))
         return inlineName(hdr._s_name);
     const auto found = strings.find(hdr._s_offset());
-    if (found == strings.end()) {
-        report(MSG_ERROR, "Coff::getName()", "Unable to find section name in string table.", true);
-        return std::string();
-    }
+    if (found == strings.end())
+        missingName("Unable to find section name in string table.", owner);
     return found->second;
 }
 
-std::string Coff::getName(const syment &sym, const StringTable &strings)
+std::string Coff::getName(const syment &sym, const StringTable &strings, const std::string &owner)
 {
     if (!isLongName(sym))
         return inlineName(sym._n_name);
     const auto found = strings.find(sym._n_offset());
-    if (found == strings.end()) {
-        report(MSG_ERROR, "Coff::getName()", "Unable to find symbol name in string table.", true);
-        return std::string();
-    }
+    if (found == strings.end())
+        missingName("Unable to find symbol name in string table.", owner);
     return found->second;
 }
 
-std::string Coff::getName(const aux_file &aux, const StringTable &strings)
+std::string Coff::getName(const aux_file &aux, const StringTable &strings, const std::string &owner)
 {
     const auto found = strings.find(aux.x_offset);
-    if (found == strings.end()) {
-        report(MSG_ERROR, "Coff::getName()", "Unable to find aux_file name in string table.", true);
-        return std::string();
-    }
+    if (found == strings.end())
+        missingName("Unable to find aux_file name in string table.", owner);
     return found->second;
 }
 
@@ -172,7 +186,7 @@ bool Coff::reportLimits(const char *where) const
 // The counts the headers hold in 16 bits and the file pointers in 32.
 bool Coff::reportLimits(const Layout &plan, const char *where) const
 {
-    const std::string head = "Coff file '" + cFileName;
+    const std::string head = "Coff file '" + inputName();
     bool ok = true;
     if (plan.sections.size() > kMaxCount16) {
         report(MSG_ERROR, where, head + "' has more than 65535 sections.", false);
@@ -400,7 +414,7 @@ int Coff::write(std::ostream &out, std::uint64_t base)
         applyLayout(plan);
         fixupAuxFcns();
     }
-    const std::string head = "Coff file '" + cFileName;
+    const std::string head = "Coff file '" + inputName();
     auto failed = [&](const char *rest) {
         report(MSG_ERROR, kWhereWrite, head + rest, false);
         return 0;

@@ -91,12 +91,14 @@ std::unique_ptr<Coff> Coff::make(const std::string &fileName)
     return make(in, 0, fileName);
 }
 
-std::unique_ptr<Coff> Coff::make(std::istream &in, std::uint64_t base, const std::string &name)
+std::unique_ptr<Coff> Coff::make(std::istream &in, std::uint64_t base, const std::string &name,
+                                 const std::string &library)
 {
     ImageReader file(in);
     auto coff = std::make_unique<Coff>();
     coff->cFileName = name;
-    const std::string head = "Coff file '" + name;
+    coff->cLibraryName = library;
+    const std::string head = "Coff file '" + coff->inputName();
     auto fail = [&](const char *rest) {
         report(MSG_ERROR, "Coff::make()", head + rest, false);
         return nullptr;
@@ -207,7 +209,7 @@ std::unique_ptr<Coff> Coff::make(std::istream &in, std::uint64_t base, const std
             return fail("' could not read section header.");
         scnhdr h;
         decodeRecord(bytes, h);
-        const std::string scnName = getName(h, coff->cStringTbl);
+        const std::string scnName = getName(h, coff->cStringTbl, coff->inputName());
         coff->cScnHdr[scnName] = h;
         coff->cScnNum[n] = scnName;
         if (h.s_size == 0)

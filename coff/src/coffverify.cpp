@@ -30,7 +30,7 @@ std::string nameOrEmpty(const syment &sym, const StringTable &strings)
 
 int Coff::verify() const
 {
-    const std::string head = "Coff file '" + cFileName;
+    const std::string head = "Coff file '" + inputName();
     const std::uint64_t n = cSymbolTbl.size();
     bool ok = true;
     auto fault = [&](const std::string &text) {
@@ -163,7 +163,7 @@ int Coff::checkFileSymbols() const
             continue;
         if (i + 1 >= count || i + 1 >= cAuxType.size() || cAuxType[i + 1] != AUX_FILE) {
             report(MSG_ERROR, kWhereVerify,
-                   "Coff file '" + cFileName + "' has a '.file' symbol without its aux entry (index " +
+                   "Coff file '" + inputName() + "' has a '.file' symbol without its aux entry (index " +
                        std::to_string(i) + ").",
                    false);
             ok = 0;
@@ -189,7 +189,7 @@ int Coff::checkLineNumbers(std::uint64_t bytesPerLocation) const
                                 (std::uint64_t(line.l_paddr) - scn.second.s_paddr) * bytesPerLocation + 2 <= size;
             if (!inside) {
                 report(MSG_ERROR, kWhereVerify,
-                       "Coff file '" + cFileName + "' has a line number entry for address " +
+                       "Coff file '" + inputName() + "' has a line number entry for address " +
                            hexString(line.l_paddr, 4) + " outside section '" + scn.first + "'.",
                        false);
                 return 0;

@@ -108,7 +108,7 @@ std::unique_ptr<Archive> Archive::make(const std::string &path)
         const std::string name = decodeMemberName(header);
         // A member is checked as an object file is when it is read: the
         // linker takes members into a link as they are.
-        std::unique_ptr<Coff> member = Coff::make(in, imageStart, name);
+        std::unique_ptr<Coff> member = Coff::make(in, imageStart, name, path);
         if (!member || !member->verify()) {
             report(MSG_ERROR, kWhereMake,
                    "Could not build member '" + name + "' in library file '" + path + "'. ", false);
@@ -153,13 +153,17 @@ int Archive::indexSymbols(bool reportDuplicates)
             const syment sym = coff.cSymbolTbl[i].sym();
             if (!isExtDef(sym))
                 continue;
-            const std::string name = Coff::getName(sym, coff.cStringTbl);
-            if (cSymbolMap.emplace(name, member.get()).second)
+            const std::string name = Coff::getName(sym, coff.cStringTbl, coff.inputName());
+            const auto entry = cSymbolMap.emplace(name, member.get());
+            if (entry.second)
                 continue;
             result = 0;
-            if (reportDuplicates)
-                report(MSG_ERROR, kWhereSymbols, "Symbol '" + name + "' has multiple external definitions.",
+            if (reportDuplicates) {
+                report(MSG_ERROR, kWhereSymbols,
+                       "Symbol '" + name + "' has multiple external definitions. Library '" + cPath +
+                           "', members '" + entry.first->second->cFileName + "' and '" + coff.cFileName + "'.",
                        false);
+            }
         }
     }
     return result;

@@ -80,6 +80,11 @@ bool checkExtractNames(const std::list<Coff *> &members, const std::string &libr
                        "' would replace the library itself and cannot be extracted.",
                    false);
             refused.insert(name);
+        } else if (!OutputFile::unwritableReason(name).empty()) {
+            report(MSG_ERROR, "Archiver::cmdExtract()",
+                   "Could not open Coff file '" + name + "' for writing. " + OutputFile::unwritableReason(name),
+                   false);
+            refused.insert(name);
         } else if (owner.emplace(name, member).first->second != member) {
             report(MSG_ERROR, "Archiver::cmdExtract()",
                    "Library '" + library + "' holds more than one member named '" + name +
@@ -119,6 +124,17 @@ int extract(const std::list<Coff *> &members)
 bool nothingReported()
 {
     return errorCount() == 0;
+}
+
+// The library can be written under its name: checked before a command that
+// writes it does its work.
+bool libraryWritable(const std::string &path)
+{
+    const std::string reason = OutputFile::unwritableReason(path);
+    if (reason.empty())
+        return true;
+    report(MSG_ERROR, "Archive::write()", "Could not open library file '" + path + "' for writing. " + reason, false);
+    return false;
 }
 
 // Indexes the members and writes the library.
@@ -168,6 +184,8 @@ int Archiver::run()
 
 int Archiver::cmdCreate()
 {
+    if (!libraryWritable(cArchive))
+        return 0;
     Archive archive(cArchive);
     for (const std::string &argument : cMembers) {
         std::unique_ptr<Coff> object = readObject(argument);
@@ -199,7 +217,7 @@ int Archiver::cmdList()
 int Archiver::cmdDelete()
 {
     std::unique_ptr<Archive> archive = Archive::make(cArchive);
-    if (!archive)
+    if (!archive || !libraryWritable(cArchive))
         return 0;
     bool failed = false;
     for (const std::string &argument : cMembers) {
@@ -219,7 +237,7 @@ int Archiver::cmdDelete()
 int Archiver::cmdReplace()
 {
     std::unique_ptr<Archive> archive = Archive::make(cArchive);
-    if (!archive)
+    if (!archive || !libraryWritable(cArchive))
         return 0;
     for (const std::string &argument : cMembers) {
         std::unique_ptr<Coff> object = readObject(argument);

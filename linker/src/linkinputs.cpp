@@ -3,6 +3,7 @@
 #include "linker.h"
 
 #include "fileinfo.h"
+#include "ltcore.h"
 #include "ltproc.h"
 
 namespace {
@@ -11,6 +12,32 @@ int fail(std::string &error, const std::string &text)
 {
     error = text;
     return 0;
+}
+
+const char *familyName(std::uint8_t family)
+{
+    switch (family) {
+    case CORE_AVREL:
+        return "Avrel";
+    case CORE_BEXA:
+        return "Bexa";
+    case CORE_CORRA:
+        return "Corra";
+    case CORE_DALVO:
+        return "Dalvo";
+    default:
+        return "unknown";
+    }
+}
+
+// What an input is for: "processor 1D0332", or for a generic input "any
+// processor of the Dalvo core family".
+std::string describeProcessor(const Coff &input, std::uint8_t code)
+{
+    if ((input.cFileHdr.f_flags & F_GENERIC) != 0)
+        return std::string("any processor of the ") + familyName(ltprocFamily(code)) + " core family";
+    const char *name = ltprocName(code);
+    return std::string("processor ") + (name != nullptr ? name : "?");
 }
 
 } // namespace
@@ -57,7 +84,7 @@ int Linker::loadObjectFiles(std::string &error)
 int Linker::checkProcessor(std::string &error)
 {
     auto unsupported = [&](const Coff &input) {
-        return fail(error, "Unsupported processor type in file '" + input.cFileName + "'");
+        return fail(error, "Unsupported processor type in file '" + input.inputName() + "'");
     };
     auto take = [&](const Coff &input) {
         cProcessor = ltprocCodeFromId(static_cast<std::uint16_t>(input.cOptHdr.proc_type));
@@ -70,12 +97,17 @@ int Linker::checkProcessor(std::string &error)
         return ltprocIdKnown(static_cast<std::uint16_t>(input.cOptHdr.proc_type)) != 0;
     };
 
+    // The link takes the processor of its first input that is not generic
+    // (of the first input when all are); a refusal names that input too.
+    const Coff *source = nullptr;
     for (std::size_t i = 0; i < cCoff.size(); ++i) {
         const Coff &input = *cCoff[i];
         if (!known(input))
             return unsupported(input);
-        if (i == 0 || !generic(input))
+        if (i == 0 || !generic(input)) {
             take(input);
+            source = &input;
+        }
         if (!generic(input))
             break;
     }
@@ -85,8 +117,12 @@ int Linker::checkProcessor(std::string &error)
             return unsupported(input);
         const std::uint8_t code = ltprocCodeFromId(static_cast<std::uint16_t>(input.cOptHdr.proc_type));
         const bool agrees = generic(input) ? ltprocFamily(code) == cFamily : code == cProcessor;
-        if (!agrees)
-            return fail(error, "processor types do not agree across all input files.");
+        if (!agrees) {
+            return fail(error, "processor types do not agree across all input files. File '" +
+                                   input.inputName() + "' is for " + describeProcessor(input, code) +
+                                   ", the link (from '" + source->inputName() + "') for " +
+                                   describeProcessor(*source, cProcessor) + ".");
+        }
     }
     for (Memory &m : cCodePage)
         m.setWidthBits(cRomWidthBits);
@@ -118,12 +154,12 @@ int Linker::buildSectionTable(std::string &error)
             // Sections are known by their names; an empty one would stand
             // for no section at all.
             if (name.empty())
-                return fail(error, "a section in file '" + input.cFileName + "' has no name.");
+                return fail(error, "a section in file '" + input.inputName() + "' has no name.");
             const auto size = cScnSize.find(name);
             if (size == cScnSize.end()) {
                 const int type = scnKind(h);
                 if (type == SCN_UNKNOWN)
-                    return fail(error, "unknown section type for '" + name + "' in file '" + input.cFileName + "'.");
+                    return fail(error, "unknown section type for '" + name + "' in file '" + input.inputName() + "'.");
                 cScnSize[name] = h.s_size;
                 cScnType[name] = static_cast<std::uint8_t>(type);
                 cScnAbs[name] = isAbsScn(h) ? 1 : 0;
@@ -191,7 +227,7 @@ int Linker::buildSectionTable(std::string &error)
         std::string file;
         for (const auto &input : cCoff) {
             if (input->cScnHdr.count(name) != 0) {
-                file = input->cFileName;
+                file = input->inputName();
                 break;
             }
         }

@@ -48,9 +48,9 @@ void collectSymbols(const Coff &input, std::set<std::string> &defs, std::set<std
     for (std::size_t i = 0; i < table.size(); i += 1 + static_cast<std::size_t>(table[i].sym().n_numaux)) {
         const syment sym = table[i].sym();
         if (isExtDef(sym))
-            defs.insert(Coff::getName(sym, input.cStringTbl));
+            defs.insert(Coff::getName(sym, input.cStringTbl, input.inputName()));
         else if (isExtRef(sym))
-            refs.insert(Coff::getName(sym, input.cStringTbl));
+            refs.insert(Coff::getName(sym, input.cStringTbl, input.inputName()));
     }
 }
 

@@ -96,7 +96,8 @@ int Linker::verifyNearProgramAddresses(std::string &error)
         const std::vector<SymEntry> &table = cCoff[i]->cSymbolTbl;
         for (std::size_t at = 0; at < table.size(); at += 1 + static_cast<std::size_t>(table[at].sym().n_numaux)) {
             if (isExtDef(table[at].sym()))
-                external.emplace(Coff::getName(table[at].sym(), cCoff[i]->cStringTbl), definedExtent(i, at));
+                external.emplace(Coff::getName(table[at].sym(), cCoff[i]->cStringTbl, cCoff[i]->inputName()),
+                                 definedExtent(i, at));
         }
     }
 
@@ -126,7 +127,7 @@ int Linker::verifyNearProgramAddresses(std::string &error)
                 if (entry.second <= 0)
                     continue;
                 const syment sym = table[entry.first.first].sym();
-                const std::string name = Coff::getName(sym, input.cStringTbl);
+                const std::string name = Coff::getName(sym, input.cStringTbl, input.inputName());
                 Extent extent;
                 if (isExtRef(sym)) {
                     const auto def = external.find(name);
@@ -143,7 +144,7 @@ int Linker::verifyNearProgramAddresses(std::string &error)
                 if (address < kNearProgramBytes && last < kNearProgramBytes)
                     continue;
                 const std::int64_t shown = address >= kNearProgramBytes ? address : last;
-                return fail(error, "file '" + input.cFileName + "', section '" + section + "', symbol '" + name +
+                return fail(error, "file '" + input.inputName() + "', section '" + section + "', symbol '" + name +
                                        "' reaches program memory above 64 KB (" +
                                        hexString(static_cast<std::uint32_t>(shown), 4) +
                                        "), out of reach of its 16-bit address. Compile with -ml (24-bit "

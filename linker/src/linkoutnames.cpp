@@ -1,9 +1,12 @@
 // The link's output names against its inputs: the executable and the map
 // file are written over whatever file they name, so neither may name a file
-// the link reads, nor both the same file.
+// the link reads, nor both the same file; and each must be a name that a
+// file can be written under, checked before the link does its work.
 #include "linker.h"
 
 #include <sys/stat.h>
+
+#include "outputfile.h"
 
 namespace {
 
@@ -32,6 +35,16 @@ int Linker::checkOutputNames(std::string &error)
     };
     const Output outputs[] = {{"output file", cOutputFile}, {"map file", cMapFile}};
 
+    const Output messages[] = {{"Could not open Coff file '", cOutputFile}, {"Could not open map file '", cMapFile}};
+    for (const Output &output : messages) {
+        if (output.name.empty() && &output.name == &cMapFile)
+            continue;
+        const std::string reason = OutputFile::unwritableReason(output.name);
+        if (!reason.empty()) {
+            error = output.what + output.name + "' for writing. " + reason;
+            return 0;
+        }
+    }
     if (!cMapFile.empty() && sameFile(cMapFile, cOutputFile)) {
         error = "map file '" + cMapFile + "' and output file '" + cOutputFile + "' name the same file.";
         return 0;

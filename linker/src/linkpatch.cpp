@@ -162,11 +162,11 @@ int Linker::verifyRelocations(std::string &error)
                     continue;
                 std::string message;
                 if (!namesSymbol(rel, isSymbol, message))
-                    return fail(error, "file '" + input->cFileName + "', section '" + name + "', " + message);
+                    return fail(error, "file '" + input->inputName() + "', section '" + name + "', " + message);
                 const RelocSymbol s = relocSymbol(rel, input->cSymbolTbl, input->cStringTbl);
                 const std::uint32_t v = s.sym.n_value + static_cast<std::uint32_t>(static_cast<std::int32_t>(rel.r_offset));
                 if (v % page >= half) {
-                    return fail(error, "file '" + input->cFileName + "', section '" + name + "', performs a call to \n" +
+                    return fail(error, "file '" + input->inputName() + "', section '" + name + "', performs a call to \n" +
                                            " symbol '" + s.name + "' which is not in the lower half of a page.");
                 }
             }
@@ -195,7 +195,7 @@ int Linker::patchSections(std::string &error)
                 std::string message;
                 if (!namesSymbol(rel, isSymbol, message) ||
                     !doPatch(loadStart, data, rel, input.cSymbolTbl, input.cStringTbl, message))
-                    return fail(error, "file '" + input.cFileName + "', section '" + name + "', " + message);
+                    return fail(error, "file '" + input.inputName() + "', section '" + name + "', " + message);
             }
         }
     }

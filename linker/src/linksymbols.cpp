@@ -145,15 +145,15 @@ void Linker::replaceStringTbl(Coff &input, const StringTable &table,
     for (auto &entry : input.cScnHdr) {
         scnhdr &h = entry.second;
         if (isLongName(h))
-            h.setLongName(offsetOf.at(Coff::getName(h, old)));
+            h.setLongName(offsetOf.at(Coff::getName(h, old, input.inputName())));
     }
     forEachSymbol(input.cSymbolTbl, [&](std::size_t at, syment sym) {
-        const std::string name = Coff::getName(sym, old);
+        const std::string name = Coff::getName(sym, old, input.inputName());
         if (name == ".file") {
             if (sym.n_numaux == 0 || at + 1 >= input.cSymbolTbl.size())
                 return;
             aux_file aux = input.cSymbolTbl[at + 1].get<aux_file>();
-            aux.x_offset = offsetOf.at(Coff::getName(aux, old));
+            aux.x_offset = offsetOf.at(Coff::getName(aux, old, input.inputName()));
             input.cSymbolTbl[at + 1].set(aux);
         } else if (isLongName(sym)) {
             sym.setLongName(offsetOf.at(name));
@@ -196,7 +196,7 @@ int Linker::buildExtSymDef(std::string &error)
         forEachSymbol(input->cSymbolTbl, [&](std::size_t at, const syment &sym) {
             if (!duplicate.empty() || !isExtDef(sym))
                 return;
-            const std::string name = Coff::getName(sym, input->cStringTbl);
+            const std::string name = Coff::getName(sym, input->cStringTbl, input->inputName());
             if (!cExtSymDef.emplace(name, &input->cSymbolTbl[at]).second)
                 duplicate = name;
         });
@@ -213,19 +213,19 @@ int Linker::resolveExternals(std::string &error)
         forEachSymbol(input->cSymbolTbl, [&](std::size_t at, syment sym) {
             if (!failure.empty() || !isExtRef(sym))
                 return;
-            const std::string name = Coff::getName(sym, input->cStringTbl);
+            const std::string name = Coff::getName(sym, input->cStringTbl, input->inputName());
             if (!name.empty() && name[0] == '.') {
                 const std::string section = name.substr(1);
                 if (cScnSize.count(section) == 0) {
                     failure = "could not resolve section reference '" + section + "' in file '" +
-                              input->cFileName + "'.";
+                              input->inputName() + "'.";
                     return;
                 }
                 // The compiler refers to a section only to save its bytes
                 // of data memory in an interrupt routine (save=section()).
                 const std::uint8_t type = cScnType[section];
                 if (type == SCN_CODE || type == SCN_ROMDATA) {
-                    failure = "section reference '" + section + "' in file '" + input->cFileName + "' names a " +
+                    failure = "section reference '" + section + "' in file '" + input->inputName() + "' names a " +
                               (type == SCN_CODE ? "code" : "romdata") +
                               " section: an interrupt routine's save= list saves data sections only.";
                     return;
@@ -234,7 +234,7 @@ int Linker::resolveExternals(std::string &error)
             } else {
                 const auto def = cExtSymDef.find(name);
                 if (def == cExtSymDef.end()) {
-                    failure = "could not resolve symbol '" + name + "' in file '" + input->cFileName + "'.";
+                    failure = "could not resolve symbol '" + name + "' in file '" + input->inputName() + "'.";
                     return;
                 }
                 sym.n_value = def->second->sym().n_value;

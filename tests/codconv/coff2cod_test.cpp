@@ -1,6 +1,7 @@
 // The conversion steps: processor, line map, first directory, code blocks and
 // memory maps, source names and symbols.
 #include "coff2cod.h"
+#include "sourcename.h"
 #include "testutil.h"
 #include "toolmsg.h"
 
@@ -336,19 +337,64 @@ TEST(Coff2CodSources, FileEntriesBecomeNumberedSourceNames)
     EXPECT_EQ(r.cod->cFileNumber, (std::map<int, int>{{main, 0}, {inc, 1}, {again, 2}}));
 }
 
+TEST(Coff2CodSources, LongPathsAreShortenedToWhatADebuggerFinds)
+{
+    // The project of a user whose folders are deep: 64 characters.
+    const std::string project = "/home/someone/projects/greenhouse-controller/firmware";
+    const std::string mainPath = project + "/src/main.c";
+    ASSERT_EQ(mainPath.size(), 64u);
+    struct Case {
+        const char *what;
+        std::string path;
+        std::string folder;
+        std::string kept;
+    };
+    const std::string longFile(70, 'n');
+    const Case cases[] = {
+        {"fits", "/usr/src/main.c", "/usr/src", "/usr/src/main.c"},
+        {"exactly the field", std::string(61, 'x') + "/", "/", std::string(61, 'x') + "/"},
+        {"inside the folder", mainPath, project, "src/main.c"},
+        {"inside the folder, written with its slash", mainPath, project + "/", "src/main.c"},
+        {"the folder's name only begins alike", mainPath, project.substr(0, project.size() - 2),
+         "someone/projects/greenhouse-controller/firmware/src/main.c"},
+        {"outside the folder", mainPath, "/elsewhere", "someone/projects/greenhouse-controller/firmware/src/main.c"},
+        {"no folder known", mainPath, "", "someone/projects/greenhouse-controller/firmware/src/main.c"},
+        {"inside the folder, still too long", "/p/" + std::string(40, 'a') + "/" + std::string(30, 'b') + "/c.c", "/p",
+         std::string(30, 'b') + "/c.c"},
+        {"a file name longer than the field", "/d/" + longFile, "/d/x", longFile.substr(8)},
+        {"no folder at all", longFile + ".c", "", (longFile + ".c").substr(10)},
+    };
+    for (const Case &c : cases) {
+        const std::string kept = codSourceName(c.path, c.folder, 62);
+        EXPECT_EQ(kept, c.kept) << c.what;
+        EXPECT_LE(kept.size(), 62u) << c.what;
+    }
+}
+
+TEST(Coff2CodSources, SourceNamesPastTheFieldAreWarnings)
+{
+    // A name too long for the field does not stop the conversion: the COD
+    // file keeps a shortened name, and the warning says which.
+    const std::string tooLong = "/" + std::string(40, 'p') + "/" + std::string(25, 'q') + "/main.c";
+    const std::string kept = std::string(25, 'q') + "/main.c";
+    CoffBuilder b("RB4010");
+    b.section(".code", SCN_CODE, 0, bytes({0, 0}));
+    b.file("ok.c");
+    b.file(tooLong);
+    setVerbose(1);
+    const Converted r = convert(b.coff());
+    setVerbose(0);
+    ASSERT_TRUE(r.ok) << r.messages;
+    EXPECT_EQ(r.messages, "Warning - Source file '" + tooLong +
+                              "' name exceeds file format maximum of 62 characters; the Cod file names it '" + kept +
+                              "'.\n");
+    ASSERT_EQ(r.cod->cSourceName.size(), 2u);
+    EXPECT_EQ(r.cod->cSourceName[0].name(), "ok.c");
+    EXPECT_EQ(r.cod->cSourceName[1].name(), kept);
+}
+
 TEST(Coff2CodSources, BadFileEntriesAreErrors)
 {
-    {
-        CoffBuilder b("RB4010");
-        b.section(".code", SCN_CODE, 0, bytes({0, 0}));
-        b.file("ok.c");
-        b.file(std::string(63, 'n') + "");
-        const Converted r = convert(b.coff());
-        EXPECT_FALSE(r.ok);
-        EXPECT_EQ(r.messages, "Error - Source file '" + std::string(63, 'n') +
-                                  "' name exceeds file format maximum of 62 characters.\n");
-        EXPECT_EQ(r.cod->cSourceName.size(), 1u);
-    }
     {
         CoffBuilder b("RB4010");
         b.section(".code", SCN_CODE, 0, bytes({0, 0}));

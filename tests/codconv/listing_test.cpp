@@ -340,7 +340,7 @@ TEST_F(ListingTest, TheListingLiesBesideTheExecutable)
     CoffBuilder missing("RB4010", "missing/prog.cof");
     missing.section(".code", SCN_CODE, 0, bytes({0, 0}));
     EXPECT_EQ(list(missing.coff()), "<failed>");
-    EXPECT_EQ(cMessages, "Error - Could not open list file 'missing/prog.lst' for writing.\n");
+    EXPECT_EQ(cMessages, "Error - Could not open list file 'missing/prog.lst' for writing. Folder 'missing' does not exist.\n");
 }
 
 TEST_F(ListingTest, AnUncommittedListingLeavesTheOldOne)

@@ -350,13 +350,51 @@ TEST(CoffRead, SectionNamesLongAndShortInTheStringTable)
     EXPECT_EQ(coff->cScnHdr.count("main.c"), 1u);
 }
 
-TEST(CoffRead, MissingSectionNameIsFatal)
+TEST(CoffRead, MissingSectionNameIsFatalAndNamesTheFile)
 {
     Bytes b = smallImage();
     b.u32(36, 0).u32(40, 5);
     const std::string image = b.str();
     EXPECT_EXIT(readImage(image), testing::ExitedWithCode(255),
-                "Error - Unable to find section name in string table.");
+                "Error - Coff file 't\\.o': Unable to find section name in string table\\.");
+    // A library member is named with its library.
+    EXPECT_EXIT(
+        {
+            std::istringstream in(image);
+            Coff::make(in, 0, "uart", "lib/drivers.lib");
+        },
+        testing::ExitedWithCode(255),
+        "Error - Coff file 'lib/drivers\\.lib\\(uart\\)': Unable to find section name in string table\\.");
+}
+
+TEST(CoffRead, MessagesNameTheMemberWithItsLibrary)
+{
+    // The first failing read of a cut image and the checks of verify name
+    // "library(member)"; the member keeps its own name.
+    const std::string image = smallImage().str();
+    {
+        std::istringstream in(image.substr(0, 30));
+        CaptureStderr err;
+        EXPECT_FALSE(Coff::make(in, 0, "uart", "drivers.lib"));
+        EXPECT_EQ(err.text(), "Error - Coff file 'drivers.lib(uart)' could not read optional file header.\n");
+    }
+    std::istringstream in(image);
+    std::unique_ptr<Coff> member = Coff::make(in, 0, "uart", "drivers.lib");
+    ASSERT_TRUE(member);
+    EXPECT_EQ(member->cFileName, "uart");
+    EXPECT_EQ(member->inputName(), "drivers.lib(uart)");
+    const Coff copy = *member;
+    EXPECT_EQ(copy.inputName(), "drivers.lib(uart)");
+    syment sym;
+    sym.n_scnum = 9;
+    member->cSymbolTbl.assign(1, SymEntry());
+    member->cSymbolTbl[0].set(sym);
+    member->cAuxType.assign(1, 0);
+    CaptureStderr err;
+    EXPECT_EQ(member->verify(), 0);
+    EXPECT_NE(err.text().find("Error - Coff file 'drivers.lib(uart)' symbol[0] has an invalid n_scnum."),
+              std::string::npos)
+        << err.text();
 }
 
 TEST(CoffRead, DuplicateSectionNames)
@@ -712,7 +750,13 @@ TEST(CoffNames, MissingNamesAreFatal)
     EXPECT_EXIT(Coff::getName(h, strings), testing::ExitedWithCode(255),
                 "Error - Unable to find section name in string table.");
     EXPECT_EXIT(Coff::getName(file, strings), testing::ExitedWithCode(255),
-                "Error - Unable to find aux_file name in string table.");
+                "Error - Unable to find aux_file name in string table.");    // With the image the table belongs to, the message names it.
+    EXPECT_EXIT(Coff::getName(s, strings, "main.o"), testing::ExitedWithCode(255),
+                "Error - Coff file 'main\\.o': Unable to find symbol name in string table\\.");
+    EXPECT_EXIT(Coff::getName(h, strings, "main.o"), testing::ExitedWithCode(255),
+                "Error - Coff file 'main\\.o': Unable to find section name in string table\\.");
+    EXPECT_EXIT(Coff::getName(file, strings, "libhelp.lib(helper)"), testing::ExitedWithCode(255),
+                "Error - Coff file 'libhelp\\.lib\\(helper\\)': Unable to find aux_file name in string table\\.");
 }
 
 TEST(CoffNames, AddStringKeepsOffsetsContiguous)

@@ -470,6 +470,53 @@ TEST(OutputFiles, CompleteOrAbsent)
     EXPECT_TRUE(S_ISCHR(st.st_mode)) << "a device is written in place, never replaced";
 }
 
+TEST(OutputFiles, NamesNoFileCanBeWrittenUnderAreRefusedWithTheReason)
+{
+    const std::string base = testing::TempDir() + "unwritable_test";
+    const std::string folder = base + "/folder";
+    const std::string file = base + "/file";
+    const std::string link = base + "/link";
+    const std::string dangling = base + "/dangling";
+    mkdir(base.c_str(), 0755);
+    mkdir(folder.c_str(), 0755);
+    std::ofstream(file) << "x";
+    std::remove(link.c_str());
+    std::remove(dangling.c_str());
+    ASSERT_EQ(symlink(folder.c_str(), link.c_str()), 0);
+    ASSERT_EQ(symlink((base + "/nowhere/x").c_str(), dangling.c_str()), 0);
+    struct Case {
+        std::string name;
+        std::string reason;
+    };
+    const Case cases[] = {
+        {"", "The name is empty."},
+        {folder, "It is a folder."},
+        {folder + "/", "It is a folder."},
+        {link, "It is a folder."},
+        {base + "/new/", "It names a folder."},
+        {base + "/missing/out.cof", "Folder '" + base + "/missing' does not exist."},
+        {file + "/out.cof", "'" + file + "' is not a folder."},
+        {file, ""},
+        {folder + "/new.cof", ""},
+        {"/dev/null", ""},
+        {dangling, ""},  // the link itself is replaced
+        {"relative-name-in-the-current-folder.cof", ""},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(OutputFile::unwritableReason(c.name), c.reason) << c.name;
+    if (geteuid() != 0) {
+        // A folder that takes no new file (as root, every folder takes one).
+        chmod(folder.c_str(), 0555);
+        EXPECT_EQ(OutputFile::unwritableReason(folder + "/new.cof"), "Folder '" + folder + "' takes no new file.");
+        chmod(folder.c_str(), 0755);
+    }
+    std::remove(link.c_str());
+    std::remove(dangling.c_str());
+    std::remove(file.c_str());
+    rmdir(folder.c_str());
+    rmdir(base.c_str());
+}
+
 TEST(OutputFiles, AProgramThatEndsWithOutputsAsideLeavesNone)
 {
     // A fatal report, an assertion, any exit: the outputs still aside (open,

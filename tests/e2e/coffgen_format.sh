@@ -141,7 +141,7 @@ printf 'section .code code\npatch 36 bytes 00000000 7f000000\n' > name.desc
 run "$gen" name.desc name.o
 run "$dump" name.o
 check_rc 255 "missing section name is fatal"
-check_contains "$err" "Error - Unable to find section name in string table." "missing name: message"
+check_contains "$err" "Error - Coff file 'name.o': Unable to find section name in string table." "missing name: message"
 
 # --- Description errors ---
 printf 'section .code code\nreloc addr=0 sym=nowhere type=CALL\n' > bad.desc

@@ -2,7 +2,8 @@
 # The librarian, the linker and the converters on damaged files of the
 # example project (examples/dalvo): a library holding a member twice, a line
 # number outside its section, an aux count past the symbol table (with a map
-# file), each refused with a message naming the file and leaving every file
+# file), a section name the string table lacks (in an object and in a library
+# member), each refused with a message naming the file and leaving every file
 # as it was; then the mutation test (toolmutate) on one seeded mutant of each
 # damage kind of its table (objects, library members, the library's headers
 # and order, the command file): a failed command changes no file and leaves
@@ -43,10 +44,12 @@ link_args=(/o out.cof /m out.map app.lkr main.o sfr.o libhelp.lib)
 helper_size=$(stat -c %s helper.o)
 { head -c 8 libhelp.lib; tail -c +9 libhelp.lib | head -c $((280 + helper_size)); tail -c +9 libhelp.lib; } > twice.lib
 cp twice.lib twice.orig
-duplicates="Error - Symbol 'tag' has multiple external definitions.
-Error - Symbol 'helper' has multiple external definitions.
-Error - Symbol 'store' has multiple external definitions.
-Error - Symbol 'level' has multiple external definitions."
+duplicates=""
+for s in tag helper store level; do
+  duplicates+="Error - Symbol '$s' has multiple external definitions. Library '../twice.lib', members 'helper' and 'helper'.
+"
+done
+duplicates=${duplicates%$'\n'}
 mkdir x
 for cmd in "/d twice.lib helper.o" "/d twice.lib unused.o" "/r twice.lib unused.o" "/x ../twice.lib helper.o" \
   "/x ../twice.lib"; do
@@ -95,6 +98,31 @@ for damage in "main.o 1 5" "sfr.o 13 16"; do
   check_files "app.lkr libhelp.lib main.o sfr.o" "$1: an aux count past the table: no output, no temporary"
   cd ..
 done
+
+# --- a section name the string table lacks -----------------------------------------
+# The first section header of main.o, and of the library's first member
+# (helper, behind the 8-byte signature and its 280-byte header), names its
+# section through the string table: an offset the table lacks ends the program
+# (status 255) with the message naming the object, or library(member).
+fresh names && cd names
+put main.o 40 0x7777 4
+run "$TQLINK" "${link_args[@]}"
+check_rc 255 "a section name the table lacks"
+check_contains "$out" "Error - Coff file './main.o': Unable to find section name in string table." \
+  "a section name the table lacks: the message names the file"
+check_files "app.lkr libhelp.lib main.o sfr.o" "a section name the table lacks"
+cp ../main.o main.o
+put libhelp.lib $((288 + 40)) 0x7777 4
+run "$TQLINK" "${link_args[@]}"
+check_rc 255 "a member's section name the table lacks"
+check_contains "$out" "Error - Coff file './libhelp.lib(helper)': Unable to find section name in string table." \
+  "a member's section name the table lacks: the message names the library and the member"
+check_files "app.lkr libhelp.lib main.o sfr.o" "a member's section name the table lacks"
+run "$TQLIB" /t libhelp.lib
+check_rc 255 "tqlib /t: a member's section name the table lacks"
+check_contains "$out" "Error - Coff file 'libhelp.lib(helper)': Unable to find section name in string table." \
+  "tqlib /t: the message names the library and the member"
+cd ..
 
 # --- the mutation test -----------------------------------------------------------
 mkdir project && cp main.o sfr.o helper.o unused.o libhelp.lib app.lkr main.c helper.c unused.c project/

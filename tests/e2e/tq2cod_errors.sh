@@ -115,9 +115,20 @@ empty code section|/^data/d;/^line/d|Coff file 'bad.cof' must contain at least o
 unknown processor|s/processor RB4010/processor 0x0001/|Coff file 'bad.cof' names an unknown processor (identifier 0x0001).
 no optional header|s/processor RB4010/processor 0/|Coff file 'bad.cof' names an unknown processor (identifier 0x0000).
 line entry outside its section|s/addr=0/addr=1/|Coff file 'bad.cof' has a line number entry for address 0x00000001 outside section '.code'.
-source name too long|s/name=main.c/name=abcdefghijklmnopqrstuvwxyzabcdefghijklmnopqrstuvwxyzabcdefghijk.c/|Source file 'abcdefghijklmnopqrstuvwxyzabcdefghijklmnopqrstuvwxyzabcdefghijk.c' name exceeds file format maximum of 62 characters.
 .file without its aux entry|/^aux file/d|Coff file 'bad.cof' has a '.file' symbol without its aux entry (index 0).
 CASES
+
+# --- A source name past the COD file's 62 characters is shortened, with a
+# warning: the conversion goes on ---
+long=abcdefghijklmnopqrstuvwxyzabcdefghijklmnopqrstuvwxyzabcdefghijk.c
+good_desc | sed "s/name=main.c/name=$long/" > longname.desc
+run "$gen" longname.desc longname.cof
+run "$tq2cod" /v longname.cof
+check_rc 0 "source name too long"
+check_contains "$out" "Warning - Source file '$long' name exceeds file format maximum of 62 characters; the Cod file names it '${long:3}'." "source name too long"
+check_file longname.cod "source name too long: COD file"
+run "$TQ_TESTBIN/coddump" longname.cod
+check_contains "$out" "${long:3}" "source name too long: the COD file's name"
 
 # --- A name the string table lacks is fatal: exit 255, no output left ---
 good_desc > fatal.desc
@@ -133,7 +144,7 @@ symptr=$(sed -n 's/.*f_symptr=\(0x[0-9a-f]*\).*/\1/p' <<< "$out" | head -n 1)
 run "$gen" fatal2.desc fatal.cof
 run "$tq2cod" fatal.cof
 check_rc 255 "fatal"
-check_contains "$out" "Error - Unable to find symbol name in string table." "fatal"
+check_contains "$out" "Error - Coff file 'fatal.cof': Unable to find symbol name in string table." "fatal"
 check_no_file fatal.cod "fatal: no COD file"
 check_no_file fatal.lst "fatal: no listing"
 no_leftovers "fatal"

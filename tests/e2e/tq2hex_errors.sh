@@ -130,7 +130,7 @@ mkdir app.hex
 run "$hex" app.cof
 check_rc 1 "output is a directory"
 check_out "$banner
-Error - Could not open hex file 'app.hex' for writing.
+Error - Could not open hex file 'app.hex' for writing. It is a folder.
 Errors    : 1" "output is a directory"
 rmdir app.hex
 mkdir app.hxh

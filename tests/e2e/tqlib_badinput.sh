@@ -73,12 +73,12 @@ done <<'CASES'
 text.lib|Error - File '../text.lib' is not a valid library file.
 short.lib|Error - Could not read archive magic string in library file '../short.lib'.
 object.lib|Error - File '../object.lib' is not a valid library file.
-trunc.lib|Error - Coff file 'b' could not read string table length.\nError - Could not build member 'b' in library file '../trunc.lib'. \nError - File '../trunc.lib' is not a valid library file.
+trunc.lib|Error - Coff file '../trunc.lib(b)' could not read string table length.\nError - Could not build member 'b' in library file '../trunc.lib'. \nError - File '../trunc.lib' is not a valid library file.
 cuthead.lib|Error - File '../cuthead.lib' is not a valid library file.
 stray1.lib|Error - File '../stray1.lib' is not a valid library file.
 stray279.lib|Error - File '../stray279.lib' is not a valid library file.
 stray280.lib|Error - Library file '../stray280.lib' has a missing member object file.\nError - File '../stray280.lib' is not a valid library file.
-tail300.lib|Error - Coff file 'a' could not read optional file header.\nError - Could not build member 'a' in library file '../tail300.lib'. \nError - File '../tail300.lib' is not a valid library file.
+tail300.lib|Error - Coff file '../tail300.lib(a)' could not read optional file header.\nError - Could not build member 'a' in library file '../tail300.lib'. \nError - File '../tail300.lib' is not a valid library file.
 CASES
 
 # --- a missing library: every command but create fails, nothing appears ---
@@ -107,9 +107,9 @@ CASES
 
 # --- outputs that cannot be written ---
 mkdir dir.lib
-expect_error 1 "Error - Could not open library file 'dir.lib' for writing." "create onto a directory" \
+expect_error 1 "Error - Could not open library file 'dir.lib' for writing. It is a folder." "create onto a directory" \
   "$tqlib" /c dir.lib a.o
-expect_error 1 "Error - Could not open library file 'no/such/dir/x.lib' for writing." "create in a missing directory" \
+expect_error 1 "Error - Could not open library file 'no/such/dir/x.lib' for writing. Folder 'no/such/dir' does not exist." "create in a missing directory" \
   "$tqlib" /c no/such/dir/x.lib a.o
 if [ -w /dev/full ]; then
   ln -s /dev/full full.lib
@@ -117,11 +117,12 @@ if [ -w /dev/full ]; then
   check_rc 1 "create onto a full device"
   check_contains "$out" "Error - " "create onto a full device: message"
 fi
-# Extraction stops at the first member it cannot write; what it wrote stays.
+# A member that cannot be written under its name stops the extraction before
+# any member is written.
 mkdir -p xa/a
 cd xa
-expect_error 1 "Extracting member 'a'.
-Error - Could not open Coff file 'a' for writing." "extract onto a directory" "$tqlib" /x ../lib.lib
+expect_error 1 "Error - Could not open Coff file 'a' for writing. It is a folder." "extract onto a directory" \
+  "$tqlib" /x ../lib.lib
 check_no_file b "extract stops at the first failure"
 cd ..
 

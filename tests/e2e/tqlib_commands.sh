@@ -177,7 +177,7 @@ cmp -s lib.lib lib.orig || fail "list and extract leave the library as it was"
 run "$tqlib" /c dup.lib a.o a2.o
 check_rc 1 "create with a duplicate definition"
 check_out "${banner}
-Error - Symbol 'main' has multiple external definitions.
+Error - Symbol 'main' has multiple external definitions. Library 'dup.lib', members 'a' and 'a2'.
 Errors    : 1" "create with a duplicate definition: output"
 check_no_file dup.lib "create with a duplicate definition"
 cp lib.orig rep2.lib
@@ -194,7 +194,7 @@ cmp -s rep2.lib lib.orig || fail "replace adding a duplicate: library unchanged"
 run "$tqlib" /t joined.lib
 check_rc 1 "list a library with duplicates"
 check_out "${banner}
-Error - Symbol 'main' has multiple external definitions.
+Error - Symbol 'main' has multiple external definitions. Library 'joined.lib', members 'a' and 'a2'.
 $(member_line a a.o)
 $(member_line a2 a2.o)
 Errors    : 1" "list a library with duplicates: output"

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # A library member is checked as an object file is when it is read: tqlib
 # refuses a damaged object for a library, and tqlib and _tqlink refuse a
-# library that holds a damaged member, naming the member and the library.
+# library that holds a damaged member, naming the member and the library
+# ("library(member)").
 # Nothing is written or changed.
 source "$(dirname "$0")/lib.sh"
 tqlib="$TQ_BIN/tqlib"
@@ -53,9 +54,11 @@ Errors    : 1" "$what: create"
   # library refuses it.
   dd if=bad/helper.o of=dmg.lib bs=1 seek=288 conv=notrunc 2>/dev/null
   cp dmg.lib dmg.orig
-  refusal="Error - Coff file 'helper'$message
-Error - Could not build member 'helper' in library file 'dmg.lib'. 
-Error - File 'dmg.lib' is not a valid library file.
+  # LIB stands for the library's name as the command gives it; the member
+  # is named with it.
+  refusal="Error - Coff file 'LIB(helper)'$message
+Error - Could not build member 'helper' in library file 'LIB'. 
+Error - File 'LIB' is not a valid library file.
 Errors    : 3"
   for cmd in /t /d /r /x; do
     members=
@@ -67,7 +70,7 @@ Errors    : 3"
     cd ..
     check_rc 1 "$what: tqlib $cmd"
     check_out "${banner_lib}
-${refusal//\'dmg.lib\'/\'../dmg.lib\'}" "$what: tqlib $cmd"
+${refusal//LIB/../dmg.lib}" "$what: tqlib $cmd"
     cmp -s dmg.lib dmg.orig || fail "$what: tqlib $cmd changed the library"
     [ -z "$(ls -A "$dir")" ] || fail "$what: tqlib $cmd wrote $(ls -A "$dir")"
   done
@@ -75,7 +78,7 @@ ${refusal//\'dmg.lib\'/\'../dmg.lib\'}" "$what: tqlib $cmd"
   run "$link" /o app.cof app.lkr main.o dmg.lib /l .
   check_rc 1 "$what: _tqlink"
   check_out "${banner_link}
-${refusal//\'dmg.lib\'/\'./dmg.lib\'}" "$what: _tqlink"
+${refusal//LIB/./dmg.lib}" "$what: _tqlink"
   check_no_file app.cof "$what: _tqlink"
   rm -rf good bad dmg.lib lib.orig dmg.orig out_*
 done <<'CASES'

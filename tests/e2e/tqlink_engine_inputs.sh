@@ -37,8 +37,13 @@ obj g_dalvo "processor 1D0316" "flags F_GENERIC" "section .gen code" "data 0000"
 obj g_bexa "processor 1B209" "flags F_GENERIC" "section .gen code" "data 0000"
 obj unknown "processor 0x7a35" "section .code code" "data 0000"
 
-refused "processor types do not agree across all input files." app.lkr d1.o d2.o
-refused "processor types do not agree across all input files." app.lkr d1.o g_bexa.o
+# The refusal names the input, its processor and the link's.
+refused "processor types do not agree across all input files. File './d2.o' is for processor 1D0316, the link (from './d1.o') for processor 1D0332." \
+  app.lkr d1.o d2.o
+refused "processor types do not agree across all input files. File './g_bexa.o' is for any processor of the Bexa core family, the link (from './d1.o') for processor 1D0332." \
+  app.lkr d1.o g_bexa.o
+refused "processor types do not agree across all input files. File './d1.o' is for processor 1D0332, the link (from './d2.o') for processor 1D0316." \
+  app.lkr g_dalvo.o d2.o d1.o
 refused "Unsupported processor type in file './unknown.o'" app.lkr unknown.o d1.o
 refused "Unsupported processor type in file './unknown.o'" app.lkr d1.o unknown.o
 run "$link" app.lkr g_dalvo.o d1.o
@@ -105,7 +110,7 @@ case "$out" in *"memory attribute"*) fail "a section no input has is not checked
 
 # --- Libraries: members come in only for undefined symbols ---
 # An unknown section type names the input it comes from, so the message shows
-# which member was imported.
+# which member of which library was imported.
 tqlib="$TQ_BIN/tqlib"
 obj wants "processor 1D0332" "section .code code" "data 0000" "symbol helper class=C_EXT"
 obj unused "processor 1D0332" "section .bad1" "data 00" "symbol other section=.bad1 class=C_EXT"
@@ -114,9 +119,9 @@ mkdir -p libdir
 run "$tqlib" /c libdir/rt.lib unused.o helper.o
 check_rc 0 "tqlib builds rt.lib"
 refused "could not find file 'rt.lib'." app.lkr wants.o rt.lib
-refused "unknown section type for '.bad2' in file 'helper'." app.lkr wants.o rt.lib /l libdir
+refused "unknown section type for '.bad2' in file 'libdir/rt.lib(helper)'." app.lkr wants.o rt.lib /l libdir
 printf 'LIBPATH libdir\nFILES rt.lib\n' > libs.lkr
-refused "unknown section type for '.bad2' in file 'helper'." app.lkr libs.lkr wants.o
+refused "unknown section type for '.bad2' in file 'libdir/rt.lib(helper)'." app.lkr libs.lkr wants.o
 # A library that is not one fails with the reader's message only.
 echo "garbage" > bad.lib
 run "$link" app.lkr wants.o ./bad.lib
@@ -144,14 +149,16 @@ check_rc 0 "distinct output names link"
 check_file keep.map "map file"
 
 # --- Outputs that cannot be written ---
-# One error, and no new executable: an earlier one stays as it was. The map
-# file is the placement's partial map once placement has run (so when the
-# executable fails), else as it was.
+# One error, and no new executable: an earlier one stays as it was. A name
+# no file can be written under is refused before the link does its work, so
+# the map file stays as it was too; one that fails while being written
+# leaves the placement's partial map.
 mkdir -p adir
-cases="/o y.cof /m nodir/y.map|Could not open map file 'nodir/y.map' for writing.|kept
-/o y.cof /m adir|Could not open map file 'adir' for writing.|kept
-/m y.map /o nodir/y.cof|Could not open Coff file 'nodir/y.cof' for writing.|partial
-/m y.map /o adir|Could not open Coff file 'adir' for writing.|partial"
+cases="/o y.cof /m nodir/y.map|Could not open map file 'nodir/y.map' for writing. Folder 'nodir' does not exist.|kept
+/o y.cof /m adir|Could not open map file 'adir' for writing. It is a folder.|kept
+/m y.map /o nodir/y.cof|Could not open Coff file 'nodir/y.cof' for writing. Folder 'nodir' does not exist.|kept
+/m y.map /o adir|Could not open Coff file 'adir' for writing. It is a folder.|kept
+/m y.map /o keep.o/y.cof|Could not open Coff file 'keep.o/y.cof' for writing. 'keep.o' is not a folder.|kept"
 if [ -w /dev/full ]; then
   cases+="
 /o y.cof /m /dev/full|Could not write map file '/dev/full'.|kept

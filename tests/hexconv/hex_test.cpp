@@ -301,7 +301,7 @@ TEST_F(HexFiles, AFileThatCannotBeOpenedIsReportedAndNothingIsLeft)
     testing::internal::CaptureStderr();
     EXPECT_EQ(hex.write(HEX_INHX32), 0);
     EXPECT_EQ(testing::internal::GetCapturedStderr(),
-              "Error - Could not open hex file 'missing/img.hex' for writing.\n");
+              "Error - Could not open hex file 'missing/img.hex' for writing. Folder 'missing' does not exist.\n");
 
     // The second INHX8S file fails: the first one is not left behind.
     hex.cFileBaseName = "img";
@@ -309,7 +309,7 @@ TEST_F(HexFiles, AFileThatCannotBeOpenedIsReportedAndNothingIsLeft)
     testing::internal::CaptureStderr();
     EXPECT_EQ(hex.write(HEX_INHX8S), 0);
     EXPECT_EQ(testing::internal::GetCapturedStderr(),
-              "Error - Could not open hex file 'img.hxh' for writing.\n");
+              "Error - Could not open hex file 'img.hxh' for writing. It is a folder.\n");
     EXPECT_EQ(listing(), "img.hxh\n");
 }
 

@@ -326,15 +326,15 @@ TEST(ArchiveRead, BadFilesAreRefusedWithAMessage)
         {"header without an image", "!<arch>\n" + header,
          "Error - Library file '" + path + "' has a missing member object file.\n" + invalid, false},
         {"last image cut short", good.substr(0, good.size() - 3),
-         "Error - Coff file 'b' could not read string table.\n"
+         "Error - Coff file '" + path + "(b)' could not read string table.\n"
          "Error - Could not build member 'b' in library file '" + path + "'. \n" + invalid,
          false},
         {"last image cut to its file header", good.substr(0, good.size() - lastImage.size() + 20),
-         "Error - Coff file 'b' could not read optional file header.\n", true},
+         "Error - Coff file '" + path + "(b)' could not read optional file header.\n", true},
         {"280 stray bytes taken as a header", good + header.substr(0, 256) + std::string(24, '7'),
          "Error - Library file '" + path + "' has a missing member object file.\n" + invalid, false},
         {"a header followed by something else", good + header + "garbage that is no object",
-         "Error - Coff file 'h' does not appear to be a valid COFF file.\n"
+         "Error - Coff file '" + path + "(h)' does not appear to be a valid COFF file.\n"
          "Error - Could not build member 'h' in library file '" + path + "'. \n" + invalid,
          false},
     };
@@ -416,9 +416,13 @@ TEST(ArchiveSymbols, DuplicatesAreEachReportedAndTheFirstKept)
     const int before = errorCount();
     auto archive = Archive::make(path);
     ASSERT_TRUE(archive) << "a library with duplicates still reads";
-    EXPECT_EQ(err.text(), "Error - Symbol 'shared_long_name' has multiple external definitions.\n"
-                          "Error - Symbol 'main' has multiple external definitions.\n"
-                          "Error - Symbol 'main' has multiple external definitions.\n");
+    // Each names the library and the member that keeps the name.
+    EXPECT_EQ(err.text(), "Error - Symbol 'shared_long_name' has multiple external definitions. Library '" + path +
+                              "', members 'a' and 'c'.\n"
+                              "Error - Symbol 'main' has multiple external definitions. Library '" + path +
+                              "', members 'a' and 'c'.\n"
+                              "Error - Symbol 'main' has multiple external definitions. Library '" + path +
+                              "', members 'a' and 'd'.\n");
     EXPECT_EQ(errorCount() - before, 3);
     EXPECT_EQ(symbolsOf(*archive),
               (std::vector<std::string>{"main->a", "other->b", "shared_long_name->a"}));

@@ -125,13 +125,28 @@ TEST(LinkInputs, ProcessorCheck)
          {ObjectBuilder("g1.o", "1D0316").generic(), ObjectBuilder("g2.o", kDalvoDevice).generic()},
          "",
          "1D0316"},
+        // A refusal names the input, what it is for, and the input the
+        // link took its processor from.
         {"generic of another family",
          {ObjectBuilder("a.o", kDalvoDevice), ObjectBuilder("g.o", kBexaDevice).generic()},
-         "processor types do not agree across all input files.",
+         "processor types do not agree across all input files. File './g.o' is for any processor of the Bexa "
+         "core family, the link (from './a.o') for processor 1D0332.",
          ""},
         {"two devices of one family",
          {ObjectBuilder("a.o", kDalvoDevice), ObjectBuilder("b.o", "1D0316")},
-         "processor types do not agree across all input files.",
+         "processor types do not agree across all input files. File './b.o' is for processor 1D0316, the link "
+         "(from './a.o') for processor 1D0332.",
+         ""},
+        {"generic first: the device after it is named as the link's",
+         {ObjectBuilder("g.o", "1D0316").generic(), ObjectBuilder("a.o", kDalvoDevice),
+          ObjectBuilder("b.o", kBexaDevice)},
+         "processor types do not agree across all input files. File './b.o' is for processor 1B209, the link "
+         "(from './a.o') for processor 1D0332.",
+         ""},
+        {"all generic, two families",
+         {ObjectBuilder("g1.o", kDalvoDevice).generic(), ObjectBuilder("g2.o", kBexaDevice).generic()},
+         "processor types do not agree across all input files. File './g2.o' is for any processor of the Bexa "
+         "core family, the link (from './g1.o') for any processor of the Dalvo core family.",
          ""},
         {"unknown first",
          {ObjectBuilder("a.o").processorId(0x7A35), ObjectBuilder("b.o")},
@@ -405,7 +420,7 @@ TEST(LinkLibraries, ALibraryWithADuplicateDefinitionFailsTheLink)
     CaptureErr err;
     EXPECT_EQ(linker.loadLibraryFiles(error), 0);
     EXPECT_EQ(error, "");
-    EXPECT_NE(err.text().find("Error - Symbol 'f' has multiple external definitions."), std::string::npos)
+    EXPECT_NE(err.text().find("Error - Symbol 'f' has multiple external definitions. Library './dup.lib', members "), std::string::npos)
         << err.text();
 }
 

@@ -278,17 +278,36 @@ TEST(Output, ARelocationOfAnAuxEntryIsReported)
                        "table, which is not a symbol.");
 }
 
-TEST(Output, AMapFileThatCannotBeWrittenFailsTheLinkOnceWithoutAnExecutable)
+TEST(Output, AnOutputThatCannotBeWrittenFailsTheLinkBeforeItsWork)
 {
-    Link l;
-    ASSERT_TRUE(l.linker.setMapFile("nodir/out.map", l.error));
-    l.object(ObjectBuilder("a.o").section(".code", SCN_CODE, {0, 0}));
-    CaptureErr err;
-    EXPECT_EQ(l.run(), 0);
-    EXPECT_EQ(l.error, "");
-    EXPECT_EQ(err.text(), "Error - Could not open map file 'nodir/out.map' for writing.\n");
-    struct stat st;
-    EXPECT_NE(stat("out.cof", &st), 0) << "no executable after a failed link";
+    struct Case {
+        const char *map;
+        const char *executable;
+        const char *error;
+    };
+    const Case cases[] = {
+        {"nodir/out.map", "out.cof",
+         "Could not open map file 'nodir/out.map' for writing. Folder 'nodir' does not exist."},
+        {"out.map", "a.o/out.cof", "Could not open Coff file 'a.o/out.cof' for writing. 'a.o' is not a folder."},
+        {"dir", "out.cof", "Could not open map file 'dir' for writing. It is a folder."},
+        {nullptr, "dir", "Could not open Coff file 'dir' for writing. It is a folder."},
+    };
+    for (const Case &c : cases) {
+        Link l;
+        ASSERT_EQ(mkdir("dir", 0755), 0);
+        if (c.map != nullptr) {
+            ASSERT_TRUE(l.linker.setMapFile(c.map, l.error));
+        }
+        ASSERT_TRUE(l.linker.setOutputFile(c.executable, l.error));
+        l.object(ObjectBuilder("a.o").section(".code", SCN_CODE, {0, 0}));
+        CaptureErr err;
+        EXPECT_EQ(l.linker.link(l.error), 0) << c.error;
+        EXPECT_EQ(l.error, c.error);
+        EXPECT_EQ(err.text(), "");
+        struct stat st;
+        EXPECT_NE(stat("out.cof", &st), 0) << c.error << ": no executable";
+        EXPECT_NE(stat("out.map", &st), 0) << c.error << ": no map file";
+    }
 }
 
 } // namespace
