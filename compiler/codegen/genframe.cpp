@@ -390,3 +390,14 @@ void genInitAutoVariable(int32_t n, const IData *init, SourcePos pos)
     emitMovwf(reg(tsFSR0L), ACCESS_BANK, pos);
     movff(reg(tsFSR0L), genFrameSelect(n, pos), pos);
 }
+
+void genLoadReturnSlot(SourcePos pos) { loadReturnSlot(pos); }
+
+void genReturnFrameObject(int32_t n, int32_t size, SymtblEntry *label, SourcePos pos)
+{
+    TQ_ASSERT(size >= 1);
+    loadReturnSlot(pos);
+    for (int32_t i = size - 1; i >= 0; --i)
+        movff(genFrameSelect(n + i, pos), reg(i == 0 ? tsINDF0 : tsPOSTDEC0), pos);
+    genJump(label, pos);
+}

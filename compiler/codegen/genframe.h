@@ -48,6 +48,11 @@ void genReturnLiteral24(int32_t k, SymtblEntry *label, SourcePos pos);
 void genReturnVar32(SymOffset x, SymtblEntry *label, SourcePos pos);
 void genReturnLiteral32(int32_t k, SymtblEntry *label, SourcePos pos);
 void genReturnVarN(SymOffset x, int32_t n, SymtblEntry *label, SourcePos pos);
+// The size bytes of the frame object at offset n from FSR2 into the return
+// slot, high byte first (MOVFF INDF2 or PLUSW2 to POSTDEC0), then the branch.
+void genReturnFrameObject(int32_t n, int32_t size, SymtblEntry *label, SourcePos pos);
+// FSR0 := FSR2 - (1 + k): the last byte of the return slot.
+void genLoadReturnSlot(SourcePos pos);
 
 // Argument pushes through POSTINC1, low byte first.
 void genPushW(SourcePos pos);
