@@ -58,3 +58,13 @@ void actDiscardedStructure(PcodellNode *p)
 {
     actDiscardedRead(p, widthOf(p, kSizeX));
 }
+
+void actPushFrameObject(PcodellNode *p)
+{
+    genPushFrameObject(kid(p, Kid::R)->loc.offset, widthOf(p, kSizeX), p->pos);
+}
+
+void actPushAtFsr0(PcodellNode *p)
+{
+    genPushAtFsr0(widthOf(p, kSizeX), p->pos);
+}

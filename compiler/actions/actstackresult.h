@@ -19,6 +19,10 @@ void actStackResultThroughPointer(PcodellNode *p);
 void actStackResultReturn(PcodellNode *p);
 // "stmt: I_RETX(objXstk)": a frame object returned without a temporary.
 void actReturnFrameObject(PcodellNode *p);
+// "args: I_ARGX(args,objXstk)" and "args: I_ARGX(args,vXindf0)": a frame
+// object or the structure at FSR0 pushed as it lies.
+void actPushFrameObject(PcodellNode *p);
+void actPushAtFsr0(PcodellNode *p);
 // "stmt: vXram16": an assignment's structure value, not used further; a
 // volatile object read for its effect is read byte by byte.
 void actDiscardedStructure(PcodellNode *p);

@@ -401,3 +401,15 @@ void genReturnFrameObject(int32_t n, int32_t size, SymtblEntry *label, SourcePos
         movff(genFrameSelect(n + i, pos), reg(i == 0 ? tsINDF0 : tsPOSTDEC0), pos);
     genJump(label, pos);
 }
+
+void genPushFrameObject(int32_t n, int32_t count, SourcePos pos)
+{
+    for (int32_t i = 0; i < count; ++i)
+        movff(genFrameSelect(n + i, pos), reg(tsPOSTINC1), pos);
+}
+
+void genPushAtFsr0(int32_t count, SourcePos pos)
+{
+    for (int32_t i = 0; i < count; ++i)
+        movff(reg(tsPOSTINC0), reg(tsPOSTINC1), pos);
+}

@@ -65,6 +65,10 @@ void genPushVar16(SymOffset x, SourcePos pos);
 void genPushVar24(SymOffset x, SourcePos pos);
 void genPushVar32(SymOffset x, SourcePos pos);
 void genPushVarN(SymOffset x, int32_t n, SourcePos pos);
+// The count bytes of the frame object at offset n from FSR2, and the count
+// bytes from FSR0 on, pushed without a temporary.
+void genPushFrameObject(int32_t n, int32_t count, SourcePos pos);
+void genPushAtFsr0(int32_t count, SourcePos pos);
 
 // frame(n + i) := x + i for i = 0 to count - 1: byte by byte for fewer than 4
 // bytes at offset 0 or fewer than 8 elsewhere, else through FSR0.
