@@ -68,3 +68,8 @@ void actPushAtFsr0(PcodellNode *p)
 {
     genPushAtFsr0(widthOf(p, kSizeX), p->pos);
 }
+
+void actCopyWithinFrame(PcodellNode *p)
+{
+    genCopyWithinFrame(kid(p, Kid::R)->loc.offset, kid(p, Kid::L)->loc.offset, widthOf(p, kSizeX), p->pos);
+}

@@ -23,6 +23,8 @@ void actReturnFrameObject(PcodellNode *p);
 // object or the structure at FSR0 pushed as it lies.
 void actPushFrameObject(PcodellNode *p);
 void actPushAtFsr0(PcodellNode *p);
+// "stmt: I_MOVX(objXstk,objXstk)": one frame object into another.
+void actCopyWithinFrame(PcodellNode *p);
 // "stmt: vXram16": an assignment's structure value, not used further; a
 // volatile object read for its effect is read byte by byte.
 void actDiscardedStructure(PcodellNode *p);

@@ -413,3 +413,10 @@ void genPushAtFsr0(int32_t count, SourcePos pos)
     for (int32_t i = 0; i < count; ++i)
         movff(reg(tsPOSTINC0), reg(tsPOSTINC1), pos);
 }
+
+void genCopyWithinFrame(int32_t from, int32_t to, int32_t count, SourcePos pos)
+{
+    genFrameAddress(to, reg(tsFSR0L), ACCESS_BANK, pos);
+    for (int32_t i = 0; i < count; ++i)
+        movff(genFrameSelect(from + i, pos), reg(tsPOSTINC0), pos);
+}
