@@ -18,7 +18,7 @@ int32_t resultSize(const PcodellNode *p, int32_t n)
 // The destination of the result: the node's own, or none.
 SymOffset resultDest(const PcodellNode *p, int32_t n, int32_t result)
 {
-    if (n == kNoResult || result == RESULT_IN_PROD)
+    if (n == kNoResult || result == RESULT_IN_PROD || result == RESULT_ON_STACK)
         return symAt(nullptr);
     TQ_ASSERT(result == RESULT_TO_DEST && p->dest.sym != nullptr);
     return p->dest;
@@ -42,8 +42,10 @@ void actCallDirect(PcodellNode *p, int32_t n, int32_t result)
 {
     const SymOffset f = kid(p, Kid::L)->loc;
     TQ_ASSERT(f.sym != nullptr);
-    genCallDirect(f, p->data.expr.call.argBytes, resultDest(p, n, result), resultSize(p, n), p->pos);
-    restoreTemps(p);
+    const bool keep = result == RESULT_ON_STACK;
+    genCallDirect(f, p->data.expr.call.argBytes, resultDest(p, n, result), resultSize(p, n), p->pos, keep);
+    if (!keep)
+        restoreTemps(p);
 }
 
 void actCallIndirect(PcodellNode *p, int32_t bytes, int32_t n, int32_t result)
@@ -51,7 +53,9 @@ void actCallIndirect(PcodellNode *p, int32_t bytes, int32_t n, int32_t result)
     TQ_ASSERT(bytes == 2 || bytes == 3);
     const SymOffset pointer = kid(p, Kid::L)->result;
     TQ_ASSERT(pointer.sym != nullptr);
+    const bool keep = result == RESULT_ON_STACK;
     genCallIndirect(pointer, bytes == 2 ? 1 : 0, p->data.expr.call.argBytes, resultDest(p, n, result),
-                    resultSize(p, n), p->pos);
-    restoreTemps(p);
+                    resultSize(p, n), p->pos, keep);
+    if (!keep)
+        restoreTemps(p);
 }

@@ -24,11 +24,13 @@
 // The result width of a call statement: none.
 constexpr int32_t kNoResult = -1;
 
-// Where the result goes: left in PRODL (and PRODH) for the parent, or copied
-// to the node's destination.
+// Where the result goes: left in PRODL (and PRODH) for the parent, copied
+// to the node's destination, or left on the stack with the call's area and
+// the saved temporaries for the parent to take (actstackresult.h).
 enum : int32_t {
     RESULT_IN_PROD = 0,
     RESULT_TO_DEST = 1,
+    RESULT_ON_STACK = 2,
 };
 
 // In-action: the temporaries saved and the room for an n-byte result made (n

@@ -118,15 +118,17 @@ void sReserveResultSpace(int32_t argBytes, int32_t resultSize, SourcePos pos)
     genStackAdvance(extra, pos);
 }
 
-void genCallDirect(SymOffset function, int32_t argBytes, SymOffset dest, int32_t resultSize, SourcePos pos)
+void genCallDirect(SymOffset function, int32_t argBytes, SymOffset dest, int32_t resultSize, SourcePos pos,
+                   bool keepOnStack)
 {
     add(instCall(function.sym, function.offset, 0), pos);
     add(instCallWord2(function.sym, function.offset, 0), pos);
-    sGenCallEnd(argBytes, dest, resultSize, pos);
+    if (!keepOnStack)
+        sGenCallEnd(argBytes, dest, resultSize, pos);
 }
 
 void genCallIndirect(SymOffset x, int32_t near, int32_t argBytes, SymOffset dest, int32_t resultSize,
-                     SourcePos pos)
+                     SourcePos pos, bool keepOnStack)
 {
     // Stub words: MOVFF PCLATH, MOVFF WREG (two each), MOVWF PCL, and the
     // upper byte: MOVFF PCLATU (two) from a far pointer, CLRF PCLATU (one)
@@ -144,7 +146,8 @@ void genCallIndirect(SymOffset x, int32_t near, int32_t argBytes, SymOffset dest
     add(instMovwf(tsPCL, 0, ACCESS_BANK), pos);
     // Back to the stub's first word; the return address is the next word.
     add(instRcall(-(stub + 1)), pos);
-    sGenCallEnd(argBytes, dest, resultSize, pos);
+    if (!keepOnStack)
+        sGenCallEnd(argBytes, dest, resultSize, pos);
     ocLeaveAsm();
 }
 

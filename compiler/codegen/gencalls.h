@@ -36,13 +36,16 @@ void sGenCallBegin(PcodellNode *call, int32_t resultSize, const std::vector<SymO
 // the stack (MOVF POSTINC1,W up to 3 times, else genStackAdvance).
 void sReserveResultSpace(int32_t argBytes, int32_t resultSize, SourcePos pos);
 // CALL f,0, then sGenCallEnd. A null destination symbol means none.
-void genCallDirect(SymOffset function, int32_t argBytes, SymOffset dest, int32_t resultSize, SourcePos pos);
+// keepOnStack leaves the arguments and a result wider than 2 bytes on the
+// stack for the consumer (genstackresult.h): no copy, no pop.
+void genCallDirect(SymOffset function, int32_t argBytes, SymOffset dest, int32_t resultSize, SourcePos pos,
+                   bool keepOnStack = false);
 // A call through the function pointer x (2 bytes when near is not 0, else 3)
 // by a stub that writes PCL, reached with RCALL; all of it at the inline-
 // assembly level so that the optimizer leaves it alone. A near pointer on a
 // device above 64 KB also clears PCLATU.
 void genCallIndirect(SymOffset x, int32_t near, int32_t argBytes, SymOffset dest, int32_t resultSize,
-                     SourcePos pos);
+                     SourcePos pos, bool keepOnStack = false);
 // The result into the destination (1 byte from PRODL, 2 bytes high byte
 // first, wider through POSTINC0), then the call's stack bytes popped: the
 // larger of the arguments and a result wider than 2 bytes.

@@ -390,3 +390,33 @@ void genInitAutoVariable(int32_t n, const IData *init, SourcePos pos)
     emitMovwf(reg(tsFSR0L), ACCESS_BANK, pos);
     movff(reg(tsFSR0L), genFrameSelect(n, pos), pos);
 }
+
+void genLoadReturnSlot(SourcePos pos) { loadReturnSlot(pos); }
+
+void genReturnFrameObject(int32_t n, int32_t size, SymtblEntry *label, SourcePos pos)
+{
+    TQ_ASSERT(size >= 1);
+    loadReturnSlot(pos);
+    for (int32_t i = size - 1; i >= 0; --i)
+        movff(genFrameSelect(n + i, pos), reg(i == 0 ? tsINDF0 : tsPOSTDEC0), pos);
+    genJump(label, pos);
+}
+
+void genPushFrameObject(int32_t n, int32_t count, SourcePos pos)
+{
+    for (int32_t i = 0; i < count; ++i)
+        movff(genFrameSelect(n + i, pos), reg(tsPOSTINC1), pos);
+}
+
+void genPushAtFsr0(int32_t count, SourcePos pos)
+{
+    for (int32_t i = 0; i < count; ++i)
+        movff(reg(tsPOSTINC0), reg(tsPOSTINC1), pos);
+}
+
+void genCopyWithinFrame(int32_t from, int32_t to, int32_t count, SourcePos pos)
+{
+    genFrameAddress(to, reg(tsFSR0L), ACCESS_BANK, pos);
+    for (int32_t i = 0; i < count; ++i)
+        movff(genFrameSelect(from + i, pos), reg(tsPOSTINC0), pos);
+}

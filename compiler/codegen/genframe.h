@@ -48,6 +48,11 @@ void genReturnLiteral24(int32_t k, SymtblEntry *label, SourcePos pos);
 void genReturnVar32(SymOffset x, SymtblEntry *label, SourcePos pos);
 void genReturnLiteral32(int32_t k, SymtblEntry *label, SourcePos pos);
 void genReturnVarN(SymOffset x, int32_t n, SymtblEntry *label, SourcePos pos);
+// The size bytes of the frame object at offset n from FSR2 into the return
+// slot, high byte first (MOVFF INDF2 or PLUSW2 to POSTDEC0), then the branch.
+void genReturnFrameObject(int32_t n, int32_t size, SymtblEntry *label, SourcePos pos);
+// FSR0 := FSR2 - (1 + k): the last byte of the return slot.
+void genLoadReturnSlot(SourcePos pos);
 
 // Argument pushes through POSTINC1, low byte first.
 void genPushW(SourcePos pos);
@@ -60,6 +65,13 @@ void genPushVar16(SymOffset x, SourcePos pos);
 void genPushVar24(SymOffset x, SourcePos pos);
 void genPushVar32(SymOffset x, SourcePos pos);
 void genPushVarN(SymOffset x, int32_t n, SourcePos pos);
+// The count bytes of the frame object at offset n from FSR2, and the count
+// bytes from FSR0 on, pushed without a temporary.
+void genPushFrameObject(int32_t n, int32_t count, SourcePos pos);
+void genPushAtFsr0(int32_t count, SourcePos pos);
+// frame(to + i) := frame(from + i) for i = 0 to count - 1, FSR0 on the
+// destination (the objects do not overlap: C assigns whole objects).
+void genCopyWithinFrame(int32_t from, int32_t to, int32_t count, SourcePos pos);
 
 // frame(n + i) := x + i for i = 0 to count - 1: byte by byte for fewer than 4
 // bytes at offset 0 or fewer than 8 elsewhere, else through FSR0.

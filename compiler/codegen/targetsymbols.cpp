@@ -8,7 +8,7 @@
 #include "type.h"
 
 SymtblEntry *tsBSR, *tsSTATUS, *tsWREG, *tsFSR0L, *tsFSR0H, *tsINDF0, *tsPREINC0, *tsPOSTINC0,
-    *tsPOSTDEC0, *tsFSR1L, *tsFSR1H, *tsINDF1, *tsPREINC1, *tsPOSTDEC1, *tsPOSTINC1, *tsFSR2L,
+    *tsPOSTDEC0, *tsFSR1L, *tsFSR1H, *tsINDF1, *tsPREINC1, *tsPOSTDEC1, *tsPOSTINC1, *tsPLUSW1, *tsFSR2L,
     *tsFSR2H, *tsINDF2, *tsPREINC2, *tsPOSTINC2, *tsPOSTDEC2, *tsPLUSW2, *tsPRODL, *tsPRODH,
     *tsTBLPTRL, *tsTBLPTRH, *tsTBLPTRU, *tsTABLAT, *tsPCL, *tsPCLATH, *tsPCLATU;
 SymtblEntry *tsKnownZero, *ts_stack;
@@ -55,6 +55,7 @@ const Row sRows[] = {
     {"PREINC1", VOLATILE_REGISTER, &tsPREINC1},
     {"POSTDEC1", VOLATILE_REGISTER, &tsPOSTDEC1},
     {"POSTINC1", VOLATILE_REGISTER, &tsPOSTINC1},
+    {"PLUSW1", VOLATILE_REGISTER, &tsPLUSW1},
     {"FSR2L", REGISTER, &tsFSR2L},
     {"FSR2H", REGISTER, &tsFSR2H},
     {"INDF2", REGISTER, &tsINDF2},

@@ -34,6 +34,7 @@ extern SymtblEntry *tsINDF1;
 extern SymtblEntry *tsPREINC1;
 extern SymtblEntry *tsPOSTDEC1;
 extern SymtblEntry *tsPOSTINC1;
+extern SymtblEntry *tsPLUSW1;
 extern SymtblEntry *tsFSR2L;
 extern SymtblEntry *tsFSR2H;
 extern SymtblEntry *tsINDF2;
@@ -117,7 +118,7 @@ extern SymtblEntry *tspow2x16;
 extern SymtblEntry *tspow2x8;
 
 // Number of target symbols.
-constexpr int kTargetSymbolCount = 89;
+constexpr int kTargetSymbolCount = 90;
 
 // Enters the target symbols into the file scope (external linkage and
 // storage), each with its own type: registers and math registers unsigned

@@ -108,7 +108,7 @@ TEST_F(MatcherTest, ClosuresLeaveEveryStateAsTheWalkOfTheChainRules)
             }
         }
     }
-    EXPECT_EQ(closures, 107);
+    EXPECT_EQ(closures, 108);
 }
 
 }  // namespace

@@ -324,7 +324,7 @@ TEST_F(MatcherTest, FatalReportsEndTheCompilerWithStatus1)
     }
     EXPECT_EXIT(onStderr([] { _rule(nullptr, 0); }), ExitedWithCode(1), Eq("Bad goal nonterminal 0\n\n"));
     EXPECT_EXIT(onStderr([] { _rule(nullptr, kNtCount + 1); }), ExitedWithCode(1),
-                Eq("Bad goal nonterminal 144\n\n"));
+                Eq("Bad goal nonterminal " + std::to_string(kNtCount + 1) + "\n\n"));
     PcodellNode *kids[3];
     PcodellNode *n = label(node(I_DECL));
     EXPECT_EXIT(onStderr([&] { _kids(nullptr, 1, kids); }), ExitedWithCode(1), Eq("Null tree\n\n"));

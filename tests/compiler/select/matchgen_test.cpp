@@ -198,12 +198,14 @@ TEST(Matchgen, TheBaseRulesKeepTheirNumbers)
     Grammar g;
     ASSERT_EQ(faults(readGrammarFile(), &g), std::vector<std::string>{});
     ASSERT_GE(g.ruleCount, kBaseRules);
-    ASSERT_EQ(g.nonterminals.size(), 143u);
+    // The base rules' 143 nonterminals, then sXstk of the added ones.
+    ASSERT_EQ(g.nonterminals.size(), 144u);
     EXPECT_EQ(g.nonterminals[0].name, "stmt");
+    EXPECT_EQ(g.nonterminals[143].name, "sXstk");
 
     int chains = 0;
     std::set<int> closures;
-    std::vector<int> counts(144, 0);
+    std::vector<int> counts(g.nonterminals.size() + 1, 0);
     std::set<std::vector<int>> kidLists = {{}};
     for (int n = 1; n <= kBaseRules; ++n) {
         const matchgen::Rule &r = g.rules[n - 1];

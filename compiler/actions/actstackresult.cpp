@@ -1,0 +1,75 @@
+// Actions of the structure results taken from the stack (actstackresult.h).
+#include "actstackresult.h"
+
+#include <algorithm>
+
+#include "actvalue.h"
+#include "genframe.h"
+#include "genstackresult.h"
+
+namespace {
+
+// What the call node c left on the stack; the node gives up its saved runs.
+StackResult takeResult(PcodellNode *c)
+{
+    StackResult r;
+    r.size = c->size;
+    TQ_ASSERT(r.size > 2);
+    r.area = std::max(c->data.expr.call.argBytes, r.size);
+    r.saved = c->savedTemps;
+    c->savedTemps = nullptr;
+    return r;
+}
+
+}  // namespace
+
+void actStackResultArgument(PcodellNode *p)
+{
+    StackResult r = takeResult(kid(p, Kid::R));
+    genStackResultAsArgument(r, p->pos);
+}
+
+void actStackResultToFrame(PcodellNode *p)
+{
+    StackResult r = takeResult(kid(p, Kid::R));
+    genStackResultToFrame(r, kid(p, Kid::L)->loc.offset, p->pos);
+}
+
+void actStackResultThroughPointer(PcodellNode *p)
+{
+    StackResult r = takeResult(kid(p, Kid::R));
+    genStackResultThroughPointer(r, kid(p, Kid::LL)->result, p->pos);
+}
+
+void actStackResultReturn(PcodellNode *p)
+{
+    StackResult r = takeResult(kid(p, Kid::L));
+    TQ_ASSERT(p->data.stmt.label != nullptr && p->data.stmt.retSize == r.size);
+    genStackResultReturn(r, p->data.stmt.label, p->pos);
+}
+
+void actReturnFrameObject(PcodellNode *p)
+{
+    TQ_ASSERT(p->data.stmt.label != nullptr && p->data.stmt.retSize > 0);
+    genReturnFrameObject(kid(p, Kid::L)->loc.offset, p->data.stmt.retSize, p->data.stmt.label, p->pos);
+}
+
+void actDiscardedStructure(PcodellNode *p)
+{
+    actDiscardedRead(p, widthOf(p, kSizeX));
+}
+
+void actPushFrameObject(PcodellNode *p)
+{
+    genPushFrameObject(kid(p, Kid::R)->loc.offset, widthOf(p, kSizeX), p->pos);
+}
+
+void actPushAtFsr0(PcodellNode *p)
+{
+    genPushAtFsr0(widthOf(p, kSizeX), p->pos);
+}
+
+void actCopyWithinFrame(PcodellNode *p)
+{
+    genCopyWithinFrame(kid(p, Kid::R)->loc.offset, kid(p, Kid::L)->loc.offset, widthOf(p, kSizeX), p->pos);
+}

@@ -1,0 +1,32 @@
+// Actions of the rules that take a structure or union returned by a call
+// from the software stack, where the callee stored it: into a frame object,
+// through a pointer, as the next argument of an enclosing call, or as the
+// current function's own result. The temporary-data block holds none of it.
+#ifndef ACTSTACKRESULT_H
+#define ACTSTACKRESULT_H
+
+#include <cstdint>
+
+#include "actsupport.h"
+
+// "args: I_ARGX(args,sXstk)": the result becomes the pushed argument.
+void actStackResultArgument(PcodellNode *p);
+// "stmt: I_MOVX(objXstk,sXstk)": the result into the frame object L.
+void actStackResultToFrame(PcodellNode *p);
+// "stmt: I_MOVX(I_INDXRAM16(v16ram16),sXstk)": through the pointer LL.
+void actStackResultThroughPointer(PcodellNode *p);
+// "stmt: I_RETX(sXstk)": the result returned as it is.
+void actStackResultReturn(PcodellNode *p);
+// "stmt: I_RETX(objXstk)": a frame object returned without a temporary.
+void actReturnFrameObject(PcodellNode *p);
+// "args: I_ARGX(args,objXstk)" and "args: I_ARGX(args,vXindf0)": a frame
+// object or the structure at FSR0 pushed as it lies.
+void actPushFrameObject(PcodellNode *p);
+void actPushAtFsr0(PcodellNode *p);
+// "stmt: I_MOVX(objXstk,objXstk)": one frame object into another.
+void actCopyWithinFrame(PcodellNode *p);
+// "stmt: vXram16": an assignment's structure value, not used further; a
+// volatile object read for its effect is read byte by byte.
+void actDiscardedStructure(PcodellNode *p);
+
+#endif

@@ -1,0 +1,132 @@
+// Structure results taken from the software stack (genstackresult.h).
+#include "genstackresult.h"
+
+#include <vector>
+
+#include "cerror.h"
+#include "gencalls.h"
+#include "gendalvo16.h"
+#include "gendalvotmp.h"
+#include "genframe.h"
+#include "instdalvo.h"
+#include "ltinstop.h"
+#include "olayer.h"
+#include "targetsymbols.h"
+#include "tqassert.h"
+
+namespace {
+
+void movff(SymOffset src, SymOffset dst, SourcePos pos)
+{
+    ocAddInst(instMovff(src.sym, src.offset, dst.sym, dst.offset), pos);
+    ocAddInst(instMovffWord2(src.sym, src.offset, dst.sym, dst.offset), pos);
+}
+
+// PLUSW reaches 128 bytes below its FSR.
+constexpr int32_t kReach = 128;
+
+// FSR1 down past the saves and the area.
+void dropAll(const StackResult &r, SourcePos pos)
+{
+    const int32_t n = savedTempBytes(r.saved) + r.area;
+    if (n <= 3) {
+        for (int32_t i = 0; i < n; ++i)
+            ocAddInst(instFileOp(MOVF, tsPOSTDEC1, 0, DEST_W, ACCESS_BANK), pos);
+        return;
+    }
+    genStackRetreat(n, pos);
+}
+
+}  // namespace
+
+int32_t savedTempBytes(const SavedTemp *list)
+{
+    int32_t n = 0;
+    for (const SavedTemp *run = list; run != nullptr; run = run->next)
+        n += static_cast<int32_t>(run->count);
+    return n;
+}
+
+void genStackResultTemps(StackResult &r, SourcePos pos)
+{
+    if (r.saved == nullptr)
+        return;
+    const int32_t saved = savedTempBytes(r.saved);
+    if (saved + r.area > kReach) {
+        cerror(1304);
+        tempFreeSaved(r.saved);
+        r.saved = nullptr;
+        return;
+    }
+    // The runs were pushed oldest first, each from its lowest byte.
+    std::vector<const SavedTemp *> runs;
+    for (const SavedTemp *run = r.saved; run != nullptr; run = run->next)
+        runs.insert(runs.begin(), run);
+    int32_t distance = saved + r.area;
+    for (const SavedTemp *run : runs) {
+        for (uint32_t i = 0; i < run->count; ++i, --distance) {
+            emitMovlw(-distance, pos);
+            movff(symAt(tsPLUSW1), symAt(run->symbol, static_cast<int32_t>(run->offset + i)), pos);
+        }
+    }
+    // The bytes stay on the stack until the consumer drops them; the list
+    // is done with.
+    tempFreeSaved(r.saved);
+    r.saved = nullptr;
+    r.area += saved;
+}
+
+void genStackResultToFrame(StackResult &r, int32_t n, SourcePos pos)
+{
+    genStackResultTemps(r, pos);
+    for (int32_t i = 0; i < r.size; ++i)
+        movff(symAt(tsPOSTINC0), genFrameSelect(n + i, pos), pos);
+    dropAll(r, pos);
+}
+
+void genStackResultThroughPointer(StackResult &r, SymOffset p, SourcePos pos)
+{
+    genStackResultTemps(r, pos);
+    movff(p, symAt(tsFSR0L), pos);
+    movff(symPlus(p, 1), symAt(tsFSR0H), pos);
+    for (int32_t i = 0; i < r.size; ++i) {
+        emitMovlw(i - r.size, pos);
+        movff(symAt(tsPLUSW1), symAt(tsPOSTINC0), pos);
+    }
+    dropAll(r, pos);
+}
+
+void genStackResultAsArgument(StackResult &r, SourcePos pos)
+{
+    genStackResultTemps(r, pos);
+    const int32_t below = r.area - r.size;  // bytes between the result and its place
+    if (below == 0)
+        return;
+    if (r.area > kReach) {
+        cerror(1304);
+        return;
+    }
+    // Downward, lowest byte first: a byte is read before the move reaches it.
+    for (int32_t i = 0; i < r.size; ++i) {
+        emitMovlw(i - r.area, pos);
+        movff(symAt(tsPOSTINC0), symAt(tsPLUSW1), pos);
+    }
+    if (below <= 3) {
+        for (int32_t i = 0; i < below; ++i)
+            ocAddInst(instFileOp(MOVF, tsPOSTDEC1, 0, DEST_W, ACCESS_BANK), pos);
+        return;
+    }
+    genStackRetreat(below, pos);
+}
+
+void genStackResultReturn(StackResult &r, SymtblEntry *label, SourcePos pos)
+{
+    genStackResultTemps(r, pos);
+    genLoadReturnSlot(pos);
+    for (int32_t i = r.size - 1; i >= 0; --i) {
+        emitMovlw(i - r.size, pos);
+        movff(symAt(tsPLUSW1), symAt(i == 0 ? tsINDF0 : tsPOSTDEC0), pos);
+    }
+    dropAll(r, pos);
+    genJump(label, pos);
+}

@@ -1,0 +1,53 @@
+// A structure or union that a call returns, taken from the software stack
+// where the callee stored it, without a copy in the temporary-data block.
+//
+// After such a call (genCallDirect or genCallIndirect keeping the result)
+// the stack holds, from where the call began upward: the temporaries the
+// call saved (`saved`, newest run first), the call's own area (`area`
+// bytes: the larger of the arguments and the result), whose top `size`
+// bytes are the result, and FSR1 right above. FSR0 is on the result's
+// first byte. Every byte is read below FSR1, so an interrupt that pushes
+// onto the stack meanwhile overwrites nothing the statement still needs.
+//
+// A consumer first reads the saved temporaries back (genStackResultTemps),
+// then takes the result, and last moves FSR1 down past what is left.
+#ifndef GENSTACKRESULT_H
+#define GENSTACKRESULT_H
+
+#include <cstdint>
+
+#include "sourcepos.h"
+#include "symoffset.h"
+
+struct SavedTemp;
+struct SymtblEntry;
+
+struct StackResult {
+    int32_t size;       // bytes of the result
+    int32_t area;       // bytes of the call's area, at least size
+    SavedTemp *saved;   // the temporaries saved below the area, or null
+};
+
+// The bytes of a saved-run list.
+int32_t savedTempBytes(const SavedTemp *list);
+
+// Reads the saved temporaries back from where they lie (MOVFF PLUSW1 with
+// W the distance from FSR1; FSR1 stays) and frees the list. Destroys W. A
+// distance past 128 bytes is error 1304 (nothing emitted).
+void genStackResultTemps(StackResult &r, SourcePos pos);
+// The result into the frame at offset n from FSR2 (MOVFF POSTINC0 to INDF2
+// or PLUSW2), then FSR1 down past the saves and the area.
+void genStackResultToFrame(StackResult &r, int32_t n, SourcePos pos);
+// The result through the 2-byte pointer p (FSR0 loaded from it), then FSR1
+// down past the saves and the area.
+void genStackResultThroughPointer(StackResult &r, SymOffset p, SourcePos pos);
+// The result as the next argument of the call being built: moved down onto
+// the first byte of the saves (nothing to move when there are no saves and
+// the area is the result), and FSR1 right above it.
+void genStackResultAsArgument(StackResult &r, SourcePos pos);
+// The result into the current function's return slot (FSR0 ends on its
+// first byte), FSR1 down past the saves and the area, then a branch to the
+// function's exit label.
+void genStackResultReturn(StackResult &r, SymtblEntry *label, SourcePos pos);
+
+#endif
