@@ -42,7 +42,7 @@ struct Global {
 struct StructProgram {
     std::uint64_t seed = 0;
     std::vector<Global> globals;
-    std::vector<unsigned> valueSizes;   // the sizes of the types passed or returned by value
+    std::vector<unsigned> valueSizes;   // the sizes of the types that may be passed or returned by value
     std::string target;     // the C for tqcc
     std::string host;       // the C for the host compiler, printing every global's bytes
 };
