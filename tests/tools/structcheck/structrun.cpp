@@ -7,6 +7,9 @@
 #include <sstream>
 
 #include "coff.h"
+#include "dalvocpu.h"
+#include "dalvoload.h"
+#include "dalvomath.h"
 #include "runtimefixture.h"
 
 namespace structcheck {
@@ -131,10 +134,35 @@ Verdict runOnTarget(const Tools &tools, const StructProgram &p, const HostValues
         v.detail = build.result.out + build.result.err;
         return v;
     }
-    const runtime::CoreRun run = runtime::runInCore(dir + "/prog.cof", kSimulatorSteps);
-    if (!run.stopped) {
+    // The run checks the software stack: a program whose calls outgrow it
+    // stops there, not with values that overwritten frames make wrong.
+    struct {
+        dalvo::Executable program;
+        std::unique_ptr<dalvo::Cpu> cpu;
+    } run;
+    std::string problem;
+    std::uint32_t stackStart = 0;
+    std::uint32_t stackSize = 0;
+    if (!run.program.read(dir + "/prog.cof", problem) || !run.program.stack(stackStart, stackSize)) {
         v.failure = "run failed";
-        v.detail = run.problem + "\n";
+        v.detail = (problem.empty() ? "the executable has no software stack" : problem) + "\n";
+        return v;
+    }
+    run.cpu.reset(new dalvo::Cpu(run.program.programSize()));
+    run.program.load(*run.cpu);
+    dalvo::MathStandIns math;
+    if (!math.attach(*run.cpu, run.program.symbolValues(), problem)) {
+        v.failure = "run failed";
+        v.detail = problem + "\n";
+        return v;
+    }
+    run.cpu->setStandIns(&math);
+    run.cpu->setStackCheck(stackStart, stackSize);
+    const dalvo::Outcome outcome = run.cpu->run(kSimulatorSteps);
+    run.cpu->setStandIns(nullptr);
+    if (outcome != dalvo::Outcome::Stopped) {
+        v.failure = outcome == dalvo::Outcome::OutsideStack ? "stack overflow" : "run failed";
+        v.detail = (outcome == dalvo::Outcome::StepLimit ? "step limit reached" : run.cpu->message()) + "\n";
         return v;
     }
     for (const Global &g : p.globals) {

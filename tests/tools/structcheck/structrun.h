@@ -36,7 +36,8 @@ HostValues runOnHost(const Tools &tools, const StructProgram &p, const std::stri
 
 struct Verdict {
     // Empty when every global agrees; else "wrong values", "refused by
-    // tqcc", "link failed" or "run failed".
+    // tqcc", "link failed", "stack overflow" (the calls outgrew the
+    // software stack, which the run checks) or "run failed".
     std::string failure;
     std::string detail;     // the differing bytes, or the tool's output
     // The size of the object's .tmpdata section; -1 when tqcc made no object.
