@@ -341,8 +341,9 @@ Expr Generator::scalarExpr(Scalar t, int depth, unsigned budget)
     if (depth < kDepth && kind < 30) {
         const char *op = cChoose.percent(50) ? "~" : "-";
         const Expr a = scalarExpr(t, depth + 1, budget);
-        e.c.t = op + a.c.t;
-        e.c.h = op + a.c.h;
+        // Parenthesised: "-" before "-x" must not read as "--".
+        e.c.t = op + ("(" + a.c.t + ")");
+        e.c.h = op + ("(" + a.c.h + ")");
         e.cost = a.cost;
         return e;
     }
