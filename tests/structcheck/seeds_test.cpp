@@ -18,13 +18,16 @@
 namespace structcheck {
 namespace {
 
-// Values passed and returned stay small, and no array element is read from
-// a returned value: what the compiler holds in the access bank today.
+// Values passed and returned, locals, arrays looped over and what is read
+// through pointers stay small, and no array element is read from a
+// returned value: what the compiler does today. Each family dropped
+// widens the sample once the compiler takes such values out of .tmpdata.
+const char kSample[] = "large-values,frame-copies,indexed-copies,pointer-reads,value-arrays";
 Avoid sample()
 {
     Avoid avoid;
     std::string unknown;
-    EXPECT_TRUE(avoid.parse("large-values,value-arrays", unknown)) << unknown;
+    EXPECT_TRUE(avoid.parse(kSample, unknown)) << unknown;
     return avoid;
 }
 
@@ -42,7 +45,7 @@ void checkSeed(std::uint64_t seed, const std::vector<std::vector<std::string>> &
         EXPECT_TRUE(v.agrees()) << "seed " << seed << " " << optionText(options) << ": "
                                 << (v.agrees() ? "agree" : v.failure) << "\n"
                                 << v.detail << "(structcheck --seed " << seed
-                                << " --avoid large-values,value-arrays --keep DIR keeps the program)";
+                                << " --avoid " << kSample << " --keep DIR keeps the program)";
         EXPECT_GE(v.tmpdata, 0) << "seed " << seed << " " << optionText(options) << ": no object read";
     }
     const std::string cleanup = "rm -rf " + dir;
@@ -81,6 +84,8 @@ TEST(StructcheckGenerator, AvoidFamilies)
         {"large-values", true, "large-values"},
         {"value-arrays,conditional-values", true, "conditional-values,value-arrays"},
         {"large-values,nonsense", false, ""},
+        {"value-arrays,pointer-reads,indexed-copies,frame-copies,large-values",
+         true, "large-values,frame-copies,indexed-copies,pointer-reads,value-arrays"},
     };
     for (const Case &c : cases) {
         Avoid avoid;

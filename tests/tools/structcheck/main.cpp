@@ -93,8 +93,12 @@ int main(int argc, char **argv)
             optionSets.push_back(words(argv[++i]));
         } else if (arg == "--avoid" && hasValue) {
             std::string unknown;
-            if (!avoid.parse(argv[++i], unknown))
-                return usage("no family '" + unknown + "' to avoid (large-values, conditional-values, value-arrays)");
+            if (!avoid.parse(argv[++i], unknown)) {
+                std::string known;
+                for (int n = 0; Avoid::names[n] != nullptr; ++n)
+                    known += std::string(n == 0 ? "" : ", ") + Avoid::names[n];
+                return usage("no family '" + unknown + "' to avoid (" + known + ")");
+            }
         } else if (arg == "--keep" && hasValue) {
             keepDir = argv[++i];
         } else if (arg == "--tmpdata") {

@@ -208,7 +208,7 @@ std::vector<Place> Generator::places(bool writable)
         if (v.pointer) {
             // Read through a pointer, a structure of the size that
             // --avoid large-values leaves out takes its size in .tmpdata.
-            if (!writable && cAvoid.largeValues && sizeOf(v.record) > kSmallValue)
+            if (!writable && cAvoid.pointerReads && sizeOf(v.record) > kSmallValue)
                 return;
             add("(*" + v.name + ")", v.record);
         }
@@ -500,9 +500,12 @@ void Generator::makeFunction()
     f.name = "f" + std::to_string(cFuncs.size());
     const unsigned kind = cChoose.below(100);
     std::vector<int> values;
+    std::vector<int> small;
     for (int r = 0; r < cRecords.count(); ++r) {
         if (sizeOf(r) <= valueLimit())
             values.push_back(r);
+        if (sizeOf(r) <= kSmallValue)
+            small.push_back(r);
     }
     f.procedure = kind < 20;
     if (kind >= 20 && kind < 38)
@@ -546,7 +549,7 @@ void Generator::makeFunction()
         l.name = "l" + std::to_string(i);
         // A copy from one frame object to another takes the structure's
         // size in .tmpdata: --avoid large-values keeps locals small.
-        l.record = cAvoid.largeValues ? pick(values)
+        l.record = cAvoid.frameCopies ? pick(small)
                                       : static_cast<int>(cChoose.below(static_cast<unsigned>(cRecords.count())));
         l.writable = true;
         if (sizeOf(l.record) <= 24 && cChoose.percent(30))
@@ -624,7 +627,7 @@ void Generator::makeMain()
         l.name = "v" + std::to_string(locals.size());
         l.record = static_cast<int>(cChoose.below(static_cast<unsigned>(cRecords.count())));
         l.writable = true;
-        if (sizeOf(l.record) > (cAvoid.largeValues ? kSmallValue : 24) || cFunctionBytes + localBytes + sizeOf(l.record) > kFunctionBytes)
+        if (sizeOf(l.record) > (cAvoid.frameCopies ? kSmallValue : 24) || cFunctionBytes + localBytes + sizeOf(l.record) > kFunctionBytes)
             continue;
         localBytes += sizeOf(l.record);
         locals.push_back(l);
@@ -650,7 +653,7 @@ void Generator::makeMain()
         for (const Var &g : cGlobals) {
             // A copy to or from an element at a computed index takes the
             // structure's size in .tmpdata.
-            if (g.count > 0 && (!cAvoid.largeValues || sizeOf(g.record) <= kSmallValue))
+            if (g.count > 0 && (!cAvoid.indexedCopies || sizeOf(g.record) <= kSmallValue))
                 arrays.push_back(&g);
         }
         if (!arrays.empty() && cChoose.percent(15)) {
@@ -762,6 +765,20 @@ StructProgram Generator::run()
 
 } // namespace
 
+const char *const Avoid::names[] = {"large-values",       "frame-copies",  "indexed-copies", "pointer-reads",
+                                    "conditional-values", "value-arrays", nullptr};
+
+namespace {
+
+bool *family(Avoid &avoid, int index)
+{
+    bool *const flags[] = {&avoid.largeValues,   &avoid.frameCopies,       &avoid.indexedCopies,
+                           &avoid.pointerReads,  &avoid.conditionalValues, &avoid.valueArrays};
+    return flags[index];
+}
+
+} // namespace
+
 bool Avoid::parse(const std::string &list, std::string &unknown)
 {
     std::string word;
@@ -770,13 +787,14 @@ bool Avoid::parse(const std::string &list, std::string &unknown)
             word += c;
             continue;
         }
-        if (word == "large-values")
-            largeValues = true;
-        else if (word == "conditional-values")
-            conditionalValues = true;
-        else if (word == "value-arrays")
-            valueArrays = true;
-        else if (!word.empty()) {
+        bool known = word.empty();
+        for (int i = 0; names[i] != nullptr; ++i) {
+            if (word == names[i]) {
+                *family(*this, i) = true;
+                known = true;
+            }
+        }
+        if (!known) {
             unknown = word;
             return false;
         }
@@ -787,13 +805,12 @@ bool Avoid::parse(const std::string &list, std::string &unknown)
 
 std::string Avoid::text() const
 {
+    Avoid copy = *this;
     std::string text;
-    if (largeValues)
-        text += "large-values";
-    if (conditionalValues)
-        text += std::string(text.empty() ? "" : ",") + "conditional-values";
-    if (valueArrays)
-        text += std::string(text.empty() ? "" : ",") + "value-arrays";
+    for (int i = 0; names[i] != nullptr; ++i) {
+        if (*family(copy, i))
+            text += std::string(text.empty() ? "" : ",") + names[i];
+    }
     return text;
 }
 

@@ -17,11 +17,21 @@ namespace structcheck {
 // What a program keeps away from, to look past a known limit of the
 // compiler (--avoid).
 struct Avoid {
-    // Values returned by calls and passed to calls are at most 8 bytes,
-    // and a call's arguments hold no further call returning a structure
-    // (what such values take in the access bank stays small).
+    // Values passed to calls and returned by them are at most 8 bytes, a
+    // call's arguments hold no further call returning a structure, and
+    // the values one statement holds at once (returned or chosen by ?:)
+    // take at most 30 bytes, 2 more each.
     bool largeValues = false;
-    // No value is selected from a `?:` of two structures.
+    // Locals of structures are at most 8 bytes: a copy between two frame
+    // objects takes the structure's size in .tmpdata.
+    bool frameCopies = false;
+    // Loops run over arrays of structures of at most 8 bytes: a copy to or
+    // from an element at a computed index takes its size in .tmpdata.
+    bool indexedCopies = false;
+    // Nothing larger than 8 bytes is read through a pointer: a member read
+    // so takes the whole pointed-to structure's size in .tmpdata.
+    bool pointerReads = false;
+    // No `?:` of two structures.
     bool conditionalValues = false;
     // No element of an array member is read from a value that is no
     // variable (what a call or a `?:` gives): tqcc answers error 1190.
@@ -31,6 +41,8 @@ struct Avoid {
     bool parse(const std::string &list, std::string &unknown);
     // The families as --avoid writes them ("" when none).
     std::string text() const;
+    // Every family's name, as parse reads them.
+    static const char *const names[];
 };
 
 // A global whose bytes both sides compare after the run.

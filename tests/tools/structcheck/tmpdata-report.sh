@@ -13,7 +13,7 @@
 # -b the build whose tqcc compiles (default: build), -c a second build's
 # tqcc, -O an option set (repeatable; default: as is), -s structcheck's
 # seeds (FIRST-LAST, default 1-3; "none" for none), -a its --avoid list
-# (default large-values,value-arrays, the test command's sample), -k keeps
+# (default: the test command's sample), -k keeps
 # the extracted programs in DIR. A program that a build refuses shows "-".
 # Lines: SIZE [OTHER_SIZE] OPTIONS PROGRAM; the last lines give the largest.
 # Exit status 0, 2 for a bad command line or a build without its tools.
@@ -23,7 +23,7 @@ build=build
 other=
 options=()
 seeds=1-3
-avoid=large-values,value-arrays
+avoid=large-values,frame-copies,indexed-copies,pointer-reads,value-arrays
 keep=
 while getopts "b:c:O:s:a:k:" flag; do
   case $flag in
