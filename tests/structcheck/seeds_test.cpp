@@ -1,0 +1,120 @@
+// A sample of structcheck's programs: structures and unions by value as
+// parameters, returned values, nested calls, assignments, members of
+// returned values and arrays of structures. The first seed runs under both
+// typings, static parameters, the large stack, data in the access bank and
+// the large model; the next ones as compiled by default. Every global must
+// hold the host's bytes. The sample keeps to what the compiler does today
+// (kSample); more seeds and option sets: tests/tools/structcheck/README.md.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "structprogram.h"
+#include "structrun.h"
+
+namespace structcheck {
+namespace {
+
+// Values passed and returned, locals, arrays looped over and what is read
+// through pointers stay small, and no array element is read from a
+// returned value: what the compiler does today. Each family dropped
+// widens the sample once the compiler takes such values out of .tmpdata.
+const char kSample[] = "large-values,frame-copies,indexed-copies,pointer-reads,value-arrays";
+Avoid sample()
+{
+    Avoid avoid;
+    std::string unknown;
+    EXPECT_TRUE(avoid.parse(kSample, unknown)) << unknown;
+    return avoid;
+}
+
+void checkSeed(std::uint64_t seed, const std::vector<std::vector<std::string>> &optionSets)
+{
+    const Tools tools = Tools::fromBuild();
+    char dirName[] = "/tmp/structcheck-test.XXXXXX";
+    ASSERT_NE(mkdtemp(dirName), nullptr);
+    const std::string dir = dirName;
+    const StructProgram p = generateProgram(seed, sample());
+    const HostValues host = runOnHost(tools, p, dir);
+    ASSERT_TRUE(host.ok) << host.problem;
+    for (const std::vector<std::string> &options : optionSets) {
+        const Verdict v = runOnTarget(tools, p, host, options, dir);
+        EXPECT_TRUE(v.agrees()) << "seed " << seed << " " << optionText(options) << ": "
+                                << (v.agrees() ? "agree" : v.failure) << "\n"
+                                << v.detail << "(structcheck --seed " << seed
+                                << " --avoid " << kSample << " --keep DIR keeps the program)";
+        EXPECT_GE(v.tmpdata, 0) << "seed " << seed << " " << optionText(options) << ": no object read";
+    }
+    const std::string cleanup = "rm -rf " + dir;
+    EXPECT_EQ(std::system(cleanup.c_str()), 0);
+}
+
+TEST(StructcheckSeeds, FirstUnderTheOptionSets)
+{
+    checkSeed(1, {{}, {"-Oi+"}, {"-Ol+"}, {"-ls"}, {"-Oa+"}, {"-ml"}, {"-Oi+", "-Ol+", "-ml"}});
+}
+TEST(StructcheckSeeds2, NextAsCompiledByDefault)
+{
+    checkSeed(2, {{}});
+    checkSeed(3, {{"-Oi+"}});
+}
+
+// The generator: the same program for a seed, every size from 1 to 120
+// bytes possible, and the families --avoid names are the ones it reads.
+TEST(StructcheckGenerator, SameProgramForASeed)
+{
+    const Avoid none;
+    EXPECT_EQ(generateProgram(5, none).target, generateProgram(5, none).target);
+    EXPECT_NE(generateProgram(5, none).target, generateProgram(6, none).target);
+    EXPECT_NE(generateProgram(5, none).target, generateProgram(5, sample()).target);
+}
+
+TEST(StructcheckGenerator, AvoidFamilies)
+{
+    struct Case {
+        const char *list;
+        bool ok;
+        const char *text;
+    };
+    const Case cases[] = {
+        {"", true, ""},
+        {"large-values", true, "large-values"},
+        {"value-arrays,conditional-values", true, "conditional-values,value-arrays"},
+        {"large-values,nonsense", false, ""},
+        {"value-arrays,pointer-reads,indexed-copies,frame-copies,large-values",
+         true, "large-values,frame-copies,indexed-copies,pointer-reads,value-arrays"},
+    };
+    for (const Case &c : cases) {
+        Avoid avoid;
+        std::string unknown;
+        EXPECT_EQ(avoid.parse(c.list, unknown), c.ok) << c.list;
+        if (c.ok)
+            EXPECT_EQ(avoid.text(), c.text) << c.list;
+        else
+            EXPECT_EQ(unknown, "nonsense");
+    }
+}
+
+TEST(StructcheckGenerator, ValuesOfEverySizeAcrossSeeds)
+{
+    // Over a few seeds the types passed by value reach both ends of 1 to
+    // 120 bytes; with large-values none is larger than 8.
+    unsigned smallest = 1000;
+    unsigned largest = 0;
+    for (std::uint64_t seed = 1; seed <= 30; ++seed) {
+        for (unsigned size : generateProgram(seed, Avoid()).valueSizes) {
+            smallest = std::min(smallest, size);
+            largest = std::max(largest, size);
+        }
+        for (unsigned size : generateProgram(seed, sample()).valueSizes)
+            EXPECT_LE(size, 8u) << "seed " << seed;
+    }
+    EXPECT_EQ(smallest, 1u);
+    EXPECT_GE(largest, 100u);
+}
+
+} // namespace
+} // namespace structcheck

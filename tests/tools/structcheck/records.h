@@ -1,0 +1,93 @@
+// The structure and union types of structcheck's programs: their members,
+// their sizes (no padding: the target's layout, which the host gets with
+// pack(1)), the C text of the types on the two sides, initial values and
+// the places inside a value (scalar leaves and nested structures).
+#ifndef STRUCTCHECK_RECORDS_H
+#define STRUCTCHECK_RECORDS_H
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "choices.h"
+
+namespace structcheck {
+
+// A scalar type: 1, 2, 3 (short long) or 4 bytes, signed or not.
+struct Scalar {
+    int width = 1;
+    bool isSigned = false;
+};
+
+// The C type of a scalar for tqcc ("unsigned short long").
+std::string targetType(Scalar s);
+// The host's type of a scalar of width 1, 2 or 4 ("int16_t"); a 3-byte
+// one is a 24-bit bit-field of int32_t or uint32_t on the host.
+std::string hostType(Scalar s);
+
+// A member of a structure or union.
+struct Member {
+    enum class Kind { Scalar, Array, Record } kind = Kind::Scalar;
+    std::string name;
+    Scalar scalar;          // the type, or the element type of an array
+    unsigned count = 0;     // the elements of an array
+    int record = -1;        // the nested structure or union
+    unsigned size = 0;
+};
+
+struct Record {
+    std::string tag;        // "t3"
+    bool isUnion = false;
+    std::vector<Member> members;   // a union's first is "b", its bytes
+    unsigned size = 0;
+};
+
+// A place inside a value: ".m2.m0", ".m1[3]", and the type found there.
+struct Leaf {
+    std::string path;
+    Scalar scalar;
+};
+struct SubRecord {
+    std::string path;
+    int record = -1;
+};
+
+class Records {
+public:
+    // A new structure or union of exactly `size` bytes (1 to 120); its
+    // members may be earlier types. Its index.
+    int make(Choices &choose, unsigned size, bool isUnion);
+
+    const Record &operator[](int r) const { return cRecords[static_cast<std::size_t>(r)]; }
+    int count() const { return static_cast<int>(cRecords.size()); }
+
+    // "struct t3" or "union t3" (the same on both sides).
+    std::string typeName(int r) const;
+    // The definitions of every type, in order, for tqcc and for the host.
+    std::string targetDefinitions() const;
+    std::string hostDefinitions() const;
+
+    // A random scalar place inside a value of the type.
+    Leaf leaf(Choices &choose, int r) const;
+    // Every scalar place inside a value of the type that is no element of
+    // an array (false when there is none).
+    std::vector<Leaf> plainLeaves(int r) const;
+    // Every nested structure or union inside a value of the type, at any
+    // depth (not the value itself).
+    std::vector<SubRecord> subRecords(int r) const;
+    // An initialiser of a value of the type from the bytes at `at` of
+    // `bytes` (the same text on both sides).
+    std::string initializer(int r, const std::vector<std::uint8_t> &bytes, unsigned at) const;
+
+private:
+    std::string definition(int r, bool host) const;
+    void collect(int r, const std::string &prefix, std::vector<SubRecord> &out) const;
+    void collectPlain(int r, const std::string &prefix, std::vector<Leaf> &out) const;
+    std::string scalarInit(Scalar s, const std::vector<std::uint8_t> &bytes, unsigned at) const;
+
+    std::vector<Record> cRecords;
+};
+
+} // namespace structcheck
+
+#endif

@@ -1,0 +1,822 @@
+// The generator of structcheck's programs (structprogram.h).
+#include "structprogram.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "choices.h"
+#include "records.h"
+
+namespace structcheck {
+namespace {
+
+// The software stack of the test device is 256 bytes: the frames of a call
+// chain, the arguments being pushed and the values held stay below this
+// estimate (frames of 120-byte parameters leave room for little else).
+constexpr unsigned kStackBudget = 236;
+// A frame's bytes besides its parameters and locals (the saved frame
+// pointer, and more with -ls), counted generously.
+constexpr unsigned kFrameOverhead = 6;
+// What one function's frame may cost, so that main can still call it.
+constexpr unsigned kFunctionCap = 200;
+// Data: the globals, and every function's parameters and locals together
+// (static objects with -Ol+); the test device has five banks.
+constexpr unsigned kGlobalBytes = 420;
+constexpr unsigned kFunctionBytes = 220;
+// The largest section of globals (one bank).
+constexpr unsigned kSectionBytes = 240;
+// C's limits of one frame: parameters and locals.
+constexpr unsigned kMostParamBytes = 120;
+constexpr unsigned kMostLocalBytes = 100;
+// The deepest nesting of calls and operators inside one expression.
+constexpr int kDepth = 3;
+// Values passed or returned with --avoid large-values, and what the
+// values one statement holds at once (returned or chosen by ?:) may take
+// together, each with 2 bytes more.
+constexpr unsigned kSmallValue = 8;
+constexpr unsigned kHeldLimit = 30;
+
+struct Code {
+    std::string t;  // tqcc's text
+    std::string h;  // the host's text
+};
+
+struct Expr {
+    Code c;
+    unsigned cost = 0;  // the stack it needs beyond the frame it stands in
+    bool place = false; // a variable, an element or a member: no call, no ?:
+};
+
+struct Var {
+    std::string name;
+    int record = -1;        // a structure or union, else a scalar
+    Scalar scalar;
+    unsigned count = 0;     // an array of structures
+    bool pointer = false;   // a pointer to the structure
+    bool writable = false;
+};
+
+struct Func {
+    std::string name;
+    int record = -1;        // returns the structure, else the scalar
+    Scalar scalar;
+    bool procedure = false; // returns nothing; its first parameter points to a structure
+    std::vector<Var> params;
+    unsigned paramBytes = 0;
+    unsigned frameCost = 0;
+};
+
+// A place that holds a structure or union: its text (the same on both
+// sides) and its type.
+struct Place {
+    std::string text;
+    int record = -1;
+};
+
+std::string hex(std::uint32_t v, const char *suffix)
+{
+    char text[24];
+    std::snprintf(text, sizeof text, "0x%X%s", v, suffix);
+    return text;
+}
+
+class Generator {
+public:
+    Generator(std::uint64_t seed, const Avoid &avoid) : cChoose(seed), cAvoid(avoid) { cProgram.seed = seed; }
+    StructProgram run();
+
+private:
+    unsigned sizeOf(int r) const { return cRecords[r].size; }
+    unsigned valueLimit() const { return cAvoid.largeValues ? kSmallValue : kMostParamBytes; }
+    Scalar anyScalar(bool threeBytes)
+    {
+        Scalar s;
+        static const int widths[] = {1, 2, 4, 3};
+        s.width = widths[cChoose.below(threeBytes ? 4 : 3)];
+        s.isSigned = cChoose.percent(40);
+        return s;
+    }
+    template <typename T> const T &pick(const std::vector<T> &list)
+    {
+        return list[cChoose.below(static_cast<unsigned>(list.size()))];
+    }
+
+    void makeRecords();
+    void makeGlobals();
+    std::vector<Place> places(bool writable);
+    std::vector<Place> placesOf(int r, bool writable);
+    Expr recordExpr(int r, int depth, unsigned budget);
+    bool callExpr(const Func &f, int depth, unsigned budget, Expr &out);
+    Expr scalarExpr(Scalar t, int depth, unsigned budget);
+    Expr member(Scalar t, int depth, unsigned budget);
+    Expr condition(int depth, unsigned budget);
+    Code statement(int depth, unsigned budget, unsigned &cost, const std::string &indent);
+    Code block(unsigned count, int depth, unsigned budget, unsigned &cost, const std::string &indent);
+    void makeFunction();
+    void makeMain();
+    Code declaration(const Var &v) const;
+
+    Choices cChoose;
+    Avoid cAvoid;
+    StructProgram cProgram;
+    Records cRecords;
+    std::vector<Var> cGlobals;      // the structures and arrays of structures
+    std::vector<Var> cScope;        // the parameters and locals in scope
+    std::vector<Func> cFuncs;
+    std::vector<Var> cResults;      // scalar globals main stores into
+    std::vector<std::pair<Var, std::string>> cKeeps;    // main's locals kept in globals
+    bool cInMain = false;
+    unsigned cHeld = 0;     // the values held in the statement being written
+    // With --avoid large-values: whether the statement may hold one more value.
+    bool mayHold(int r)
+    {
+        if (!cAvoid.largeValues)
+            return true;
+        if (sizeOf(r) > kSmallValue || cHeld + sizeOf(r) + 2 > kHeldLimit)
+            return false;
+        cHeld += sizeOf(r) + 2;
+        return true;
+    }
+    unsigned cFunctionBytes = 0;
+    Code cFunctionsText;
+    Code cMainText;
+    std::vector<std::uint8_t> cBytes;   // initial bytes
+};
+
+void Generator::makeRecords()
+{
+    const unsigned types = cChoose.range(3, 6);
+    unsigned room = kGlobalBytes / 2;
+    static const unsigned edges[] = {33, 48, 64, 100, 120, 1, 2, 3, 4};
+    for (unsigned i = 0; i < types; ++i) {
+        unsigned size = 0;
+        if (i < 2)
+            size = cChoose.range(1, 8);
+        else if (cChoose.percent(35))
+            size = edges[cChoose.below(9)];
+        else
+            size = cChoose.range(1, 120);
+        if (size > room)
+            size = room > 8 ? cChoose.range(1, room) : cChoose.range(1, 8);
+        room -= std::min(room, size);
+        cRecords.make(cChoose, size, cChoose.percent(25));
+        if (sizeOf(cRecords.count() - 1) <= valueLimit())
+            cProgram.valueSizes.push_back(sizeOf(cRecords.count() - 1));
+    }
+}
+
+void Generator::makeGlobals()
+{
+    unsigned used = 0;
+    for (int r = 0; r < cRecords.count(); ++r) {
+        Var g;
+        g.name = "g" + std::to_string(cGlobals.size());
+        g.record = r;
+        g.writable = true;
+        cGlobals.push_back(g);
+        used += sizeOf(r);
+    }
+    for (int r = 0; r < cRecords.count(); ++r) {
+        const unsigned most = std::min(4u, kSectionBytes / sizeOf(r));
+        if (most < 2 || !cChoose.percent(60) || used + 2 * sizeOf(r) > kGlobalBytes)
+            continue;
+        Var g;
+        g.name = "ga" + std::to_string(cGlobals.size());
+        g.record = r;
+        g.count = cChoose.range(2, most);
+        while (used + g.count * sizeOf(r) > kGlobalBytes)
+            --g.count;
+        g.writable = true;
+        cGlobals.push_back(g);
+        used += g.count * sizeOf(r);
+    }
+}
+
+// Every place of a structure in scope: variables, elements of arrays,
+// structures behind pointers, and the structures nested in each.
+std::vector<Place> Generator::places(bool writable)
+{
+    std::vector<Place> out;
+    const auto add = [&](const std::string &base, int r) {
+        out.push_back({base, r});
+        for (const SubRecord &s : cRecords.subRecords(r))
+            out.push_back({base + s.path, s.record});
+    };
+    const auto addVar = [&](const Var &v) {
+        if (v.record < 0 || (writable && !v.writable))
+            return;
+        if (v.pointer) {
+            // Read through a pointer, a structure of the size that
+            // --avoid large-values leaves out takes its size in .tmpdata.
+            if (!writable && cAvoid.pointerReads && sizeOf(v.record) > kSmallValue)
+                return;
+            add("(*" + v.name + ")", v.record);
+        }
+        else if (v.count > 0)
+            add(v.name + "[" + std::to_string(cChoose.below(v.count)) + "]", v.record);
+        else
+            add(v.name, v.record);
+    };
+    for (const Var &v : cScope)
+        addVar(v);
+    if (cInMain || !writable) {
+        for (const Var &v : cGlobals)
+            addVar(v);
+    }
+    return out;
+}
+
+std::vector<Place> Generator::placesOf(int r, bool writable)
+{
+    std::vector<Place> out;
+    for (const Place &p : places(writable)) {
+        if (p.record == r)
+            out.push_back(p);
+    }
+    return out;
+}
+
+bool Generator::callExpr(const Func &f, int depth, unsigned budget, Expr &out)
+{
+    const unsigned held = f.record >= 0 ? sizeOf(f.record) : 0;
+    if (held + f.frameCost > budget)
+        return false;
+    Code c{f.name + "(", f.name + "("};
+    unsigned pushed = 0;
+    unsigned cost = f.frameCost;
+    // With --avoid large-values, no argument holds a call returning a structure.
+    const int argDepth = cAvoid.largeValues ? kDepth : depth + 1;
+    for (std::size_t i = 0; i < f.params.size(); ++i) {
+        const Var &param = f.params[i];
+        const unsigned argBudget = budget - held - pushed;
+        Expr arg;
+        if (param.pointer) {
+            const std::vector<Place> targets = placesOf(param.record, true);
+            if (targets.empty())
+                return false;
+            arg.c.t = arg.c.h = "&" + pick(targets).text;
+        } else if (param.record >= 0) {
+            arg = recordExpr(param.record, argDepth, argBudget);
+        } else {
+            arg = scalarExpr(param.scalar, depth + 1, argBudget);
+        }
+        cost = std::max(cost, pushed + arg.cost);
+        pushed += param.pointer ? 2 : param.record >= 0 ? sizeOf(param.record) : static_cast<unsigned>(param.scalar.width);
+        c.t += (i == 0 ? "" : ", ") + arg.c.t;
+        c.h += (i == 0 ? "" : ", ") + arg.c.h;
+    }
+    out.c.t = c.t + ")";
+    out.c.h = c.h + ")";
+    out.cost = held + cost;
+    return out.cost <= budget;
+}
+
+Expr Generator::recordExpr(int r, int depth, unsigned budget)
+{
+    if (depth < kDepth) {
+        const unsigned kind = cChoose.below(100);
+        if (kind < 35) {
+            std::vector<const Func *> callees;
+            for (const Func &f : cFuncs) {
+                if (f.record == r && !f.procedure)
+                    callees.push_back(&f);
+            }
+            Expr e;
+            if (!callees.empty() && mayHold(r) && callExpr(*pick(callees), depth, budget, e))
+                return e;
+        } else if (kind < 50) {
+            // A structure nested in the value a call returns.
+            std::vector<std::pair<const Func *, std::string>> choices;
+            for (const Func &f : cFuncs) {
+                if (f.record < 0 || f.procedure)
+                    continue;
+                for (const SubRecord &s : cRecords.subRecords(f.record)) {
+                    if (s.record == r)
+                        choices.push_back({&f, s.path});
+                }
+            }
+            Expr e;
+            if (!choices.empty()) {
+                const auto &choice = pick(choices);
+                if (mayHold(choice.first->record) && callExpr(*choice.first, depth, budget, e)) {
+                    e.c.t += choice.second;
+                    e.c.h += choice.second;
+                    return e;
+                }
+            }
+        } else if (kind < 60 && !cAvoid.conditionalValues && budget >= sizeOf(r) && mayHold(r)) {
+            const Expr c = condition(depth + 1, budget);
+            const Expr a = recordExpr(r, depth + 1, budget - sizeOf(r));
+            const Expr b = recordExpr(r, depth + 1, budget - sizeOf(r));
+            Expr e;
+            e.c.t = "(" + c.c.t + " ? " + a.c.t + " : " + b.c.t + ")";
+            e.c.h = "(" + c.c.h + " ? " + a.c.h + " : " + b.c.h + ")";
+            e.cost = std::max(c.cost, sizeOf(r) + std::max(a.cost, b.cost));
+            return e;
+        }
+    }
+    // A place; every type has a global of its own.
+    Expr e;
+    e.c.t = e.c.h = pick(placesOf(r, false)).text;
+    e.place = true;
+    return e;
+}
+
+Expr Generator::scalarExpr(Scalar t, int depth, unsigned budget)
+{
+    const std::string cast = "(" + targetType(t) + ")";
+    const std::string wide = "(uint32_t)";
+    Expr e;
+    const unsigned kind = cChoose.below(100);
+    if (depth < kDepth && kind < 25) {
+        static const char *const ops[] = {" + ", " - ", " * ", " & ", " | ", " ^ "};
+        const char *op = ops[cChoose.below(6)];
+        const Expr a = scalarExpr(t, depth + 1, budget);
+        const Expr b = scalarExpr(t, depth + 1, budget);
+        e.c.t = "(" + a.c.t + op + b.c.t + ")";
+        e.c.h = "(" + a.c.h + op + b.c.h + ")";
+        e.cost = std::max(a.cost, b.cost);
+        return e;
+    }
+    if (depth < kDepth && kind < 30) {
+        const char *op = cChoose.percent(50) ? "~" : "-";
+        const Expr a = scalarExpr(t, depth + 1, budget);
+        // Parenthesised: "-" before "-x" must not read as "--".
+        e.c.t = op + ("(" + a.c.t + ")");
+        e.c.h = op + ("(" + a.c.h + ")");
+        e.cost = a.cost;
+        return e;
+    }
+    if (kind < 45) {
+        std::vector<const Var *> scalars;
+        for (const Var &v : cScope) {
+            if (v.record < 0 && !v.pointer)
+                scalars.push_back(&v);
+        }
+        if (!scalars.empty()) {
+            const std::string name = pick(scalars)->name;
+            e.c.t = cast + name;
+            e.c.h = wide + name;
+            return e;
+        }
+    }
+    if (kind < 52 && depth < kDepth) {
+        std::vector<const Func *> callees;
+        for (const Func &f : cFuncs) {
+            if (f.record < 0 && !f.procedure)
+                callees.push_back(&f);
+        }
+        if (!callees.empty() && callExpr(*pick(callees), depth, budget, e)) {
+            e.c.t = cast + e.c.t;
+            e.c.h = wide + e.c.h;
+            return e;
+        }
+    }
+    if (kind < 88)
+        return member(t, depth, budget);
+    std::uint32_t bits = static_cast<std::uint32_t>(cChoose.next());
+    if (t.width < 4)
+        bits &= (1u << (8 * t.width)) - 1;
+    const char *suffix = t.width == 4 ? "UL" : "U";
+    e.c.t = cast + hex(bits, suffix);
+    e.c.h = wide + hex(bits, "U");
+    return e;
+}
+
+Expr Generator::member(Scalar t, int depth, unsigned budget)
+{
+    // A scalar inside a structure value: a place, or what a call returns.
+    const int r = static_cast<int>(cChoose.below(static_cast<unsigned>(cRecords.count())));
+    Expr value = recordExpr(r, depth, budget);
+    Leaf leaf = cRecords.leaf(cChoose, r);
+    if (cAvoid.valueArrays && !value.place && leaf.path.back() == ']') {
+        const std::vector<Leaf> plain = cRecords.plainLeaves(r);
+        if (plain.empty())
+            value = recordExpr(r, kDepth, budget);
+        else
+            leaf = pick(plain);
+    }
+    Expr e;
+    e.c.t = "(" + targetType(t) + ")(" + value.c.t + leaf.path + ")";
+    e.c.h = "(uint32_t)(" + value.c.h + leaf.path + ")";
+    e.cost = value.cost;
+    return e;
+}
+
+Expr Generator::condition(int depth, unsigned budget)
+{
+    Scalar t = anyScalar(false);
+    static const char *const ops[] = {" == ", " != ", " < ", " <= ", " > ", " >= "};
+    const char *op = ops[cChoose.below(6)];
+    // One side reads a structure, so that no condition folds to a constant.
+    const Expr a = member(t, depth, budget);
+    const Expr b = scalarExpr(t, depth, budget);
+    const std::string cast = "(" + targetType(t) + ")";
+    const std::string exact = "(" + hostType(t) + ")";
+    Expr e;
+    e.c.t = cast + "(" + a.c.t + ")" + op + cast + "(" + b.c.t + ")";
+    e.c.h = exact + "(" + a.c.h + ")" + op + exact + "(" + b.c.h + ")";
+    e.cost = std::max(a.cost, b.cost);
+    return e;
+}
+
+Code Generator::statement(int depth, unsigned budget, unsigned &cost, const std::string &indent)
+{
+    const unsigned kind = cChoose.below(100);
+    Code s;
+    cHeld = 0;
+    if (depth < 1 && kind < 10) {
+        const Expr c = condition(1, budget);
+        unsigned inner = 0;
+        const Code yes = block(cChoose.range(1, 2), depth + 1, budget, inner, indent + "    ");
+        const Code no = block(cChoose.range(0, 2), depth + 1, budget, inner, indent + "    ");
+        cost = std::max(cost, std::max(c.cost, inner));
+        s.t = indent + "if (" + c.c.t + ") {\n" + yes.t + indent + "} else {\n" + no.t + indent + "}\n";
+        s.h = indent + "if (" + c.c.h + ") {\n" + yes.h + indent + "} else {\n" + no.h + indent + "}\n";
+        return s;
+    }
+    if (cInMain && kind < 22) {
+        std::vector<const Func *> procedures;
+        for (const Func &f : cFuncs) {
+            if (f.procedure)
+                procedures.push_back(&f);
+        }
+        Expr call;
+        if (!procedures.empty() && callExpr(*pick(procedures), 0, budget, call)) {
+            cost = std::max(cost, call.cost);
+            return Code{indent + call.c.t + ";\n", indent + call.c.h + ";\n"};
+        }
+    }
+    if (cInMain && kind < 34) {
+        Var result;
+        result.name = "r" + std::to_string(cResults.size());
+        result.scalar = anyScalar(false);
+        cResults.push_back(result);
+        const Expr value = scalarExpr(result.scalar, 0, budget);
+        cost = std::max(cost, value.cost);
+        return Code{indent + result.name + " = " + value.c.t + ";\n", indent + result.name + " = " + value.c.h + ";\n"};
+    }
+    const std::vector<Place> targets = places(true);
+    if (targets.empty())
+        return Code{};
+    const Place &target = pick(targets);
+    if (kind < 60) {
+        const Leaf leaf = cRecords.leaf(cChoose, target.record);
+        const Expr value = scalarExpr(leaf.scalar, 0, budget);
+        cost = std::max(cost, value.cost);
+        const std::string to = indent + target.text + leaf.path + " = ";
+        return Code{to + value.c.t + ";\n", to + value.c.h + ";\n"};
+    }
+    const Expr value = recordExpr(target.record, 0, budget);
+    cost = std::max(cost, value.cost);
+    const std::string to = indent + target.text + " = ";
+    return Code{to + value.c.t + ";\n", to + value.c.h + ";\n"};
+}
+
+Code Generator::block(unsigned count, int depth, unsigned budget, unsigned &cost, const std::string &indent)
+{
+    Code c;
+    for (unsigned i = 0; i < count; ++i) {
+        const Code s = statement(depth, budget, cost, indent);
+        c.t += s.t;
+        c.h += s.h;
+    }
+    return c;
+}
+
+Code Generator::declaration(const Var &v) const
+{
+    const std::string type = v.record >= 0 ? cRecords.typeName(v.record) : "";
+    const std::string array = v.count > 0 ? "[" + std::to_string(v.count) + "]" : "";
+    if (v.record < 0)
+        return Code{targetType(v.scalar) + " " + v.name, hostType(v.scalar) + " " + v.name};
+    const std::string text = type + (v.pointer ? " *" : " ") + v.name + array;
+    return Code{text, text};
+}
+
+void Generator::makeFunction()
+{
+    Func f;
+    f.name = "f" + std::to_string(cFuncs.size());
+    const unsigned kind = cChoose.below(100);
+    std::vector<int> values;
+    std::vector<int> small;
+    for (int r = 0; r < cRecords.count(); ++r) {
+        if (sizeOf(r) <= valueLimit())
+            values.push_back(r);
+        if (sizeOf(r) <= kSmallValue)
+            small.push_back(r);
+    }
+    f.procedure = kind < 20;
+    if (kind >= 20 && kind < 38)
+        f.scalar = anyScalar(false);
+    else if (!f.procedure)
+        f.record = pick(values);
+    unsigned bytes = 0;
+    if (f.procedure) {
+        Var p;
+        p.name = "p0";
+        p.record = static_cast<int>(cChoose.below(static_cast<unsigned>(cRecords.count())));
+        p.pointer = true;
+        p.writable = true;
+        f.params.push_back(p);
+        bytes += 2;
+    }
+    const unsigned count = cChoose.range(f.procedure ? 0 : 1, 3);
+    for (unsigned i = 0; i < count; ++i) {
+        Var p;
+        p.name = "p" + std::to_string(f.params.size());
+        p.writable = true;
+        if (cChoose.percent(70)) {
+            p.record = pick(values);
+            if (bytes + sizeOf(p.record) > kMostParamBytes ||
+                cFunctionBytes + bytes + sizeOf(p.record) > kFunctionBytes)
+                continue;
+            bytes += sizeOf(p.record);
+        } else {
+            p.scalar = anyScalar(false);
+            bytes += static_cast<unsigned>(p.scalar.width);
+        }
+        f.params.push_back(p);
+    }
+    f.paramBytes = bytes;
+    // Locals: structures, at times an array of them.
+    std::vector<Var> locals;
+    unsigned localBytes = 0;
+    const unsigned localCount = cChoose.range(0, 2);
+    for (unsigned i = 0; i < localCount; ++i) {
+        Var l;
+        l.name = "l" + std::to_string(i);
+        // A copy from one frame object to another takes the structure's
+        // size in .tmpdata: --avoid large-values keeps locals small.
+        l.record = cAvoid.frameCopies ? pick(small)
+                                      : static_cast<int>(cChoose.below(static_cast<unsigned>(cRecords.count())));
+        l.writable = true;
+        if (sizeOf(l.record) <= 24 && cChoose.percent(30))
+            l.count = cChoose.range(2, 3);
+        const unsigned size = sizeOf(l.record) * (l.count > 0 ? l.count : 1);
+        if (localBytes + size > kMostLocalBytes || cFunctionBytes + bytes + localBytes + size > kFunctionBytes ||
+            bytes + localBytes + size + kFrameOverhead + 8 > kFunctionCap)
+            continue;
+        localBytes += size;
+        locals.push_back(l);
+    }
+    cFunctionBytes += bytes + localBytes;
+    const unsigned budget = kFunctionCap - std::min(kFunctionCap, bytes + localBytes + kFrameOverhead);
+
+    cScope = f.params;
+    Code head;
+    const std::string returns = f.procedure ? "void" : f.record >= 0 ? cRecords.typeName(f.record) : "";
+    head.t = (f.record < 0 && !f.procedure ? targetType(f.scalar) : returns) + " " + f.name + "(";
+    head.h = (f.record < 0 && !f.procedure ? hostType(f.scalar) : returns) + " " + f.name + "(";
+    for (std::size_t i = 0; i < f.params.size(); ++i) {
+        const Code d = declaration(f.params[i]);
+        head.t += (i == 0 ? "" : ", ") + d.t;
+        head.h += (i == 0 ? "" : ", ") + d.h;
+    }
+    if (f.params.empty()) {
+        head.t += "void";
+        head.h += "void";
+    }
+    Code body{") {\n", ") {\n"};
+    for (const Var &l : locals) {
+        const Code d = declaration(l);
+        body.t += "    " + d.t + ";\n";
+        body.h += "    " + d.h + ";\n";
+    }
+    unsigned cost = 0;
+    // Each local is set whole before anything reads it.
+    for (const Var &l : locals) {
+        for (unsigned e = 0; e < (l.count > 0 ? l.count : 1); ++e) {
+            const std::string to = "    " + l.name + (l.count > 0 ? "[" + std::to_string(e) + "]" : "") + " = ";
+            cHeld = 0;
+            const Expr value = recordExpr(l.record, 0, budget);
+            cost = std::max(cost, value.cost);
+            body.t += to + value.c.t + ";\n";
+            body.h += to + value.c.h + ";\n";
+        }
+        cScope.push_back(l);
+    }
+    const Code statements = block(cChoose.range(1, 4), 0, budget, cost, "    ");
+    body.t += statements.t;
+    body.h += statements.h;
+    if (!f.procedure) {
+        cHeld = 0;
+        const Expr value = f.record >= 0 ? recordExpr(f.record, 0, budget) : scalarExpr(f.scalar, 0, budget);
+        cost = std::max(cost, value.cost);
+        body.t += "    return " + value.c.t + ";\n";
+        body.h += "    return " + value.c.h + ";\n";
+    }
+    body.t += "}\n\n";
+    body.h += "}\n\n";
+    f.frameCost = bytes + localBytes + kFrameOverhead + cost;
+    cFunctionsText.t += head.t + body.t;
+    cFunctionsText.h += head.h + body.h;
+    cScope.clear();
+    cFuncs.push_back(f);
+}
+
+void Generator::makeMain()
+{
+    cInMain = true;
+    Code body;
+    std::vector<Var> locals;
+    unsigned localBytes = 0;
+    for (unsigned i = cChoose.range(0, 2); i > 0; --i) {
+        Var l;
+        l.name = "v" + std::to_string(locals.size());
+        l.record = static_cast<int>(cChoose.below(static_cast<unsigned>(cRecords.count())));
+        l.writable = true;
+        if (sizeOf(l.record) > (cAvoid.frameCopies ? kSmallValue : 24) || cFunctionBytes + localBytes + sizeOf(l.record) > kFunctionBytes)
+            continue;
+        localBytes += sizeOf(l.record);
+        locals.push_back(l);
+    }
+    body.t = body.h = "    unsigned char i;\n";
+    for (const Var &l : locals) {
+        const Code d = declaration(l);
+        body.t += "    " + d.t + ";\n";
+        body.h += "    " + d.h + ";\n";
+    }
+    const unsigned budget = kStackBudget - localBytes - kFrameOverhead;
+    unsigned cost = 0;
+    for (const Var &l : locals) {
+        cHeld = 0;
+        const Expr value = recordExpr(l.record, 0, budget);
+        body.t += "    " + l.name + " = " + value.c.t + ";\n";
+        body.h += "    " + l.name + " = " + value.c.h + ";\n";
+        cScope.push_back(l);
+    }
+    const unsigned statements = cChoose.range(8, 16);
+    for (unsigned s = 0; s < statements; ++s) {
+        std::vector<const Var *> arrays;
+        for (const Var &g : cGlobals) {
+            // A copy to or from an element at a computed index takes the
+            // structure's size in .tmpdata.
+            if (g.count > 0 && (!cAvoid.indexedCopies || sizeOf(g.record) <= kSmallValue))
+                arrays.push_back(&g);
+        }
+        if (!arrays.empty() && cChoose.percent(15)) {
+            // A loop over an array of structures: its element at i is a place.
+            const Var &array = *pick(arrays);
+            Var element;
+            element.name = array.name + "[i]";
+            element.record = array.record;
+            element.writable = true;
+            cScope.push_back(element);
+            cHeld = 0;
+            const Expr value = recordExpr(array.record, 0, budget);
+            const Code more = block(cChoose.range(0, 1), 1, budget, cost, "        ");
+            cScope.pop_back();
+            cost = std::max(cost, value.cost);
+            const std::string head = "    for (i = 0; i < " + std::to_string(array.count) + "; i++) {\n        " +
+                                     element.name + " = ";
+            body.t += head + value.c.t + ";\n" + more.t + "    }\n";
+            body.h += head + value.c.h + ";\n" + more.h + "    }\n";
+            continue;
+        }
+        const Code one = statement(0, budget, cost, "    ");
+        body.t += one.t;
+        body.h += one.h;
+    }
+    for (const Var &l : locals) {
+        Var keep;
+        keep.name = "keep" + std::to_string(cKeeps.size());
+        keep.record = l.record;
+        cKeeps.push_back({keep, l.name});
+        body.t += "    " + keep.name + " = " + l.name + ";\n";
+        body.h += "    " + keep.name + " = " + l.name + ";\n";
+    }
+    cScope.clear();
+    cInMain = false;
+    cMainText = body;
+}
+
+StructProgram Generator::run()
+{
+    makeRecords();
+    makeGlobals();
+    const unsigned functions = cChoose.range(3, 7);
+    for (unsigned f = 0; f < functions; ++f)
+        makeFunction();
+    makeMain();
+
+    // The globals, in sections of at most a bank, every byte initialised.
+    std::vector<std::pair<Var, std::string>> all;
+    for (const Var &g : cGlobals) {
+        const unsigned size = sizeOf(g.record) * (g.count > 0 ? g.count : 1);
+        std::string init;
+        if (g.count == 0) {
+            std::vector<std::uint8_t> bytes(size);
+            for (std::uint8_t &b : bytes)
+                b = static_cast<std::uint8_t>(cChoose.next());
+            init = cRecords.initializer(g.record, bytes, 0);
+        } else {
+            init = "{";
+            for (unsigned e = 0; e < g.count; ++e) {
+                std::vector<std::uint8_t> bytes(sizeOf(g.record));
+                for (std::uint8_t &b : bytes)
+                    b = static_cast<std::uint8_t>(cChoose.next());
+                init += (e == 0 ? "" : ", ") + cRecords.initializer(g.record, bytes, 0);
+            }
+            init += "}";
+        }
+        all.push_back({g, init});
+    }
+    for (const auto &keep : cKeeps) {
+        const std::vector<std::uint8_t> zeros(sizeOf(keep.first.record));
+        all.push_back({keep.first, cRecords.initializer(keep.first.record, zeros, 0)});
+    }
+    for (const Var &r : cResults)
+        all.push_back({r, "0"});
+
+    StructProgram &p = cProgram;
+    p.target = "/* structcheck: seed " + std::to_string(p.seed) + (cAvoid.text().empty() ? "" : ", --avoid " + cAvoid.text()) +
+               " */\n" + cRecords.targetDefinitions() + "\n";
+    p.host = "#include <stdint.h>\n#include <stdio.h>\n" + cRecords.hostDefinitions() + "\n";
+    unsigned sectionUsed = kSectionBytes;
+    int sections = 0;
+    for (const auto &entry : all) {
+        const Var &g = entry.first;
+        const unsigned size =
+            g.record >= 0 ? sizeOf(g.record) * (g.count > 0 ? g.count : 1) : static_cast<unsigned>(g.scalar.width);
+        if (sectionUsed + size > kSectionBytes) {
+            p.target += "#pragma idata sd" + std::to_string(sections++) + "\n";
+            sectionUsed = 0;
+        }
+        sectionUsed += size;
+        const Code d = declaration(g);
+        p.target += "far " + d.t + " = " + entry.second + ";\n";
+        p.host += d.h + " = " + entry.second + ";\n";
+        p.globals.push_back({g.name, size});
+    }
+    p.target += "#pragma idata\n\n" + cFunctionsText.t + "int main(void)\n{\n" + cMainText.t + "    return 0;\n}\n";
+    p.host += "\n" + cFunctionsText.h +
+              "static void dump(const char *name, const void *at, unsigned size)\n{\n"
+              "    const unsigned char *b = (const unsigned char *)at;\n    unsigned n;\n"
+              "    printf(\"%s =\", name);\n    for (n = 0; n < size; n++)\n        printf(\" %02X\", b[n]);\n"
+              "    printf(\"\\n\");\n}\n\nint main(void)\n{\n" +
+              cMainText.h;
+    for (const Global &g : p.globals)
+        p.host += "    dump(\"" + g.name + "\", &" + g.name + ", sizeof " + g.name + ");\n";
+    p.host += "    return 0;\n}\n";
+    return p;
+}
+
+} // namespace
+
+const char *const Avoid::names[] = {"large-values",       "frame-copies",  "indexed-copies", "pointer-reads",
+                                    "conditional-values", "value-arrays", nullptr};
+
+namespace {
+
+bool *family(Avoid &avoid, int index)
+{
+    bool *const flags[] = {&avoid.largeValues,   &avoid.frameCopies,       &avoid.indexedCopies,
+                           &avoid.pointerReads,  &avoid.conditionalValues, &avoid.valueArrays};
+    return flags[index];
+}
+
+} // namespace
+
+bool Avoid::parse(const std::string &list, std::string &unknown)
+{
+    std::string word;
+    for (char c : list + ",") {
+        if (c != ',') {
+            word += c;
+            continue;
+        }
+        bool known = word.empty();
+        for (int i = 0; names[i] != nullptr; ++i) {
+            if (word == names[i]) {
+                *family(*this, i) = true;
+                known = true;
+            }
+        }
+        if (!known) {
+            unknown = word;
+            return false;
+        }
+        word.clear();
+    }
+    return true;
+}
+
+std::string Avoid::text() const
+{
+    Avoid copy = *this;
+    std::string text;
+    for (int i = 0; names[i] != nullptr; ++i) {
+        if (*family(copy, i))
+            text += std::string(text.empty() ? "" : ",") + names[i];
+    }
+    return text;
+}
+
+StructProgram generateProgram(std::uint64_t seed, const Avoid &avoid)
+{
+    return Generator(seed, avoid).run();
+}
+
+} // namespace structcheck

@@ -1,0 +1,195 @@
+// Host and target runs of structcheck (structrun.h).
+#include "structrun.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include "coff.h"
+#include "dalvocpu.h"
+#include "dalvoload.h"
+#include "dalvomath.h"
+#include "runtimefixture.h"
+
+namespace structcheck {
+namespace {
+
+// Bounds far above the need: guards against a hang, never a measure.
+constexpr int kToolSeconds = 120;
+constexpr std::uint64_t kSimulatorSteps = 100000000;
+// The differing bytes a verdict names per global.
+constexpr int kBytesShown = 6;
+
+void writeFile(const std::string &path, const std::string &text)
+{
+    std::ofstream out(path, std::ios::binary);
+    out << text;
+}
+
+} // namespace
+
+Tools Tools::fromBuild()
+{
+    Tools t;
+    const char *bin = std::getenv("TQ_STRUCTCHECK_BIN");
+    const char *fixtures = std::getenv("TQ_STRUCTCHECK_FIXTURES");
+    const char *hostCc = std::getenv("TQ_STRUCTCHECK_HOST_CC");
+    const std::string binDir = bin != nullptr ? bin : TQ_STRUCTCHECK_BIN_DIR;
+    t.tqcc = binDir + "/tqcc";
+    t.tqlink = binDir + "/_tqlink";
+    t.fixtures = fixtures != nullptr ? fixtures : runtime::fixtureDir();
+    t.hostCc = hostCc != nullptr ? hostCc : TQ_STRUCTCHECK_HOST_CC;
+    return t;
+}
+
+std::vector<std::vector<std::string>> defaultOptionSets()
+{
+    return {{},
+            {"-Oi+"},
+            {"-Ol+"},
+            {"-Oi+", "-Ol+"},
+            {"-ls"},
+            {"-Oi+", "-ls"},
+            {"-Oa+"},
+            {"-Oi+", "-Oa+"},
+            {"-ml"},
+            {"-Oi+", "-ml", "-ls"},
+            {"-Oa+", "-ml", "-Ol+"},
+            {"-O-"}};
+}
+
+std::string optionText(const std::vector<std::string> &options)
+{
+    std::string text;
+    for (const std::string &o : options)
+        text += (text.empty() ? "" : " ") + o;
+    return text.empty() ? "(default)" : text;
+}
+
+long sectionSize(const std::string &object, const std::string &section)
+{
+    std::ifstream in(object, std::ios::binary);
+    if (!in)
+        return -1;
+    const std::unique_ptr<Coff> coff = Coff::make(in, 0, object);
+    if (!coff)
+        return -1;
+    const auto found = coff->cScnHdr.find(section);
+    return found == coff->cScnHdr.end() ? 0 : static_cast<long>(found->second.s_size);
+}
+
+HostValues runOnHost(const Tools &tools, const StructProgram &p, const std::string &dir)
+{
+    HostValues values;
+    writeFile(dir + "/host.c", p.host);
+    const runtime::Result built =
+        runtime::runCommandIn(dir, {tools.hostCc, "-std=c99", "-O1", "-w", "-o", "host", "host.c"}, kToolSeconds);
+    if (built.status != 0 || built.timedOut) {
+        values.problem = "the host compiler failed:\n" + built.out + built.err;
+        return values;
+    }
+    const runtime::Result ran = runtime::runCommandIn(dir, {dir + "/host"}, kToolSeconds);
+    if (ran.status != 0 || ran.timedOut) {
+        values.problem = "the host program failed:\n" + ran.out + ran.err;
+        return values;
+    }
+    std::istringstream lines(ran.out);
+    std::string line;
+    while (std::getline(lines, line)) {
+        std::istringstream words(line);
+        std::string name;
+        std::string equals;
+        words >> name >> equals;
+        std::vector<std::uint8_t> &bytes = values.bytes[name];
+        unsigned byte = 0;
+        while (words >> std::hex >> byte)
+            bytes.push_back(static_cast<std::uint8_t>(byte));
+    }
+    for (const Global &g : p.globals) {
+        if (values.bytes[g.name].size() != g.size) {
+            values.problem = "the host program printed no " + g.name;
+            return values;
+        }
+    }
+    values.ok = true;
+    return values;
+}
+
+Verdict runOnTarget(const Tools &tools, const StructProgram &p, const HostValues &host,
+                    const std::vector<std::string> &options, const std::string &dir)
+{
+    Verdict v;
+    writeFile(dir + "/prog.c", p.target);
+    const runtime::ProgramBuild build = runtime::buildProgramIn(dir, tools.tqcc, tools.tqlink, tools.fixtures,
+                                                                tools.fixtures + "/dalvo_test.lkr", options, kToolSeconds);
+    if (build.failed == runtime::ProgramBuild::Step::Compile) {
+        v.failure = "refused by tqcc";
+        v.detail = "tqcc status " + std::to_string(build.result.status) + "\n" + build.result.out + build.result.err;
+        return v;
+    }
+    v.tmpdata = sectionSize(dir + "/prog.o", ".tmpdata");
+    if (build.failed == runtime::ProgramBuild::Step::Link) {
+        v.failure = "link failed";
+        v.detail = build.result.out + build.result.err;
+        return v;
+    }
+    // The run checks the software stack: a program whose calls outgrow it
+    // stops there, not with values that overwritten frames make wrong.
+    struct {
+        dalvo::Executable program;
+        std::unique_ptr<dalvo::Cpu> cpu;
+    } run;
+    std::string problem;
+    std::uint32_t stackStart = 0;
+    std::uint32_t stackSize = 0;
+    if (!run.program.read(dir + "/prog.cof", problem) || !run.program.stack(stackStart, stackSize)) {
+        v.failure = "run failed";
+        v.detail = (problem.empty() ? "the executable has no software stack" : problem) + "\n";
+        return v;
+    }
+    run.cpu.reset(new dalvo::Cpu(run.program.programSize()));
+    run.program.load(*run.cpu);
+    dalvo::MathStandIns math;
+    if (!math.attach(*run.cpu, run.program.symbolValues(), problem)) {
+        v.failure = "run failed";
+        v.detail = problem + "\n";
+        return v;
+    }
+    run.cpu->setStandIns(&math);
+    run.cpu->setStackCheck(stackStart, stackSize);
+    const dalvo::Outcome outcome = run.cpu->run(kSimulatorSteps);
+    run.cpu->setStandIns(nullptr);
+    if (outcome != dalvo::Outcome::Stopped) {
+        v.failure = outcome == dalvo::Outcome::OutsideStack ? "stack overflow" : "run failed";
+        v.detail = (outcome == dalvo::Outcome::StepLimit ? "step limit reached" : run.cpu->message()) + "\n";
+        return v;
+    }
+    for (const Global &g : p.globals) {
+        dalvo::Symbol symbol;
+        if (!run.program.find(g.name, symbol)) {
+            v.failure = "wrong values";
+            v.detail += g.name + ": no symbol\n";
+            continue;
+        }
+        const std::vector<std::uint8_t> &want = host.bytes.at(g.name);
+        int shown = 0;
+        for (std::uint32_t b = 0; b < g.size; ++b) {
+            const std::uint8_t got = run.cpu->data(symbol.value + b);
+            if (got == want[b])
+                continue;
+            v.failure = "wrong values";
+            if (shown++ == kBytesShown) {
+                v.detail += g.name + ": more bytes differ\n";
+                break;
+            }
+            char text[96];
+            std::snprintf(text, sizeof text, "+%u (address 0x%03X): target %02X, host %02X\n", b, symbol.value + b,
+                          got, want[b]);
+            v.detail += g.name + text;
+        }
+    }
+    return v;
+}
+
+} // namespace structcheck

@@ -1,0 +1,67 @@
+// Runs a structcheck program: once on the host (compiled by the host's C
+// compiler), and per option set through tqcc, the linker (the test device's
+// command file and run-time stand-ins) and the simulator's core; compares
+// the bytes of every global and reads what the object's .tmpdata took.
+#ifndef STRUCTCHECK_STRUCTRUN_H
+#define STRUCTCHECK_STRUCTRUN_H
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "structprogram.h"
+
+namespace structcheck {
+
+struct Tools {
+    std::string tqcc;       // the compiler (tqcpp beside it)
+    std::string tqlink;     // the linker engine _tqlink
+    std::string fixtures;   // startup.o, mathlib.o, sfr.o, dalvo_test.lkr
+    std::string hostCc;     // the host's C compiler
+
+    // The build's own; TQ_STRUCTCHECK_BIN, TQ_STRUCTCHECK_FIXTURES and
+    // TQ_STRUCTCHECK_HOST_CC name others.
+    static Tools fromBuild();
+};
+
+// The host's bytes of every global, or what went wrong.
+struct HostValues {
+    bool ok = false;
+    std::string problem;
+    std::map<std::string, std::vector<std::uint8_t>> bytes;
+};
+
+HostValues runOnHost(const Tools &tools, const StructProgram &p, const std::string &dir);
+
+struct Verdict {
+    // Empty when every global agrees; else "wrong values", "refused by
+    // tqcc", "link failed", "stack overflow" (the calls outgrew the
+    // software stack, which the run checks) or "run failed".
+    std::string failure;
+    std::string detail;     // the differing bytes, or the tool's output
+    // The size of the object's .tmpdata section; -1 when tqcc made no object.
+    long tmpdata = -1;
+    bool agrees() const { return failure.empty(); }
+};
+
+// Compiles, links and runs the program under the options in dir and
+// compares its globals with the host's.
+Verdict runOnTarget(const Tools &tools, const StructProgram &p, const HostValues &host,
+                    const std::vector<std::string> &options, const std::string &dir);
+
+// The size of the section in the object; -1 when the file is no object,
+// 0 when it has no such section.
+long sectionSize(const std::string &object, const std::string &section);
+
+// The option sets a run tries by default: both typings, static
+// parameters, the large stack, data in the access bank, the large model,
+// combinations of them, and no optimization.
+std::vector<std::vector<std::string>> defaultOptionSets();
+
+// "-Oi+ -Ol+", or "(default)".
+std::string optionText(const std::vector<std::string> &options);
+
+} // namespace structcheck
+
+#endif
