@@ -18,11 +18,11 @@
 namespace structcheck {
 namespace {
 
-// Values passed and returned, locals, arrays looped over and what is read
-// through pointers stay small, and no array element is read from a
-// returned value: what the compiler does today. Each family dropped
-// widens the sample once the compiler takes such values out of .tmpdata.
-const char kSample[] = "large-values,frame-copies,indexed-copies,pointer-reads,value-arrays";
+// Values passed and returned, arrays looped over and what is read through
+// pointers stay small: what the compiler does today without filling the
+// access bank. Each family dropped widens the sample once the compiler
+// takes such values out of .tmpdata.
+const char kSample[] = "large-values,indexed-copies,pointer-reads";
 Avoid sample()
 {
     Avoid avoid;
