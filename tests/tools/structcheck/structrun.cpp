@@ -10,6 +10,7 @@
 #include "dalvocpu.h"
 #include "dalvoload.h"
 #include "dalvomath.h"
+#include "hostglobals.h"
 #include "runtimefixture.h"
 
 namespace structcheck {
@@ -81,39 +82,10 @@ long sectionSize(const std::string &object, const std::string &section)
 
 HostValues runOnHost(const Tools &tools, const StructProgram &p, const std::string &dir)
 {
-    HostValues values;
-    writeFile(dir + "/host.c", p.host);
-    const runtime::Result built =
-        runtime::runCommandIn(dir, {tools.hostCc, "-std=c99", "-O1", "-w", "-o", "host", "host.c"}, kToolSeconds);
-    if (built.status != 0 || built.timedOut) {
-        values.problem = "the host compiler failed:\n" + built.out + built.err;
-        return values;
-    }
-    const runtime::Result ran = runtime::runCommandIn(dir, {dir + "/host"}, kToolSeconds);
-    if (ran.status != 0 || ran.timedOut) {
-        values.problem = "the host program failed:\n" + ran.out + ran.err;
-        return values;
-    }
-    std::istringstream lines(ran.out);
-    std::string line;
-    while (std::getline(lines, line)) {
-        std::istringstream words(line);
-        std::string name;
-        std::string equals;
-        words >> name >> equals;
-        std::vector<std::uint8_t> &bytes = values.bytes[name];
-        unsigned byte = 0;
-        while (words >> std::hex >> byte)
-            bytes.push_back(static_cast<std::uint8_t>(byte));
-    }
-    for (const Global &g : p.globals) {
-        if (values.bytes[g.name].size() != g.size) {
-            values.problem = "the host program printed no " + g.name;
-            return values;
-        }
-    }
-    values.ok = true;
-    return values;
+    std::vector<std::pair<std::string, std::size_t>> expected;
+    for (const Global &g : p.globals)
+        expected.emplace_back(g.name, g.size);
+    return runtime::runHostProgram(tools.hostCc, p.host, expected, dir, kToolSeconds);
 }
 
 Verdict runOnTarget(const Tools &tools, const StructProgram &p, const HostValues &host,

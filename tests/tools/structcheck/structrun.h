@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "hostglobals.h"
 #include "structprogram.h"
 
 namespace structcheck {
@@ -26,11 +27,7 @@ struct Tools {
 };
 
 // The host's bytes of every global, or what went wrong.
-struct HostValues {
-    bool ok = false;
-    std::string problem;
-    std::map<std::string, std::vector<std::uint8_t>> bytes;
-};
+using HostValues = runtime::HostGlobals;
 
 HostValues runOnHost(const Tools &tools, const StructProgram &p, const std::string &dir);
 
