@@ -17,7 +17,7 @@ namespace {
 
 void checkSeed(std::uint64_t seed, const std::vector<std::vector<std::string>> &optionSets)
 {
-    const Tools tools = Tools::fromBuild();
+    const Tools tools = toolsFromBuild();
     char dirName[] = "/tmp/spancheck-test.XXXXXX";
     ASSERT_NE(mkdtemp(dirName), nullptr);
     const std::string dir = dirName;

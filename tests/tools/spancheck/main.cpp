@@ -34,29 +34,6 @@ int usage(const std::string &problem)
     return 2;
 }
 
-bool number(const std::string &text, std::uint64_t &value)
-{
-    if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos || text.size() > 18)
-        return false;
-    value = std::stoull(text);
-    return true;
-}
-
-std::vector<std::string> words(const std::string &text)
-{
-    std::vector<std::string> list;
-    std::string word;
-    for (char c : text + " ") {
-        if (c != ' ') {
-            word += c;
-        } else if (!word.empty()) {
-            list.push_back(word);
-            word.clear();
-        }
-    }
-    return list;
-}
-
 void keep(const std::string &dir, const SpanProgram &p)
 {
     const std::string base = dir + "/seed" + std::to_string(p.seed);
@@ -69,37 +46,23 @@ void keep(const std::string &dir, const SpanProgram &p)
 
 int main(int argc, char **argv)
 {
-    std::uint64_t first = 1;
-    std::uint64_t last = 10;
-    std::vector<std::vector<std::string>> optionSets;
-    std::string keepDir;
-    bool print = false;
-    bool verbose = false;
+    runtime::CheckerArgs args;
     for (int i = 1; i < argc; ++i) {
+        std::string problem;
+        const runtime::ArgTaken taken = runtime::takeCheckerArg(argc, argv, i, args, problem);
+        if (taken == runtime::ArgTaken::malformed)
+            return usage(problem);
+        if (taken == runtime::ArgTaken::yes)
+            continue;
         const std::string arg = argv[i];
-        const bool hasValue = i + 1 < argc;
-        if (arg == "--seed" && hasValue) {
-            if (!number(argv[++i], first))
-                return usage("a seed is a number");
-            last = first;
-        } else if (arg == "--seeds" && hasValue) {
-            const std::string range = argv[++i];
-            const std::size_t dash = range.find('-');
-            if (dash == std::string::npos || !number(range.substr(0, dash), first) ||
-                !number(range.substr(dash + 1), last) || last < first)
-                return usage("--seeds takes FIRST-LAST");
-        } else if (arg == "--options" && hasValue) {
-            optionSets.push_back(words(argv[++i]));
-        } else if (arg == "--keep" && hasValue) {
-            keepDir = argv[++i];
-        } else if (arg == "--print") {
-            print = true;
-        } else if (arg == "--verbose") {
-            verbose = true;
-        } else {
-            return usage("unknown argument '" + arg + "'");
-        }
+        return usage("unknown argument '" + arg + "'");
     }
+    const std::uint64_t first = args.first;
+    const std::uint64_t last = args.last;
+    std::vector<std::vector<std::string>> optionSets = args.optionSets;
+    const std::string keepDir = args.keepDir;
+    const bool print = args.print;
+    const bool verbose = args.verbose;
     if (optionSets.empty())
         optionSets = optimizerSettings();
     if (!keepDir.empty())
@@ -117,7 +80,7 @@ int main(int argc, char **argv)
     if (mkdtemp(dirName) == nullptr)
         return usage("no scratch directory");
     const std::string dir = dirName;
-    const Tools tools = Tools::fromBuild();
+    const Tools tools = toolsFromBuild();
     std::uint64_t runs = 0;
     std::uint64_t wrong = 0;
     int status = 0;

@@ -27,18 +27,9 @@ void writeFile(const std::string &path, const std::string &text)
 
 } // namespace
 
-Tools Tools::fromBuild()
+Tools toolsFromBuild()
 {
-    Tools t;
-    const char *bin = std::getenv("TQ_SPANCHECK_BIN");
-    const char *fixtures = std::getenv("TQ_SPANCHECK_FIXTURES");
-    const char *hostCc = std::getenv("TQ_SPANCHECK_HOST_CC");
-    const std::string binDir = bin != nullptr ? bin : TQ_SPANCHECK_BIN_DIR;
-    t.tqcc = binDir + "/tqcc";
-    t.tqlink = binDir + "/_tqlink";
-    t.fixtures = fixtures != nullptr ? fixtures : runtime::fixtureDir();
-    t.hostCc = hostCc != nullptr ? hostCc : TQ_SPANCHECK_HOST_CC;
-    return t;
+    return Tools::fromEnvironment("TQ_SPANCHECK", TQ_SPANCHECK_BIN_DIR, TQ_SPANCHECK_HOST_CC);
 }
 
 std::vector<std::vector<std::string>> optimizerSettings()

@@ -10,21 +10,17 @@
 #include <string>
 #include <vector>
 
+#include "checkertools.h"
 #include "hostglobals.h"
 #include "spanprogram.h"
 
 namespace spancheck {
 
-struct Tools {
-    std::string tqcc;       // the compiler (tqcpp beside it)
-    std::string tqlink;     // the linker engine _tqlink
-    std::string fixtures;   // startup.o, mathlib.o, sfr.o
-    std::string hostCc;     // the host's C compiler
+using Tools = runtime::CheckerTools;
 
-    // The build's own; TQ_SPANCHECK_BIN, TQ_SPANCHECK_FIXTURES and
-    // TQ_SPANCHECK_HOST_CC name others.
-    static Tools fromBuild();
-};
+// The build's own programs; TQ_SPANCHECK_BIN, TQ_SPANCHECK_FIXTURES and
+// TQ_SPANCHECK_HOST_CC name others.
+Tools toolsFromBuild();
 
 // The host's bytes of every global, or what went wrong.
 using HostValues = runtime::HostGlobals;

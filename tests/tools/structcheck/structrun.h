@@ -10,21 +10,17 @@
 #include <string>
 #include <vector>
 
+#include "checkertools.h"
 #include "hostglobals.h"
 #include "structprogram.h"
 
 namespace structcheck {
 
-struct Tools {
-    std::string tqcc;       // the compiler (tqcpp beside it)
-    std::string tqlink;     // the linker engine _tqlink
-    std::string fixtures;   // startup.o, mathlib.o, sfr.o, dalvo_test.lkr
-    std::string hostCc;     // the host's C compiler
+using Tools = runtime::CheckerTools;
 
-    // The build's own; TQ_STRUCTCHECK_BIN, TQ_STRUCTCHECK_FIXTURES and
-    // TQ_STRUCTCHECK_HOST_CC name others.
-    static Tools fromBuild();
-};
+// The build's own programs; TQ_STRUCTCHECK_BIN, TQ_STRUCTCHECK_FIXTURES and
+// TQ_STRUCTCHECK_HOST_CC name others.
+Tools toolsFromBuild();
 
 // The host's bytes of every global, or what went wrong.
 using HostValues = runtime::HostGlobals;
