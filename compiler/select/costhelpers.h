@@ -8,6 +8,7 @@
 
 #include <cstdint>
 
+#include "genblockcopy.h"
 #include "gendalvo.h"
 #include "matchertables.h"
 #include "pcodell.h"

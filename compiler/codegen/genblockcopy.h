@@ -1,0 +1,45 @@
+// Copies of a structure or union whose source or destination is reached
+// through an address (a pointer, an element at a computed index, a member
+// through a pointer), without a temporary of its size.
+//
+// A source in data memory, FSR0 on its first byte, is pushed whole onto the
+// software stack, then FSR0 is loaded with the destination's address and the
+// bytes are read back from below FSR1 (MOVFF PLUSW1 with W running from
+// -count up to -1) before FSR1 moves down again. An interrupt that pushes
+// meanwhile writes above FSR1 only, so it overwrites nothing the copy still
+// needs; and every source byte is read before the first destination byte is
+// written, so a destination that overlaps the source, wholly or in part,
+// ends as a copy of the source's old contents. A source in program memory,
+// TBLPTR on its first byte, is read straight into the destination (TBLRD*+).
+// The loops count in W; the copy changes W, STATUS, FSR0 and, from program
+// memory, TBLPTR and TABLAT.
+#ifndef GENBLOCKCOPY_H
+#define GENBLOCKCOPY_H
+
+#include <cstdint>
+
+#include "sourcepos.h"
+#include "symoffset.h"
+
+// The largest copy through the stack: W reaches 128 bytes below FSR1.
+constexpr int32_t kStackCopyLimit = 128;
+
+// Where a copy's destination lies: the address a 2-byte pointer holds, or a
+// frame object at an offset from FSR2.
+struct CopyTarget {
+    bool inFrame;
+    SymOffset pointer;  // !inFrame: the pointer (not in the frame)
+    int32_t frame;      // inFrame: the object's offset from FSR2
+};
+
+CopyTarget copyThroughPointer(SymOffset pointer);
+CopyTarget copyIntoFrame(int32_t n);
+
+// count bytes (1 to kStackCopyLimit) from FSR0 on into the target.
+void genCopyAtFsr0ThroughStack(const CopyTarget &to, int32_t count, SourcePos pos);
+// count bytes of the frame object at offset n into the target, as above.
+void genCopyFrameThroughStack(int32_t n, const CopyTarget &to, int32_t count, SourcePos pos);
+// count bytes of program memory from TBLPTR on into the target.
+void genCopyFromTable(const CopyTarget &to, int32_t count, SourcePos pos);
+
+#endif
