@@ -93,4 +93,192 @@ for options in "" -ls -Oa+ -ml -O; do
   check_rc 0 "sv.c $options: the run"
   check_out "_main_result = 0 (0x0000)" "sv.c $options: the failed check"
 done
+
+# Copies whose source or target is reached through an address: through a
+# pointer, at a computed index, through a member of a pointed-to structure,
+# to and from frame objects and parameters, from program memory (near and,
+# with -ml, far), partly overlapping storage, and in an interrupt routine
+# that a timer raises all through main's copies. Each copy is checked byte
+# by byte against a snapshot of its source taken before it.
+cat > sc.c <<'C'
+#ifdef __Dalvo
+extern volatile near unsigned char INTCON;
+#define FAR far
+#else
+#define rom
+#define FAR
+unsigned char INTCON;
+#endif
+typedef struct { unsigned char a; unsigned char b[38]; unsigned char z; } B;
+typedef struct { unsigned char k; B m; unsigned char t[3]; } O;
+typedef struct { unsigned char a, b, c; } T3;
+typedef struct { unsigned char x[128]; } L128;
+
+#ifdef __Dalvo
+#pragma udata one
+#endif
+FAR B ga[3], g;
+FAR O go[2];
+FAR T3 t3[2];
+#ifdef __Dalvo
+#pragma udata two
+#endif
+FAR unsigned char buf[100], snap[128];
+#ifdef __Dalvo
+#pragma udata three
+#endif
+typedef struct { unsigned char a; unsigned char b[10]; unsigned char z; } S12;
+FAR L128 l128;
+FAR S12 ia[3];
+#ifdef __Dalvo
+#pragma udata
+#endif
+unsigned char ii, ij, ibad, i, j, quiet;
+unsigned int hits;
+rom const B rg = {7, {1, 2, 3, 4, 5}, 9};
+rom const B ra[2] = {{11, {12, 13}, 14}, {21, {22, 23, 24}, 25}};
+
+void fill(void *p, unsigned char n, unsigned char v)
+{ unsigned char *c; unsigned char k; c = (unsigned char *)p; for (k = 0; k < n; k++) c[k] = (unsigned char)(v + k * 7); }
+void take(const void *p, unsigned char n)
+{ const unsigned char *c; unsigned char k; c = (const unsigned char *)p; for (k = 0; k < n; k++) snap[k] = c[k]; }
+unsigned char same(const void *p, unsigned char n)
+{ const unsigned char *c; unsigned char k; c = (const unsigned char *)p; for (k = 0; k < n; k++) if (c[k] != snap[k]) return 0; return 1; }
+unsigned char sameRom(const void *p, rom const unsigned char *r, unsigned char n)
+{ const unsigned char *c; unsigned char k; c = (const unsigned char *)p; for (k = 0; k < n; k++) if (c[k] != r[k]) return 0; return 1; }
+
+void cp(B *p, B *q) { *p = *q; }
+void cp3(T3 *p, T3 *q) { *p = *q; }
+void cp128(L128 *p, L128 *q) { *p = *q; }
+void idx(void) { ga[i] = ga[j]; }
+void fromIdx(B *p) { *p = ga[i]; }
+void toIdx(B *p) { ga[i] = *p; }
+void mem(O *p, O *q) { p->m = q->m; }
+#ifdef __Dalvo
+#pragma udata four
+#endif
+void viaLocal(B *p) { B l; l = *p; l.a++; *p = l; }
+void viaLocalIdx(void) { B l; l = ga[i]; l.z ^= 0x55; ga[j] = l; }
+void viaLocalMem(O *p) { B l; l = p->m; l.b[3] = 99; p->m = l; g = l; }
+void viaParam(B *p, B v) { *p = v; v = *p; v.z ^= 1; g = v; }
+void fromRom(B *p) { B l; *p = rg; ga[i] = ra[j]; l = ra[i]; l.a += 2; g = l; }
+#ifdef __Dalvo
+#pragma udata
+#endif
+unsigned char t1(void)
+{
+    fill(&ga[0], 40, 1); fill(&ga[1], 40, 2); take(&ga[1], 40);
+    cp(&ga[0], &ga[1]); if (!same(&ga[0], 40) || !same(&ga[1], 40)) return 1;
+    fill(&ga[0], 40, 3); take(&ga[0], 40);
+    cp(&ga[0], &ga[0]); if (!same(&ga[0], 40)) return 2;
+#ifdef __Dalvo
+    /* Partly overlapping storage (undefined in C; the host skips it): a copy
+       of the source's old contents, as a copy of separate storage gives. */
+    fill(buf, 100, 5); take(buf, 40);
+    cp((B *)(buf + 1), (B *)buf); if (!same(buf + 1, 40)) return 3;
+    fill(buf, 100, 6); take(buf + 3, 40);
+    cp((B *)buf, (B *)(buf + 3)); if (!same(buf, 40)) return 4;
+#endif
+    fill(&t3[0], 3, 8); fill(&t3[1], 3, 9); take(&t3[1], 3);
+    cp3(&t3[0], &t3[1]); if (!same(&t3[0], 3)) return 5;
+    if (quiet) return 0;  /* the stack holds no interrupt on top of 128 bytes */
+    fill(&l128, 128, 10); fill(snap, 128, 11);
+    cp128(&l128, (L128 *)snap); if (!same(&l128, 128)) return 6;
+    return 0;
+}
+unsigned char t2(void)
+{
+    fill(ga, 120, 20); take(&ga[2], 40); i = 0; j = 2;
+    idx(); if (!same(&ga[0], 40)) return 10;
+    i = 1; j = 1; take(&ga[1], 40); idx(); if (!same(&ga[1], 40)) return 11;
+    fill(&g, 40, 30); take(&g, 40); i = 2; toIdx(&g); if (!same(&ga[2], 40)) return 12;
+    fill(&ga[1], 40, 31); take(&ga[1], 40); i = 1; fromIdx(&g); if (!same(&g, 40)) return 13;
+    fromIdx(&ga[1]); if (!same(&ga[1], 40)) return 14;
+    return 0;
+}
+unsigned char t3c(void)
+{
+    fill(go, 2 * sizeof(O), 40); take(&go[1].m, 40);
+    mem(&go[0], &go[1]); if (!same(&go[0].m, 40) || go[0].k != 40 || go[0].t[0] != 71) return 20;
+    mem(&go[1], &go[1]); if (!same(&go[1].m, 40)) return 21;
+    fill(&g, 40, 50); take(&g, 40); snap[0]++;
+    viaLocal(&g); if (!same(&g, 40)) return 22;
+    fill(ga, 120, 60); take(&ga[1], 40); snap[39] ^= 0x55; i = 1; j = 0;
+    viaLocalIdx(); if (!same(&ga[0], 40)) return 23;
+    fill(go, 2 * sizeof(O), 70); take(&go[1].m, 40); snap[4] = 99;
+    viaLocalMem(&go[1]); if (!same(&go[1].m, 40) || !same(&g, 40)) return 24;
+    return 0;
+}
+unsigned char t4(void)
+{
+    B v;
+    fill(&v, 40, 80); take(&v, 40);
+    viaParam(&ga[2], v); if (!same(&ga[2], 40)) return 30;
+    snap[39] ^= 1; if (!same(&g, 40)) return 31;
+    i = 0; j = 1; fromRom(&ga[2]);
+    if (!sameRom(&ga[2], (rom const unsigned char *)&rg, 40)) return 32;
+    if (!sameRom(&ga[0], (rom const unsigned char *)&ra[1], 40)) return 33;
+    take(&g, 40); snap[0] -= 2; if (!sameRom(snap, (rom const unsigned char *)&ra[0], 40)) return 34;
+    return 0;
+}
+
+/* An interrupt routine copies through pointers and indexes while main does. */
+void isrCopy(S12 *p) { S12 l; l = ia[ii]; *p = l; ia[ij] = *p; }
+#ifdef __Dalvo
+#pragma interrupt isr
+#endif
+void isr(void)
+{
+    S12 l;
+    l = ia[ii]; ia[ij] = l; ia[2] = ia[ii]; isrCopy(&ia[1]);
+    if (ia[1].z != ia[0].z || ia[2].b[9] != ia[0].b[9]) ibad = 1;
+    hits++;
+}
+#ifdef __Dalvo
+#pragma code high_vector=0x08
+void high_vector(void)
+{
+    _asm goto isr _endasm
+}
+#pragma code
+#endif
+unsigned char t5(void)
+{
+    unsigned char n, f;
+    fill(ia, 36, 90); ii = 0; ij = 1;
+    quiet = 1;
+    INTCON = 0xC0;
+    for (n = 0; n < 12; n++) {
+        f = t1() | t2() | t3c() | t4();
+        if (f != 0) { INTCON = 0; return f; }
+    }
+    INTCON = 0;
+    if (ibad) return 40;
+    return 0;
+}
+int main(void)
+{
+    unsigned char f;
+    f = t1(); if (f != 0) return f;
+    f = t2(); if (f != 0) return f;
+    f = t3c(); if (f != 0) return f;
+    f = t4(); if (f != 0) return f;
+    return t5();
+}
+C
+for options in "" -ls -Oa+ -ml -O -Ol+; do
+  rm -f sc.o prog.cof
+  # shellcheck disable=SC2086 # no options is no word
+  run "$TQCC" -q $options sc.c
+  healthy "sc.c $options"
+  check_rc 0 "sc.c $options"
+  [ "$rc" -eq 0 ] || continue
+  tmp=$(( $(section_size sc.o .tmpdata) ))
+  [ "$tmp" -le 8 ] || fail "sc.c $options: .tmpdata is $tmp bytes"
+  link_fixtures prog sc.o
+  check_rc 0 "sc.c $options: the link"
+  run "$SIM" --check-stack --timer-high 3001 --print _main_result:2 prog.cof
+  check_rc 0 "sc.c $options: the run"
+  check_out "_main_result = 0 (0x0000)" "sc.c $options: the failed check"
+done
 finish
