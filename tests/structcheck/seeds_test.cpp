@@ -18,11 +18,10 @@
 namespace structcheck {
 namespace {
 
-// Values passed and returned, arrays looped over and what is read through
-// pointers stay small: what the compiler does today without filling the
-// access bank. Each family dropped widens the sample once the compiler
-// takes such values out of .tmpdata.
-const char kSample[] = "large-values,indexed-copies,pointer-reads";
+// Values passed and returned stay small: what the compiler does today
+// without filling the access bank. Each family dropped widens the sample
+// once the compiler takes such values out of .tmpdata.
+const char kSample[] = "large-values";
 Avoid sample()
 {
     Avoid avoid;
