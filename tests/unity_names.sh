@@ -11,6 +11,28 @@ set -u
 build=$1
 sources=$2
 
+# local_symbols <object>: the object's local symbols of the anonymous
+# namespace or static, one per line as `nm -l` shows them ("ADDRESS TYPE
+# NAME<tab>FILE:LINE"); functions only, the line tables of a build without
+# full debug information placing nothing else. The lines come from one
+# addr2line run per section for these symbols alone: `nm -l` looks up the
+# line of every symbol of the object, most of them the test framework's,
+# which took most of this check's time.
+local_symbols() {
+  objdump -t "$1" | awk '
+    $2 == "l" && $3 == "F" && $NF ~ /^_Z(N12_GLOBAL__N_1L?|L)[0-9]/ { print $4, $1, $NF }' > "$work/symbols"
+  for section in $(awk '{ print $1 }' "$work/symbols" | sort -u); do
+    awk -v section="$section" '$1 == section { print "0x" $2 }' "$work/symbols" |
+      addr2line -e "$1" -j "$section" > "$work/lines"
+    awk -v section="$section" '
+      NR == FNR { sub(/ \(discriminator [0-9]+\)$/, ""); line[FNR] = $0; next }
+      $1 == section { printf "%s t %s\t%s\n", $2, $3, line[++n] }' "$work/lines" "$work/symbols"
+  done
+}
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
 status=0
 found=0
 for dir in "$build"/tests/*/CMakeFiles/*.dir "$build"/tests/*/*/CMakeFiles/*.dir; do
@@ -19,7 +41,7 @@ for dir in "$build"/tests/*/CMakeFiles/*.dir "$build"/tests/*/*/CMakeFiles/*.dir
   found=1
   clashes=$(
     for object in "${objects[@]}"; do
-      nm -l --defined-only "$object"
+      local_symbols "$object"
     done | awk -F'\t' -v sources="$sources/" '
       # Local symbols only (t, d, b, r), defined in a test source file; the
       # name from the mangled symbol: a member of the anonymous namespace

@@ -15,6 +15,10 @@
 #endif
 #endif
 
+#ifdef TQ_BLOCKS_ASAN
+#include <sanitizer/asan_interface.h>
+#endif
+
 namespace {
 
 constexpr std::size_t kRegionBytes = 2 * 1024 * 1024;
@@ -35,6 +39,51 @@ struct Blocks {
 };
 
 Blocks sBlocks = {nullptr, nullptr, nullptr, 0, 0};
+
+#ifdef TQ_BLOCKS_ASAN
+// Under AddressSanitizer a block given back is poisoned whole and waits in
+// a queue: it is taken again only after every block given back before it,
+// so that a use after free lands in poisoned memory for as long as it can.
+// Freeing each block instead made the sanitizer unmap and map it again at
+// every pool's end, a flush of every processor's address translations
+// each time, which cost more than the compilations themselves. The queue
+// is a ring of block addresses outside the blocks (the leak check does not
+// follow pointers kept in poisoned memory).
+struct BlockQueue {
+    void **slots;
+    std::size_t capacity;
+    std::size_t first;
+    std::size_t count;
+};
+
+BlockQueue sQueue = {nullptr, 0, 0, 0};
+
+void queueBlock(void *block)
+{
+    if (sQueue.count == sQueue.capacity) {
+        const std::size_t capacity = sQueue.capacity == 0 ? 64 : 2 * sQueue.capacity;
+        void **slots = static_cast<void **>(std::malloc(capacity * sizeof(void *)));
+        if (slots == nullptr)
+            raiseOutOfMemory();
+        for (std::size_t i = 0; i < sQueue.count; ++i)
+            slots[i] = sQueue.slots[(sQueue.first + i) % sQueue.capacity];
+        std::free(sQueue.slots);
+        sQueue = {slots, capacity, 0, sQueue.count};
+    }
+    sQueue.slots[(sQueue.first + sQueue.count) % sQueue.capacity] = block;
+    ++sQueue.count;
+}
+
+void *dequeueBlock()
+{
+    if (sQueue.count == 0)
+        return nullptr;
+    void *block = sQueue.slots[sQueue.first];
+    sQueue.first = (sQueue.first + 1) % sQueue.capacity;
+    --sQueue.count;
+    return block;
+}
+#endif
 
 #ifndef TQ_BLOCKS_ASAN
 // A new region aligned to its size (so that it can be one huge page).
@@ -65,22 +114,28 @@ void addRegion()
 void *takePoolBlock()
 {
     void *block;
+#ifdef TQ_BLOCKS_ASAN
+    block = dequeueBlock();
+    if (block != nullptr) {
+        ASAN_UNPOISON_MEMORY_REGION(block, kPoolBlockBytes);
+    } else {
+        block = std::aligned_alloc(kPoolBlockBytes, kPoolBlockBytes);
+        if (block == nullptr)
+            raiseOutOfMemory();
+        ++sBlocks.held;
+    }
+#else
     if (sBlocks.free != nullptr) {
         block = sBlocks.free;
         sBlocks.free = sBlocks.free->next;
     } else {
-#ifdef TQ_BLOCKS_ASAN
-        block = std::aligned_alloc(kPoolBlockBytes, kPoolBlockBytes);
-        if (block == nullptr)
-            raiseOutOfMemory();
-#else
         if (sBlocks.next == sBlocks.end)
             addRegion();
         block = sBlocks.next;
         sBlocks.next += kPoolBlockBytes;
-#endif
         ++sBlocks.held;
     }
+#endif
     ++sBlocks.inUse;
     return block;
 }
@@ -91,8 +146,8 @@ void givePoolBlock(void *block)
         return;
     --sBlocks.inUse;
 #ifdef TQ_BLOCKS_ASAN
-    std::free(block);
-    --sBlocks.held;
+    ASAN_POISON_MEMORY_REGION(block, kPoolBlockBytes);
+    queueBlock(block);
 #else
     FreeBlock *freed = static_cast<FreeBlock *>(block);
     freed->next = sBlocks.free;

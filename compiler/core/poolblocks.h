@@ -15,8 +15,9 @@
 // one huge page where the system supports that, so that it is mapped at one
 // touch instead of 512. Every block is aligned to its size, so the block of
 // a record is its address rounded down. Under AddressSanitizer each block is
-// an allocation of its own, freed when given back, so that a use after free
-// is still found.
+// an allocation of its own; a block given back is poisoned whole and taken
+// again only after every block given back before it, so that a use after
+// free is still found.
 #ifndef POOLBLOCKS_H
 #define POOLBLOCKS_H
 

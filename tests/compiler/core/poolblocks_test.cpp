@@ -9,6 +9,10 @@
 #include "phasepool.h"
 #include "poolblocks.h"
 
+#ifdef TQ_POOL_ASAN
+#include <sanitizer/asan_interface.h>
+#endif
+
 namespace {
 
 bool underAddressSanitizer()
@@ -43,7 +47,7 @@ TEST(PoolBlocksTest, BlocksAreAlignedAndCounted)
 TEST(PoolBlocksTest, AChunkGivenBackServesTheNextPool)
 {
     if (underAddressSanitizer())
-        GTEST_SKIP() << "under AddressSanitizer every block is freed when given back";
+        GTEST_SKIP() << "under AddressSanitizer a block given back waits behind every one given back before it";
     const std::size_t before = poolBlocksInUse();
     void *first = nullptr;
     {
@@ -57,5 +61,38 @@ TEST(PoolBlocksTest, AChunkGivenBackServesTheNextPool)
     EXPECT_EQ(poolBlockOf(other.make()), first);
     EXPECT_EQ(poolBlocksHeld(), held);
 }
+
+#ifdef TQ_POOL_ASAN
+// Under AddressSanitizer a block given back is poisoned until it is taken
+// again, and blocks come back in the order they were given back, so that a
+// use after free stays visible as long as possible.
+TEST(PoolBlocksTest, BlocksGivenBackArePoisonedAndQueued)
+{
+    std::vector<char *> blocks;
+    for (int i = 0; i < 3; ++i)
+        blocks.push_back(static_cast<char *>(takePoolBlock()));
+    for (char *block : blocks)
+        givePoolBlock(block);
+    for (char *block : blocks) {
+        EXPECT_TRUE(__asan_address_is_poisoned(block));
+        EXPECT_TRUE(__asan_address_is_poisoned(block + kPoolBlockBytes - 1));
+    }
+    // Blocks queued by earlier tests come first; ours follow in order.
+    std::vector<char *> taken;
+    const std::size_t held = poolBlocksHeld();
+    while (taken.size() < held) {
+        char *block = static_cast<char *>(takePoolBlock());
+        taken.push_back(block);
+        if (block == blocks.back())
+            break;
+    }
+    ASSERT_GE(taken.size(), 3u);
+    EXPECT_EQ(std::vector<char *>(taken.end() - 3, taken.end()), blocks);
+    EXPECT_FALSE(__asan_address_is_poisoned(blocks[0]));
+    EXPECT_FALSE(__asan_address_is_poisoned(blocks[0] + kPoolBlockBytes - 1));
+    for (char *block : taken)
+        givePoolBlock(block);
+}
+#endif
 
 } // namespace
