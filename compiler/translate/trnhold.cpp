@@ -1,0 +1,153 @@
+// Structure values held in the frame (trnhold.h).
+#include "trnhold.h"
+
+#include <cstdint>
+#include <vector>
+
+#include "cerror.h"
+#include "driver.h"
+#include "pcodell.h"
+#include "pcodellvtbl.h"
+#include "pcodellwalk.h"
+#include "symtbl.h"
+#include "trncall.h"
+#include "trncategory.h"
+#include "trndecl.h"
+#include "trnexpr.h"
+#include "type.h"
+
+namespace {
+
+// A call whose structure or union the callee leaves on the stack (one of 1
+// or 2 bytes comes back in PRODL and PRODH).
+bool isStackResultCall(const PcodellNode *node)
+{
+    return node->opcode == I_CALLX && node->size > 2;
+}
+
+// An object named without reading a pointer: a second copy of its tree
+// designates the same bytes and computes nothing.
+bool isNamedObject(const PcodellNode *target)
+{
+    if (target->opcode != I_INDXRAM8 && target->opcode != I_INDXRAM16)
+        return false;
+    return !anyPcodellNode(target->left, [](const PcodellNode *node) {
+        switch (node->opcode) {
+        case I_IDRAM8:
+        case I_IDRAM16:
+        case I_IDSTK:
+        case I_MEMBERRAM8:
+        case I_MEMBERRAM16:
+        case I_INDXRAM8:
+        case I_INDXRAM16:
+        case I_CNST8:
+        case I_CNST16:
+        case I_ADD16:
+            return false;
+        default:
+            return true;
+        }
+    });
+}
+
+bool mentionsVariable(const PcodellNode *tree, const SymtblEntry *sym)
+{
+    return anyPcodellNode(tree, [sym](const PcodellNode *node) {
+        return isPcodellIdentifier(node) && node->data.expr.sym == sym;
+    });
+}
+
+// One node of the walk: its link, whether its value is thrown away, and
+// where it hangs (the parent's code, 0 for the root; the right kid or not).
+struct Place {
+    PcodellNode **link;
+    bool discarded;
+    int parent;
+    bool rightKid;
+};
+
+// Where a call's structure goes straight from the stack.
+bool takenFromStack(const Place &at)
+{
+    return at.discarded || (at.rightKid && (at.parent == I_ARGX || at.parent == I_MOVX)) || at.parent == I_RETX;
+}
+
+// x = c ? a : b, its value thrown away: c ? (x = a) : (x = b), the
+// conditional without a value. The arms' assignments are built by the
+// translation's own rules; x's tree serves the first, a copy the second.
+PcodellNode *assignInEachArm(PcodellNode *move)
+{
+    PcodellNode *cond = move->right;
+    PcodellNode *target = move->left;
+    PcodellNode *separator = cond->right->left;
+    PcodellNode *falsePart = separator->right;
+    const SourcePos pos = move->pos;
+    separator->left = translateAssign(target, separator->left, 0, pos);
+    falsePart->right = translateAssign(copyPcodellTree(target), falsePart->right, 0, pos);
+    separator->type = copyType(separator->left->type);
+    falsePart->type = copyType(falsePart->right->type);
+    move->left = nullptr;
+    move->right = nullptr;
+    freePcodellTree(move);
+    cond->opcode = I_COND;
+    cond->size = 0;
+    cond->type = copyType(getPredefinedType(PREDEF_VOID));
+    return cond;
+}
+
+// (#t = value, #t) with #t a frame temporary of the value's type that the
+// statement does not use yet.
+PcodellNode *heldInFrame(PcodellNode *value, const PcodellNode *statement)
+{
+    const SourcePos pos = value->pos;
+    DiagnosticPosition at(pos);
+    const Type *type = value->type;
+    SymtblEntry *temporary = frameTemporary(type, [&](const SymtblEntry *sym) {
+        return !typesCompatible(sym->data.var.type, type, 0) || mentionsVariable(statement, sym);
+    });
+    PcodellNode *fill = translateAssign(translateVariable(temporary, pos), value, 0, pos);
+    return makeRightPair(fill, translateVariable(temporary, pos), pos);
+}
+
+void holdInTree(PcodellNode **root)
+{
+    std::vector<Place> pending{{root, true, 0, false}};
+    while (!pending.empty()) {
+        const Place at = pending.back();
+        pending.pop_back();
+        PcodellNode *node = *at.link;
+        if (node == nullptr)
+            continue;
+        if (at.discarded && node->opcode == I_MOVX && node->right != nullptr && node->right->opcode == I_CONDX &&
+            isNamedObject(node->left)) {
+            node = *at.link = assignInEachArm(node);
+        } else if (node->type != nullptr && isStructOrUnion(node->type) &&
+                   ((isStackResultCall(node) && !takenFromStack(at)) || node->opcode == I_CONDX)) {
+            // The statement's tree as it stands: the temporaries given to
+            // its other values are in it.
+            *at.link = heldInFrame(node, *root);
+            // The pair is walked again: its call is now taken from the
+            // stack, its '?:' assigns in each arm.
+            pending.push_back(at);
+            continue;
+        }
+        // A value is thrown away: the root's, a comma's left operand's, and
+        // the right operand's of a comma, of a conditional without a value
+        // and of its arms when their own is.
+        const int op = node->opcode;
+        const bool passesOn = op == I_RIGHT || op == I_LEFT || op == I_CONDSEP || op == I_COND;
+        pending.push_back({&node->right, passesOn && at.discarded, op, true});
+        pending.push_back({&node->left, op == I_RIGHT || ((op == I_LEFT || op == I_CONDSEP) && at.discarded), op,
+                           false});
+    }
+}
+
+} // namespace
+
+void holdStructureValues(PcodellList *body)
+{
+    if (getErrorCount() != 0)
+        return;
+    for (PcodellList *item = body; item != nullptr; item = item->next)
+        holdInTree(&item->tree);
+}
