@@ -64,7 +64,38 @@ struct Place {
     bool discarded;
     int parent;
     bool rightKid;
+    size_t depth;
 };
+
+// A member of a value in access RAM (-Oa+) is reached by the near forms; the
+// frame temporary that now holds the value is reached by the far ones, as
+// every frame object is. `path` leads from the root to the held value: the
+// members, indexes and the read above it take the far forms.
+void reachThroughFrame(const std::vector<PcodellNode **> &path, size_t depth)
+{
+    bool address = false;  // the node below is an address, not a structure
+    for (size_t i = depth; i-- > 0;) {
+        PcodellNode *node = *path[i];
+        const int op = node->opcode;
+        if (!address) {
+            if (op == I_MEMBERRAM8)
+                node->opcode = I_MEMBERRAM16;
+            else if (op == I_BITFRAM8)
+                node->opcode = I_BITFRAM16;
+            else
+                return;
+            address = true;
+        } else if (op == I_INDXRAM8) {
+            node->opcode = I_INDXRAM16;
+            address = false;
+        } else if (op >= I_IND8RAM8 && op < I_INDXRAM8) {
+            node->opcode = op + (I_IND8RAM16 - I_IND8RAM8);
+            return;
+        } else if (op != I_ADD16) {
+            return;
+        }
+    }
+}
 
 // Where a call's structure goes straight from the stack.
 bool takenFromStack(const Place &at)
@@ -111,13 +142,16 @@ PcodellNode *heldInFrame(PcodellNode *value, const PcodellNode *statement)
 
 void holdInTree(PcodellNode **root)
 {
-    std::vector<Place> pending{{root, true, 0, false}};
+    std::vector<Place> pending{{root, true, 0, false, 0}};
+    std::vector<PcodellNode **> path;
     while (!pending.empty()) {
         const Place at = pending.back();
         pending.pop_back();
         PcodellNode *node = *at.link;
         if (node == nullptr)
             continue;
+        path.resize(at.depth);
+        path.push_back(at.link);
         if (at.discarded && node->opcode == I_MOVX && node->right != nullptr && node->right->opcode == I_CONDX &&
             isNamedObject(node->left)) {
             node = *at.link = assignInEachArm(node);
@@ -126,6 +160,7 @@ void holdInTree(PcodellNode **root)
             // The statement's tree as it stands: the temporaries given to
             // its other values are in it.
             *at.link = heldInFrame(node, *root);
+            reachThroughFrame(path, at.depth);
             // The pair is walked again: its call is now taken from the
             // stack, its '?:' assigns in each arm.
             pending.push_back(at);
@@ -136,9 +171,9 @@ void holdInTree(PcodellNode **root)
         // and of its arms when their own is.
         const int op = node->opcode;
         const bool passesOn = op == I_RIGHT || op == I_LEFT || op == I_CONDSEP || op == I_COND;
-        pending.push_back({&node->right, passesOn && at.discarded, op, true});
+        pending.push_back({&node->right, passesOn && at.discarded, op, true, at.depth + 1});
         pending.push_back({&node->left, op == I_RIGHT || ((op == I_LEFT || op == I_CONDSEP) && at.discarded), op,
-                           false});
+                           false, at.depth + 1});
     }
 }
 
