@@ -28,7 +28,8 @@ SymOffset source(PcodellNode *p)
 // A volatile object that takes a computed value through a temporary: a
 // sequence computing in place may write its destination more than once, or
 // read it. A structure a call returns is copied into it once, byte by byte,
-// and goes there straight.
+// and goes there straight (the translation holds the call's value in the
+// frame where the assignment's value is used: it is not read back).
 bool computesThroughTemp(PcodellNode *p)
 {
     return isVolatileNode(kid(p, Kid::L)) && kid(p, Kid::R)->opcode != I_CALLX;

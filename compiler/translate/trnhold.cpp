@@ -65,6 +65,9 @@ struct Place {
     int parent;
     bool rightKid;
     size_t depth;
+    // The parent's value is thrown away, and it assigns to a volatile object.
+    bool parentDiscarded;
+    bool parentVolatileTarget;
 };
 
 // A member of a value in access RAM (-Oa+) is reached by the near forms; the
@@ -100,7 +103,17 @@ void reachThroughFrame(const std::vector<PcodellNode **> &path, size_t depth)
 // Where a call's structure goes straight from the stack.
 bool takenFromStack(const Place &at)
 {
-    return at.discarded || (at.rightKid && (at.parent == I_ARGX || at.parent == I_MOVX)) || at.parent == I_RETX;
+    // The value of an assignment to a volatile object is the value written,
+    // which the object is not read back for: the code generator gives it a
+    // place of its own unless it is thrown away.
+    if (at.rightKid && at.parent == I_MOVX)
+        return at.parentDiscarded || !at.parentVolatileTarget;
+    return at.discarded || (at.rightKid && at.parent == I_ARGX) || at.parent == I_RETX;
+}
+
+bool isVolatileObject(const PcodellNode *node)
+{
+    return node != nullptr && node->type != nullptr && (node->type->qualifiers & Q_VOLATILE) != 0;
 }
 
 // x = c ? a : b, its value thrown away: c ? (x = a) : (x = b), the
@@ -142,7 +155,7 @@ PcodellNode *heldInFrame(PcodellNode *value, const PcodellNode *statement)
 
 void holdInTree(PcodellNode **root)
 {
-    std::vector<Place> pending{{root, true, 0, false, 0}};
+    std::vector<Place> pending{{root, true, 0, false, 0, false, false}};
     std::vector<PcodellNode **> path;
     while (!pending.empty()) {
         const Place at = pending.back();
@@ -171,9 +184,10 @@ void holdInTree(PcodellNode **root)
         // and of its arms when their own is.
         const int op = node->opcode;
         const bool passesOn = op == I_RIGHT || op == I_LEFT || op == I_CONDSEP || op == I_COND;
-        pending.push_back({&node->right, passesOn && at.discarded, op, true, at.depth + 1});
+        const bool volatileTarget = op == I_MOVX && isVolatileObject(node->left);
+        pending.push_back({&node->right, passesOn && at.discarded, op, true, at.depth + 1, at.discarded, volatileTarget});
         pending.push_back({&node->left, op == I_RIGHT || ((op == I_LEFT || op == I_CONDSEP) && at.discarded), op,
-                           false, at.depth + 1});
+                           false, at.depth + 1, at.discarded, volatileTarget});
     }
 }
 
