@@ -74,11 +74,11 @@ struct Place {
 // frame temporary that now holds the value is reached by the far ones, as
 // every frame object is. `path` leads from the root to the held value: the
 // members, indexes and the read above it take the far forms.
-void reachThroughFrame(const std::vector<PcodellNode **> &path, size_t depth)
+void reachThroughFrame(const std::vector<Place> &path, size_t depth)
 {
     bool address = false;  // the node below is an address, not a structure
     for (size_t i = depth; i-- > 0;) {
-        PcodellNode *node = *path[i];
+        PcodellNode *node = *path[i].link;
         const int op = node->opcode;
         if (!address) {
             if (op == I_MEMBERRAM8)
@@ -114,6 +114,62 @@ bool takenFromStack(const Place &at)
 bool isVolatileObject(const PcodellNode *node)
 {
     return node != nullptr && node->type != nullptr && (node->type->qualifiers & Q_VOLATILE) != 0;
+}
+
+// (c ? a : b).m, a and b objects that the members reach by the same form:
+// c ? a.m : b.m, a conditional of the member's value (m may be a member of a
+// member, an element, a bit of either), with no structure to hold. `path`
+// leads from the root to the conditional at `depth`; the read above it, at
+// depth `read`, becomes the conditional. False when the form does not fit.
+bool readInEachArm(const std::vector<Place> &path, size_t depth, size_t &read)
+{
+    PcodellNode *cond = *path[depth].link;
+    PcodellNode *separator = cond->right->left;
+    PcodellNode *first = separator->left;
+    PcodellNode *second = separator->right->right;
+    if (depth == 0)
+        return false;
+    const int member = (*path[depth - 1].link)->opcode;
+    if (member != I_MEMBERRAM8 && member != I_MEMBERRAM16)
+        return false;
+    const bool near = member == I_MEMBERRAM8;
+    const int object = near ? I_INDXRAM8 : I_INDXRAM16;
+    if (first->opcode != object || second->opcode != object)
+        return false;
+    // Up from the member to the read of a value of 1 to 4 bytes.
+    const int read8 = near ? I_IND8RAM8 : I_IND8RAM16;
+    size_t at = depth - 1;
+    int form = 0;
+    while (form == 0) {
+        if (at == 0)
+            return false;
+        const int op = (*path[--at].link)->opcode;
+        if (op >= read8 && op < read8 + 4)
+            form = op - read8 + 1;
+        else if (op != I_ADD16 && op != object && op != member)
+            return false;
+    }
+    // The way down from the read to the conditional, to find its place in a
+    // copy of the read.
+    std::vector<bool> rightSteps;
+    for (size_t i = at; i < depth; ++i)
+        rightSteps.push_back(path[i + 1].rightKid);
+    PcodellNode *whenTrue = *path[at].link;
+    *path[depth].link = first;
+    PcodellNode *whenFalse = copyPcodellTree(whenTrue);
+    PcodellNode **spot = &whenFalse;
+    for (bool right : rightSteps)
+        spot = right ? &(*spot)->right : &(*spot)->left;
+    freePcodellTree(*spot);
+    *spot = second;
+    separator->left = whenTrue;
+    separator->right->right = whenFalse;
+    cond->opcode = I_COND8 + form - 1;
+    cond->size = 0;
+    cond->type = copyType(whenTrue->type);
+    *path[at].link = cond;
+    read = at;
+    return true;
 }
 
 // x = c ? a : b, its value thrown away: c ? (x = a) : (x = b), the
@@ -156,7 +212,7 @@ PcodellNode *heldInFrame(PcodellNode *value, const PcodellNode *statement)
 void holdInTree(PcodellNode **root)
 {
     std::vector<Place> pending{{root, true, 0, false, 0, false, false}};
-    std::vector<PcodellNode **> path;
+    std::vector<Place> path;
     while (!pending.empty()) {
         const Place at = pending.back();
         pending.pop_back();
@@ -164,10 +220,15 @@ void holdInTree(PcodellNode **root)
         if (node == nullptr)
             continue;
         path.resize(at.depth);
-        path.push_back(at.link);
+        path.push_back(at);
         if (at.discarded && node->opcode == I_MOVX && node->right != nullptr && node->right->opcode == I_CONDX &&
             isNamedObject(node->left)) {
             node = *at.link = assignInEachArm(node);
+        } else if (size_t read = 0; node->opcode == I_CONDX && readInEachArm(path, at.depth, read)) {
+            // The conditional now reads a value in each arm: walked again
+            // from there.
+            pending.push_back(path[read]);
+            continue;
         } else if (node->type != nullptr && isStructOrUnion(node->type) &&
                    ((isStackResultCall(node) && !takenFromStack(at)) || node->opcode == I_CONDX)) {
             // The statement's tree as it stands: the temporaries given to

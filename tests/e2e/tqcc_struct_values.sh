@@ -128,6 +128,10 @@ unsigned char t7(unsigned char c)
 unsigned char t8(unsigned char c)
 {
     B40 l; unsigned char r, i;
+    l = gb;
+    i = 5;                                      /* members of '?:' of objects */
+    r = (c ? l : ga).b[3] + (!c ? gb : ga).a + (c ? gb : l).b[i];
+    if (r != 103 + 3 + 105) return 23;
     l = c ? bump(ga, 1) : bump(gb, 2);          /* '?:' of two calls */
     if (l.a != 4 || l.b[9] != 19) return 14;
     ga = !c ? bump(ga, 1) : gb;                 /* '?:' of a call and a named one */

@@ -59,6 +59,8 @@ TEST_F(HoldTest, ValuesThatMustBeHeldTakeAFrameTemporary)
         {"r = f(f(g)).a;", 40, {}, {}},
         // x = c ? a : b on a named object: each arm assigns, no temporary.
         {"g = c ? f(g) : f(h); g = c ? g : h; g = c ? (c ? g : h) : f(h);", 0, {"I_COND("}, {"I_CONDX", "#temp"}},
+        // A value read from a member of '?:' of two objects: read in each arm.
+        {"struct b l; r = (c ? g : l).x[r] + (c ? h : g).a;", 40, {"I_COND8("}, {"I_CONDX", "#temp"}},
         // Through a pointer, as an argument, or a member: held.
         {"*p = c ? g : h;", 40, {"I_COND("}, {"I_CONDX"}},
         {"f(c ? g : h); r = (c ? g : f(h)).a;", 40, {}, {"I_CONDX"}},
