@@ -25,6 +25,16 @@ SymOffset source(PcodellNode *p)
     return kid(p, Kid::R)->result;
 }
 
+// A volatile object that takes a computed value through a temporary: a
+// sequence computing in place may write its destination more than once, or
+// read it. A structure a call returns is copied into it once, byte by byte,
+// and goes there straight (the translation holds the call's value in the
+// frame where the assignment's value is used: it is not read back).
+bool computesThroughTemp(PcodellNode *p)
+{
+    return isVolatileNode(kid(p, Kid::L)) && kid(p, Kid::R)->opcode != I_CALLX;
+}
+
 }  // namespace
 
 void actStoreConst(PcodellNode *p, int32_t n, int32_t a)
@@ -52,9 +62,7 @@ void actCopyToObject(PcodellNode *p, int32_t n)
 
 void actComputeIntoObject(PcodellNode *p)
 {
-    if (isVolatileNode(kid(p, Kid::L))) {
-        // A sequence computing in place may write its destination more than
-        // once, or read it: a volatile object gets only the result.
+    if (computesThroughTemp(p)) {
         allocTempForNode(p, p->size);
         kid(p, Kid::R)->dest = p->temp;
         return;
@@ -64,7 +72,7 @@ void actComputeIntoObject(PcodellNode *p)
 
 void actStoreComputed(PcodellNode *p)
 {
-    if (!isVolatileNode(kid(p, Kid::L))) {
+    if (!computesThroughTemp(p)) {
         p->result = object(p);
         return;
     }

@@ -26,6 +26,7 @@
 #include "trncategory.h"
 #include "trndecl.h"
 #include "trnfuncstate.h"
+#include "trnhold.h"
 #include "trnreentry.h"
 #include "trnstmt.h"
 #include "trnvolatile.h"
@@ -186,6 +187,7 @@ PcodellList *translateFunctionEnd(SymtblEntry *function, PcodellList *params, Pc
                                   SourcePos pos, SourcePos endPos)
 {
     // Before the frame's size is taken: the rewrites may add temporaries.
+    holdStructureValues(body);
     lowerVolatileSteps(body);
     PcodellList *list =
         single(trnBeginFunction(function, sParamBytes, sLocalBytes, pos));

@@ -281,4 +281,102 @@ for options in "" -ls -Oa+ -ml -O -Ol+; do
   check_rc 0 "sc.c $options: the run"
   check_out "_main_result = 0 (0x0000)" "sc.c $options: the failed check"
 done
+
+# Values that must be held while the expression goes on (a member of a
+# returned value, two of them in one statement, a structure '?:') take a
+# frame temporary; x = c ? a : b assigns in each arm; a call's structure goes
+# straight into a volatile object. The globals are far: with -Oa+ the access
+# bank could not hold them.
+cat > held.c <<'C'
+typedef struct { unsigned char a; unsigned char b[39]; } B40;
+typedef struct { unsigned char h[2]; B40 inner; unsigned char t[2]; } Big;
+typedef struct { unsigned char x[24]; } B60;
+
+B40 bump(B40 v, unsigned char k) { unsigned char i; v.a += k; for (i = 0; i < 39; i++) v.b[i] += i + k; return v; }
+#pragma udata svheld
+far B40 ga, gb; far volatile B40 gv;
+#pragma udata svheld2
+far Big gbig; far B60 g60, h60;
+#pragma udata
+unsigned char pick(B40 v) { return v.a + v.b[38]; }
+B40 choose(unsigned char c) { return c ? ga : bump(gb, 1); }
+
+unsigned char t7(unsigned char c)
+{
+    unsigned char r, i, k = 5;
+    for (i = 0; i < 39; i++) { ga.b[i] = i; gb.b[i] = 100 + i; }
+    ga.a = 3; gb.a = 50;
+    r = bump(ga, 1).b[2];                       /* a member of a returned value */
+    if (r != 5) return 11;
+    if (bump(ga, 0).a == 3) r = 1; else r = 2;  /* a compared member */
+    if (r != 1) return 12;
+    r = bump(ga, 1).a + bump(gb, 2).b[k];       /* two held values in one statement */
+    if (r != 4 + 112) return 13;
+    return 0;
+}
+unsigned char t8(unsigned char c)
+{
+    B40 l; unsigned char r, i;
+    l = gb;
+    i = 5;                                      /* members of '?:' of objects */
+    r = (c ? l : ga).b[3] + (!c ? gb : ga).a + (c ? gb : l).b[i];
+    if (r != 103 + 3 + 105) return 23;
+    l = c ? bump(ga, 1) : bump(gb, 2);          /* '?:' of two calls */
+    if (l.a != 4 || l.b[9] != 19) return 14;
+    ga = !c ? bump(ga, 1) : gb;                 /* '?:' of a call and a named one */
+    if (ga.a != 50 || ga.b[0] != 100) return 15;
+    for (i = 0; i < 24; i++) { g60.x[i] = i; h60.x[i] = 200 - i; }
+    g60 = c ? h60 : g60;                        /* '?:' of two named */
+    if (g60.x[23] != 177) return 16;
+    gv = bump(gb, 3);                           /* a volatile target */
+    if (gv.a != 53 || gv.b[1] != 105) return 17;
+    gbig.h[1] = 9; gbig.t[0] = 8;
+    gbig.inner = bump(gb, 1);                   /* a member in the middle */
+    if (gbig.inner.b[38] != 177 || gbig.h[1] != 9 || gbig.t[0] != 8) return 18;
+    r = bump(bump(gb, 1), 2).b[1];              /* nested calls */
+    if (r != 106) return 19;
+    return 0;
+}
+unsigned char t9(unsigned char c)
+{
+    unsigned char r;
+    r = pick(c ? ga : gb);                      /* '?:' as an argument */
+    if (r != 188) return 20;
+    gv = choose(0);                             /* '?:' returned */
+    if (gv.a != 51 || gv.b[0] != 101) return 21;
+    r = (c ? bump(ga, 0) : gb).b[38];           /* a member of '?:' */
+    if (r != 176) return 22;
+    return 0;
+}
+int main(void) { unsigned char f; f = t7(1); if (f == 0) f = t8(1); if (f == 0) f = t9(1); return f; }
+C
+for options in "" -ls -Oa+ -ml -O -Ol+; do
+  rm -f held.o held.cof
+  # shellcheck disable=SC2086 # no options is no word
+  run "$TQCC" -q $options held.c
+  healthy "held.c $options"
+  check_rc 0 "held.c $options"
+  [ "$rc" -eq 0 ] || continue
+  tmp=$(( $(section_size held.o .tmpdata) ))
+  [ "$tmp" -le 4 ] || fail "held.c $options: .tmpdata is $tmp bytes"
+  link_fixtures held held.o
+  check_rc 0 "held.c $options: the link"
+  run "$SIM" --check-stack --print _main_result:2 held.cof
+  check_rc 0 "held.c $options: the run"
+  check_out "_main_result = 0 (0x0000)" "held.c $options: the failed check"
+done
+
+# An interrupt routine's own temporary block (which it also saves) does not
+# grow with the structures it holds.
+cat > isr.c <<'C'
+typedef struct { unsigned char a; unsigned char b[39]; } B40;
+B40 bump(B40 v, unsigned char k) { v.a += k; return v; }
+B40 gi; unsigned char ri;
+#pragma interrupt hi
+void hi(void) { ri = bump(gi, 1).b[3] + (ri ? bump(gi, 2) : gi).a; gi = ri ? bump(gi, 3) : gi; }
+C
+run "$TQCC" -q isr.c
+check_rc 0 "isr.c"
+isrtmp=$(( $("$COFFDUMP" isr.o | awk '/^_s_name=hi_tmp/ { h = 1; next } h && /^s_size=/ { sub(/s_size=/, ""); print; exit }') ))
+[ "$isrtmp" -le 4 ] || fail "isr.c: the routine's temporary block is $isrtmp bytes"
 finish

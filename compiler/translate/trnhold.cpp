@@ -1,0 +1,263 @@
+// Structure values held in the frame (trnhold.h).
+#include "trnhold.h"
+
+#include <cstdint>
+#include <vector>
+
+#include "cerror.h"
+#include "driver.h"
+#include "pcodell.h"
+#include "pcodellvtbl.h"
+#include "pcodellwalk.h"
+#include "symtbl.h"
+#include "trncall.h"
+#include "trncategory.h"
+#include "trndecl.h"
+#include "trnexpr.h"
+#include "type.h"
+
+namespace {
+
+// A call whose structure or union the callee leaves on the stack (one of 1
+// or 2 bytes comes back in PRODL and PRODH).
+bool isStackResultCall(const PcodellNode *node)
+{
+    return node->opcode == I_CALLX && node->size > 2;
+}
+
+// An object named without reading a pointer: a second copy of its tree
+// designates the same bytes and computes nothing.
+bool isNamedObject(const PcodellNode *target)
+{
+    if (target->opcode != I_INDXRAM8 && target->opcode != I_INDXRAM16)
+        return false;
+    return !anyPcodellNode(target->left, [](const PcodellNode *node) {
+        switch (node->opcode) {
+        case I_IDRAM8:
+        case I_IDRAM16:
+        case I_IDSTK:
+        case I_MEMBERRAM8:
+        case I_MEMBERRAM16:
+        case I_INDXRAM8:
+        case I_INDXRAM16:
+        case I_CNST8:
+        case I_CNST16:
+        case I_ADD16:
+            return false;
+        default:
+            return true;
+        }
+    });
+}
+
+bool mentionsVariable(const PcodellNode *tree, const SymtblEntry *sym)
+{
+    return anyPcodellNode(tree, [sym](const PcodellNode *node) {
+        return isPcodellIdentifier(node) && node->data.expr.sym == sym;
+    });
+}
+
+// One node of the walk: its link, whether its value is thrown away, and
+// where it hangs (the parent's code, 0 for the root; the right kid or not).
+struct Place {
+    PcodellNode **link;
+    bool discarded;
+    int parent;
+    bool rightKid;
+    size_t depth;
+    // The parent's value is thrown away, and it assigns to a volatile object.
+    bool parentDiscarded;
+    bool parentVolatileTarget;
+};
+
+// A member of a value in access RAM (-Oa+) is reached by the near forms; the
+// frame temporary that now holds the value is reached by the far ones, as
+// every frame object is. `path` leads from the root to the held value: the
+// members, indexes and the read above it take the far forms.
+void reachThroughFrame(const std::vector<Place> &path, size_t depth)
+{
+    bool address = false;  // the node below is an address, not a structure
+    for (size_t i = depth; i-- > 0;) {
+        PcodellNode *node = *path[i].link;
+        const int op = node->opcode;
+        if (!address) {
+            if (op == I_MEMBERRAM8)
+                node->opcode = I_MEMBERRAM16;
+            else if (op == I_BITFRAM8)
+                node->opcode = I_BITFRAM16;
+            else
+                return;
+            address = true;
+        } else if (op == I_INDXRAM8) {
+            node->opcode = I_INDXRAM16;
+            address = false;
+        } else if (op >= I_IND8RAM8 && op < I_INDXRAM8) {
+            node->opcode = op + (I_IND8RAM16 - I_IND8RAM8);
+            return;
+        } else if (op != I_ADD16) {
+            return;
+        }
+    }
+}
+
+// Where a call's structure goes straight from the stack.
+bool takenFromStack(const Place &at)
+{
+    // The value of an assignment to a volatile object is the value written,
+    // which the object is not read back for: the code generator gives it a
+    // place of its own unless it is thrown away.
+    if (at.rightKid && at.parent == I_MOVX)
+        return at.parentDiscarded || !at.parentVolatileTarget;
+    return at.discarded || (at.rightKid && at.parent == I_ARGX) || at.parent == I_RETX;
+}
+
+bool isVolatileObject(const PcodellNode *node)
+{
+    return node != nullptr && node->type != nullptr && (node->type->qualifiers & Q_VOLATILE) != 0;
+}
+
+// (c ? a : b).m, a and b objects that the members reach by the same form:
+// c ? a.m : b.m, a conditional of the member's value (m may be a member of a
+// member, an element, a bit of either), with no structure to hold. `path`
+// leads from the root to the conditional at `depth`; the read above it, at
+// depth `read`, becomes the conditional. False when the form does not fit.
+bool readInEachArm(const std::vector<Place> &path, size_t depth, size_t &read)
+{
+    PcodellNode *cond = *path[depth].link;
+    PcodellNode *separator = cond->right->left;
+    PcodellNode *first = separator->left;
+    PcodellNode *second = separator->right->right;
+    if (depth == 0)
+        return false;
+    const int member = (*path[depth - 1].link)->opcode;
+    if (member != I_MEMBERRAM8 && member != I_MEMBERRAM16)
+        return false;
+    const bool near = member == I_MEMBERRAM8;
+    const int object = near ? I_INDXRAM8 : I_INDXRAM16;
+    if (first->opcode != object || second->opcode != object)
+        return false;
+    // Up from the member to the read of a value of 1 to 4 bytes.
+    const int read8 = near ? I_IND8RAM8 : I_IND8RAM16;
+    size_t at = depth - 1;
+    int form = 0;
+    while (form == 0) {
+        if (at == 0)
+            return false;
+        const int op = (*path[--at].link)->opcode;
+        if (op >= read8 && op < read8 + 4)
+            form = op - read8 + 1;
+        else if (op != I_ADD16 && op != object && op != member)
+            return false;
+    }
+    // The way down from the read to the conditional, to find its place in a
+    // copy of the read.
+    std::vector<bool> rightSteps;
+    for (size_t i = at; i < depth; ++i)
+        rightSteps.push_back(path[i + 1].rightKid);
+    PcodellNode *whenTrue = *path[at].link;
+    *path[depth].link = first;
+    PcodellNode *whenFalse = copyPcodellTree(whenTrue);
+    PcodellNode **spot = &whenFalse;
+    for (bool right : rightSteps)
+        spot = right ? &(*spot)->right : &(*spot)->left;
+    freePcodellTree(*spot);
+    *spot = second;
+    separator->left = whenTrue;
+    separator->right->right = whenFalse;
+    cond->opcode = I_COND8 + form - 1;
+    cond->size = 0;
+    cond->type = copyType(whenTrue->type);
+    *path[at].link = cond;
+    read = at;
+    return true;
+}
+
+// x = c ? a : b, its value thrown away: c ? (x = a) : (x = b), the
+// conditional without a value. The arms' assignments are built by the
+// translation's own rules; x's tree serves the first, a copy the second.
+PcodellNode *assignInEachArm(PcodellNode *move)
+{
+    PcodellNode *cond = move->right;
+    PcodellNode *target = move->left;
+    PcodellNode *separator = cond->right->left;
+    PcodellNode *falsePart = separator->right;
+    const SourcePos pos = move->pos;
+    separator->left = translateAssign(target, separator->left, 0, pos);
+    falsePart->right = translateAssign(copyPcodellTree(target), falsePart->right, 0, pos);
+    separator->type = copyType(separator->left->type);
+    falsePart->type = copyType(falsePart->right->type);
+    move->left = nullptr;
+    move->right = nullptr;
+    freePcodellTree(move);
+    cond->opcode = I_COND;
+    cond->size = 0;
+    cond->type = copyType(getPredefinedType(PREDEF_VOID));
+    return cond;
+}
+
+// (#t = value, #t) with #t a frame temporary of the value's type that the
+// statement does not use yet.
+PcodellNode *heldInFrame(PcodellNode *value, const PcodellNode *statement)
+{
+    const SourcePos pos = value->pos;
+    DiagnosticPosition at(pos);
+    const Type *type = value->type;
+    SymtblEntry *temporary = frameTemporary(type, [&](const SymtblEntry *sym) {
+        return !typesCompatible(sym->data.var.type, type, 0) || mentionsVariable(statement, sym);
+    });
+    PcodellNode *fill = translateAssign(translateVariable(temporary, pos), value, 0, pos);
+    return makeRightPair(fill, translateVariable(temporary, pos), pos);
+}
+
+void holdInTree(PcodellNode **root)
+{
+    std::vector<Place> pending{{root, true, 0, false, 0, false, false}};
+    std::vector<Place> path;
+    while (!pending.empty()) {
+        const Place at = pending.back();
+        pending.pop_back();
+        PcodellNode *node = *at.link;
+        if (node == nullptr)
+            continue;
+        path.resize(at.depth);
+        path.push_back(at);
+        if (at.discarded && node->opcode == I_MOVX && node->right != nullptr && node->right->opcode == I_CONDX &&
+            isNamedObject(node->left)) {
+            node = *at.link = assignInEachArm(node);
+        } else if (size_t read = 0; node->opcode == I_CONDX && readInEachArm(path, at.depth, read)) {
+            // The conditional now reads a value in each arm: walked again
+            // from there.
+            pending.push_back(path[read]);
+            continue;
+        } else if (node->type != nullptr && isStructOrUnion(node->type) &&
+                   ((isStackResultCall(node) && !takenFromStack(at)) || node->opcode == I_CONDX)) {
+            // The statement's tree as it stands: the temporaries given to
+            // its other values are in it.
+            *at.link = heldInFrame(node, *root);
+            reachThroughFrame(path, at.depth);
+            // The pair is walked again: its call is now taken from the
+            // stack, its '?:' assigns in each arm.
+            pending.push_back(at);
+            continue;
+        }
+        // A value is thrown away: the root's, a comma's left operand's, and
+        // the right operand's of a comma, of a conditional without a value
+        // and of its arms when their own is.
+        const int op = node->opcode;
+        const bool passesOn = op == I_RIGHT || op == I_LEFT || op == I_CONDSEP || op == I_COND;
+        const bool volatileTarget = op == I_MOVX && isVolatileObject(node->left);
+        pending.push_back({&node->right, passesOn && at.discarded, op, true, at.depth + 1, at.discarded, volatileTarget});
+        pending.push_back({&node->left, op == I_RIGHT || ((op == I_LEFT || op == I_CONDSEP) && at.discarded), op,
+                           false, at.depth + 1, at.discarded, volatileTarget});
+    }
+}
+
+} // namespace
+
+void holdStructureValues(PcodellList *body)
+{
+    if (getErrorCount() != 0)
+        return;
+    for (PcodellList *item = body; item != nullptr; item = item->next)
+        holdInTree(&item->tree);
+}

@@ -1,0 +1,27 @@
+// Structure values that an expression holds while it goes on.
+//
+// A structure or union that a call returns goes straight where it is used
+// when it is assigned, passed on as an argument, returned or thrown away:
+// the code generator takes it from the software stack. Anywhere else (a
+// member selected from it, an operand of a comma, an arm of '?:') it must be
+// held while the expression goes on, and a structure '?:' must put one of
+// two values somewhere. Once a function's body is translated, such values
+// are given a place in the function's frame instead of the code generator's
+// temporary block (whose size would grow with the structure's):
+//   f().m        as (#t = f(), #t).m, #t a frame temporary of f's type;
+//   x = c ? a : b (a statement, x an object named without a pointer)
+//                as c ? (x = a) : (x = b), each arm assigning straight;
+//   c ? a : b    elsewhere as (c ? (#t = a) : (#t = b), #t).
+// A temporary is shared by the statements of a function, never by two
+// values of one statement. A frame that the temporaries push past its limit
+// is error 1300, as one that its locals do.
+#ifndef TRNHOLD_H
+#define TRNHOLD_H
+
+struct PcodellList;
+
+// Rewrites the trees of the list (a function's body) in place; the function
+// must still be open (its frame may gain temporaries).
+void holdStructureValues(PcodellList *body);
+
+#endif
