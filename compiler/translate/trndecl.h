@@ -37,6 +37,9 @@ PcodellList *translateDeclarationInit(PcodellNode *declTree, InitItem *items);
 // "#temp<n>", which no declaration can name). A read of it that needs
 // another type of that size retypes the read.
 SymtblEntry *frameTemporary(const Type *type, const std::function<bool(const SymtblEntry *)> &inUse);
+// Whether frameTemporary would find or place such a temporary without
+// pushing the frame past its limit (error 1300).
+bool frameTemporaryFits(const Type *type, const std::function<bool(const SymtblEntry *)> &inUse);
 
 // The functions declared in the unit, each once, in the order of their first
 // declaration: those with static linkage, and all others. The end-of-unit

@@ -360,17 +360,36 @@ PcodellList *translateDeclarationInit(PcodellNode *declTree, InitItem *items)
     return list;
 }
 
-SymtblEntry *frameTemporary(const Type *wanted, const std::function<bool(const SymtblEntry *)> &inUse)
+namespace {
+
+// A temporary of the function's pool with the size wanted that inUse does
+// not refuse, or null; the pool starts anew with each function.
+SymtblEntry *reusableTemporary(uint32_t size, const std::function<bool(const SymtblEntry *)> &inUse)
 {
     if (sTemporaryFunction != sCurrentFunctionSym) {
         sTemporaryFunction = sCurrentFunctionSym;
         sTemporaryPool.clear();
     }
-    const uint32_t size = sizeofType(wanted);
     for (SymtblEntry *sym : sTemporaryPool) {
         if (sizeofType(sym->data.var.type) == size && !inUse(sym))
             return sym;
     }
+    return nullptr;
+}
+
+} // namespace
+
+bool frameTemporaryFits(const Type *wanted, const std::function<bool(const SymtblEntry *)> &inUse)
+{
+    const uint32_t size = sizeofType(wanted);
+    return reusableTemporary(size, inUse) != nullptr || grownFrame(sLocalBytes, size) <= kMaxFrameBytes;
+}
+
+SymtblEntry *frameTemporary(const Type *wanted, const std::function<bool(const SymtblEntry *)> &inUse)
+{
+    const uint32_t size = sizeofType(wanted);
+    if (SymtblEntry *reused = reusableTemporary(size, inUse))
+        return reused;
     Type *type = copyType(wanted);
     if (type->type == BASIC_TYPE)
         type->data.basic.isBitfield = 0;

@@ -2,6 +2,7 @@
 #include "trnhold.h"
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "cerror.h"
@@ -195,6 +196,14 @@ PcodellNode *assignInEachArm(PcodellNode *move)
     return cond;
 }
 
+// Whether the temporary would be one the statement does not use yet.
+std::function<bool(const SymtblEntry *)> usedBy(const Type *type, const PcodellNode *statement)
+{
+    return [type, statement](const SymtblEntry *sym) {
+        return !typesCompatible(sym->data.var.type, type, 0) || mentionsVariable(statement, sym);
+    };
+}
+
 // (#t = value, #t) with #t a frame temporary of the value's type that the
 // statement does not use yet.
 PcodellNode *heldInFrame(PcodellNode *value, const PcodellNode *statement)
@@ -202,9 +211,7 @@ PcodellNode *heldInFrame(PcodellNode *value, const PcodellNode *statement)
     const SourcePos pos = value->pos;
     DiagnosticPosition at(pos);
     const Type *type = value->type;
-    SymtblEntry *temporary = frameTemporary(type, [&](const SymtblEntry *sym) {
-        return !typesCompatible(sym->data.var.type, type, 0) || mentionsVariable(statement, sym);
-    });
+    SymtblEntry *temporary = frameTemporary(type, usedBy(type, statement));
     PcodellNode *fill = translateAssign(translateVariable(temporary, pos), value, 0, pos);
     return makeRightPair(fill, translateVariable(temporary, pos), pos);
 }
@@ -230,7 +237,11 @@ void holdInTree(PcodellNode **root)
             pending.push_back(path[read]);
             continue;
         } else if (node->type != nullptr && isStructOrUnion(node->type) &&
-                   ((isStackResultCall(node) && !takenFromStack(at)) || node->opcode == I_CONDX)) {
+                   ((isStackResultCall(node) && !takenFromStack(at)) || node->opcode == I_CONDX) &&
+                   frameTemporaryFits(node->type, usedBy(node->type, *root))) {
+            // Held only where the frame has room: a value it has none left
+            // for stays in the code generator's temporary block, so that a
+            // function that compiled before still compiles.
             // The statement's tree as it stands: the temporaries given to
             // its other values are in it.
             *at.link = heldInFrame(node, *root);

@@ -13,8 +13,8 @@
 //                as c ? (x = a) : (x = b), each arm assigning straight;
 //   c ? a : b    elsewhere as (c ? (#t = a) : (#t = b), #t).
 // A temporary is shared by the statements of a function, never by two
-// values of one statement. A frame that the temporaries push past its limit
-// is error 1300, as one that its locals do.
+// values of one statement. A value that the frame has no room left for (its
+// 120 bytes) stays in the temporary block, as before.
 #ifndef TRNHOLD_H
 #define TRNHOLD_H
 

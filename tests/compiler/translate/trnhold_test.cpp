@@ -2,7 +2,8 @@
 // a member of a returned value, for a comma's or a '?:''s structure, shared
 // between statements but never by two values of one statement; an
 // assignment of a '?:' to a named object assigns in each arm; the values
-// that go straight from the stack keep their trees.
+// that go straight from the stack keep their trees; a value the frame has no
+// room for is not held there.
 #include <string>
 #include <vector>
 
@@ -14,7 +15,7 @@ class HoldTest : public SourceTest {
 protected:
     struct HoldCase {
         const char *text;        // the function t's body
-        int locals;              // t's frame bytes, or -1 for error 1300
+        int locals;              // t's frame bytes
         std::vector<std::string> present;   // parts of t's trees
         std::vector<std::string> absent;
     };
@@ -31,10 +32,6 @@ protected:
             std::string all;
             for (const std::string &tree : trees)
                 all += tree + "\n";
-            if (hc.locals < 0) {
-                EXPECT_TRUE(printed("Error [1300] stack frame too large")) << hc.text << "\n" << output;
-                continue;
-            }
             EXPECT_EQ(getErrorCount(), 0u) << hc.text << "\n" << output;
             EXPECT_NE(all.find("I_BFUNCT t params 0 locals " + std::to_string(hc.locals) + "\n"), std::string::npos)
                 << hc.text << "\n" << all;
@@ -64,8 +61,10 @@ TEST_F(HoldTest, ValuesThatMustBeHeldTakeAFrameTemporary)
         // Through a pointer, as an argument, or a member: held.
         {"*p = c ? g : h;", 40, {"I_COND("}, {"I_CONDX"}},
         {"f(c ? g : h); r = (c ? g : f(h)).a;", 40, {}, {"I_CONDX"}},
-        // Past the frame's limit: the frame's own error.
-        {"r = fw().x[1] + fw().x[2];", -1, {}, {}},
+        // A value the frame has no room left for stays where it was held
+        // before (the temporary block): the first one takes the frame, the
+        // function still compiles.
+        {"r = fw().x[1] + fw().x[2];", 70, {"#temp"}, {}},
     });
 }
 
