@@ -183,6 +183,15 @@ bool isRoutine(const FunctionNode &node)
     return (node.function->defFlags & SYM_DEFINED) != 0 && node.function->interrupt != nullptr;
 }
 
+// Whether the function is defined here and may run: a static function that
+// nothing names never runs (warning 2065), so its calls interrupt nothing.
+bool canRun(const SymtblEntry *function)
+{
+    if ((function->defFlags & SYM_DEFINED) == 0)
+        return false;
+    return function->type != VARIABLE || function->data.var.linkage != INTERNAL || function->refCount != 0;
+}
+
 // A routine whose save list names a section may save the objects there.
 bool savesSections(const InterruptInfo *info)
 {
@@ -215,7 +224,7 @@ void checkInterruptedCalls()
         reach(higherRoots, higher, higherOrigin);
         std::vector<int> outside;
         for (int v = 0; v < count; ++v)
-            if (inRoutine[v] == -2 && higher[v] == -2 && (sNodes[v].function->defFlags & SYM_DEFINED) != 0)
+            if (inRoutine[v] == -2 && higher[v] == -2 && canRun(sNodes[v].function))
                 outside.push_back(v);
         std::vector<int> fromOutside, outsideOrigin;
         reach(outside, fromOutside, outsideOrigin);

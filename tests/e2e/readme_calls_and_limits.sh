@@ -133,6 +133,9 @@ int main(void)
 }'
 compiled "an interrupt routine's call of a function main calls, under -Ol+" "Error [1230] 'mix' keeps parameter 'a' in static objects, but interrupt routine 'isr' calls it (isr -> mix) and may interrupt its call from 'main'" "$shared" -Ol+
 compiled "the routine saves the section of the objects" "" "${shared/pragma interrupt isr/pragma interrupt isr save=section(\".udata_claim.o\")}" -Ol+
+# A static function that nothing names never runs: its call interrupts nothing.
+spare="${shared/int main(void)/static void spare(void)}"
+compiled "the other call in a static function nothing names" "Warning [2065] static function 'spare' never referenced" "${spare/return 0;/}" -Ol+
 says docs/command-lines.md "one that an interrupt routine of the file calls while the rest of the file calls it too is error 1230"
 
 # save= takes data: parameters given after the pragma (1107), a rom table
