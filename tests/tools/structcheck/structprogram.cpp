@@ -876,7 +876,7 @@ StructProgram Generator::run()
         // No save= list: the routine calls only functions of its own, and
         // saves by itself what a call may change.
         const std::string vector = p.highPriority ? "isr_vector=0x08" : "isr_vector=0x18";
-        routine = std::string("far unsigned int isr_runs;\n\n#pragma ") + (p.highPriority ? "interrupt" : "interruptlow") +
+        routine = std::string("#pragma udata isr_count\nfar unsigned int isr_runs;\n#pragma udata\n\n#pragma ") + (p.highPriority ? "interrupt" : "interruptlow") +
                   " isr\nvoid isr(void)\n{\n" + cRoutineText.t + "}\n\n#pragma code " + vector +
                   "\nvoid isr_vector(void)\n{\n    _asm goto isr _endasm\n}\n#pragma code\n\n";
     }
