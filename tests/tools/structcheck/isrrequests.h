@@ -2,8 +2,8 @@
 // (--interrupts): once main has begun (the start-up code has set up the
 // stack; the source then sets INTCON's enables as main would), a request of
 // the routine's priority comes a random number of main's instructions after
-// the routine last returned, some after one instruction, most after tens
-// to hundreds, so that the routine lands on many instruction boundaries of
+// the routine last returned (1 to 10 for a quarter of the requests, else
+// 10 to 90), so that the routine lands on many instruction boundaries of
 // main however long it takes itself. A request is taken at once, so FSR1 at
 // the request is FSR1 on entry: the source checks that the routine gives it
 // back as it found it.
