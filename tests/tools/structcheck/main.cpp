@@ -126,7 +126,8 @@ int main(int argc, char **argv)
             }
             if (verbose || !v.agrees())
                 std::cout << "seed " << seed << " " << optionText(options) << ": " << (v.agrees() ? "agree" : v.failure)
-                          << (v.agrees() && interrupts ? ", routine ran " + std::to_string(v.routineRuns) + " times" : "")
+                          << (v.agrees() && interrupts ? ", routine ran " + std::to_string(v.routineRuns) + " times"
+                                                       : "")
                           << "\n"
                           << v.detail;
             if (!v.agrees()) {

@@ -876,8 +876,10 @@ StructProgram Generator::run()
         // No save= list: the routine calls only functions of its own, and
         // saves by itself what a call may change.
         const std::string vector = p.highPriority ? "isr_vector=0x08" : "isr_vector=0x18";
-        routine = std::string("#pragma udata isr_count\nfar unsigned int isr_runs;\n#pragma udata\n\n#pragma ") + (p.highPriority ? "interrupt" : "interruptlow") +
-                  " isr\nvoid isr(void)\n{\n" + cRoutineText.t + "}\n\n#pragma code " + vector +
+        // The count in a section of its own stays in the banks with -Oa+.
+        routine = std::string("#pragma udata isr_count\nfar unsigned int isr_runs;\n#pragma udata\n\n#pragma ") +
+                  (p.highPriority ? "interrupt" : "interruptlow") + " isr\nvoid isr(void)\n{\n" + cRoutineText.t +
+                  "}\n\n#pragma code " + vector +
                   "\nvoid isr_vector(void)\n{\n    _asm goto isr _endasm\n}\n#pragma code\n\n";
     }
     p.target += "#pragma idata\n\n" + cFunctionsText.t + routine + "int main(void)\n{\n" + cMainText.t +
