@@ -2,7 +2,9 @@
 // parameters, returned values, nested calls, assignments, members of
 // returned values and arrays of structures. The first seed runs under both
 // typings, static parameters, the large stack, data in the access bank and
-// the large model; the next ones as compiled by default. Every global must
+// the large model; the next ones as compiled by default; two more with an
+// interrupt routine that does the same on data of its own, requested at
+// random points of main, low and high priority. Every global must
 // hold the host's bytes. The sample keeps to what the compiler does today
 // (kSample); more seeds and option sets: tests/tools/structcheck/README.md.
 #include <gtest/gtest.h>
@@ -30,13 +32,13 @@ Avoid sample()
     return avoid;
 }
 
-void checkSeed(std::uint64_t seed, const std::vector<std::vector<std::string>> &optionSets)
+void checkSeed(std::uint64_t seed, const std::vector<std::vector<std::string>> &optionSets, bool interrupts = false)
 {
     const Tools tools = toolsFromBuild();
     char dirName[] = "/tmp/structcheck-test.XXXXXX";
     ASSERT_NE(mkdtemp(dirName), nullptr);
     const std::string dir = dirName;
-    const StructProgram p = generateProgram(seed, sample());
+    const StructProgram p = generateProgram(seed, sample(), interrupts);
     const HostValues host = runOnHost(tools, p, dir);
     ASSERT_TRUE(host.ok) << host.problem;
     for (const std::vector<std::string> &options : optionSets) {
@@ -44,7 +46,8 @@ void checkSeed(std::uint64_t seed, const std::vector<std::vector<std::string>> &
         EXPECT_TRUE(v.agrees()) << "seed " << seed << " " << optionText(options) << ": "
                                 << (v.agrees() ? "agree" : v.failure) << "\n"
                                 << v.detail << "(structcheck --seed " << seed
-                                << " --avoid " << kSample << " --keep DIR keeps the program)";
+                                << " --avoid " << kSample << (interrupts ? " --interrupts" : "")
+                                << " --keep DIR keeps the program)";
         EXPECT_GE(v.tmpdata, 0) << "seed " << seed << " " << optionText(options) << ": no object read";
     }
     const std::string cleanup = "rm -rf " + dir;
@@ -61,6 +64,13 @@ TEST(StructcheckSeeds2, NextAsCompiledByDefault)
     checkSeed(3, {{"-Oi+"}});
 }
 
+// Seed 2's routine is of low priority, seed 8's of high.
+TEST(StructcheckInterrupts, RoutineBesideMain)
+{
+    checkSeed(2, {{}, {"-Ol+"}, {"-Oi+", "-ls"}}, true);
+    checkSeed(8, {{"-Oa+"}, {"-ml"}}, true);
+}
+
 // The generator: the same program for a seed, every size from 1 to 120
 // bytes possible, and the families --avoid names are the ones it reads.
 TEST(StructcheckGenerator, SameProgramForASeed)
@@ -69,6 +79,10 @@ TEST(StructcheckGenerator, SameProgramForASeed)
     EXPECT_EQ(generateProgram(5, none).target, generateProgram(5, none).target);
     EXPECT_NE(generateProgram(5, none).target, generateProgram(6, none).target);
     EXPECT_NE(generateProgram(5, none).target, generateProgram(5, sample()).target);
+    // Only a program with interrupts has the routine.
+    const StructProgram withRoutine = generateProgram(5, none, true);
+    EXPECT_NE(withRoutine.target.find("void isr(void)"), std::string::npos);
+    EXPECT_EQ(generateProgram(5, none).target.find("isr"), std::string::npos);
 }
 
 TEST(StructcheckGenerator, AvoidFamilies)

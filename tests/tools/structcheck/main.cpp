@@ -2,13 +2,16 @@
 // place, under every option set, against the host's values (README.md).
 //
 //   structcheck [--seeds FIRST-LAST | --seed N] [--options "OPTS"]...
-//               [--avoid FAMILY,...] [--keep DIR] [--tmpdata] [--print] [--verbose]
+//               [--avoid FAMILY,...] [--interrupts] [--keep DIR] [--tmpdata] [--print]
+//               [--verbose]
 //
 // For every seed: one program, run on the host and, under each option set,
 // compiled by tqcc, linked with the test device's stand-ins and run in the
 // simulator; every global's bytes must be the host's. Exit status: 0 when
 // all agree, 1 when one does not, 2 for a bad command line or a host side
-// that cannot run.
+// that cannot run. --interrupts gives every program an interrupt routine
+// that does what main does on data of its own, requested at random points
+// of main; its values too must be the host's after one run.
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -30,7 +33,7 @@ int usage(const std::string &problem)
 {
     std::cerr << "structcheck: " << problem << "\n"
               << "usage: structcheck [--seeds FIRST-LAST | --seed N] [--options \"OPTS\"]... [--avoid FAMILY,...] "
-                 "[--keep DIR] [--tmpdata] [--print] [--verbose]\n";
+                 "[--interrupts] [--keep DIR] [--tmpdata] [--print] [--verbose]\n";
     return 2;
 }
 
@@ -48,6 +51,7 @@ int main(int argc, char **argv)
     runtime::CheckerArgs args;
     Avoid avoid;
     bool tmpdata = false;
+    bool interrupts = false;
     for (int i = 1; i < argc; ++i) {
         std::string problem;
         const runtime::ArgTaken taken = runtime::takeCheckerArg(argc, argv, i, args, problem);
@@ -65,6 +69,8 @@ int main(int argc, char **argv)
                     known += std::string(n == 0 ? "" : ", ") + Avoid::names[n];
                 return usage("no family '" + unknown + "' to avoid (" + known + ")");
             }
+        } else if (arg == "--interrupts") {
+            interrupts = true;
         } else if (arg == "--tmpdata") {
             tmpdata = true;
         } else {
@@ -84,7 +90,7 @@ int main(int argc, char **argv)
 
     if (print) {
         for (std::uint64_t seed = first; seed <= last; ++seed)
-            std::cout << generateProgram(seed, avoid).target << "\n";
+            std::cout << generateProgram(seed, avoid, interrupts).target << "\n";
         return 0;
     }
 
@@ -98,7 +104,7 @@ int main(int argc, char **argv)
     long largestTmpdata = -1;
     int status = 0;
     for (std::uint64_t seed = first; seed <= last; ++seed) {
-        const StructProgram p = generateProgram(seed, avoid);
+        const StructProgram p = generateProgram(seed, avoid, interrupts);
         const HostValues host = runOnHost(tools, p, dir);
         if (!host.ok) {
             std::cout << "seed " << seed << ": " << host.problem << "\n";
@@ -120,6 +126,8 @@ int main(int argc, char **argv)
             }
             if (verbose || !v.agrees())
                 std::cout << "seed " << seed << " " << optionText(options) << ": " << (v.agrees() ? "agree" : v.failure)
+                          << (v.agrees() && interrupts ? ", routine ran " + std::to_string(v.routineRuns) + " times"
+                                                       : "")
                           << "\n"
                           << v.detail;
             if (!v.agrees()) {

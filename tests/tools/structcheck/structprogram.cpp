@@ -35,6 +35,18 @@ constexpr int kDepth = 3;
 // together, each with 2 bytes more.
 constexpr unsigned kSmallValue = 8;
 constexpr unsigned kHeldLimit = 30;
+// With an interrupt routine: the routine runs on top of whatever main's
+// calls take of the software stack and saves the interrupted context
+// there (about 35 bytes and .tmpdata), so main's side gets less of the
+// stack and of the banks, and the routine's side its own share.
+constexpr unsigned kMainStackWithRoutine = 130;
+constexpr unsigned kMainFunctionCapWithRoutine = 110;
+constexpr unsigned kMainGlobalsWithRoutine = 240;
+constexpr unsigned kMainFunctionBytesWithRoutine = 160;
+constexpr unsigned kRoutineStack = 60;
+constexpr unsigned kRoutineFunctionCap = 50;
+constexpr unsigned kRoutineGlobals = 160;
+constexpr unsigned kRoutineFunctionBytes = 80;
 
 struct Code {
     std::string t;  // tqcc's text
@@ -61,6 +73,7 @@ struct Func {
     int record = -1;        // returns the structure, else the scalar
     Scalar scalar;
     bool procedure = false; // returns nothing; its first parameter points to a structure
+    Code text;              // its definition
     std::vector<Var> params;
     unsigned paramBytes = 0;
     unsigned frameCost = 0;
@@ -82,12 +95,27 @@ std::string hex(std::uint32_t v, const char *suffix)
 
 class Generator {
 public:
-    Generator(std::uint64_t seed, const Avoid &avoid) : cChoose(seed), cAvoid(avoid) { cProgram.seed = seed; }
+    Generator(std::uint64_t seed, const Avoid &avoid, bool interrupts)
+        : cChoose(seed), cAvoid(avoid), cInterrupts(interrupts)
+    {
+        cProgram.seed = seed;
+        cProgram.interrupts = interrupts;
+        if (interrupts) {
+            // Main's calls and the routine's share the software stack, and
+            // the routine's data sits beside main's in the banks.
+            cStackBudget = kMainStackWithRoutine;
+            cFunctionCap = kMainFunctionCapWithRoutine;
+            cGlobalBytes = kMainGlobalsWithRoutine;
+            cFunctionBytes = kMainFunctionBytesWithRoutine;
+        }
+    }
     StructProgram run();
 
 private:
     unsigned sizeOf(int r) const { return cRecords[r].size; }
     unsigned valueLimit() const { return cAvoid.largeValues ? kSmallValue : kMostParamBytes; }
+    // A function's parameters leave room in its share of the stack.
+    unsigned paramLimit() const { return std::min(kMostParamBytes, cFunctionCap - kFrameOverhead - 8); }
     Scalar anyScalar(bool threeBytes)
     {
         Scalar s;
@@ -114,10 +142,25 @@ private:
     Code block(unsigned count, int depth, unsigned budget, unsigned &cost, const std::string &indent);
     void makeFunction();
     void makeMain();
+    void makeRoutine();
     Code declaration(const Var &v) const;
 
     Choices cChoose;
     Avoid cAvoid;
+    bool cInterrupts = false;
+    // The limits of the side being written (main's, or the routine's).
+    unsigned cStackBudget = kStackBudget;
+    unsigned cFunctionCap = kFunctionCap;
+    unsigned cGlobalBytes = kGlobalBytes;
+    unsigned cFunctionBytes = kFunctionBytes;
+    // Before the names of the routine's globals, functions, locals and results.
+    std::string cPrefix;
+    Code cRoutineText;
+    Code cPrologue;     // the first statements of main's (the routine's) body
+    // The calls written so far: caller and callee, indexes into cFuncs (the
+    // caller -1 in main or the routine), and the function being written.
+    std::vector<std::pair<int, int>> cCalls;
+    int cCaller = -1;
     StructProgram cProgram;
     Records cRecords;
     std::vector<Var> cGlobals;      // the structures and arrays of structures
@@ -137,7 +180,7 @@ private:
         cHeld += sizeOf(r) + 2;
         return true;
     }
-    unsigned cFunctionBytes = 0;
+    unsigned cFunctionBytesUsed = 0;
     Code cFunctionsText;
     Code cMainText;
     std::vector<std::uint8_t> cBytes;   // initial bytes
@@ -146,7 +189,7 @@ private:
 void Generator::makeRecords()
 {
     const unsigned types = cChoose.range(3, 6);
-    unsigned room = kGlobalBytes / 2;
+    unsigned room = cGlobalBytes / 2;
     static const unsigned edges[] = {33, 48, 64, 100, 120, 1, 2, 3, 4};
     for (unsigned i = 0; i < types; ++i) {
         unsigned size = 0;
@@ -170,7 +213,7 @@ void Generator::makeGlobals()
     unsigned used = 0;
     for (int r = 0; r < cRecords.count(); ++r) {
         Var g;
-        g.name = "g" + std::to_string(cGlobals.size());
+        g.name = cPrefix + "g" + std::to_string(cGlobals.size());
         g.record = r;
         g.writable = true;
         cGlobals.push_back(g);
@@ -178,13 +221,13 @@ void Generator::makeGlobals()
     }
     for (int r = 0; r < cRecords.count(); ++r) {
         const unsigned most = std::min(4u, kSectionBytes / sizeOf(r));
-        if (most < 2 || !cChoose.percent(60) || used + 2 * sizeOf(r) > kGlobalBytes)
+        if (most < 2 || !cChoose.percent(60) || used + 2 * sizeOf(r) > cGlobalBytes)
             continue;
         Var g;
-        g.name = "ga" + std::to_string(cGlobals.size());
+        g.name = cPrefix + "ga" + std::to_string(cGlobals.size());
         g.record = r;
         g.count = cChoose.range(2, most);
-        while (used + g.count * sizeOf(r) > kGlobalBytes)
+        while (used + g.count * sizeOf(r) > cGlobalBytes)
             --g.count;
         g.writable = true;
         cGlobals.push_back(g);
@@ -241,6 +284,8 @@ bool Generator::callExpr(const Func &f, int depth, unsigned budget, Expr &out)
     const unsigned held = f.record >= 0 ? sizeOf(f.record) : 0;
     if (held + f.frameCost > budget)
         return false;
+    const std::size_t callsBefore = cCalls.size();
+    cCalls.push_back({cCaller, static_cast<int>(&f - cFuncs.data())});
     Code c{f.name + "(", f.name + "("};
     unsigned pushed = 0;
     unsigned cost = f.frameCost;
@@ -252,8 +297,10 @@ bool Generator::callExpr(const Func &f, int depth, unsigned budget, Expr &out)
         Expr arg;
         if (param.pointer) {
             const std::vector<Place> targets = placesOf(param.record, true);
-            if (targets.empty())
+            if (targets.empty()) {
+                cCalls.resize(callsBefore);
                 return false;
+            }
             arg.c.t = arg.c.h = "&" + pick(targets).text;
         } else if (param.record >= 0) {
             arg = recordExpr(param.record, argDepth, argBudget);
@@ -268,6 +315,8 @@ bool Generator::callExpr(const Func &f, int depth, unsigned budget, Expr &out)
     out.c.t = c.t + ")";
     out.c.h = c.h + ")";
     out.cost = held + cost;
+    if (out.cost > budget)
+        cCalls.resize(callsBefore);
     return out.cost <= budget;
 }
 
@@ -449,7 +498,7 @@ Code Generator::statement(int depth, unsigned budget, unsigned &cost, const std:
     }
     if (cInMain && kind < 34) {
         Var result;
-        result.name = "r" + std::to_string(cResults.size());
+        result.name = cPrefix + "r" + std::to_string(cResults.size());
         result.scalar = anyScalar(false);
         cResults.push_back(result);
         const Expr value = scalarExpr(result.scalar, 0, budget);
@@ -497,7 +546,8 @@ Code Generator::declaration(const Var &v) const
 void Generator::makeFunction()
 {
     Func f;
-    f.name = "f" + std::to_string(cFuncs.size());
+    f.name = cPrefix + "f" + std::to_string(cFuncs.size());
+    cCaller = static_cast<int>(cFuncs.size());
     const unsigned kind = cChoose.below(100);
     std::vector<int> values;
     std::vector<int> small;
@@ -529,8 +579,8 @@ void Generator::makeFunction()
         p.writable = true;
         if (cChoose.percent(70)) {
             p.record = pick(values);
-            if (bytes + sizeOf(p.record) > kMostParamBytes ||
-                cFunctionBytes + bytes + sizeOf(p.record) > kFunctionBytes)
+            if (bytes + sizeOf(p.record) > paramLimit() ||
+                cFunctionBytesUsed + bytes + sizeOf(p.record) > cFunctionBytes)
                 continue;
             bytes += sizeOf(p.record);
         } else {
@@ -555,14 +605,14 @@ void Generator::makeFunction()
         if (sizeOf(l.record) <= 24 && cChoose.percent(30))
             l.count = cChoose.range(2, 3);
         const unsigned size = sizeOf(l.record) * (l.count > 0 ? l.count : 1);
-        if (localBytes + size > kMostLocalBytes || cFunctionBytes + bytes + localBytes + size > kFunctionBytes ||
-            bytes + localBytes + size + kFrameOverhead + 8 > kFunctionCap)
+        if (localBytes + size > kMostLocalBytes || cFunctionBytesUsed + bytes + localBytes + size > cFunctionBytes ||
+            bytes + localBytes + size + kFrameOverhead + 8 > cFunctionCap)
             continue;
         localBytes += size;
         locals.push_back(l);
     }
-    cFunctionBytes += bytes + localBytes;
-    const unsigned budget = kFunctionCap - std::min(kFunctionCap, bytes + localBytes + kFrameOverhead);
+    cFunctionBytesUsed += bytes + localBytes;
+    const unsigned budget = cFunctionCap - std::min(cFunctionCap, bytes + localBytes + kFrameOverhead);
 
     cScope = f.params;
     Code head;
@@ -610,10 +660,12 @@ void Generator::makeFunction()
     body.t += "}\n\n";
     body.h += "}\n\n";
     f.frameCost = bytes + localBytes + kFrameOverhead + cost;
-    cFunctionsText.t += head.t + body.t;
-    cFunctionsText.h += head.h + body.h;
+    f.text = Code{head.t + body.t, head.h + body.h};
+    cFunctionsText.t += f.text.t;
+    cFunctionsText.h += f.text.h;
     cScope.clear();
     cFuncs.push_back(f);
+    cCaller = -1;
 }
 
 void Generator::makeMain()
@@ -624,10 +676,12 @@ void Generator::makeMain()
     unsigned localBytes = 0;
     for (unsigned i = cChoose.range(0, 2); i > 0; --i) {
         Var l;
-        l.name = "v" + std::to_string(locals.size());
+        l.name = cPrefix + "v" + std::to_string(locals.size());
         l.record = static_cast<int>(cChoose.below(static_cast<unsigned>(cRecords.count())));
         l.writable = true;
-        if (sizeOf(l.record) > (cAvoid.frameCopies ? kSmallValue : 24) || cFunctionBytes + localBytes + sizeOf(l.record) > kFunctionBytes)
+        if (sizeOf(l.record) > (cAvoid.frameCopies ? kSmallValue : 24) ||
+            cFunctionBytesUsed + localBytes + sizeOf(l.record) > cFunctionBytes ||
+            localBytes + sizeOf(l.record) + kFrameOverhead + 8 > cStackBudget)
             continue;
         localBytes += sizeOf(l.record);
         locals.push_back(l);
@@ -638,8 +692,10 @@ void Generator::makeMain()
         body.t += "    " + d.t + ";\n";
         body.h += "    " + d.h + ";\n";
     }
-    const unsigned budget = kStackBudget - localBytes - kFrameOverhead;
+    const unsigned budget = cStackBudget - localBytes - kFrameOverhead;
     unsigned cost = 0;
+    body.t += cPrologue.t;
+    body.h += cPrologue.h;
     for (const Var &l : locals) {
         cHeld = 0;
         const Expr value = recordExpr(l.record, 0, budget);
@@ -681,7 +737,7 @@ void Generator::makeMain()
     }
     for (const Var &l : locals) {
         Var keep;
-        keep.name = "keep" + std::to_string(cKeeps.size());
+        keep.name = cPrefix + "keep" + std::to_string(cKeeps.size());
         keep.record = l.record;
         cKeeps.push_back({keep, l.name});
         body.t += "    " + keep.name + " = " + l.name + ";\n";
@@ -692,6 +748,68 @@ void Generator::makeMain()
     cMainText = body;
 }
 
+// The interrupt routine: main's statements over globals, functions and
+// results of its own (named isr_...), of the same types. Each run first
+// copies the inputs (isr_g0_in, ...), which nothing writes, into the
+// globals it works on, so that its values are the same after every run,
+// however often it interrupted main.
+void Generator::makeRoutine()
+{
+    const std::vector<Var> mainGlobals = cGlobals;
+    cGlobals.clear();
+    cFuncs.clear();
+    cCalls.clear();
+    const Code mainFunctions = cFunctionsText;
+    cPrefix = "isr_";
+    cStackBudget = kRoutineStack;
+    cFunctionCap = kRoutineFunctionCap;
+    cGlobalBytes = kRoutineGlobals;
+    cFunctionBytes = kRoutineFunctionBytes;
+    cFunctionBytesUsed = 0;
+    makeGlobals();
+    for (unsigned f = cChoose.range(1, 3); f > 0; --f)
+        makeFunction();
+    std::vector<Var> inputs;
+    cPrologue = Code{"    isr_runs++;\n", ""};
+    for (const Var &g : cGlobals) {
+        Var in = g;
+        in.name = g.name + "_in";
+        in.writable = false;
+        inputs.push_back(in);
+        for (unsigned e = 0; e < (g.count > 0 ? g.count : 1); ++e) {
+            const std::string index = g.count > 0 ? "[" + std::to_string(e) + "]" : "";
+            const std::string copy = "    " + g.name + index + " = " + in.name + index + ";\n";
+            cPrologue.t += copy;
+            cPrologue.h += copy;
+        }
+    }
+    const Code mainText = cMainText;
+    makeMain();
+    cRoutineText = cMainText;
+    cMainText = mainText;
+    // Only the functions the routine reaches: with static parameters,
+    // tqcc refuses a call from the routine of a function that one it
+    // does not reach (and so may run in main) calls too.
+    std::vector<bool> reached(cFuncs.size(), false);
+    for (bool more = true; more;) {
+        more = false;
+        for (const std::pair<int, int> &call : cCalls) {
+            if ((call.first < 0 || reached[call.first]) && !reached[call.second])
+                more = reached[call.second] = true;
+        }
+    }
+    cFunctionsText = mainFunctions;
+    for (std::size_t f = 0; f < cFuncs.size(); ++f) {
+        if (reached[f]) {
+            cFunctionsText.t += cFuncs[f].text.t;
+            cFunctionsText.h += cFuncs[f].text.h;
+        }
+    }
+    cProgram.highPriority = cChoose.percent(50);
+    cGlobals.insert(cGlobals.begin(), mainGlobals.begin(), mainGlobals.end());
+    cGlobals.insert(cGlobals.end(), inputs.begin(), inputs.end());
+}
+
 StructProgram Generator::run()
 {
     makeRecords();
@@ -700,6 +818,8 @@ StructProgram Generator::run()
     for (unsigned f = 0; f < functions; ++f)
         makeFunction();
     makeMain();
+    if (cInterrupts)
+        makeRoutine();
 
     // The globals, in sections of at most a bank, every byte initialised.
     std::vector<std::pair<Var, std::string>> all;
@@ -732,6 +852,7 @@ StructProgram Generator::run()
 
     StructProgram &p = cProgram;
     p.target = "/* structcheck: seed " + std::to_string(p.seed) + (cAvoid.text().empty() ? "" : ", --avoid " + cAvoid.text()) +
+               (cInterrupts ? ", --interrupts" : "") +
                " */\n" + cRecords.targetDefinitions() + "\n";
     p.host = "#include <stdint.h>\n#include <stdio.h>\n" + cRecords.hostDefinitions() + "\n";
     unsigned sectionUsed = kSectionBytes;
@@ -750,13 +871,26 @@ StructProgram Generator::run()
         p.host += d.h + " = " + entry.second + ";\n";
         p.globals.push_back({g.name, size});
     }
-    p.target += "#pragma idata\n\n" + cFunctionsText.t + "int main(void)\n{\n" + cMainText.t + "    return 0;\n}\n";
+    std::string routine;
+    if (cInterrupts) {
+        // No save= list: the routine calls only functions of its own, and
+        // saves by itself what a call may change.
+        const std::string vector = p.highPriority ? "isr_vector=0x08" : "isr_vector=0x18";
+        // The count in a section of its own stays in the banks with -Oa+.
+        routine = std::string("#pragma udata isr_count\nfar unsigned int isr_runs;\n#pragma udata\n\n#pragma ") +
+                  (p.highPriority ? "interrupt" : "interruptlow") + " isr\nvoid isr(void)\n{\n" + cRoutineText.t +
+                  "}\n\n#pragma code " + vector +
+                  "\nvoid isr_vector(void)\n{\n    _asm goto isr _endasm\n}\n#pragma code\n\n";
+    }
+    p.target += "#pragma idata\n\n" + cFunctionsText.t + routine + "int main(void)\n{\n" + cMainText.t +
+                "    return 0;\n}\n";
     p.host += "\n" + cFunctionsText.h +
+              (cInterrupts ? "static void isr(void)\n{\n" + cRoutineText.h + "}\n\n" : "") +
               "static void dump(const char *name, const void *at, unsigned size)\n{\n"
               "    const unsigned char *b = (const unsigned char *)at;\n    unsigned n;\n"
               "    printf(\"%s =\", name);\n    for (n = 0; n < size; n++)\n        printf(\" %02X\", b[n]);\n"
               "    printf(\"\\n\");\n}\n\nint main(void)\n{\n" +
-              cMainText.h;
+              cMainText.h + (cInterrupts ? "    isr();\n" : "");
     for (const Global &g : p.globals)
         p.host += "    dump(\"" + g.name + "\", &" + g.name + ", sizeof " + g.name + ");\n";
     p.host += "    return 0;\n}\n";
@@ -814,9 +948,9 @@ std::string Avoid::text() const
     return text;
 }
 
-StructProgram generateProgram(std::uint64_t seed, const Avoid &avoid)
+StructProgram generateProgram(std::uint64_t seed, const Avoid &avoid, bool interrupts)
 {
-    return Generator(seed, avoid).run();
+    return Generator(seed, avoid, interrupts).run();
 }
 
 } // namespace structcheck

@@ -54,13 +54,17 @@ struct Global {
 struct StructProgram {
     std::uint64_t seed = 0;
     std::vector<Global> globals;
+    bool interrupts = false;    // an interrupt routine `isr` runs while main does
+    bool highPriority = false;  // the routine's priority
     std::vector<unsigned> valueSizes;   // the sizes of the types that may be passed or returned by value
     std::string target;     // the C for tqcc
     std::string host;       // the C for the host compiler, printing every global's bytes
 };
 
-// The program of the seed: the same on every host for a seed and Avoid.
-StructProgram generateProgram(std::uint64_t seed, const Avoid &avoid);
+// The program of the seed: the same on every host for a seed, Avoid and
+// interrupts. With interrupts, an interrupt routine does what main does on
+// data of its own; it counts its runs in `isr_runs` (the target's only).
+StructProgram generateProgram(std::uint64_t seed, const Avoid &avoid, bool interrupts = false);
 
 } // namespace structcheck
 

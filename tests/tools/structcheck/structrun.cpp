@@ -11,6 +11,7 @@
 #include "dalvoload.h"
 #include "dalvomath.h"
 #include "hostglobals.h"
+#include "isrrequests.h"
 #include "runtimefixture.h"
 
 namespace structcheck {
@@ -121,12 +122,33 @@ Verdict runOnTarget(const Tools &tools, const StructProgram &p, const HostValues
     }
     run.cpu->setStandIns(&math);
     run.cpu->setStackCheck(stackStart, stackSize);
+    // With an interrupt routine, requests come at random points of main.
+    dalvo::Symbol mainSymbol;
+    dalvo::Symbol runsSymbol;
+    if (p.interrupts && (!run.program.find("main", mainSymbol) || !run.program.find("isr_runs", runsSymbol))) {
+        v.failure = "run failed";
+        v.detail = "no main or isr_runs\n";
+        return v;
+    }
+    RoutineRequests requests(p.seed, mainSymbol.value, p.highPriority);
+    if (p.interrupts)
+        run.cpu->setInterruptSource(&requests);
     const dalvo::Outcome outcome = run.cpu->run(kSimulatorSteps);
+    run.cpu->setInterruptSource(nullptr);
     run.cpu->setStandIns(nullptr);
     if (outcome != dalvo::Outcome::Stopped) {
         v.failure = outcome == dalvo::Outcome::OutsideStack ? "stack overflow" : "run failed";
         v.detail = (outcome == dalvo::Outcome::StepLimit ? "step limit reached" : run.cpu->message()) + "\n";
         return v;
+    }
+    if (p.interrupts) {
+        const unsigned runs = run.cpu->data(runsSymbol.value) | run.cpu->data(runsSymbol.value + 1) << 8;
+        if (!requests.fault().empty() || runs == 0) {
+            v.failure = "run failed";
+            v.detail = (runs == 0 ? std::string("the interrupt routine never ran") : requests.fault()) + "\n";
+            return v;
+        }
+        v.routineRuns = runs;
     }
     for (const Global &g : p.globals) {
         dalvo::Symbol symbol;

@@ -35,6 +35,8 @@ struct Verdict {
     std::string detail;     // the differing bytes, or the tool's output
     // The size of the object's .tmpdata section; -1 when tqcc made no object.
     long tmpdata = -1;
+    // With an interrupt routine: how often it ran (isr_runs, modulo 65536).
+    unsigned routineRuns = 0;
     bool agrees() const { return failure.empty(); }
 };
 
