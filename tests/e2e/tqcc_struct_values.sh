@@ -20,6 +20,31 @@ section_size() {
     END { if (found == "") print 0; else { s = size[found]; sub(/s_size=/, "", s); print s } }'
 }
 
+# run_program <name> <most .tmpdata bytes> <simulator options> <options>...:
+# name.c compiled under each option set, its .tmpdata bounded, linked and
+# run in the simulator with the stack check; main must return 0 (the number
+# of the first check that failed otherwise).
+run_program() {
+  local name=$1 bound=$2 sim=$3 options
+  shift 3
+  for options in "$@"; do
+    rm -f "$name.o" "$name.cof"
+    # shellcheck disable=SC2086 # no options is no word
+    run "$TQCC" -q $options "$name.c"
+    healthy "$name.c $options"
+    check_rc 0 "$name.c $options"
+    [ "$rc" -eq 0 ] || continue
+    tmp=$(( $(section_size "$name.o" .tmpdata) ))
+    [ "$tmp" -le "$bound" ] || fail "$name.c $options: .tmpdata is $tmp bytes"
+    link_fixtures "$name" "$name.o"
+    check_rc 0 "$name.c $options: the link"
+    # shellcheck disable=SC2086 # no simulator options is no word
+    run "$SIM" --check-stack $sim --print _main_result:2 "$name.cof"
+    check_rc 0 "$name.c $options: the run"
+    check_out "_main_result = 0 (0x0000)" "$name.c $options: the failed check"
+  done
+}
+
 cd "$tq_scratch" || exit 1
 cat > sv.c <<'C'
 typedef struct { unsigned char a; unsigned long b; } S5;
@@ -78,21 +103,7 @@ int main(void)
     return 0;
 }
 C
-for options in "" -ls -Oa+ -ml -O; do
-  rm -f sv.o prog.cof
-  # shellcheck disable=SC2086 # no options is no word
-  run "$TQCC" -q $options sv.c
-  healthy "sv.c $options"
-  check_rc 0 "sv.c $options"
-  [ "$rc" -eq 0 ] || continue
-  tmp=$(( $(section_size sv.o .tmpdata) ))
-  [ "$tmp" -le 16 ] || fail "sv.c $options: .tmpdata is $tmp bytes"
-  link_fixtures prog sv.o
-  check_rc 0 "sv.c $options: the link"
-  run "$SIM" --check-stack --print _main_result:2 prog.cof
-  check_rc 0 "sv.c $options: the run"
-  check_out "_main_result = 0 (0x0000)" "sv.c $options: the failed check"
-done
+run_program sv 16 "" "" -ls -Oa+ -ml -O
 
 # Copies whose source or target is reached through an address: through a
 # pointer, at a computed index, through a member of a pointed-to structure,
@@ -266,21 +277,7 @@ int main(void)
     return t5();
 }
 C
-for options in "" -ls -Oa+ -ml -O -Ol+; do
-  rm -f sc.o prog.cof
-  # shellcheck disable=SC2086 # no options is no word
-  run "$TQCC" -q $options sc.c
-  healthy "sc.c $options"
-  check_rc 0 "sc.c $options"
-  [ "$rc" -eq 0 ] || continue
-  tmp=$(( $(section_size sc.o .tmpdata) ))
-  [ "$tmp" -le 8 ] || fail "sc.c $options: .tmpdata is $tmp bytes"
-  link_fixtures prog sc.o
-  check_rc 0 "sc.c $options: the link"
-  run "$SIM" --check-stack --timer-high 3001 --print _main_result:2 prog.cof
-  check_rc 0 "sc.c $options: the run"
-  check_out "_main_result = 0 (0x0000)" "sc.c $options: the failed check"
-done
+run_program sc 8 "--timer-high 3001" "" -ls -Oa+ -ml -O -Ol+
 
 # Values that must be held while the expression goes on (a member of a
 # returned value, two of them in one statement, a structure '?:') take a
@@ -350,21 +347,7 @@ unsigned char t9(unsigned char c)
 }
 int main(void) { unsigned char f; f = t7(1); if (f == 0) f = t8(1); if (f == 0) f = t9(1); return f; }
 C
-for options in "" -ls -Oa+ -ml -O -Ol+; do
-  rm -f held.o held.cof
-  # shellcheck disable=SC2086 # no options is no word
-  run "$TQCC" -q $options held.c
-  healthy "held.c $options"
-  check_rc 0 "held.c $options"
-  [ "$rc" -eq 0 ] || continue
-  tmp=$(( $(section_size held.o .tmpdata) ))
-  [ "$tmp" -le 4 ] || fail "held.c $options: .tmpdata is $tmp bytes"
-  link_fixtures held held.o
-  check_rc 0 "held.c $options: the link"
-  run "$SIM" --check-stack --print _main_result:2 held.cof
-  check_rc 0 "held.c $options: the run"
-  check_out "_main_result = 0 (0x0000)" "held.c $options: the failed check"
-done
+run_program held 4 "" "" -ls -Oa+ -ml -O -Ol+
 
 # An interrupt routine's own temporary block (which it also saves) does not
 # grow with the structures it holds.
