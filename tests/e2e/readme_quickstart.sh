@@ -193,10 +193,11 @@ INHX8S 0x20000 255
 INHX32 0x20000 0
 CASES
 
-# /q: every tool's error messages go too; the command lines say so in each
-# program's options.
-quiet="| quiet: no banner, no totals and no error messages either (a failure shows only in the exit status)"
-[ "$(grep -cF -- "$quiet" "$TQ_SOURCE/docs/command-lines.md")" -ge 4 ] || fail "the options of tqlib, tqlink, tq2hex and tq2cod say what /q hides"
+# /q: every tool's error messages go too; the command lines say so once,
+# and the options of tqlib, tqlink, tq2hex and tq2cod lead there.
+says docs/command-lines.md "hides the banner, the totals and **every error message** too: a run that fails prints nothing, and only its exit status tells"
+quiet="| \`/q\` | quiet: no banner, no totals, no error messages ([what \`/q\` hides](#what-q-hides)) |"
+[ "$(grep -cF -- "$quiet" "$TQ_SOURCE/docs/command-lines.md")" = 4 ] || fail "the options of tqlib, tqlink, tq2hex and tq2cod lead to what /q hides"
 while IFS='|' read -r status command; do
   run bash -c "$command"
   check_rc "$status" "$command"
