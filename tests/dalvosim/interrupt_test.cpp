@@ -231,6 +231,46 @@ TEST(InterruptSchedule, TimersAndStepLists)
     EXPECT_TRUE(dalvo::InterruptSchedule().empty());
 }
 
+// A run that ends at its step limit: main counts in a loop that never ends,
+// the routine at the vector runs `length` instructions (NOPs, then RETFIE)
+// and the timer requests one every `period` steps. The hint comes when the
+// routines took at least half of the steps, and counts them.
+TEST(StepLimitHint, WhenTheRoutinesTakeTheSteps)
+{
+    struct Case {
+        const char *name;
+        bool high;
+        std::uint64_t length, period;  // period 0: no timer
+        const char *hint;              // "" for none
+    };
+    const Case cases[] = {
+        {"a high routine longer than its period", true, 30, 20,
+         "interrupt routines ran 980 of the 1000 steps: they may take longer than the period of their interrupts"},
+        {"a low routine longer than its period", false, 30, 20,
+         "interrupt routines ran 980 of the 1000 steps: they may take longer than the period of their interrupts"},
+        {"routines of 60 steps every 100: more than half the steps", true, 60, 100,
+         "interrupt routines ran 540 of the 1000 steps: they may take longer than the period of their interrupts"},
+        {"routines of 40 steps every 100: the program's own loop", true, 40, 100, ""},
+        {"short routines: the program's own loop", true, 5, 100, ""},
+        {"no interrupts", true, 5, 0, ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Cpu cpu(0x8000);
+        cpu.setProgramWords(kMain, {incf(kMainCount), op(BRA, {0x7FE})});
+        Words routine(c.length - 1, op(NOP));
+        routine.push_back(op(RETFIE, {c.high ? 1u : 0u}));
+        cpu.setProgramWords(c.high ? dalvo::kHighVector : dalvo::kLowVector, routine);
+        cpu.setPc(kMain);
+        cpu.setData(sfr::INTCON, kGieh | kGiel);
+        dalvo::InterruptSchedule timer;
+        timer.addTimer(c.high, c.period);
+        cpu.setInterruptSource(&timer);
+        ASSERT_EQ(cpu.run(1000), Outcome::StepLimit) << cpu.message();
+        EXPECT_EQ(dalvo::stepLimitHint(cpu), c.hint);
+    }
+}
+
 TEST(InterruptTrace, NamesTheEntry)
 {
     Cpu cpu(0x8000);

@@ -1,6 +1,8 @@
 // The line dalvosim prints for --print NAME:SIZE: up to 8 bytes as one
 // little-endian value in decimal and in hexadecimal of two digits a byte,
-// whole at every size; more as the bytes in memory order.
+// whole at every size; more as the bytes in memory order. NAME:float: the
+// 4 bytes of a float in the target's layout as the shortest decimal that
+// reads back as the same float. The argument's forms.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -61,6 +63,82 @@ TEST(PrintLine, ManyBytesShowEveryByte)
     for (std::size_t i = 0; i < bytes.size(); ++i)
         expected += " A5";
     EXPECT_EQ(dalvo::printedLine("table", bytes), expected);
+}
+
+// Floats in the target's layout (exponent in the top byte, the sign in bit
+// 23), bytes in memory order.
+struct FloatCase {
+    const char *name;
+    std::vector<std::uint8_t> bytes;
+    const char *line;
+};
+
+const FloatCase kFloatCases[] = {
+    {"one", {0x00, 0x00, 0x00, 0x7F}, "f = 1 (0x7F000000)"},
+    {"minus one: the sign below the exponent", {0x00, 0x00, 0x80, 0x7F}, "f = -1 (0x7F800000)"},
+    {"a fraction", {0x00, 0x00, 0xA0, 0x80}, "f = -2.5 (0x80A00000)"},
+    {"0.1, not 0.100000001", {0xCD, 0xCC, 0x4C, 0x7B}, "f = 0.1 (0x7B4CCCCD)"},
+    {"123.456", {0x79, 0xE9, 0x76, 0x85}, "f = 123.456 (0x8576E979)"},
+    {"a third: as many digits as tell it from its neighbours", {0xAB, 0xAA, 0x2A, 0x7D}, "f = 0.33333334 (0x7D2AAAAB)"},
+    {"a large value in exponent form", {0xF9, 0x02, 0x15, 0xA0}, "f = 1e+10 (0xA01502F9)"},
+    {"the largest finite", {0xFF, 0xFF, 0x7F, 0xFE}, "f = 3.4028235e+38 (0xFE7FFFFF)"},
+    {"the smallest subnormal", {0x01, 0x00, 0x00, 0x00}, "f = 1e-45 (0x00000001)"},
+    {"zero", {0x00, 0x00, 0x00, 0x00}, "f = 0 (0x00000000)"},
+    {"minus zero", {0x00, 0x00, 0x80, 0x00}, "f = -0 (0x00800000)"},
+    {"infinity", {0x00, 0x00, 0x00, 0xFF}, "f = inf (0xFF000000)"},
+    {"minus infinity", {0x00, 0x00, 0x80, 0xFF}, "f = -inf (0xFF800000)"},
+    {"not a number", {0x00, 0x00, 0x40, 0xFF}, "f = nan (0xFF400000)"},
+};
+
+TEST(PrintLine, FloatsAsDecimals)
+{
+    for (const FloatCase &c : kFloatCases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(dalvo::printedFloatLine("f", c.bytes), c.line);
+    }
+}
+
+TEST(PrintRequest, TheArgumentsForms)
+{
+    struct Case {
+        const char *text;
+        bool valid;
+        const char *label, *name;
+        std::uint64_t offset, size;
+        bool asFloat;
+    };
+    const Case cases[] = {
+        {"total:2", true, "total", "total", 0, 2, false},
+        {"buf+0x10:16", true, "buf+0x10", "buf", 16, 16, false},
+        {"ratio:float", true, "ratio", "ratio", 0, 4, true},
+        {"v+4:float", true, "v+4", "v", 4, 4, true},
+        {"total", false, "", "", 0, 0, false},
+        {"total:0", false, "", "", 0, 0, false},
+        {"total:two", false, "", "", 0, 0, false},
+        {"total:Float", false, "", "", 0, 0, false},
+        {"total:float4", false, "", "", 0, 0, false},
+        {":float", false, "", "", 0, 0, false},
+        {"v+x:float", false, "", "", 0, 0, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.text);
+        dalvo::PrintRequest request;
+        ASSERT_EQ(dalvo::parsePrintRequest(c.text, request), c.valid);
+        if (!c.valid)
+            continue;
+        EXPECT_EQ(request.label, c.label);
+        EXPECT_EQ(request.name, c.name);
+        EXPECT_EQ(request.offset, c.offset);
+        EXPECT_EQ(request.size, c.size);
+        EXPECT_EQ(request.asFloat, c.asFloat);
+    }
+    // A request's line takes its form.
+    dalvo::PrintRequest asFloat, asInteger;
+    ASSERT_TRUE(dalvo::parsePrintRequest("x:float", asFloat));
+    ASSERT_TRUE(dalvo::parsePrintRequest("x:4", asInteger));
+    const std::vector<std::uint8_t> one = {0x00, 0x00, 0x00, 0x7F};
+    EXPECT_EQ(dalvo::printedLine(asFloat, one), "x = 1 (0x7F000000)");
+    EXPECT_EQ(dalvo::printedLine(asInteger, one), "x = 2130706432 (0x7F000000)");
 }
 
 } // namespace

@@ -4,9 +4,10 @@
 # -Ol+ (error 1223), the advice for a unit too large for one section, the
 # largest types and objects, and the linker's message on parts of a section
 # across a bank's end; what static parameters rule out (errors 1226, 1227,
-# 1230), what save= takes (1107, 1224, 1225 and the linker's message), a
-# math routine in C (1228) and a varlocate against the file's own placement
-# (1229).
+# 1230), an interrupt routine's parameters and return value before and
+# after its pragma (1107, 1108, 1109), what save= takes (1224, 1225 and the
+# linker's message), a math routine in C (1228) and a varlocate against the
+# file's own placement (1229).
 . "$(dirname "$0")/tqcclib.sh"
 need "$TQCC" "$TQ_BIN/tqcpp"
 [ -n "$TQ_SOURCE" ] || { fail "TQ_SOURCE must be set"; finish; }
@@ -138,13 +139,27 @@ spare="${shared/int main(void)/static void spare(void)}"
 compiled "the other call in a static function nothing names" "Warning [2065] static function 'spare' never referenced" "${spare/return 0;/}" -Ol+
 says docs/command-lines.md "one that an interrupt routine of the file calls while the rest of the file calls it too is error 1230"
 
-# save= takes data: parameters given after the pragma (1107), a rom table
-# or a function (1224), a code section of the file (1225); a code section
-# of another file stops the link.
-compiled "parameters given after the pragma" "Error [1107] interrupt functions must not take parameters" '#pragma interrupt isr
-void isr(int a)
-{
-}' ""
+# A routine's parameters and return value: before the pragma 1107 and
+# 1108; after it, where the pragma's 'void isr()' and the declaration
+# disagree as C has it, 1109 first; in both typings.
+e1107='Error [1107] interrupt functions must not take parameters'
+e1109="Error [1109] type mismatch in redeclaration of 'isr'"
+while IFS='|' read -r what expected text; do
+  compiled "$what" "$(printf '%b' "$expected")" "$(printf '%b' "$text")" "" -Oi+
+done <<CASES
+parameters given after the pragma|$e1107|#pragma interrupt isr\nvoid isr(int a)\n{\n}
+a pointer parameter after the pragma|$e1107|#pragma interrupt isr\nvoid isr(char *p) { }
+a char parameter after the pragma|$e1109|#pragma interrupt isr\nvoid isr(char c) { }
+a float parameter in a declaration after the pragma|$e1109|#pragma interrupt isr\nvoid isr(float x);\nvoid isr(void) { }
+'...' after the pragma|$e1109|#pragma interrupt isr\nvoid isr(int n, ...) { }
+a return value after the pragma|$e1109\nWarning [2052] unexpected return value|#pragma interrupt isr\nint isr(void) { return 1; }
+a char parameter before the pragma|$e1107|void isr(char c);\n#pragma interrupt isr\nvoid isr(char c) { }
+a return value before the pragma|Error [1108] interrupt functions must not return a value|int isr(void);\n#pragma interrupt isr\nint isr(void) { return 1; }
+CASES
+says docs/interrupts.md "\`#pragma interrupt f\` then \`void f(int n) { }\` is error 1107, \`void f(char c) { }\` error 1109"
+
+# save= takes data: a rom table or a function (1224), a code section of the
+# file (1225); a code section of another file stops the link.
 compiled "a rom table and a function in save=" "Error [1224] 'f' in interrupt save list is a function: save= takes objects and sections of data memory
 Error [1224] 't' in interrupt save list is in program memory: save= takes objects and sections of data memory" 'rom const char t[2] = {1, 2};
 void f(void);

@@ -43,7 +43,7 @@ blocks=$PWD
   inside { out = dir "/" file; print > out }
 ' "${guide[@]}") 2> names.err
 [ -s names.err ] && fail "$(cat names.err)"
-for f in quickstart.sh devices.sh memory.sh variadic.sh wide.sh port.sh register.sh banks.sh multifile.sh interrupt.sh temps.sh large.sh; do
+for f in quickstart.sh memory.sh variadic.sh wide.sh port.sh register.sh banks.sh multifile.sh interrupt.sh temps.sh large.sh project64k.sh; do
   [ -f "$f" ] || { fail "the guide's example block $f is missing"; finish; }
 done
 
@@ -173,7 +173,7 @@ configure=$(grep -m1 '^cmake -S \. -B build ' "$TQ_SOURCE/scripts/build.sh")
 run bash -c "cd \"\$1\" && ${configure/-B build /-B \"\$2\" }" configure "$TQ_SOURCE" "$PWD/mainbuild"
 check_rc 0 "scripts/build.sh's configuration"
 for f in sfr.o startup.o mathlib.o dalvo_test.lkr; do
-  for dir in runtime runtime/1d1951; do
+  for dir in runtime runtime/1d3135 runtime/1d1951; do
     grep -q "$dir/$f\b" mainbuild/build.ninja 2>/dev/null || fail "the main command does not build build/$dir/$f"
   done
 done
@@ -193,10 +193,11 @@ INHX8S 0x20000 255
 INHX32 0x20000 0
 CASES
 
-# /q: every tool's error messages go too; the command lines say so in each
-# program's options.
-quiet="| quiet: no banner, no totals and no error messages either (a failure shows only in the exit status)"
-[ "$(grep -cF -- "$quiet" "$TQ_SOURCE/docs/command-lines.md")" -ge 4 ] || fail "the options of tqlib, tqlink, tq2hex and tq2cod say what /q hides"
+# /q: every tool's error messages go too; the command lines say so once,
+# and the options of tqlib, tqlink, tq2hex and tq2cod lead there.
+says docs/command-lines.md "hides the banner, the totals and **every error message** too: a run that fails prints nothing, and only its exit status tells"
+quiet="| \`/q\` | quiet: no banner, no totals, no error messages ([what \`/q\` hides](#what-q-hides)) |"
+[ "$(grep -cF -- "$quiet" "$TQ_SOURCE/docs/command-lines.md")" = 4 ] || fail "the options of tqlib, tqlink, tq2hex and tq2cod lead to what /q hides"
 while IFS='|' read -r status command; do
   run bash -c "$command"
   check_rc "$status" "$command"
@@ -209,17 +210,45 @@ done <<CASES
 1|"$TQ_BIN/tq2cod" /q nothere.cof
 CASES
 
-# The device list: the chapter's command and its counts.
+# The devices chapter: its counts, and per family the table of the devices
+# with their memories, rows of equal program and data memory in ascending
+# order, the devices of a row as the processor table has them.
 devices=$TQ_SOURCE/LanguageToolShared/ltproc_devices.inc
-run bash -c 'cd "$1" && bash -e "$2"' devices "$top" "$PWD/devices.sh"
-check_rc 0 "the guide's device-list command runs"
-check_contains "$out" '"1D0332"' "the device list shows the default device"
-[ "$(printf '%s\n' "$out" | grep -c CORE_DALVO)" = "$(grep -c '^LTPROC.*CORE_DALVO' "$devices")" ] ||
-  fail "the device-list command shows every Dalvo device"
 count() { grep -c "^LTPROC.*CORE_$1" "$devices"; }
 total=$(grep -c '^LTPROC' "$devices")
 sentence="The toolchain knows $total devices: $(count AVREL) Avrel, $(count BEXA) Bexa, $(count CORRA) Corra and $(count DALVO) Dalvo."
 says docs/devices.md "$sentence"
+for family in Dalvo Avrel Bexa Corra; do
+  expected=$(awk -v family="$family" '
+    BEGIN { FS = "[(,)]" }
+    /^LTPROC/ && $3 ~ ("CORE_" toupper(family)) {
+      name = $2; gsub(/[" ]/, "", name)
+      if ($1 ~ /LTPROC_CC/) name = name " (compiler only)"
+      if ($1 ~ /LTPROC_TOOLS/) name = name " (tools only)"
+      key = sprintf("%09d %09d", $5, $6)
+      if (key in names) { names[key] = names[key] ", " name; next }
+      keys[++n] = key; program[key] = $5 + 0; data[key] = $6 + 0; names[key] = name
+    }
+    END {
+      for (i = 2; i <= n; i++)
+        for (j = i; j > 1 && keys[j - 1] > keys[j]; j--) { t = keys[j]; keys[j] = keys[j - 1]; keys[j - 1] = t }
+      print "| program memory | data memory | devices |"
+      print "|----------------|-------------|---------|"
+      for (i = 1; i <= n; i++) {
+        k = keys[i]
+        if (program[k] == 0) size = "none (external memory)"
+        else if (family == "Dalvo") size = program[k] / 1024 " KB"
+        else size = program[k] " words"
+        print "| " size " | " data[k] " bytes | " names[k] " |"
+      }
+    }' "$devices")
+  shown=$(awk -v heading="### $family" '$0 == heading { on = 1; next } on && /^#/ { exit } on && /^\|/' "$TQ_SOURCE/docs/devices.md")
+  [ "$shown" = "$expected" ] || fail "the devices chapter's table of $family devices differs from the processor table:
+--- expected
+$expected
+--- docs/devices.md
+$shown"
+done
 # The largest Dalvo devices, by program memory (bytes on Dalvo).
 largest=$(awk -F'[(,]' '/^LTPROC.*CORE_DALVO/ { gsub(/[" ]/, "", $2); size = $5 + 0
   if (size > max) { max = size; names = "the " $2 } else if (size == max) names = names " and the " $2 }
@@ -436,6 +465,26 @@ run bash -c 'cd "$1" && "$2" -q -p=1d1951 -ms main.c && "$3" /o small.cof large.
   small home/tq-large "$TQCC" "$TQ_BIN/_tqlink" "$FIXTURES/1d1951"
 check_rc 1 "the large project's link with main.c in the small model"
 quoted docs/program-memory.md "Error - file './main.o', section '.idata_main.o', symbol 'squares' reaches program memory above 64 KB (0x00010000), out of reach of its 16-bit address." "the large project in the small model"
+
+# The worked project for the 1D3135: its own data memory (a section in bank
+# 12, a stack of two banks), both vectors, both priorities; what the chapter
+# says the map and the runs show, and its command file as the chapter shows
+# it.
+run_block project64k.sh "64 KB project"
+for printed in "checksum = 233150301 (0x0DE5975D)" "peak = 255 (0xFF)" "average = 128 (0x0080)" "volts = 2.5 (0x80200000)"; do
+  check_contains "$out" "$printed" "the 64 KB project's run"
+  says docs/worked-project.md "\`$printed\`"
+done
+check_contains "$(cat home/tq-64k/app.map 2>/dev/null)" ".stack      udata   0x000d00       data   0x000200" "the 64 KB project's stack of two banks"
+says docs/worked-project.md "and the stack, \`.stack\`, at 0x000d00 with 0x200 bytes"
+quoted docs/worked-project.md "dalvosim: interrupt routines ran 991251 of the 1000000 steps: they may take longer than the period of their interrupts" "the 64 KB project's routines requested too often"
+check_contains "$out" "exit status 2" "the 64 KB project's routines requested too often end at the step limit"
+lkr=$TQ_SOURCE/examples/dalvo-64k/1d3135.lkr
+while IFS= read -r line; do
+  grep -qxF -- "$line" "$lkr" || fail "docs/worked-project.md shows a line that 1d3135.lkr does not have: $line"
+done < <(awk '/^```/ { if (open) open = 0; else { open = 1; plain = $0 == "```" } next }
+  open && plain && !/^\.\.\./' "$TQ_SOURCE/docs/worked-project.md")
+[ "$(grep -c '^DATABANK' "$lkr")" = 14 ] || fail "1d3135.lkr: the access RAM, 13 banks and the stack make the 1D3135's data memory"
 
 # The limits of the worked project's device and core: the page moved past
 # the device, then stretched past the core; both refused, quoted by the

@@ -814,6 +814,8 @@ bool Cpu::step()
     const Insn &in = decoded(index);
     cNextPc = cPc + in.size;
     ++cSteps;
+    if ((cIrqInService[0] | cIrqInService[1]) != 0)
+        ++cIrqSteps;
     cViaFsr = -1;
     execute(in);
     if (cStackSize != 0 && cOutcome == Outcome::Running)

@@ -131,6 +131,9 @@ public:
     // running (entered, RETFIE not yet reached).
     std::uint64_t interruptsTaken(bool high) const { return cIrqTaken[high]; }
     unsigned interruptsInService(bool high) const { return cIrqInService[high]; }
+    // Instructions run inside interrupt routines (while one is in service),
+    // out of steps().
+    std::uint64_t interruptSteps() const { return cIrqSteps; }
     // Asks the source (once per instruction) and vectors to a request that
     // INTCON allows; true when it vectored. step() calls it.
     bool pollInterrupts();
@@ -228,6 +231,7 @@ private:
     bool cIrqPending[2] = {};                        // index 1: high priority
     std::uint64_t cIrqTaken[2] = {};
     unsigned cIrqInService[2] = {};
+    std::uint64_t cIrqSteps = 0;
     Outcome cOutcome = Outcome::Running;
     std::string cMessage;
     std::uint64_t cSteps = 0;

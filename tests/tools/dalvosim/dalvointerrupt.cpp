@@ -70,6 +70,15 @@ void Cpu::endInterrupt()
         --inService;
 }
 
+std::string stepLimitHint(const Cpu &cpu)
+{
+    const std::uint64_t inRoutines = cpu.interruptSteps();
+    if (cpu.steps() == 0 || inRoutines < cpu.steps() - inRoutines)
+        return "";
+    return "interrupt routines ran " + std::to_string(inRoutines) + " of the " + std::to_string(cpu.steps()) +
+           " steps: they may take longer than the period of their interrupts";
+}
+
 void InterruptSchedule::addTimer(bool high, std::uint64_t period)
 {
     if (period != 0)

@@ -20,6 +20,7 @@
 #define DALVOINTERRUPT_H
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "dalvocpu.h"
@@ -57,6 +58,12 @@ private:
     };
     Priority cPriority[2];  // index 1: high
 };
+
+// What to add when a run ends at its step limit: when the interrupt routines
+// ran at least half of its steps, that they may take longer than the period
+// of their interrupts (the program between them gets no further), with the
+// count; else nothing ("").
+std::string stepLimitHint(const Cpu &cpu);
 
 } // namespace dalvo
 

@@ -82,9 +82,7 @@ std::int64_t signExtend(std::uint64_t value, int n)
 // The target's float layout back to an IEEE single.
 float toFloat(std::uint32_t target)
 {
-    const std::uint32_t exponent = target >> 24;
-    const std::uint32_t sign = (target >> 23) & 1;
-    const std::uint32_t ieee = (sign << 31) | (exponent << 23) | (target & 0x7FFFFF);
+    const std::uint32_t ieee = targetFloatToIeee(target);
     float value;
     std::memcpy(&value, &ieee, sizeof value);
     return value;

@@ -1,6 +1,6 @@
 // dalvosim: runs a linked Dalvo executable in the test simulator.
 //
-//   dalvosim [--print NAME[+OFFSET]:SIZE]... [--check-stack] [--trace]
+//   dalvosim [--print NAME[+OFFSET]:SIZE|float]... [--check-stack] [--trace]
 //            [--direct-table-writes] [--steps N] [--timer-high N] [--timer-low N]
 //            [--irq-high S,...] [--irq-low S,...]
 //            [--watch NAME[+OFFSET]:SIZE]... [--step-on-read NAME[+OFFSET]:SIZE]...
@@ -10,11 +10,13 @@
 // itself): exit status 0, then each --print prints the SIZE bytes at the
 // global NAME (OFFSET bytes further on): up to 8 bytes as
 // "NAME = DECIMAL (0xHEX)", read little-endian, more as their hexadecimal
-// values in memory order. A step limit reached gives exit status 2; an
-// illegal word, a return-stack overflow or underflow or a jump out of
-// program memory exit status 3; with --check-stack, FSR1 or a write through
-// FSR1 or FSR2 leaving the software stack the linker placed exit status 4; a
-// bad command line or executable exit status 1. Math routines the program
+// values in memory order; with "float" for SIZE the 4 bytes of a float as a
+// decimal number. A step limit reached gives exit status 2 (with a hint when
+// the interrupt routines took at least half of the steps); an illegal word,
+// a return-stack overflow or underflow or a jump out of program memory exit
+// status 3; with --check-stack, FSR1 or a write through FSR1 or FSR2 leaving
+// the software stack the linker placed exit status 4; a bad command line or
+// executable exit status 1. Math routines the program
 // defines (the test fixture's) run as native stand-ins (dalvomath.h). The
 // timer and irq options raise the program's interrupts (irqoptions.h).
 // --watch prints a line for every read and write of the bytes by an
@@ -42,7 +44,7 @@ int usage(const std::string &text)
 {
     if (!text.empty())
         std::cerr << "dalvosim: " << text << "\n";
-    std::cerr << "usage: dalvosim [--print NAME[+OFFSET]:SIZE]... [--check-stack] [--trace] [--direct-table-writes] "
+    std::cerr << "usage: dalvosim [--print NAME[+OFFSET]:SIZE|float]... [--check-stack] [--trace] [--direct-table-writes] "
                  "[--steps N] [--timer-high N] [--timer-low N] [--irq-high S,...] [--irq-low S,...] "
                  "[--watch NAME[+OFFSET]:SIZE]... [--step-on-read NAME[+OFFSET]:SIZE]... EXECUTABLE\n";
     return 1;
@@ -83,12 +85,12 @@ int main(int argc, char **argv)
             }
             dalvo::PrintRequest request;
             if (!dalvo::parsePrintRequest(value, request))
-                return usage("--print takes NAME:SIZE or NAME+OFFSET:SIZE with a size of 1 or more bytes, not '" +
-                             value + "'");
+                return usage("--print takes NAME:SIZE or NAME+OFFSET:SIZE with a size of 1 or more bytes, or "
+                             "NAME:float, not '" + value + "'");
             prints.push_back(request);
         } else if (arg == "--watch" || arg == "--step-on-read") {
             dalvo::PrintRequest request;
-            if (i + 1 == argc || !dalvo::parsePrintRequest(argv[i + 1], request))
+            if (i + 1 == argc || !dalvo::parsePrintRequest(argv[i + 1], request) || request.asFloat)
                 return usage(arg + " takes NAME:SIZE or NAME+OFFSET:SIZE with a size of 1 or more bytes");
             ++i;
             watches.emplace_back(request, arg == "--watch" ? dalvo::AccessWatch::kLog : dalvo::AccessWatch::kStep);
@@ -171,9 +173,13 @@ int main(int argc, char **argv)
 
     const dalvo::Outcome outcome = cpu.run(steps, trace ? &std::cout : nullptr);
     switch (outcome) {
-    case dalvo::Outcome::StepLimit:
+    case dalvo::Outcome::StepLimit: {
         std::cerr << "dalvosim: " << cpu.message() << "\n";
+        const std::string hint = dalvo::stepLimitHint(cpu);
+        if (!hint.empty())
+            std::cerr << "dalvosim: " << hint << "\n";
         return 2;
+    }
     case dalvo::Outcome::Fault:
         std::cerr << "dalvosim: " << cpu.message() << "\n";
         return 3;
@@ -189,7 +195,7 @@ int main(int argc, char **argv)
             const std::uint32_t address = printed[i].value + b;
             bytes[b] = printed[i].inProgram ? cpu.programByte(address) : cpu.data(address);
         }
-        std::cout << dalvo::printedLine(prints[i].label, bytes) << "\n";
+        std::cout << dalvo::printedLine(prints[i], bytes) << "\n";
     }
     return 0;
 }

@@ -2,7 +2,12 @@
 #include "printrequest.h"
 
 #include <cerrno>
+#include <cmath>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
+
+#include "targetfloat.h"
 
 namespace dalvo {
 
@@ -43,7 +48,12 @@ bool parsePrintRequest(const std::string &text, PrintRequest &request)
     const std::size_t plus = request.label.find('+');
     request.name = request.label.substr(0, plus);
     request.offset = 0;
-    if (request.name.empty() || !parseOptionNumber(text.substr(colon + 1), request.size) || request.size == 0)
+    request.asFloat = text.compare(colon + 1, std::string::npos, "float") == 0;
+    if (request.asFloat)
+        request.size = 4;
+    else if (!parseOptionNumber(text.substr(colon + 1), request.size))
+        return false;
+    if (request.name.empty() || request.size == 0)
         return false;
     return plus == std::string::npos || parseOptionNumber(request.label.substr(plus + 1), request.offset);
 }
@@ -64,6 +74,40 @@ std::string printedLine(const std::string &label, const std::vector<std::uint8_t
         appendHex(line, byte, 2);
     }
     return line;
+}
+
+std::string printedFloatLine(const std::string &label, const std::vector<std::uint8_t> &bytes)
+{
+    std::uint32_t target = 0;
+    for (std::size_t b = bytes.size() < 4 ? bytes.size() : 4; b-- > 0;)
+        target = (target << 8) | bytes[b];
+    const std::uint32_t ieee = targetFloatToIeee(target);
+    float value;
+    std::memcpy(&value, &ieee, sizeof value);
+    std::string line = label + " = ";
+    if (std::isnan(value)) {
+        line += "nan";
+    } else if (std::isinf(value)) {
+        line += value < 0 ? "-inf" : "inf";
+    } else {
+        // The fewest significant digits that read back as the same float;
+        // nine always do.
+        char text[32];
+        for (int digits = 1; digits <= 9; ++digits) {
+            std::snprintf(text, sizeof text, "%.*g", digits, static_cast<double>(value));
+            if (std::strtof(text, nullptr) == value)
+                break;
+        }
+        line += text;
+    }
+    line += " (0x";
+    appendHex(line, target, 8);
+    return line + ")";
+}
+
+std::string printedLine(const PrintRequest &request, const std::vector<std::uint8_t> &bytes)
+{
+    return request.asFloat ? printedFloatLine(request.label, bytes) : printedLine(request.label, bytes);
 }
 
 } // namespace dalvo
