@@ -4,6 +4,7 @@
 
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "cerror.h"
@@ -28,15 +29,17 @@ struct Entry {
 std::vector<Entry> sEntries;
 
 // This file's part of each data section: the sizes of the objects it
-// placed there.
+// placed there (an object declared again is one object).
 std::unordered_map<std::string, uint64_t> sectionParts(const OCode *head)
 {
     std::unordered_map<std::string, uint64_t> parts;
+    std::unordered_set<const SymtblEntry *> seen;
     for (const OCode *r = head; r != nullptr; r = r->next) {
         if (r->type != OC_DECL || r->data.decl.sym == nullptr)
             continue;
         const SymtblEntry *sym = r->data.decl.sym;
-        if ((sym->flags & PLACE_SECTION_KNOWN) == 0 || sym->sectionName == nullptr || sym->type != VARIABLE)
+        if ((sym->flags & PLACE_SECTION_KNOWN) == 0 || sym->sectionName == nullptr || sym->type != VARIABLE ||
+            !seen.insert(sym).second)
             continue;
         parts[sym->sectionName] += sizeofType(sym->data.var.type);
     }
