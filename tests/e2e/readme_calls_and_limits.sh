@@ -171,6 +171,15 @@ check_no_file isr.cof "no executable after the refused section"
 message="Error - section reference '.code_main.o' in file './isr.o' names a code section: an interrupt routine's save= list saves data sections only."
 check_contains "$out" "$message" "the linker names the section"
 says docs/interrupts.md "\`$message\`"
+printf '%s\n' '#pragma interrupt isr save=section("nosuch")' 'void isr(void)' '{' '}' > isr.c
+run "$TQCC" -q isr.c
+check_rc 0 "a section no file defines in save= compiles"
+run "$TQ_BIN/_tqlink" /o isr.cof "$FIXTURES/dalvo_test.lkr" "$FIXTURES/startup.o" "$FIXTURES/mathlib.o" \
+  "$FIXTURES/sfr.o" isr.o main.o
+check_rc 1 "a section no file defines in save= stops the link"
+message="Error - could not resolve section reference 'nosuch' in file './isr.o'."
+check_contains "$out" "$message" "the linker names the missing section"
+says docs/interrupts.md "\`$message\`"
 
 # What the file shows of an interrupt routine's use: under -Ol+ a save list
 # whose section holds another variable only leaves 1230, as does a
