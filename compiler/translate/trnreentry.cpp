@@ -1,5 +1,6 @@
 // Static parameters and locals against '...' and against calls of their
-// function while it runs (see trnreentry.h).
+// function while it runs, and the calls of interrupt routines (see
+// trnreentry.h).
 #include "trnreentry.h"
 
 #include <algorithm>
