@@ -13,6 +13,7 @@
 #include "gendalvoptr.h"
 #include "gendalvotmp.h"
 #include "genisrcontext.h"
+#include "genisrstack.h"
 #include "gensettings.h"
 #include "idata.h"
 #include "instdalvo.h"
@@ -262,8 +263,15 @@ void genFunctionEpilogue(SymtblEntry *function, int32_t paramBytes, int32_t loca
         // pointer's restore already did.
         if (emptyList && localBytes == 0 && paramBytes == 0 && highPriority)
             fileOp(MOVF, tsPOSTDEC1, DEST_W, pos);
-        genInterruptBodySaves(info, sMarkContext, sMarkBody, bodyLast, pos);
-        sPreserveFsr0(sMarkBegin, sMarkContext, ocListTail());
+        const InterruptBodySaves body = genInterruptBodySaves(info, sMarkContext, sMarkBody, bodyLast, pos);
+        const bool fsr0 = sPreserveFsr0(sMarkBegin, sMarkContext, ocListTail());
+        // The byte at the entry's FSR1, the context, the body's saves, the
+        // frame pointer, the locals (the prologue's order) and the free byte
+        // above them, which the body's code and the epilogue write.
+        const uint32_t frame = localBytes != 0 || paramBytes != 0 ? static_cast<uint32_t>(frameK()) : 0;
+        const uint32_t fixed = 1 + (highPriority ? 0 : 3) + (large ? 0 : 1) + body.registerBytes + (fsr0 ? 2 : 0) +
+                               frame + static_cast<uint32_t>(localBytes) + 1;
+        noteInterruptEntry(info, fixed, body.tmpdata);
         if (!large)
             movff(reg(tsPOSTDEC1), reg(tsFSR2H), pos);
         if (!highPriority) {

@@ -378,8 +378,8 @@ void genSectionLoop(SymtblEntry *section, bool save, SourcePos pos)
     sectionLoop(section, save, loopCounter(), pos);
 }
 
-void genInterruptBodySaves(const InterruptInfo *info, OCode *markContext, OCode *bodyAfter, OCode *bodyLast,
-                           SourcePos pos)
+InterruptBodySaves genInterruptBodySaves(const InterruptInfo *info, OCode *markContext, OCode *bodyAfter,
+                                         OCode *bodyLast, SourcePos pos)
 {
     const unsigned needs = bodyNeeds(bodyAfter, bodyLast);
     std::vector<SavedByte> bytes;
@@ -396,8 +396,11 @@ void genInterruptBodySaves(const InterruptInfo *info, OCode *markContext, OCode 
     SymtblEntry *tmpdata = (needs & NEED_TMPDATA) != 0 && !listed ? saveSectionSymbol(kTmpdataSymbol + 1) : nullptr;
     if (listed || tmpdata != nullptr)
         tempReferFileSection();
+    InterruptBodySaves saves;
+    saves.registerBytes = static_cast<uint32_t>(bytes.size());
+    saves.tmpdata = tmpdata != nullptr;
     if (bytes.empty() && tmpdata == nullptr)
-        return;
+        return saves;
 
     // The saves, made at the list's end and moved behind the context save;
     // both loops count in one byte.
@@ -415,9 +418,10 @@ void genInterruptBodySaves(const InterruptInfo *info, OCode *markContext, OCode 
         sectionLoop(tmpdata, false, counter, pos);
     for (auto byte = bytes.rbegin(); byte != bytes.rend(); ++byte)
         emitMovff(symAt(tsPOSTDEC1), symAt(byte->sym, byte->offset), pos);
+    return saves;
 }
 
-void sPreserveFsr0(OCode *markBegin, OCode *markContext, OCode *markRestore)
+bool sPreserveFsr0(OCode *markBegin, OCode *markContext, OCode *markRestore)
 {
     bool changes = false;
     for (const OCode *r = markBegin; r != nullptr && !changes; r = r->next) {
@@ -427,9 +431,10 @@ void sPreserveFsr0(OCode *markBegin, OCode *markContext, OCode *markRestore)
             break;
     }
     if (!changes)
-        return;
+        return false;
     OCode *after = insertMovff(tsFSR0L, tsPOSTINC1, markContext);
     insertMovff(tsFSR0H, tsPOSTINC1, after);
     after = insertMovff(tsPOSTDEC1, tsFSR0H, markRestore);
     insertMovff(tsPOSTDEC1, tsFSR0L, after);
+    return true;
 }

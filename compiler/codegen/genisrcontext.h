@@ -30,6 +30,8 @@
 #ifndef GENISRCONTEXT_H
 #define GENISRCONTEXT_H
 
+#include <cstdint>
+
 #include "sourcepos.h"
 
 struct InterruptInfo;
@@ -41,17 +43,24 @@ struct SymtblEntry;
 // up through FSR0, else they are popped back from its end down.
 void genSectionLoop(SymtblEntry *section, bool save, SourcePos pos);
 
+// What genInterruptBodySaves pushes at every entry.
+struct InterruptBodySaves {
+    uint32_t registerBytes = 0;     // the registers' bytes
+    bool tmpdata = false;           // and the whole ".tmpdata" (not the list's item)
+};
+
 // The saves of the registers and of ".tmpdata" above for the body: the
 // records after bodyAfter (the prologue's last) up to and with bodyLast
 // (the last before the epilogue). The saves go right after markContext (the
 // last record of the context save), the restores are appended to the list
 // (after the save list's restores). Called by the epilogue before
 // sPreserveFsr0, which so sees the loops' use of FSR0.
-void genInterruptBodySaves(const InterruptInfo *info, OCode *markContext, OCode *bodyAfter, OCode *bodyLast,
-                           SourcePos pos);
+InterruptBodySaves genInterruptBodySaves(const InterruptInfo *info, OCode *markContext, OCode *bodyAfter,
+                                         OCode *bodyLast, SourcePos pos);
 
 // Inserts the FSR0 save after markContext and its restore after markRestore
-// when an instruction from markBegin through markRestore changes FSR0.
-void sPreserveFsr0(OCode *markBegin, OCode *markContext, OCode *markRestore);
+// when an instruction from markBegin through markRestore changes FSR0;
+// true when it did.
+bool sPreserveFsr0(OCode *markBegin, OCode *markContext, OCode *markRestore);
 
 #endif

@@ -9,6 +9,8 @@
 #include "driver.h"
 #include "emitter.h"
 #include "gendalvotmp.h"
+#include "genisrstack.h"
+#include "genisrvectors.h"
 #include "gensavedsections.h"
 #include "ltproc.h"
 #include "olayer.h"
@@ -51,13 +53,16 @@ OCode *generateCode(PcodellList *list)
     ocOpen();
     sCodeGenInterface.generate(list);
     checkSavedSections(ocListHead());
+    checkInterruptStackBound(ocListHead());
     ocClose();
     return ocListHead();
 }
 
 OCode *runOptimizer(OCode *head)
 {
-    return sCodeGenInterface.optimize(head);
+    head = sCodeGenInterface.optimize(head);
+    checkInterruptVectors(head);
+    return head;
 }
 
 void finishCodeGenerator(int value)
@@ -69,6 +74,7 @@ void finishCodeGenerator(int value)
 
 void releaseCodeGenerator()
 {
+    resetInterruptStackNotes();
     tempReleaseSaved();
     ocFreeList();
     objFinish();

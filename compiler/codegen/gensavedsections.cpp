@@ -10,6 +10,7 @@
 #include "olayer.h"
 #include "symtbl.h"
 #include "trninterrupt.h"
+#include "trnreentry.h"
 
 void checkSavedSections(const OCode *head)
 {
@@ -37,4 +38,5 @@ void checkSavedSections(const OCode *head)
             }
         }
     }
+    checkInterruptedCallsSaved();
 }

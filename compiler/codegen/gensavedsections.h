@@ -2,7 +2,10 @@
 // sections of the unit: a routine copies a listed section's bytes through
 // FSR0, so a code or romdata section of this unit is error 1225 at the
 // routine's pragma. A section that another file defines is the linker's to
-// check.
+// check. Then the errors 1230 that waited for the placement of the
+// objects: a routine's call of a function of this file whose static
+// objects it shares with the rest of the file stands unless a section of
+// its save list holds every one of them (trnreentry.h).
 #ifndef GENSAVEDSECTIONS_H
 #define GENSAVEDSECTIONS_H
 

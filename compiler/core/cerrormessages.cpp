@@ -360,9 +360,53 @@ const MessageEntry sMessageTable[] = {
      "A static parameter or local is one object for every call of its function. An interrupt "
      "routine that calls the function while the interrupted code is inside a call of it overwrites "
      "the values that call still needs. Declare the function's parameters and locals 'auto', compile "
-     "the file without -Ol+, keep the function to one side (the routine's or the rest's), or save "
-     "the section that holds its objects in the routine's save= list. Calls from other files stay "
-     "yours to avoid: the compiler sees the calls of this file only."},
+     "the files without -Ol+, keep the function to one side (the routine's or the rest's), or save "
+     "the objects in the routine's save= list: for a function of this file, name every section that "
+     "holds its parameters and locals (the section in force where the function is defined; a "
+     "section that holds other variables only does not lift the error); for a function of another "
+     "file whose parameters the calls pass in its static objects (declared 'static', or any "
+     "parameter under -Ol+), name the section of that file that holds them: the compiler cannot see "
+     "it and takes any section of the list. The compiler sees the calls of this file only: a call "
+     "through a pointer, or from a function of another file, stays yours to avoid."},
+    {1231, "interrupt routine '%s' is called as a function: its RETFIE turns the interrupts on in the "
+           "middle of the caller",
+     "An interrupt routine is entered by an interrupt, which clears an enable bit in INTCON (and, at "
+     "high priority, fills the fast-return registers); it ends with RETFIE, which sets the enable "
+     "bit again and, at high priority, restores W, STATUS and BSR from the fast-return registers. "
+     "Called from C, or by CALL or RCALL in inline assembly, it turns interrupts on inside code "
+     "that ran with them off and may give the caller stale registers. Put the work in an ordinary "
+     "function that the routine and the caller both call."},
+    {1232, "interrupt routine '%s' needs %lu bytes of the software stack on entry (%lu for its save= "
+           "list), more than the 256 of a stack in one bank",
+     "Without -ls the software stack lies in one bank of 256 bytes. At every entry an interrupt "
+     "routine leaves the byte at the stack pointer alone, pushes the interrupted code's context (W, "
+     "STATUS and BSR at low priority, FSR2H, what its body needs: FSR0, PRODL and PRODH, the table "
+     "pointer and TABLAT, PCLATH and PCLATU, the math registers, the whole '.tmpdata' when it calls "
+     "a function), every object and section of its save= list, the frame pointer and its locals, "
+     "and writes the free byte above them. The count takes this file's part of each section (other "
+     "files may add to it). More than a bank holds runs the stack into the next bank even when the "
+     "interrupt comes with the stack empty. Save less (a section of only what the routine and the "
+     "rest share), or compile every file with -ls and give the stack several banks in the linker "
+     "command file."},
+    {1233, "high-priority interrupt routine '%s' is reached from the low-priority vector at 0x18: its "
+           "RETFIE 1 restores W, STATUS and BSR that no low-priority interrupt saved",
+     "A '#pragma interrupt' routine leaves W, STATUS and BSR to the fast-return registers, which "
+     "only a high-priority interrupt fills, and returns with RETFIE 1, which restores them. Reached "
+     "from the low-priority vector, it gives the interrupted code the registers of the last "
+     "high-priority interrupt. Declare the routine with '#pragma interruptlow', or put the goto at "
+     "the high-priority vector 0x08."},
+    {1234, "the code at interrupt vector 0x%02lX goes to '%s', which is no interrupt routine: it "
+           "returns with RETURN and leaves the interrupts off",
+     "An interrupt clears an enable bit in INTCON and continues at the vector. An ordinary function "
+     "saves none of the interrupted code's registers and returns with RETURN, which leaves that bit "
+     "clear: no interrupt is taken afterwards. Name the function in '#pragma interrupt' (vector "
+     "0x08) or '#pragma interruptlow' (vector 0x18)."},
+    {1235, "interrupt function '%s' is named again by a pragma that differs from the one at line %ld, "
+           "which it keeps",
+     "A function named in several interrupt pragmas keeps the first one's priority, section and "
+     "save= list; a later pragma that says otherwise would be ignored, so the priority it gives "
+     "would not hold and the objects it lists would not be saved. Name each routine in one pragma, "
+     "or repeat it as it stands."},
     {1207, "tag '%s' is incomplete",
      "The structure or union has been declared but its members have not, so its members cannot be "
      "accessed and its size is unknown."},
@@ -609,6 +653,18 @@ const MessageEntry sMessageTable[] = {
     {2096, "declaration declares nothing",
      "A structure or union without a tag and without a declarator can never be named: the "
      "declaration has no effect. Give the structure a tag or declare an object of it."},
+    {2097, "low-priority interrupt routine '%s' is reached from the high-priority vector at 0x08",
+     "A '#pragma interruptlow' routine saves W, STATUS and BSR on the software stack itself and "
+     "returns with RETFIE 0, so it runs right from the high-priority vector too, only slower than a "
+     "'#pragma interrupt' routine, which leaves them to the fast-return registers. Declare it with "
+     "'#pragma interrupt', or put the goto at the low-priority vector 0x18."},
+    {2098, "constant argument %d passes through '...' as one byte, not as an 'int'",
+     "Without -Oi+ an argument through '...' keeps its own type, and a constant takes the smallest "
+     "type that holds its value: 100 passes as one byte. A function that reads an 'int' there reads "
+     "that byte and the next argument's, and every later argument from the wrong place. Cast the "
+     "constant to the type the function reads, '(int)100' (a cast to a char type passes one byte "
+     "on purpose, without this warning), or compile with -Oi+, which promotes the arguments as C "
+     "does."},
     {3000, "test of floating point for equality detected",
      "Floating-point values are rarely exactly equal after a calculation; compare their difference "
      "with a small tolerance instead. The compiler does not report this message."},

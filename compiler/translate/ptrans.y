@@ -115,12 +115,16 @@ ZzValue callContext(PcodellNode *called)
 // One argument, translated against the parameter that the preceding entry
 // (the call context or the arguments before it) leaves to be matched. Its
 // node is the list's first and last.
-ZzValue argument(const ZzValue &preceding, PcodellNode *value, SourcePos pos)
+ZzValue argument(const ZzValue &preceding, PcodellNode *value, bool cast, SourcePos pos)
 {
     ZzValue entry = cleared();
     entry.argNo = preceding.argNo + 1;
     const int unchecked =
         !(preceding.flags & ZZ_PROTOTYPE) || (preceding.flags & ZZ_VARIADIC) ? 1 : 0;
+    const bool throughEllipsis = preceding.params == nullptr && (preceding.flags & ZZ_PROTOTYPE) &&
+                                 (preceding.flags & ZZ_VARIADIC);
+    if (throughEllipsis && !cast && !isAfterError(value))
+        checkConstantThroughEllipsis(value, entry.argNo, pos);
     if (isAfterError(value)) {
         // An argument that an error refused is not matched with its
         // parameter (error recovery, above).
@@ -464,7 +468,8 @@ hl_expr
     | T_PREDEC hl_lvalue            { $$ = treeValue(modified(translatePreDecrement, $2.tree, posOf($1))); }
     | T_PSTDEC hl_lvalue            { $$ = treeValue(modified(translatePostDecrement, $2.tree, posOf($1))); }
     | T_CAST hl_expr                { $$ = treeValue(guarded({$2.tree}, translateCast, $2.tree,
-                                                         typeFromSpecifiers($1.node->data.typeName), posOf($1))); }
+                                                         typeFromSpecifiers($1.node->data.typeName), posOf($1)));
+                                      $$.flags = ZZ_CAST; }
     | T_CNST                        { $$ = treeValue(translateLiteral($1.node->data.cnst, posOf($1))); }
     | T_SIZEOFEXPR hl_sizeof_begin hl_expr
                                     { setConstantContext(static_cast<ConstantContext>($2.flags));
@@ -535,8 +540,8 @@ hl_args
 /* Each argument is translated against the parameter that the call context
    ($0) or the arguments before it leave to be matched. */
 hl_arg_list
-    : T_ARG hl_expr                 { $$ = argument($0, $2.tree, posOf($1)); }
-    | hl_arg_list T_ARG hl_expr     { $$ = nextArgument($1, argument($1, $3.tree, posOf($2))); }
+    : T_ARG hl_expr                 { $$ = argument($0, $2.tree, ($2.flags & ZZ_CAST) != 0, posOf($1)); }
+    | hl_arg_list T_ARG hl_expr     { $$ = nextArgument($1, argument($1, $3.tree, ($3.flags & ZZ_CAST) != 0, posOf($2))); }
     ;
 
 hl_compound

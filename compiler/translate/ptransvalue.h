@@ -13,10 +13,11 @@ struct PcodellNode;
 struct SymtblEntry;
 struct TypeParam;
 
-// Flags of a call context.
+// Flags of a call context, and of an expression's value.
 enum : uint32_t {
     ZZ_PROTOTYPE = 0x1,     // the called function's type has a prototype
     ZZ_VARIADIC = 0x2,      // it takes a variable argument list
+    ZZ_CAST = 0x4,          // the expression is a cast as written
 };
 
 // One entry of the value stack. Each production uses the members of its

@@ -59,6 +59,11 @@ void callsBeforeStaticParameters(PcodellNode *firstArgument, SourcePos pos);
 // (null when there is none left), `number` counts from 1.
 PcodellNode *translateArgument(PcodellNode *value, TypeParam *parameter, PcodellNode *callee,
                                int32_t number, int unchecked, SourcePos pos);
+// An argument through '...' that is not a cast as written: without -Oi+ it
+// keeps its type, and a constant of one byte passes as one byte where the
+// function may read an int: warning 2098 at the argument. A cast to a char
+// type says that one byte is meant.
+void checkConstantThroughEllipsis(const PcodellNode *value, int32_t number, SourcePos pos);
 
 // Initializer items live until the end of the compilation; the trees of
 // value items are owned by the items until an initializer takes them.

@@ -1,5 +1,6 @@
 // Function calls and their arguments.
 #include "cerror.h"
+#include "driver.h"
 #include "pcodell.h"
 #include "pcodellvtbl.h"
 #include "ptrans.h"
@@ -107,6 +108,8 @@ PcodellNode *translateArgument(PcodellNode *value, TypeParam *parameter, Pcodell
             cerror(1175);
             return trnArgument(value, 0, pos);
         }
+        if (callee != nullptr)
+            noteStaticArgument(trnCalleeSymbol(callee), number);
         return staticArgument(parameter->alias, value, pos);
     }
     if (parameter == nullptr && getDefaultLocalStorage() == STORAGE_STATIC) {
@@ -121,8 +124,17 @@ PcodellNode *translateArgument(PcodellNode *value, TypeParam *parameter, Pcodell
             Type *type = copyType(value->type);
             type->location = RAM_LOC;
             type->range = getDefaultRange(RAM_LOC);
+            noteStaticArgument(calleeSym, number);
             return staticArgument(makeAliasSymbol(calleeSym, type, number - 1), value, pos);
         }
     }
     return trnArgument(value, 0, pos);
+}
+
+void checkConstantThroughEllipsis(const PcodellNode *value, int32_t number, SourcePos pos)
+{
+    if (!isNoIntegerPromotion() || value == nullptr || value->opcode != I_CNST8)
+        return;
+    DiagnosticPosition at(pos);
+    cerror(2098, number);
 }

@@ -1,5 +1,6 @@
 // Pragmas of the tree, the records of interrupt functions, and the checks run
 // once the whole unit has been translated.
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -41,6 +42,34 @@ void pushFront(InterruptInfo *record, InterruptSaveItem *item)
     if (record->saved != nullptr)
         record->saved->prev = item;
     record->saved = item;
+}
+
+// Whether two records of one function say the same: priority, section and
+// save list.
+bool sameRecord(const InterruptInfo *a, const InterruptInfo *b)
+{
+    if (a->highPriority != b->highPriority || std::strcmp(a->sectionName, b->sectionName) != 0)
+        return false;
+    const InterruptSaveItem *x = a->saved, *y = b->saved;
+    for (; x != nullptr && y != nullptr; x = x->next, y = y->next)
+        if (x->kind != y->kind || x->sym != y->sym)
+            return false;
+    return x == nullptr && y == nullptr;
+}
+
+// A function keeps the first pragma that names it (attachInterruptInfo):
+// a later one that says otherwise would be ignored in silence, its save
+// list never saved. Error 1235 at the later pragma.
+void checkNamedAgain(const InterruptInfo *record)
+{
+    for (const InterruptInfo *earlier : sInterrupts) {
+        if (earlier == record || earlier->function != record->function)
+            continue;
+        if (!sameRecord(earlier, record))
+            cerror(1235, record->function->name != nullptr ? record->function->name : "",
+                   static_cast<long>(earlier->pos.line));
+        return;
+    }
 }
 
 } // namespace
@@ -104,6 +133,7 @@ PcodellNode *translatePragma(Pragma pragma, SourcePos pos)
         InterruptInfo *record = addInterruptSaveList(function, pragma.interrupt.section, pragma.interrupt.saveList,
                                                      pragma.interrupt.highPriority);
         record->pos = makeSourcePos(pos.line, sSectionNames.copy(pos.file != nullptr ? pos.file : ""));
+        checkNamedAgain(record);
     }
     return trnNop(pos);
 }

@@ -1,9 +1,11 @@
 // Static parameters and locals against '...' and against calls of their
-// function while it runs (see trnreentry.h).
+// function while it runs, and the calls of interrupt routines (see
+// trnreentry.h).
 #include "trnreentry.h"
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -26,15 +28,28 @@ struct Call {
 
 struct FunctionNode {
     SymtblEntry *function = nullptr;
-    std::string objects;        // "parameter 'n', local 't'"
+    std::string objects;        // "parameter 'n', local 't'" of its definition
+    std::vector<const SymtblEntry *> objectSymbols;     // the same objects
+    std::vector<int> staticArguments;   // argument numbers calls pass in static objects
     std::vector<Call> calls;
     bool variadicReported = false;
+};
+
+// An error 1230 that waits for the placement of the function's objects:
+// the routine's save list names sections, one of which may hold them.
+struct WaitingCall {
+    int function;
+    const InterruptInfo *routine;
+    SourcePos at;
+    std::string text[4];        // the function, its objects, the way, the caller outside
 };
 
 std::vector<FunctionNode> sNodes;   // in the order the file first names them
 std::unordered_map<const SymtblEntry *, int> sNodeOf;
 std::unordered_set<std::uint64_t> sEdges;
 TextPool sFileNames;
+std::vector<WaitingCall> sWaiting;
+std::vector<char> sReported;        // per node: its 1230 is shown
 
 int nodeOf(SymtblEntry *function)
 {
@@ -201,16 +216,55 @@ bool savesSections(const InterruptInfo *info)
     return false;
 }
 
+// The static objects of the function as the file sees them: those of its
+// definition, or for a function of another file the parameters its calls
+// pass in static objects ("parameter 1, parameter 2").
+std::string objectsOf(const FunctionNode &node)
+{
+    if ((node.function->defFlags & SYM_DEFINED) != 0)
+        return node.objects;
+    std::vector<int> numbers = node.staticArguments;
+    std::sort(numbers.begin(), numbers.end());
+    numbers.erase(std::unique(numbers.begin(), numbers.end()), numbers.end());
+    std::string text;
+    for (int n : numbers)
+        text += std::string(text.empty() ? "" : ", ") + "parameter " + std::to_string(n);
+    return text;
+}
+
+void report1230(const SourcePos &at, const std::string (&text)[4], const char *routine)
+{
+    DiagnosticPosition position(at);
+    cerror(1230, text[0].c_str(), text[1].c_str(), routine, text[2].c_str(), text[3].c_str());
+}
+
+// The calls of interrupt routines as functions: error 1231 at each
+// caller's first call of one.
+void checkRoutineCalls()
+{
+    for (const FunctionNode &node : sNodes) {
+        for (const Call &c : node.calls) {
+            if (!isRoutine(sNodes[c.callee]))
+                continue;
+            DiagnosticPosition at(c.pos);
+            cerror(1231, nameOf(sNodes[c.callee].function));
+        }
+    }
+}
+
 // The functions of static objects that an interrupt routine calls while
 // it may have interrupted a call of them from elsewhere in the file: error
 // 1230 at the routine's first call on its way to each.
 void checkInterruptedCalls()
 {
     const int count = static_cast<int>(sNodes.size());
-    std::vector<char> reported(count, 0);
+    std::vector<char> &reported = sReported;
+    reported.assign(count, 0);
     for (int r = 0; r < count; ++r) {
-        if (!isRoutine(sNodes[r]) || savesSections(sNodes[r].function->interrupt))
+        if (!isRoutine(sNodes[r]))
             continue;
+        const InterruptInfo *info = sNodes[r].function->interrupt;
+        const bool sections = savesSections(info);
         const bool high = sNodes[r].function->interrupt->highPriority != 0;
         std::vector<int> inRoutine, routineOrigin;
         reach({r}, inRoutine, routineOrigin);
@@ -229,9 +283,14 @@ void checkInterruptedCalls()
         std::vector<int> fromOutside, outsideOrigin;
         reach(outside, fromOutside, outsideOrigin);
         for (int f = 0; f < count; ++f) {
-            if (f == r || reported[f] || sNodes[f].objects.empty() || inRoutine[f] == -2 || fromOutside[f] == -2)
+            if (f == r || reported[f] || inRoutine[f] == -2 || fromOutside[f] == -2)
                 continue;
-            reported[f] = 1;
+            const std::string objects = objectsOf(sNodes[f]);
+            const bool here = (sNodes[f].function->defFlags & SYM_DEFINED) != 0;
+            // Another file's function: the file cannot see where its
+            // objects lie, so any section of the list may hold them.
+            if (objects.empty() || (sections && !here))
+                continue;
             std::vector<int> way;
             for (int v = f; v != -1; v = inRoutine[v])
                 way.push_back(v);
@@ -242,11 +301,33 @@ void checkInterruptedCalls()
             for (const Call &c : sNodes[r].calls)
                 if (c.callee == way[way.size() - 2])
                     at = c.pos;
-            DiagnosticPosition position(at);
-            cerror(1230, nameOf(sNodes[f].function), sNodes[f].objects.c_str(), nameOf(sNodes[r].function),
-                   path.c_str(), nameOf(sNodes[outsideOrigin[f]].function));
+            WaitingCall call{f, info, at, {nameOf(sNodes[f].function), objects, path,
+                                           nameOf(sNodes[outsideOrigin[f]].function)}};
+            if (sections) {
+                sWaiting.push_back(call);
+                continue;
+            }
+            reported[f] = 1;
+            report1230(call.at, call.text, nameOf(sNodes[r].function));
         }
     }
+}
+
+// Whether a section of the routine's save list holds the object, as the
+// code generator placed it (a static parameter lies in its alias).
+bool savedByList(const InterruptInfo *info, const SymtblEntry *object)
+{
+    const SymtblEntry *placed = object->alias != nullptr ? object->alias : object;
+    const Type *type = placed->type == VARIABLE ? placed->data.var.type : nullptr;
+    // A program-memory object is never written: nothing to keep.
+    if (type != nullptr && typeLocation(type) == ROM_LOC)
+        return true;
+    if ((placed->flags & PLACE_SECTION_KNOWN) == 0 || placed->sectionName == nullptr)
+        return false;
+    for (const InterruptSaveItem *item = info->saved; item != nullptr; item = item->next)
+        if (item->kind == SAVED_SECTION && std::strcmp(item->sym->name + 1, placed->sectionName) == 0)
+            return true;
+    return false;
 }
 
 } // namespace
@@ -263,6 +344,13 @@ void noteStaticObject(SymtblEntry *function, const SymtblEntry *object, bool par
     }
     node.objects += std::string(node.objects.empty() ? "" : ", ") + (parameter ? "parameter '" : "local '") +
                     nameOf(object) + "'";
+    node.objectSymbols.push_back(object);
+}
+
+void noteStaticArgument(SymtblEntry *callee, int number)
+{
+    if (callee != nullptr)
+        sNodes[nodeOf(callee)].staticArguments.push_back(number);
 }
 
 void noteCall(SymtblEntry *caller, SymtblEntry *callee, SourcePos pos)
@@ -278,9 +366,10 @@ void noteCall(SymtblEntry *caller, SymtblEntry *callee, SourcePos pos)
 
 void checkStaticObjectsReentered()
 {
+    checkRoutineCalls();
     bool any = false;
     for (const FunctionNode &node : sNodes)
-        any = any || !node.objects.empty();
+        any = any || !node.objects.empty() || !node.staticArguments.empty();
     if (!any)
         return;
     checkInterruptedCalls();
@@ -296,8 +385,26 @@ void checkStaticObjectsReentered()
     }
 }
 
+void checkInterruptedCallsSaved()
+{
+    for (const WaitingCall &call : sWaiting) {
+        if (sReported[call.function])
+            continue;
+        bool saved = true;
+        for (const SymtblEntry *object : sNodes[call.function].objectSymbols)
+            saved = saved && savedByList(call.routine, object);
+        if (saved)
+            continue;
+        sReported[call.function] = 1;
+        report1230(call.at, call.text, nameOf(call.routine->function));
+    }
+    sWaiting.clear();
+}
+
 void resetReentryChecks()
 {
+    sWaiting.clear();
+    sReported.clear();
     sNodes.clear();
     sNodeOf.clear();
     sEdges.clear();

@@ -15,7 +15,16 @@
 // of the file outside the routine's own calls calls too (the routine may
 // have interrupted that call; a routine of higher priority is outside a
 // lower one's reach): error 1230 at the routine's call, unless the
-// routine's save list names a section, which may save the objects.
+// routine's save list holds the objects. A function of another file counts
+// when the calls pass its arguments in static objects (its parameters
+// declared 'static', or left to -Ol+): any section of the save list may
+// hold those, since the file cannot see where they lie. For a function of
+// this file the save list must name every section that the unit placed its
+// objects in, which only the code generator knows: those cases wait for
+// checkInterruptedCallsSaved.
+//
+// The same calls show an interrupt routine called as a function: error
+// 1231 at each caller's first call of it.
 #ifndef TRNREENTRY_H
 #define TRNREENTRY_H
 
@@ -29,10 +38,17 @@ struct SymtblEntry;
 void noteStaticObject(SymtblEntry *function, const SymtblEntry *object, bool parameter, SourcePos pos);
 // A direct call of callee inside the definition of caller.
 void noteCall(SymtblEntry *caller, SymtblEntry *callee, SourcePos pos);
-// At the unit's end, once the interrupt records are attached: errors 1230
-// and 1227 for the functions of static objects that run again while they
-// run.
+// A call passes its argument number (from 1) in callee's static parameter
+// object.
+void noteStaticArgument(SymtblEntry *callee, int number);
+// At the unit's end, once the interrupt records are attached: errors 1231
+// for the calls of interrupt routines, 1230 and 1227 for the functions of
+// static objects that run again while they run.
 void checkStaticObjectsReentered();
+// Once the code generator has placed the unit's objects (their section
+// names): error 1230 for each call that waited for it, unless a section of
+// the routine's save list holds every data object of the function.
+void checkInterruptedCallsSaved();
 // Forgets the unit's functions and calls for another compilation.
 void resetReentryChecks();
 

@@ -186,6 +186,77 @@ check_no_file isr.cof "no executable after the refused section"
 message="Error - section reference '.code_main.o' in file './isr.o' names a code section: an interrupt routine's save= list saves data sections only."
 check_contains "$out" "$message" "the linker names the section"
 says docs/interrupts.md "\`$message\`"
+printf '%s\n' '#pragma interrupt isr save=section("nosuch")' 'void isr(void)' '{' '}' > isr.c
+run "$TQCC" -q isr.c
+check_rc 0 "a section no file defines in save= compiles"
+run "$TQ_BIN/_tqlink" /o isr.cof "$FIXTURES/dalvo_test.lkr" "$FIXTURES/startup.o" "$FIXTURES/mathlib.o" \
+  "$FIXTURES/sfr.o" isr.o main.o
+check_rc 1 "a section no file defines in save= stops the link"
+message="Error - could not resolve section reference 'nosuch' in file './isr.o'."
+check_contains "$out" "$message" "the linker names the missing section"
+says docs/interrupts.md "\`$message\`"
+
+# What the file shows of an interrupt routine's use: under -Ol+ a save list
+# whose section holds another variable only leaves 1230, as does a
+# function of another file; the routine called as a function (1231); a
+# save list past the stack's bank (1232); the vectors (1233, 2097, 1234).
+isrsec="${shared/unsigned int mix/#pragma udata isrsec
+unsigned char other;
+#pragma udata
+unsigned int mix}"
+compiled "a save= section that holds another variable" "Error [1230] 'mix' keeps parameter 'a' in static objects, but interrupt routine 'isr' calls it (isr -> mix) and may interrupt its call from 'main'" "${isrsec/pragma interrupt isr/pragma interrupt isr save=section(\"isrsec\")}" -Ol+
+says docs/interrupts.md "A section that holds other variables only, or one that the file does not define (\`save=section(\"nosuch\")\`), leaves the error"
+other="${shared/unsigned int mix(unsigned int a)
+{
+    return a * 3u;
+\}/unsigned int mix(unsigned int a);}"
+compiled "another file's function under -Ol+" "Error [1230] 'mix' keeps parameter 1 in static objects, but interrupt routine 'isr' calls it (isr -> mix) and may interrupt its call from 'main'" "$other" -Ol+
+compiled "another file's function with a section saved" "" "${other/pragma interrupt isr/pragma interrupt isr save=section(\".udata_mix.o\")}" -Ol+
+says docs/interrupts.md "so any section lifts the error"
+compiled "a routine called as a function" "Error [1231] interrupt routine 'isr' is called as a function: its RETFIE turns the interrupts on in the middle of the caller" "${shared/r = mix(4u);/isr();}" ""
+says docs/interrupts.md "A call of it, \`isr();\` from C or \`call isr, 0\` in \`_asm\`, is error 1231 at the call"
+compiled "a save list of 256 bytes" "Error [1232] interrupt routine 'isr' needs 259 bytes of the software stack on entry (256 for its save= list), more than the 256 of a stack in one bank" 'unsigned char big[256];
+#pragma interrupt isr save=big
+void isr(void)
+{
+    big[0]++;
+}' ""
+says docs/interrupts.md "a high-priority routine that only counts holds a list of 253 bytes"
+compiled "routines at the other priority's vector, an ordinary function at one" "Warning [2097] low-priority interrupt routine 'low' is reached from the high-priority vector at 0x08
+Error [1233] high-priority interrupt routine 'high' is reached from the low-priority vector at 0x18: its RETFIE 1 restores W, STATUS and BSR that no low-priority interrupt saved" '#pragma interrupt high
+void high(void) { }
+#pragma interruptlow low
+void low(void) { }
+#pragma code vectors=0x08
+void vectors(void)
+{
+    _asm goto low nop nop nop nop nop nop
+    goto high _endasm
+}' ""
+compiled "an ordinary function at a vector" "Error [1234] the code at interrupt vector 0x18 goes to 'plain', which is no interrupt routine: it returns with RETURN and leaves the interrupts off" 'void plain(void) { }
+#pragma code low_vector=0x18
+void low_vector(void)
+{
+    _asm goto plain _endasm
+}' ""
+says docs/interrupts.md "a \`#pragma interrupt\` routine reached from 0x18 is error 1233"
+
+# A one-byte constant through '...' without -Oi+ (2098), not with a cast or
+# with -Oi+.
+compiled "one-byte constants through '...'" "Warning [2098] constant argument 2 passes through '...' as one byte, not as an 'int'
+Warning [2098] constant argument 4 passes through '...' as one byte, not as an 'int'" 'int sum(unsigned char count, ...);
+int total;
+void f(void)
+{
+    total = sum(3, 100, (int)20, 3 - 6, (char)4, 300);
+}' ""
+compiled "one-byte constants through '...' with -Oi+" "" 'int sum(unsigned char count, ...);
+int total;
+void f(void)
+{
+    total = sum(3, 100, (int)20, 3 - 6, (char)4, 300);
+}' -Oi+
+says docs/dialect.md "such a constant, \`sum(3, 100, 20, 3)\`, draws warning 2098 at the call"
 
 # A math routine written in C (1228); one of inline assembly alone is fine.
 compiled "a math routine in C" "Error [1228] 'FXD0808U' is a routine of the math library: its definition may hold inline assembly only" 'void FXD0808U(void)

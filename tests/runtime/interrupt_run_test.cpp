@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <limits>
 #include <string>
 #include <vector>
@@ -350,6 +351,128 @@ void main(void)
     EXPECT_NE(r.out.find("total = " + std::to_string(total) + " "), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("hits = 3 "), std::string::npos) << "the requests inside the routine wait as one\n"
                                                           << r.out;
+}
+
+// The routine and main call a function of another file compiled with -Ol+,
+// whose parameters and locals are that file's static objects: without
+// save= a timer's routine overwrites main's arguments in the middle of its
+// calls, so the compiler refuses the routine's call (1230); saving the
+// other file's section that holds them gives every result right, whatever
+// the timer's period.
+TEST(InterruptRunStaticParameters, TheRoutineSavesTheSectionOfAnotherFilesFunction)
+{
+    const std::string helper = R"(
+unsigned int scale(unsigned int a, unsigned int b)
+{
+    unsigned int r;
+    r = a * 7u + b;
+    return r;
+}
+)";
+    const std::string program = R"(
+extern volatile near unsigned char INTCON;
+unsigned int scale(unsigned int a, unsigned int b);
+unsigned int wrong, ticks, acc;
+#pragma interrupt tick SAVE
+void tick(void)
+{
+    ticks++;
+    acc = scale(ticks, 3u);
+}
+#pragma code high_vector=0x08
+void high_vector(void)
+{
+    _asm goto tick _endasm
+}
+#pragma code
+int main(void)
+{
+    unsigned int i, k;
+    INTCON = 0xC0;
+    for (k = 0; k < 6; k++)
+        for (i = 0; i < 40; i++)
+            if (scale(i, k) != i * 7u + k)
+                wrong++;
+    INTCON = 0;
+    return 0;
+}
+)";
+    const auto with = [&](const std::string &save) {
+        std::string text = program;
+        text.replace(text.find("SAVE"), 4, save);
+        return text;
+    };
+    Scratch dir;
+    std::string message;
+    ASSERT_TRUE(runtime::compileC(dir, "scale", helper, {"-Ol+"}, message)) << message;
+    EXPECT_FALSE(runtime::compileC(dir, "prog", with(""), {"-Ol+"}, message));
+    EXPECT_NE(message.find("prog.c:9:Error [1230] 'scale' keeps parameter 1, parameter 2 in static objects"),
+              std::string::npos)
+        << message;
+    ASSERT_TRUE(runtime::compileC(dir, "prog", with("save=section(\".udata_scale.o\")"), {"-Ol+"}, message))
+        << message;
+    ASSERT_TRUE(runtime::linkWithFixtures({dir.path("prog.o"), dir.path("scale.o")}, dir.path("prog.cof"), message))
+        << message;
+    for (const char *period : {"311", "400", "997"}) {
+        const runtime::Result r = runtime::simulate(
+            {"--check-stack", "--timer-high", period, "--print", "wrong:2", "--print", "ticks:2"}, dir.path("prog.cof"));
+        ASSERT_EQ(r.status, 0) << period << "\n" << r.out << r.err;
+        EXPECT_NE(r.out.find("wrong = 0 "), std::string::npos) << period << "\n" << r.out;
+        EXPECT_EQ(r.out.find("ticks = 0 "), std::string::npos) << period << "\n" << r.out;
+    }
+}
+
+// Without -ls the stack is one bank: a routine's entry that needs more than
+// 256 bytes of it is refused (1232), one that needs 256 runs with the
+// stack check on when the interrupt comes as main starts (its stack
+// empty), and its save list comes back whole. The count the refusal names
+// gives the largest list that fits.
+TEST(InterruptRunSaveList, TheEntryThatFillsTheBankRunsOneByteMoreIsRefused)
+{
+    struct Case {
+        const char *what;
+        const char *pragma;
+        const char *body;
+        const char *vector;
+    };
+    const Case cases[] = {
+        {"high priority, a byte counted", "#pragma interrupt isr save=big", "big[0]++;", "high_vector=0x08"},
+        {"low priority, a product and a table read", "#pragma interruptlow isr save=big",
+         "big[0] = (unsigned char)(big[1] * t[big[2] & 3]);", "low_vector=0x18"},
+    };
+    for (const Case &c : cases) {
+        const auto source = [&](unsigned size) {
+            return "extern volatile near unsigned char INTCON;\n"
+                   "rom const unsigned char t[4] = {3, 5, 7, 9};\n"
+                   "unsigned char big[" + std::to_string(size) + "];\n" + c.pragma + "\n"
+                   "void isr(void)\n{\n    " + c.body + "\n}\n"
+                   "#pragma code " + c.vector + "\nvoid vector(void)\n{\n    _asm goto isr _endasm\n}\n"
+                   "#pragma code\n"
+                   "void main(void)\n{\n    big[1] = 6;\n    big[2] = 1;\n    INTCON = 0xC0;\n    INTCON = 0;\n}\n";
+        };
+        Scratch dir;
+        std::string message;
+        ASSERT_FALSE(runtime::compileC(dir, "big", source(300), {}, message)) << c.what;
+        unsigned long needs = 0, list = 0;
+        const std::size_t at = message.find("Error [1232] interrupt routine 'isr' needs ");
+        ASSERT_NE(at, std::string::npos) << c.what << "\n" << message;
+        ASSERT_EQ(std::sscanf(message.c_str() + at, "Error [1232] interrupt routine 'isr' needs %lu bytes of the "
+                                                     "software stack on entry (%lu",
+                              &needs, &list),
+                  2)
+            << message;
+        ASSERT_EQ(list, 300u) << message;
+        const unsigned fits = static_cast<unsigned>(256 - (needs - list));
+        EXPECT_FALSE(runtime::compileC(dir, "big", source(fits + 1), {}, message)) << c.what;
+        EXPECT_NE(message.find("[1232]"), std::string::npos) << c.what << "\n" << message;
+        ASSERT_TRUE(runtime::compileC(dir, "big", source(fits), {}, message)) << c.what << "\n" << message;
+        ASSERT_TRUE(runtime::linkWithFixtures({dir.path("big.o")}, dir.path("big.cof"), message)) << message;
+        const std::string high = std::string(c.vector).find("high") == 0 ? "--irq-high" : "--irq-low";
+        const runtime::Result r =
+            runtime::simulate({"--check-stack", high, "1", "--print", "big:3"}, dir.path("big.cof"));
+        ASSERT_EQ(r.status, 0) << c.what << " with a list of " << fits << " bytes\n" << r.out << r.err;
+        EXPECT_NE(r.out.find("(0x010600)"), std::string::npos) << c.what << "\n" << r.out;
+    }
 }
 
 // dalvosim's options: timers and step lists, and the refusals.
