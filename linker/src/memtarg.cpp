@@ -310,6 +310,8 @@ std::uint32_t alignedStart(std::uint32_t start, std::uint16_t alignment)
 
 bool Memory::canFit(std::uint32_t length, std::uint16_t alignment, const Span &keepOut) const
 {
+    if (keepOut.empty())
+        return canFit(length, alignment);
     for (const Range &r : cFree) {
         for (const Range &piece : piecesOutside(r, keepOut)) {
             if (piece.canFit(length, alignment))
@@ -321,6 +323,8 @@ bool Memory::canFit(std::uint32_t length, std::uint16_t alignment, const Span &k
 
 std::uint64_t Memory::largestFreeRange(const Span &keepOut) const
 {
+    if (keepOut.empty())
+        return largestFreeRange();
     std::uint64_t largest = 0;
     for (const Range &r : cFree) {
         for (const Range &piece : piecesOutside(r, keepOut))
