@@ -120,14 +120,13 @@ int Linker::allocateRelUnassigned(std::list<Memory> &memories, const std::string
             }
         }
     }
+    // Every memory is full: a section of no bytes still fits the first.
     for (Memory &m : memories) {
-        if (length == 0 && !m.isProtected()) {
-            // Every memory is full: a section of no bytes still fits the
-            // first.
-            m.allocateEmpty(scnName, m.start(), isOverlay);
-            cScnMem[scnName] = &m;
-            return 1;
-        }
+        if (length != 0 || m.isProtected())
+            continue;
+        m.allocateEmpty(scnName, m.start(), isOverlay);
+        cScnMem[scnName] = &m;
+        return 1;
     }
     return fail(error, "section '" + scnName + "' can not fit the section. " + "Section '" + scnName +
                            "' length=" + hex(length));
