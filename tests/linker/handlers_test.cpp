@@ -165,11 +165,11 @@ TEST(LinkerHandlers, AcceptedDefinitionsAreRecordedInOrder)
 }
 
 // Places as the parser records them: "'./app.lkr:N'".
-std::string line(int n) { return "'./app.lkr:" + std::to_string(n) + "'"; }
+std::string lkrLine(int n) { return "'./app.lkr:" + std::to_string(n) + "'"; }
 
-Memory placed(Memory m, int n)
+Memory definedAtLine(Memory m, int n)
 {
-    m.setDefinedAt(line(n));
+    m.setDefinedAt(lkrLine(n));
     return m;
 }
 
@@ -177,15 +177,15 @@ TEST(LinkerHandlers, ARefusalNamesItsLineAndTheClashingOne)
 {
     Linker linker;
     std::string error;
-    ASSERT_TRUE(linker.addCodePage(placed(mem("page", 0, 0x7FF, rom), 1), error));
-    ASSERT_TRUE(linker.addDataBank(placed(mem("gpr0", 0x000, 0x0FF), 2), error));
-    ASSERT_TRUE(linker.addDataBank(placed(mem("gpr1", 0x100, 0x1FF), 3), error));
-    ASSERT_TRUE(linker.addShareBank(placed(mem("sh", 0x200, 0x20F), 4), error));
+    ASSERT_TRUE(linker.addCodePage(definedAtLine(mem("page", 0, 0x7FF, rom), 1), error));
+    ASSERT_TRUE(linker.addDataBank(definedAtLine(mem("gpr0", 0x000, 0x0FF), 2), error));
+    ASSERT_TRUE(linker.addDataBank(definedAtLine(mem("gpr1", 0x100, 0x1FF), 3), error));
+    ASSERT_TRUE(linker.addShareBank(definedAtLine(mem("sh", 0x200, 0x20F), 4), error));
     SectionDesc code(".code", "page", "");
-    code.setDefinedAt(line(5));
+    code.setDefinedAt(lkrLine(5));
     ASSERT_TRUE(linker.addSectionDesc(code, error));
     StackDesc stack(0x40, "gpr0");
-    stack.setDefinedAt(line(6));
+    stack.setDefinedAt(lkrLine(6));
     ASSERT_TRUE(linker.setStackDesc(stack, error));
 
     // The other place is that of the memory, section or stack clashed with,
@@ -195,17 +195,17 @@ TEST(LinkerHandlers, ARefusalNamesItsLineAndTheClashingOne)
         const char *message;
     };
     SectionDesc again(".code", "", "gpr1");
-    again.setDefinedAt(line(9));
+    again.setDefinedAt(lkrLine(9));
     SectionDesc nowhere(".data", "", "gpr9");
-    nowhere.setDefinedAt(line(9));
+    nowhere.setDefinedAt(lkrLine(9));
     StackDesc second(0x20, "");
-    second.setDefinedAt(line(9));
+    second.setDefinedAt(lkrLine(9));
     const std::vector<Case> cases = {
-        {[&](std::string &e) { return linker.addAccessBank(placed(mem("gpr0", 0xF00, 0xF5F), 9), e); },
+        {[&](std::string &e) { return linker.addAccessBank(definedAtLine(mem("gpr0", 0xF00, 0xF5F), 9), e); },
          "duplicate definition of memory 'gpr0' in './app.lkr:9' (the other in './app.lkr:2')"},
-        {[&](std::string &e) { return linker.addDataBank(placed(mem("gpr9", 0x180, 0x27F), 9), e); },
+        {[&](std::string &e) { return linker.addDataBank(definedAtLine(mem("gpr9", 0x180, 0x27F), 9), e); },
          "memory 'gpr9' overlaps memory 'gpr1' in './app.lkr:9' (the other in './app.lkr:3')"},
-        {[&](std::string &e) { return linker.addShareBank(placed(mem("sh", 0x300, 0x31F), 9), e); },
+        {[&](std::string &e) { return linker.addShareBank(definedAtLine(mem("sh", 0x300, 0x31F), 9), e); },
          "inconsistent length definitions of SHAREBANK 'sh' in './app.lkr:9' (the other in './app.lkr:4')"},
         {[&](std::string &e) { return linker.addSectionDesc(again, e); },
          "duplicate definitions of SECTION '.code' in './app.lkr:9' (the other in './app.lkr:5')"},
