@@ -6,6 +6,7 @@
 #include "ppstate.h"
 #include "scanner.h"
 #include "file_input.h"
+#include "writablecheck.h"
 
 #include <popt.h>
 
@@ -19,6 +20,33 @@
 #include <unistd.h>
 
 namespace {
+
+// The sentence the system's error text gives ("No space left on device.").
+std::string system_reason(int error)
+{
+    const std::string text = std::strerror(error);
+    return text.empty() ? text : text + ".";
+}
+
+// Why the input cannot be read, after a failed open with that errno.
+std::string input_reason(int error)
+{
+    switch (error) {
+    case ENOENT: return "It does not exist.";
+    case EISDIR: return "It is a folder.";
+    case EACCES: return "It may not be read.";
+    default: return system_reason(error);
+    }
+}
+
+// Why an output (the preprocessed file, the error file) cannot be written,
+// after a failed open with that errno: the check every program shares, else
+// the system's word.
+std::string output_reason(const std::string &name, int error)
+{
+    const std::string shared = outputUnwritableReason(name);
+    return shared.empty() ? system_reason(error) : shared;
+}
 
 // The output file is written under a temporary name beside it and renamed
 // when the run has read its whole input, so a run that stops early never
@@ -188,7 +216,8 @@ int tqcpp_run(int argc, const char **argv, const tqcpp_streams &streams)
             yyfilename = name;
             input = open_source_file(name);
             if (!input) {
-                report_message("Unable to open '%s'", name);
+                const std::string reason = input_reason(errno);
+                report_file_message("Unable to open '%s'. %s", name, reason.c_str());
                 throw pp_exit{-1};
             }
             source_file_dir = directory_of(name);
@@ -196,11 +225,11 @@ int tqcpp_run(int argc, const char **argv, const tqcpp_streams &streams)
             // Writing the output or the error file over the source would
             // destroy it (the error file even before it is read).
             if (have_ofile && same_file(ofile, name)) {
-                report_message("output file '%s' is the source file", ofile.c_str());
+                report_file_message("output file '%s' is the source file", ofile.c_str());
                 throw pp_exit{-1};
             }
             if (have_efile && same_file(efile, name)) {
-                report_message("error file '%s' is the source file", efile.c_str());
+                report_file_message("error file '%s' is the source file", efile.c_str());
                 throw pp_exit{-1};
             }
         } else {
@@ -212,7 +241,8 @@ int tqcpp_run(int argc, const char **argv, const tqcpp_streams &streams)
 
         if (have_ofile) {
             if (!output.open(ofile)) {
-                report_message("Unable to open '%s'", ofile.c_str());
+                const std::string reason = output_reason(ofile, errno);
+                report_file_message("Unable to open '%s'. %s", ofile.c_str(), reason.c_str());
                 throw pp_exit{-1};
             }
             out_open(output.stream);
@@ -220,7 +250,8 @@ int tqcpp_run(int argc, const char **argv, const tqcpp_streams &streams)
         if (have_efile) {
             error_file = std::fopen(efile.c_str(), "w");
             if (!error_file) {
-                report_message("Unable to open '%s'", efile.c_str());
+                const std::string reason = output_reason(efile, errno);
+                report_file_message("Unable to open '%s'. %s", efile.c_str(), reason.c_str());
                 throw pp_exit{-1};
             }
             set_error_streams(streams.err, error_file);
@@ -247,7 +278,7 @@ int tqcpp_run(int argc, const char **argv, const tqcpp_streams &streams)
     }
 
     if (!out_flush() && status >= 0) {
-        report_message("error writing '%s'", have_ofile ? ofile.c_str() : "standard output");
+        report_file_message("error writing '%s'", have_ofile ? ofile.c_str() : "standard output");
         completed = false;
         status = 1;
     }
@@ -256,7 +287,7 @@ int tqcpp_run(int argc, const char **argv, const tqcpp_streams &streams)
     if (input && input != streams.in)
         std::fclose(input);
     if (!output.close_file(completed) && completed) {
-        report_message("error writing '%s'", ofile.c_str());
+        report_file_message("error writing '%s'", ofile.c_str());
         status = 1;
     }
     out_open(streams.out);

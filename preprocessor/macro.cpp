@@ -240,7 +240,7 @@ Macro *macro_define_simple(const std::string &name, const char *text, uint32_t k
     bool agree = m->kind == kind && !m->function_like && !m->variadic && m->num_replacements == 0 &&
                  m->has_body == (text != nullptr) && (!text || m->body == text);
     if (!agree)
-        report_message("previous definition of macro '%s' does not agree", name.c_str());
+        report_file_message("previous definition of macro '%s' does not agree", name.c_str());
     return m;
 }
 

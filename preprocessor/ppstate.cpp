@@ -29,18 +29,24 @@ std::string *s_capture = nullptr;
 
 const size_t OUT_BUF_SIZE = 1 << 16;
 
-void vreport(const std::string &file, long line, const char *fmt, va_list ap)
+// One diagnostic on both streams after its place: "file:line: ", or
+// "file: " where there is no line (withLine false, or line 0, which no line
+// of a file has: a "#line 0"), nothing for a file without a name.
+void vreport(const std::string &file, long line, const char *fmt, va_list ap, bool withLine = true)
 {
     ++error_count;
-    char prefix_line[32];
-    std::snprintf(prefix_line, sizeof prefix_line, "%ld", line);
+    std::string prefix;
+    if (withLine && line > 0)
+        prefix = file + ":" + std::to_string(line) + ": ";
+    else if (!file.empty())
+        prefix = file + ": ";
     FILE *streams[2] = {s_console, s_error_file};
     for (FILE *f : streams) {
         if (!f)
             continue;
         va_list copy;
         va_copy(copy, ap);
-        std::fprintf(f, "%s:%s: ", file.c_str(), prefix_line);
+        std::fputs(prefix.c_str(), f);
         std::vfprintf(f, fmt, copy);
         std::fputc('\n', f);
         std::fflush(f);
@@ -94,6 +100,14 @@ void report_message(const char *fmt, ...)
     va_list ap;
     va_start(ap, fmt);
     vreport(yyfilename, s_directive_line_set ? s_directive_line : current_line(), fmt, ap);
+    va_end(ap);
+}
+
+void report_file_message(const char *fmt, ...)
+{
+    va_list ap;
+    va_start(ap, fmt);
+    vreport(yyfilename, 0, fmt, ap, false);
     va_end(ap);
 }
 

@@ -34,6 +34,11 @@ void report_message_at(long line, const char *fmt, ...) __attribute__((format(pr
 void report_message_in(const std::string &file, long line, const char *fmt, ...)
     __attribute__((format(printf, 3, 4)));
 
+// The same about a file of the run (the input, the output or the error file
+// that cannot be opened or written) rather than a line: "file: message\n",
+// or the message alone while reading the standard input.
+void report_file_message(const char *fmt, ...) __attribute__((format(printf, 1, 2)));
+
 // While a directive is being handled, its diagnostics name the line on which
 // the directive started (the handler may already have read the line's end).
 void set_directive_line(long line);

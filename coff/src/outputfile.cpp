@@ -1,6 +1,8 @@
 // Complete-or-absent output files.
 #include "outputfile.h"
 
+#include "writablecheck.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <set>
@@ -140,35 +142,5 @@ void OutputFile::discard()
 
 std::string OutputFile::unwritableReason(const std::string &target)
 {
-    if (target.empty())
-        return "The name is empty.";
-    struct stat st;
-    std::string final = target;
-    if (lstat(target.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
-        // The file a link leads to is replaced, beside itself.
-        char *resolved = realpath(target.c_str(), nullptr);
-        if (resolved != nullptr) {
-            final = resolved;
-            std::free(resolved);
-        }
-    }
-    if (stat(final.c_str(), &st) == 0) {
-        if (S_ISDIR(st.st_mode))
-            return "It is a folder.";
-        if (!S_ISREG(st.st_mode))
-            return std::string();  // a device or a pipe, written in place
-    }
-    if (final.back() == '/')
-        return "It names a folder.";
-    // The bytes go to a new file beside the target: its folder must exist
-    // and take new files.
-    const std::size_t slash = final.rfind('/');
-    const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : final.substr(0, slash);
-    if (stat(folder.c_str(), &st) != 0)
-        return "Folder '" + folder + "' does not exist.";
-    if (!S_ISDIR(st.st_mode))
-        return "'" + folder + "' is not a folder.";
-    if (access(folder.c_str(), W_OK | X_OK) != 0)
-        return "Folder '" + folder + "' takes no new file.";
-    return std::string();
+    return outputUnwritableReason(target);
 }

@@ -105,9 +105,40 @@ std::string printfString(const char *format, ...)
     return text;
 }
 
+// Where a diagnostic belongs, as both prefixes show it: the current file and
+// line; no line where there is none (line 0: before the source is read, or
+// a diagnostic about a file of the run rather than a line of the source),
+// and no file before the source is named.
+struct Place {
+    std::string console;  // "main.c:12:", "main.c:" or ""
+    std::string file;     // "main.c 12", "main.c" or ""
+};
+
+Place currentPlace(bool withLine)
+{
+    Place place;
+    const std::string name = currentFileName;
+    const bool line = withLine && currentLine > 0;
+    if (line) {
+        place.console = printfString("%s:%ld:", name.c_str(), static_cast<long>(currentLine));
+        place.file = printfString("%s %d", name.c_str(), static_cast<int>(currentLine));
+    } else if (!name.empty()) {
+        place.console = name + ":";
+        place.file = name;
+    }
+    return place;
+}
+
+// The error file's prefix: the word and number ("Error[1500]" or
+// "Error[yy]"), the place, " : ".
+std::string filePrefix(const std::string &head, const Place &place)
+{
+    return head + (place.file.empty() ? std::string() : " " + place.file) + " : ";
+}
+
 // Shows and counts the diagnostic (unless suppression applies and the number
 // is suppressed); a fatal one, or the error that reaches the limit, throws.
-void report(uint32_t number, va_list args, bool suppressible)
+void report(uint32_t number, va_list args, bool suppressible, bool withLine = true, const char *reason = nullptr)
 {
     const bool secondRow = (number & kSecondRowFlag) != 0;
     number &= ~kSecondRowFlag;
@@ -134,11 +165,14 @@ void report(uint32_t number, va_list args, bool suppressible)
 
     if (sWarningLevel >= static_cast<uint32_t>(severity)) {
         const char *word = sSeverityNames[severity];
-        std::string console = printfString("%s:%ld:%s [%ld] ", currentFileName, static_cast<long>(currentLine),
-                                           word, static_cast<long>(number));
-        std::string file = printfString("%s[%d] %s %d : ", word, static_cast<int>(number), currentFileName,
-                                        static_cast<int>(currentLine));
-        showDiagnostic(console, file, formatText(format, args));
+        const Place place = currentPlace(withLine);
+        std::string console = place.console + printfString("%s [%ld] ", word, static_cast<long>(number));
+        std::string file = filePrefix(printfString("%s[%d]", word, static_cast<int>(number)), place);
+        std::string text = formatText(format, args);
+        // The reason is a sentence of its own after the text.
+        if (reason != nullptr && reason[0] != '\0')
+            text += std::string(!text.empty() && text.back() == '.' ? " " : ". ") + reason;
+        showDiagnostic(console, file, text);
     }
 
     if (severity == SEV_FATAL || sErrorCount >= kErrorLimit)
@@ -166,6 +200,19 @@ void cerrorEnd(uint32_t number, ...)
     throw ErrorJump{number};
 }
 
+void cerrorFile(uint32_t number, const char *reason, ...)
+{
+    va_list args;
+    va_start(args, reason);
+    try {
+        report(number, args, true, false, reason);
+    } catch (...) {
+        va_end(args);
+        throw;
+    }
+    va_end(args);
+}
+
 void cerror(uint32_t number, ...)
 {
     va_list args;
@@ -190,8 +237,8 @@ void yyerror(const char *format, ...)
     va_start(args, format);
     std::string text = formatText(format, args);
     va_end(args);
-    showDiagnostic(printfString("%s:%d:Error: ", currentFileName, static_cast<int>(currentLine)),
-                   printfString("Error[yy] %s %d : ", currentFileName, static_cast<int>(currentLine)), text);
+    const Place place = currentPlace(true);
+    showDiagnostic(place.console + "Error: ", filePrefix("Error[yy]", place), text);
 }
 
 void yywarning(const char *format, ...)
@@ -203,8 +250,8 @@ void yywarning(const char *format, ...)
     va_start(args, format);
     std::string text = formatText(format, args);
     va_end(args);
-    showDiagnostic(printfString("%s:%d:Warning: ", currentFileName, static_cast<int>(currentLine)),
-                   printfString("Warning[yy] %s %d : ", currentFileName, static_cast<int>(currentLine)), text);
+    const Place place = currentPlace(true);
+    showDiagnostic(place.console + "Warning: ", filePrefix("Warning[yy]", place), text);
 }
 
 void yymessage(const char *format, ...)
@@ -216,8 +263,8 @@ void yymessage(const char *format, ...)
     va_start(args, format);
     std::string text = formatText(format, args);
     va_end(args);
-    showDiagnostic(printfString("%s:%d:Message ", currentFileName, static_cast<int>(currentLine)),
-                   printfString("Message[yy] %s %d : ", currentFileName, static_cast<int>(currentLine)), text);
+    const Place place = currentPlace(true);
+    showDiagnostic(place.console + "Message ", filePrefix("Message[yy]", place), text);
 }
 
 int openErrorFile(const char *name)

@@ -5,7 +5,10 @@
 //   file:line:Severity [number] text
 // and in the error file as
 //   Severity[number] file line : text
-// when the warning level (1 to 3, default 2) admits its severity. A fatal
+// when the warning level (1 to 3, default 2) admits its severity; one that
+// belongs to no line (before the source is read, or about a file of the run)
+// leaves out the line ("file:Severity [number] text"), and one raised before
+// the source is named the file too. A fatal
 // diagnostic, or the error that brings the count to the limit of 25, throws
 // ErrorJump (driver.h) back to the driver.
 #ifndef CERROR_H
@@ -34,6 +37,11 @@ constexpr uint32_t kErrorLimit = 25;
 
 void cerror(uint32_t number, ...);
 void vcerror(uint32_t number, va_list args);
+// A diagnostic about a file of the run (an output that cannot be written)
+// rather than a line of the source: shown without a line, and with the
+// reason, a sentence, after its text when one is given (null or "" for
+// none).
+void cerrorFile(uint32_t number, const char *reason, ...);
 // An error that ends the compilation (1304, 1313): shown and counted even when
 // its number is suppressed, since no object follows it, then ErrorJump.
 [[noreturn]] void cerrorEnd(uint32_t number, ...);

@@ -5,7 +5,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -17,6 +19,7 @@
 #include "phases.h"
 #include "runcleanup.h"
 #include "runcpp.h"
+#include "writablecheck.h"
 
 namespace {
 
@@ -121,49 +124,63 @@ void removeEmptyErrorFile()
         removeOutputFile(name);
 }
 
-// A diagnostic raised on the way out: the run ends anyway, so reaching the
-// error limit changes nothing.
-void raiseBeforeExit(uint32_t number, const char *name)
+// Error 1500 about a file of the run, raised on the way out (the run ends
+// anyway, so reaching the error limit changes nothing): no line, and the
+// reason when there is one.
+void raiseBeforeExit(uint32_t number, const char *name, const std::string &reason = std::string())
 {
     try {
-        cerror(number, name);
+        cerrorFile(number, reason.c_str(), name);
     } catch (const ErrorJump &) {
     }
 }
 
-// Whether an output of that name can be written: a name, not a folder, and
-// an existing file that may be written, or a new one that the folder takes.
-// A device or pipe is taken as it is (opening a pipe would wait for its
-// reader); the file made to find out is removed again.
-bool outputWritable(const char *name)
+// The sentence the system's error text gives for a failed call ("No space
+// left on device."); a last resort when no reason of our own applies.
+std::string systemReason(int error)
 {
-    if (name[0] == '\0')
-        return false;
+    std::string text = std::strerror(error);
+    return text.empty() ? text : text + ".";
+}
+
+// Why an output of that name cannot be written ("" when it can): a name, not
+// a folder, and an existing file that may be written (the compiler writes
+// its files in place), or a new one that the folder takes. A device or pipe
+// is taken as it is (opening a pipe would wait for its reader); the file
+// made to find out is removed again.
+std::string whyUnwritable(const char *name)
+{
     struct stat info;
-    if (stat(name, &info) == 0) {
-        if (S_ISDIR(info.st_mode))
-            return false;
-        return !S_ISREG(info.st_mode) || access(name, W_OK) == 0;
+    if (name[0] != '\0' && stat(name, &info) == 0 && !S_ISDIR(info.st_mode)) {
+        // An existing file is written in place: only its own permission
+        // counts.
+        if (S_ISREG(info.st_mode) && access(name, W_OK) != 0)
+            return "It is read-only.";
+        return std::string();
     }
+    const std::string shared = outputUnwritableReason(name);
+    if (!shared.empty())
+        return shared;
     const int fd = open(name, O_WRONLY | O_CREAT | O_EXCL, 0666);
     if (fd < 0)
-        return false;
+        return systemReason(errno);
     close(fd);
     unlink(name);
-    return true;
+    return std::string();
 }
 
 // Every output the run writes must be writable before the preprocessor runs:
 // an empty name, a folder, a folder that does not exist or takes no file is
-// error 1500 naming the output, and the run ends with status 1 (an old object
-// goes, as after any run that ends early).
+// error 1500 naming the output and why, and the run ends with status 1 (an
+// old object goes, as after any run that ends early).
 bool outputsWritable(bool compiling)
 {
     const char *outputs[] = {getErrorFileName(), getPreprocessedFileName(),
                              compiling ? getObjectFileName() : nullptr};
     for (const char *name : outputs) {
-        if (name != nullptr && !outputWritable(name)) {
-            raiseBeforeExit(1500, name);
+        const std::string reason = name != nullptr ? whyUnwritable(name) : std::string();
+        if (!reason.empty()) {
+            raiseBeforeExit(1500, name, reason);
             if (compiling && name != getObjectFileName())
                 removeObjectFile();
             return false;
@@ -196,12 +213,14 @@ int compilePreprocessed(bool quiet)
 {
     removeOutputFile(getErrorFileName());
     if (openErrorFile(getErrorFileName()) != 0) {
-        raiseBeforeExit(1500, getErrorFileName());
+        const int error = errno;
+        const std::string reason = outputUnwritableReason(getErrorFileName());
+        raiseBeforeExit(1500, getErrorFileName(), reason.empty() ? systemReason(error) : reason);
         return 1;
     }
     scannerInput = std::fopen(getPreprocessedFileName(), "r");
     if (!scannerInput) {
-        raiseBeforeExit(1500, sourceFullPath);
+        raiseBeforeExit(1500, sourceFullPath, systemReason(errno));
         closeErrorFile();
         return 1;
     }

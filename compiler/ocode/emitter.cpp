@@ -3,6 +3,7 @@
 // assembly of the object at the end of the list.
 #include "emitter.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <new>
@@ -404,13 +405,18 @@ void objEnd()
     if (getErrorCount() != 0)
         return;
     coffFileLayout(s.sCoff);
+    // Both errors are about the object file, not a line of the source.
     const char *failure = nullptr;
-    switch (coffFileWriteChecked(s.sCoff, &failure)) {
+    const CoffWriteResult result = coffFileWriteChecked(s.sCoff, &failure);
+    const int openError = errno;
+    switch (result) {
     case COFF_WRITTEN:
         break;
-    case COFF_NOT_OPENED:
-        cerror(1500, s.sCoff->name.c_str());
+    case COFF_NOT_OPENED: {
+        const std::string reason = std::string(std::strerror(openError)) + ".";
+        cerrorFile(1500, reason.c_str(), s.sCoff->name.c_str());
         break;
+    }
     case COFF_NOT_WRITTEN: {
         // The writer's message names the part and the file.
         const int length = std::snprintf(nullptr, 0, failure, s.sCoff->name.c_str());
@@ -418,7 +424,7 @@ void objEnd()
         std::snprintf(&text[0], text.size(), failure, s.sCoff->name.c_str());
         text.resize(static_cast<std::size_t>(length));
         text.erase(text.find_last_not_of(' ') + 1);
-        cerror(1504, text.c_str());
+        cerrorFile(1504, nullptr, text.c_str());
         break;
     }
     }

@@ -53,8 +53,9 @@ public:
     ~Archive() = default;
 
     // Reads a library file; nothing (after an error report) when the file
-    // cannot be read or is damaged. Duplicate definitions are reported, yet
-    // the archive is returned with the first definition of each symbol.
+    // cannot be read or is damaged. Duplicate definitions and member names
+    // that are no member names are reported, yet the archive is returned
+    // (with the first definition of each symbol), so that it can be listed.
     static std::unique_ptr<Archive> make(const std::string &path);
 
     // Writes the library to cPath; 1, or 0 after a report. The file is
@@ -76,6 +77,13 @@ public:
     // The member name that an object file gets: its base name (directory
     // and extension removed), cut to 255 characters.
     static std::string memberName(const std::string &objectPath);
+
+    // True for a name the librarian gives a member: the base name of an
+    // object file, which starts with a letter or digit, holds no '/' or '\\'
+    // and has at most 255 characters. Any other stored name (empty, blank,
+    // "." or "..", a field without its '/') is a damaged header, which make()
+    // reports naming the library and the member.
+    static bool isMemberName(const std::string &name);
 
     // The first member, in file order, of that name; end() when none is.
     std::list<std::unique_ptr<Coff>>::iterator findMember(const std::string &name);

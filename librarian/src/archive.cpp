@@ -30,6 +30,25 @@ bool streamLength(std::istream &in, std::uint64_t &length)
     return true;
 }
 
+// A stored name as a message shows it: bytes that print as themselves, any
+// other as \xNN.
+std::string shownName(const std::string &name)
+{
+    std::string out;
+    for (const char c : name) {
+        const unsigned char u = static_cast<unsigned char>(c);
+        if (u >= 0x20 && u < 0x7F) {
+            out += c;
+        } else {
+            static const char digits[] = "0123456789abcdef";
+            out += "\\x";
+            out += digits[u >> 4];
+            out += digits[u & 15];
+        }
+    }
+    return out;
+}
+
 bool readAt(std::istream &in, std::uint64_t pos, unsigned char *buffer, std::size_t n)
 {
     in.clear();
@@ -120,6 +139,15 @@ std::unique_ptr<Archive> Archive::make(const std::string &path)
             report(MSG_ERROR, kWhereMake, invalid, false);
             return nullptr;
         }
+        // The librarian never stores such a name: the header is damaged. The
+        // member is kept, so that a list shows it, but the run fails.
+        if (!isMemberName(name)) {
+            report(MSG_ERROR, kWhereMake,
+                   "Library file '" + path + "' is damaged: the name of member " +
+                       std::to_string(archive->cMemberList.size() + 1) + ", '" + shownName(name) +
+                       "', is no valid file name.",
+                   false);
+        }
         archive->cMemberList.push_back(std::move(member));
         pos = imageStart + imageSize;
     }
@@ -187,6 +215,16 @@ std::unique_ptr<Coff> Archive::memberFor(const std::string &name) const
 std::string Archive::memberName(const std::string &objectPath)
 {
     return FileInfo(objectPath).baseName().substr(0, AR_MAX_NAME);
+}
+
+bool Archive::isMemberName(const std::string &name)
+{
+    if (name.empty() || name.size() > AR_MAX_NAME)
+        return false;
+    const char first = name[0];
+    const bool alnum =
+        (first >= '0' && first <= '9') || (first >= 'a' && first <= 'z') || (first >= 'A' && first <= 'Z');
+    return alnum && name.find_first_of("/\\") == std::string::npos;
 }
 
 std::list<std::unique_ptr<Coff>>::iterator Archive::findMember(const std::string &name)

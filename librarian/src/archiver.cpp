@@ -69,10 +69,14 @@ bool checkExtractNames(const std::list<Coff *> &members, const std::string &libr
         if (refused.count(name) != 0)
             continue;
         if (!isPlainFileName(name)) {
-            report(MSG_ERROR, "Archiver::cmdExtract()",
-                   "Member '" + name + "' of library '" + library +
-                       "' has no plain file name and cannot be extracted.",
-                   false);
+            // A name that is no member name at all was reported, as damage,
+            // when the library was read.
+            if (Archive::isMemberName(name)) {
+                report(MSG_ERROR, "Archiver::cmdExtract()",
+                       "Member '" + name + "' of library '" + library +
+                           "' has no plain file name and cannot be extracted.",
+                       false);
+            }
             refused.insert(name);
         } else if (sameFile(name, library)) {
             report(MSG_ERROR, "Archiver::cmdExtract()",

@@ -46,13 +46,16 @@ void ArParser::parse(int argc, const char *const *argv, Archiver &client)
         if (commandOf(arg, cmd)) {
             // Everything after the command letter belongs to the command.
             ++i;
-            if (i >= argc || !isLibraryFile(argv[i]))
+            // A bad argument is named (quoted: it may be empty).
+            if (i >= argc)
                 usage("library filename is required");
+            if (!isLibraryFile(argv[i]))
+                usage(std::string("library filename is required, not '") + argv[i] + "'");
             const std::string library = argv[i];
             std::list<std::string> members;
             for (++i; i < argc; ++i) {
                 if (!isObjectFile(argv[i]))
-                    usage("invalid object filename");
+                    usage(std::string("invalid object filename '") + argv[i] + "'");
                 members.push_back(argv[i]);
             }
             if (!client.setCommand(cmd, library, members))

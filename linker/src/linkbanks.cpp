@@ -44,7 +44,7 @@ int Linker::checkBankParts(std::string &error)
                           (last / kBankSize) * kBankSize);
             char size[80];
             std::snprintf(size, sizeof size, " (0x%08x bytes) must lie in one bank.", h.s_size);
-            error = "section '" + name + "' in file '" + input.cFileName + where + "a data section that fits a bank" +
+            error = "section '" + name + "' in file '" + input.inputName() + where + "a data section that fits a bank" +
                     size;
             return 0;
         }

@@ -24,6 +24,10 @@ public:
     std::string name() const { return cName; }
     std::string loadMemory() const { return cLoadMemory; }
     std::string runMemory() const { return cRunMemory; }
+    // The directive's place as messages name it ("'./app.lkr:3'"); empty
+    // for a description that no command file made.
+    const std::string &definedAt() const { return cDefinedAt; }
+    void setDefinedAt(const std::string &where) { cDefinedAt = where; }
 
     bool operator<(const SectionDesc &other) const { return cName < other.cName; }
     bool operator==(const SectionDesc &other) const { return cName == other.cName; }
@@ -34,6 +38,7 @@ private:
     std::string cName;
     std::string cLoadMemory;
     std::string cRunMemory;
+    std::string cDefinedAt;
 };
 
 // The STACK directive: the size in bytes and the data memory of RAM= ("" when
@@ -45,6 +50,9 @@ public:
 
     std::uint32_t size() const { return cSize; }
     std::string runMemory() const { return cRunMemory; }
+    // The directive's place, as for SectionDesc.
+    const std::string &definedAt() const { return cDefinedAt; }
+    void setDefinedAt(const std::string &where) { cDefinedAt = where; }
 
     bool operator<(const StackDesc &other) const { return cSize < other.cSize; }
     bool operator==(const StackDesc &other) const { return cSize == other.cSize; }
@@ -54,7 +62,17 @@ public:
 private:
     std::uint32_t cSize;
     std::string cRunMemory;
+    std::string cDefinedAt;
 };
+
+// A message about a definition of the command files with the definition's
+// place: the text as it stands (a trailing blank dropped), then " in " and
+// the place ("'./app.lkr:3'"), or " In " and the place as a sentence of its
+// own after a text that ends in a period; for a clash of two definitions the
+// other's place follows as "(the other in '...')". An empty place adds
+// nothing.
+std::string withPlace(const std::string &text, const std::string &place,
+                      const std::string &otherPlace = std::string());
 
 // The first memory of the list with that name: 1 with pos at it, else 0 with
 // pos at the list's end.

@@ -94,8 +94,12 @@ public:
     // across a bank's end (byte-addressed family; linkbanks.cpp).
     int checkBankParts(std::string &error);
     // Every placed section lies inside the device's program and data memory
-    // (linklimits.cpp).
+    // (linklimits.cpp); an absolute section past it is named first.
     int checkDeviceSize(std::string &error) const;
+    // The locations of the memory that lie past the device's own memory,
+    // which relocatable sections stay out of while anything else holds them
+    // (linklimits.cpp); empty when the memory lies inside the device.
+    Span pastDevice(const Memory &memory) const;
     int allocateRelAssigned(std::list<Memory> &memories, const std::string &memName,
                             const std::string &scnName, std::uint32_t length, bool isOverlay,
                             std::string &error);
@@ -161,6 +165,15 @@ public:
     void buildOutputHole(const Memory &memory, std::uint32_t first, std::uint32_t last,
                          const std::string &fill);
 
+    // Where a FILES directive named the object or library ("" when only the
+    // command line did).
+    std::string namedAt(const std::string &name) const;
+    // The place of the SECTION directive that names the section, or of the
+    // STACK directive for the stack; "" when none does.
+    std::string assignedAt(const std::string &scnName) const;
+    // The name of the first input that holds the section ("" when none).
+    std::string firstInputWith(const std::string &scnName) const;
+
     // Appends an input and gives it its unique key.
     void addInput(std::unique_ptr<Coff> input);
 
@@ -178,6 +191,9 @@ public:
     std::string cOutputFile;
     std::vector<std::string> cObjectFile;
     std::vector<std::string> cLibraryFile;
+    // Where a FILES directive named an object or library, by the name as
+    // written ("'./app.lkr:3'"), for the messages about it.
+    std::map<std::string, std::string> cNamedAt;
     // The command files read, as found (set by the command-line parser).
     std::vector<std::string> cCommandFile;
     std::list<Memory> cCodePage;

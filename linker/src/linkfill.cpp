@@ -74,7 +74,9 @@ void Linker::buildOutputHole(const Memory &memory, std::uint32_t first, std::uin
     const std::uint64_t size = (static_cast<std::uint64_t>(last) - first + 1) * perLoc;
     if (size > 0xFFFFFFFFu) {
         report(MSG_ERROR, "Linker::buildOutputHole()",
-               "Fill section for memory '" + memory.name() + "' would be larger than 4294967295 bytes.", false);
+               withPlace("Fill section for memory '" + memory.name() + "' would be larger than 4294967295 bytes.",
+                         memory.definedAt()),
+               false);
         cFillFailed = 1;
         return;
     }
@@ -83,15 +85,8 @@ void Linker::buildOutputHole(const Memory &memory, std::uint32_t first, std::uin
     const std::string name = ".fill_" + std::to_string(cFillCount);
     // An input section of that name would be taken both ways.
     if (cOutput.cScnHdr.count(name) != 0) {
-        std::string file;
-        for (const auto &input : cCoff) {
-            if (input->cScnHdr.count(name) != 0) {
-                file = input->cFileName;
-                break;
-            }
-        }
         report(MSG_ERROR, "Linker::buildOutputHole()",
-               "section '" + name + "' in file '" + file +
+               "section '" + name + "' in file '" + firstInputWith(name) +
                    "' has the name of a section that the linker makes itself.",
                false);
         cFillFailed = 1;
@@ -110,8 +105,9 @@ void Linker::buildOutputHole(const Memory &memory, std::uint32_t first, std::uin
         bytes[i] = pattern[(i + phase) % pattern.size()];
     if (phase != 0 || size % pattern.size() != 0) {
         report(MSG_WARNING, "Linker::BuildOutputHole()",
-               "Fill pattern for memory '" + memory.name() + "' doesn't divide evenly into\n" +
-                   "          unused program locations.  Last value was truncated.",
+               withPlace("Fill pattern for memory '" + memory.name() + "' doesn't divide evenly into\n" +
+                             "          unused program locations.  Last value was truncated.",
+                         memory.definedAt()),
                false);
     }
     cOutput.cRawData[name] = std::move(data);

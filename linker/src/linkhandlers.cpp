@@ -2,6 +2,8 @@
 // with the checks that refuse a definition at once.
 #include "linker.h"
 
+#include <initializer_list>
+
 namespace {
 
 int refuse(std::string &error, const std::string &text)
@@ -14,6 +16,23 @@ bool hasMemory(const std::list<Memory> &memories, const std::string &name)
 {
     std::list<Memory>::const_iterator pos;
     return findMemory(memories, pos, name) != 0;
+}
+
+// The first memory of that name among the lists; null when none has it.
+const Memory *memoryNamed(std::initializer_list<const std::list<Memory> *> lists, const std::string &name)
+{
+    for (const std::list<Memory> *list : lists) {
+        std::list<Memory>::const_iterator pos;
+        if (findMemory(*list, pos, name))
+            return &*pos;
+    }
+    return nullptr;
+}
+
+std::string overlapMessage(const Memory &memory, const Memory &other)
+{
+    return withPlace("memory '" + memory.name() + "' overlaps memory '" + other.name() + "' ", memory.definedAt(),
+                     other.definedAt());
 }
 
 } // namespace
@@ -64,9 +83,12 @@ int Linker::addLibraryFile(const std::string &name, std::string &error)
 int Linker::checkDuplicateMemory(const Memory &memory, int sharebank, std::string &error) const
 {
     const std::string &name = memory.name();
-    if (hasMemory(cCodePage, name) || hasMemory(cDataBanks, name) || hasMemory(cAccessBanks, name) ||
-        (!sharebank && hasMemory(cShareBanks, name)))
-        return refuse(error, "duplicate definition of memory '" + name + "' ");
+    const Memory *other = memoryNamed({&cCodePage, &cDataBanks, &cAccessBanks}, name);
+    if (other == nullptr && !sharebank)
+        other = memoryNamed({&cShareBanks}, name);
+    if (other != nullptr)
+        return refuse(error, withPlace("duplicate definition of memory '" + name + "' ", memory.definedAt(),
+                                       other->definedAt()));
     return 1;
 }
 
@@ -74,7 +96,7 @@ int Linker::checkCodePageOverlap(const Memory &memory, std::string &error) const
 {
     for (const Memory &other : cCodePage) {
         if (memory.overlaps(other))
-            return refuse(error, "memory '" + memory.name() + "' overlaps memory '" + other.name() + "' ");
+            return refuse(error, overlapMessage(memory, other));
     }
     return 1;
 }
@@ -84,7 +106,7 @@ int Linker::checkBankOverlap(const Memory &memory, std::string &error) const
     for (const std::list<Memory> *list : {&cDataBanks, &cShareBanks, &cAccessBanks}) {
         for (const Memory &other : *list) {
             if (memory.overlaps(other))
-                return refuse(error, "memory '" + memory.name() + "' overlaps memory '" + other.name() + "' ");
+                return refuse(error, overlapMessage(memory, other));
         }
     }
     return 1;
@@ -112,7 +134,8 @@ int Linker::addShareBank(const Memory &memory, std::string &error)
         return 0;
     for (const Memory &other : cShareBanks) {
         if (other.name() == memory.name() && other.length() != memory.length())
-            return refuse(error, "inconsistent length definitions of SHAREBANK '" + memory.name() + "' ");
+            return refuse(error, withPlace("inconsistent length definitions of SHAREBANK '" + memory.name() + "' ",
+                                           memory.definedAt(), other.definedAt()));
     }
     cShareBanks.push_back(memory);
     return 1;
@@ -130,15 +153,18 @@ int Linker::addSectionDesc(const SectionDesc &desc, std::string &error)
 {
     std::vector<SectionDesc>::const_iterator pos;
     if (findSectionDesc(cSectionDesc, pos, desc.name()))
-        return refuse(error, "duplicate definitions of SECTION '" + desc.name() + "' ");
+        return refuse(error, withPlace("duplicate definitions of SECTION '" + desc.name() + "' ", desc.definedAt(),
+                                       pos->definedAt()));
     if (!desc.loadMemory().empty() && !hasMemory(cCodePage, desc.loadMemory())) {
-        return refuse(error, "undefined CODEPAGE '" + desc.loadMemory() + "' for SECTION '" + desc.name() +
-                                 "' ");
+        return refuse(error, withPlace("undefined CODEPAGE '" + desc.loadMemory() + "' for SECTION '" +
+                                           desc.name() + "' ",
+                                       desc.definedAt()));
     }
     if (!desc.runMemory().empty() && !hasMemory(cDataBanks, desc.runMemory()) &&
         !hasMemory(cShareBanks, desc.runMemory()) && !hasMemory(cAccessBanks, desc.runMemory())) {
-        return refuse(error, "undefined DATABANK/SHAREBANK '" + desc.runMemory() + "' for SECTION '" +
-                                 desc.name() + "' ");
+        return refuse(error, withPlace("undefined DATABANK/SHAREBANK '" + desc.runMemory() + "' for SECTION '" +
+                                           desc.name() + "' ",
+                                       desc.definedAt()));
     }
     cSectionDesc.push_back(desc);
     return 1;
@@ -147,10 +173,11 @@ int Linker::addSectionDesc(const SectionDesc &desc, std::string &error)
 int Linker::setStackDesc(const StackDesc &desc, std::string &error)
 {
     if (cHasStackDesc)
-        return refuse(error, "multiple STACK definitions ");
+        return refuse(error, withPlace("multiple STACK definitions ", desc.definedAt(), cStackDesc.definedAt()));
     if (!desc.runMemory().empty() && !hasMemory(cDataBanks, desc.runMemory()) &&
         !hasMemory(cShareBanks, desc.runMemory()) && !hasMemory(cAccessBanks, desc.runMemory()))
-        return refuse(error, "undefined DATABANK/SHAREBANK '" + desc.runMemory() + "' for STACK. ");
+        return refuse(error, withPlace("undefined DATABANK/SHAREBANK '" + desc.runMemory() + "' for STACK. ",
+                                       desc.definedAt()));
     cStackDesc = desc;
     cHasStackDesc = 1;
     return 1;
@@ -168,4 +195,18 @@ int Linker::setStrip(int value, std::string &error)
     (void)error;
     cStrip = static_cast<std::uint32_t>(value);
     return 1;
+}
+
+std::string Linker::namedAt(const std::string &name) const
+{
+    const auto found = cNamedAt.find(name);
+    return found == cNamedAt.end() ? std::string() : found->second;
+}
+
+std::string Linker::assignedAt(const std::string &scnName) const
+{
+    if (cHasStackDesc && scnName == cStackScnName)
+        return cStackDesc.definedAt();
+    std::vector<SectionDesc>::const_iterator desc;
+    return findSectionDesc(cSectionDesc, desc, scnName) ? desc->definedAt() : std::string();
 }

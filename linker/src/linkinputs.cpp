@@ -67,7 +67,7 @@ int Linker::loadObjectFiles(std::string &error)
     for (std::string &name : cObjectFile) {
         const std::string found = findFile(name, dirs);
         if (found.empty())
-            return fail(error, "could not find file '" + name + "'.");
+            return fail(error, withPlace("could not find file '" + name + "'.", namedAt(name)));
         name = found;
     }
     for (const std::string &name : cObjectFile) {
@@ -141,10 +141,26 @@ int Linker::checkProcessor(std::string &error)
     return 1;
 }
 
+std::string Linker::firstInputWith(const std::string &scnName) const
+{
+    for (const auto &input : cCoff) {
+        if (input->cScnHdr.count(scnName) != 0)
+            return input->inputName();
+    }
+    return std::string();
+}
+
 int Linker::buildSectionTable(std::string &error)
 {
+    // A clash of two inputs names the input that gave the section its
+    // attributes (the first that holds it) and the one that differs.
+    std::map<std::string, const Coff *> firstWith;
     for (const auto &pointer : cCoff) {
         const Coff &input = *pointer;
+        auto clash = [&](const std::string &name, const std::string &text) {
+            return fail(error, text + " Files '" + firstWith[name]->inputName() + "' and '" + input.inputName() +
+                                   "'.");
+        };
         for (const auto &number : input.cScnNum) {
             const std::string &name = number.second;
             const auto header = input.cScnHdr.find(name);
@@ -170,21 +186,21 @@ int Linker::buildSectionTable(std::string &error)
                     cScnAbsSize[name] = h.s_size;
                 }
                 cScnOverlay[name] = isOverlayScn(h) ? 1 : 0;
+                firstWith[name] = &input;
                 continue;
             }
 
             const std::uint32_t overlay = isOverlayScn(h) ? 1 : 0;
             if (overlay != cScnOverlay[name])
-                return fail(error, "section overlay types for '" + name + "' do not match across input files.");
+                return clash(name, "section overlay types for '" + name + "' do not match across input files.");
             if (overlay) {
                 if (h.s_size > size->second)
                     size->second = h.s_size;
                 if ((isAbsScn(h) ? 1u : 0u) != cScnAbs[name])
-                    return fail(error,
-                                "section absolute types for '" + name + "' do not match across input files.");
+                    return clash(name, "section absolute types for '" + name + "' do not match across input files.");
                 if (cScnAbs[name]) {
                     if (h.s_paddr != cScnAbsStart[name])
-                        return fail(error, "starting addresses for absolute overlay section '" + name +
+                        return clash(name, "starting addresses for absolute overlay section '" + name +
                                                "' do not match across all input files.");
                     cScnAbsSize[name] = size->second;
                 }
@@ -203,13 +219,13 @@ int Linker::buildSectionTable(std::string &error)
                 size->second = static_cast<std::uint32_t>(total);
             }
             if (scnKind(h) != cScnType[name])
-                return fail(error, "section types for '" + name + "' do not match across input files.");
+                return clash(name, "section types for '" + name + "' do not match across input files.");
             if ((isSharedScn(h) ? 1u : 0u) != cScnShare[name])
-                return fail(error, "section share types for '" + name + "' do not match across input files.");
+                return clash(name, "section share types for '" + name + "' do not match across input files.");
             if ((isAccessScn(h) ? 1u : 0u) != cScnAccess[name])
-                return fail(error, "section access types for '" + name + "' do not match across input files.");
+                return clash(name, "section access types for '" + name + "' do not match across input files.");
             if (!overlay && (isAbsScn(h) || cScnAbs[name]))
-                return fail(error, "section '" + name +
+                return clash(name, "section '" + name +
                                        "' type is non-overlay and absolute but occurs in more than one input file.");
         }
     }
@@ -224,14 +240,7 @@ int Linker::buildSectionTable(std::string &error)
         const bool isImage = data != name && dataType != cScnType.end() && dataType->second == SCN_IDATA;
         if (name != cCinitScnName && !(cHasStackDesc && name == cStackScnName) && !isImage)
             continue;
-        std::string file;
-        for (const auto &input : cCoff) {
-            if (input->cScnHdr.count(name) != 0) {
-                file = input->inputName();
-                break;
-            }
-        }
-        return fail(error, "section '" + name + "' in file '" + file +
+        return fail(error, "section '" + name + "' in file '" + firstInputWith(name) +
                                "' has the name of a section that the linker makes itself.");
     }
     return 1;
@@ -245,22 +254,25 @@ int Linker::checkMemoryAttributes(std::string &error)
             continue;
         const std::string head = "section '" + desc.name() + "' contains ";
         const std::string tail = " memory attribute specified in the linker command file.";
+        auto refuse = [&](const std::string &what) {
+            return fail(error, withPlace(head + what + tail, desc.definedAt()));
+        };
         switch (type->second) {
         case SCN_CODE:
             if (!desc.runMemory().empty())
-                return fail(error, head + "code and can not have a 'RAM'" + tail);
+                return refuse("code and can not have a 'RAM'");
             break;
         case SCN_IDATA:
             if (!desc.loadMemory().empty())
-                return fail(error, head + "initialized data and can not have a 'ROM'" + tail);
+                return refuse("initialized data and can not have a 'ROM'");
             break;
         case SCN_UDATA:
             if (!desc.loadMemory().empty())
-                return fail(error, head + "uninitialized data and can not have a 'ROM'" + tail);
+                return refuse("uninitialized data and can not have a 'ROM'");
             break;
         case SCN_ROMDATA:
             if (!desc.runMemory().empty())
-                return fail(error, head + "initialized rom data and can not have a 'RAM'" + tail);
+                return refuse("initialized rom data and can not have a 'RAM'");
             break;
         default:
             break;

@@ -18,7 +18,7 @@ int Linker::loadLibraryFiles(std::string &error)
     for (std::string &name : cLibraryFile) {
         const std::string found = findFile(name, cLibPath);
         if (found.empty()) {
-            error = "could not find file '" + name + "'.";
+            error = withPlace("could not find file '" + name + "'.", namedAt(name));
             return 0;
         }
         name = found;

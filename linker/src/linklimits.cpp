@@ -47,6 +47,26 @@ int Linker::checkMemoryLimits(std::string &error) const
     return 1;
 }
 
+Span Linker::pastDevice(const Memory &memory) const
+{
+    Span past;
+    if (memory.type() == rom) {
+        // A device without program memory of its own runs from external
+        // memory of any size.
+        const std::uint32_t programSize = ltprocProgramSize(cProcessor);
+        if (programSize > 0) {
+            past.first = programSize;
+            past.last = ltprocMaxProgramAddress(cProcessor);
+        }
+    } else {
+        past.first = ltprocDataSize(cProcessor);
+        past.last = ltprocFamily(cProcessor) == CORE_DALVO ? kDalvoSfrStart - 1 : 0xFFFFFFFFu;
+    }
+    if (past.empty() || past.last < memory.start() || past.first > memory.end())
+        return Span();
+    return past;
+}
+
 int Linker::checkDeviceSize(std::string &error) const
 {
     const std::string device = ltprocName(cProcessor) ? ltprocName(cProcessor) : "";
@@ -57,37 +77,46 @@ int Linker::checkDeviceSize(std::string &error) const
     // runs from external memory of any size.
     const std::uint32_t programSize = ltprocProgramSize(cProcessor);
     const std::uint32_t pcReach = ltprocMaxProgramAddress(cProcessor);
-    if (programSize > 0) {
-        for (const Memory &m : cCodePage) {
-            for (const auto &entry : m.allocatedRanges()) {
-                const Range &r = entry.second;
-                if (r.getLength() == 0)
-                    continue;
-                if (r.getEnd() >= programSize && r.getStart() <= pcReach) {
-                    return fail(error, "section '" + entry.first + "' at " + hex(r.getStart()) + " to " +
-                                           hex(r.getEnd()) + " does not fit the program memory of processor " +
-                                           device + ", whose last address is " + hex(programSize - 1) + ".");
-                }
-            }
-        }
-    }
-
     // Data memory: the device's bytes from 0; on Dalvo also the special-
     // function registers of the last bank.
     const std::uint32_t dataSize = ltprocDataSize(cProcessor);
     const std::uint32_t dataEnd = ltprocMaxDataAddress(cProcessor);
     const bool sfrBank = ltprocFamily(cProcessor) == CORE_DALVO;
-    for (const std::list<Memory> *list : {&cDataBanks, &cShareBanks, &cAccessBanks}) {
-        for (const Memory &m : *list) {
-            for (const auto &entry : m.allocatedRanges()) {
-                const Range &r = entry.second;
-                if (r.getLength() == 0 || r.getEnd() < dataSize)
-                    continue;
-                if (sfrBank && r.getStart() >= kDalvoSfrStart && r.getEnd() <= dataEnd)
-                    continue;
-                return fail(error, "section '" + entry.first + "' at " + hex(r.getStart()) + " to " +
-                                       hex(r.getEnd()) + " does not fit the data memory of processor " + device +
-                                       ", whose last address is " + hex(dataSize - 1) + ".");
+
+    auto isAbsolute = [this](const std::string &name) {
+        const auto found = cScnAbs.find(name);
+        return found != cScnAbs.end() && found->second != 0;
+    };
+    // Relocatable sections go past the device only when it has no room left
+    // for them, so an absolute section placed there is the one to blame: it
+    // is named first.
+    for (const bool absoluteOnly : {true, false}) {
+        if (programSize > 0) {
+            for (const Memory &m : cCodePage) {
+                for (const auto &entry : m.allocatedRanges()) {
+                    const Range &r = entry.second;
+                    if (r.getLength() == 0 || (absoluteOnly && !isAbsolute(entry.first)))
+                        continue;
+                    if (r.getEnd() >= programSize && r.getStart() <= pcReach) {
+                        return fail(error, "section '" + entry.first + "' at " + hex(r.getStart()) + " to " +
+                                               hex(r.getEnd()) + " does not fit the program memory of processor " +
+                                               device + ", whose last address is " + hex(programSize - 1) + ".");
+                    }
+                }
+            }
+        }
+        for (const std::list<Memory> *list : {&cDataBanks, &cShareBanks, &cAccessBanks}) {
+            for (const Memory &m : *list) {
+                for (const auto &entry : m.allocatedRanges()) {
+                    const Range &r = entry.second;
+                    if (r.getLength() == 0 || r.getEnd() < dataSize || (absoluteOnly && !isAbsolute(entry.first)))
+                        continue;
+                    if (sfrBank && r.getStart() >= kDalvoSfrStart && r.getEnd() <= dataEnd)
+                        continue;
+                    return fail(error, "section '" + entry.first + "' at " + hex(r.getStart()) + " to " +
+                                           hex(r.getEnd()) + " does not fit the data memory of processor " + device +
+                                           ", whose last address is " + hex(dataSize - 1) + ".");
+                }
             }
         }
     }

@@ -24,6 +24,13 @@ std::string hex(std::uint32_t value) { return hexString(value, 4); }
 bool inProgramMemory(int type) { return type == SCN_CODE || type == SCN_ROMDATA; }
 bool inDataMemory(int type) { return type == SCN_IDATA || type == SCN_UDATA; }
 
+// Byte-addressed code runs from even locations only.
+std::string oddCodeStart(const std::string &name, const std::string &file)
+{
+    const std::string text = "Absolute code section '" + name + "' must start at a word-aligned address.";
+    return file.empty() ? text : text + " File '" + file + "'.";
+}
+
 std::string unknownType(const std::string &name)
 {
     return "unknown section type for section '" + name + "'.";
@@ -54,10 +61,19 @@ int Linker::allocateRelAssigned(std::list<Memory> &memories, const std::string &
 {
     std::list<Memory>::iterator pos;
     if (!findMemory(memories, pos, memName)) {
-        return fail(error, "section '" + scnName + "' has a memory '" + memName +
-                               "' which is not defined in the linker command file.");
+        return fail(error, withPlace("section '" + scnName + "' has a memory '" + memName +
+                                         "' which is not defined in the linker command file.",
+                                     assignedAt(scnName)));
     }
+    // Inside the device while it has room, else anywhere in the memory (a
+    // section past the device is refused once all are placed).
     const std::uint16_t alignment = alignmentOf(scnName);
+    const Span past = pastDevice(*pos);
+    if (!past.empty() && pos->canFit(length, alignment, past)) {
+        pos->allocate(scnName, length, isOverlay, alignment, past);
+        cScnMem[scnName] = &*pos;
+        return 1;
+    }
     if (pos->canFit(length, alignment)) {
         pos->allocate(scnName, length, isOverlay, alignment);
         cScnMem[scnName] = &*pos;
@@ -69,32 +85,47 @@ int Linker::allocateRelAssigned(std::list<Memory> &memories, const std::string &
         cScnMem[scnName] = &*pos;
         return 1;
     }
-    return fail(error, "section '" + scnName + "' has a memory '" + memName + "' which can not fit the section. " +
-                           "Section '" + scnName + "' length=" + hex(length) + ".");
+    return fail(error, withPlace("section '" + scnName + "' has a memory '" + memName +
+                                     "' which can not fit the section. " + "Section '" + scnName +
+                                     "' length=" + hex(length) + ".",
+                                 assignedAt(scnName)));
 }
 
 int Linker::allocateRelUnassigned(std::list<Memory> &memories, const std::string &scnName,
                                   std::uint32_t length, bool isOverlay, std::string &error)
 {
-    std::vector<MemSize> order;
-    for (Memory &m : memories) {
-        if (!m.isProtected())
-            order.emplace_back(m, m.largestFreeRange());
-    }
-    std::stable_sort(order.begin(), order.end());
     const std::uint16_t alignment = alignmentOf(scnName);
-    for (const MemSize &entry : order) {
-        if (entry.memory->canFit(length, alignment)) {
-            entry.memory->allocate(scnName, length, isOverlay, alignment);
-            cScnMem[scnName] = entry.memory;
-            return 1;
+    // First inside the device (a memory that reaches past it offers only
+    // its part inside), then, when the device has no room left, anywhere:
+    // a section past the device is refused once all are placed.
+    bool reachesPast = false;
+    for (const bool inside : {true, false}) {
+        if (!inside && !reachesPast)
+            break;
+        std::vector<MemSize> order;
+        for (Memory &m : memories) {
+            if (m.isProtected())
+                continue;
+            const Span past = inside ? pastDevice(m) : Span();
+            reachesPast = reachesPast || !past.empty();
+            order.emplace_back(m, m.largestFreeRange(past));
+        }
+        std::stable_sort(order.begin(), order.end());
+        for (const MemSize &entry : order) {
+            const Span past = inside ? pastDevice(*entry.memory) : Span();
+            if (entry.memory->canFit(length, alignment, past)) {
+                entry.memory->allocate(scnName, length, isOverlay, alignment, past);
+                cScnMem[scnName] = entry.memory;
+                return 1;
+            }
         }
     }
-    if (length == 0 && !order.empty()) {
-        // Every memory is full: a section of no bytes still fits the first.
-        Memory *memory = order.front().memory;
-        memory->allocateEmpty(scnName, memory->start(), isOverlay);
-        cScnMem[scnName] = memory;
+    // Every memory is full: a section of no bytes still fits the first.
+    for (Memory &m : memories) {
+        if (length != 0 || m.isProtected())
+            continue;
+        m.allocateEmpty(scnName, m.start(), isOverlay);
+        cScnMem[scnName] = &m;
         return 1;
     }
     return fail(error, "section '" + scnName + "' can not fit the section. " + "Section '" + scnName +
@@ -106,11 +137,12 @@ int Linker::allocateAbsAssigned(std::list<Memory> &memories, const std::string &
                                 bool isOverlay, std::string &error)
 {
     if (cRomWidthBits == 8 && cScnType[scnName] == SCN_CODE && (start & 1) != 0)
-        return fail(error, "Absolute code section '" + scnName + "' must start at a word-aligned address.");
+        return fail(error, oddCodeStart(scnName, firstInputWith(scnName)));
     std::list<Memory>::iterator pos;
     if (!findMemory(memories, pos, memName)) {
-        return fail(error, "section '" + scnName + "' has a memory '" + memName +
-                               "' which is not defined in the linker command file.");
+        return fail(error, withPlace("section '" + scnName + "' has a memory '" + memName +
+                                         "' which is not defined in the linker command file.",
+                                     assignedAt(scnName)));
     }
     if (pos->canFit(start, length)) {
         pos->allocateAbs(scnName, start, length, isOverlay);
@@ -122,9 +154,10 @@ int Linker::allocateAbsAssigned(std::list<Memory> &memories, const std::string &
         cScnMem[scnName] = &*pos;
         return 1;
     }
-    return fail(error, "section '" + scnName + "' has a memory '" + memName +
-                           "' which can not fit the absolute section. " + "Section '" + scnName +
-                           "' start=" + hex(start) + ", length=" + hex(length) + ".");
+    return fail(error, withPlace("section '" + scnName + "' has a memory '" + memName +
+                                     "' which can not fit the absolute section. " + "Section '" + scnName +
+                                     "' start=" + hex(start) + ", length=" + hex(length) + ".",
+                                 assignedAt(scnName)));
 }
 
 int Linker::allocateAbsUnassigned(std::list<Memory> &memories, const std::string &scnName,
@@ -132,7 +165,7 @@ int Linker::allocateAbsUnassigned(std::list<Memory> &memories, const std::string
                                   std::string &error)
 {
     if (cRomWidthBits == 8 && cScnType[scnName] == SCN_CODE && (start & 1) != 0)
-        return fail(error, "Absolute code section '" + scnName + "' must start at a word-aligned address.");
+        return fail(error, oddCodeStart(scnName, firstInputWith(scnName)));
     for (Memory &m : memories) {
         if (m.canFit(start, length)) {
             m.allocateAbs(scnName, start, length, isOverlay);
@@ -166,8 +199,10 @@ int Linker::allocateRomInitSection(const std::string &imageName, std::string &er
     std::vector<SectionDesc>::const_iterator desc;
     if (findSectionDesc(cSectionDesc, desc, name)) {
         if (!desc->runMemory().empty()) {
-            return fail(error, "section '" + imageName +
-                                   "' can not have a 'RAM' memory attribute specified in the linker command file.");
+            return fail(error, withPlace("section '" + imageName +
+                                             "' can not have a 'RAM' memory attribute specified in the linker "
+                                             "command file.",
+                                         desc->definedAt()));
         }
         return allocateRelAssigned(cCodePage, desc->loadMemory(), imageName, length, false, error);
     }
@@ -190,7 +225,8 @@ int Linker::allocateStack(std::string &error)
             if (findMemory(*list, pos, memName))
                 return allocateRelAssigned(*list, memName, cStackScnName, cStackDesc.size(), false, error);
         }
-        return fail(error, "undefined DATABANK/SHAREBANK '" + memName + "' for STACK. ");
+        return fail(error, withPlace("undefined DATABANK/SHAREBANK '" + memName + "' for STACK. ",
+                                     cStackDesc.definedAt()));
     }
     return allocateRelUnassigned(cDataBanks, cStackScnName, cStackDesc.size(), false, error);
 }
@@ -226,9 +262,10 @@ int Linker::allocateCinit(std::string &error)
     std::vector<SectionDesc>::const_iterator desc;
     if (findSectionDesc(cSectionDesc, desc, cCinitScnName)) {
         if (!desc->runMemory().empty()) {
-            return fail(error, "section '" + cCinitScnName +
-                                   "' contains initialized rom data and can not have a 'RAM' memory attribute "
-                                   "specified in the linker command file.");
+            return fail(error, withPlace("section '" + cCinitScnName +
+                                             "' contains initialized rom data and can not have a 'RAM' memory "
+                                             "attribute specified in the linker command file.",
+                                         desc->definedAt()));
         }
         if (!allocateRelAssigned(cCodePage, desc->loadMemory(), cCinitScnName, length, false, error))
             return 0;

@@ -191,17 +191,27 @@ int Linker::buildExtSymDef(std::string &error)
         cStkSizeSym.set(size);
         cExtSymDef["_stksize"] = &cStkSizeSym;
     }
+    // A second definition names both inputs, or the input and the linker
+    // for a symbol the linker defines itself.
+    std::map<std::string, const Coff *> definedBy;
     for (const auto &input : cCoff) {
         std::string duplicate;
         forEachSymbol(input->cSymbolTbl, [&](std::size_t at, const syment &sym) {
             if (!duplicate.empty() || !isExtDef(sym))
                 return;
             const std::string name = Coff::getName(sym, input->cStringTbl, input->inputName());
-            if (!cExtSymDef.emplace(name, &input->cSymbolTbl[at]).second)
+            if (cExtSymDef.emplace(name, &input->cSymbolTbl[at]).second)
+                definedBy[name] = input.get();
+            else
                 duplicate = name;
         });
-        if (!duplicate.empty())
-            return fail(error, "symbol '" + duplicate + "' has multiple definitions.");
+        if (duplicate.empty())
+            continue;
+        const auto first = definedBy.find(duplicate);
+        const std::string inputs = first == definedBy.end()
+                                       ? "The linker and file '" + input->inputName() + "'."
+                                       : "Files '" + first->second->inputName() + "' and '" + input->inputName() + "'.";
+        return fail(error, "symbol '" + duplicate + "' has multiple definitions. " + inputs);
     }
     return 1;
 }

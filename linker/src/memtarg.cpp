@@ -277,6 +277,95 @@ int Memory::allocate(const std::string &secName, std::uint32_t length, bool isOv
     return 1;
 }
 
+namespace {
+
+// The pieces of a free range outside keepOut (none, one or two), each with
+// the range's width.
+std::vector<Range> piecesOutside(const Range &r, const Span &keepOut)
+{
+    std::vector<Range> pieces;
+    if (r.getLength() == 0)
+        return pieces;
+    const std::uint32_t first = r.getStart();
+    const std::uint32_t last = r.getEnd();
+    if (keepOut.empty() || keepOut.last < first || keepOut.first > last) {
+        pieces.push_back(r);
+        return pieces;
+    }
+    if (keepOut.first > first)
+        pieces.emplace_back(first, keepOut.first - first, r.type(), r.getWidthBits());
+    if (keepOut.last < last)
+        pieces.emplace_back(keepOut.last + 1, last - keepOut.last, r.type(), r.getWidthBits());
+    return pieces;
+}
+
+// The first location at or above start that is a multiple of alignment.
+std::uint32_t alignedStart(std::uint32_t start, std::uint16_t alignment)
+{
+    const std::uint32_t rest = alignment == 0 ? 0 : start % alignment;
+    return rest == 0 ? start : start + (alignment - rest);
+}
+
+} // namespace
+
+bool Memory::canFit(std::uint32_t length, std::uint16_t alignment, const Span &keepOut) const
+{
+    if (keepOut.empty())
+        return canFit(length, alignment);
+    for (const Range &r : cFree) {
+        for (const Range &piece : piecesOutside(r, keepOut)) {
+            if (piece.canFit(length, alignment))
+                return true;
+        }
+    }
+    return false;
+}
+
+std::uint64_t Memory::largestFreeRange(const Span &keepOut) const
+{
+    if (keepOut.empty())
+        return largestFreeRange();
+    std::uint64_t largest = 0;
+    for (const Range &r : cFree) {
+        for (const Range &piece : piecesOutside(r, keepOut))
+            largest = std::max(largest, piece.byteSize());
+    }
+    return largest;
+}
+
+int Memory::allocate(const std::string &secName, std::uint32_t length, bool isOverlay, std::uint16_t alignment,
+                     const Span &keepOut)
+{
+    if (keepOut.empty())
+        return allocate(secName, length, isOverlay, alignment);
+    TQ_ASSERT(!isAllocated (secName));
+    TQ_ASSERT(canFit (length, alignment, keepOut));
+    if (alignment == 0)
+        alignment = 1;
+    sortFreeRanges();
+    // The smallest piece that holds the section; of equal ones the first.
+    auto best = cFree.end();
+    std::uint32_t bestStart = 0;
+    std::uint64_t bestSize = 0;
+    for (auto it = cFree.begin(); it != cFree.end(); ++it) {
+        for (const Range &piece : piecesOutside(*it, keepOut)) {
+            if (!piece.canFit(length, alignment) || (best != cFree.end() && piece.byteSize() >= bestSize))
+                continue;
+            best = it;
+            bestStart = alignedStart(piece.getStart(), alignment);
+            bestSize = piece.byteSize();
+        }
+    }
+    TQ_ASSERT(best != cFree.end());
+    std::list<Range> pieces;
+    Range taken = *best;
+    taken.allocate(secName, bestStart, length, pieces, isOverlay);
+    cFree.erase(best);
+    cAllocated[secName] = taken;
+    cFree.splice(cFree.end(), pieces);
+    return 1;
+}
+
 int Memory::allocateEmpty(const std::string &secName, std::uint32_t start, bool isOverlay)
 {
     TQ_ASSERT(!isAllocated (secName));

@@ -91,6 +91,15 @@ private:
     std::map<std::string, std::uint32_t> cFileSize;
 };
 
+// A run of locations first..last that a placement keeps out of (the part of
+// a memory past the device's own memory); empty when first > last.
+struct Span {
+    std::uint32_t first = 1;
+    std::uint32_t last = 0;
+
+    bool empty() const { return first > last; }
+};
+
 // The callback of Memory::forEachFreeRange: (linker, memory, first location,
 // last location, fill text).
 using FreeRangeCallback = void (*)(Linker &, const class Memory &, std::uint32_t, std::uint32_t,
@@ -132,6 +141,15 @@ public:
     // Best fit: the smallest free range that holds the section.
     int allocate(const std::string &secName, std::uint32_t length, bool isOverlay,
                  std::uint16_t alignment);
+    // The same with the locations of keepOut left out of every free range:
+    // the section fits, and goes to, the smallest piece of a free range
+    // outside keepOut that holds it.
+    bool canFit(std::uint32_t length, std::uint16_t alignment, const Span &keepOut) const;
+    int allocate(const std::string &secName, std::uint32_t length, bool isOverlay, std::uint16_t alignment,
+                 const Span &keepOut);
+    // The largest byte size among the pieces of the free ranges outside
+    // keepOut.
+    std::uint64_t largestFreeRange(const Span &keepOut) const;
     // A section of no bytes at start, in a range of its own that takes no
     // location: how such a section is placed where no free range is left.
     int allocateEmpty(const std::string &secName, std::uint32_t start, bool isOverlay);

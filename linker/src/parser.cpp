@@ -131,12 +131,8 @@ void Parser::parse(int argc, const char *const argv[], Linker &linker)
         const std::string arg = argv[i] ? argv[i] : "";
         if (isSwitch(arg)) {
             parseSwitch(arg, argc, argv, i, linker);
-        } else if (isObjectFile(arg)) {
-            if (!linker.addObjectFile(arg, error))
-                usage(error);
-        } else if (isLibraryFile(arg)) {
-            if (!linker.addLibraryFile(arg, error))
-                usage(error);
+        } else if (isObjectFile(arg) || isLibraryFile(arg)) {
+            addInputFile(arg, std::string(), linker);
         } else if (isCommandFile(arg)) {
             sawCommandFile = true;
             parseCommandFile(arg, linker);
@@ -238,7 +234,19 @@ void Parser::parseSwitch(std::string arg, int argc, const char *const argv[], in
     }
 }
 
-void Parser::parseCommandFile(const std::string &name, Linker &linker)
+void Parser::addInputFile(const std::string &name, const std::string &place, Linker &linker)
+{
+    std::string error;
+    const int ok = isObjectFile(name) ? linker.addObjectFile(name, error) : linker.addLibraryFile(name, error);
+    if (!ok) {
+        const auto other = linker.cNamedAt.find(name);
+        usage(withPlace(error, place, other == linker.cNamedAt.end() ? std::string() : other->second));
+    }
+    if (!place.empty())
+        linker.cNamedAt.emplace(name, place);
+}
+
+void Parser::parseCommandFile(const std::string &name, Linker &linker, const std::string &includedAt)
 {
     std::string found;
     if (FileInfo(name).hasPath()) {
@@ -260,18 +268,18 @@ void Parser::parseCommandFile(const std::string &name, Linker &linker)
         }
     }
     if (found.empty())
-        usage("Could not find linker command file '" + name + "'.");
+        usage(withPlace("Could not find linker command file '" + name + "'.", includedAt));
 
     // A directory or a device is not a command file.
     std::ifstream in;
     if (isRegularFile(found))
         in.open(found, std::ios::in);
     if (!in.is_open())
-        usage("Could not open '" + found + "'");
+        usage(withPlace("Could not open '" + found + "'", includedAt));
 
     for (const std::string &seen : cCmdFiles) {
         if (seen == found)
-            usage("Multliple inclusion of linker command file '" + found + "' ");
+            usage(withPlace("Multliple inclusion of linker command file '" + found + "' ", includedAt));
     }
     cCmdFiles.push_back(found);
 
@@ -300,7 +308,7 @@ void Parser::parseCommandFile(const std::string &name, Linker &linker)
         parseLine(text, found, lineNumber, linker);
     }
     if (in.bad())
-        usage("Could not read '" + found + "'");
+        usage(withPlace("Could not read '" + found + "'", includedAt));
 }
 
 void Parser::parseLine(const std::string &text, const std::string &file, int line, Linker &linker)
@@ -344,19 +352,13 @@ void Parser::parseLine(const std::string &text, const std::string &file, int lin
                 if (!readToken(in, operand))
                     usage(message);
                 if (files) {
-                    if (isObjectFile(operand)) {
-                        if (!linker.addObjectFile(operand, error))
-                            usage(error);
-                    } else if (isLibraryFile(operand)) {
-                        if (!linker.addLibraryFile(operand, error))
-                            usage(error);
-                    } else {
+                    if (!isObjectFile(operand) && !isLibraryFile(operand))
                         usage(message);
-                    }
+                    addInputFile(operand, where(file, line), linker);
                 } else {
                     if (!isCommandFile(operand))
                         usage(message);
-                    parseCommandFile(operand, linker);
+                    parseCommandFile(operand, linker, where(file, line));
                 }
                 ++count;
             }
@@ -392,7 +394,9 @@ void Parser::parseLine(const std::string &text, const std::string &file, int lin
         }
         if (keyword == "HEAP") {
             if (!linker.setMinHeapSize(parseHeap(in, file, line), error))
-                usage(error);
+                usage(withPlace(error, where(file, line), cHeapAt));
+            if (cHeapAt.empty())
+                cHeapAt = where(file, line);
             return;
         }
         usage("Unrecognized input in " + where(file, line) + ": " + keyword);
@@ -437,7 +441,9 @@ StackDesc Parser::parseStack(std::istream &in, const std::string &file, int line
     bool isProtected = false;
     if (!readAttributes(in, {"SIZE", "RAM"}, false, values, isProtected) || values.count("SIZE") == 0)
         usage("Invalid attributes for STACK in " + where(file, line));
-    return StackDesc(parseNumber(values["SIZE"]), values.count("RAM") ? values["RAM"] : std::string());
+    StackDesc desc(parseNumber(values["SIZE"]), values.count("RAM") ? values["RAM"] : std::string());
+    desc.setDefinedAt(where(file, line));
+    return desc;
 }
 
 std::uint32_t Parser::parseHeap(std::istream &in, const std::string &file, int line)
@@ -456,6 +462,8 @@ SectionDesc Parser::parseSection(std::istream &in, const std::string &file, int 
     if (!readAttributes(in, {"NAME", "ROM", "RAM"}, false, values, isProtected) ||
         values.count("NAME") == 0 || (values.count("ROM") == 0 && values.count("RAM") == 0))
         usage("Invalid attributes for SECTION in " + where(file, line));
-    return SectionDesc(values["NAME"], values.count("ROM") ? values["ROM"] : std::string(),
-                       values.count("RAM") ? values["RAM"] : std::string());
+    SectionDesc desc(values["NAME"], values.count("ROM") ? values["ROM"] : std::string(),
+                     values.count("RAM") ? values["RAM"] : std::string());
+    desc.setDefinedAt(where(file, line));
+    return desc;
 }

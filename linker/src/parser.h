@@ -19,8 +19,9 @@ public:
     // Reads every argument after the program name; returns only when all of
     // them and every command file were accepted.
     void parse(int argc, const char *const argv[], Linker &linker);
-    // Finds, opens and reads one command file (recursive for INCLUDE).
-    void parseCommandFile(const std::string &name, Linker &linker);
+    // Finds, opens and reads one command file (recursive for INCLUDE, whose
+    // place, "'./app.lkr:3'", its messages then name).
+    void parseCommandFile(const std::string &name, Linker &linker, const std::string &includedAt = std::string());
 
     // Attribute lists of one directive line; the stream holds the rest of
     // the line.
@@ -48,8 +49,15 @@ private:
     void parseSwitch(std::string arg, int argc, const char *const argv[], int &i, Linker &linker);
     void parseLine(const std::string &text, const std::string &file, int line, Linker &linker);
 
+    // Hands an object or library of the command line (place empty) or of a
+    // FILES directive to the Linker; a refusal names the place.
+    void addInputFile(const std::string &name, const std::string &place, Linker &linker);
+
     std::vector<std::string> cCmdFiles;
     std::vector<std::string> cLkrPath;
+    // The place of the HEAP directive the Linker took, for the message
+    // about a second one.
+    std::string cHeapAt;
 };
 
 #endif

@@ -3,7 +3,8 @@
 # example project (examples/dalvo): a library holding a member twice, a line
 # number outside its section, an aux count past the symbol table (with a map
 # file), a section name the string table lacks (in an object and in a library
-# member), each refused with a message naming the file and leaving every file
+# member), a blank member name, each refused with a message naming the file
+# (and the member) and leaving every file
 # as it was; then the mutation test (toolmutate) on one seeded mutant of each
 # damage kind of its table (objects, library members, the library's headers
 # and order, the command file): a failed command changes no file and leaves
@@ -122,6 +123,23 @@ run "$TQLIB" /t libhelp.lib
 check_rc 255 "tqlib /t: a member's section name the table lacks"
 check_contains "$out" "Error - Coff file 'libhelp.lib(helper)': Unable to find section name in string table." \
   "tqlib /t: the message names the library and the member"
+cd ..
+
+# --- a member name that no object file gives ---------------------------------------
+# A blank name field (the first member, helper) is a damaged header: the link
+# and every librarian command refuse the library naming it and the member.
+fresh blank && cd blank
+printf '/     ' | dd of=libhelp.lib bs=1 seek=8 conv=notrunc status=none
+damage="is damaged: the name of member 1, '', is no valid file name."
+run "$TQLINK" "${link_args[@]}"
+check_rc 1 "a blank member name: the link"
+check_contains "$out" "Error - Library file './libhelp.lib' $damage
+Errors    : 1" "a blank member name: the link's message"
+check_files "app.lkr libhelp.lib main.o sfr.o" "a blank member name: the link"
+run "$TQLIB" /t libhelp.lib
+check_rc 1 "a blank member name: tqlib /t"
+check_contains "$out" "Error - Library file 'libhelp.lib' $damage
+Member: ''" "a blank member name: tqlib /t lists it"
 cd ..
 
 # --- the mutation test -----------------------------------------------------------

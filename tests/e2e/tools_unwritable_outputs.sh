@@ -33,7 +33,7 @@ while IFS='|' read -r folders command message; do
   [ -z "$(find . -name '*.tmp*')" ] || fail "$command: left $(find . -name '*.tmp*')"
   cd ..
 done <<'CASES'
-|tqlib /c '' main.o|library filename is required
+|tqlib /c '' main.o|library filename is required, not ''
 x.lib|tqlib /c x.lib main.o|Could not open library file 'x.lib' for writing. It is a folder.
 |tqlib /c nodir/x.lib main.o|Could not open library file 'nodir/x.lib' for writing. Folder 'nodir' does not exist.
 |tqlib /c afile/x.lib main.o|Could not open library file 'afile/x.lib' for writing. 'afile' is not a folder.

@@ -147,10 +147,11 @@ rm -f x.i
 # --- numbered diagnostics while reading options -------------------------------
 run "$TQCC" -q -kx
 check_rc 1 "-kx"
-check_out ":0:Error [1502] unknown option '-kx'" "-kx diagnostic"
+# Before the source is named a diagnostic has no place at all.
+check_out "Error [1502] unknown option '-kx'" "-kx diagnostic"
 run "$TQCC" -kx
 check_out "$BANNER
-:0:Error [1502] unknown option '-kx'
+Error [1502] unknown option '-kx'
 Errors:    1
 Warnings:  0" "-kx with totals"
 run "$TQCC" -q -nw1502 -kx
@@ -400,28 +401,30 @@ check_contains "$out" "unable to open file" "-fe= naming a directory"
 rm -rf d.out
 # --- faults: an output that cannot be written -------------------------------
 # An empty name, a folder, a folder that does not exist, a file taken for a
-# folder: error 1500 naming the output before the preprocessor runs, status
-# 1, and no file left (the empty object name was "-internal-" error 155).
+# folder: error 1500 naming the output and why before the preprocessor runs,
+# with no line (no line of the source is at fault), status 1, and no file
+# left (the empty object name was "-internal-" error 155).
 mkdir -p d.out
-while IFS='|' read -r flags name; do
+while IFS='|' read -r flags name reason; do
   rm -f x.i x.err x.o cpp.args
   run "$TQCC" -q $flags x.c
   check_rc 1 "$flags"
-  check_out "x.c:0:Error [1500] unable to open file '$name'" "$flags"
+  check_out "x.c:Error [1500] unable to open file '$name'. $reason" "$flags"
   check_no_file cpp.args "$flags: the preprocessor ran"
   for left in x.i x.err x.o; do check_no_file "$left" "$flags"; done
 done <<'CASES'
--fo=|
--fe=|
--fo=d.out|d.out
--fe=no/such/folder/x.err|no/such/folder/x.err
--fo=x.c/x.o|x.c/x.o
--e -fe=|
+-fo=||The name is empty.
+-fe=||The name is empty.
+-fo=d.out|d.out|It is a folder.
+-fe=no/such/folder/x.err|no/such/folder/x.err|Folder 'no/such/folder' does not exist.
+-fo=x.c/x.o|x.c/x.o|'x.c' is not a folder.
+-fo=nodir/x.o|nodir/x.o|Folder 'nodir' does not exist.
+-e -fe=||The name is empty.
 CASES
 # The preprocessed file: a folder of its name in the current folder.
 mkdir x.i
 run "$TQCC" -q x.c
-check_out "x.c:0:Error [1500] unable to open file 'x.i'" "a folder x.i"
+check_out "x.c:Error [1500] unable to open file 'x.i'. It is a folder." "a folder x.i"
 rmdir x.i
 # An old object goes when the error file cannot be written, and stays with -e.
 echo keep > x.o
@@ -430,7 +433,7 @@ check_file x.o "-e with an impossible error file: the object"
 run "$TQCC" -q -fe= x.c
 check_no_file x.o "an impossible error file: the old object"
 rm -rf d.out
-says docs/messages.md "is error 1500 naming it, \`x.c:0:Error [1500] unable to open file ''\`, before the preprocessor runs"
+says docs/messages.md "is error 1500 naming it and why, \`x.c:Error [1500] unable to open file 'nodir/x.o'. Folder 'nodir' does not exist.\`, before the preprocessor runs"
 
 # Nor a pipe or device named as the object: it is not a file to clean up.
 # (The source has an error: a clean run would wait for the pipe's reader.)

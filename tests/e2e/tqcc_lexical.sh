@@ -279,13 +279,13 @@ check_out "big.c:2:Error [1306] array of 16777217 bytes too large: a type takes 
 check_rc 1 "big.c"
 
 # An object that cannot be written whole is a numbered error and leaves
-# nothing behind.
+# nothing behind; no line of the source is at fault, so it shows none.
 if [ -w /dev/full ]; then
   printf 'int x = 1;\nint f(void) { return x; }\n' > full.c
   run "$TQCC" -q full.c -fo=/dev/full
-  check_out "full.c:2:Error [1504] object file not written: File '/dev/full' could not write COFF file header." "full.c"
+  check_out "full.c:Error [1504] object file not written: File '/dev/full' could not write COFF file header." "full.c"
   check_rc 1 "full.c"
-  check_contains "$(cat full.err)" "Error[1504] full.c 2 : object file not written" "full.c: the error file"
+  check_contains "$(cat full.err)" "Error[1504] full.c : object file not written" "full.c: the error file"
 fi
 
 finish

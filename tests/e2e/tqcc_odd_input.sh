@@ -296,7 +296,7 @@ mkdir dir.c
 run "$TQCC" -q dir.c
 healthy dir.c
 check_rc 255 "a directory as the source"
-check_contains "$err" "dir.c:0: Unable to open 'dir.c'" "a directory as the source"
+check_contains "$err" "dir.c: Unable to open 'dir.c'. It is a folder." "a directory as the source"
 check_contains "$out" "error 255 spawning $TQ_BIN/tqcpp" "a directory as the source"
 [ -z "$(ls -A | grep -vxF dir.c)" ] || fail "dir.c: left behind: $(ls -A)"
 

@@ -16,9 +16,12 @@ case_run() {
   fi
 }
 
-case_run "missing file" 255 "nope.c:0: Unable to open 'nope.c'" nope.c
+case_run "missing file" 255 "nope.c: Unable to open 'nope.c'. It does not exist." nope.c
 mkdir -p adir
-case_run "directory as input" 255 "Unable to open 'adir'" adir
+case_run "directory as input" 255 "adir: Unable to open 'adir'. It is a folder." adir
+# "#line 0" gives a line that no message shows.
+printf '#line 0\n#error stop\n' > line0.c
+case_run "a message at line 0" 1 "line0.c: error: " line0.c
 
 printf 'int a;\n/* never closed\nint b;\n' > comment.c
 case_run "unterminated comment" 1 "comment.c:2: unterminated comment" comment.c

@@ -133,7 +133,7 @@ check_rc 255 "unknown option"
 
 run "$CPP" missing.c
 check_rc 255 "missing file"
-[ "$err" == "missing.c:0: Unable to open 'missing.c'" ] || fail "missing file message: $err"
+[ "$err" == "missing.c: Unable to open 'missing.c'. It does not exist." ] || fail "missing file message: $err"
 
 run "$CPP" opt.c opt.c
 check_rc 1 "two input files"

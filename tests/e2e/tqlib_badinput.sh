@@ -126,38 +126,59 @@ expect_error 1 "Error - Could not open Coff file 'a' for writing. It is a folder
 check_no_file b "extract stops at the first failure"
 cd ..
 
-# --- stored member names that are no plain file names ---
-# The name field is outside input: a member is written only under a plain
-# name in the current directory, and otherwise nothing is extracted at all.
+# --- stored member names ---
+# The name field is outside input. A name that no object file gives (empty,
+# blank, "." or "..", a backslash, a field without its '/') is a damaged
+# header: every command reports it, naming the library and the member, and
+# fails; a list still shows the members; nothing is written. A valid name
+# that is no plain file name here is refused by an extraction only, and
+# nothing is extracted at all.
 "$tqlib" /q /c safe.lib n.o a.o || fail "fixture safe.lib"
 second=$((8 + 280 + $(stat -c %s n.o)))
 while IFS='|' read -r name shown; do
+  [ "$name" == FULL ] && name=$(printf 'z%.0s' {1..256}) && shown=$name
   cp safe.lib evil.lib
   patch_name evil.lib "$second" "$name"
+  cp evil.lib evil.orig
+  damage="Error - Library file '../evil.lib' is damaged: the name of member 2, '$shown', is no valid file name."
   mkdir -p xe
   cd xe
-  expect_error 1 "Error - Member '$shown' of library '../evil.lib' has no plain file name and cannot be extracted." \
-    "extract member named '$shown'" "$tqlib" /x ../evil.lib
+  for cmd in "/x ../evil.lib" "/x ../evil.lib n.o" "/d ../evil.lib n.o" "/r ../evil.lib ../n.o"; do
+    expect_error 1 "$damage" "$cmd, member 2 named '$shown'" "$tqlib" $cmd
+  done
+  run "$tqlib" /t ../evil.lib
+  check_rc 1 "list, member 2 named '$shown'"
+  check_contains "$out" "$damage
+Member: 'n'" "list, member 2 named '$shown': the damage, then the members"
+  check_contains "$out" "Member: '$shown'" "list, member 2 named '$shown': the member"
   cd ..
-  [ -z "$(ls -A xe)" ] || fail "extract member named '$shown': wrote $(ls -A xe)"
-  run "$tqlib" /t evil.lib
-  check_rc 0 "list member named '$shown'"
-  check_contains "$out" "Member: '$shown'" "list member named '$shown'"
+  [ -z "$(ls -A xe)" ] || fail "member 2 named '$shown': wrote $(ls -A xe)"
+  cmp -s evil.lib evil.orig || fail "member 2 named '$shown': the library changed"
 done <<'CASES'
 ../|..
 ./|.
 /|
+   /|   
 ..\evil/|..\evil
 sub\x/|sub\x
-x..y/|x..y
+FULL|
 CASES
-# Only the members asked for are checked.
 cp safe.lib evil.lib
-patch_name evil.lib "$second" "../"
+patch_name evil.lib "$second" "x..y/"
+mkdir -p xe
+cd xe
+expect_error 1 "Error - Member 'x..y' of library '../evil.lib' has no plain file name and cannot be extracted." \
+  "extract member named 'x..y'" "$tqlib" /x ../evil.lib
+cd ..
+[ -z "$(ls -A xe)" ] || fail "extract member named 'x..y': wrote $(ls -A xe)"
+run "$tqlib" /t evil.lib
+check_rc 0 "list member named 'x..y'"
+check_contains "$out" "Member: 'x..y'" "list member named 'x..y'"
+# Only the members asked for are checked.
 mkdir -p xn
 cd xn
 run "$tqlib" /x ../evil.lib n.o
-check_rc 0 "extract a plain member of a library with a bad name"
+check_rc 0 "extract a plain member of a library with a name that is no plain file name"
 cd ..
 cmp -s xn/n n.o || fail "extract a plain member: n written"
 

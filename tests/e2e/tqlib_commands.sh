@@ -297,7 +297,7 @@ run "$tqlib" /q /?
 check_rc 255 "help in quiet mode"
 check_out "${help}" "help in quiet mode: no banner"
 
-# --- usage errors ---
+# --- usage errors: a bad argument is named ---
 while IFS='|' read -r args message; do
   run "$tqlib" $args
   check_rc 1 "usage: $args"
@@ -306,14 +306,20 @@ Error - ${message}
 Errors    : 1" "usage: $args: output"
 done <<'CASES'
 /c|library filename is required
-/t lib.a|library filename is required
-/c .lib|library filename is required
-/c lib.lib x.obj|invalid object filename
-/c lib.lib a.o .o|invalid object filename
-/r lib.lib a.o notes.txt|invalid object filename
-/x lib.lib /t|invalid object filename
-/t /c lib.lib|library filename is required
+/t lib.a|library filename is required, not 'lib.a'
+/c .lib|library filename is required, not '.lib'
+/c lib.lib x.obj|invalid object filename 'x.obj'
+/c lib.lib a.o .o|invalid object filename '.o'
+/r lib.lib a.o notes.txt|invalid object filename 'notes.txt'
+/x lib.lib /t|invalid object filename '/t'
+/t /c lib.lib|library filename is required, not '/c'
 CASES
+# An empty argument is named too.
+run "$tqlib" /d lib.lib ''
+check_rc 1 "usage: an empty member argument"
+check_out "${banner}
+Error - invalid object filename ''
+Errors    : 1" "usage: an empty member argument: output"
 check_no_file x.obj "usage errors write nothing"
 
 finish

@@ -128,12 +128,12 @@ accepted "SECTION with ROM and RAM" secboth.lkr
 printf 'HEAP MINSIZE=16 MINSIZE=32\n' > heap.lkr
 refused "Invalid attributes for HEAP in './heap.lkr:1'" heap.lkr
 printf 'HEAP MINSIZE=16\nHEAP MINSIZE=32\n' > heap2.lkr
-refused "multiple min heap sizes declared: '16', '32'" heap2.lkr
+refused "multiple min heap sizes declared: '16', '32' in './heap2.lkr:2' (the other in './heap2.lkr:1')" heap2.lkr
 
 printf 'CODEPAGE NAME=p START=0 END=0xff\nCODEPAGE NAME=q START=0xff END=0x1ff\n' > overlap.lkr
-refused "memory 'q' overlaps memory 'p' " overlap.lkr
+refused "memory 'q' overlaps memory 'p' in './overlap.lkr:2' (the other in './overlap.lkr:1')" overlap.lkr
 printf 'STACK SIZE=0x40 RAM=gpr1\nDATABANK NAME=gpr1 START=0 END=0xff\n' > stack.lkr
-refused "undefined DATABANK/SHAREBANK 'gpr1' for STACK. " stack.lkr
+refused "undefined DATABANK/SHAREBANK 'gpr1' for STACK. In './stack.lkr:1'." stack.lkr
 
 # Broken lines: a missing value, an END below START, an open quote, a
 # huge line and binary garbage all end with a message.
@@ -178,17 +178,40 @@ accepted "INCLUDE along /k" /k "inc;deeper" outer.lkr
 printf 'LKRPATH deeper\nINCLUDE inc/outer.lkr\n' > top.lkr
 accepted "INCLUDE along LKRPATH" top.lkr
 # /k after the command file does not serve it.
-refused "Could not find linker command file 'inner.lkr'." inc/outer.lkr /k deeper
+refused "Could not find linker command file 'inner.lkr'. In 'inc/outer.lkr:2'." inc/outer.lkr /k deeper
 printf 'INCLUDE self.lkr\n' > self.lkr
-refused "Multliple inclusion of linker command file './self.lkr' " self.lkr
+refused "Multliple inclusion of linker command file './self.lkr' in './self.lkr:1'" self.lkr
 refused "Multliple inclusion of linker command file './app.lkr' " app.lkr a.o app.lkr
 printf 'INCLUDE app.lkr\n' > again.lkr
-refused "Multliple inclusion of linker command file './app.lkr' " app.lkr again.lkr
+refused "Multliple inclusion of linker command file './app.lkr' in './again.lkr:1'" app.lkr again.lkr
 printf 'INCLUDE notacmd.txt\n' > badinc.lkr
 refused "Illegal <filename> for INCLUDE in './badinc.lkr:1'" badinc.lkr
 
 # The command file is read at its place: definitions after it follow its own.
 printf 'FILES a.o\n' > files.lkr
-refused "mutliple inclusion of object file 'a.o' " files.lkr app.lkr a.o
+refused "mutliple inclusion of object file 'a.o' (the other in './files.lkr:1')" files.lkr app.lkr a.o
+
+# Every message about a definition of a command file names the file and its
+# line, and where two definitions clash the other's line too (row: the lines
+# of def.lkr, printf escapes allowed, then the message).
+printf 'DATABANK NAME=gpr0 START=0x100 END=0x1ff\n' > sub.lkr
+while IFS='|' read -r lines message; do
+  printf "$lines" > def.lkr
+  refused "$message" def.lkr
+done <<'ROWS'
+DATABANK NAME=gpr0 START=0 END=0xff\nDATABANK NAME=gpr0 START=0x100 END=0x1ff\n|duplicate definition of memory 'gpr0' in './def.lkr:2' (the other in './def.lkr:1')
+CODEPAGE NAME=gpr0 START=0 END=0xff\n// two files\nINCLUDE sub.lkr\n|duplicate definition of memory 'gpr0' in './sub.lkr:1' (the other in './def.lkr:1')
+DATABANK NAME=gpr2 START=0x200 END=0x2ff\n\nDATABANK NAME=gpr3 START=0x2f0 END=0x3ff\n|memory 'gpr3' overlaps memory 'gpr2' in './def.lkr:3' (the other in './def.lkr:1')
+SHAREBANK NAME=sh START=0x20 END=0x2f\nSHAREBANK NAME=sh START=0x120 END=0x13f\n|inconsistent length definitions of SHAREBANK 'sh' in './def.lkr:2' (the other in './def.lkr:1')
+STACK SIZE=0x40 RAM=nosuch\n|undefined DATABANK/SHAREBANK 'nosuch' for STACK. In './def.lkr:1'.
+DATABANK NAME=g START=0 END=0xff\nSTACK SIZE=0x10\nSTACK SIZE=0x20 RAM=g\n|multiple STACK definitions in './def.lkr:3' (the other in './def.lkr:2')
+DATABANK NAME=g START=0 END=0xff\nSECTION NAME=.code ROM=g\n|undefined CODEPAGE 'g' for SECTION '.code' in './def.lkr:2'
+SECTION NAME=.data RAM=nosuch\n|undefined DATABANK/SHAREBANK 'nosuch' for SECTION '.data' in './def.lkr:1'
+CODEPAGE NAME=p START=0 END=0xff\nSECTION NAME=.code ROM=p\nSECTION NAME=.code ROM=p\n|duplicate definitions of SECTION '.code' in './def.lkr:3' (the other in './def.lkr:2')
+FILES a.o\nFILES b.o a.o\n|mutliple inclusion of object file 'a.o' in './def.lkr:2' (the other in './def.lkr:1')
+CODEPAGE NAME=p START=0 END=0xff\nFILES none.o\n|could not find file 'none.o'. In './def.lkr:2'.
+CODEPAGE NAME=p START=0 END=0xff\nFILES a.o\nFILES none.lib\n|could not find file 'none.lib'. In './def.lkr:3'.
+INCLUDE none.lkr\n|Could not find linker command file 'none.lkr'. In './def.lkr:1'.
+ROWS
 
 finish

@@ -65,25 +65,30 @@ case "$out" in *"could not find"*) fail "object found along /l: $out" ;; esac
 # --- Section table ---
 obj ov_a "processor 1D0332" "section .ov code overlay" "data 0000"
 obj rel_b "processor 1D0332" "section .ov code" "data 0000"
-refused "section overlay types for '.ov' do not match across input files." app.lkr ov_a.o rel_b.o
+refused "section overlay types for '.ov' do not match across input files. Files './ov_a.o' and './rel_b.o'." \
+  app.lkr ov_a.o rel_b.o
 obj absov_a "processor 1D0332" "section .ao code overlay abs paddr=0x100" "data 0000"
 obj absov_b "processor 1D0332" "section .ao code overlay abs paddr=0x102" "data 0000"
 obj relov_c "processor 1D0332" "section .ao code overlay" "data 0000"
-refused "starting addresses for absolute overlay section '.ao' do not match across all input files." \
-  app.lkr absov_a.o absov_b.o
-refused "section absolute types for '.ao' do not match across input files." app.lkr absov_a.o relov_c.o
+refused "starting addresses for absolute overlay section '.ao' do not match across all input files. Files \
+'./absov_a.o' and './absov_b.o'." app.lkr absov_a.o absov_b.o
+refused "section absolute types for '.ao' do not match across input files. Files './absov_a.o' and './relov_c.o'." \
+  app.lkr absov_a.o relov_c.o
 obj type_a "processor 1D0332" "section .t code" "data 0000"
 obj type_b "processor 1D0332" "section .t romdata" "data 0000"
-refused "section types for '.t' do not match across input files." app.lkr type_a.o type_b.o
+refused "section types for '.t' do not match across input files. Files './type_a.o' and './type_b.o'." \
+  app.lkr type_a.o type_b.o
 obj sh_a "processor 1D0332" "section .u udata shared" "size 2"
 obj sh_b "processor 1D0332" "section .u udata" "size 2"
-refused "section share types for '.u' do not match across input files." app.lkr sh_a.o sh_b.o
+refused "section share types for '.u' do not match across input files. Files './sh_a.o' and './sh_b.o'." \
+  app.lkr sh_a.o sh_b.o
 obj acc_a "processor 1D0332" "section .u udata access" "size 2"
-refused "section access types for '.u' do not match across input files." app.lkr sh_b.o acc_a.o
+refused "section access types for '.u' do not match across input files. Files './sh_b.o' and './acc_a.o'." \
+  app.lkr sh_b.o acc_a.o
 obj abs_a "processor 1D0332" "section .x code abs paddr=0x100" "data 0000"
 cp abs_a.o abs_b.o
-refused "section '.x' type is non-overlay and absolute but occurs in more than one input file." \
-  app.lkr abs_a.o abs_b.o
+refused "section '.x' type is non-overlay and absolute but occurs in more than one input file. Files './abs_a.o' \
+and './abs_b.o'." app.lkr abs_a.o abs_b.o
 obj untyped "processor 1D0332" "section .what" "data 0000"
 refused "unknown section type for '.what' in file './untyped.o'." app.lkr untyped.o
 
@@ -97,13 +102,17 @@ attr() {
   printf 'CODEPAGE NAME=page START=0 END=0x1FFF\nDATABANK NAME=gpr START=0x20 END=0x7F\n%s\n' "$1" > attr.lkr
 }
 attr "SECTION NAME=.code RAM=gpr"
-refused "section '.code' contains code and can not have a 'RAM' memory attribute specified in the linker command file." attr.lkr kinds.o
+refused "section '.code' contains code and can not have a 'RAM' memory attribute specified in the linker command file. In \
+'./attr.lkr:3'." attr.lkr kinds.o
 attr "SECTION NAME=.idata_x RAM=gpr ROM=page"
-refused "section '.idata_x' contains initialized data and can not have a 'ROM' memory attribute specified in the linker command file." attr.lkr kinds.o
+refused "section '.idata_x' contains initialized data and can not have a 'ROM' memory attribute specified in the linker command file. In \
+'./attr.lkr:3'." attr.lkr kinds.o
 attr "SECTION NAME=.udata ROM=page"
-refused "section '.udata' contains uninitialized data and can not have a 'ROM' memory attribute specified in the linker command file." attr.lkr kinds.o
+refused "section '.udata' contains uninitialized data and can not have a 'ROM' memory attribute specified in the linker command file. In \
+'./attr.lkr:3'." attr.lkr kinds.o
 attr "SECTION NAME=.rom RAM=gpr"
-refused "section '.rom' contains initialized rom data and can not have a 'RAM' memory attribute specified in the linker command file." attr.lkr kinds.o
+refused "section '.rom' contains initialized rom data and can not have a 'RAM' memory attribute specified in the linker command file. In \
+'./attr.lkr:3'." attr.lkr kinds.o
 attr "SECTION NAME=.absent RAM=gpr ROM=page"
 run "$link" attr.lkr kinds.o
 case "$out" in *"memory attribute"*) fail "a section no input has is not checked: $out" ;; esac
@@ -122,6 +131,14 @@ refused "could not find file 'rt.lib'." app.lkr wants.o rt.lib
 refused "unknown section type for '.bad2' in file 'libdir/rt.lib(helper)'." app.lkr wants.o rt.lib /l libdir
 printf 'LIBPATH libdir\nFILES rt.lib\n' > libs.lkr
 refused "unknown section type for '.bad2' in file 'libdir/rt.lib(helper)'." app.lkr libs.lkr wants.o
+# A clash of an object with a library member names both, the member as
+# library(member).
+obj absx "processor 1D0332" "section .x code abs paddr=0x100" "data 0000" "symbol helper class=C_EXT"
+obj absm "processor 1D0332" "section .x code abs paddr=0x100" "data 0000" "symbol helper section=.x class=C_EXT"
+run "$tqlib" /c libdir/clash.lib absm.o
+check_rc 0 "tqlib builds clash.lib"
+refused "section '.x' type is non-overlay and absolute but occurs in more than one input file. Files './absx.o' \
+and 'libdir/clash.lib(absm)'." app.lkr absx.o clash.lib /l libdir
 # A library that is not one fails with the reader's message only.
 echo "garbage" > bad.lib
 run "$link" app.lkr wants.o ./bad.lib

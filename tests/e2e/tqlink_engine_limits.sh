@@ -3,7 +3,9 @@
 # of the command file that ends past the core's addresses is refused naming
 # its line; a section placed past the device's own program or data memory is
 # refused naming the device's last address, but not in the configuration,
-# identification and EEPROM locations above the program counter's reach; a
+# identification and EEPROM locations above the program counter's reach
+# (where a memory reaches past the device, the relocatable sections stay
+# inside it while it has room, and an absolute section past it is named); a
 # section of no bytes fits a full memory (a file whose array fills the
 # access RAM exactly with -Oa+ links and runs); the map shows addresses
 # whole. No refused link leaves an executable.
@@ -48,11 +50,27 @@ Corra data past the device|1C326|udata|0x400|1|CODEPAGE NAME=p START=0 END=0xFFF
 Dalvo core|1D0332|code|0|2|CODEPAGE NAME=p START=0 END=0x7FFF;CODEPAGE NAME=far START=0x1000000 END=0x1000010;DATABANK NAME=g START=0x100 END=0x1FF|memory 'far' in './app.lkr:2' ends at 0x01000010, past the last program-memory address 0x00ffffff of the core of processor 1D0332.
 Dalvo top of 32 bits|1D0332|code|0|2|CODEPAGE NAME=p START=0 END=0x7FFF;CODEPAGE NAME=far START=0xFFFFFFF0 END=0xFFFFFFFF;DATABANK NAME=g START=0x100 END=0x1FF|memory 'far' in './app.lkr:2' ends at 0xffffffff, past the last program-memory address 0x00ffffff of the core of processor 1D0332.
 Dalvo past the device|1D0332|code|0x10000|2|CODEPAGE NAME=p START=0 END=0x7FFF;CODEPAGE NAME=hi START=0x10000 END=0x1FFFF PROTECTED;DATABANK NAME=g START=0x100 END=0x1FF|section '.s' at 0x00010000 to 0x00010001 does not fit the program memory of processor 1D0332, whose last address is 0x00007fff.
+Dalvo 64 KB past the device|1D3135|code|0x12000|2|CODEPAGE NAME=p START=0 END=0x1FFFF;DATABANK NAME=g START=0x100 END=0x1FF|section '.s' at 0x00012000 to 0x00012001 does not fit the program memory of processor 1D3135, whose last address is 0x0000ffff.
 Dalvo configuration|1D0332|code|0x300000|14|CODEPAGE NAME=p START=0 END=0x7FFF;CODEPAGE NAME=cfg START=0x300000 END=0x30000D;DATABANK NAME=g START=0x100 END=0x1FF|-
 Dalvo EEPROM|1D0332|romdata|0xF00000|256|CODEPAGE NAME=p START=0 END=0x7FFF;CODEPAGE NAME=ee START=0xF00000 END=0xF000FF;DATABANK NAME=g START=0x100 END=0x1FF|-
 Dalvo data past the device|1D0332|udata|0x700|1|CODEPAGE NAME=p START=0 END=0x7FFF;DATABANK NAME=g START=0x700 END=0x7FF|section '.s' at 0x00000700 to 0x00000700 does not fit the data memory of processor 1D0332, whose last address is 0x000005ff.
 Dalvo registers|1D0332|udata|0xF80|0x80|CODEPAGE NAME=p START=0 END=0x7FFF;DATABANK NAME=sfr START=0xF60 END=0xFFF|-
 CASES
+
+# Relocatable sections go inside the device while it has room: below an
+# absolute section rather than into the tighter hole above it that runs past
+# the device, and into a bank inside the device's bytes rather than the
+# tighter one past them.
+printf '%s\n' "processor 1D0332" "section .abs code abs paddr=0x6000" "fill 2" "section .big code" "fill 0x3000" \
+  "section .buf udata" "size 0x80" > inside.desc
+run "$gen" inside.desc inside.o
+check_rc 0 "inside: coffgen"
+printf '%s\n' "CODEPAGE NAME=p START=0 END=0xBFFF" "DATABANK NAME=a START=0 END=0x5FF" \
+  "DATABANK NAME=b START=0x600 END=0x6FF" > inside.lkr
+run "$link" /m inside.map /o inside.cof inside.lkr inside.o
+check_rc 0 "inside: the link"
+check_contains "$(cat inside.map)" "                  .big       code   0x000000    program   0x003000" "inside: .big below .abs"
+check_contains "$(cat inside.map)" "                  .buf      udata   0x000000       data   0x000080" "inside: .buf in bank a"
 
 # The map of a link that reaches the core's last address shows it.
 cd "row-Dalvo_EEPROM" && run "$link" /m app.map /o app.cof app.lkr s.o

@@ -74,12 +74,14 @@ check_no_file err.map "no map file without /m"
 # --- Placement failures of SECTION and STACK directives ---
 obj code "processor 1D0332" "section .code code" "data 0000 0000"
 printf 'CODEPAGE NAME=p START=0 END=0xFF\nDATABANK NAME=g START=0 END=0xF\nSECTION NAME=.code ROM=p\nSTACK SIZE=0x20 RAM=g\n' > stack.lkr
-refused "section '.stack' has a memory 'g' which can not fit the section. Section '.stack' length=0x00000020." stack.lkr code.o
+refused "section '.stack' has a memory 'g' which can not fit the section. Section '.stack' length=0x00000020. In \
+'./stack.lkr:4'." stack.lkr code.o
 printf 'CODEPAGE NAME=p START=0 END=0xFF\nDATABANK NAME=g START=0 END=0xF\nSECTION NAME=.cinit RAM=g\n' > cinitram.lkr
-refused "section '.cinit' contains initialized rom data and can not have a 'RAM' memory attribute specified in the linker command file." cinitram.lkr code.o
+refused "section '.cinit' contains initialized rom data and can not have a 'RAM' memory attribute specified in the linker \
+command file. In './cinitram.lkr:3'." cinitram.lkr code.o
 obj oddabs "processor 1D0332" "section .boot code abs paddr=0x11" "data 0000"
 printf 'CODEPAGE NAME=p START=0 END=0xFF\n' > p.lkr
-refused "Absolute code section '.boot' must start at a word-aligned address." p.lkr oddabs.o
+refused "Absolute code section '.boot' must start at a word-aligned address. File './oddabs.o'." p.lkr oddabs.o
 
 # --- The .cinit reservation: 12-byte entries where addresses pass 0xFFFF,
 # else 6; doubled where a program word holds one byte of data ---
@@ -101,9 +103,9 @@ done
 # --- Resolution ---
 obj def1 "processor 1D0332" "section .c1 code" "data 0000" "symbol f section=.c1 class=C_EXT"
 obj def2 "processor 1D0332" "section .c2 code" "data 0000" "symbol f section=.c2 class=C_EXT"
-refused "symbol 'f' has multiple definitions." p.lkr def1.o def2.o
+refused "symbol 'f' has multiple definitions. Files './def1.o' and './def2.o'." p.lkr def1.o def2.o
 obj cinitdef "processor 1D0332" "section .c1 code" "data 0000" "symbol _cinit section=.c1 class=C_EXT"
-refused "symbol '_cinit' has multiple definitions." p.lkr cinitdef.o
+refused "symbol '_cinit' has multiple definitions. The linker and file './cinitdef.o'." p.lkr cinitdef.o
 obj wantstack "processor 1D0332" "section .c1 code" "data 0000" "symbol _stack class=C_EXT"
 refused "could not resolve symbol '_stack' in file './wantstack.o'." p.lkr wantstack.o
 obj wantscn "processor 1D0332" "section .c1 code" "data 0000" "symbol .xyz class=C_EXT"

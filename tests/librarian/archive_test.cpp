@@ -150,6 +150,30 @@ TEST(ArchiveMemberName, BaseNameOfTheObjectFile)
         EXPECT_EQ(Archive::memberName(c.first), c.second) << c.first;
 }
 
+TEST(ArchiveMemberName, OnlyNamesAnObjectFileGivesAreMemberNames)
+{
+    const std::pair<std::string, bool> cases[] = {
+        {"uart", true},
+        {"1x", true},
+        {"a.b", true},
+        {"x..y", true},
+        {"a b", true},
+        {std::string(255, 'q'), true},
+        {"", false},
+        {"   ", false},
+        {" uart", false},
+        {".", false},
+        {"..", false},
+        {".hidden", false},
+        {"_start", false},
+        {"a\\b", false},
+        {"a/b", false},
+        {std::string(256, 'q'), false},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(Archive::isMemberName(c.first), c.second) << "'" << c.first << "'";
+}
+
 // ---- writing ----
 
 TEST(ArchiveWrite, LayoutIsSignatureThenHeaderAndImagePerMember)
@@ -283,6 +307,37 @@ TEST(ArchiveRead, MembersComeBackInFileOrderWithTheirNames)
     EXPECT_EQ(imageOf(**it), imageOf(a));
     EXPECT_EQ((*++it)->cFileHdr.f_timdat, 99u);
     EXPECT_EQ(symbolsOf(*archive), (std::vector<std::string>{"helper->b", "main->a"}));
+}
+
+TEST(ArchiveRead, ADamagedMemberNameIsReportedAndTheMembersKept)
+{
+    // The second member's name field: blank, with a byte that does not print,
+    // and without its '/' (256 characters); each is reported naming the
+    // library and the member, and the archive still lists every member.
+    ScratchDir dir;
+    const std::string path = dir.path("lib.lib");
+    const std::string good = libraryBytes({makeObject("a", {"main"}), makeObject("b", {"helper"})});
+    const std::size_t second = 8 + 280 + imageOf(makeObject("a", {"main"})).size();
+    const std::pair<std::string, std::string> cases[] = {
+        {"/", ""},
+        {"   /", "   "},
+        {std::string("\x01") + "b/", "\\x01b"},
+        {std::string(256, 'z'), std::string(256, 'z')},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.second);
+        std::string bytes = good;
+        bytes.replace(second, c.first.size(), c.first);
+        writeFile(path, bytes);
+        CaptureStderr err;
+        const int before = errorCount();
+        auto archive = Archive::make(path);
+        ASSERT_TRUE(archive);
+        EXPECT_EQ(errorCount() - before, 1);
+        EXPECT_EQ(err.text(), "Error - Library file '" + path + "' is damaged: the name of member 2, '" + c.second +
+                                  "', is no valid file name.\n");
+        EXPECT_EQ(archive->cMemberList.size(), 2u);
+    }
 }
 
 TEST(ArchiveRead, WrittenLibraryReadsBackTheSame)

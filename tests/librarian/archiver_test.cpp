@@ -79,8 +79,12 @@ TEST(ArParser, ErrorsAndHelpEndTheProgram)
         {{"-?"}, 255, ""},
         {{"lib.lib"}, 255, ""},
         {{"/c"}, 1, "^Error - library filename is required\nErrors    : [0-9]+\n"},
-        {{"/c", "lib.lib", "a.obj"}, 1, "^Error - invalid object filename\n"},
-        {{"/x", "lib.lib", "a.o", "/q"}, 1, "^Error - invalid object filename\n"},
+        // A bad argument is named.
+        {{"/t", "lib.a"}, 1, "^Error - library filename is required, not 'lib.a'\n"},
+        {{"/c", ""}, 1, "^Error - library filename is required, not ''\n"},
+        {{"/c", "lib.lib", "a.obj"}, 1, "^Error - invalid object filename 'a.obj'\n"},
+        {{"/d", "lib.lib", ""}, 1, "^Error - invalid object filename ''\n"},
+        {{"/x", "lib.lib", "a.o", "/q"}, 1, "^Error - invalid object filename '/q'\n"},
     };
     for (const Case &c : cases) {
         RecordingArchiver client;

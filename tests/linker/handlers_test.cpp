@@ -164,6 +164,83 @@ TEST(LinkerHandlers, AcceptedDefinitionsAreRecordedInOrder)
     EXPECT_EQ(linker.cHasMinHeapSize, 1u);
 }
 
+// Places as the parser records them: "'./app.lkr:N'".
+std::string lkrLine(int n) { return "'./app.lkr:" + std::to_string(n) + "'"; }
+
+Memory definedAtLine(Memory m, int n)
+{
+    m.setDefinedAt(lkrLine(n));
+    return m;
+}
+
+TEST(LinkerHandlers, ARefusalNamesItsLineAndTheClashingOne)
+{
+    Linker linker;
+    std::string error;
+    ASSERT_TRUE(linker.addCodePage(definedAtLine(mem("page", 0, 0x7FF, rom), 1), error));
+    ASSERT_TRUE(linker.addDataBank(definedAtLine(mem("gpr0", 0x000, 0x0FF), 2), error));
+    ASSERT_TRUE(linker.addDataBank(definedAtLine(mem("gpr1", 0x100, 0x1FF), 3), error));
+    ASSERT_TRUE(linker.addShareBank(definedAtLine(mem("sh", 0x200, 0x20F), 4), error));
+    SectionDesc code(".code", "page", "");
+    code.setDefinedAt(lkrLine(5));
+    ASSERT_TRUE(linker.addSectionDesc(code, error));
+    StackDesc stack(0x40, "gpr0");
+    stack.setDefinedAt(lkrLine(6));
+    ASSERT_TRUE(linker.setStackDesc(stack, error));
+
+    // The other place is that of the memory, section or stack clashed with,
+    // not of the latest definition.
+    struct Case {
+        std::function<int(std::string &)> define;
+        const char *message;
+    };
+    SectionDesc again(".code", "", "gpr1");
+    again.setDefinedAt(lkrLine(9));
+    SectionDesc nowhere(".data", "", "gpr9");
+    nowhere.setDefinedAt(lkrLine(9));
+    StackDesc second(0x20, "");
+    second.setDefinedAt(lkrLine(9));
+    const std::vector<Case> cases = {
+        {[&](std::string &e) { return linker.addAccessBank(definedAtLine(mem("gpr0", 0xF00, 0xF5F), 9), e); },
+         "duplicate definition of memory 'gpr0' in './app.lkr:9' (the other in './app.lkr:2')"},
+        {[&](std::string &e) { return linker.addDataBank(definedAtLine(mem("gpr9", 0x180, 0x27F), 9), e); },
+         "memory 'gpr9' overlaps memory 'gpr1' in './app.lkr:9' (the other in './app.lkr:3')"},
+        {[&](std::string &e) { return linker.addShareBank(definedAtLine(mem("sh", 0x300, 0x31F), 9), e); },
+         "inconsistent length definitions of SHAREBANK 'sh' in './app.lkr:9' (the other in './app.lkr:4')"},
+        {[&](std::string &e) { return linker.addSectionDesc(again, e); },
+         "duplicate definitions of SECTION '.code' in './app.lkr:9' (the other in './app.lkr:5')"},
+        {[&](std::string &e) { return linker.addSectionDesc(nowhere, e); },
+         "undefined DATABANK/SHAREBANK 'gpr9' for SECTION '.data' in './app.lkr:9'"},
+        {[&](std::string &e) { return linker.setStackDesc(second, e); },
+         "multiple STACK definitions in './app.lkr:9' (the other in './app.lkr:6')"},
+    };
+    for (const Case &c : cases) {
+        error.clear();
+        EXPECT_EQ(c.define(error), 0) << c.message;
+        EXPECT_EQ(error, c.message);
+    }
+}
+
+TEST(LinkDefinitions, APlaceFollowsTheTextAsItStands)
+{
+    struct Case {
+        const char *text, *place, *other, *result;
+    };
+    const std::vector<Case> cases = {
+        {"memory 'a' overlaps memory 'b' ", "", "", "memory 'a' overlaps memory 'b' "},
+        {"memory 'a' overlaps memory 'b' ", "'x.lkr:2'", "", "memory 'a' overlaps memory 'b' in 'x.lkr:2'"},
+        {"memory 'a' overlaps memory 'b' ", "'x.lkr:2'", "'x.lkr:1'",
+         "memory 'a' overlaps memory 'b' in 'x.lkr:2' (the other in 'x.lkr:1')"},
+        {"heap: '16', '32'", "'x.lkr:2'", "", "heap: '16', '32' in 'x.lkr:2'"},
+        {"for STACK. ", "'x.lkr:2'", "", "for STACK. In 'x.lkr:2'."},
+        {"length=0x10.", "'x.lkr:2'", "'x.lkr:1'", "length=0x10. In 'x.lkr:2' (the other in 'x.lkr:1')."},
+        {"object file 'a.o' ", "", "'x.lkr:1'", "object file 'a.o' (the other in 'x.lkr:1')"},
+        {"not found.", "", "'x.lkr:1'", "not found. The other in 'x.lkr:1'."},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(withPlace(c.text, c.place, c.other), c.result) << c.text;
+}
+
 TEST(LinkerHandlers, LookupsFindTheFirstOfAName)
 {
     std::list<Memory> list = {mem("a", 0, 1), mem("b", 2, 3), mem("b", 4, 5)};

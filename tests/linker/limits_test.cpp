@@ -1,6 +1,8 @@
 // The limits of the target: memories of the command files against the
 // addresses of the link's core, placed sections against the device's own
 // memory, and sections without bytes in memories that are full.
+#include <tuple>
+
 #include <gtest/gtest.h>
 
 #include "linktestutil.h"
@@ -142,6 +144,90 @@ TEST(Limits, SectionsPastTheDeviceAreRefusedNamingItsLastAddress)
         } else {
             EXPECT_EQ(ok, 0);
             EXPECT_EQ(error, std::string("section 's' at ") + c.refusal);
+        }
+    }
+}
+
+struct InsideCase {
+    const char *what;
+    const char *device;
+    std::vector<std::tuple<const char *, const char *, std::uint32_t, std::uint32_t>> memories;
+    // name, kind, bytes, flags, address
+    std::vector<std::tuple<const char *, int, std::uint32_t, std::uint32_t, std::uint32_t>> sections;
+    const char *assigned;  // a section that a SECTION directive gives to the memory 'p', or ""
+    std::string refusal;   // the device check's message, or "" when every section fits
+};
+
+TEST(Limits, RelocatableSectionsStayInsideTheDeviceWhileItHasRoom)
+{
+    const std::string last64k = " does not fit the program memory of processor 1D3135, whose last address is 0x0000ffff.";
+    const std::string last32k = " does not fit the program memory of processor 1D0332, whose last address is 0x00007fff.";
+    const std::vector<InsideCase> cases = {
+        // The page runs to 0x1FFFF on a device of 64 KB: .cinit and the code
+        // stay below 0x10000, and the absolute section past it is named.
+        {"an absolute section past the device is the one named",
+         "1D3135",
+         {{"CODEPAGE", "p", 0, 0x1FFFF}, {"DATABANK", "g", 0x100, 0x1FF}},
+         {{"hicode", SCN_CODE, 2, STYP_ABS, 0x12000}, {".startup", SCN_CODE, 0x40, 0, 0},
+          {".mathlib", SCN_CODE, 0x400, 0, 0}},
+         "",
+         "section 'hicode' at 0x00012000 to 0x00012001" + last64k},
+        // Above the absolute section lies the tighter hole, but most of it
+        // is past the device.
+        {"the hole below the absolute section takes what the device's part of the other cannot",
+         "1D0332",
+         {{"CODEPAGE", "p", 0, 0xBFFF}, {"DATABANK", "g", 0x100, 0x1FF}},
+         {{".abs", SCN_CODE, 2, STYP_ABS, 0x6000}, {".big", SCN_CODE, 0x3000, 0, 0}},
+         "",
+         ""},
+        {"a SECTION directive's memory too",
+         "1D0332",
+         {{"CODEPAGE", "p", 0, 0xBFFF}, {"DATABANK", "g", 0x100, 0x1FF}},
+         {{".abs", SCN_CODE, 2, STYP_ABS, 0x6000}, {".big", SCN_CODE, 0x3000, 0, 0}},
+         ".big",
+         ""},
+        {"a bank wholly past the device's bytes is passed over",
+         "1D0332",
+         {{"CODEPAGE", "p", 0, 0x7FFF}, {"DATABANK", "a", 0, 0x5FF}, {"DATABANK", "b", 0x600, 0x6FF}},
+         {{".buf", SCN_UDATA, 0x80, 0, 0}},
+         "",
+         ""},
+        {"the register bank of the last bank still takes data",
+         "1D0332",
+         {{"CODEPAGE", "p", 0, 0x7FFF}, {"DATABANK", "regs", 0xF00, 0xF5F}},
+         {{".buf", SCN_UDATA, 0x20, 0, 0}},
+         "",
+         ""},
+        {"a section the device has no room for goes past it and is named",
+         "1D0332",
+         {{"CODEPAGE", "p", 0, 0xFFFF}, {"DATABANK", "g", 0x100, 0x1FF}},
+         {{".huge", SCN_CODE, 0x9000, 0, 0}},
+         "",
+         "section '.huge' at 0x00000002 to 0x00009001" + last32k},
+        {"a device without program memory of its own holds nothing back",
+         "1DX10",
+         {{"CODEPAGE", "p", 0, 0x1FFFFF}, {"DATABANK", "g", 0x100, 0x1FF}},
+         {{".abs", SCN_CODE, 2, STYP_ABS, 0x100000}, {".big", SCN_CODE, 0x3000, 0, 0}},
+         "",
+         ""},
+    };
+    for (const InsideCase &c : cases) {
+        SCOPED_TRACE(c.what);
+        Linker linker;
+        for (const auto &m : c.memories)
+            addMemory(linker, std::get<0>(m), std::get<1>(m), std::get<2>(m), std::get<3>(m));
+        std::string error;
+        if (*c.assigned) {
+            ASSERT_TRUE(linker.addSectionDesc(SectionDesc(c.assigned, "p", ""), error)) << error;
+        }
+        setProcessor(linker, c.device);
+        for (const auto &scn : c.sections)
+            addTableSection(linker, std::get<0>(scn), std::get<1>(scn), std::get<2>(scn), std::get<3>(scn),
+                            std::get<4>(scn));
+        ASSERT_TRUE(linker.mapSections(error)) << error;
+        EXPECT_EQ(linker.checkDeviceSize(error), c.refusal.empty() ? 1 : 0) << error;
+        if (!c.refusal.empty()) {
+            EXPECT_EQ(error, c.refusal);
         }
     }
 }

@@ -41,6 +41,37 @@ TEST(Memory, NewMemoryIsOneFreeRange)
     EXPECT_EQ(m.largestFreeRange(), 256u);
 }
 
+TEST(Memory, PlacementOutsideASpanTakesTheSmallestPieceThatHoldsIt)
+{
+    // The locations 0x40 to 0x7F are kept clear: two pieces of 0x40 and
+    // 0x80 locations.
+    Memory m = bank(0, 0xFF);
+    Span keepOut;
+    keepOut.first = 0x40;
+    keepOut.last = 0x7F;
+    EXPECT_EQ(m.largestFreeRange(keepOut), 0x80u);
+    EXPECT_TRUE(m.canFit(std::uint32_t(0x80), std::uint16_t(1), keepOut));
+    EXPECT_FALSE(m.canFit(std::uint32_t(0x81), std::uint16_t(1), keepOut));
+    EXPECT_TRUE(m.canFit(std::uint32_t(0x81), std::uint16_t(1)));
+
+    m.allocate("a", 0x30, false, 1, keepOut);  // the smaller piece
+    EXPECT_EQ(m.sectionStart("a"), 0u);
+    m.allocate("b", 0x20, false, 1, keepOut);  // 0x10 are left below: the larger one
+    EXPECT_EQ(m.sectionStart("b"), 0x80u);
+    EXPECT_EQ(freeList(m), texts({"30-7f", "a0-ff"}));
+    EXPECT_EQ(m.largestFreeRange(keepOut), 0x60u);
+
+    // A piece that starts at an odd location starts aligned sections one
+    // further; an empty span keeps nothing clear.
+    Memory code = bank(0, 0xFF);
+    keepOut.first = keepOut.last = 0;
+    code.allocate("c", 4, false, 2, keepOut);
+    EXPECT_EQ(code.sectionStart("c"), 2u);
+    code.allocate("d", 4, false, 2, Span());
+    EXPECT_EQ(code.sectionStart("d"), 6u);
+    EXPECT_EQ(freeList(code), texts({"0-1", "a-ff"}));
+}
+
 TEST(Memory, BestFitSplitsAndFixedPlacementAppendsPiecesLowerFirst)
 {
     Memory m = bank(0x100, 0x1FF);

@@ -289,9 +289,12 @@ struct FailureCase {
 
 TEST(Placement, FailureTexts)
 {
+    // A message about an assigned section names its SECTION directive.
     auto sectionDesc = [](Linker &l, const char *name, const char *rom, const char *ram) {
         std::string e;
-        ASSERT_TRUE(l.addSectionDesc(SectionDesc(name, rom, ram), e)) << e;
+        SectionDesc desc(name, rom, ram);
+        desc.setDefinedAt("'./app.lkr:7'");
+        ASSERT_TRUE(l.addSectionDesc(desc, e)) << e;
     };
     const std::vector<FailureCase> cases = {
         {"assigned memory of the wrong list",
@@ -299,13 +302,14 @@ TEST(Placement, FailureTexts)
              sectionDesc(l, ".u", "", "acc");
              addTableSection(l, ".u", SCN_UDATA, 4, STYP_SHARED);
          },
-         "section '.u' has a memory 'acc' which is not defined in the linker command file."},
+         "section '.u' has a memory 'acc' which is not defined in the linker command file. In './app.lkr:7'."},
         {"assigned memory too small",
          [&](Linker &l) {
              sectionDesc(l, ".code", "page", "");
              addTableSection(l, ".code", SCN_CODE, 0x300);
          },
-         "section '.code' has a memory 'page' which can not fit the section. Section '.code' length=0x00000300."},
+         "section '.code' has a memory 'page' which can not fit the section. Section '.code' length=0x00000300. In "
+         "'./app.lkr:7'."},
         {"nothing holds an unassigned section",
          [](Linker &l) { addTableSection(l, ".u", SCN_UDATA, 0x300); },
          "section '.u' can not fit the section. Section '.u' length=0x00000300"},
@@ -318,7 +322,7 @@ TEST(Placement, FailureTexts)
              addTableSection(l, ".v", SCN_CODE, 0x10, STYP_ABS, 0x1F8);
          },
          "section '.v' has a memory 'page' which can not fit the absolute section. Section '.v' start=0x000001f8, "
-         "length=0x00000010."},
+         "length=0x00000010. In './app.lkr:7'."},
         {"no memory holds an absolute section",
          [](Linker &l) { addTableSection(l, ".v", SCN_UDATA, 0x10, STYP_ABS, 0x400); },
          "section '.v' can not fit the absolute section. Section '.v' start=0x00000400, length=0x00000010"},
@@ -333,11 +337,12 @@ TEST(Placement, FailureTexts)
              sectionDesc(l, ".d_i", "", "gpr");
              addTableSection(l, ".d", SCN_IDATA, 2);
          },
-         "section '.d_i' can not have a 'RAM' memory attribute specified in the linker command file."},
+         "section '.d_i' can not have a 'RAM' memory attribute specified in the linker command file. In "
+         "'./app.lkr:7'."},
         {"RAM for .cinit",
          [&](Linker &l) { sectionDesc(l, ".cinit", "", "gpr"); },
          "section '.cinit' contains initialized rom data and can not have a 'RAM' memory attribute specified in the "
-         "linker command file."},
+         "linker command file. In './app.lkr:7'."},
         {"a section of unknown type",
          [](Linker &l) { addTableSection(l, ".w", SCN_UNKNOWN, 2); },
          "unknown section type for section '.w'."},

@@ -41,7 +41,8 @@ TEST(Driver, OptionMacroAgainstDirectiveAndPredefined)
     EXPECT_EQ(same.err, "");
     EXPECT_EQ(same.status, 0);
     pp_result line = preprocess("__LINE__\n", {"-d__LINE__"});
-    EXPECT_EQ(line.err, "t.c:1: previous definition of macro '__LINE__' does not agree\n");
+    // The clash is the command line's, at no line of the file.
+    EXPECT_EQ(line.err, "t.c: previous definition of macro '__LINE__' does not agree\n");
     EXPECT_EQ(strip_markers(line.out), "1\n");
     EXPECT_EQ(line.status, 1);
     pp_result directive = preprocess("#define X 1\n", {"-dX=1"});
@@ -89,15 +90,18 @@ TEST(Driver, FailuresAndStatuses)
         std::string err;
         int status;
     } cases[] = {
-        {{"missing.c"}, "missing.c:0: Unable to open 'missing.c'\n", -1},
-        {{"dir"}, "dir:0: Unable to open 'dir'\n", -1},
-        {{"t.c", "-o", "no/such/dir/t.i"}, "t.c:1: Unable to open 'no/such/dir/t.i'\n", -1},
-        {{"t.c", "-e", "no/such/dir/t.err"}, "t.c:1: Unable to open 'no/such/dir/t.err'\n", -1},
-        {{"t.c", "-o", ""}, "t.c:1: Unable to open ''\n", -1},
-        {{"t.c", "-e", ""}, "t.c:1: Unable to open ''\n", -1},
-        {{"t.c", "-o", "dir"}, "t.c:1: Unable to open 'dir'\n", -1},
-        {{"t.c", "-e", "dir"}, "t.c:1: Unable to open 'dir'\n", -1},
-        {{"t.c", "-o", "u.c/t.i"}, "t.c:1: Unable to open 'u.c/t.i'\n", -1},
+        // A file that cannot be opened belongs to no line: the message names
+        // the file and says why.
+        {{"missing.c"}, "missing.c: Unable to open 'missing.c'. It does not exist.\n", -1},
+        {{"dir"}, "dir: Unable to open 'dir'. It is a folder.\n", -1},
+        {{"t.c", "-o", "no/such/dir/t.i"}, "t.c: Unable to open 'no/such/dir/t.i'. Folder 'no/such/dir' does not exist.\n", -1},
+        {{"t.c", "-e", "no/such/dir/t.err"}, "t.c: Unable to open 'no/such/dir/t.err'. Folder 'no/such/dir' does not exist.\n", -1},
+        {{"t.c", "-o", ""}, "t.c: Unable to open ''. The name is empty.\n", -1},
+        {{"t.c", "-e", ""}, "t.c: Unable to open ''. The name is empty.\n", -1},
+        {{"t.c", "-o", "dir"}, "t.c: Unable to open 'dir'. It is a folder.\n", -1},
+        {{"t.c", "-e", "dir"}, "t.c: Unable to open 'dir'. It is a folder.\n", -1},
+        {{"t.c", "-o", "u.c/t.i"}, "t.c: Unable to open 'u.c/t.i'. 'u.c' is not a folder.\n", -1},
+        {{"t.c", "-o", "t.c"}, "t.c: output file 't.c' is the source file\n", -1},
         {{"t.c", "--bogus"}, "--bogus: unknown option", -1},
         {{"t.c", "-o"}, "-o: missing argument", -1},
         {{"t.c", "u.c"}, "t.c:2: processor can only input one file at a time\n", 1},

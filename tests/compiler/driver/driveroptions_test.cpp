@@ -227,7 +227,7 @@ TEST_F(OptionsTest, UnknownKOptionRaises1502AndStillSetsUnsignedChar)
 {
     std::string printed;
     EXPECT_EQ(read({"-kx"}, &printed), OptionOutcome::Compile);
-    EXPECT_EQ(printed, ":0:Error [1502] unknown option '-kx'\n");
+    EXPECT_EQ(printed, "Error [1502] unknown option '-kx'\n");
     EXPECT_EQ(getErrorCount(), 1u);
     EXPECT_EQ(getPlainCharSigned(), 0);
 }

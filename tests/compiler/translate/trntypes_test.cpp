@@ -667,7 +667,7 @@ TEST_F(TypesTest, LongConstantChainsAreTranslatedWithoutDeepRecursion)
         const std::string out = captured([&] { value = translateConstExpr(chain); });
         ASSERT_TRUE(isPcodellConstant(value)) << c.opcode;
         EXPECT_EQ(const_int_value(value->data.expr.cnst.value), c.expected) << c.opcode;
-        EXPECT_EQ(out, c.opcode == H_COMMA ? ":0:Error [1219] integer constant expected\n" : "") << c.opcode;
+        EXPECT_EQ(out, c.opcode == H_COMMA ? "Error [1219] integer constant expected\n" : "") << c.opcode;
         freePcodellTree(value);
     }
     EXPECT_EQ(countLivePcodellNodes(), 0u);

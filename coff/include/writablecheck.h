@@ -1,0 +1,17 @@
+// The one check of an output name that every program makes before its work,
+// in a library of its own: the compiler and the preprocessor, which link
+// none of the COFF library, make it too.
+#ifndef WRITABLECHECK_H
+#define WRITABLECHECK_H
+
+#include <string>
+
+// Why no output of that name can be written: empty when the name can be
+// tried, else a sentence that completes the program's message about an
+// output it cannot open ("Could not open ... for writing." and the like):
+// the name is empty, it is a folder, its folder does not exist, is no
+// folder or takes no new file. A name that leads through a symbolic link is
+// judged where the link leads; a device or a pipe can be tried.
+std::string outputUnwritableReason(const std::string &target);
+
+#endif
