@@ -397,6 +397,7 @@ void objEnd()
     EmitterState &s = state();
     anchorWideRelocations();
     populateExternalReferences();
+    appendCompileRecord();
     makeSymbolTable(s);
     buildStringTable();
     makeSections(s);

@@ -55,7 +55,7 @@ int Linker::link(std::string &error)
         !relocateLineInfo(error))
         return 0;
     mergeStringTbls();
-    if (!buildExtSymDef(error) || !resolveExternals(error) || !verifyRelocations(error) ||
+    if (!buildExtSymDef(error) || !checkAgreement(error) || !resolveExternals(error) || !verifyRelocations(error) ||
         !patchSections(error) || !buildOutputScnNum(error) || !buildOutputSymbolTbl(error) ||
         !buildOutputRawData(error) || !buildOutputLineInfo(error) || !addRomInitSectionNames(error) ||
         !buildOutputScnHdrs(error) || !buildOutputHeaders(error))

@@ -129,6 +129,11 @@ public:
     void replaceStringTbl(Coff &input, const StringTable &table,
                           const std::map<std::string, std::uint32_t> &offsetOf);
     int buildExtSymDef(std::string &error);
+    // Refuses files compiled to disagree on how they call and address each
+    // other: parameter passing, memory model, large stack, references
+    // through the access bank, objects across a bank's end reached as one
+    // bank (linkagree.cpp).
+    int checkAgreement(std::string &error);
     int resolveExternals(std::string &error);
 
     // ---- relocation patching ----
