@@ -1,8 +1,9 @@
-// The link phase that refuses files compiled to disagree on how they call
-// and address each other. It runs once every external definition is known
-// and before the references are resolved, so that a call into a function
-// of another parameter passing (-Ol+) is named as such and not as a
-// parameter object that cannot be resolved.
+// The link phases that refuse files compiled to disagree on how they call
+// and address each other. The check of parameter passing runs once every
+// external definition is known and before the references are resolved, so
+// that a call into a function of another parameter passing (-Ol+) is named
+// as such and not as a parameter object that cannot be resolved; the others
+// run after the relocations' own checks, before the words are patched.
 #include "linker.h"
 
 #include "linkagree.h"
@@ -16,17 +17,32 @@ std::string compiledText(const CompileRecord &record, std::uint32_t option, cons
     return std::string(record.has(option) ? "compiled with " : "compiled without ") + text;
 }
 
+namespace {
+
+bool anyRecord(const LinkView &view)
+{
+    for (std::size_t i = 0; i < view.inputs(); ++i) {
+        if (view.record(i).present)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+int Linker::checkParameterAgreement(std::string &error)
+{
+    if (cFamily != CORE_DALVO)
+        return 1;
+    const LinkView view(*this);
+    return !anyRecord(view) || checkParameterPassing(view, error);
+}
+
 int Linker::checkAgreement(std::string &error)
 {
     if (cFamily != CORE_DALVO)
         return 1;
     const LinkView view(*this);
-    bool anyRecord = false;
-    for (std::size_t i = 0; i < view.inputs() && !anyRecord; ++i)
-        anyRecord = view.record(i).present;
-    if (!anyRecord)
-        return 1;
-    return checkParameterPassing(view, error) && checkMemoryModels(view, error) &&
-           checkStackBanks(view, *this, error) && checkAccessReferences(view, *this, error) &&
-           checkBankReach(view, error);
+    return !anyRecord(view) || (checkMemoryModels(view, error) && checkStackBanks(view, *this, error) &&
+                                checkAccessReferences(view, *this, error) && checkBankReach(view, error));
 }

@@ -130,9 +130,12 @@ public:
                           const std::map<std::string, std::uint32_t> &offsetOf);
     int buildExtSymDef(std::string &error);
     // Refuses files compiled to disagree on how they call and address each
-    // other: parameter passing, memory model, large stack, references
-    // through the access bank, objects across a bank's end reached as one
-    // bank (linkagree.cpp).
+    // other (linkagree.cpp): before the references are resolved, calls
+    // that pass their arguments another way than the function takes them
+    // (-Ol+); once the relocations are verified, the memory models, the
+    // large stack, references through the access bank and objects across a
+    // bank's end reached as one bank.
+    int checkParameterAgreement(std::string &error);
     int checkAgreement(std::string &error);
     int resolveExternals(std::string &error);
 

@@ -72,10 +72,10 @@ int checkBankReach(const LinkView &view, std::string &error)
                     const std::int64_t boundary = std::max(bankOf(byte), bankOf(chosen)) * kBankSize;
                     error = "symbol '" + name + "' of file '" + view.fileName(def.input) +
                             "' lies across the bank boundary at " + hexString(static_cast<std::uint32_t>(boundary), 2) +
-                            ", and file '" + view.fileName(b) + "' reaches it as one bank: its byte at " +
+                            ", and file '" + view.fileName(b) + "' reaches it as one bank (its byte at " +
                             hexString(static_cast<std::uint32_t>(byte), 2) + " in the bank of " +
                             hexString(static_cast<std::uint32_t>(chosen), 2) +
-                            ". Give the object a section of its own, which the linker keeps in one bank.";
+                            "): give the object a section of its own, which the linker keeps in one bank.";
                     return 0;
                 }
             }
