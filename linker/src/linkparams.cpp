@@ -6,7 +6,10 @@
 // arguments on the stack. So a file that calls a function of another file
 // must refer to exactly the parameter objects that the other file defines:
 // none for a function that takes its arguments on the stack (-Ol+ mixed
-// with files without it only there, where it changes what a call does).
+// with files without it only there, where it changes what a call does). A
+// call through a pointer always passes its arguments on the stack, so a
+// file that takes the address of a function of another file whose
+// parameters are static is refused too.
 #include <map>
 #include <set>
 #include <string>
@@ -70,9 +73,10 @@ int checkParameterPassing(const LinkView &view, std::string &error)
         if (!view.record(b).present)
             continue;
         const Coff &input = view.input(b);
-        // The functions of other files it calls, and the parameter objects
-        // of other files it refers to.
+        // The functions of other files it calls or takes the address of,
+        // and the parameter objects of other files it refers to.
         std::set<std::string> called;
+        std::set<std::string> used;
         std::map<std::string, Names> passed;
         for (std::uint32_t at = 0; at < input.cSymbolTbl.size(); ++at) {
             if (!view.isSymbol(b, at) || !isExtRef(input.cSymbolTbl[at].sym()))
@@ -82,17 +86,20 @@ int checkParameterPassing(const LinkView &view, std::string &error)
             if (!function.empty())
                 passed[function].insert(name);
         }
-        for (const std::string &section : view.codeSections(b)) {
-            for (const reloc &rel : input.cReloc.at(section)) {
-                if (isCall(rel.r_type) && view.isSymbol(b, rel.r_symndx) &&
-                    isExtRef(input.cSymbolTbl[rel.r_symndx].sym()))
-                    called.insert(view.symbolName({b, rel.r_symndx}));
+        for (const auto &relocs : input.cReloc) {
+            for (const reloc &rel : relocs.second) {
+                if (!view.isSymbol(b, rel.r_symndx) || !isExtRef(input.cSymbolTbl[rel.r_symndx].sym()))
+                    continue;
+                const std::string name = view.symbolName({b, rel.r_symndx});
+                used.insert(name);
+                if (isCall(rel.r_type))
+                    called.insert(name);
             }
         }
         for (const auto &entry : passed)
-            called.insert(entry.first);
+            used.insert(entry.first);
 
-        for (const std::string &function : called) {
+        for (const std::string &function : used) {
             const auto definition = view.externals().find(function);
             if (definition == view.externals().end())
                 continue;
@@ -109,17 +116,21 @@ int checkParameterPassing(const LinkView &view, std::string &error)
                 withOption(compiledText(view.record(b), compilerecord::kStaticLocals, "-Ol+"));
             const std::string calleeOption =
                 withOption(compiledText(view.record(a), compilerecord::kStaticLocals, "-Ol+"));
-            if (gives.empty()) {
+            const std::string advice =
+                ": compile both files with -Ol+ or both without it, or declare the parameters 'auto'.";
+            if (gives.empty() && called.count(function) == 0) {
+                error = caller + " takes the address of '" + function +
+                        "', and a call through a pointer passes the arguments on the stack, but " + callee +
+                        calleeOption + " defines '" + function + "' taking them in its static parameter objects " +
+                        listed(takes) + ": declare the parameters 'auto'.";
+            } else if (gives.empty()) {
                 error = caller + callerOption + " passes the arguments of '" + function + "' on the stack, but " +
                         callee + calleeOption + " defines '" + function +
-                        "' taking them in its static parameter objects " + listed(takes) +
-                        ": compile both files with -Ol+ or both without it, or declare the parameters 'auto'.";
+                        "' taking them in its static parameter objects " + listed(takes) + advice;
             } else if (takes.empty()) {
                 error = caller + callerOption + " passes the arguments of '" + function +
                         "' in the static parameter objects " + listed(gives) + ", but " + callee + calleeOption +
-                        " defines '" + function +
-                        "' taking them on the stack: compile both files with -Ol+ or both without it, or declare "
-                        "the parameters 'auto'.";
+                        " defines '" + function + "' taking them on the stack" + advice;
             } else {
                 error = caller + " passes the arguments of '" + function + "' in the static parameter objects " +
                         listed(gives) + ", but " + callee + " defines '" + function + "' taking them in " +
