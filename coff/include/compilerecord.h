@@ -10,13 +10,19 @@
 // out of the executable it writes; an object without the run (written by
 // another tool) is linked as any object is.
 //
-//   ".tqcc"  n_value: the option bits below; n_type 0. Only ".romptr"
-//               entries follow it, to the end of the table.
+//   ".tqcc"     n_value: the option bits below; n_type 0. Only ".romptr"
+//               and ".bank" entries follow it, to the end of the table.
 //   ".romptr"   one per external symbol (defined or referenced) whose type
 //               holds a pointer to program memory or a function without a
 //               prototype or with "...": n_value the index of the symbol's
 //               entry, n_type its interface code (below). A symbol without
 //               one has the code kInterfacePlain.
+//   ".bank"     one per variable whose bank the file's code takes from a
+//               "#pragma varlocate" (and, for a varlocate of a section, per
+//               variable of the file's own in that section): n_value the
+//               index of the variable's entry, n_type the bank its code
+//               takes it to lie in, or kBankGroup and a group number: the
+//               variables of one group lie in one bank.
 #ifndef COMPILERECORD_H
 #define COMPILERECORD_H
 
@@ -26,6 +32,7 @@ namespace compilerecord {
 
 constexpr const char kOptionsName[] = ".tqcc";
 constexpr const char kInterfaceName[] = ".romptr";
+constexpr const char kBankName[] = ".bank";
 constexpr std::uint8_t kStorageClass = 0;  // C_NULL
 constexpr std::int16_t kSection = -2;     // N_DEBUG
 
@@ -44,6 +51,9 @@ constexpr std::uint32_t kLargeStack = 0x8;    // -ls: FSR1 and FSR2 carried acro
 // prototype or with "...", whose arguments' sizes the type does not fix.
 constexpr std::uint16_t kInterfacePlain = 1;  // no program-memory pointer
 constexpr std::uint16_t kInterfaceOpen = 0x8000;
+
+// The n_type of a ".bank" entry of a group.
+constexpr std::uint16_t kBankGroup = 0x8000;
 
 } // namespace compilerecord
 

@@ -1,13 +1,19 @@
 // The compile record at the end of the symbol table (compilerecord.h): the
-// options that change how files call and address each other, and per
-// external symbol the program-memory pointers of its type, so that the
-// linker can refuse files that were compiled to disagree.
+// options that change how files call and address each other, per external
+// symbol the program-memory pointers of its type, and the banks that the
+// varlocate pragmas promised, so that the linker can refuse files that were
+// compiled to disagree.
+#include <cstring>
+#include <map>
 #include <set>
+#include <string>
 #include <vector>
 
 #include "compilerecord.h"
 #include "emitter.h"
 #include "gensettings.h"
+#include "optdalvo.h"
+#include "optvarlocate.h"
 #include "symtbl.h"
 #include "tqassert.h"
 #include "trnentry.h"
@@ -80,6 +86,54 @@ uint32_t optionBits()
     return bits;
 }
 
+// The ".bank" entries (index, n_type): each variable whose bank a varlocate
+// pragma told the optimizer, where the code takes it from the pragma (not
+// from an absolute section of this file, not for a variable that may span
+// banks): its bank, or the group of its section together with the file's
+// own variables of that section.
+std::vector<std::pair<uint32_t, uint16_t>> bankEntries(const EmitterState &s)
+{
+    std::vector<std::pair<uint32_t, uint16_t>> entries;
+    if (getVarlocateList() == nullptr)
+        return entries;
+    // The entries of the variables this file places and of the external
+    // symbols it refers to.
+    std::map<const SymtblEntry *, uint32_t> indexOf;
+    for (const auto &variable : s.sVariableEntries)
+        indexOf.emplace(variable.second, variable.first);
+    for (const auto &external : s.sExternalEntries)
+        indexOf.emplace(external.second, external.first);
+    std::map<std::string, uint16_t> groups;
+    std::set<uint32_t> listed;
+    for (const VarlocateItem *item = getVarlocateList(); item != nullptr; item = item->next) {
+        SymtblEntry *sym = lookupSymbol(item->name, LOOKUP_ALL);
+        const auto found = indexOf.find(sym);
+        if (sym == nullptr || sym->type != VARIABLE || spansBanks(sym) || found == indexOf.end() ||
+            !listed.insert(found->second).second)
+            continue;
+        const uint32_t index = found->second;
+        if (item->kind == VARLOCATE_BANK) {
+            if ((sym->flags & PLACE_BANK_KNOWN) != 0 && sym->bank == item->bank)
+                entries.emplace_back(index, static_cast<uint16_t>(item->bank & 0x7FFF));
+        } else if ((sym->flags & PLACE_SECTION_KNOWN) != 0 && sym->sectionName != nullptr &&
+                   std::strcmp(sym->sectionName, item->section) == 0) {
+            const auto group = groups.emplace(item->section, static_cast<uint16_t>(groups.size())).first;
+            entries.emplace_back(index, static_cast<uint16_t>(compilerecord::kBankGroup | (group->second & 0x7FFF)));
+        }
+    }
+    // The file's own variables of a section that a varlocate named.
+    for (const auto &variable : s.sVariableEntries) {
+        const SymtblEntry *sym = variable.second;
+        if (sym->sectionName == nullptr || spansBanks(sym) || listed.count(variable.first) != 0)
+            continue;
+        const auto group = groups.find(sym->sectionName);
+        if (group != groups.end())
+            entries.emplace_back(variable.first,
+                                 static_cast<uint16_t>(compilerecord::kBankGroup | (group->second & 0x7FFF)));
+    }
+    return entries;
+}
+
 } // namespace
 
 uint16_t interfaceCode(const Type *type)
@@ -121,5 +175,8 @@ void appendCompileRecord()
                       compilerecord::kStorageClass);
     for (const auto &entry : entries)
         appendSymbolEntry(compilerecord::kInterfaceName, entry.first, compilerecord::kSection, entry.second,
+                          compilerecord::kStorageClass);
+    for (const auto &entry : bankEntries(*s))
+        appendSymbolEntry(compilerecord::kBankName, entry.first, compilerecord::kSection, entry.second,
                           compilerecord::kStorageClass);
 }

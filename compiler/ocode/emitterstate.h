@@ -104,6 +104,8 @@ struct EmitterState {
     // The external entries (definitions and references) with their symbols,
     // in table order, for the compile record (emitterrecord.cpp).
     std::vector<std::pair<uint32_t, SymtblEntry *>> sExternalEntries;
+    // The entries of the variables this file places (external or static).
+    std::vector<std::pair<uint32_t, SymtblEntry *>> sVariableEntries;
 };
 
 // The state while an object is under construction, else null.

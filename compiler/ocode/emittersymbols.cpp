@@ -273,6 +273,8 @@ void emitVariable(SymtblEntry *sym, const IData *data)
     const int16_t scnum = automatic ? N_ABS : numberOf(section);
     const uint32_t entry = appendSymbol(makeEntry(sym->name, value, scnum, coffSymbolType(sym), coffStorageClass(sym), 0));
     noteExternalEntry(entry, sym);
+    if (!automatic)
+        s.sVariableEntries.emplace_back(entry, sym);
     addAuxArrOrVar(sym, entry);
     if (automatic)
         return;

@@ -19,10 +19,12 @@ std::string compiledText(const CompileRecord &record, std::uint32_t option, cons
 
 namespace {
 
-bool anyRecord(const LinkView &view)
+// Whether any input carries a compile record: without one there is nothing
+// to compare, and the view is not built.
+bool anyRecord(const Linker &linker)
 {
-    for (std::size_t i = 0; i < view.inputs(); ++i) {
-        if (view.record(i).present)
+    for (const auto &input : linker.cCoff) {
+        if (compileRecordStart(*input) != input->cSymbolTbl.size())
             return true;
     }
     return false;
@@ -32,17 +34,18 @@ bool anyRecord(const LinkView &view)
 
 int Linker::checkParameterAgreement(std::string &error)
 {
-    if (cFamily != CORE_DALVO)
+    if (cFamily != CORE_DALVO || !anyRecord(*this))
         return 1;
     const LinkView view(*this);
-    return !anyRecord(view) || checkParameterPassing(view, error);
+    return checkParameterPassing(view, error);
 }
 
 int Linker::checkAgreement(std::string &error)
 {
-    if (cFamily != CORE_DALVO)
+    if (cFamily != CORE_DALVO || !anyRecord(*this))
         return 1;
     const LinkView view(*this);
-    return !anyRecord(view) || (checkMemoryModels(view, error) && checkStackBanks(view, *this, error) &&
-                                checkAccessReferences(view, *this, error) && checkBankReach(view, error));
+    return checkMemoryModels(view, error) && checkStackBanks(view, *this, error) &&
+           checkAccessReferences(view, *this, error) && checkBankReach(view, error) &&
+           checkVarlocateBanks(view, error);
 }

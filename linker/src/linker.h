@@ -133,8 +133,8 @@ public:
     // other (linkagree.cpp): before the references are resolved, calls
     // that pass their arguments another way than the function takes them
     // (-Ol+); once the relocations are verified, the memory models, the
-    // large stack, references through the access bank and objects across a
-    // bank's end reached as one bank.
+    // large stack, references through the access bank, objects across a
+    // bank's end reached as one bank and the banks of varlocate pragmas.
     int checkParameterAgreement(std::string &error);
     int checkAgreement(std::string &error);
     int resolveExternals(std::string &error);

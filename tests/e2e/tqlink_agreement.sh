@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Files compiled to disagree on how they call and address each other: each
-# object records the options that matter, the linker refuses a link where
-# files that use each other disagree (naming both files and the option), and
+# object records the options that matter (and its varlocate pragmas' banks),
+# the linker refuses a link where files that use each other disagree
+# (naming both files and the option), and
 # links the files that differ only where it does not matter, with the values
 # right. The record stays out of the executable, its COD file and its map,
 # and the librarian keeps it.
@@ -148,6 +149,30 @@ compile "-ml -ls" ptr.c
 compile -ls main.c
 run "$TQ_BIN/_tqlink" /q /o app.cof wide.lkr "$FIXTURES/startup.o" "$FIXTURES/mathlib.o" "$FIXTURES/sfr.o" main.o ptr.o text.o
 check_rc 0 "a stack across 0x500, compiled with -ls: links"
+
+# A varlocate pragma's bank: the variables of another file that the code
+# takes to lie in bank 2 lie there only where a SECTION line puts them.
+cat > log.c <<'C'
+#pragma udata logdata
+unsigned char events[100], count;
+#pragma udata
+C
+cat > use.c <<'C'
+extern unsigned char events[100], count;
+#pragma varlocate 2 events, count
+unsigned char sum;
+int main(void) { events[1] = 4; count = 7; sum = events[1] + count; return 0; }
+C
+compile "" log.c
+compile "" use.c
+refuse "a varlocate that does not hold" "Error - file './use.o' takes 'count' to lie in bank 2 (#pragma varlocate), but 'count' (file './log.o') lies at 0x00c4, in bank 0" \
+  use.o log.o
+cp "$FIXTURES/dalvo_test.lkr" banks.lkr
+echo "SECTION    NAME=logdata   RAM=gpr2" >> banks.lkr
+run "$TQ_BIN/_tqlink" /q /o app.cof banks.lkr "$FIXTURES/startup.o" "$FIXTURES/mathlib.o" "$FIXTURES/sfr.o" use.o log.o
+check_rc 0 "a varlocate that holds: links"
+run "$SIM" --print sum:1 app.cof
+check_out 'sum = 11 (0x0B)' "a varlocate that holds: the value"
 
 # The record: in the object, not in the executable, its map or its COD file.
 run "$COFFDUMP" main.o

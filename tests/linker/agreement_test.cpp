@@ -95,6 +95,7 @@ TEST(CompileRecord, IsTheRunAtTheTableEnd)
         {"no record", {}, false, false, 2},
         {"options alone", {{".tqcc", 0}}, false, true, 2},
         {"options and two interfaces", {{".tqcc", 0}, {".romptr", 0}, {".romptr", 0}}, false, true, 2},
+        {"options, an interface and a bank", {{".tqcc", 0}, {".romptr", 0}, {".bank", 0}}, false, true, 2},
         {"interfaces without options", {{".romptr", 0}, {".romptr", 0}}, false, false, 4},
         {"an entry of its own after it", {{".tqcc", 0}, {"later", 0}}, false, false, 4},
         {"another storage class", {{".tqcc", C_STAT}}, false, false, 3},
@@ -118,9 +119,13 @@ TEST(CompileRecord, IsTheRunAtTheTableEnd)
         const CompileRecord record = readCompileRecord(coff);
         EXPECT_EQ(record.present, c.present) << c.what;
         if (record.present) {
+            const bool banked = c.tail.back().first == std::string(".bank");
             EXPECT_EQ(record.options, 5u) << c.what;
             EXPECT_EQ(record.interfaceOf(5), c.tail.size() > 1 ? 0x8002 : compilerecord::kInterfacePlain) << c.what;
             EXPECT_EQ(record.interfaceOf(6), compilerecord::kInterfacePlain) << c.what;
+            using Banks = std::vector<std::pair<std::uint32_t, std::uint16_t>>;
+            const Banks expected = banked ? Banks{{5, 0x8002}} : Banks{};
+            EXPECT_EQ(record.banks, expected) << c.what;
         }
     }
 }
@@ -477,6 +482,56 @@ TEST(Agreement, AnObjectAcrossABankIsNotReachedAsOneBank)
             b.reloc("main", 2 * static_cast<std::uint32_t>(i), 0, c.code[i].first ? c.selectType : static_cast<std::uint16_t>(RELOCT_F),
                     c.code[i].second);
         addRecord(b, c.b);
+        b.write();
+        expectOutcome(linkObjects(linker, {"a.o", "b.o"}), c.error, c.what);
+    }
+}
+
+// ---- the banks of varlocate pragmas ----
+
+struct VarlocateCase {
+    const char *what;
+    std::uint32_t count;      // the address of a.o's count
+    std::uint32_t mine;       // the address of b.o's own mine
+    std::uint16_t countBank;  // the ".bank" entry of count (kBankGroup: in mine's group)
+    const char *error;
+};
+
+TEST(Agreement, AVarlocatePromiseHolds)
+{
+    using compilerecord::kBankGroup;
+    const std::vector<VarlocateCase> cases = {
+        {"in the bank it says", 0x200, 0x100, 2, ""},
+        {"in another bank", 0xC4, 0x100, 2,
+         "file './b.o' takes 'count' to lie in bank 2 (#pragma varlocate), but 'count' (file './a.o') lies at "
+         "0x00c4, in bank 0: assign its section to that bank (a SECTION line of the command file), or mend the "
+         "pragma."},
+        {"in one bank with the section's own variable", 0x264, 0x265, kBankGroup, ""},
+        {"in another bank than the section's own variable", 0x264, 0x100, kBankGroup,
+         "file './b.o' takes 'count' and 'mine' to lie in one bank (#pragma varlocate of a section), but 'count' "
+         "(file './a.o') lies at 0x0264, in bank 2, and 'mine' lies at 0x0100, in bank 1: put them in one "
+         "section, or mend the pragma."},
+    };
+    for (const VarlocateCase &c : cases) {
+        ScratchDir dir;
+        Linker linker;
+        addMemory(linker, "CODEPAGE", "page", 0, 0x7FF);
+        addMemory(linker, "DATABANK", "gpr", 0x60, 0x2FF);
+        ObjectBuilder a("a.o");
+        a.section("log", SCN_UDATA, 1u, STYP_ABS, c.count).symbol("count", c.count, 1, C_EXT, 12);
+        addRecord(a, Record{});
+        a.write();
+        ObjectBuilder b("b.o");
+        b.section("own", SCN_UDATA, 1u, STYP_ABS, c.mine)
+            .section("main", SCN_CODE, words({kMovwfBanked, kMovwfBanked}))
+            .symbol("mine", c.mine, 1, C_STAT, 12)
+            .symbol("count", 0, 0, C_EXT, 12)
+            .reloc("main", 0, 0, RELOCT_F)
+            .reloc("main", 2, 1, RELOCT_F);
+        addRecord(b, Record{});
+        b.symbol(".bank", 1, N_DEBUG, 0, c.countBank);
+        if (c.countBank == kBankGroup)
+            b.symbol(".bank", 0, N_DEBUG, 0, kBankGroup);
         b.write();
         expectOutcome(linkObjects(linker, {"a.o", "b.o"}), c.error, c.what);
     }

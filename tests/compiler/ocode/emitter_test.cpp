@@ -14,6 +14,7 @@
 #include "emitter.h"
 #include "ltinstop.h"
 #include "ocode_fixture.h"
+#include "optvarlocate.h"
 #include "sourcelines.h"
 
 namespace {
@@ -679,6 +680,46 @@ TEST_F(EmitterTest, CompileRecordEndsTheTable)
     }
     EXPECT_EQ(codes.count(find(*coff, "hidden")), 0u);
     EXPECT_EQ(codes.size(), 10u);
+}
+
+// The ".bank" entries: each variable whose bank the optimizer took from a
+// varlocate pragma, by its number, or for a section as a group with the
+// file's own variables of that section; none for a varlocate it did not
+// take, nor for the variables of other sections.
+TEST_F(EmitterTest, CompileRecordListsTheVarlocateBanks)
+{
+    SymtblEntry *f = variable("f", functionReturning(intType()));
+    SymtblEntry *count = variable("count", basic(BT_CHAR, 0), STORAGE_EXTERN);
+    SymtblEntry *events = variable("events", derived(ARRAY_TYPE, basic(BT_CHAR, 0), 100), STORAGE_EXTERN);
+    SymtblEntry *untaken = variable("untaken", basic(BT_CHAR, 0), STORAGE_EXTERN);
+    SymtblEntry *mine = variable("mine", basic(BT_CHAR, 0));
+    SymtblEntry *other = variable("other", basic(BT_CHAR, 0));
+    optVarlocateBank("count", 2);
+    count->flags |= PLACE_BANK_KNOWN;
+    count->bank = 2;
+    char logdata[] = "logdata";
+    optVarlocateSection("events", logdata);
+    events->flags |= PLACE_SECTION_KNOWN;
+    events->sectionName = logdata;
+    optVarlocateBank("untaken", 3);
+    ocAddBFunct(f, at(1));
+    for (SymtblEntry *v : {count, events, untaken})
+        inst(MOVWF, {sym(v, 0, RELOCT_F), lit(1)}, 2);
+    ocAddEFunct(f, at(3));
+    ocAddSection(OC_SECTION_UDATA, logdata, 0, 0, 0, 0, 0, at(4));
+    ocAddDecl(mine, nullptr, at(4));
+    ocAddSection(OC_SECTION_UDATA, "", 0, 0, 0, 0, 0, at(5));
+    ocAddDecl(other, nullptr, at(5));
+    std::unique_ptr<Coff> coff = emitAndRead();
+    freeVarlocateList();
+    ASSERT_NE(coff, nullptr);
+    std::map<std::string, uint16_t> banks;
+    for (size_t i = static_cast<size_t>(find(*coff, ".tqcc")) + 1; i < coff->cSymbolTbl.size(); ++i) {
+        const syment entry = coff->cSymbolTbl[i].sym();
+        if (nameOf(*coff, i) == ".bank")
+            banks[nameOf(*coff, entry.n_value)] = entry.n_type;
+    }
+    EXPECT_EQ(banks, (std::map<std::string, uint16_t>{{"count", 2}, {"events", 0x8000}, {"mine", 0x8000}}));
 }
 
 // The options the record holds, each alone.
