@@ -13,8 +13,6 @@
 #include "linkview.h"
 #include "textutil.h"
 
-#include <set>
-
 namespace {
 
 bool inAccessBank(const Linker &linker, std::uint32_t address)
@@ -45,14 +43,10 @@ int checkAccessReferences(const LinkView &view, const Linker &linker, std::strin
         const Coff &input = view.input(b);
         for (const std::string &section : view.codeSections(b)) {
             const std::vector<reloc> &relocs = input.cReloc.at(section);
-            const Data &data = input.cRawData.at(section);
-            std::set<std::uint32_t> accessSet;
-            for (const reloc &rel : relocs) {
-                if (rel.r_type == RELOCT_ACCESS)
-                    accessSet.insert(rel.r_vaddr);
-            }
-            for (const reloc &rel : relocs) {
-                if (wordReach(data, rel, accessSet.count(rel.r_vaddr) != 0) != WordReach::AccessBank)
+            const std::vector<WordReach> &reaches = view.reaches(b, section);
+            for (std::size_t k = 0; k < relocs.size() && k < reaches.size(); ++k) {
+                const reloc &rel = relocs[k];
+                if (reaches[k] != WordReach::AccessBank)
                     continue;
                 SymbolAt def;
                 if (!view.definition({b, rel.r_symndx}, def))

@@ -6,6 +6,8 @@
 // run after the relocations' own checks, before the words are patched.
 #include "linker.h"
 
+#include <memory>
+
 #include "linkagree.h"
 #include "linkview.h"
 #include "ltcore.h"
@@ -36,16 +38,22 @@ int Linker::checkParameterAgreement(std::string &error)
 {
     if (cFamily != CORE_DALVO || !anyRecord(*this))
         return 1;
-    const LinkView view(*this);
-    return checkParameterPassing(view, error);
+    cAgreementView = std::make_shared<const LinkView>(*this);
+    return checkParameterPassing(*cAgreementView, error);
 }
 
 int Linker::checkAgreement(std::string &error)
 {
     if (cFamily != CORE_DALVO || !anyRecord(*this))
         return 1;
-    const LinkView view(*this);
-    return checkMemoryModels(view, error) && checkStackBanks(view, *this, error) &&
-           checkAccessReferences(view, *this, error) && checkBankReach(view, error) &&
-           checkVarlocateBanks(view, error);
+    // The view made before the references were resolved still holds: it
+    // keeps no symbol value, and reads the final ones anew.
+    if (!cAgreementView)
+        cAgreementView = std::make_shared<const LinkView>(*this);
+    const LinkView &view = *cAgreementView;
+    const int agreed = checkMemoryModels(view, error) && checkStackBanks(view, *this, error) &&
+                       checkAccessReferences(view, *this, error) && checkBankReach(view, error) &&
+                       checkVarlocateBanks(view, error);
+    cAgreementView.reset();
+    return agreed;
 }

@@ -23,6 +23,7 @@
 #include "memtarg.h"
 
 class Archive;
+class LinkView;
 
 // Deletes a library read for the link (defined beside the library phases).
 struct ArchiveDelete {
@@ -221,6 +222,9 @@ public:
     std::uint32_t cFillCount;
     // A fill section could not be made (reported); the link fails.
     std::uint32_t cFillFailed = 0;
+    // What the checks of files that disagree share, made by the first of
+    // them when an input carries a compile record (linkagree.cpp).
+    std::shared_ptr<const LinkView> cAgreementView;
 
 private:
     // Names a section header of the output: inline when short, else by the

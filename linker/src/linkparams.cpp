@@ -10,6 +10,7 @@
 // call through a pointer always passes its arguments on the stack, so a
 // file that takes the address of a function of another file whose
 // parameters are static is refused too.
+#include <algorithm>
 #include <map>
 #include <set>
 #include <string>
@@ -73,11 +74,11 @@ int checkParameterPassing(const LinkView &view, std::string &error)
         if (!view.record(b).present)
             continue;
         const Coff &input = view.input(b);
-        // The functions of other files it calls or takes the address of,
-        // and the parameter objects of other files it refers to.
-        std::set<std::string> called;
-        std::set<std::string> used;
+        // The parameter objects of other files it refers to, and the
+        // symbols of other files it calls or takes the address of.
         std::map<std::string, Names> passed;
+        // Per entry: 1 for a symbol the relocations name, 2 for one called.
+        std::vector<char> use(input.cSymbolTbl.size(), 0);
         for (std::uint32_t at = 0; at < input.cSymbolTbl.size(); ++at) {
             if (!view.isSymbol(b, at) || !isExtRef(input.cSymbolTbl[at].sym()))
                 continue;
@@ -90,11 +91,18 @@ int checkParameterPassing(const LinkView &view, std::string &error)
             for (const reloc &rel : relocs.second) {
                 if (!view.isSymbol(b, rel.r_symndx) || !isExtRef(input.cSymbolTbl[rel.r_symndx].sym()))
                     continue;
-                const std::string name = view.symbolName({b, rel.r_symndx});
-                used.insert(name);
-                if (isCall(rel.r_type))
-                    called.insert(name);
+                use[rel.r_symndx] = static_cast<char>(isCall(rel.r_type) ? 2 : std::max<int>(use[rel.r_symndx], 1));
             }
+        }
+        std::set<std::string> used;
+        std::set<std::string> called;
+        for (std::uint32_t at = 0; at < use.size(); ++at) {
+            if (use[at] == 0)
+                continue;
+            const std::string name = view.symbolName({b, at});
+            used.insert(name);
+            if (use[at] == 2)
+                called.insert(name);
         }
         for (const auto &entry : passed)
             used.insert(entry.first);
@@ -106,8 +114,11 @@ int checkParameterPassing(const LinkView &view, std::string &error)
             const std::size_t a = definition->second.input;
             if (a == b || !view.record(a).present)
                 continue;
-            const Names &takes = defined[a][function];
-            const Names &gives = passed[function];
+            static const Names kNone;
+            const auto takesAt = defined[a].find(function);
+            const auto givesAt = passed.find(function);
+            const Names &takes = takesAt == defined[a].end() ? kNone : takesAt->second;
+            const Names &gives = givesAt == passed.end() ? kNone : givesAt->second;
             if (takes == gives)
                 continue;
             const std::string caller = "file '" + view.fileName(b) + "'";

@@ -40,9 +40,11 @@ int checkBankReach(const LinkView &view, std::string &error)
         const Coff &input = view.input(b);
         std::map<std::uint32_t, SymbolUse> uses;
         for (const std::string &section : view.codeSections(b)) {
-            const Data &data = input.cRawData.at(section);
-            for (const reloc &rel : input.cReloc.at(section)) {
-                const WordReach reach = wordReach(data, rel, false);
+            const std::vector<reloc> &relocs = input.cReloc.at(section);
+            const std::vector<WordReach> &reaches = view.reaches(b, section);
+            for (std::size_t k = 0; k < relocs.size() && k < reaches.size(); ++k) {
+                const reloc &rel = relocs[k];
+                const WordReach reach = reaches[k];
                 if (reach == WordReach::BankSelect)
                     uses[rel.r_symndx].selects.insert(rel.r_offset);
                 else if (reach == WordReach::Banked)

@@ -64,13 +64,25 @@ public:
     const std::map<std::string, SymbolAt> &externals() const { return cExternals; }
     // The code sections of an input with their relocations, in its order.
     std::vector<std::string> codeSections(std::size_t i) const;
+    // What the word of each relocation of a code section does with its
+    // symbol (wordReach), in the relocations' order: made once per section
+    // of an input that carries a record, empty for any other.
+    const std::vector<WordReach> &reaches(std::size_t i, const std::string &section) const;
 
 private:
     struct Input {
         const Coff *coff = nullptr;
         CompileRecord record;
         std::vector<char> isSymbol;
+        // Per external reference (by index): its definition, when one was
+        // found (definedBy[index] set).
+        std::vector<SymbolAt> definedAt;
+        std::vector<char> definedBy;
+        // Section number -> its kind (SCN_*).
+        std::vector<int> kindOf;
+        std::map<std::string, std::vector<WordReach>> reaches;
     };
+    static const std::vector<WordReach> kNoReaches;
     std::vector<Input> cInputs;
     std::map<std::string, SymbolAt> cExternals;
 };
