@@ -10,13 +10,16 @@
 // out of the executable it writes; an object without the run (written by
 // another tool) is linked as any object is.
 //
-//   ".tqcc"     n_value: the option bits below; n_type 0. Only ".romptr"
-//               and ".bank" entries follow it, to the end of the table.
+//   ".tqcc"     n_value: the option bits below; n_type 0. Only ".romptr",
+//               ".isr" and ".bank" entries follow it, to the end of the
+//               table.
 //   ".romptr"   one per external symbol (defined or referenced) whose type
 //               holds a pointer to program memory or a function without a
 //               prototype or with "...": n_value the index of the symbol's
 //               entry, n_type its interface code (below). A symbol without
 //               one has the code kInterfacePlain.
+//   ".isr"      one per interrupt routine the file defines: n_value the
+//               index of its entry, n_type kIsrHigh or kIsrLow.
 //   ".bank"     one per variable whose bank the file's code takes from a
 //               "#pragma varlocate" (and, for a varlocate of a section, per
 //               variable of the file's own in that section): n_value the
@@ -33,6 +36,7 @@ namespace compilerecord {
 constexpr const char kOptionsName[] = ".tqcc";
 constexpr const char kInterfaceName[] = ".romptr";
 constexpr const char kBankName[] = ".bank";
+constexpr const char kIsrName[] = ".isr";
 constexpr std::uint8_t kStorageClass = 0;  // C_NULL
 constexpr std::int16_t kSection = -2;     // N_DEBUG
 
@@ -51,6 +55,10 @@ constexpr std::uint32_t kLargeStack = 0x8;    // -ls: FSR1 and FSR2 carried acro
 // prototype or with "...", whose arguments' sizes the type does not fix.
 constexpr std::uint16_t kInterfacePlain = 1;  // no program-memory pointer
 constexpr std::uint16_t kInterfaceOpen = 0x8000;
+
+// The n_type of an ".isr" entry: the routine's priority.
+constexpr std::uint16_t kIsrHigh = 1;
+constexpr std::uint16_t kIsrLow = 2;
 
 // The n_type of a ".bank" entry of a group.
 constexpr std::uint16_t kBankGroup = 0x8000;

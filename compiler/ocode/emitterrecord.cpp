@@ -1,8 +1,8 @@
 // The compile record at the end of the symbol table (compilerecord.h): the
 // options that change how files call and address each other, per external
-// symbol the program-memory pointers of its type, and the banks that the
-// varlocate pragmas promised, so that the linker can refuse files that were
-// compiled to disagree.
+// symbol the program-memory pointers of its type, the interrupt routines,
+// and the banks that the varlocate pragmas promised, so that the linker can
+// refuse files that were compiled to disagree.
 #include <cstring>
 #include <map>
 #include <set>
@@ -17,6 +17,7 @@
 #include "symtbl.h"
 #include "tqassert.h"
 #include "trnentry.h"
+#include "trninterrupt.h"
 #include "trnlayer.h"
 #include "type.h"
 
@@ -176,6 +177,15 @@ void appendCompileRecord()
     for (const auto &entry : entries)
         appendSymbolEntry(compilerecord::kInterfaceName, entry.first, compilerecord::kSection, entry.second,
                           compilerecord::kStorageClass);
+    // The interrupt routines this file defines, which no code may call and
+    // which a vector of the other priority may not reach.
+    for (const auto &external : s->sExternalEntries) {
+        const SymtblEntry *sym = external.second;
+        if (sym != nullptr && sym->interrupt != nullptr && (sym->defFlags & SYM_DEFINED) != 0)
+            appendSymbolEntry(compilerecord::kIsrName, external.first, compilerecord::kSection,
+                              sym->interrupt->highPriority ? compilerecord::kIsrHigh : compilerecord::kIsrLow,
+                              compilerecord::kStorageClass);
+    }
     for (const auto &entry : bankEntries(*s))
         appendSymbolEntry(compilerecord::kBankName, entry.first, compilerecord::kSection, entry.second,
                           compilerecord::kStorageClass);

@@ -53,7 +53,7 @@ int Linker::checkAgreement(std::string &error)
     const LinkView &view = *cAgreementView;
     const int agreed = checkMemoryModels(view, error) && checkStackBanks(view, *this, error) &&
                        checkAccessReferences(view, *this, error) && checkBankReach(view, error) &&
-                       checkVarlocateBanks(view, error);
+                       checkVarlocateBanks(view, error) && checkInterruptRoutines(view, *this, error);
     cAgreementView.reset();
     return agreed;
 }

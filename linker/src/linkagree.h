@@ -31,6 +31,9 @@ int checkAccessReferences(const LinkView &view, const Linker &linker, std::strin
 // An object that lies across a bank's end, reached by a file as one bank:
 // its bank selected once for bytes in two banks (linkspans.cpp).
 int checkBankReach(const LinkView &view, std::string &error);
+// An interrupt routine called as a function, or a high-priority one that
+// the low-priority vector leads to (linkinterrupts.cpp).
+int checkInterruptRoutines(const LinkView &view, const Linker &linker, std::string &error);
 // A variable that a file's varlocate pragma puts in a bank, or in one bank
 // with others, placed elsewhere (linkvarlocate.cpp).
 int checkVarlocateBanks(const LinkView &view, std::string &error);

@@ -135,7 +135,8 @@ public:
     // that pass their arguments another way than the function takes them
     // (-Ol+); once the relocations are verified, the memory models, the
     // large stack, references through the access bank, objects across a
-    // bank's end reached as one bank and the banks of varlocate pragmas.
+    // bank's end reached as one bank, the banks of varlocate pragmas and
+    // interrupt routines reached as functions or from the other vector.
     int checkParameterAgreement(std::string &error);
     int checkAgreement(std::string &error);
     int resolveExternals(std::string &error);

@@ -32,6 +32,7 @@ std::size_t compileRecordStart(const Coff &input)
     const std::size_t size = input.cSymbolTbl.size();
     std::size_t at = size;
     while (at > 0 && (isRecordEntry(input, at - 1, compilerecord::kInterfaceName) ||
+                      isRecordEntry(input, at - 1, compilerecord::kIsrName) ||
                       isRecordEntry(input, at - 1, compilerecord::kBankName)))
         --at;
     if (at > 0 && isRecordEntry(input, at - 1, compilerecord::kOptionsName))
@@ -49,8 +50,11 @@ CompileRecord readCompileRecord(const Coff &input)
     record.options = input.cSymbolTbl[start].sym().n_value;
     for (std::size_t at = start + 1; at < input.cSymbolTbl.size(); ++at) {
         const syment sym = input.cSymbolTbl[at].sym();
-        if (inlineName(sym._n_name) == compilerecord::kBankName)
+        const std::string name = inlineName(sym._n_name);
+        if (name == compilerecord::kBankName)
             record.banks.emplace_back(sym.n_value, sym.n_type);
+        else if (name == compilerecord::kIsrName)
+            record.routines[sym.n_value] = sym.n_type;
         else
             record.interfaces[sym.n_value] = sym.n_type;
     }

@@ -20,6 +20,8 @@ struct CompileRecord {
     // Symbol index -> the bank its code takes a variable to lie in, or
     // kBankGroup and its group (the ".bank" entries, in their order).
     std::vector<std::pair<std::uint32_t, std::uint16_t>> banks;
+    // Symbol index -> the priority of an interrupt routine (kIsrHigh, kIsrLow).
+    std::unordered_map<std::uint32_t, std::uint16_t> routines;
 
     bool has(std::uint32_t option) const { return present && (options & option) != 0; }
     // The interface code of the symbol at that index (compilerecord.h).
@@ -29,8 +31,8 @@ struct CompileRecord {
 // Where the record's run of entries begins in the symbol table: the index of
 // its ".tqcc" entry, or the table's size when the table ends without a
 // record. The run is the table's tail: a ".tqcc" entry followed by nothing
-// but ".romptr" and ".bank" entries, every one a symbol entry (not an aux
-// entry) of the record's kind.
+// but ".romptr", ".isr" and ".bank" entries, every one a symbol entry (not
+// an aux entry) of the record's kind.
 std::size_t compileRecordStart(const Coff &input);
 
 CompileRecord readCompileRecord(const Coff &input);

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Files compiled to disagree on how they call and address each other: each
-# object records the options that matter (and its varlocate pragmas' banks),
+# object records the options that matter (its interrupt routines, its
+# varlocate pragmas' banks),
 # the linker refuses a link where files that use each other disagree
 # (naming both files and the option), and
 # links the files that differ only where it does not matter, with the values
@@ -173,6 +174,35 @@ run "$TQ_BIN/_tqlink" /q /o app.cof banks.lkr "$FIXTURES/startup.o" "$FIXTURES/m
 check_rc 0 "a varlocate that holds: links"
 run "$SIM" --print sum:1 app.cof
 check_out 'sum = 11 (0x0B)' "a varlocate that holds: the value"
+
+# Interrupt routines of another file: reached from their own vectors; not
+# called as functions, not a high-priority one from the low vector.
+cat > isr.c <<'C'
+unsigned char hits;
+#pragma interrupt fast_isr
+void fast_isr(void) { hits++; }
+#pragma interruptlow slow_isr
+void slow_isr(void) { hits += 2; }
+C
+cat > vectors.c <<'C'
+void fast_isr(void);
+void slow_isr(void);
+#pragma code high_vector=0x08
+void high_vector(void) { _asm goto fast_isr _endasm }
+#pragma code low_vector=0x18
+void low_vector(void) { _asm goto slow_isr _endasm }
+#pragma code
+int main(void) { return 0; }
+C
+sed 's/goto fast_isr/goto X/; s/goto slow_isr/goto fast_isr/; s/goto X/goto slow_isr/' vectors.c > swapped.c
+sed 's/return 0;/fast_isr(); return 0;/' vectors.c > called.c
+for f in isr vectors swapped called; do compile "" $f.c; done
+link_fixtures app vectors.o isr.o
+check_rc 0 "each routine from its vector: links"
+refuse "a high-priority routine from the low vector" "Error - file './swapped.o' sends the low-priority interrupts (0x0018) to 'fast_isr', a high-priority routine of file './isr.o' (#pragma interrupt)" \
+  swapped.o isr.o
+refuse "an interrupt routine called" "Error - file './called.o', section '.code_called.o', calls 'fast_isr', an interrupt routine of file './isr.o', as a function: its RETFIE turns the interrupts on." \
+  called.o isr.o
 
 # The record: in the object, not in the executable, its map or its COD file.
 run "$COFFDUMP" main.o

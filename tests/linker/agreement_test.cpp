@@ -2,8 +2,8 @@
 // compile record at the end of an object's symbol table, which the
 // executable leaves out, and the link's refusals (parameter passing, memory
 // models, the large stack, references through the access bank, objects
-// across a bank's end reached as one bank). Objects without a record link
-// as before.
+// across a bank's end reached as one bank, varlocate banks, interrupt
+// routines). Objects without a record link as before.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -532,6 +532,66 @@ TEST(Agreement, AVarlocatePromiseHolds)
         b.symbol(".bank", 1, N_DEBUG, 0, c.countBank);
         if (c.countBank == kBankGroup)
             b.symbol(".bank", 0, N_DEBUG, 0, kBankGroup);
+        b.write();
+        expectOutcome(linkObjects(linker, {"a.o", "b.o"}), c.error, c.what);
+    }
+}
+
+// ---- interrupt routines ----
+
+struct RoutineCase {
+    const char *what;
+    std::uint32_t at;         // where b.o's code lies (absolute)
+    std::uint16_t word;       // its jump or call, to the routine
+    std::uint16_t type;
+    const char *target;       // "fast" (high priority) or "slow" (low)
+    Record b;
+    const char *error;
+};
+
+TEST(Agreement, AnInterruptRoutineIsReachedFromItsVectorOnly)
+{
+    constexpr std::uint16_t kGoto = 0xEF00;
+    constexpr std::uint16_t kBra = 0xD000;
+    constexpr std::uint16_t kRcall = 0xD800;
+    const Record plain{true, 0, {}};
+    const std::vector<RoutineCase> cases = {
+        {"the low vector to a low-priority routine", 0x18, kGoto, RELOCT_GOTO, "slow", plain, ""},
+        {"the high vector to a high-priority routine", 0x08, kGoto, RELOCT_GOTO, "fast", plain, ""},
+        {"the low vector to a high-priority routine", 0x18, kGoto, RELOCT_GOTO, "fast", plain,
+         "file './b.o' sends the low-priority interrupts (0x0018) to 'fast', a high-priority routine of file "
+         "'./a.o' (#pragma interrupt), whose RETFIE 1 restores W, STATUS and BSR from the fast-return registers, "
+         "which only a high-priority interrupt fills: declare it with #pragma interruptlow, or send the "
+         "high-priority interrupts (0x08) to it."},
+        {"a branch from the low vector", 0x18, kBra, RELOCT_BRA, "fast", plain, "sends the low-priority"},
+        {"a call", 0x100, kCall, RELOCT_CALL, "slow", plain,
+         "file './b.o', section 'main', calls 'slow', an interrupt routine of file './a.o', as a function: its "
+         "RETFIE turns the interrupts on."},
+        {"a relative call", 0x100, kRcall, RELOCT_BRA, "fast", plain, "calls 'fast', an interrupt routine"},
+        {"a jump from other code", 0x100, kGoto, RELOCT_GOTO, "fast", plain, ""},
+        {"code of another tool", 0x18, kGoto, RELOCT_GOTO, "fast", kNoRecord, ""},
+    };
+    for (const RoutineCase &c : cases) {
+        ScratchDir dir;
+        Linker linker;
+        addMemory(linker, "CODEPAGE", "page", 0, 0x7FF);
+        ObjectBuilder a("a.o");
+        a.section("isr", SCN_CODE, words({kReturn, kReturn}), STYP_ABS, 0x200)
+            .symbol("fast", 0x200, 1, C_EXT, 0x20)
+            .symbol("slow", 0x202, 1, C_EXT, 0x20);
+        addRecord(a, Record{});
+        a.symbol(".isr", 0, N_DEBUG, 0, compilerecord::kIsrHigh).symbol(".isr", 1, N_DEBUG, 0, compilerecord::kIsrLow);
+        a.write();
+        ObjectBuilder b("b.o");
+        const bool twoWords = c.word == kGoto || c.word == kCall;
+        b.section("main", SCN_CODE, words(twoWords ? std::vector<std::uint16_t>{c.word, kWord2}
+                                                   : std::vector<std::uint16_t>{c.word}),
+                  STYP_ABS, c.at)
+            .symbol(c.target, 0, 0, C_EXT, 0x20)
+            .reloc("main", 0, 0, c.type);
+        if (twoWords)
+            b.reloc("main", 2, 0, RELOCT_CALL2);
+        addRecord(b, c.b);
         b.write();
         expectOutcome(linkObjects(linker, {"a.o", "b.o"}), c.error, c.what);
     }

@@ -16,6 +16,7 @@
 #include "ocode_fixture.h"
 #include "optvarlocate.h"
 #include "sourcelines.h"
+#include "trninterrupt.h"
 
 namespace {
 
@@ -720,6 +721,42 @@ TEST_F(EmitterTest, CompileRecordListsTheVarlocateBanks)
             banks[nameOf(*coff, entry.n_value)] = entry.n_type;
     }
     EXPECT_EQ(banks, (std::map<std::string, uint16_t>{{"count", 2}, {"events", 0x8000}, {"mine", 0x8000}}));
+}
+
+// The ".isr" entries: the interrupt routines the file defines, with their
+// priority; an ordinary function and a routine only declared get none.
+TEST_F(EmitterTest, CompileRecordListsTheInterruptRoutines)
+{
+    Type *routineType = functionReturning(basic(BT_VOID, 0));
+    routineType->range = NEAR_RANGE;
+    routineType->data.func.flags = FF_PROTOTYPE;
+    InterruptInfo high{}, low{};
+    high.highPriority = 1;
+    SymtblEntry *fast = variable("fast", routineType);
+    SymtblEntry *slow = variable("slow", routineType);
+    SymtblEntry *plain = variable("plain", routineType);
+    SymtblEntry *elsewhere = variable("elsewhere", routineType);
+    fast->interrupt = &high;
+    slow->interrupt = &low;
+    elsewhere->interrupt = &high;
+    for (SymtblEntry *f : {fast, slow, plain}) {
+        f->defFlags |= SYM_DEFINED;
+        ocAddBFunct(f, at(1));
+        inst(CALL, {sym(elsewhere, 0, RELOCT_CALL), lit(0)}, 2);
+        inst(WORD2, {sym(elsewhere, 0, RELOCT_CALL2)}, 2);
+        ocAddEFunct(f, at(3));
+    }
+    std::unique_ptr<Coff> coff = emitAndRead();
+    for (SymtblEntry *f : {fast, slow, elsewhere})
+        f->interrupt = nullptr;
+    ASSERT_NE(coff, nullptr);
+    std::map<std::string, uint16_t> routines;
+    for (size_t i = static_cast<size_t>(find(*coff, ".tqcc")) + 1; i < coff->cSymbolTbl.size(); ++i) {
+        const syment entry = coff->cSymbolTbl[i].sym();
+        if (nameOf(*coff, i) == ".isr")
+            routines[nameOf(*coff, entry.n_value)] = entry.n_type;
+    }
+    EXPECT_EQ(routines, (std::map<std::string, uint16_t>{{"fast", 1}, {"slow", 2}}));
 }
 
 // The options the record holds, each alone.
