@@ -61,7 +61,7 @@ int checkAccessReferences(const LinkView &view, const Linker &linker, std::strin
                 const std::string name = view.symbolName(def);
                 error = "file '" + view.fileName(b) + "', section '" + section + "', reaches symbol " +
                         shownSymbol(name, rel.r_offset) + " through the access bank, without a bank select, but " +
-                        (def.input == b ? "it" : "file '" + view.fileName(def.input) + "' defines it") +
+                        (def.input == b ? "it lies" : "file '" + view.fileName(def.input) + "' defines it") +
                         " at " + hexString(address, 2) + ", outside the access bank";
                 const bool accessHere = view.record(b).has(compilerecord::kAccessData);
                 const CompileRecord &other = view.record(def.input);
