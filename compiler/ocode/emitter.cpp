@@ -398,6 +398,7 @@ void objEnd()
     EmitterState &s = state();
     anchorWideRelocations();
     populateExternalReferences();
+    appendCompileRecord();
     makeSymbolTable(s);
     buildStringTable();
     makeSections(s);

@@ -17,6 +17,7 @@ struct IData;
 struct Instruction;
 struct OCode;
 struct SymtblEntry;
+struct Type;
 
 // ---- the walk, sections and instructions ----
 
@@ -86,6 +87,14 @@ void anchorWideRelocations();
 uint32_t appendSymbolEntry(const char *name, uint32_t value, int16_t scnum, uint16_t type, uint8_t sclass);
 // External entries for every symbol still referenced without one.
 void populateExternalReferences();
+// After every other entry: the record of the options that change how files
+// call and address each other, and of the program-memory pointers in the
+// types of the external symbols (compilerecord.h; emitterrecord.cpp).
+void appendCompileRecord();
+// The interface code of a type (compilerecord.h): the sizes of the
+// program-memory pointers it holds, and whether a function in it has no
+// prototype or takes "...".
+uint16_t interfaceCode(const Type *type);
 
 // Index maps: whether the symbol has a table index (and which).
 int symbolIndex(SymtblEntry *sym, int32_t *index);

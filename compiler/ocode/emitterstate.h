@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "coffwriter.h"
@@ -100,6 +101,11 @@ struct EmitterState {
     PointerMap<int32_t> sTypedefIndexMap;  // typedef name -> table index
     SourcePos sRecordPos{0, nullptr};        // the record being emitted
     std::vector<WideReloc> sWideRelocs;      // in the order made
+    // The external entries (definitions and references) with their symbols,
+    // in table order, for the compile record (emitterrecord.cpp).
+    std::vector<std::pair<uint32_t, SymtblEntry *>> sExternalEntries;
+    // The entries of the variables this file places (external or static).
+    std::vector<std::pair<uint32_t, SymtblEntry *>> sVariableEntries;
 };
 
 // The state while an object is under construction, else null.

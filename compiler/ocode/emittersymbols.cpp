@@ -114,6 +114,13 @@ uint8_t tagKind(const Type *type)
     return 0xFF;
 }
 
+// Keeps an external entry (class C_EXT) for the compile record.
+void noteExternalEntry(uint32_t index, SymtblEntry *sym)
+{
+    if (coffStorageClass(sym) == C_EXT)
+        state().sExternalEntries.emplace_back(index, sym);
+}
+
 // The index of a symbol that has one, or 0 with *waiting set.
 int32_t indexOrWaiting(SymtblEntry *sym, bool *waiting)
 {
@@ -171,6 +178,7 @@ void objFunctionBegin(SymtblEntry *function)
         cerror(153, function->name);
     resolveReferences(function, index);
     recordSymbolIndex(function, index);
+    noteExternalEntry(static_cast<uint32_t>(index), function);
     appendSymbol(codeEntry(function->name, coffSymbolType(function), coffStorageClass(function), 1));
     appendAux(aux_fcn());
     appendSymbol(codeEntry(".bf", 0, C_FCN, 1));
@@ -264,6 +272,9 @@ void emitVariable(SymtblEntry *sym, const IData *data)
     const uint32_t value = automatic ? static_cast<uint32_t>(sym->frameOffset) : section->cCtr;
     const int16_t scnum = automatic ? N_ABS : numberOf(section);
     const uint32_t entry = appendSymbol(makeEntry(sym->name, value, scnum, coffSymbolType(sym), coffStorageClass(sym), 0));
+    noteExternalEntry(entry, sym);
+    if (!automatic)
+        s.sVariableEntries.emplace_back(entry, sym);
     addAuxArrOrVar(sym, entry);
     if (automatic)
         return;
@@ -460,6 +471,7 @@ void populateExternalReferences()
             cerror(151, sym->name);
         const int32_t index = static_cast<int32_t>(
             appendSymbol(makeEntry(sym->name, 0, N_UNDEF, coffSymbolType(sym), coffStorageClass(sym), 0)));
+        noteExternalEntry(static_cast<uint32_t>(index), sym);
         resolveReferences(sym, index);
     }
 }

@@ -55,9 +55,9 @@ int Linker::link(std::string &error)
         !relocateLineInfo(error))
         return 0;
     mergeStringTbls();
-    if (!buildExtSymDef(error) || !resolveExternals(error) || !verifyRelocations(error) ||
-        !patchSections(error) || !buildOutputScnNum(error) || !buildOutputSymbolTbl(error) ||
-        !buildOutputRawData(error) || !buildOutputLineInfo(error) || !addRomInitSectionNames(error) ||
+    if (!buildExtSymDef(error) || !checkParameterAgreement(error) || !resolveExternals(error) ||
+        !verifyRelocations(error) || !checkAgreement(error) || !patchSections(error) ||
+        !buildOutputScnNum(error) || !buildOutputSymbolTbl(error) || !buildOutputRawData(error) || !buildOutputLineInfo(error) || !addRomInitSectionNames(error) ||
         !buildOutputScnHdrs(error) || !buildOutputHeaders(error))
         return 0;
     buildOutputHoles();

@@ -23,6 +23,7 @@
 #include "memtarg.h"
 
 class Archive;
+class LinkView;
 
 // Deletes a library read for the link (defined beside the library phases).
 struct ArchiveDelete {
@@ -133,6 +134,15 @@ public:
     void replaceStringTbl(Coff &input, const StringTable &table,
                           const std::map<std::string, std::uint32_t> &offsetOf);
     int buildExtSymDef(std::string &error);
+    // Refuses files compiled to disagree on how they call and address each
+    // other (linkagree.cpp): before the references are resolved, calls
+    // that pass their arguments another way than the function takes them
+    // (-Ol+); once the relocations are verified, the memory models, the
+    // large stack, references through the access bank, objects across a
+    // bank's end reached as one bank, the banks of varlocate pragmas and
+    // interrupt routines reached as functions or from the other vector.
+    int checkParameterAgreement(std::string &error);
+    int checkAgreement(std::string &error);
     int resolveExternals(std::string &error);
 
     // ---- relocation patching ----
@@ -229,6 +239,9 @@ public:
     std::uint32_t cFillCount;
     // A fill section could not be made (reported); the link fails.
     std::uint32_t cFillFailed = 0;
+    // What the checks of files that disagree share, made by the first of
+    // them when an input carries a compile record (linkagree.cpp).
+    std::shared_ptr<const LinkView> cAgreementView;
 
 private:
     // Names a section header of the output: inline when short, else by the

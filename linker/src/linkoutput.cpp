@@ -6,6 +6,7 @@
 #include <cstring>
 #include <set>
 
+#include "linkrecord.h"
 #include "ltinst.h"
 #include "ltinstop.h"
 #include "ltproc.h"
@@ -80,8 +81,10 @@ int Linker::buildOutputSymbolTbl(std::string &error)
         const Coff &input = *cCoff[i];
         cSymIndexBase[inputKey(i)] = base;
         const std::vector<SymEntry> &table = input.cSymbolTbl;
+        // The compile record at the table's end stays out of the executable.
+        const std::size_t kept = compileRecordStart(input);
         std::size_t at = 0;
-        while (at < table.size()) {
+        while (at < kept) {
             syment sym = table[at].sym();
             if (sym.n_scnum > 0) {
                 const auto name = input.cScnNum.find(sym.n_scnum);
@@ -97,7 +100,7 @@ int Linker::buildOutputSymbolTbl(std::string &error)
             // layout that the symbol tells, the others are carried as they
             // are (marked with a kind that holds no index).
             const int kind = auxKind(sym);
-            for (int k = 0; k < sym.n_numaux && at < table.size(); ++k, ++at) {
+            for (int k = 0; k < sym.n_numaux && at < kept; ++k, ++at) {
                 SymEntry aux = table[at];
                 if (k == 0)
                     shiftAuxIndexes(aux, kind, base);
@@ -105,7 +108,7 @@ int Linker::buildOutputSymbolTbl(std::string &error)
                 cOutput.cAuxType.push_back(k == 0 && kind != AUX_NONE ? kind : AUX_EOBF);
             }
         }
-        base += static_cast<std::uint32_t>(table.size());
+        base += static_cast<std::uint32_t>(kept);
     }
     return 1;
 }

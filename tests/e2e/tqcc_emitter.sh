@@ -53,8 +53,9 @@ has "$symbols" "Index[4]= Symbol: _n_name=where, n_value=0x00000002, n_scnum=2, 
 has "$symbols" "Index[5]= Symbol: _n_name=table, n_value=0x00000004, n_scnum=2, n_type=0x003c, n_sclass=3, n_numaux=1" "table"
 has "$symbols" "Index[6]= Aux Arr: x_tagndx=0 (unused?), x_lnno=0 (unused?), x_size=4, x_dimen[0]=4, x_dimen[1]=0, x_dimen[2]=0, x_dimen[3]=0" "table's dimensions"
 has "$symbols" "Index[7]= Symbol: _n_name=.eof, n_value=0x00000000, n_scnum=-2, n_type=0x0000, n_sclass=107, n_numaux=0" ".eof"
-has "$symbols" "Index[8]= Symbol: _n_name=flag, n_value=0x00000000, n_scnum=0, n_type=0x0002, n_sclass=2, n_numaux=0" "flag, external, last"
-[ "$(printf '%s\n' "$symbols" | wc -l)" -eq 9 ] || fail "nine symbol entries: $symbols"
+has "$symbols" "Index[8]= Symbol: _n_name=flag, n_value=0x00000000, n_scnum=0, n_type=0x0002, n_sclass=2, n_numaux=0" "flag, external, last of the unit's own"
+has "$symbols" "Index[9]= Symbol: _n_name=.tqcc, n_value=0x00000000, n_scnum=-2, n_type=0x0000, n_sclass=0, n_numaux=0" "the compile record: no option, no program-memory pointer"
+[ "$(printf '%s\n' "$symbols" | wc -l)" -eq 10 ] || fail "ten symbol entries: $symbols"
 
 # The linker takes the object with another that defines flag.
 printf 'char flag;\n' > b.c

@@ -4,9 +4,10 @@
 # crosses a bank's end inside), a 300-byte structure whose members lie past
 # byte 256 (one across the bank's end), written and read at constant
 # indexes and members under every optimizer setting and run in the
-# simulator; the same object used from another file; and the parts of one
-# section from several files that fit a bank each but not together, which
-# the linker refuses.
+# simulator; the same object used from another file; an array that fits a
+# bank across a bank's end, which another file reaches as one bank, which
+# the linker refuses; and the parts of one section from several files that
+# fit a bank each but not together, which the linker refuses.
 . "$(dirname "$0")/tqcclib.sh"
 need "$TQCC" "$TQ_BIN/tqcpp" "$TQ_BIN/_tqlink" "$SIM" "$FIXTURES/startup.o" "$FIXTURES/mathlib.o" "$FIXTURES/sfr.o"
 
@@ -160,6 +161,47 @@ for options in "" "-O-"; do
   check_out 'table = 1 (0x01)
 table+255 = 772 (0x0304)
 table+298 = 519 (0x0207)' "$what"
+done
+
+# An array that fits a bank, in a larger section, across a bank's end
+# (second, from 0x1C8 to 0x28F): another file that declares it with its size
+# reaches it as one bank, which the linker refuses; declared without a
+# size, it is reached byte by byte. A write to one byte alone selects that
+# byte's bank and is right.
+cat > pair.c <<'C'
+#pragma udata pair
+unsigned char first[200], second[200];
+#pragma udata
+void poke(void);
+int main(void) { poke(); return 0; }
+C
+cat > poke.c <<'C'
+extern unsigned char second[200];
+void poke(void) { second[0] = 1; second[100] = 0x5A; }
+C
+run "$TQCC" -q pair.c
+check_rc 0 "pair.c"
+run "$TQCC" -q poke.c
+check_rc 0 "poke.c"
+run "$TQ_BIN/_tqlink" /o poke.cof wide.lkr "${fixtures[@]}" pair.o poke.o
+check_rc 1 "an array across a bank's end, reached as one bank from another file"
+check_contains "$out" "Error - symbol 'second' of file './pair.o' lies across the bank boundary at 0x0200, and file './poke.o' reaches it as one bank (its byte at 0x022c in the bank of 0x01c8): give the object a section of its own, which the linker keeps in one bank." \
+  "an array reached as one bank: the message"
+check_no_file poke.cof "an array reached as one bank: no executable"
+for declaration in "second[]" "second[200]"; do
+  if [ "$declaration" = "second[]" ]; then
+    sed -i 's/second\[200\];/second[];/' poke.c
+  else
+    printf 'extern unsigned char second[200];\nvoid poke(void) { second[100] = 0x5A; }\n' > poke.c
+  fi
+  what="an array across a bank's end, $declaration in the other file"
+  run "$TQCC" -q poke.c
+  check_rc 0 "$what: compiles"
+  run "$TQ_BIN/_tqlink" /q /o poke.cof wide.lkr "${fixtures[@]}" pair.o poke.o
+  check_rc 0 "$what: links"
+  run "$SIM" --print first+44:1 --print second+100:1 poke.cof
+  check_out 'first+44 = 0 (0x00)
+second+100 = 90 (0x5A)' "$what"
 done
 
 # An absolute section that fits a bank but crosses a bank's end: the

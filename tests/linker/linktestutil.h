@@ -101,6 +101,7 @@ void addMemory(Linker &linker, const std::string &kind, const std::string &name,
 // Runs the phases of a link from loading the objects up to and including
 // the named one ("checkMemoryAttributes", "mapSections", "loadSections",
 // "checkBankParts", "buildCinitTable", "relocateSymbols", "relocateLineInfo", "mergeStringTbls",
-// "buildExtSymDef", "resolveExternals", ...); 1 when all of them passed.
+// "buildExtSymDef", "checkParameterAgreement", "resolveExternals",
+// "verifyRelocations", "checkAgreement", ...); 1 when all of them passed.
 int runPhases(Linker &linker, std::string &error, const std::string &last);
 #endif

@@ -4,6 +4,7 @@
 // the internal limits, and the source listing. Objects are read back with
 // the COFF library.
 #include <cstring>
+#include <map>
 #include <memory>
 #include <sys/stat.h>
 #include <string>
@@ -13,7 +14,9 @@
 #include "emitter.h"
 #include "ltinstop.h"
 #include "ocode_fixture.h"
+#include "optvarlocate.h"
 #include "sourcelines.h"
+#include "trninterrupt.h"
 
 namespace {
 
@@ -101,6 +104,13 @@ protected:
                 return static_cast<int>(i);
         }
         return -1;
+    }
+    // The last entry before the compile record that ends every table.
+    static int lastBeforeRecord(const Coff &coff)
+    {
+        const int record = find(coff, ".tqcc");
+        EXPECT_GE(record, 1);
+        return record - 1;
     }
     static syment symbol(const Coff &coff, const std::string &name)
     {
@@ -270,7 +280,7 @@ TEST_F(EmitterTest, InstructionWordsRelocationsAndLines)
     EXPECT_EQ(r[3].r_type, RELOCT_CALL2);
     EXPECT_EQ(r[3].r_symndx, static_cast<uint32_t>(gi));
     // g is never defined: an external entry at the end of the table.
-    EXPECT_EQ(gi, static_cast<int>(coff->cSymbolTbl.size()) - 1);
+    EXPECT_EQ(gi, lastBeforeRecord(*coff));
     EXPECT_EQ(symbol(*coff, "g").n_scnum, 0);
     const std::vector<coff_lineno> l = lines(*coff, code);
     ASSERT_EQ(l.size(), 4u);  // the MOVLW of line 0 has none
@@ -305,8 +315,9 @@ TEST_F(EmitterTest, FunctionEntries)
     std::vector<std::string> names;
     for (size_t i = 0; i < coff->cSymbolTbl.size(); ++i)
         names.push_back(coff->cAuxType[i] != 0 ? "aux" : nameOf(*coff, i));
+    // The record: f's type has no prototype, so its arguments' sizes are open.
     EXPECT_EQ(names, (std::vector<std::string>{".file", "aux", "f", "aux", ".bf", "aux", "loop", "local", ".ef", "aux",
-                                               ".eof"}));
+                                               ".eof", ".tqcc", ".romptr"}));
     const syment fs = symbol(*coff, "f");
     EXPECT_EQ(fs.n_type, 0x28);
     EXPECT_EQ(fs.n_sclass, 2);
@@ -445,7 +456,7 @@ TEST_F(EmitterTest, VariablesAndTheirData)
         EXPECT_EQ(rel[i].r_offset, expected[i].offset) << i;
         EXPECT_EQ(rel[i].r_type, expected[i].type) << i;
     }
-    EXPECT_EQ(neverIndex, coff->cSymbolTbl.size() - 1);
+    EXPECT_EQ(static_cast<int>(neverIndex), lastBeforeRecord(*coff));
     EXPECT_EQ(symbol(*coff, "never").n_scnum, 0);
     EXPECT_EQ(find(*coff, "e"), -1);  // extern and never referenced: no entry
 
@@ -508,7 +519,7 @@ TEST_F(EmitterTest, WideOffsetsNameALabelNearerTheAddress)
     }
     const uint32_t extIndex = static_cast<uint32_t>(find(*coff, "ext"));
     const uint32_t bufIndex = static_cast<uint32_t>(find(*coff, "buf"));
-    EXPECT_EQ(extIndex, coff->cSymbolTbl.size() - 1);  // the externals stay last
+    EXPECT_EQ(static_cast<int>(extIndex), lastBeforeRecord(*coff));  // the externals stay last
     struct Expected {
         uint32_t symndx;
         int16_t offset;
@@ -571,6 +582,209 @@ TEST_F(EmitterTest, AliasComesFirstWithTheSameAddress)
     EXPECT_EQ(symbol(*coff, "#f:1").n_value, 1u);
     EXPECT_EQ(symbol(*coff, "owner").n_value, 1u);
     EXPECT_EQ(header(*coff, udata).s_size, 3u);
+}
+
+// The compile record that ends every table: the options that change how
+// files call and address each other, then one entry per external symbol
+// whose type holds program-memory pointers (1 << n, then a bit per pointer
+// in the order a walk of the type meets them, 1 for 3 bytes), or a function
+// without a prototype or with "..." (the top bit). Plain types and static
+// symbols get no entry.
+TEST_F(EmitterTest, CompileRecordEndsTheTable)
+{
+    auto romPointer = [](uint8_t range) { return derived(POINTER_TYPE, basic(BT_CHAR, 0, ROM_LOC, range)); };
+    auto function = [](Type *result, const std::vector<Type *> &params, uint32_t flags) {
+        Type *f = functionReturning(result);
+        f->range = NEAR_RANGE;
+        f->data.func.flags = flags;
+        TypeParam **tail = &f->data.func.params;
+        for (Type *type : params) {
+            *tail = newTypeParam();
+            (*tail)->type = type;
+            tail = &(*tail)->next;
+        }
+        return f;
+    };
+    Type *holder = structType(5);
+    TagMember *nearMember = newTagMember("n");
+    nearMember->type = romPointer(NEAR_RANGE);
+    nearMember->next = newTagMember("f");
+    nearMember->next->type = romPointer(FAR_RANGE);
+    holder->data.sue.type->data.su.members = nearMember;
+    Type *chain = structType(4);  // a far pointer and a pointer to its own kind
+    TagMember *link = newTagMember("far");
+    link->type = romPointer(FAR_RANGE);
+    link->next = newTagMember("next");
+    link->next->type = derived(POINTER_TYPE, chain);
+    chain->data.sue.type->data.su.members = link;
+
+    struct Case {
+        const char *name;
+        Type *type;
+        uint16_t code;  // 1: no entry
+        bool called;    // a function referenced by a call, else a variable defined
+    };
+    const Case cases[] = {
+        {"plain", intType(), 1, false},
+        {"ramptr", derived(POINTER_TYPE, basic(BT_CHAR, 0)), 1, false},
+        {"nearp", romPointer(NEAR_RANGE), 0x2, false},
+        {"farp", romPointer(FAR_RANGE), 0x3, false},
+        {"fars", derived(ARRAY_TYPE, romPointer(FAR_RANGE), 4), 0x3, false},
+        {"holder", holder, 0x5, false},
+        {"holderp", derived(POINTER_TYPE, holder), 0x5, false},
+        {"chain", chain, 0x3, false},
+        {"handler", derived(POINTER_TYPE, function(intType(), {romPointer(FAR_RANGE)}, FF_PROTOTYPE)), 0x5, false},
+        {"show", function(intType(), {romPointer(NEAR_RANGE), intType()}, FF_PROTOTYPE), 0x2, true},
+        {"oldstyle", function(intType(), {}, 0), 0x8001, true},
+        {"report", function(intType(), {romPointer(FAR_RANGE)}, FF_PROTOTYPE | FF_VARIADIC), 0x8003, true},
+    };
+    SymtblEntry *f = variable("f", function(intType(), {}, FF_PROTOTYPE));
+    SymtblEntry *hidden = variable("hidden", romPointer(FAR_RANGE), STORAGE_STATIC);
+    std::vector<SymtblEntry *> defined;
+    ocAddBFunct(f, at(1));
+    for (const Case &c : cases) {
+        SymtblEntry *entry = variable(c.name, c.type);
+        if (c.called) {
+            inst(CALL, {sym(entry, 0, RELOCT_CALL), lit(0)}, 2);
+            inst(WORD2, {sym(entry, 0, RELOCT_CALL2)}, 2);
+        } else {
+            defined.push_back(entry);
+        }
+    }
+    ocAddEFunct(f, at(3));
+    defined.push_back(hidden);
+    for (SymtblEntry *sym : defined)
+        ocAddDecl(sym, nullptr, at(4));
+    std::unique_ptr<Coff> coff = emitAndRead();
+    ASSERT_NE(coff, nullptr);
+
+    const int record = find(*coff, ".tqcc");
+    ASSERT_GE(record, 0);
+    const syment options = coff->cSymbolTbl[record].sym();
+    EXPECT_EQ(options.n_value, 0u);  // no option of the four
+    EXPECT_EQ(options.n_scnum, N_DEBUG);
+    EXPECT_EQ(options.n_sclass, 0);
+    EXPECT_EQ(options.n_numaux, 0);
+    std::map<int, uint16_t> codes;
+    for (size_t i = static_cast<size_t>(record) + 1; i < coff->cSymbolTbl.size(); ++i) {
+        const syment entry = coff->cSymbolTbl[i].sym();
+        EXPECT_EQ(nameOf(*coff, i), ".romptr");
+        EXPECT_EQ(entry.n_scnum, N_DEBUG);
+        EXPECT_EQ(entry.n_sclass, 0);
+        EXPECT_TRUE(codes.emplace(static_cast<int>(entry.n_value), entry.n_type).second);
+    }
+    for (const Case &c : cases) {
+        const int index = find(*coff, c.name);
+        ASSERT_GE(index, 0) << c.name;
+        const auto code = codes.find(index);
+        EXPECT_EQ(code == codes.end() ? 1 : code->second, c.code) << c.name;
+    }
+    EXPECT_EQ(codes.count(find(*coff, "hidden")), 0u);
+    EXPECT_EQ(codes.size(), 10u);
+}
+
+// The ".bank" entries: each variable whose bank the optimizer took from a
+// varlocate pragma, by its number, or for a section as a group with the
+// file's own variables of that section; none for a varlocate it did not
+// take, nor for the variables of other sections.
+TEST_F(EmitterTest, CompileRecordListsTheVarlocateBanks)
+{
+    SymtblEntry *f = variable("f", functionReturning(intType()));
+    SymtblEntry *count = variable("count", basic(BT_CHAR, 0), STORAGE_EXTERN);
+    SymtblEntry *events = variable("events", derived(ARRAY_TYPE, basic(BT_CHAR, 0), 100), STORAGE_EXTERN);
+    SymtblEntry *untaken = variable("untaken", basic(BT_CHAR, 0), STORAGE_EXTERN);
+    SymtblEntry *mine = variable("mine", basic(BT_CHAR, 0));
+    SymtblEntry *other = variable("other", basic(BT_CHAR, 0));
+    optVarlocateBank("count", 2);
+    count->flags |= PLACE_BANK_KNOWN;
+    count->bank = 2;
+    char logdata[] = "logdata";
+    optVarlocateSection("events", logdata);
+    events->flags |= PLACE_SECTION_KNOWN;
+    events->sectionName = logdata;
+    optVarlocateBank("untaken", 3);
+    ocAddBFunct(f, at(1));
+    for (SymtblEntry *v : {count, events, untaken})
+        inst(MOVWF, {sym(v, 0, RELOCT_F), lit(1)}, 2);
+    ocAddEFunct(f, at(3));
+    ocAddSection(OC_SECTION_UDATA, logdata, 0, 0, 0, 0, 0, at(4));
+    ocAddDecl(mine, nullptr, at(4));
+    ocAddSection(OC_SECTION_UDATA, "", 0, 0, 0, 0, 0, at(5));
+    ocAddDecl(other, nullptr, at(5));
+    std::unique_ptr<Coff> coff = emitAndRead();
+    freeVarlocateList();
+    ASSERT_NE(coff, nullptr);
+    std::map<std::string, uint16_t> banks;
+    for (size_t i = static_cast<size_t>(find(*coff, ".tqcc")) + 1; i < coff->cSymbolTbl.size(); ++i) {
+        const syment entry = coff->cSymbolTbl[i].sym();
+        if (nameOf(*coff, i) == ".bank")
+            banks[nameOf(*coff, entry.n_value)] = entry.n_type;
+    }
+    EXPECT_EQ(banks, (std::map<std::string, uint16_t>{{"count", 2}, {"events", 0x8000}, {"mine", 0x8000}}));
+}
+
+// The ".isr" entries: the interrupt routines the file defines, with their
+// priority; an ordinary function and a routine only declared get none.
+TEST_F(EmitterTest, CompileRecordListsTheInterruptRoutines)
+{
+    Type *routineType = functionReturning(basic(BT_VOID, 0));
+    routineType->range = NEAR_RANGE;
+    routineType->data.func.flags = FF_PROTOTYPE;
+    InterruptInfo high{}, low{};
+    high.highPriority = 1;
+    SymtblEntry *fast = variable("fast", routineType);
+    SymtblEntry *slow = variable("slow", routineType);
+    SymtblEntry *plain = variable("plain", routineType);
+    SymtblEntry *elsewhere = variable("elsewhere", routineType);
+    fast->interrupt = &high;
+    slow->interrupt = &low;
+    elsewhere->interrupt = &high;
+    for (SymtblEntry *f : {fast, slow, plain}) {
+        f->defFlags |= SYM_DEFINED;
+        ocAddBFunct(f, at(1));
+        inst(CALL, {sym(elsewhere, 0, RELOCT_CALL), lit(0)}, 2);
+        inst(WORD2, {sym(elsewhere, 0, RELOCT_CALL2)}, 2);
+        ocAddEFunct(f, at(3));
+    }
+    std::unique_ptr<Coff> coff = emitAndRead();
+    for (SymtblEntry *f : {fast, slow, elsewhere})
+        f->interrupt = nullptr;
+    ASSERT_NE(coff, nullptr);
+    std::map<std::string, uint16_t> routines;
+    for (size_t i = static_cast<size_t>(find(*coff, ".tqcc")) + 1; i < coff->cSymbolTbl.size(); ++i) {
+        const syment entry = coff->cSymbolTbl[i].sym();
+        if (nameOf(*coff, i) == ".isr")
+            routines[nameOf(*coff, entry.n_value)] = entry.n_type;
+    }
+    EXPECT_EQ(routines, (std::map<std::string, uint16_t>{{"fast", 1}, {"slow", 2}}));
+}
+
+// The options the record holds, each alone.
+TEST_F(EmitterTest, CompileRecordHoldsTheOptions)
+{
+    const struct {
+        void (*set)();
+        uint32_t bit;
+    } cases[] = {
+        {[] {}, 0},
+        {[] { setDefaultRange(ROM_LOC, FAR_RANGE); }, 0x1},
+        {[] { setDefaultLocalStorage(STORAGE_STATIC); }, 0x2},
+        {[] { setDefaultRange(RAM_LOC, NEAR_RANGE); }, 0x4},
+        {[] { setLargeStack(1); }, 0x8},
+    };
+    for (const auto &c : cases) {
+        c.set();
+        std::unique_ptr<Coff> coff = emitAndRead();
+        ASSERT_NE(coff, nullptr);
+        EXPECT_EQ(symbol(*coff, ".tqcc").n_value, c.bit);
+        setLargeStack(0);
+        setDefaultLocalStorage(STORAGE_AUTO);
+        setDefaultRange(RAM_LOC, FAR_RANGE);
+        setDefaultRange(ROM_LOC, NEAR_RANGE);
+        objFinish();
+        ocFreeList();
+        ocOpen();
+    }
 }
 
 TEST_F(EmitterTest, InternalDiagnostics)

@@ -1,0 +1,192 @@
+// The compile record at the end of the symbol table (compilerecord.h): the
+// options that change how files call and address each other, per external
+// symbol the program-memory pointers of its type, the interrupt routines,
+// and the banks that the varlocate pragmas promised, so that the linker can
+// refuse files that were compiled to disagree.
+#include <cstring>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "compilerecord.h"
+#include "emitter.h"
+#include "gensettings.h"
+#include "optdalvo.h"
+#include "optvarlocate.h"
+#include "symtbl.h"
+#include "tqassert.h"
+#include "trnentry.h"
+#include "trninterrupt.h"
+#include "trnlayer.h"
+#include "type.h"
+
+namespace {
+
+// What a walk of a type meets: the size of each program-memory pointer
+// (true for 3 bytes), and whether a function type in it leaves its
+// arguments' sizes open.
+struct InterfaceWalk {
+    std::vector<bool> wide;
+    bool open = false;
+    // Each structure or union is walked once: a member that points to its
+    // own kind ends the walk there.
+    std::set<const TagLayout *> seen;
+
+    void walk(const Type *type);
+};
+
+void InterfaceWalk::walk(const Type *type)
+{
+    while (type != nullptr) {
+        switch (type->type) {
+        case ARRAY_TYPE:
+            type = type->next;
+            break;
+        case POINTER_TYPE:
+            // A pointer to program memory (data or a function) is 2 or 3
+            // bytes by its range; what it points to is read through it.
+            if (type->next != nullptr && type->next->location == ROM_LOC)
+                wide.push_back(sizeofType(type) > 2);
+            type = type->next;
+            break;
+        case FUNCTION_TYPE:
+            if ((type->data.func.flags & FF_PROTOTYPE) == 0 || (type->data.func.flags & FF_VARIADIC) != 0)
+                open = true;
+            for (const TypeParam *param = type->data.func.params; param != nullptr; param = param->next)
+                walk(param->type);
+            type = type->next;
+            break;
+        case SUE_TYPE: {
+            const TagLayout *layout = type->data.sue.type;
+            if (layout == nullptr && type->data.sue.tag != nullptr)
+                layout = type->data.sue.tag->data.tag.layout;
+            if (layout != nullptr && layout->type != ENUM_TAG && seen.insert(layout).second) {
+                for (const TagMember *member = layout->data.su.members; member != nullptr; member = member->next)
+                    walk(member->type);
+            }
+            return;
+        }
+        default:
+            return;
+        }
+    }
+}
+
+uint32_t optionBits()
+{
+    uint32_t bits = 0;
+    if (getDefaultRange(ROM_LOC) == FAR_RANGE)
+        bits |= compilerecord::kLargeModel;
+    if (getDefaultLocalStorage() == STORAGE_STATIC)
+        bits |= compilerecord::kStaticLocals;
+    if (getDefaultRange(RAM_LOC) == NEAR_RANGE)
+        bits |= compilerecord::kAccessData;
+    if (isLargeStack())
+        bits |= compilerecord::kLargeStack;
+    return bits;
+}
+
+// The ".bank" entries (index, n_type): each variable whose bank a varlocate
+// pragma told the optimizer, where the code takes it from the pragma (not
+// from an absolute section of this file, not for a variable that may span
+// banks): its bank, or the group of its section together with the file's
+// own variables of that section.
+std::vector<std::pair<uint32_t, uint16_t>> bankEntries(const EmitterState &s)
+{
+    std::vector<std::pair<uint32_t, uint16_t>> entries;
+    if (getVarlocateList() == nullptr)
+        return entries;
+    // The entries of the variables this file places and of the external
+    // symbols it refers to.
+    std::map<const SymtblEntry *, uint32_t> indexOf;
+    for (const auto &variable : s.sVariableEntries)
+        indexOf.emplace(variable.second, variable.first);
+    for (const auto &external : s.sExternalEntries)
+        indexOf.emplace(external.second, external.first);
+    std::map<std::string, uint16_t> groups;
+    std::set<uint32_t> listed;
+    for (const VarlocateItem *item = getVarlocateList(); item != nullptr; item = item->next) {
+        SymtblEntry *sym = lookupSymbol(item->name, LOOKUP_ALL);
+        const auto found = indexOf.find(sym);
+        if (sym == nullptr || sym->type != VARIABLE || spansBanks(sym) || found == indexOf.end() ||
+            !listed.insert(found->second).second)
+            continue;
+        const uint32_t index = found->second;
+        if (item->kind == VARLOCATE_BANK) {
+            if ((sym->flags & PLACE_BANK_KNOWN) != 0 && sym->bank == item->bank)
+                entries.emplace_back(index, static_cast<uint16_t>(item->bank & 0x7FFF));
+        } else if ((sym->flags & PLACE_SECTION_KNOWN) != 0 && sym->sectionName != nullptr &&
+                   std::strcmp(sym->sectionName, item->section) == 0) {
+            const auto group = groups.emplace(item->section, static_cast<uint16_t>(groups.size())).first;
+            entries.emplace_back(index, static_cast<uint16_t>(compilerecord::kBankGroup | (group->second & 0x7FFF)));
+        }
+    }
+    // The file's own variables of a section that a varlocate named.
+    for (const auto &variable : s.sVariableEntries) {
+        const SymtblEntry *sym = variable.second;
+        if (sym->sectionName == nullptr || spansBanks(sym) || listed.count(variable.first) != 0)
+            continue;
+        const auto group = groups.find(sym->sectionName);
+        if (group != groups.end())
+            entries.emplace_back(variable.first,
+                                 static_cast<uint16_t>(compilerecord::kBankGroup | (group->second & 0x7FFF)));
+    }
+    return entries;
+}
+
+} // namespace
+
+uint16_t interfaceCode(const Type *type)
+{
+    InterfaceWalk walk;
+    walk.walk(type);
+    const std::size_t n = walk.wide.size();
+    uint32_t code = 0;
+    if (n <= 13) {
+        code = 1u << n;
+        for (std::size_t i = 0; i < n; ++i)
+            code |= (walk.wide[i] ? 1u : 0u) << (n - 1 - i);
+    } else {
+        // FNV-1a over the sizes, folded to 14 bits.
+        uint32_t hash = 2166136261u;
+        for (bool wide : walk.wide)
+            hash = (hash ^ (wide ? 3u : 2u)) * 16777619u;
+        code = 0x4000u | ((hash ^ (hash >> 14) ^ (hash >> 28)) & 0x3FFFu);
+    }
+    if (walk.open)
+        code |= compilerecord::kInterfaceOpen;
+    return static_cast<uint16_t>(code);
+}
+
+void appendCompileRecord()
+{
+    EmitterState *s = emitterState();
+    TQ_ASSERT(s != NULL);
+    std::vector<std::pair<uint32_t, uint16_t>> entries;
+    for (const auto &external : s->sExternalEntries) {
+        const SymtblEntry *sym = external.second;
+        if (sym == nullptr || sym->type != VARIABLE || sym->data.var.type == nullptr)
+            continue;
+        const uint16_t code = interfaceCode(sym->data.var.type);
+        if (code != compilerecord::kInterfacePlain)
+            entries.emplace_back(external.first, code);
+    }
+    appendSymbolEntry(compilerecord::kOptionsName, optionBits(), compilerecord::kSection, 0,
+                      compilerecord::kStorageClass);
+    for (const auto &entry : entries)
+        appendSymbolEntry(compilerecord::kInterfaceName, entry.first, compilerecord::kSection, entry.second,
+                          compilerecord::kStorageClass);
+    // The interrupt routines this file defines, which no code may call and
+    // which a vector of the other priority may not reach.
+    for (const auto &external : s->sExternalEntries) {
+        const SymtblEntry *sym = external.second;
+        if (sym != nullptr && sym->interrupt != nullptr && (sym->defFlags & SYM_DEFINED) != 0)
+            appendSymbolEntry(compilerecord::kIsrName, external.first, compilerecord::kSection,
+                              sym->interrupt->highPriority ? compilerecord::kIsrHigh : compilerecord::kIsrLow,
+                              compilerecord::kStorageClass);
+    }
+    for (const auto &entry : bankEntries(*s))
+        appendSymbolEntry(compilerecord::kBankName, entry.first, compilerecord::kSection, entry.second,
+                          compilerecord::kStorageClass);
+}

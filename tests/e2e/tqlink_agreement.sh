@@ -1,0 +1,222 @@
+#!/usr/bin/env bash
+# Files compiled to disagree on how they call and address each other: each
+# object records the options that matter (its interrupt routines, its
+# varlocate pragmas' banks),
+# the linker refuses a link where files that use each other disagree
+# (naming both files and the option), and
+# links the files that differ only where it does not matter, with the values
+# right. The record stays out of the executable, its COD file and its map,
+# and the librarian keeps it.
+. "$(dirname "$0")/tqcclib.sh"
+need "$TQCC" "$TQ_BIN/tqcpp" "$TQ_BIN/_tqlink" "$TQ_BIN/tqlink" "$TQ_BIN/tqlib" "$SIM" "$COFFDUMP" \
+  "$TQ_TESTBIN/coddump" "$FIXTURES/startup.o" "$FIXTURES/mathlib.o" "$FIXTURES/sfr.o"
+
+cat > ptr.c <<'C'
+char first_char(rom char *s) { return s[0]; }
+C
+cat > text.c <<'C'
+int scale(int v, int k) { return v * k + 1; }
+int which(void) { return 2; }
+C
+cat > main.c <<'C'
+char first_char(rom char *s);
+int scale(int v, int k);
+int which(void);
+char c;
+int a, w;
+int main(void)
+{
+    c = first_char("Hello");
+    a = scale(6, 7);
+    w = which();
+    return 0;
+}
+C
+cat > level.c <<'C'
+int level;
+int get_level(void) { return level; }
+C
+cat > near.c <<'C'
+extern near int level;
+int get_level(void);
+int seen;
+int main(void) { level = 9; seen = get_level(); return 0; }
+C
+sed 's/extern near int/extern int/' near.c > plain.c
+
+# compile <options> <file>: the object of that file.
+compile() {
+  run "$TQCC" -q $1 "$2"
+  check_rc 0 "$2 ${1:-(default)}: compiles"
+}
+# refuse <what> <text> <objects...>: the link fails with a message that
+# holds the text.
+refuse() {
+  local what=$1 message=$2
+  shift 2
+  rm -f app.cof
+  run "$TQ_BIN/_tqlink" /o app.cof "$FIXTURES/dalvo_test.lkr" "$FIXTURES/startup.o" "$FIXTURES/mathlib.o" \
+    "$FIXTURES/sfr.o" "$@"
+  check_rc 1 "$what: refused"
+  check_contains "$out" "$message" "$what: the message"
+  check_no_file app.cof "$what: no executable"
+}
+
+# Both alike: the values are right.
+compile "" ptr.c
+compile "" text.c
+compile "" main.c
+link_fixtures app main.o ptr.o text.o
+check_rc 0 "alike: links"
+run "$SIM" --print c:1 --print a:2 --print w:2 app.cof
+check_out 'c = 72 (0x48)
+a = 43 (0x002B)
+w = 2 (0x0002)' "alike: the values"
+
+# The memory models: a pointer to program memory of 2 bytes in main.o, of 3
+# in ptr.o; text.o shares no such pointer with main.o.
+compile -ml ptr.c
+compile -ml text.c
+refuse "-ml in ptr.c and text.c" "Error - file './main.o' (compiled without -ml) and file './ptr.o' (compiled with -ml) see the program-memory pointers of 'first_char' with other sizes (2 bytes in the first, 3 bytes in the second): compile both files with -ml or both without it, or declare the pointers 'near' or 'far'." \
+  main.o ptr.o text.o
+sed -i 's/rom char \*s/far rom char *s/' ptr.c main.c
+compile -ml ptr.c
+compile "" main.c
+link_fixtures app main.o ptr.o text.o
+check_rc 0 "-ml in ptr.c and text.c, the pointer declared far: links"
+run "$SIM" --print c:1 --print a:2 app.cof
+check_out 'c = 72 (0x48)
+a = 43 (0x002B)' "-ml in ptr.c and text.c, the pointer declared far: the values"
+
+# Parameter passing: scale takes its arguments in its static objects with
+# -Ol+; which(void) takes none, so -Ol+ on either side alone is harmless.
+compile -Ol+ text.c
+refuse "-Ol+ in text.c only" "Error - file './main.o' (compiled without -Ol+) passes the arguments of 'scale' on the stack, but file './text.o' (compiled with -Ol+) defines 'scale' taking them in its static parameter objects '#scale:0', '#scale:1'" \
+  main.o ptr.o text.o
+compile "" text.c
+compile "-ml -Ol+" ptr.c
+compile -Ol+ main.c
+refuse "-Ol+ in main.c only" "Error - file './main.o' (compiled with -Ol+) passes the arguments of 'scale' in the static parameter objects '#scale:0', '#scale:1', but file './text.o' (compiled without -Ol+) defines 'scale' taking them on the stack" \
+  main.o ptr.o text.o
+sed -i 's/int scale(int v, int k)/int scale(auto int v, auto int k)/' text.c main.c
+compile -ml ptr.c
+compile -Ol+ text.c
+compile "" main.c
+link_fixtures app main.o ptr.o text.o
+check_rc 0 "-Ol+ in text.c only, the parameters auto: links"
+run "$SIM" --print a:2 --print w:2 app.cof
+check_out 'a = 43 (0x002B)
+w = 2 (0x0002)' "-Ol+ in text.c only, the parameters auto: the values"
+
+# A library member is checked as an object is.
+sed -i 's/int scale(auto int v, auto int k)/int scale(int v, int k)/' text.c main.c
+compile -Ol+ text.c
+run "$TQ_BIN/tqlib" /q /c text.lib text.o
+check_rc 0 "tqlib takes an object with its record"
+run "$TQ_BIN/tqlib" /t text.lib
+check_contains "$out" "Member: 'text'" "tqlib lists it"
+refuse "-Ol+ in a library member" "Error - file './main.o' (compiled without -Ol+) passes the arguments of 'scale' on the stack, but file './text.lib(text)' (compiled with -Ol+)" \
+  main.o ptr.o ./text.lib
+
+# The access bank: level lies in a bank, near.c reaches it without a bank
+# select; so does plain.c compiled with -Oa+. Defined with -Oa+ (in the
+# access bank), it is reached right from a file without it.
+compile "" level.c
+compile "" near.c
+refuse "extern near for a variable in a bank" "Error - file './near.o', section '.code_near.o', reaches symbol 'level' through the access bank, without a bank select, but file './level.o' defines it at 0x0060, outside the access bank" \
+  near.o level.o
+compile -Oa+ plain.c
+refuse "-Oa+ in the file that reaches it" "compile both files with -Oa+ or both without it (the first is compiled with it)" \
+  plain.o level.o
+compile -Oa+ level.c
+compile "" plain.c
+link_fixtures app plain.o level.o
+check_rc 0 "-Oa+ in the file that defines it: links"
+run "$SIM" --print seen:2 app.cof
+check_out 'seen = 9 (0x0009)' "-Oa+ in the file that defines it: the value"
+
+# A stack across a bank's end, and code that keeps FSR1 and FSR2 in a bank.
+sed 's/^DATABANK   NAME=gpr4      START=0x400  END=0x4FF$/DATABANK   NAME=gpr4      START=0x400  END=0x4EF/;
+     s/^DATABANK   NAME=stack     START=0x500  END=0x5FF  PROTECTED$/DATABANK   NAME=stack     START=0x4F0  END=0x5FF  PROTECTED/;
+     s/^STACK SIZE=0x100 RAM=stack$/STACK SIZE=0x110 RAM=stack/' "$FIXTURES/dalvo_test.lkr" > wide.lkr
+grep -q 'START=0x4F0' wide.lkr || fail "wide.lkr: the stack moved"
+compile "" text.c
+run "$TQ_BIN/_tqlink" /o app.cof wide.lkr "$FIXTURES/startup.o" "$FIXTURES/mathlib.o" "$FIXTURES/sfr.o" main.o ptr.o text.o
+check_rc 1 "a stack across 0x500, compiled without -ls"
+check_contains "$out" "Error - the stack (0x04f0 to 0x05ff) lies across the bank boundary at 0x0500, but file './main.o' was compiled without -ls" \
+  "a stack across 0x500: the message"
+compile -ls text.c
+compile "-ml -ls" ptr.c
+compile -ls main.c
+run "$TQ_BIN/_tqlink" /q /o app.cof wide.lkr "$FIXTURES/startup.o" "$FIXTURES/mathlib.o" "$FIXTURES/sfr.o" main.o ptr.o text.o
+check_rc 0 "a stack across 0x500, compiled with -ls: links"
+
+# A varlocate pragma's bank: the variables of another file that the code
+# takes to lie in bank 2 lie there only where a SECTION line puts them.
+cat > log.c <<'C'
+#pragma udata logdata
+unsigned char events[100], count;
+#pragma udata
+C
+cat > use.c <<'C'
+extern unsigned char events[100], count;
+#pragma varlocate 2 events, count
+unsigned char sum;
+int main(void) { events[1] = 4; count = 7; sum = events[1] + count; return 0; }
+C
+compile "" log.c
+compile "" use.c
+refuse "a varlocate that does not hold" "Error - file './use.o' takes 'count' to lie in bank 2 (#pragma varlocate), but 'count' (file './log.o') lies at 0x00c4, in bank 0" \
+  use.o log.o
+cp "$FIXTURES/dalvo_test.lkr" banks.lkr
+echo "SECTION    NAME=logdata   RAM=gpr2" >> banks.lkr
+run "$TQ_BIN/_tqlink" /q /o app.cof banks.lkr "$FIXTURES/startup.o" "$FIXTURES/mathlib.o" "$FIXTURES/sfr.o" use.o log.o
+check_rc 0 "a varlocate that holds: links"
+run "$SIM" --print sum:1 app.cof
+check_out 'sum = 11 (0x0B)' "a varlocate that holds: the value"
+
+# Interrupt routines of another file: reached from their own vectors; not
+# called as functions, not a high-priority one from the low vector.
+cat > isr.c <<'C'
+unsigned char hits;
+#pragma interrupt fast_isr
+void fast_isr(void) { hits++; }
+#pragma interruptlow slow_isr
+void slow_isr(void) { hits += 2; }
+C
+cat > vectors.c <<'C'
+void fast_isr(void);
+void slow_isr(void);
+#pragma code high_vector=0x08
+void high_vector(void) { _asm goto fast_isr _endasm }
+#pragma code low_vector=0x18
+void low_vector(void) { _asm goto slow_isr _endasm }
+#pragma code
+int main(void) { return 0; }
+C
+sed 's/goto fast_isr/goto X/; s/goto slow_isr/goto fast_isr/; s/goto X/goto slow_isr/' vectors.c > swapped.c
+sed 's/return 0;/fast_isr(); return 0;/' vectors.c > called.c
+for f in isr vectors swapped called; do compile "" $f.c; done
+link_fixtures app vectors.o isr.o
+check_rc 0 "each routine from its vector: links"
+refuse "a high-priority routine from the low vector" "Error - file './swapped.o' sends the low-priority interrupts (0x0018) to 'fast_isr', a high-priority routine of file './isr.o' (#pragma interrupt)" \
+  swapped.o isr.o
+refuse "an interrupt routine called" "Error - file './called.o', section '.code_called.o', calls 'fast_isr', an interrupt routine of file './isr.o', as a function: its RETFIE turns the interrupts on." \
+  called.o isr.o
+
+# The record: in the object, not in the executable, its map or its COD file.
+run "$COFFDUMP" main.o
+check_contains "$out" "_n_name=.tqcc, n_value=0x00000008, n_scnum=-2" "the object records -ls"
+check_contains "$out" "_n_name=.romptr" "the object records first_char's pointer"
+run "$TQ_BIN/tqlink" /m app.map /o app.cof "$FIXTURES/dalvo_test.lkr" "$FIXTURES/startup.o" "$FIXTURES/mathlib.o" \
+  "$FIXTURES/sfr.o" main.o ptr.o text.o
+check_rc 0 "tqlink: links, converts"
+run "$COFFDUMP" app.cof
+case $out in *".tqcc"* | *".romptr"*) fail "the executable holds the record" ;; esac
+case $(cat app.map) in *".tqcc"* | *".romptr"*) fail "the map file names the record" ;; esac
+run "$TQ_TESTBIN/coddump" app.cod
+check_rc 0 "coddump reads the COD file"
+case $out in *".tqcc"* | *".romptr"*) fail "the COD file names the record" ;; esac
+check_contains "$out" "first_char" "the COD file names the program's symbols"
+
+finish
