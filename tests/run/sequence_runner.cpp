@@ -14,6 +14,7 @@
 #include "ltproc.h"
 #include "optdalvo.h"
 #include "runtimefixture.h"
+#include "stdout_capture.h"
 #include "symtbl.h"
 #include "tqassert.h"
 #include "type.h"
@@ -192,13 +193,13 @@ bool SequenceRunTest::build()
     defineVariables();
     const uint32_t before = errors();
     std::string printed = [&] {
-        testing::internal::CaptureStdout();
+        captureStdout();
         bindLiteralBranches(ocListHead());
         resolveBranches(ocListHead());
         ocClose();
         emitOCodeList(ocListHead());
         std::fflush(stdout);
-        return testing::internal::GetCapturedStdout();
+        return capturedStdout();
     }();
     if (errors() != before) {
         ADD_FAILURE() << "the routines' object was not written:\n" << printed;
