@@ -41,6 +41,8 @@ function(tq_add_gtest name)
     target_compile_options(${name} PRIVATE -Wno-subobject-linkage)
   endif()
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock)
+  # The shared test helpers (stdout_capture.h).
+  target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests/common)
   # A position-dependent executable starts without relocating the millions
   # of pointers in its tables of cases.
   target_link_options(${name} PRIVATE -no-pie)

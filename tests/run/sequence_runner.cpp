@@ -1,6 +1,7 @@
 // The sequence runner (see sequence_runner.h).
 #include "sequence_runner.h"
 
+#include <cstring>
 #include <sstream>
 
 #include "dalvocpu.h"
@@ -13,6 +14,7 @@
 #include "ltproc.h"
 #include "optdalvo.h"
 #include "runtimefixture.h"
+#include "stdout_capture.h"
 #include "symtbl.h"
 #include "tqassert.h"
 #include "type.h"
@@ -191,13 +193,13 @@ bool SequenceRunTest::build()
     defineVariables();
     const uint32_t before = errors();
     std::string printed = [&] {
-        testing::internal::CaptureStdout();
+        captureStdout();
         bindLiteralBranches(ocListHead());
         resolveBranches(ocListHead());
         ocClose();
         emitOCodeList(ocListHead());
         std::fflush(stdout);
-        return testing::internal::GetCapturedStdout();
+        return capturedStdout();
     }();
     if (errors() != before) {
         ADD_FAILURE() << "the routines' object was not written:\n" << printed;
@@ -215,6 +217,7 @@ bool SequenceRunTest::link()
         return false;
     }
     cProgram = std::make_unique<dalvo::Executable>();
+    cMathRegisters.reset();
     if (!cProgram->read(executable, message)) {
         ADD_FAILURE() << message;
         return false;
@@ -349,8 +352,12 @@ uint32_t SequenceRunTest::tblptr() const { return cCpu->tblptr(); }
 
 std::pair<uint16_t, unsigned> SequenceRunTest::mathRegisters() const
 {
-    const uint32_t first = symbolAddress("AARGB7"), last = symbolAddress("REMB0");
-    return {static_cast<uint16_t>(first), last >= first ? last - first + 1 : 0u};
+    // Looked up once per program: the tables ask after every run.
+    if (!cMathRegisters) {
+        const uint32_t first = symbolAddress("AARGB7"), last = symbolAddress("REMB0");
+        cMathRegisters = std::make_pair(static_cast<uint16_t>(first), last >= first ? last - first + 1 : 0u);
+    }
+    return *cMathRegisters;
 }
 
 void SequenceRunTest::setStatus(uint8_t value) { cCpu->setStatus(value); }
@@ -362,9 +369,10 @@ bool SequenceRunTest::run()
     TQ_ASSERT(cStarted >= 0);
     cRunImage.resize(dalvo::kDataSize);
     cCpu->copyData(cRunImage.data());
-    cRunRom.clear();
+    cRunRom.resize(kRomAreaSize);
+    const uint32_t rom = romArea();
     for (uint32_t i = 0; i < kRomAreaSize; ++i)
-        cRunRom.push_back(cCpu->programByte(romArea() + i));
+        cRunRom[i] = cCpu->programByte(rom + i);
     const uint32_t entry = cRoutines[static_cast<std::size_t>(cStarted)].entry;
     // The driver's SLEEP follows its two-word CALL.
     if (cCpu->run(kStepLimit) == dalvo::Outcome::Stopped && cCpu->pc() == entry + 4)
@@ -378,9 +386,22 @@ bool SequenceRunTest::run()
 std::vector<uint16_t> SequenceRunTest::written() const
 {
     std::vector<uint16_t> changed;
-    for (uint16_t a = 0; a < kRegisterArea && a < cRunImage.size(); ++a) {
-        if (cCpu->data(a) != cRunImage[a])
-            changed.push_back(a);
+    if (cRunImage.size() < dalvo::kDataSize)
+        return changed;
+    // Data memory as it is now, compared in stretches: a run changes a few
+    // bytes, and the tables call this after every one of their runs.
+    uint8_t now[dalvo::kDataSize];
+    cCpu->copyData(now);
+    const uint8_t *const was = cRunImage.data();
+    constexpr uint16_t kStretch = 64;
+    for (uint16_t from = 0; from < kRegisterArea; from = static_cast<uint16_t>(from + kStretch)) {
+        const uint16_t to = from + kStretch < kRegisterArea ? static_cast<uint16_t>(from + kStretch) : kRegisterArea;
+        if (std::memcmp(now + from, was + from, to - from) == 0)
+            continue;
+        for (uint16_t a = from; a < to; ++a) {
+            if (now[a] != was[a])
+                changed.push_back(a);
+        }
     }
     return changed;
 }

@@ -52,6 +52,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -167,6 +168,7 @@ private:
     std::vector<uint8_t> cStartImage;   // data memory after start-up
     std::vector<uint8_t> cRunImage;     // data memory when the last run began
     std::vector<uint8_t> cRunRom;       // romArea() then
+    mutable std::optional<std::pair<uint16_t, unsigned>> cMathRegisters;  // mathRegisters() of the program
     int cStarted = -1;
     bool cBuilt = false;
 };

@@ -198,11 +198,12 @@ std::vector<std::string> runDifferential(const std::vector<CCase> &table,
     // the option sets that turn them on and without for the others.
     // The rows are C: the program needs nothing of the C++ run-time library
     // (no exceptions, run-time types or thread-safe statics), and linking
-    // without it takes a sixth off the host's time.
+    // without it takes a sixth off the host's time. diffhost.h is found
+    // precompiled first, made with these options (CMakeLists.txt).
     dir.write("host.cpp", hostProgram(table));
     Result host = runCommand({TQ_HOST_CXX, "-std=c++17", "-w", "-fno-exceptions", "-fno-rtti",
-                              "-fno-threadsafe-statics", "-nodefaultlibs", "-I", TQ_RUNTIME_SOURCE_DIR, "-o",
-                              dir.path("host"), dir.path("host.cpp"), "-lc", "-lgcc"});
+                              "-fno-threadsafe-statics", "-nodefaultlibs", "-I", TQ_HOST_PCH_DIR, "-I",
+                              TQ_RUNTIME_SOURCE_DIR, "-o", dir.path("host"), dir.path("host.cpp"), "-lc", "-lgcc"});
     if (host.status != 0)
         return {"host compiler failed:\n" + host.out + host.err};
     std::map<bool, std::map<std::string, std::string>> expectedOf;

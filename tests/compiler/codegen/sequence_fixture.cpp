@@ -8,6 +8,7 @@
 #include "genlayer.h"
 #include "instruction.h"
 #include "ltproc.h"
+#include "stdout_capture.h"
 #include "symtbl.h"
 #include "trndalvo.h"
 #include "trntypes.h"
@@ -19,10 +20,10 @@ namespace {
 // break; the lines of a record that prints several are joined by " / ".
 std::string dumpText(const OCode *record)
 {
-    testing::internal::CaptureStdout();
+    captureStdout();
     ocDump(record);
     std::fflush(stdout);
-    std::string text = testing::internal::GetCapturedStdout();
+    std::string text = capturedStdout();
     const std::size_t prefix = text.find("): ");
     if (prefix != std::string::npos)
         text.erase(0, prefix + 3);
@@ -67,14 +68,14 @@ Capture runSequence(const std::function<void()> &call)
 {
     Capture c;
     OCode *tail = ocListTail();
-    testing::internal::CaptureStdout();
+    captureStdout();
     try {
         call();
     } catch (const ErrorJump &jump) {
         c.fatal = jump.number;
     }
     std::fflush(stdout);
-    c.printed = testing::internal::GetCapturedStdout();
+    c.printed = capturedStdout();
     for (OCode *record = tail->next; record != nullptr; record = record->next) {
         c.records.push_back(record);
         c.lines.push_back(recordLine(record));

@@ -11,6 +11,7 @@
 #include "ltinst.h"
 #include "ltinstop.h"
 #include "reloct.h"
+#include "stdout_capture.h"
 #include "symtbl.h"
 #include "type.h"
 
@@ -275,11 +276,11 @@ Lines ListBuilder::lines(const OCode *bfunct, bool showTargets)
 
 Lines ListBuilder::dumpLines(const OCode *first, const OCode *end)
 {
-    testing::internal::CaptureStdout();
+    captureStdout();
     for (const OCode *r = first; r != nullptr && r != end; r = r->next)
         ocDump(r);
     std::fflush(stdout);
-    std::istringstream printed(testing::internal::GetCapturedStdout());
+    std::istringstream printed(capturedStdout());
     Lines result;
     for (std::string line; std::getline(printed, line);) {
         const std::size_t prefix = line.find("): ");

@@ -17,6 +17,7 @@
 
 #include "emitter.h"
 #include "olayer.h"
+#include "stdout_capture.h"
 #include "translation_fixture.h"
 
 class OcodeTest : public TranslationTest {
@@ -119,14 +120,14 @@ protected:
     unsigned capture(Action action)
     {
         unsigned ended = 0;
-        testing::internal::CaptureStdout();
+        captureStdout();
         try {
             action();
         } catch (const ErrorJump &jump) {
             ended = jump.number;
         }
         std::fflush(stdout);
-        output = testing::internal::GetCapturedStdout();
+        output = capturedStdout();
         return ended;
     }
 

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "stdout_capture.h"
 #include "translation_fixture.h"
 #include "trncall.h"
 #include "trncategory.h"
@@ -186,10 +187,10 @@ protected:
     template <class Action>
     auto run(Action action) -> decltype(action())
     {
-        testing::internal::CaptureStdout();
+        captureStdout();
         struct Restore {
             std::string &out;
-            ~Restore() { out += testing::internal::GetCapturedStdout(); }
+            ~Restore() { out += capturedStdout(); }
         } restore{output};
         return action();
     }

@@ -20,6 +20,7 @@
 #include "pcodell.h"
 #include "pcodellvtbl.h"
 #include "ptrans.h"
+#include "stdout_capture.h"
 #include "symtbl.h"
 #include "trndalvo.h"
 #include "trnentry.h"
@@ -263,9 +264,9 @@ protected:
     template <class Action>
     static std::string captured(Action action)
     {
-        testing::internal::CaptureStdout();
+        captureStdout();
         action();
-        return testing::internal::GetCapturedStdout();
+        return capturedStdout();
     }
 
     int32_t line = 7;

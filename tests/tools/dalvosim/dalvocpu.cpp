@@ -230,8 +230,16 @@ void Cpu::copyData(std::uint8_t *to) const { std::memcpy(to, cData, kDataSize); 
 
 void Cpu::restoreData(const std::uint8_t *from)
 {
-    for (std::uint32_t a = 0; a < kDataSize; ++a)
-        cData[a] = from[a] & cMask[a];
+    // Eight bytes at a time: the run tests restore all of data memory before
+    // each of their thousands of runs.
+    static_assert(kDataSize % 8 == 0, "data memory in whole words");
+    for (std::uint32_t a = 0; a < kDataSize; a += 8) {
+        std::uint64_t bytes = 0, mask = 0;
+        std::memcpy(&bytes, from + a, 8);
+        std::memcpy(&mask, cMask + a, 8);
+        bytes &= mask;
+        std::memcpy(cData + a, &bytes, 8);
+    }
 }
 
 std::uint16_t Cpu::fsr(int n) const
