@@ -145,9 +145,11 @@ void drop_deep_call(int depth, long line, const char *name, const char *param)
 // Returns false, with nothing read, where they must be read token by token.
 bool collect_plain_arguments(const Macro &m, macro_arguments &a)
 {
-    uint32_t named = m.num_params - (m.variadic ? 1 : 0);
-    return read_plain_call(MAX_ARGUMENT_NESTING, [&](const char *text, size_t length, const std::vector<size_t> &commas,
-                                                     const hidden_names &hidden, const text_map &where) {
+    // Two references: held by the reader without an allocation.
+    return read_plain_call(MAX_ARGUMENT_NESTING, [&m, &a](const char *text, size_t length,
+                                                          const std::vector<size_t> &commas, const hidden_names &hidden,
+                                                          const text_map &where) {
+        uint32_t named = m.num_params - (m.variadic ? 1 : 0);
         if (m.variadic ? commas.size() < named : commas.size() + 1 != named)
             return false;
         auto add = [&](size_t from, size_t to, bool trim) {
@@ -398,14 +400,20 @@ bool expand_macro_call(const std::string &name, const name_place &place, std::st
     // stack stays bounded.
     bool replace = argument_depth() < MAX_ARGUMENT_DEPTH;
     std::vector<std::string> expanded;
-    if (replace)
+    if (replace) {
         expanded = args.texts;
-    for (uint32_t i = 0; i < args.texts.size() && replace; ++i) {
-        bool plain = false;
+        // Which parameters have a use without # and ##: one pass over the uses
+        // (a macro may have thousands of parameters).
+        const size_t n = args.texts.size();
+        char few[64] = {};
+        std::vector<char> many(n > sizeof few ? n : 0, 0);
+        char *plain = n > sizeof few ? many.data() : few;
         for (const Replacement &r : def.replacements)
-            plain = plain || (r.param == i && !r.stringize && !r.paste_after && !r.paste_before);
-        if (plain && names_a_macro(args.texts[i]))
-            expanded[i] = expand_argument(args, i, call_hidden, line, outer_object_like);
+            if (r.param < n && !r.stringize && !r.paste_after && !r.paste_before)
+                plain[r.param] = 1;
+        for (uint32_t i = 0; i < n; ++i)
+            if (plain[i] && names_a_macro(args.texts[i]))
+                expanded[i] = expand_argument(args, i, call_hidden, line, outer_object_like);
     }
     push_macro_source(def, def.num_params == 0 ? nullptr : &args, replace ? &expanded : nullptr, call_hidden, line,
                       outer_object_like);
