@@ -167,8 +167,9 @@ bool argument_ended();
 const int MAX_ARGUMENT_DEPTH = 64;
 // Parentheses nested in the arguments of one call, calls included: past
 // this the call is dropped with a diagnostic. Each call nested in another's
-// argument reads the rest of that argument again, so the nesting also bounds
-// the time a call takes.
+// argument reads the rest of that argument again where it cannot read it
+// from a map (read_plain_call), so the nesting also bounds the time a call
+// takes.
 const int MAX_ARGUMENT_NESTING = 4096;
 // Reads the arguments of a call at once, from the character after the '('
 // read last to the parenthesis that closes it, when that text lies in the
