@@ -16,6 +16,7 @@ struct Owned {
     uint32_t resets;            // tempResetCount when it was taken
     bool postponed;             // set aside: its bytes are free until tempLifePlace
     bool handed;                // a first kid computes into it: that kid's rule decides
+    bool addressed;             // its address was handed on as a value (tempLifeKeepAddressed)
     // The first kids it was handed down to, in turn: with the owner, the
     // nodes whose places lie in it while it is handed down or set aside.
     std::vector<PcodellNode *> handedTo;
@@ -145,7 +146,7 @@ void tempLifeOwn(PcodellNode *node, uint32_t offset, uint32_t n)
 {
     if (n == 0)
         return;
-    sOwned.push_back(Owned{node, getTempDataSymbol(), offset, n, tempResetCount(), false, false, {}});
+    sOwned.push_back(Owned{node, getTempDataSymbol(), offset, n, tempResetCount(), false, false, false, {}});
 }
 
 void tempLifeEnd(PcodellNode *node, PcodellNode *const *kids, int count, std::size_t mark, SymOffset dest)
@@ -197,6 +198,25 @@ int tempLifePostpone(const PcodellNode *node, PcodellNode *const *kids, int coun
             any |= postponeOrHand(i, node, kids, count);
     }
     return any;
+}
+
+void tempLifeKeepAddressed(SymOffset place)
+{
+    for (Owned &t : sOwned) {
+        if (current(t) && !t.postponed && lies(place, t)) {
+            t.owner = nullptr;
+            t.addressed = true;
+            return;
+        }
+    }
+}
+
+void tempLifeAddressedPlaces(std::vector<SymOffset> &out)
+{
+    for (const Owned &t : sOwned) {
+        if (t.addressed && current(t))
+            out.push_back(symAt(t.block, static_cast<int32_t>(t.offset)));
+    }
 }
 
 void tempLifePlace(const PcodellNode *node, std::vector<TempMove> &moves, std::vector<PcodellNode *> &holders)
