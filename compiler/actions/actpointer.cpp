@@ -97,7 +97,7 @@ void actAddressToDest(PcodellNode *p, int32_t bytes, int32_t a)
     genLoadAddress(p->dest, p->loc.sym, p->loc.offset, bytes, a, p->pos);
     // A member of a value held in a temporary: what reads through the
     // address is further up than the node's parent.
-    tempLifeKeepAddressed(p->loc);
+    tempLifeKeepAddressed(p->loc, selectorAddressReader(p));
 }
 
 void actAddressLowToW(PcodellNode *p)

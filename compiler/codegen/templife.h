@@ -27,8 +27,10 @@
 // A temporary whose address a rule hands on as a value (an element of an
 // array member of a structure held in a temporary, `f().a[i]`) is read
 // through that address by nodes further up, which the places of the nodes do
-// not show: it stays until the statement ends (tempLifeKeepAddressed), and
-// every call until then saves it (tempLifeAddressedPlaces).
+// not show: it stays until the application that reads through the address
+// ends, then belongs to that node (tempLifeKeepAddressed), or until the
+// statement ends when no such reader is known; every call until then saves
+// it (tempLifeAddressedPlaces).
 //
 // The selector calls these around every rule application; the statement's
 // root ends them all (tempLifeReset, with tempReset).
@@ -68,11 +70,14 @@ void tempLifeEnd(PcodellNode *node, PcodellNode *const *kids, int count, std::si
 int tempLifePostpone(const PcodellNode *node, PcodellNode *const *kids, int count, std::size_t from);
 
 // The address of the temporary that place lies in (if any) is taken as a
-// value: the temporary loses its owner and stays until the statement ends.
-void tempLifeKeepAddressed(SymOffset place);
+// value, which `reader`'s application reads through: the temporary stays
+// until that application ends and then belongs to reader; with no reader,
+// until the statement ends.
+void tempLifeKeepAddressed(SymOffset place, PcodellNode *reader);
 
-// Appends a place in each temporary kept so of the current block: what a call
-// must save besides the places of the rule applications under way.
+// Appends a place in each temporary kept so of the current block (its reader
+// not done yet): what a call must save besides the places of the rule
+// applications under way.
 void tempLifeAddressedPlaces(std::vector<SymOffset> &out);
 
 // One move of a set-aside temporary: from its old first offset to its new
