@@ -137,7 +137,8 @@ unsigned char unions(void)
 
 int main(void)
 {
-    unsigned char f = values();
+    unsigned char f;
+    f = values();
     if (f == 0)
         f = roms();
     if (f == 0)
