@@ -14,4 +14,8 @@
 // judged where the link leads; a device or a pipe can be tried.
 std::string outputUnwritableReason(const std::string &target);
 
+// The file an output of that name replaces: where a symbolic link leads
+// (the file is replaced beside itself, the link stays), else the name.
+std::string outputFinalName(const std::string &target);
+
 #endif

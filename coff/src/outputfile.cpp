@@ -55,13 +55,7 @@ bool OutputFile::open()
         return false;
     struct stat st;
     mode_t mode;
-    if (lstat(cTarget.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
-        char *resolved = realpath(cTarget.c_str(), nullptr);
-        if (resolved != nullptr) {
-            cFinal = resolved;
-            std::free(resolved);
-        }
-    }
+    cFinal = outputFinalName(cTarget);
     if (stat(cFinal.c_str(), &st) == 0) {
         if (!S_ISREG(st.st_mode)) {
             // A device or a pipe: there is nothing to replace, write in place.

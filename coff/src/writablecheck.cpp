@@ -5,20 +5,26 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+std::string outputFinalName(const std::string &target)
+{
+    struct stat st;
+    if (lstat(target.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
+        char *resolved = realpath(target.c_str(), nullptr);
+        if (resolved != nullptr) {
+            const std::string final = resolved;
+            std::free(resolved);
+            return final;
+        }
+    }
+    return target;
+}
+
 std::string outputUnwritableReason(const std::string &target)
 {
     if (target.empty())
         return "The name is empty.";
     struct stat st;
-    std::string final = target;
-    if (lstat(target.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
-        // The file a link leads to is replaced, beside itself.
-        char *resolved = realpath(target.c_str(), nullptr);
-        if (resolved != nullptr) {
-            final = resolved;
-            std::free(resolved);
-        }
-    }
+    const std::string final = outputFinalName(target);
     if (stat(final.c_str(), &st) == 0) {
         if (S_ISDIR(st.st_mode))
             return "It is a folder.";

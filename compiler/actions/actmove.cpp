@@ -1,6 +1,7 @@
 // Actions of the assignments (actmove.h).
 #include "actmove.h"
 
+#include "actoverlap.h"
 #include "gendalvo.h"
 #include "gendalvo16.h"
 #include "gendalvoptr.h"
@@ -30,9 +31,13 @@ SymOffset source(PcodellNode *p)
 // read it. A structure a call returns is copied into it once, byte by byte,
 // and goes there straight (the translation holds the call's value in the
 // frame where the assignment's value is used: it is not read back).
+// So does a value that reads bytes of a union the target covers in part
+// (actoverlap.h).
 bool computesThroughTemp(PcodellNode *p)
 {
-    return isVolatileNode(kid(p, Kid::L)) && kid(p, Kid::R)->opcode != I_CALLX;
+    if (isVolatileNode(kid(p, Kid::L)) && kid(p, Kid::R)->opcode != I_CALLX)
+        return true;
+    return valueReadsAcrossTarget(kid(p, Kid::R), object(p), p->size);
 }
 
 }  // namespace

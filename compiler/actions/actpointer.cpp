@@ -13,6 +13,7 @@
 #include "olayer.h"
 #include "selector.h"
 #include "targetsymbols.h"
+#include "templife.h"
 
 namespace {
 
@@ -94,6 +95,9 @@ void actAddressToDest(PcodellNode *p, int32_t bytes, int32_t a)
     TQ_ASSERT(p->loc.sym != nullptr && p->dest.sym != nullptr);
     selectBank(p->dest, a, p->pos);
     genLoadAddress(p->dest, p->loc.sym, p->loc.offset, bytes, a, p->pos);
+    // A member of a value held in a temporary: what reads through the
+    // address is further up than the node's parent.
+    tempLifeKeepAddressed(p->loc, selectorAddressReader(p));
 }
 
 void actAddressLowToW(PcodellNode *p)

@@ -15,6 +15,7 @@
 #include "pcodell.h"
 #include "selector.h"
 #include "targetsymbols.h"
+#include "templife.h"
 #include "tqassert.h"
 
 namespace {
@@ -90,6 +91,8 @@ void genCallBegin(PcodellNode *call, int32_t resultSize)
     // has only reserved for a value to come holds nothing yet.
     std::vector<SymOffset> wanted;
     selectorPendingPlaces(call, wanted);
+    // And the values read through an address computed into them.
+    tempLifeAddressedPlaces(wanted);
     sGenCallBegin(call, resultSize, wanted);
 }
 

@@ -321,6 +321,21 @@ void selectorPendingPlaces(const PcodellNode *call, std::vector<SymOffset> &out)
     }
 }
 
+PcodellNode *selectorAddressReader(const PcodellNode *node)
+{
+    if (sPending == nullptr)
+        return nullptr;
+    for (std::size_t i = sPending->size(); i-- > 0;) {
+        PcodellNode *above = (*sPending)[i].node;
+        const int op = above->opcode;
+        const bool carriesAddress = above == node || op == I_ADD16 || op == I_SUB16 || op == I_MEMBERRAM8 ||
+                                    op == I_MEMBERRAM16 || (op >= I_IND8RAM8 && op <= I_INDXRAM16);
+        if (!carriesAddress)
+            return above;
+    }
+    return nullptr;
+}
+
 void allocTempForNode(PcodellNode *node, int32_t n)
 {
     TQ_ASSERT(n >= 0);

@@ -52,6 +52,14 @@ void reduceTree(PcodellNode *node, int goal);
 // outside reduceTree.
 void selectorPendingPlaces(const PcodellNode *call, std::vector<SymOffset> &out);
 
+// The application under way above node (a rule of node's whose value is an
+// address) that reads through the address: the address goes up through
+// additions, member offsets and indirections (an element of an array
+// member, a member of the element ...); the first application of another
+// node above them reads at the address, and nothing after it does. Null
+// when none is under way.
+PcodellNode *selectorAddressReader(const PcodellNode *node);
+
 // Gives the node n bytes of temporary: its `temp` becomes the current
 // temporary-data block at tempAlloc(n), its `tempSize` n. The node owns it
 // (templife.h).

@@ -16,6 +16,8 @@ struct Owned {
     uint32_t resets;            // tempResetCount when it was taken
     bool postponed;             // set aside: its bytes are free until tempLifePlace
     bool handed;                // a first kid computes into it: that kid's rule decides
+    bool addressed;             // its address was handed on as a value (tempLifeKeepAddressed)
+    PcodellNode *reader;        // addressed: the node that reads through the address, or null
     // The first kids it was handed down to, in turn: with the owner, the
     // nodes whose places lie in it while it is handed down or set aside.
     std::vector<PcodellNode *> handedTo;
@@ -145,7 +147,7 @@ void tempLifeOwn(PcodellNode *node, uint32_t offset, uint32_t n)
 {
     if (n == 0)
         return;
-    sOwned.push_back(Owned{node, getTempDataSymbol(), offset, n, tempResetCount(), false, false, {}});
+    sOwned.push_back(Owned{node, getTempDataSymbol(), offset, n, tempResetCount(), false, false, false, nullptr, {}});
 }
 
 void tempLifeEnd(PcodellNode *node, PcodellNode *const *kids, int count, std::size_t mark, SymOffset dest)
@@ -159,7 +161,15 @@ void tempLifeEnd(PcodellNode *node, PcodellNode *const *kids, int count, std::si
     std::size_t kept = mark;
     for (std::size_t i = mark; i < sOwned.size(); ++i) {
         Owned &t = sOwned[i];
-        if (t.owner != nullptr && t.owner != node && !t.postponed) {
+        if (t.addressed && t.reader != nullptr) {
+            // Read through its address until the reader's application
+            // ends; the reader owns it from then on.
+            if (t.reader == node) {
+                t.owner = node;
+                t.addressed = false;
+                t.reader = nullptr;
+            }
+        } else if (t.owner != nullptr && t.owner != node && !t.postponed) {
             if (!isKid(t.owner, kids, count)) {
                 // Not a kid of this rule: its reader is unknown here, so it
                 // stays until the statement ends.
@@ -197,6 +207,26 @@ int tempLifePostpone(const PcodellNode *node, PcodellNode *const *kids, int coun
             any |= postponeOrHand(i, node, kids, count);
     }
     return any;
+}
+
+void tempLifeKeepAddressed(SymOffset place, PcodellNode *reader)
+{
+    for (Owned &t : sOwned) {
+        if (current(t) && !t.postponed && lies(place, t)) {
+            t.owner = nullptr;
+            t.addressed = true;
+            t.reader = reader;
+            return;
+        }
+    }
+}
+
+void tempLifeAddressedPlaces(std::vector<SymOffset> &out)
+{
+    for (const Owned &t : sOwned) {
+        if (t.addressed && current(t))
+            out.push_back(symAt(t.block, static_cast<int32_t>(t.offset)));
+    }
 }
 
 void tempLifePlace(const PcodellNode *node, std::vector<TempMove> &moves, std::vector<PcodellNode *> &holders)

@@ -24,6 +24,14 @@
 // decides the same way before the kid's own kids, and the places of every
 // node it was handed down to move with it.
 //
+// A temporary whose address a rule hands on as a value (an element of an
+// array member of a structure held in a temporary, `f().a[i]`) is read
+// through that address by nodes further up, which the places of the nodes do
+// not show: it stays until the application that reads through the address
+// ends, then belongs to that node (tempLifeKeepAddressed), or until the
+// statement ends when no such reader is known; every call until then saves
+// it (tempLifeAddressedPlaces).
+//
 // The selector calls these around every rule application; the statement's
 // root ends them all (tempLifeReset, with tempReset).
 #ifndef TEMPLIFE_H
@@ -60,6 +68,17 @@ void tempLifeEnd(PcodellNode *node, PcodellNode *const *kids, int count, std::si
 // it points into (the kid computes into it: the kid's rule decides in
 // turn). Returns 1 when it set one aside.
 int tempLifePostpone(const PcodellNode *node, PcodellNode *const *kids, int count, std::size_t from);
+
+// The address of the temporary that place lies in (if any) is taken as a
+// value, which `reader`'s application reads through: the temporary stays
+// until that application ends and then belongs to reader; with no reader,
+// until the statement ends.
+void tempLifeKeepAddressed(SymOffset place, PcodellNode *reader);
+
+// Appends a place in each temporary kept so of the current block (its reader
+// not done yet): what a call must save besides the places of the rule
+// applications under way.
+void tempLifeAddressedPlaces(std::vector<SymOffset> &out);
 
 // One move of a set-aside temporary: from its old first offset to its new
 // one, n bytes.

@@ -453,10 +453,11 @@ const MessageEntry sMessageTable[] = {
      "reentrant), or compile with -Ol+, which makes every local static. The large stack (-ls) lets the "
      "stack span banks but does not raise this limit."},
     {1301, "parameter frame too large",
-     "The parameters of the function take more than 120 bytes of the software stack, or a call of a "
-     "function without a prototype passes more than 255 bytes of arguments. Pass large objects through "
-     "pointers, or declare the parameter 'static' (passed in an object of its own; -Ol+ makes every "
-     "parameter so). The large stack (-ls) does not raise this limit."},
+     "The parameters of the function take more than 120 bytes of the software stack, or the function "
+     "returns a value of more than 120 bytes (a returned value wider than 2 bytes lies in the parameter "
+     "bytes), or a call of a function without a prototype passes more than 255 bytes of arguments. Pass "
+     "and return large objects through pointers, or declare the parameter 'static' (passed in an object "
+     "of its own; -Ol+ makes every parameter so). The large stack (-ls) does not raise this limit."},
     {1302, "old style function declarations not supported",
      "Function definitions with a separate list of parameter declarations are not accepted. Use a "
      "prototype-style parameter list."},

@@ -37,6 +37,22 @@ inline int boundedTerm(int64_t term)
     return term < 0 ? 0 : term > kCostTermLimit ? kCostTermLimit : static_cast<int>(term);
 }
 
+// A value of a structure or union: the pair of ',' carries its size only
+// then, as '?:' does.
+inline bool isStructureValue(const PcodellNode *node)
+{
+    return node->size > 0;
+}
+
+// The pair of ',' gives a structure reached through an address (not one in
+// the frame, such as a held value: the frame's own forms read that).
+inline bool isAddressedStructureValue(const PcodellNode *pair)
+{
+    const PcodellNode *value = pair->right;
+    const bool inFrame = value != nullptr && value->left != nullptr && value->left->opcode == I_IDSTK;
+    return isStructureValue(pair) && !inFrame;
+}
+
 // A constant node's value read unsigned: its low byte, its low 16 bits and
 // its whole 32-bit word (an 8-bit -1 is 255 here).
 inline uint8_t cnstU8(const PcodellNode *cnst)

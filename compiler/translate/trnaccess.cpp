@@ -61,6 +61,21 @@ Type *pointerResult(const PcodellNode *x, const PcodellNode *y)
     return nullptr;
 }
 
+// The type of `c ? x : y` for two structures or unions: x's, in data memory.
+// The value chosen is held in data memory (a frame temporary), wherever
+// the operands lie: a `rom` operand takes the other one's place, or data
+// memory's default range when both are in program memory.
+Type *structureValueType(const Type *xt, const Type *yt)
+{
+    Type *type = copyType(xt);
+    if (type->location == ROM_LOC) {
+        const bool otherInData = yt->location == RAM_LOC;
+        type->location = RAM_LOC;
+        type->range = otherInData ? yt->range : getDefaultRange(RAM_LOC);
+    }
+    return type;
+}
+
 // Sets the location and range of a member's type, and of its array element
 // types level by level, to those of the object that holds it; a member of a
 // const or volatile object is const or volatile too.
@@ -105,8 +120,9 @@ PcodellNode *translateConditional(PcodellNode *condition, PcodellNode *whenTrue,
     if (isArithmeticType(xt) && isArithmeticType(yt)) {
         usualArithmeticConversions(&whenTrue, &whenFalse, pos);
         type = shareType(whenTrue->type);
-    } else if ((isStructOrUnion(xt) && isStructOrUnion(yt) && typesCompatible(xt, yt, 0)) ||
-               (isVoidType(xt) && isVoidType(yt))) {
+    } else if (isStructOrUnion(xt) && isStructOrUnion(yt) && typesCompatible(xt, yt, 0)) {
+        type = structureValueType(xt, yt);
+    } else if (isVoidType(xt) && isVoidType(yt)) {
         type = copyType(xt);
     } else if ((type = pointerResult(whenTrue, whenFalse)) != nullptr) {
         // Both values in the result's pointer form (a zero becomes a null

@@ -23,9 +23,6 @@
 
 namespace {
 
-// Both frames are addressed with small offsets.
-const int32_t kMaxFrameBytes = 120;
-
 std::vector<SymtblEntry *> sStaticFunctions;
 std::vector<SymtblEntry *> sOtherFunctions;
 // Frame temporaries made in the unit so far (their names' numbers), and

@@ -11,6 +11,10 @@
 
 struct SymtblEntry;
 
+// Each frame, of parameters (error 1301) and of locals (1300), is addressed
+// with small offsets and holds at most so many bytes.
+constexpr int32_t kMaxFrameBytes = 120;
+
 extern SymtblEntry *sCurrentFunctionSym;   // the function's symbol, null outside a function
 extern int32_t sParamIndex;                // index of the next parameter, from 0
 extern int32_t sParamBytes;                // size of the parameter frame so far

@@ -38,6 +38,7 @@ namespace {
 // its parameters and locals share (trnfuncstate.h).
 SymtblEntry *sReturnLabel = nullptr;
 Type *sReturnType = nullptr;
+SourcePos sFunctionPos{};   // where its definition begins
 
 // Labels used (by goto or inline assembly) before their definition, oldest
 // first; the list order of the checks is newest first. A label defined since
@@ -135,6 +136,7 @@ void translateFunctionBegin(const char *name, SourcePos pos)
     sParamBytes = 0;
     sInFunction = 1;
     sInBody = 0;
+    sFunctionPos = pos;
     sReturnLabel = makeLabel("return");
     SymtblEntry *function = lookupSymbol(name, LOOKUP_ALL);
     if (function == nullptr) {
@@ -174,10 +176,18 @@ void translateParamsEnd()
 {
     const Type *returnType = sReturnType;
     if (returnType != nullptr && !isVoidType(returnType)) {
-        // The parameter area also holds a return value larger than 2 bytes.
+        // The parameter area also holds a return value larger than 2 bytes,
+        // and is bounded as the parameters are.
         const int64_t size = sizeofType(returnType);
-        if (size > sParamBytes && size > 2)
+        if (size > sParamBytes && size > 2) {
+            // Parameters past the limit were refused already.
+            const bool withinLimit = sParamBytes <= kMaxFrameBytes;
             sParamBytes = static_cast<int32_t>(size > INT32_MAX ? INT32_MAX : size);
+            if (withinLimit && sParamBytes > kMaxFrameBytes) {
+                DiagnosticPosition at(sFunctionPos);
+                cerror(1301);
+            }
+        }
     }
     sInBody = 1;
     sLocalBytes = 0;
@@ -313,6 +323,7 @@ void resetStatementTranslation()
     resetFunctionState();
     sReturnLabel = nullptr;
     sReturnType = nullptr;
+    sFunctionPos = SourcePos{};
     clearLabelForwardReferences();
     sAsmOperands.clear();
     sAsmOperandNames.clear();

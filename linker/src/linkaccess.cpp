@@ -49,10 +49,7 @@ int checkAccessReferences(const LinkView &view, const Linker &linker, std::strin
                 if (reaches[k] != WordReach::AccessBank)
                     continue;
                 SymbolAt def;
-                if (!view.definition({b, rel.r_symndx}, def))
-                    continue;
-                const int kind = view.sectionKind(def);
-                if (kind != SCN_UDATA && kind != SCN_IDATA)
+                if (!view.dataDefinition({b, rel.r_symndx}, def))
                     continue;
                 const std::uint32_t address =
                     view.symbol(def).n_value + static_cast<std::uint32_t>(static_cast<std::int32_t>(rel.r_offset));

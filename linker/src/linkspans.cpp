@@ -55,10 +55,7 @@ int checkBankReach(const LinkView &view, std::string &error)
             if (use.second.selects.empty())
                 continue;
             SymbolAt def;
-            if (!view.definition({b, use.first}, def))
-                continue;
-            const int kind = view.sectionKind(def);
-            if (kind != SCN_UDATA && kind != SCN_IDATA)
+            if (!view.dataDefinition({b, use.first}, def))
                 continue;
             const std::int64_t start = view.symbol(def).n_value;
             for (const std::int16_t reached : use.second.reaches) {

@@ -38,10 +38,7 @@ int checkVarlocateBanks(const LinkView &view, std::string &error)
         std::map<std::uint16_t, std::vector<Member>> groups;
         for (const auto &entry : record.banks) {
             SymbolAt def;
-            if (!view.definition({b, entry.first}, def))
-                continue;
-            const int kind = view.sectionKind(def);
-            if (kind != SCN_UDATA && kind != SCN_IDATA)
+            if (!view.dataDefinition({b, entry.first}, def))
                 continue;
             const Member member{def, view.symbol(def).n_value};
             if ((entry.second & compilerecord::kBankGroup) != 0) {

@@ -153,6 +153,14 @@ int LinkView::sectionKind(const SymbolAt &def) const
                                                                          : SCN_UNKNOWN;
 }
 
+bool LinkView::dataDefinition(const SymbolAt &at, SymbolAt &def) const
+{
+    if (!definition(at, def))
+        return false;
+    const int kind = sectionKind(def);
+    return kind == SCN_UDATA || kind == SCN_IDATA;
+}
+
 const std::vector<WordReach> LinkView::kNoReaches;
 
 const std::vector<WordReach> &LinkView::reaches(std::size_t i, const std::string &section) const

@@ -60,6 +60,9 @@ public:
     bool definition(const SymbolAt &at, SymbolAt &def) const;
     // The kind (SCN_*) of the section that holds a defined symbol.
     int sectionKind(const SymbolAt &def) const;
+    // definition(), kept only when the symbol lies in a data section
+    // (udata or idata): a variable of data memory.
+    bool dataDefinition(const SymbolAt &at, SymbolAt &def) const;
     // The external definitions of all inputs, by name.
     const std::map<std::string, SymbolAt> &externals() const { return cExternals; }
     // The code sections of an input with their relocations, in its order.

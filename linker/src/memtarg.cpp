@@ -265,12 +265,7 @@ int Memory::allocate(const std::string &secName, std::uint32_t length, bool isOv
         found = true;
         const std::uint32_t rest = it->getStart() % alignment;
         const std::uint32_t start = it->getStart() + (rest == 0 ? 0 : alignment - rest);
-        std::list<Range> pieces;
-        Range taken = *it;
-        taken.allocate(secName, start, length, pieces, isOverlay);
-        cFree.erase(it);
-        cAllocated[secName] = taken;
-        cFree.splice(cFree.end(), pieces);
+        takeFrom(it, secName, start, length, isOverlay);
         break;
     }
     TQ_ASSERT(found);
@@ -357,12 +352,7 @@ int Memory::allocate(const std::string &secName, std::uint32_t length, bool isOv
         }
     }
     TQ_ASSERT(best != cFree.end());
-    std::list<Range> pieces;
-    Range taken = *best;
-    taken.allocate(secName, bestStart, length, pieces, isOverlay);
-    cFree.erase(best);
-    cAllocated[secName] = taken;
-    cFree.splice(cFree.end(), pieces);
+    takeFrom(best, secName, bestStart, length, isOverlay);
     return 1;
 }
 
@@ -376,6 +366,19 @@ int Memory::allocateEmpty(const std::string &secName, std::uint32_t start, bool 
     return 1;
 }
 
+// Gives the section [start, start + length) of the free range at it: the
+// range leaves the free list, the pieces left around the section join it.
+void Memory::takeFrom(std::list<Range>::iterator it, const std::string &secName, std::uint32_t start,
+                      std::uint32_t length, bool isOverlay)
+{
+    std::list<Range> pieces;
+    Range taken = *it;
+    taken.allocate(secName, start, length, pieces, isOverlay);
+    cFree.erase(it);
+    cAllocated[secName] = taken;
+    cFree.splice(cFree.end(), pieces);
+}
+
 int Memory::allocateAbs(const std::string &secName, std::uint32_t start, std::uint32_t length,
                         bool isOverlay)
 {
@@ -387,12 +390,7 @@ int Memory::allocateAbs(const std::string &secName, std::uint32_t start, std::ui
         if (!it->canFit(start, length))
             continue;
         found = true;
-        std::list<Range> pieces;
-        Range taken = *it;
-        taken.allocate(secName, start, length, pieces, isOverlay);
-        cFree.erase(it);
-        cAllocated[secName] = taken;
-        cFree.splice(cFree.end(), pieces);
+        takeFrom(it, secName, start, length, isOverlay);
         break;
     }
     TQ_ASSERT(found);

@@ -182,6 +182,8 @@ public:
 
 private:
     const Range &allocatedRange(const std::string &secName) const;
+    void takeFrom(std::list<Range>::iterator it, const std::string &secName, std::uint32_t start,
+                  std::uint32_t length, bool isOverlay);
 
     std::string cName;
     std::uint8_t cType;

@@ -371,6 +371,10 @@ printf '%s\n' 'struct big { unsigned char b[121]; }; unsigned char o;' 'void f(s
 run "$TQCC" -q -ls dialect.c
 check_contains "$out" "Error [1301]" "121 bytes of parameters with -ls"
 says docs/data-memory.md "one function's frame holds at most 120 bytes of local variables (error 1300) and 120 bytes of parameters (error 1301), with or without \`-ls\`"
+printf '%s\n' 'struct big { unsigned char b[121]; } g;' 'struct big f(void) { return g; }' > dialect.c
+run "$TQCC" -q dialect.c
+check_contains "$out" "dialect.c:2:Error [1301]" "a return of 121 bytes"
+says docs/data-memory.md "so one of more than 120 bytes is error 1301 at the function's definition"
 
 cat > dialect.c <<'EOF'
 // The rows of the dialect table that compute a value.

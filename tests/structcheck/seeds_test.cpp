@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -99,6 +100,7 @@ TEST(StructcheckGenerator, AvoidFamilies)
         {"large-values,nonsense", false, ""},
         {"value-arrays,pointer-reads,indexed-copies,frame-copies,large-values",
          true, "large-values,frame-copies,indexed-copies,pointer-reads,value-arrays"},
+        {"rom-operands,value-indexes", true, "value-indexes,rom-operands"},
     };
     for (const Case &c : cases) {
         Avoid avoid;
@@ -108,6 +110,50 @@ TEST(StructcheckGenerator, AvoidFamilies)
             EXPECT_EQ(avoid.text(), c.text) << c.list;
         else
             EXPECT_EQ(unknown, "nonsense");
+    }
+}
+
+// The sample above holds every shape of structure values the generator
+// writes, so that it runs them in every option set it has: members and
+// elements of what a call, a ?:, an assignment or a comma gives at variable
+// indexes, arrays of structures (of one element too), and structures in
+// program memory as operands of ?: and of commas; --avoid takes them out.
+TEST(StructcheckGenerator, TheSampleHoldsEveryShape)
+{
+    struct Shape {
+        const char *what;
+        const char *pattern;
+        const char *avoidedBy;
+    };
+    // A member at a variable index of what a call, a ?:, an assignment or
+    // a comma gives, the structure behind a pointer parameter, (*p0), left
+    // out: a place.
+    const Shape shapes[] = {
+        {"a member of a value at a variable index", R"(([^p\d]|[^*]p)\d*\)(\.m\d+(\[[^\]]*\])?)*\.m\d+\[\(?ix\d)",
+         "value-indexes"},
+        {"an array of structures", R"((struct|union) t\d+ m\d+\[\d+\];)", nullptr},
+        {"an array of one element", R"( m\d+\[1\];)", nullptr},
+        {"the value of an assignment", R"(\(a\d+ = )", nullptr},
+        {"a comma", R"(\(m\d+ = \d+U, )", nullptr},
+        {"a structure in program memory chosen by ?:", R"([?:] rga?\d)", "rom-operands"},
+        {"a structure in program memory after a comma", R"(U, rga?\d)", "rom-operands"},
+    };
+    std::string sampled;
+    for (std::uint64_t seed : {1, 2, 3})
+        sampled += generateProgram(seed, sample()).target;
+    for (std::uint64_t seed : {2, 8})
+        sampled += generateProgram(seed, sample(), true).target;
+    for (const Shape &shape : shapes) {
+        const std::regex pattern(shape.pattern);
+        EXPECT_TRUE(std::regex_search(sampled, pattern)) << shape.what;
+        if (shape.avoidedBy == nullptr)
+            continue;
+        Avoid avoid = sample();
+        std::string unknown;
+        ASSERT_TRUE(avoid.parse(shape.avoidedBy, unknown));
+        for (std::uint64_t seed = 1; seed <= 10; ++seed)
+            EXPECT_FALSE(std::regex_search(generateProgram(seed, avoid).target, pattern))
+                << shape.what << ", seed " << seed << " with --avoid " << shape.avoidedBy;
     }
 }
 

@@ -208,3 +208,55 @@ TEST_F(TempLifeTest, ATemporaryAKidWasPointedAtOrThatHoldsAValueStays)
     EXPECT_EQ(tempLifePostpone(parent, kids, 1, from), 0);
     EXPECT_TRUE(held(parent));
 }
+
+// f().s[1].raw[k]: the address of a member of a value held in a temporary
+// is computed, and the read through it lies further up. The temporary stays
+// through the ends of the applications between (which do not hold the
+// address in a place of theirs), every call until then saves it, and it
+// belongs to the reader once the reader's application ends: its parent's
+// end frees it. Without a reader it stays until the statement ends.
+TEST_F(TempLifeTest, ATemporaryReadThroughAnAddressStaysUntilTheReadEnds)
+{
+    PcodellNode *reader = node();
+    const std::size_t readerMark = tempLifeMark();
+    PcodellNode *member = node();
+    const std::size_t memberMark = tempLifeMark();
+    PcodellNode *value = node(2);
+    write(value);
+    PcodellNode *valueKids[1] = {value};
+    member->loc = symPlus(value->temp, 1);
+    tempLifeEnd(member, valueKids, 1, memberMark, SymOffset{});
+    EXPECT_TRUE(held(value));
+    tempLifeKeepAddressed(member->loc, reader);
+    std::vector<SymOffset> saved;
+    tempLifeAddressedPlaces(saved);
+    ASSERT_EQ(saved.size(), 1u);
+    EXPECT_EQ(saved[0].sym, value->temp.sym);
+    EXPECT_EQ(saved[0].offset, value->temp.offset);
+    // An application between them ends, its places elsewhere.
+    PcodellNode *add = node();
+    PcodellNode *addKids[1] = {member};
+    tempLifeEnd(add, addKids, 1, memberMark, SymOffset{});
+    EXPECT_TRUE(held(value));
+    // The reader's application ends: the temporary is the reader's, a call
+    // no longer saves it, and the reader's parent frees it.
+    PcodellNode *readerKids[1] = {add};
+    tempLifeEnd(reader, readerKids, 1, readerMark, SymOffset{});
+    EXPECT_TRUE(held(value));
+    saved.clear();
+    tempLifeAddressedPlaces(saved);
+    EXPECT_TRUE(saved.empty());
+    PcodellNode *top = node();
+    PcodellNode *topKids[1] = {reader};
+    tempLifeEnd(top, topKids, 1, readerMark, SymOffset{});
+    EXPECT_FALSE(held(value));
+
+    // No reader: to the statement's end.
+    PcodellNode *lone = node(2);
+    write(lone);
+    const std::size_t loneMark = tempLifeMark() - 1;
+    tempLifeKeepAddressed(lone->temp, nullptr);
+    PcodellNode *loneKids[1] = {lone};
+    tempLifeEnd(top, loneKids, 1, loneMark, SymOffset{});
+    EXPECT_TRUE(held(lone));
+}

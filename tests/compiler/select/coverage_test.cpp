@@ -372,6 +372,15 @@ TEST_F(CoverageFromCTest, CallsArgumentsAndReturnsOfEveryKind)
          {}},
         {"char c; void f(void) { again: c++; if (c < 10) goto again; }", {}},
         {"struct L { char a[100]; } a, b; struct M { char m[300]; } c, d; void g(struct L); void f(void) { struct L x; x = a; a = b; g(a); c = d; }", {}},
+        // Members of '?:' and ',' of structures in program memory (of 4
+        // bytes and of 3, read by the scalar forms), near and far, and of
+        // ',' of a structure reached through an address.
+        {"struct R { char a; char b[3]; }; struct M { char m; int w; }; rom struct R r1, ra[2]; far rom struct R fr; "
+         "rom struct M rm[2]; struct R g, *p; struct M gm; char c, i; int w; "
+         "void f(void) { c = (c ? r1 : g).a; c = (c ? r1 : fr).b[i]; c = (i++, ra[i]).b[i]; w = (i++, rm[i]).w; "
+         "w = (c ? rm[i] : gm).w; c = (c ? ra[i] : r1).a; g = (i++, fr); c = (i++, p[i]).b[i]; c = (i++, *p).a; "
+         "g = (i++, p[i]); }",
+         {}},
     };
     for (const Case &c : cases)
         EXPECT_EQ(uncovered(c.text), c.words) << c.text;

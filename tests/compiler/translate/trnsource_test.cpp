@@ -148,6 +148,29 @@ TEST_F(TranslateSourceTest, HugeObjectsOverflowNoFrame)
     }
 }
 
+// A value returned in the parameter area raises the parameter frame to its
+// size, which the frame's limit bounds as it bounds the parameters: error
+// 1301 at the definition once it passes 120 bytes (however far: a return of
+// 256 bytes would also overflow the stack's byte-wide steps), once when the
+// parameters passed the limit already; a declaration has no frame.
+TEST_F(TranslateSourceTest, ReturnedValuesRaiseTheParameterFrame)
+{
+    const DiagnosticCase cases[] = {
+        {"struct R { char b[120]; } g; struct R f(void) { return g; }", nullptr},
+        {"struct R { char b[120]; } g; struct R f(char a[1], long b) { return g; }", nullptr},
+        {"struct R { char b[121]; } g;\nstruct R f(void)\n{\n    return g;\n}",
+         "f.c:2:Error [1301] parameter frame too large"},
+        {"struct R { char b[255]; } g; struct R f(char a) { return g; }",
+         "f.c:1:Error [1301] parameter frame too large"},
+        {"struct R { char b[256]; } g; struct R f(void) { return g; }",
+         "f.c:1:Error [1301] parameter frame too large"},
+        {"struct P { char b[121]; }; struct R { char b[200]; } g;\nstruct R f(struct P p) { return g; }",
+         "f.c:2:Error [1301] parameter frame too large"},
+        {"struct R { char b[200]; }; struct R f(void); struct R (*p)(void) = f;", nullptr},
+    };
+    expectDiagnostics(cases);
+}
+
 // A string literal is an object in program memory: one past the largest
 // device's (131072 bytes, its closing zero included) is error 1307, once
 // however often it is written; an array sized by such a string is refused

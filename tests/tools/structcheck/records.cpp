@@ -8,8 +8,9 @@ namespace {
 
 // Members of a structure before the rest is filled by one array of bytes.
 constexpr unsigned kMostMembers = 7;
-// The elements of an array member.
+// The elements of an array member: of scalars, of structures or unions.
 constexpr unsigned kMostElements = 16;
+constexpr unsigned kMostRecordElements = 4;
 
 std::string hex(std::uint32_t v, const char *suffix)
 {
@@ -52,16 +53,25 @@ int Records::make(Choices &choose, unsigned size, bool isUnion)
             m.kind = Member::Kind::Record;
             m.record = fitting[choose.below(static_cast<unsigned>(fitting.size()))];
             m.size = cRecords[static_cast<std::size_t>(m.record)].size;
+            // An array of them, at times of one element.
+            const unsigned most = room / m.size;
+            if (choose.percent(40)) {
+                m.kind = Member::Kind::Records;
+                m.count = choose.range(1, most < kMostRecordElements ? most : kMostRecordElements);
+                m.size *= m.count;
+            }
             return m;
         }
         static const int arrayWidths[] = {1, 2, 4};
         const int width = arrayWidths[choose.below(3)];
-        if (kind < 55 && room >= 2 * static_cast<unsigned>(width)) {
+        // An array of one element now and then.
+        const unsigned fewest = choose.percent(15) ? 1 : 2;
+        if (kind < 55 && room >= fewest * static_cast<unsigned>(width)) {
             m.kind = Member::Kind::Array;
             m.scalar.width = width;
             m.scalar.isSigned = choose.percent(40);
             const unsigned most = room / static_cast<unsigned>(width);
-            m.count = choose.range(2, most < kMostElements ? most : kMostElements);
+            m.count = choose.range(fewest, most < kMostElements ? most : kMostElements);
             m.size = m.count * static_cast<unsigned>(width);
             return m;
         }
@@ -126,6 +136,9 @@ std::string Records::definition(int r, bool host) const
         case Member::Kind::Record:
             text += typeName(m.record) + " " + m.name + ";";
             break;
+        case Member::Kind::Records:
+            text += typeName(m.record) + " " + m.name + "[" + std::to_string(m.count) + "];";
+            break;
         }
     }
     text += " };\n";
@@ -151,7 +164,7 @@ std::string Records::hostDefinitions() const
     return text;
 }
 
-Leaf Records::leaf(Choices &choose, int r) const
+Leaf Records::leaf(Choices &choose, int r, const IndexText &index) const
 {
     Leaf l;
     int at = r;
@@ -159,24 +172,28 @@ Leaf Records::leaf(Choices &choose, int r) const
         const Record &rec = (*this)[at];
         const Member &m = rec.members[choose.below(static_cast<unsigned>(rec.members.size()))];
         l.path += "." + m.name;
-        if (m.kind == Member::Kind::Record) {
+        if (m.kind == Member::Kind::Record || m.kind == Member::Kind::Records) {
+            if (m.kind == Member::Kind::Records)
+                l.path += "[" + index(m.count) + "]";
             at = m.record;
             continue;
         }
         l.scalar = m.scalar;
         if (m.kind == Member::Kind::Array)
-            l.path += "[" + std::to_string(choose.below(m.count)) + "]";
+            l.path += "[" + index(m.count) + "]";
         return l;
     }
 }
 
-void Records::collect(int r, const std::string &prefix, std::vector<SubRecord> &out) const
+void Records::collect(int r, const std::string &prefix, const IndexText &index, std::vector<SubRecord> &out) const
 {
     for (const Member &m : (*this)[r].members) {
-        if (m.kind != Member::Kind::Record)
+        if (m.kind != Member::Kind::Record && m.kind != Member::Kind::Records)
             continue;
-        out.push_back({prefix + "." + m.name, m.record});
-        collect(m.record, prefix + "." + m.name, out);
+        const std::string path =
+            prefix + "." + m.name + (m.kind == Member::Kind::Records ? "[" + index(m.count) + "]" : "");
+        out.push_back({path, m.record});
+        collect(m.record, path, index, out);
     }
 }
 
@@ -197,10 +214,10 @@ std::vector<Leaf> Records::plainLeaves(int r) const
     return out;
 }
 
-std::vector<SubRecord> Records::subRecords(int r) const
+std::vector<SubRecord> Records::subRecords(int r, const IndexText &index) const
 {
     std::vector<SubRecord> out;
-    collect(r, "", out);
+    collect(r, "", index, out);
     return out;
 }
 
@@ -238,6 +255,14 @@ std::string Records::initializer(int r, const std::vector<std::uint8_t> &bytes, 
         case Member::Kind::Record:
             text += initializer(m.record, bytes, at);
             break;
+        case Member::Kind::Records: {
+            const unsigned each = m.size / m.count;
+            text += "{";
+            for (unsigned e = 0; e < m.count; ++e)
+                text += (e == 0 ? "" : ", ") + initializer(m.record, bytes, at + e * each);
+            text += "}";
+            break;
+        }
         }
         if (rec.isUnion)
             break;      // a union's initialiser gives its first member, its bytes

@@ -6,6 +6,7 @@
 #define STRUCTCHECK_RECORDS_H
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -27,11 +28,12 @@ std::string hostType(Scalar s);
 
 // A member of a structure or union.
 struct Member {
-    enum class Kind { Scalar, Array, Record } kind = Kind::Scalar;
+    // Records: an array of an earlier type (of one element too).
+    enum class Kind { Scalar, Array, Record, Records } kind = Kind::Scalar;
     std::string name;
     Scalar scalar;          // the type, or the element type of an array
-    unsigned count = 0;     // the elements of an array
-    int record = -1;        // the nested structure or union
+    unsigned count = 0;     // the elements of an array (of scalars or of records)
+    int record = -1;        // the nested structure or union, or the elements' type
     unsigned size = 0;
 };
 
@@ -42,7 +44,12 @@ struct Record {
     unsigned size = 0;
 };
 
-// A place inside a value: ".m2.m0", ".m1[3]", and the type found there.
+// The text of an index of an array of `count` elements: a constant or an
+// expression of the program's own below count ("2", "ix2").
+using IndexText = std::function<std::string(unsigned count)>;
+
+// A place inside a value: ".m2.m0", ".m1[3]", ".m4[ix1].m0[0]", and the
+// type found there.
 struct Leaf {
     std::string path;
     Scalar scalar;
@@ -67,21 +74,23 @@ public:
     std::string targetDefinitions() const;
     std::string hostDefinitions() const;
 
-    // A random scalar place inside a value of the type.
-    Leaf leaf(Choices &choose, int r) const;
+    // A random scalar place inside a value of the type, each index written
+    // by `index`.
+    Leaf leaf(Choices &choose, int r, const IndexText &index) const;
     // Every scalar place inside a value of the type that is no element of
-    // an array (false when there is none).
+    // an array (none when there is none).
     std::vector<Leaf> plainLeaves(int r) const;
     // Every nested structure or union inside a value of the type, at any
-    // depth (not the value itself).
-    std::vector<SubRecord> subRecords(int r) const;
+    // depth (not the value itself), an element of an array of them at an
+    // index written by `index`.
+    std::vector<SubRecord> subRecords(int r, const IndexText &index) const;
     // An initialiser of a value of the type from the bytes at `at` of
     // `bytes` (the same text on both sides).
     std::string initializer(int r, const std::vector<std::uint8_t> &bytes, unsigned at) const;
 
 private:
     std::string definition(int r, bool host) const;
-    void collect(int r, const std::string &prefix, std::vector<SubRecord> &out) const;
+    void collect(int r, const std::string &prefix, const IndexText &index, std::vector<SubRecord> &out) const;
     void collectPlain(int r, const std::string &prefix, std::vector<Leaf> &out) const;
     std::string scalarInit(Scalar s, const std::vector<std::uint8_t> &bytes, unsigned at) const;
 

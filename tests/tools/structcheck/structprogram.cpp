@@ -35,6 +35,14 @@ constexpr int kDepth = 3;
 // together, each with 2 bytes more.
 constexpr unsigned kSmallValue = 8;
 constexpr unsigned kHeldLimit = 30;
+// The globals an index reads (ix0 = 0, ix1 = 1, ...): as many as the
+// elements of the longest array member.
+constexpr unsigned kIndexGlobals = 16;
+// The structures assigned inside an expression, whose value the
+// expression uses, are globals of their own (a0, a1, ...): each at most
+// so large, all of one side together at most so many bytes.
+constexpr unsigned kMostAssigned = 24;
+constexpr unsigned kAssignedBytes = 48;
 // With an interrupt routine: the routine runs on top of whatever main's
 // calls take of the software stack and saves the interrupted context
 // there (about 35 bytes and .tmpdata), so main's side gets less of the
@@ -66,6 +74,7 @@ struct Var {
     unsigned count = 0;     // an array of structures
     bool pointer = false;   // a pointer to the structure
     bool writable = false;
+    std::string memory;     // in program memory: "rom ", "near rom " or "far rom "
 };
 
 struct Func {
@@ -131,6 +140,21 @@ private:
 
     void makeRecords();
     void makeGlobals();
+    void makeRomGlobals();
+    // The text of an index below count: a constant, or (variable) mostly
+    // what an index global holds, ix2 or (ix1 + ix1).
+    std::string index(unsigned count, bool variable);
+    IndexText indexes(bool variable)
+    {
+        return [this, variable](unsigned count) { return index(count, variable); };
+    }
+    // An operand of ?: or of a comma: a structure value, or one in program
+    // memory.
+    Expr operand(int r, int depth, unsigned budget);
+    // The stack a structure assignment takes: its value's, and the copy's
+    // when it passes through the stack (a source or a target reached
+    // through an address, or in the frame: counted for every copy).
+    unsigned copyCost(const Expr &value, int r) const { return value.cost + sizeOf(r); }
     std::vector<Place> places(bool writable);
     std::vector<Place> placesOf(int r, bool writable);
     Expr recordExpr(int r, int depth, unsigned budget);
@@ -167,6 +191,10 @@ private:
     std::vector<Var> cScope;        // the parameters and locals in scope
     std::vector<Func> cFuncs;
     std::vector<Var> cResults;      // scalar globals main stores into
+    std::vector<Var> cRoms;         // structures and arrays of them in program memory
+    std::vector<Var> cAssigned;     // structures assigned inside expressions
+    unsigned cAssignedBytes = 0;
+    std::vector<Var> cMarks;        // bytes the left operands of commas set
     std::vector<std::pair<Var, std::string>> cKeeps;    // main's locals kept in globals
     bool cInMain = false;
     unsigned cHeld = 0;     // the values held in the statement being written
@@ -193,8 +221,9 @@ void Generator::makeRecords()
     static const unsigned edges[] = {33, 48, 64, 100, 120, 1, 2, 3, 4};
     for (unsigned i = 0; i < types; ++i) {
         unsigned size = 0;
+        // Often one byte: an element of an array of them is one byte long.
         if (i < 2)
-            size = cChoose.range(1, 8);
+            size = cChoose.percent(25) ? 1 : cChoose.range(1, 8);
         else if (cChoose.percent(35))
             size = edges[cChoose.below(9)];
         else
@@ -235,15 +264,57 @@ void Generator::makeGlobals()
     }
 }
 
+// Structures in program memory, one of each type (near or far), some
+// types with an array of two or three: operands of ?: and of commas.
+void Generator::makeRomGlobals()
+{
+    for (int r = 0; r < cRecords.count(); ++r) {
+        static const char *const memories[] = {"rom ", "near rom ", "far rom "};
+        Var g;
+        g.name = "rg" + std::to_string(r);
+        g.record = r;
+        g.memory = memories[cChoose.below(3)];
+        cRoms.push_back(g);
+        if (cChoose.percent(40)) {
+            Var a;
+            a.name = "rga" + std::to_string(r);
+            a.record = r;
+            a.count = cChoose.range(2, 3);
+            a.memory = memories[cChoose.below(3)];
+            cRoms.push_back(a);
+        }
+    }
+}
+
+std::string Generator::index(unsigned count, bool variable)
+{
+    const unsigned value = cChoose.below(count);
+    if (!variable || cChoose.percent(40))
+        return std::to_string(value);
+    if (value >= kIndexGlobals) {
+        // The last member fills a structure with up to 120 bytes.
+        const unsigned first = cChoose.below(kIndexGlobals);
+        return "(ix" + std::to_string(first) + " + " + std::to_string(value - first) + ")";
+    }
+    if (value > 0 && cChoose.percent(25)) {
+        const unsigned first = cChoose.below(value + 1);
+        return "(ix" + std::to_string(first) + " + ix" + std::to_string(value - first) + ")";
+    }
+    return "ix" + std::to_string(value);
+}
+
 // Every place of a structure in scope: variables, elements of arrays,
 // structures behind pointers, and the structures nested in each.
 std::vector<Place> Generator::places(bool writable)
 {
     std::vector<Place> out;
-    const auto add = [&](const std::string &base, int r) {
+    // The structures nested in an element of an array are reached at a
+    // constant index of the array: one returned from an element at a
+    // computed index takes the whole element's size in .tmpdata.
+    const auto add = [&](const std::string &base, const std::string &nestedBase, int r) {
         out.push_back({base, r});
-        for (const SubRecord &s : cRecords.subRecords(r))
-            out.push_back({base + s.path, s.record});
+        for (const SubRecord &s : cRecords.subRecords(r, indexes(true)))
+            out.push_back({nestedBase + s.path, s.record});
     };
     const auto addVar = [&](const Var &v) {
         if (v.record < 0 || (writable && !v.writable))
@@ -253,12 +324,12 @@ std::vector<Place> Generator::places(bool writable)
             // --avoid large-values leaves out takes its size in .tmpdata.
             if (!writable && cAvoid.pointerReads && sizeOf(v.record) > kSmallValue)
                 return;
-            add("(*" + v.name + ")", v.record);
+            add("(*" + v.name + ")", "(*" + v.name + ")", v.record);
         }
         else if (v.count > 0)
-            add(v.name + "[" + std::to_string(cChoose.below(v.count)) + "]", v.record);
+            add(v.name + "[" + index(v.count, true) + "]", v.name + "[" + index(v.count, false) + "]", v.record);
         else
-            add(v.name, v.record);
+            add(v.name, v.name, v.record);
     };
     for (const Var &v : cScope)
         addVar(v);
@@ -339,7 +410,7 @@ Expr Generator::recordExpr(int r, int depth, unsigned budget)
             for (const Func &f : cFuncs) {
                 if (f.record < 0 || f.procedure)
                     continue;
-                for (const SubRecord &s : cRecords.subRecords(f.record)) {
+                for (const SubRecord &s : cRecords.subRecords(f.record, indexes(!cAvoid.valueIndexes))) {
                     if (s.record == r)
                         choices.push_back({&f, s.path});
                 }
@@ -355,12 +426,39 @@ Expr Generator::recordExpr(int r, int depth, unsigned budget)
             }
         } else if (kind < 60 && !cAvoid.conditionalValues && budget >= sizeOf(r) && mayHold(r)) {
             const Expr c = condition(depth + 1, budget);
-            const Expr a = recordExpr(r, depth + 1, budget - sizeOf(r));
-            const Expr b = recordExpr(r, depth + 1, budget - sizeOf(r));
+            const Expr a = operand(r, depth + 1, budget - sizeOf(r));
+            const Expr b = operand(r, depth + 1, budget - sizeOf(r));
             Expr e;
             e.c.t = "(" + c.c.t + " ? " + a.c.t + " : " + b.c.t + ")";
             e.c.h = "(" + c.c.h + " ? " + a.c.h + " : " + b.c.h + ")";
             e.cost = std::max(c.cost, sizeOf(r) + std::max(a.cost, b.cost));
+            return e;
+        } else if (kind < 66 && sizeOf(r) <= kMostAssigned && cAssignedBytes + sizeOf(r) <= kAssignedBytes &&
+                   mayHold(r)) {
+            // The value of an assignment, to a global nothing else reads
+            // or writes (a0, ...): it is the only side effect on it.
+            Var a;
+            a.name = cPrefix + "a" + std::to_string(cAssigned.size());
+            a.record = r;
+            cAssigned.push_back(a);
+            cAssignedBytes += sizeOf(r);
+            Expr e = recordExpr(r, depth + 1, budget);
+            e.c.t = "(" + a.name + " = " + e.c.t + ")";
+            e.c.h = "(" + a.name + " = " + e.c.h + ")";
+            e.place = false;
+            return e;
+        } else if (kind < 72) {
+            // A comma whose left operand sets a byte of its own (m0, ...):
+            // the same after every run of the routine.
+            Var mark;
+            mark.name = cPrefix + "m" + std::to_string(cMarks.size());
+            mark.scalar.width = 1;
+            cMarks.push_back(mark);
+            const std::string set = "(" + mark.name + " = " + std::to_string(cChoose.range(1, 255)) + "U, ";
+            Expr e = operand(r, depth + 1, budget);
+            e.c.t = set + e.c.t + ")";
+            e.c.h = set + e.c.h + ")";
+            e.place = false;
             return e;
         }
     }
@@ -368,6 +466,21 @@ Expr Generator::recordExpr(int r, int depth, unsigned budget)
     Expr e;
     e.c.t = e.c.h = pick(placesOf(r, false)).text;
     e.place = true;
+    return e;
+}
+
+Expr Generator::operand(int r, int depth, unsigned budget)
+{
+    std::vector<const Var *> roms;
+    for (const Var &g : cRoms) {
+        if (g.record == r)
+            roms.push_back(&g);
+    }
+    if (cAvoid.romOperands || roms.empty() || !cChoose.percent(30))
+        return recordExpr(r, depth, budget);
+    const Var &g = *pick(roms);
+    Expr e;
+    e.c.t = e.c.h = g.count > 0 ? g.name + "[" + index(g.count, true) + "]" : g.name;
     return e;
 }
 
@@ -437,8 +550,8 @@ Expr Generator::member(Scalar t, int depth, unsigned budget)
     // A scalar inside a structure value: a place, or what a call returns.
     const int r = static_cast<int>(cChoose.below(static_cast<unsigned>(cRecords.count())));
     Expr value = recordExpr(r, depth, budget);
-    Leaf leaf = cRecords.leaf(cChoose, r);
-    if (cAvoid.valueArrays && !value.place && leaf.path.back() == ']') {
+    Leaf leaf = cRecords.leaf(cChoose, r, indexes(value.place || !cAvoid.valueIndexes));
+    if (cAvoid.valueArrays && !value.place && leaf.path.find('[') != std::string::npos) {
         const std::vector<Leaf> plain = cRecords.plainLeaves(r);
         if (plain.empty())
             value = recordExpr(r, kDepth, budget);
@@ -510,14 +623,14 @@ Code Generator::statement(int depth, unsigned budget, unsigned &cost, const std:
         return Code{};
     const Place &target = pick(targets);
     if (kind < 60) {
-        const Leaf leaf = cRecords.leaf(cChoose, target.record);
+        const Leaf leaf = cRecords.leaf(cChoose, target.record, indexes(true));
         const Expr value = scalarExpr(leaf.scalar, 0, budget);
         cost = std::max(cost, value.cost);
         const std::string to = indent + target.text + leaf.path + " = ";
         return Code{to + value.c.t + ";\n", to + value.c.h + ";\n"};
     }
     const Expr value = recordExpr(target.record, 0, budget);
-    cost = std::max(cost, value.cost);
+    cost = std::max(cost, copyCost(value, target.record));
     const std::string to = indent + target.text + " = ";
     return Code{to + value.c.t + ";\n", to + value.c.h + ";\n"};
 }
@@ -585,6 +698,8 @@ void Generator::makeFunction()
             bytes += sizeOf(p.record);
         } else {
             p.scalar = anyScalar(false);
+            if (bytes + static_cast<unsigned>(p.scalar.width) > paramLimit())
+                continue;
             bytes += static_cast<unsigned>(p.scalar.width);
         }
         f.params.push_back(p);
@@ -641,7 +756,7 @@ void Generator::makeFunction()
             const std::string to = "    " + l.name + (l.count > 0 ? "[" + std::to_string(e) + "]" : "") + " = ";
             cHeld = 0;
             const Expr value = recordExpr(l.record, 0, budget);
-            cost = std::max(cost, value.cost);
+            cost = std::max(cost, copyCost(value, l.record));
             body.t += to + value.c.t + ";\n";
             body.h += to + value.c.h + ";\n";
         }
@@ -699,6 +814,7 @@ void Generator::makeMain()
     for (const Var &l : locals) {
         cHeld = 0;
         const Expr value = recordExpr(l.record, 0, budget);
+        cost = std::max(cost, copyCost(value, l.record));
         body.t += "    " + l.name + " = " + value.c.t + ";\n";
         body.h += "    " + l.name + " = " + value.c.h + ";\n";
         cScope.push_back(l);
@@ -724,7 +840,7 @@ void Generator::makeMain()
             const Expr value = recordExpr(array.record, 0, budget);
             const Code more = block(cChoose.range(0, 1), 1, budget, cost, "        ");
             cScope.pop_back();
-            cost = std::max(cost, value.cost);
+            cost = std::max(cost, copyCost(value, array.record));
             const std::string head = "    for (i = 0; i < " + std::to_string(array.count) + "; i++) {\n        " +
                                      element.name + " = ";
             body.t += head + value.c.t + ";\n" + more.t + "    }\n";
@@ -813,6 +929,7 @@ void Generator::makeRoutine()
 StructProgram Generator::run()
 {
     makeRecords();
+    makeRomGlobals();
     makeGlobals();
     const unsigned functions = cChoose.range(3, 7);
     for (unsigned f = 0; f < functions; ++f)
@@ -849,12 +966,38 @@ StructProgram Generator::run()
     }
     for (const Var &r : cResults)
         all.push_back({r, "0"});
+    for (const Var &a : cAssigned) {
+        const std::vector<std::uint8_t> zeros(sizeOf(a.record));
+        all.push_back({a, cRecords.initializer(a.record, zeros, 0)});
+    }
+    for (const Var &m : cMarks)
+        all.push_back({m, "0"});
 
     StructProgram &p = cProgram;
     p.target = "/* structcheck: seed " + std::to_string(p.seed) + (cAvoid.text().empty() ? "" : ", --avoid " + cAvoid.text()) +
                (cInterrupts ? ", --interrupts" : "") +
                " */\n" + cRecords.targetDefinitions() + "\n";
     p.host = "#include <stdint.h>\n#include <stdio.h>\n" + cRecords.hostDefinitions() + "\n";
+    // What the indexes read, and the structures in program memory; neither
+    // changes, so neither is compared.
+    p.target += "#pragma idata sdix\n";
+    for (unsigned i = 0; i < kIndexGlobals; ++i) {
+        p.target += "far unsigned char ix" + std::to_string(i) + " = " + std::to_string(i) + ";\n";
+        p.host += "uint8_t ix" + std::to_string(i) + " = " + std::to_string(i) + ";\n";
+    }
+    for (const Var &g : cRoms) {
+        std::string init = "{";
+        for (unsigned e = 0; e < (g.count > 0 ? g.count : 1); ++e) {
+            std::vector<std::uint8_t> bytes(sizeOf(g.record));
+            for (std::uint8_t &b : bytes)
+                b = static_cast<std::uint8_t>(cChoose.next());
+            init += (e == 0 ? "" : ", ") + cRecords.initializer(g.record, bytes, 0);
+        }
+        init = g.count > 0 ? init + "}" : init.substr(1);
+        const Code d = declaration(g);
+        p.target += g.memory + d.t + " = " + init + ";\n";
+        p.host += "const " + d.h + " = " + init + ";\n";
+    }
     unsigned sectionUsed = kSectionBytes;
     int sections = 0;
     for (const auto &entry : all) {
@@ -899,15 +1042,17 @@ StructProgram Generator::run()
 
 } // namespace
 
-const char *const Avoid::names[] = {"large-values",       "frame-copies",  "indexed-copies", "pointer-reads",
-                                    "conditional-values", "value-arrays", nullptr};
+const char *const Avoid::names[] = {"large-values", "frame-copies", "indexed-copies", "pointer-reads",
+                                    "conditional-values", "value-arrays", "value-indexes", "rom-operands",
+                                    nullptr};
 
 namespace {
 
 bool *family(Avoid &avoid, int index)
 {
-    bool *const flags[] = {&avoid.largeValues,   &avoid.frameCopies,       &avoid.indexedCopies,
-                           &avoid.pointerReads,  &avoid.conditionalValues, &avoid.valueArrays};
+    bool *const flags[] = {&avoid.largeValues,  &avoid.frameCopies,       &avoid.indexedCopies,
+                           &avoid.pointerReads, &avoid.conditionalValues, &avoid.valueArrays,
+                           &avoid.valueIndexes, &avoid.romOperands};
     return flags[index];
 }
 

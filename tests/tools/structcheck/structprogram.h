@@ -36,6 +36,13 @@ struct Avoid {
     // No element of an array member is read from a value that is no
     // variable (what a call or a `?:` gives): tqcc answers error 1190.
     bool valueArrays = false;
+    // Every index into a value that is no variable (what a call, a `?:`,
+    // an assignment or a comma gives) is a constant: an element at a
+    // variable index behind a one-byte element read wrong.
+    bool valueIndexes = false;
+    // No structure in program memory is an operand of `?:` or of a comma:
+    // tqcc answered error 1190 for a member of such a value.
+    bool romOperands = false;
 
     // Reads a comma list of family names; false with the unknown one.
     bool parse(const std::string &list, std::string &unknown);
