@@ -6,6 +6,7 @@
 #include "ppstate.h"
 #include "scanner.h"
 
+#include <algorithm>
 #include <cctype>
 #include <vector>
 
@@ -135,6 +136,47 @@ void drop_deep_call(int depth, long line, const char *name, const char *param)
     pop_start_condition();
 }
 
+// Collects the arguments of a call whose '(' was read from the text of its
+// arguments at once (read_plain_call), when it holds as many as the macro
+// takes: each argument its stretch of the text between the commas, a named
+// one without the white space at its edges, read where the same names are
+// hidden. Nested calls read their arguments again from each level's
+// expansion text: token by token, that took time quadratic in the depth.
+// Returns false, with nothing read, where they must be read token by token.
+bool collect_plain_arguments(const Macro &m, macro_arguments &a)
+{
+    // Two references: held by the reader without an allocation.
+    return read_plain_call(MAX_ARGUMENT_NESTING, [&m, &a](const char *text, size_t length,
+                                                          const std::vector<size_t> &commas, const hidden_names &hidden,
+                                                          const text_map &where) {
+        uint32_t named = m.num_params - (m.variadic ? 1 : 0);
+        if (m.variadic ? commas.size() < named : commas.size() + 1 != named)
+            return false;
+        auto add = [&](size_t from, size_t to, bool trim) {
+            if (trim) {
+                while (from < to && is_edge_token(static_cast<unsigned char>(text[from])))
+                    ++from;
+                while (to > from && is_edge_token(static_cast<unsigned char>(text[to - 1])))
+                    --to;
+            }
+            a.first.push_back(a.pieces.size());
+            if (to > from)
+                a.pieces.push_back(text_piece{0, hidden});
+            a.texts.emplace_back(text + from, to - from);
+            a.maps.push_back(where.map ? text_map{where.map, where.base + from} : text_map());
+        };
+        size_t from = 0;
+        for (uint32_t i = 0; i < named; ++i) {
+            size_t to = i < commas.size() ? commas[i] : length;
+            add(from, to, true);
+            from = to + 1;
+        }
+        if (m.variadic)
+            add(std::min(from, length), length, false);
+        return true;
+    });
+}
+
 // Collects the arguments of a call whose '(' was read, token by token in
 // the state macro_args: string literals and character constants are single
 // tokens, so the commas and parentheses in them count for nothing. Returns
@@ -157,6 +199,10 @@ bool collect_arguments(const Macro &m, long line, macro_arguments &a)
     a.first.reserve(m.num_params);
     a.pieces.reserve(m.num_params);
     push_start_condition(ST_MACRO_ARGS);
+    if (m.num_params > 0 && collect_plain_arguments(m, a)) {
+        pop_start_condition();
+        return true;
+    }
     if (m.num_params == 0) {
         // No argument: only white space may stand between the parentheses.
         int tok = next_token();
@@ -353,13 +399,21 @@ bool expand_macro_call(const std::string &name, const name_place &place, std::st
     // parentheses that a macro in them makes then count for nothing), so the
     // stack stays bounded.
     bool replace = argument_depth() < MAX_ARGUMENT_DEPTH;
-    std::vector<std::string> expanded(args.texts);
-    for (uint32_t i = 0; i < args.texts.size() && replace; ++i) {
-        bool plain = false;
+    std::vector<std::string> expanded;
+    if (replace) {
+        expanded = args.texts;
+        // Which parameters have a use without # and ##: one pass over the uses
+        // (a macro may have thousands of parameters).
+        const size_t n = args.texts.size();
+        char few[64] = {};
+        std::vector<char> many(n > sizeof few ? n : 0, 0);
+        char *plain = n > sizeof few ? many.data() : few;
         for (const Replacement &r : def.replacements)
-            plain = plain || (r.param == i && !r.stringize && !r.paste_after && !r.paste_before);
-        if (plain && names_a_macro(args.texts[i]))
-            expanded[i] = expand_argument(args, i, call_hidden, line, outer_object_like);
+            if (r.param < n && !r.stringize && !r.paste_after && !r.paste_before)
+                plain[r.param] = 1;
+        for (uint32_t i = 0; i < n; ++i)
+            if (plain[i] && names_a_macro(args.texts[i]))
+                expanded[i] = expand_argument(args, i, call_hidden, line, outer_object_like);
     }
     push_macro_source(def, def.num_params == 0 ? nullptr : &args, replace ? &expanded : nullptr, call_hidden, line,
                       outer_object_like);

@@ -36,17 +36,24 @@ bool definitions_agree(const Macro &old_def, const Macro &new_def)
     return true;
 }
 
-int find_param(const Macro &m, const std::string &name)
-{
-    for (uint32_t i = 0; i < m.num_params; ++i)
-        if (m.params[i] == name)
-            return static_cast<int>(i);
-    return -1;
-}
+// The parameters of the macro being defined by name (the first of a name
+// given twice): a list of thousands of them is read in linear time.
+class param_index {
+public:
+    void add(const std::string &name, uint32_t i) { m_index.emplace(name, i); }
+    int find(const std::string &name) const
+    {
+        auto it = m_index.find(name);
+        return it == m_index.end() ? -1 : static_cast<int>(it->second);
+    }
+
+private:
+    std::unordered_map<std::string, uint32_t> m_index;
+};
 
 // Reads the parameter list after '('. Returns false (after its diagnostic,
 // the rest of the line dropped) when the definition must be dropped.
-bool read_parameters(Macro &m)
+bool read_parameters(Macro &m, param_index &index)
 {
     int tok = next_token();
     if (tok == ')')
@@ -58,13 +65,15 @@ bool read_parameters(Macro &m)
             return false;
         }
         if (tok == TOK_IDENT) {
-            if (find_param(m, token_text()) >= 0)
+            if (index.find(token_text()) >= 0)
                 report_message("duplicate parameter name '%s' in macro '%s'", token_text().c_str(),
                                m.macro.name.c_str());
+            index.add(token_text(), m.num_params);
             m.params.push_back(token_text());
             ++m.num_params;
         } else if (tok == TOK_ELLIPSIS) {
             m.variadic = true;
+            index.add("__VA_ARGS__", m.num_params);
             m.params.push_back("__VA_ARGS__");
             ++m.num_params;
             tok = next_token();
@@ -100,7 +109,7 @@ struct body_token {
 
 // Reads the replacement list into tokens. Returns false when the definition
 // must be dropped.
-bool read_body_tokens(Macro &m, std::vector<body_token> &toks)
+bool read_body_tokens(Macro &m, const param_index &index, std::vector<body_token> &toks)
 {
     bool ok = true;
     for (;;) {
@@ -117,7 +126,7 @@ bool read_body_tokens(Macro &m, std::vector<body_token> &toks)
             int arg = next_token();
             while (arg == ' ')
                 arg = next_token();
-            int p = arg == TOK_IDENT ? find_param(m, token_text()) : -1;
+            int p = arg == TOK_IDENT ? index.find(token_text()) : -1;
             if (p >= 0) {
                 toks.push_back(body_token{body_token::STRINGIZE, "", static_cast<uint32_t>(p)});
             } else {
@@ -126,7 +135,7 @@ bool read_body_tokens(Macro &m, std::vector<body_token> &toks)
                     break;
             }
         } else if (tok == TOK_IDENT) {
-            int p = find_param(m, token_text());
+            int p = index.find(token_text());
             if (p >= 0)
                 toks.push_back(body_token{body_token::PARAM, "", static_cast<uint32_t>(p)});
             else
@@ -148,11 +157,11 @@ bool read_body_tokens(Macro &m, std::vector<body_token> &toks)
 // dropped. The body keeps one blank where the list had white space (none
 // around "##"), a separator before each parameter's place (but at the start
 // and after "##"), and ends in one blank.
-bool read_body(Macro &m)
+bool read_body(Macro &m, const param_index &index)
 {
     end_define_state();
     std::vector<body_token> toks;
-    if (!read_body_tokens(m, toks))
+    if (!read_body_tokens(m, index, toks))
         return false;
     std::string &body = m.body;
     for (size_t i = 0; i < toks.size(); ++i) {
@@ -288,12 +297,13 @@ void do_define()
     // space (a comment too) or the line's end an object-like macro.
     int c = scanner_peek(0);
     bool ok = true;
+    param_index params;
     if (c == '(') {
         scanner_skip(1);
         def.function_like = true;
-        ok = read_parameters(def) && read_body(def);
+        ok = read_parameters(def, params) && read_body(def, params);
     } else if (c == ' ' || c == '\t' || c == '\v' || c == '\f' || (c == '/' && (scanner_peek(1) == '*' || scanner_peek(1) == '/'))) {
-        ok = read_body(def);
+        ok = read_body(def, params);
     } else if (c == '\n' || c < 0) {
         scanner_skip(c < 0 ? 0 : 1); // no body
     } else {
@@ -415,7 +425,19 @@ std::string build_expansion_text(const Macro &macro, const std::vector<std::stri
     default:
         break;
     }
+    // Room for the body and the arguments, so that a long argument (the
+    // next level of a nested call) is copied once; a short text grows in
+    // place.
+    size_t room = macro.body.size();
+    for (const Replacement &r : macro.replacements) {
+        if (!args || r.param >= args->size())
+            continue;
+        bool plain = !r.stringize && !r.paste_after && !r.paste_before;
+        room += (expanded && plain ? (*expanded)[r.param] : (*args)[r.param]).size() + 1;
+    }
     std::string text;
+    if (room > 256)
+        text.reserve(room);
     size_t from = 0;
     for (const Replacement &r : macro.replacements) {
         text.append(macro.body, from, r.offset - from);

@@ -8,6 +8,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -119,12 +121,23 @@ struct text_piece {
 };
 using piece_list = std::vector<text_piece>;
 
+// Where the parentheses of a text that read_plain_call read match (see
+// there), and a text cut from such a text: the map and where the text
+// begins in it (no map: none known).
+struct paren_map;
+struct text_map {
+    std::shared_ptr<const paren_map> map;
+    size_t base = 0;
+};
+
 // The arguments of a call: their texts, and the pieces of all of them in
-// order; those of argument i begin at pieces[first[i]].
+// order; those of argument i begin at pieces[first[i]]. Arguments read at
+// once (read_plain_call) also keep where their parentheses match.
 struct macro_arguments {
     std::vector<std::string> texts;
     piece_list pieces;
     std::vector<size_t> first;
+    std::vector<text_map> maps; // empty, or one per argument
 };
 
 // The names hidden where the token next_token returned last begins (kept
@@ -154,9 +167,30 @@ bool argument_ended();
 const int MAX_ARGUMENT_DEPTH = 64;
 // Parentheses nested in the arguments of one call, calls included: past
 // this the call is dropped with a diagnostic. Each call nested in another's
-// argument reads the rest of that argument again, so the nesting also bounds
-// the time a call takes.
+// argument reads the rest of that argument again where it cannot read it
+// from a map (read_plain_call), so the nesting also bounds the time a call
+// takes.
 const int MAX_ARGUMENT_NESTING = 4096;
+// Reads the arguments of a call at once, from the character after the '('
+// read last to the parenthesis that closes it, when that text lies in the
+// current expansion text where the same names are hidden throughout, nests
+// parentheses at most max_nesting deep and holds nothing that is read as
+// other text than its own (a line break, a comment, a NUL byte, a mark that
+// marks no name, a token too large): each token's text is then the text
+// itself. take gets the text, the places of the commas in it outside
+// parentheses and literals, the names hidden there and where its parentheses
+// match; when it accepts them, the call is consumed as if read token by
+// token. Returns false, with nothing read, when the text is not such or take
+// declines it.
+//
+// A text cut from one read so, inserted as it is into an expansion text
+// (push_macro_source, with its map), is not scanned again for the calls in
+// it: each level of calls nested in arguments reads the next one's
+// arguments from its map, where scanning them took time quadratic in the
+// depth.
+using plain_call_reader = std::function<bool(const char *text, size_t length, const std::vector<size_t> &commas,
+                                             const hidden_names &hidden, const text_map &where)>;
+bool read_plain_call(int max_nesting, const plain_call_reader &take);
 // Makes the text of a call that is not made, all that follows its name, the
 // current source: the given names are hidden in it, and in the arguments
 // (where inserted says) also the names hidden where they were read.

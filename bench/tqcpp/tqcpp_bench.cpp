@@ -2,17 +2,22 @@
 // behind its guard, conditionals, comments, long statements), runs tqcpp on
 // it a few times and reports the best time. Then preprocesses a call nested
 // 4,000 deep (I(I(...I(1)...))) once and reports its time and peak memory.
+// Then preprocesses calls nested 1,000, 2,000 and 4,000 deep (f(f(...f(1)...))
+// with f(a) defined as (a + 1)) and reports the best processor time of three
+// runs and the peak memory of each.
 // Then preprocesses chains of object-like macros (M0 is 0, each Mi is M(i-1),
 // the last one used) 5,000, 10,000 and 20,000 deep and reports the best
 // processor time and the peak memory of each.
 // Then preprocesses 200 string literals of 8,000 NUL bytes each and the same
 // of letters, best of three each, and reports both times.
 // Exits 1 when the best run of the large file takes a second or more, when
-// the nested call needs 64 MB or more, when the chain 20,000 deep takes half
-// a second or more or 64 MB or more, when the chain's time grows clearly
-// faster than its depth, when the literals of NUL bytes take more than three
-// times the letters' time (beyond 50 ms of allowance), or when tqcpp fails
-// or expands a chain wrongly.
+// the nested call needs 64 MB or more, when the calls nested 4,000 deep take
+// a quarter of a second or more, or their time grows clearly faster than the
+// depth, when the chain 20,000 deep takes half a second or more or 64 MB or
+// more, when the chain's time grows clearly faster than its depth, when the
+// literals of NUL bytes take more than three times the letters' time (beyond
+// 50 ms of allowance), or when tqcpp fails or expands a chain or a nest
+// wrongly.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -64,6 +69,38 @@ void write_nested(const std::string &dir)
     for (int i = 0; i < NEST_DEPTH; ++i)
         f << ")";
     f << "\n";
+}
+
+const int CALL_DEPTHS[] = {1000, 2000, 4000};
+const double CALL_TIME_LIMIT = 0.25;
+
+std::string calls_name(int depth) { return "calls" + std::to_string(depth) + ".c"; }
+
+void write_calls(const std::string &dir, int depth)
+{
+    std::ofstream f(dir + "/" + calls_name(depth));
+    f << "#define f(a) (a + 1)\nint x = ";
+    for (int i = 0; i < depth; ++i)
+        f << "f(";
+    f << "1";
+    for (int i = 0; i < depth; ++i)
+        f << ")";
+    f << ";\n";
+}
+
+// Whether the output's last line is the nest's expansion: depth times "+ 1",
+// as many parentheses.
+bool calls_expanded(const std::string &dir, int depth)
+{
+    std::ifstream f(dir + "/out.i");
+    std::string line, last;
+    while (std::getline(f, line))
+        last = line;
+    size_t ones = 0;
+    for (size_t at = last.find("+ 1"); at != std::string::npos; at = last.find("+ 1", at + 1))
+        ++ones;
+    return ones == static_cast<size_t>(depth) && std::count(last.begin(), last.end(), '(') == depth &&
+           last.compare(0, 8, "int x = ") == 0;
 }
 
 const int CHAIN_DEPTHS[] = {5000, 10000, 20000};
@@ -137,14 +174,15 @@ struct chain_run {
     long peak_kb;
 };
 
-chain_run run_chain(const std::string &cpp, const std::string &dir, int depth)
+// Three runs of tqcpp on a file whose output expanded() checks.
+template <class Check>
+chain_run run_best(const std::string &cpp, const std::string &dir, int depth, const std::string &name, Check expanded)
 {
     chain_run r{depth, -1.0, 0};
-    std::string name = chain_name(depth);
     for (int i = 0; i < 3; ++i) {
         long kb = 0;
         double cpu = 0;
-        if (run_once(cpp, dir, name.c_str(), &kb, &cpu) < 0 || !chain_expanded(dir))
+        if (run_once(cpp, dir, name.c_str(), &kb, &cpu) < 0 || !expanded())
             return chain_run{depth, -1.0, kb};
         if (r.cpu < 0 || cpu < r.cpu)
             r.cpu = cpu;
@@ -166,6 +204,8 @@ int main(int argc, char **argv)
     std::string dir = templ;
     write_input(dir);
     write_nested(dir);
+    for (int depth : CALL_DEPTHS)
+        write_calls(dir, depth);
     for (int depth : CHAIN_DEPTHS)
         write_chain(dir, depth);
     write_literals(dir, "nul.c", '\0');
@@ -183,9 +223,12 @@ int main(int argc, char **argv)
     }
     long nest_kb = 0;
     double nest_time = best < 0 ? -1.0 : run_once(cpp, dir, "nested.c", &nest_kb);
+    std::vector<chain_run> calls;
+    for (int depth : CALL_DEPTHS)
+        calls.push_back(run_best(cpp, dir, depth, calls_name(depth), [&] { return calls_expanded(dir, depth); }));
     std::vector<chain_run> chains;
     for (int depth : CHAIN_DEPTHS)
-        chains.push_back(run_chain(cpp, dir, depth));
+        chains.push_back(run_best(cpp, dir, depth, chain_name(depth), [&] { return chain_expanded(dir); }));
     double nul_time = -1.0, letters_time = -1.0;
     for (int i = 0; i < 3; ++i) {
         double n = run_once(cpp, dir, "nul.c");
@@ -207,6 +250,22 @@ int main(int argc, char **argv)
     }
     std::printf("tqcpp: a call nested %d deep in %.3f s, peak memory %ld KB\n", NEST_DEPTH, nest_time, nest_kb);
     bool ok = best < 1.0 && nest_kb < NEST_MEMORY_LIMIT_KB;
+    for (const chain_run &c : calls) {
+        if (c.cpu < 0) {
+            std::fprintf(stderr, "tqcpp failed on the calls nested %d deep, or expanded them wrongly\n", c.depth);
+            return 1;
+        }
+        std::printf("tqcpp: calls nested %d deep in %.3f s of processor time, peak memory %ld KB\n", c.depth, c.cpu,
+                    c.peak_kb);
+    }
+    // Four times the depth: about four times the time when linear, sixteen
+    // when quadratic (every level reading the levels inside it again).
+    if (calls.back().cpu >= CALL_TIME_LIMIT ||
+        calls.back().cpu > 2.0 * calls.back().depth / calls.front().depth * calls.front().cpu + 0.02) {
+        std::fprintf(stderr, "the calls nested %d deep take %.0f ms or more, or their time grows faster than the depth\n",
+                     calls.back().depth, CALL_TIME_LIMIT * 1000);
+        ok = false;
+    }
     for (const chain_run &c : chains) {
         if (c.cpu < 0) {
             std::fprintf(stderr, "tqcpp failed on the chain %d deep, or its output is not 0\n", c.depth);

@@ -17,9 +17,10 @@ gen() {
                  BEGIN { '"$2"' }'
 }
 
-# small_stack <program> [args...]: runs the program with a 1 MB call stack.
+# small_stack <program> [args...]: runs the program with a 1 MB call stack
+# (STACK_KB kilobytes when set).
 small_stack() {
-  run bash -c 'ulimit -s 1024 && exec "$@"' small_stack "$@"
+  run bash -c 'ulimit -s "$0" && exec "$@"' "${STACK_KB:-1024}" "$@"
 }
 
 # Each row: name | depth | what tqcc says (nothing: it compiles) | awk
@@ -102,11 +103,12 @@ check_no_file suppressed.o "suppressed 1313: no object"
 
 # tqcpp: nested conditionals are followed without recursion; parentheses in
 # #if, calls nested in macro arguments and self-inclusion end in their
-# diagnostics.
-while IFS='|' read -r name depth status message program; do
+# diagnostics. An #if expression is evaluated with a stack of its own: its
+# rows run with a call stack of 128 KB, a small part of which it uses.
+while IFS='|' read -r name depth stack status message program; do
   [ -n "$name" ] || continue
   gen "$depth" "$program" > in.c
-  small_stack "$TQ_BIN/tqcpp" in.c -o out.i
+  STACK_KB=$stack small_stack "$TQ_BIN/tqcpp" in.c -o out.i
   healthy "tqcpp $name"
   check_rc "$status" "tqcpp $name"
   [ -z "$message" ] || check_contains "$err" "$message" "tqcpp $name"
@@ -114,15 +116,17 @@ while IFS='|' read -r name depth status message program; do
   check_file out.i "tqcpp $name: the output"
   rm -f in.c out.i
 done <<'EOF'
-conditionals|100000|0||p("#if 1\n", n); print "int x;"; p("#endif\n", n)
-skipped_conditionals|100000|0||print "#if 0"; p("#if 1\n", n); print "int x;"; p("#endif\n", n); print "#endif"
-parentheses_in_if|100000|1|in.c:1: expression too deeply nested|printf "#if "; p("(", n); printf "1"; p(")", n); print "\nint x;\n#endif"
-unary_chain_in_if|100000|1|in.c:1: expression too deeply nested|printf "#if "; p("- ", n); print "1\nint x;\n#endif"
-conditional_chain_in_if|100000|1|in.c:1: expression too deeply nested|printf "#if "; p("1 ? 1 : ", n); print "0\nint x;\n#endif"
-macro_calls|100000|1|in.c:2: parentheses nested more than 4096 levels deep in the arguments of macro 'f'|print "#define f(a) (a + 1)"; printf "int x = "; p("f(", n); printf "1"; p(")", n); print ";"
-macro_calls_inside|4000|0||print "#define f(a) (a + 1)"; printf "int x = "; p("f(", n); printf "1"; p(")", n); print ";"
-variadic_macro_calls|100000|1|in.c:2: parentheses nested more than 4096 levels deep in the arguments of macro 'v'|print "#define v(...) __VA_ARGS__"; printf "int x = "; p("v(", n); printf "1"; p(")", n); print ";"
-self_inclusion|1|1|#include nested more than 200 levels deep|print "#include \"in.c\""
+conditionals|100000|1024|0||p("#if 1\n", n); print "int x;"; p("#endif\n", n)
+skipped_conditionals|100000|1024|0||print "#if 0"; p("#if 1\n", n); print "int x;"; p("#endif\n", n); print "#endif"
+parentheses_in_if|100000|128|1|in.c:1: expression too deeply nested|printf "#if "; p("(", n); printf "1"; p(")", n); print "\nint x;\n#endif"
+parentheses_in_if_inside|255|128|0||printf "#if "; p("(", n); printf "1"; p(")", n); print "\nint x;\n#endif"
+unary_chain_in_if|100000|128|1|in.c:1: expression too deeply nested|printf "#if "; p("- ", n); print "1\nint x;\n#endif"
+conditional_chain_in_if|100000|128|1|in.c:1: expression too deeply nested|printf "#if "; p("1 ? 1 : ", n); print "0\nint x;\n#endif"
+operators_in_if|10000|128|1|in.c:1: expression too deeply nested|printf "#if "; p("1 || 1 && 1 | 1 ^ 1 & 1 == 1 < 1 << 1 + 1 * -(", n); printf "1"; p(")", n); print "\nint x;\n#endif"
+macro_calls|100000|1024|1|in.c:2: parentheses nested more than 4096 levels deep in the arguments of macro 'f'|print "#define f(a) (a + 1)"; printf "int x = "; p("f(", n); printf "1"; p(")", n); print ";"
+macro_calls_inside|4000|1024|0||print "#define f(a) (a + 1)"; printf "int x = "; p("f(", n); printf "1"; p(")", n); print ";"
+variadic_macro_calls|100000|1024|1|in.c:2: parentheses nested more than 4096 levels deep in the arguments of macro 'v'|print "#define v(...) __VA_ARGS__"; printf "int x = "; p("v(", n); printf "1"; p(")", n); print ";"
+self_inclusion|1|1024|1|#include nested more than 200 levels deep|print "#include \"in.c\""
 EOF
 
 finish

@@ -181,6 +181,66 @@ TEST(IfExpressionMacros, MacroTestingItsOwnName)
     EXPECT_EQ(r.status, 0) << r.err;
 }
 
+TEST(IfExpressionNesting, LimitOf256LevelsInEveryShape)
+{
+    // Every operand, every unary operator and parenthesis around it and
+    // every '?' until its last operand ends is a level; binary operators
+    // take none. At the limit the rest of the line is dropped, and the value
+    // made of what was read still decides.
+    auto rep = [](const std::string &s, int n) {
+        std::string r;
+        for (int i = 0; i < n; ++i)
+            r += s;
+        return r;
+    };
+    const std::string every_operator = "1 || 1 && 1 | 1 ^ 1 & 1 == 1 < 1 << 1 + 1 * (";
+    const std::string deep = "expression too deeply nested\n";
+    struct Row {
+        const char *what;
+        std::string expr;
+        const std::string &out;
+        std::string err;
+    };
+    const Row rows[] = {
+        {"parentheses", rep("(", 255) + "1" + rep(")", 255), Y, ""},
+        {"parentheses past the limit", rep("(", 256) + "1" + rep(")", 256), N, deep},
+        {"unary operators", rep("- ", 255) + "1", Y, ""},
+        {"unary operators past the limit", rep("- ", 256) + "1", N, deep},
+        {"negations", rep("!", 255) + "0", Y, ""},
+        {"negations past the limit", rep("!", 256) + "0", N, deep},
+        {"operator and parenthesis", rep("-(", 127) + "1" + rep(")", 127), Y, ""},
+        {"operator and parenthesis past the limit", rep("-(", 128) + "1" + rep(")", 128), N, deep},
+        {"last operands", rep("0 ? 0 : ", 255) + "1", Y, ""},
+        {"last operands past the limit", rep("0 ? 0 : ", 256) + "1", N, deep},
+        {"middle operands", rep("1 ? ", 255) + "1" + rep(" : 0", 255), Y, ""},
+        {"middle operands past the limit", rep("1 ? ", 256) + "1" + rep(" : 0", 256), N, deep},
+        {"conditionals in last operands", rep("0 ? 0 : 1 ? (", 85) + "1" + rep(") : 0", 85), Y, ""},
+        {"conditionals in last operands past the limit", rep("0 ? 0 : 1 ? (", 86) + "1" + rep(") : 0", 86), N,
+         deep},
+        {"binary operators of every level", rep(every_operator, 255) + "1" + rep(")", 255), Y, ""},
+        {"binary operators of every level past the limit", rep(every_operator, 256) + "1" + rep(")", 256), Y, deep},
+        {"a long sum", "1" + rep(" + 1", 10000) + " == 10001", Y, ""},
+        {"levels ended before the next operand", rep("(0 ? 0 : -(0)) + ", 300) + "1", Y, ""},
+        {"products in parentheses", rep("2 * (", 20) + "1" + rep(")", 20) + " == 1048576", Y, ""},
+        {"true before the limit", "1 || " + rep("(", 300) + "0" + rep(")", 300), Y, deep},
+        {"false before the limit", "0 && " + rep("(", 300) + "1" + rep(")", 300), N, deep},
+    };
+    // One run: each row's conditional takes five lines.
+    std::string input, out, err;
+    int line = 1;
+    for (const Row &row : rows) {
+        input += "#if " + row.expr + "\nyes\n#else\nno\n#endif\n";
+        out += row.out;
+        if (!row.err.empty())
+            err += "t.c:" + std::to_string(line) + ": " + row.err;
+        line += 5;
+    }
+    pp_result r = preprocess(input);
+    EXPECT_EQ(strip_markers(r.out), out);
+    EXPECT_EQ(r.err, err);
+    EXPECT_EQ(r.status, 1);
+}
+
 TEST(IfExpressionMacros, DeepNestingIsRefusedNotOverflowed)
 {
     std::string deep(100000, '(');

@@ -4,8 +4,12 @@
 #include "pp_harness.h"
 
 #include "macro.h"
+#include "scanner.h"
 
 #include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
 
 namespace {
 
@@ -100,6 +104,16 @@ INSTANTIATE_TEST_SUITE_P(
                    "\n", "t.c:2: ')' expected in expansion of macro 'E'\n", 1},
         macro_case{"EmptyListWithCommentAndLineBreak", "#define E() e\nE( /* c */\n) x\n", "e  \nx\n", "", 0},
         macro_case{"EmptyArgument", "#define F(a) [a]\nF()\n", "[] \n", "", 0},
+        // White space at the edges of an argument read from an expansion
+        // text is no part of it.
+        macro_case{"ArgumentEdgesInExpansionText",
+                   "#define P(x) <x ## 1>\n#define Q(x) <2 ## x>\n#define J(x) x\nJ(P( a ))\nJ(Q( a ))\n",
+                   "<a1> \n<2a> \n", "", 0},
+        // A quote left open in an argument starts a literal that a quote after
+        // it in the expansion text closes: I's parenthesis is in the literal.
+        macro_case{"QuoteOpenInArgumentClosedInBody",
+                   "#define I(x) [x]\n#define P(x) x ## 'z'\n#define J(x) x\nJ(P(I(' a)))\nend\n", " \nend\n",
+                   "t.c:4: call of macro 'I' does not end in the argument\n", 1},
         macro_case{"LineAndFile", "a __LINE__\n__FILE__ __LINE__\n", "a 1\n\"t.c\" 2\n", "", 0},
         // __LINE__ written in an argument is the line it is written on.
         macro_case{"LineInArgumentOnLaterLine", "#define F(a,b) a b\nF(__LINE__,\n__LINE__) __LINE__\n",
@@ -233,6 +247,113 @@ TEST(MacroCalls, DeeplyNestedCallsKeepTheirMeaning)
     // The name left by the innermost call is called by the text after the
     // nest, unless it is the name of the nesting macro itself.
     EXPECT_EQ(squeezed, "<2>\n1" + ls + " (3)\nI (4)\n");
+}
+
+// Blank runs made one blank, none at the ends nor beside the punctuators
+// the macros below put around their arguments.
+std::string squeezed_text(const std::string &out)
+{
+    std::string text;
+    for (char c : strip_markers(out)) {
+        bool blank = c == ' ' || c == '\n' || c == '\t';
+        if (!blank)
+            text += c;
+        else if (!text.empty() && text.back() != ' ')
+            text += ' ';
+    }
+    std::string result;
+    auto tight = [](char c) { return std::strchr("[]<>|,", c) != nullptr; };
+    for (size_t i = 0; i < text.size(); ++i) {
+        bool edge = i + 1 == text.size() || result.empty();
+        if (text[i] == ' ' && (edge || tight(result.back()) || tight(text[i + 1])))
+            continue;
+        result += text[i];
+    }
+    return result;
+}
+
+TEST(MacroCalls, DeeplyNestedArgumentsReadAsWritten)
+{
+    // Past the depth at which arguments are inserted as collected, each
+    // level's arguments are read from the text inserted for the level above
+    // (and from where its parentheses were found to match): literals hide
+    // their parentheses and commas, a quote that none closes is a token of its
+    // own, and a nest expands as its innermost text does alone. One run reads
+    // every text alone and in nests, each after a line "@@".
+    const std::string defs =
+        "#define I(x) x\n#define B(x) [x]\n#define G(a, b) a|b\n#define V(...) <__VA_ARGS__>\n#define O obj\n";
+    const int depth = MAX_ARGUMENT_DEPTH + 6;
+    auto repeat = [](const std::string &s, int n) {
+        std::string r;
+        for (int i = 0; i < n; ++i)
+            r += s;
+        return r;
+    };
+    struct Row {
+        const char *text;
+        bool closed; // no quote left open: the text may stand more than once on a line
+    };
+    const Row rows[] = {
+        {"1", true},           {"\"(,\"", true},        {"')'", true},         {"','", true},
+        {"\"\\\")\"", true},   {"'\\''", true},         {"L\"(\" L')'", true}, {"a \"b, c)\" d", true},
+        {"(a, (b, c))", true}, {"a /* (, */ b", true},  {"a\nb", true},        {"O", true},
+        {"I", true},           {"G(1, 2)", true},       {"V(1, (2, 3), \"4,\")", true},
+        {"1e+5 .5e-3", true},  {"'", false},            {"\"", false},         {"x\" y", false},
+    };
+    std::string input = defs;
+    for (const Row &row : rows) {
+        const std::string x = row.text;
+        input += "@@\n" + x + "\n";
+        input += "@@\n" + repeat("I(", depth) + x + repeat(")", depth) + "\n";
+        input += "@@\n" + repeat("B(", depth) + x + repeat(")", depth) + "\n";
+        if (row.closed) {
+            input += "@@\n" + repeat("G(" + x + ", ", depth) + x + repeat(")", depth) + "\n";
+            input += "@@\n" + repeat("V(" + x + ", ", depth) + x + repeat(")", depth) + "\n";
+        }
+    }
+    pp_result r = preprocess(input);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, "");
+    std::vector<std::string> sections;
+    std::string out = strip_markers(r.out);
+    for (size_t at = out.find("@@\n"); at != std::string::npos;) {
+        size_t next = out.find("@@\n", at + 3);
+        sections.push_back(squeezed_text(out.substr(at + 3, next == std::string::npos ? next : next - at - 3)));
+        at = next;
+    }
+    size_t i = 0;
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.text);
+        ASSERT_LT(i + (row.closed ? 4 : 2), sections.size());
+        const std::string a = sections[i++];
+        EXPECT_EQ(sections[i++], a) << "I";
+        EXPECT_EQ(sections[i++], repeat("[", depth) + a + repeat("]", depth)) << "B";
+        if (row.closed) {
+            EXPECT_EQ(sections[i++], a + repeat("|" + a, depth)) << "G";
+            EXPECT_EQ(sections[i++], repeat("<" + a + ",", depth) + a + repeat(">", depth)) << "V";
+        }
+    }
+    EXPECT_EQ(i, sections.size());
+}
+
+TEST(MacroCalls, NestedCallFollowedByCallsInItsArgument)
+{
+    // Each level's argument holds the next level and then another call: the
+    // texts grow long enough that the part read is dropped while the rest of
+    // the argument, with its calls, is still to be read.
+    const int depth = 1500;
+    std::string text = "#define F(x) x\n#define G(x) <x>\n";
+    std::string expect = "1";
+    for (int i = 0; i < depth; ++i)
+        text += "F(";
+    text += "1";
+    for (int i = 0; i < depth; ++i) {
+        text += ") G(2)";
+        expect += " <2>";
+    }
+    pp_result r = preprocess(text + "\n");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(squeezed_text(r.out), squeezed_text(expect));
 }
 
 TEST(MacroCalls, ArgumentsNestedTooDeeplyDropTheCall)
