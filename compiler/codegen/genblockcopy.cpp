@@ -37,6 +37,37 @@ void loadTarget(const CopyTarget &to, SourcePos pos)
     movff(symPlus(to.pointer, 1), symAt(tsFSR0H), pos);
 }
 
+// MOVFF from -> to while W counts `count` bytes down to 0, in loops of at
+// most kLoopLimit bytes.
+void countedLoops(SymtblEntry *from, SymtblEntry *to, int32_t count, SourcePos pos)
+{
+    for (int32_t done = 0; done < count; done += kLoopLimit) {
+        emitMovlw(count - done < kLoopLimit ? count - done : kLoopLimit, pos);
+        movff(symAt(from), symAt(to), pos);
+        stepW(DECF, pos);
+        ocAddBnzOffset(-3, pos);
+    }
+}
+
+// A copy past W's reach below FSR1: every byte pushed, then popped back
+// from the top into the target's bytes from its last down. A byte popped is
+// read while FSR1 is on it: an interrupt pushes above FSR1 (its context
+// save pre-increments), so it overwrites only bytes already read. The last
+// byte is read through INDF1, so that FSR1 never goes below where the copy
+// found it.
+void copyLargeThroughStack(const CopyTarget &to, int32_t count, SourcePos pos)
+{
+    countedLoops(tsPOSTINC0, tsPOSTINC1, count, pos);
+    loadTarget(to, pos);
+    emitMovlw((count - 1) & 0xFF, pos);
+    ocAddInst(instFileOp(ADDWF, tsFSR0L, 0, DEST_F, ACCESS_BANK), pos);
+    emitMovlw(((count - 1) >> 8) & 0xFF, pos);
+    ocAddInst(instFileOp(ADDWFC, tsFSR0H, 0, DEST_F, ACCESS_BANK), pos);
+    ocAddInst(instFileOp(MOVF, tsPOSTDEC1, 0, DEST_W, ACCESS_BANK), pos);
+    countedLoops(tsPOSTDEC1, tsPOSTDEC0, count - 1, pos);
+    movff(symAt(tsINDF1), symAt(tsINDF0), pos);
+}
+
 }  // namespace
 
 CopyTarget copyThroughPointer(SymOffset pointer) { return CopyTarget{false, pointer, 0}; }
@@ -47,7 +78,7 @@ void genCopyAtFsr0ThroughStack(const CopyTarget &to, int32_t count, SourcePos po
 {
     TQ_ASSERT(count >= 1);
     if (count > kStackCopyLimit) {
-        cerror(1304);
+        copyLargeThroughStack(to, count, pos);
         return;
     }
     // Push: MOVFF POSTINC0, POSTINC1 while W counts down to 0.

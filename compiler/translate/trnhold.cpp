@@ -51,6 +51,76 @@ bool isNamedObject(const PcodellNode *target)
     });
 }
 
+bool isVolatileObject(const PcodellNode *node)
+{
+    return node != nullptr && node->type != nullptr && (node->type->qualifiers & Q_VOLATILE) != 0;
+}
+
+bool inRange(int op, int first, int last) { return op >= first && op <= last; }
+
+// A read of a scalar (not of a structure: I_INDXRAM8 .. designate one).
+bool isScalarRead(int op)
+{
+    return inRange(op, I_IND8RAM8, I_IND32RAM8) || inRange(op, I_IND8RAM16, I_IND32RAM16) ||
+           inRange(op, I_IND8ROM16, I_IND32ROM16) || inRange(op, I_IND8ROM24, I_IND32ROM24);
+}
+
+// An operation that computes a value from its operands and changes nothing:
+// names, reads, members, constants, conversions and the operators without
+// an assignment (no call, no step, no label of '?:', '&&' or '||').
+bool isPureOperation(int op)
+{
+    return inRange(op, I_ADD8, I_MOD32U) || inRange(op, I_IDROM16, I_MEMBERROM24) || inRange(op, I_BAND8, I_BAND32) ||
+           inRange(op, I_BOR8, I_BOR32) || inRange(op, I_BXOR8, I_BXOR32) || inRange(op, I_SHR8, I_SHR32) ||
+           inRange(op, I_SHL8, I_SHL32) || inRange(op, I_COM8, I_COM32) || inRange(op, I_C8TO16S, I_C32TO24) ||
+           inRange(op, I_CNST8, I_CNSTF);
+}
+
+// A structure in data memory whose address computes nothing and reads no
+// volatile object, and reads a pointer only from a variable or an element
+// (not through another pointer): designated a second time right after a
+// store into it, it names the same bytes (the store cannot have changed the
+// variables its address reads, which lie outside it). Its own type may be
+// volatile.
+bool isStableDesignator(const PcodellNode *target)
+{
+    if (target->opcode != I_INDXRAM8 && target->opcode != I_INDXRAM16)
+        return false;
+    return !anyPcodellNode(target->left, [](const PcodellNode *node) {
+        if (!isPureOperation(node->opcode) || isVolatileObject(node))
+            return true;
+        return isScalarRead(node->opcode) &&
+               anyPcodellNode(node->left, [](const PcodellNode *inner) { return isScalarRead(inner->opcode); });
+    });
+}
+
+// A structure of the frame (a local, a parameter, a temporary, or a member
+// or element of one), not one a pointer read from the frame leads to.
+bool isFrameObject(const PcodellNode *designator)
+{
+    const PcodellNode *node = designator;
+    while (node != nullptr) {
+        switch (node->opcode) {
+        case I_IDSTK:
+            return true;
+        case I_INDXRAM8:
+        case I_INDXRAM16:
+        case I_MEMBERRAM8:
+        case I_MEMBERRAM16:
+        case I_ADD16:
+            node = node->left;
+            break;
+        default:
+            return false;
+        }
+    }
+    return false;
+}
+
+// A named structure that is not volatile: the code generator copies it
+// where an assignment's value goes, and takes it as the value itself.
+bool isPlainNamedObject(const PcodellNode *value) { return isNamedObject(value) && !isVolatileObject(value); }
+
 bool mentionsVariable(const PcodellNode *tree, const SymtblEntry *sym)
 {
     return anyPcodellNode(tree, [sym](const PcodellNode *node) {
@@ -110,11 +180,6 @@ bool takenFromStack(const Place &at)
     if (at.rightKid && at.parent == I_MOVX)
         return at.parentDiscarded || !at.parentVolatileTarget;
     return at.discarded || (at.rightKid && at.parent == I_ARGX) || at.parent == I_RETX;
-}
-
-bool isVolatileObject(const PcodellNode *node)
-{
-    return node != nullptr && node->type != nullptr && (node->type->qualifiers & Q_VOLATILE) != 0;
 }
 
 // (c ? a : b).m, a and b objects that the members reach by the same form:
@@ -216,6 +281,42 @@ PcodellNode *heldInFrame(PcodellNode *value, const PcodellNode *statement)
     return makeRightPair(fill, translateVariable(temporary, pos), pos);
 }
 
+
+// An assignment of a structure whose value the expression uses, where the
+// code generator would hold that value in a temporary of its size: a
+// volatile target's value is the value written (the object is not read
+// back), which only a plain named structure gives as it is; any other
+// target's is the target itself, which the code generator takes as the
+// value only when it is named.
+bool valueNeedsPlace(const PcodellNode *move)
+{
+    if (isVolatileObject(move->left))
+        return !isPlainNamedObject(move->right);
+    return !isNamedObject(move->left);
+}
+
+// The assignment t = v whose value is used, rebuilt so that the value has a
+// place of its own: (t = v, t) when t designates the same bytes again and is
+// not volatile (a volatile object is not read back); else (t = v, v) when v
+// does and is not volatile; else ((#t = v, t = #t), #t) with a frame
+// temporary. Null when none fits.
+PcodellNode *assignedValueWithPlace(PcodellNode *move, const PcodellNode *statement)
+{
+    const SourcePos pos = move->pos;
+    if (!isVolatileObject(move->left) && isStableDesignator(move->left))
+        return makeRightPair(move, copyPcodellTree(move->left), pos);
+    if (!isVolatileObject(move->right) && isStableDesignator(move->right))
+        return makeRightPair(move, copyPcodellTree(move->right), pos);
+    const Type *type = move->type;
+    if (!frameTemporaryFits(type, usedBy(type, statement)))
+        return nullptr;
+    DiagnosticPosition at(pos);
+    SymtblEntry *temporary = frameTemporary(type, usedBy(type, statement));
+    PcodellNode *fill = translateAssign(translateVariable(temporary, pos), move->right, 0, pos);
+    move->right = translateVariable(temporary, pos);
+    return makeRightPair(makeRightPair(fill, move, pos), translateVariable(temporary, pos), pos);
+}
+
 void holdInTree(PcodellNode **root)
 {
     std::vector<Place> pending{{root, true, 0, false, 0, false, false}};
@@ -231,6 +332,16 @@ void holdInTree(PcodellNode **root)
         if (at.discarded && node->opcode == I_MOVX && node->right != nullptr && node->right->opcode == I_CONDX &&
             isNamedObject(node->left)) {
             node = *at.link = assignInEachArm(node);
+        } else if (!at.discarded && node->opcode == I_MOVX && isStructOrUnion(node->type) && valueNeedsPlace(node)) {
+            if (PcodellNode *rebuilt = assignedValueWithPlace(node, *root)) {
+                // The assignment is now a comma's left operand, its value
+                // thrown away; the value comes from the right operand.
+                *at.link = rebuilt;
+                if (isFrameObject(rebuilt->right))
+                    reachThroughFrame(path, at.depth);
+                pending.push_back(at);
+                continue;
+            }
         } else if (size_t read = 0; node->opcode == I_CONDX && readInEachArm(path, at.depth, read)) {
             // The conditional now reads a value in each arm: walked again
             // from there.
