@@ -317,6 +317,53 @@ PcodellNode *assignedValueWithPlace(PcodellNode *move, const PcodellNode *statem
     return makeRightPair(makeRightPair(fill, move, pos), translateVariable(temporary, pos), pos);
 }
 
+// Whether the frame has room for a temporary holding the value.
+bool frameHolds(const PcodellNode *value, const PcodellNode *statement)
+{
+    return frameTemporaryFits(value->type, usedBy(value->type, statement));
+}
+
+// A call's structure or a '?:' of structures, which the expression holds
+// where it is not taken straight.
+bool isHeldKind(const PcodellNode *node)
+{
+    return node != nullptr && node->type != nullptr && isStructOrUnion(node->type) &&
+           (isStackResultCall(node) || node->opcode == I_CONDX);
+}
+
+// Where the frame has no room for the value of t2 = v that t1 = (t2 = v)
+// uses: (t1 = v, t2 = t1), t1 a structure that is no volatile one and that
+// designates the same bytes again. `path` leads to the inner assignment at
+// `depth`; the outer one is rebuilt in place. False when t1 does not fit.
+bool assignOuterFirst(const std::vector<Place> &path, size_t depth)
+{
+    if (depth == 0 || !path[depth].rightKid)
+        return false;
+    PcodellNode *outer = *path[depth - 1].link;
+    PcodellNode *inner = outer->right;
+    if (outer->opcode != I_MOVX || isVolatileObject(outer->left) ||
+        !(isNamedObject(outer->left) || isStableDesignator(outer->left)))
+        return false;
+    const SourcePos pos = outer->pos;
+    PcodellNode *value = inner->right;
+    inner->right = copyPcodellTree(outer->left);
+    outer->right = value;
+    *path[depth - 1].link = makeRightPair(outer, inner, pos);
+    return true;
+}
+
+// t = (a, v) where the frame has no room to hold v: (a, t = v), t evaluated
+// after a (C leaves the order of the two operands open).
+PcodellNode *assignInsideComma(PcodellNode *move)
+{
+    PcodellNode *comma = move->right;
+    move->right = comma->right;
+    comma->right = move;
+    comma->type = copyType(move->type);
+    comma->size = move->size;
+    return comma;
+}
+
 void holdInTree(PcodellNode **root)
 {
     std::vector<Place> pending{{root, true, 0, false, 0, false, false}};
@@ -330,8 +377,15 @@ void holdInTree(PcodellNode **root)
         path.resize(at.depth);
         path.push_back(at);
         if (at.discarded && node->opcode == I_MOVX && node->right != nullptr && node->right->opcode == I_CONDX &&
-            isNamedObject(node->left)) {
+            (isNamedObject(node->left) || (isStableDesignator(node->left) && !frameHolds(node->right, *root)))) {
+            // Each arm assigns the target: a named one, or, where the frame
+            // has no room for the value, one designated again as well.
             node = *at.link = assignInEachArm(node);
+        } else if (node->opcode == I_MOVX && node->right != nullptr && node->right->opcode == I_RIGHT &&
+                   isHeldKind(node->right->right) && !frameHolds(node->right->right, *root)) {
+            *at.link = assignInsideComma(node);
+            pending.push_back(at);
+            continue;
         } else if (!at.discarded && node->opcode == I_MOVX && isStructOrUnion(node->type) && valueNeedsPlace(node)) {
             if (PcodellNode *rebuilt = assignedValueWithPlace(node, *root)) {
                 // The assignment is now a comma's left operand, its value
@@ -340,6 +394,11 @@ void holdInTree(PcodellNode **root)
                 if (isFrameObject(rebuilt->right))
                     reachThroughFrame(path, at.depth);
                 pending.push_back(at);
+                continue;
+            }
+            if (assignOuterFirst(path, at.depth)) {
+                // Walked again from the outer assignment, now a comma.
+                pending.push_back(path[at.depth - 1]);
                 continue;
             }
         } else if (size_t read = 0; node->opcode == I_CONDX && readInEachArm(path, at.depth, read)) {
