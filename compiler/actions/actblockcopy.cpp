@@ -2,6 +2,7 @@
 #include "actblockcopy.h"
 
 #include "genblockcopy.h"
+#include "gencalls.h"
 
 namespace {
 
@@ -25,3 +26,17 @@ void actCopyFrameToPointer(PcodellNode *p)
 void actCopyTableToPointer(PcodellNode *p) { genCopyFromTable(pointerTarget(p), bytesOf(p), p->pos); }
 
 void actCopyTableToFrame(PcodellNode *p) { genCopyFromTable(frameTarget(p), bytesOf(p), p->pos); }
+
+void actCopyAtFsr0ToReturn(PcodellNode *p)
+{
+    genCopyAtFsr0ThroughStack(copyIntoReturnSlot(), p->data.stmt.retSize, p->pos);
+    genJump(p->data.stmt.label, p->pos);
+}
+
+void actCopyTableToReturn(PcodellNode *p)
+{
+    genCopyFromTable(copyIntoReturnSlot(), p->data.stmt.retSize, p->pos);
+    genJump(p->data.stmt.label, p->pos);
+}
+
+void actPushFromTable(PcodellNode *p) { genPushFromTable(bytesOf(p), p->pos); }

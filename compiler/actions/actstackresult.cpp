@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "actvalue.h"
+#include "genblockcopy.h"
 #include "genframe.h"
 #include "genstackresult.h"
 
@@ -41,6 +42,13 @@ void actStackResultThroughPointer(PcodellNode *p)
     genStackResultThroughPointer(r, kid(p, Kid::LL)->result, p->pos);
 }
 
+void actStackResultPart(PcodellNode *p)
+{
+    StackResult r = takeResult(kid(p, Kid::LL));
+    genStackResultPart(r, kid(p, Kid::L)->data.expr.member.offset, widthOf(p, kSizeX), p->dest, p->pos);
+    p->result = p->dest;
+}
+
 void actStackResultReturn(PcodellNode *p)
 {
     StackResult r = takeResult(kid(p, Kid::L));
@@ -67,6 +75,20 @@ void actPushFrameObject(PcodellNode *p)
 void actPushAtFsr0(PcodellNode *p)
 {
     genPushAtFsr0(widthOf(p, kSizeX), p->pos);
+}
+
+void actPushedValue(PcodellNode *p) { genPushVarN(p->result, widthOf(p, kSizeX), p->pos); }
+
+void actPushedFrameObject(PcodellNode *p) { genPushFrameObject(p->loc.offset, widthOf(p, kSizeX), p->pos); }
+
+void actPushedAtFsr0(PcodellNode *p) { genPushAtFsr0(widthOf(p, kSizeX), p->pos); }
+
+void actPushedFromTable(PcodellNode *p) { genPushFromTable(widthOf(p, kSizeX), p->pos); }
+
+void actPushedStackResult(PcodellNode *p)
+{
+    StackResult r = takeResult(p);
+    genStackResultAsArgument(r, p->pos);
 }
 
 void actCopyWithinFrame(PcodellNode *p)

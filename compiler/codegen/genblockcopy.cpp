@@ -6,6 +6,7 @@
 #include "gencalls.h"
 #include "gendalvo16.h"
 #include "gendalvoptr.h"
+#include "genframe.h"
 #include "instdalvo.h"
 #include "ltinstop.h"
 #include "olayer.h"
@@ -26,15 +27,32 @@ void stepW(uint8_t opcode, SourcePos pos) { ocAddInst(instFileOp(opcode, tsWREG,
 // The largest count of one loop: W from 255 down.
 constexpr int32_t kLoopLimit = 255;
 
-// FSR0 := the destination's address.
-void loadTarget(const CopyTarget &to, SourcePos pos)
+// FSR0 -= k (16 bits).
+void lowerFsr0(int32_t k, SourcePos pos)
 {
-    if (to.inFrame) {
+    emitMovlw(k & 0xFF, pos);
+    ocAddInst(instFileOp(SUBWF, tsFSR0L, 0, DEST_F, ACCESS_BANK), pos);
+    emitMovlw((k >> 8) & 0xFF, pos);
+    ocAddInst(instFileOp(SUBWFB, tsFSR0H, 0, DEST_F, ACCESS_BANK), pos);
+}
+
+// FSR0 := the address of the destination's first byte (of count bytes).
+void loadTarget(const CopyTarget &to, int32_t count, SourcePos pos)
+{
+    switch (to.kind) {
+    case CopyTarget::Frame:
         genFrameAddress(to.frame, symAt(tsFSR0L), ACCESS_BANK, pos);
         return;
+    case CopyTarget::ReturnSlot:
+        genLoadReturnSlot(pos);
+        if (count > 1)
+            lowerFsr0(count - 1, pos);
+        return;
+    case CopyTarget::Pointer:
+        movff(to.pointer, symAt(tsFSR0L), pos);
+        movff(symPlus(to.pointer, 1), symAt(tsFSR0H), pos);
+        return;
     }
-    movff(to.pointer, symAt(tsFSR0L), pos);
-    movff(symPlus(to.pointer, 1), symAt(tsFSR0H), pos);
 }
 
 // MOVFF from -> to while W counts `count` bytes down to 0, in loops of at
@@ -58,7 +76,7 @@ void countedLoops(SymtblEntry *from, SymtblEntry *to, int32_t count, SourcePos p
 void copyLargeThroughStack(const CopyTarget &to, int32_t count, SourcePos pos)
 {
     countedLoops(tsPOSTINC0, tsPOSTINC1, count, pos);
-    loadTarget(to, pos);
+    loadTarget(to, count, pos);
     emitMovlw((count - 1) & 0xFF, pos);
     ocAddInst(instFileOp(ADDWF, tsFSR0L, 0, DEST_F, ACCESS_BANK), pos);
     emitMovlw(((count - 1) >> 8) & 0xFF, pos);
@@ -70,9 +88,11 @@ void copyLargeThroughStack(const CopyTarget &to, int32_t count, SourcePos pos)
 
 }  // namespace
 
-CopyTarget copyThroughPointer(SymOffset pointer) { return CopyTarget{false, pointer, 0}; }
+CopyTarget copyThroughPointer(SymOffset pointer) { return CopyTarget{CopyTarget::Pointer, pointer, 0}; }
 
-CopyTarget copyIntoFrame(int32_t n) { return CopyTarget{true, SymOffset{}, n}; }
+CopyTarget copyIntoFrame(int32_t n) { return CopyTarget{CopyTarget::Frame, SymOffset{}, n}; }
+
+CopyTarget copyIntoReturnSlot() { return CopyTarget{CopyTarget::ReturnSlot, SymOffset{}, 0}; }
 
 void genCopyAtFsr0ThroughStack(const CopyTarget &to, int32_t count, SourcePos pos)
 {
@@ -87,7 +107,7 @@ void genCopyAtFsr0ThroughStack(const CopyTarget &to, int32_t count, SourcePos po
     stepW(DECF, pos);
     ocAddBnzOffset(-3, pos);
     // Read back from below FSR1, lowest byte first, while W counts up to 0.
-    loadTarget(to, pos);
+    loadTarget(to, count, pos);
     emitMovlw(-count, pos);
     movff(symAt(tsPLUSW1), symAt(tsPOSTINC0), pos);
     stepW(INCF, pos);
@@ -109,12 +129,24 @@ void genCopyFrameThroughStack(int32_t n, const CopyTarget &to, int32_t count, So
 void genCopyFromTable(const CopyTarget &to, int32_t count, SourcePos pos)
 {
     TQ_ASSERT(count >= 1);
-    loadTarget(to, pos);
+    loadTarget(to, count, pos);
     for (int32_t done = 0; done < count; done += kLoopLimit) {
         const int32_t n = count - done < kLoopLimit ? count - done : kLoopLimit;
         emitMovlw(n, pos);
         emitTblrdPostinc(pos);
         movff(symAt(tsTABLAT), symAt(tsPOSTINC0), pos);
+        stepW(DECF, pos);
+        ocAddBnzOffset(-4, pos);
+    }
+}
+
+void genPushFromTable(int32_t count, SourcePos pos)
+{
+    TQ_ASSERT(count >= 1);
+    for (int32_t done = 0; done < count; done += kLoopLimit) {
+        emitMovlw(count - done < kLoopLimit ? count - done : kLoopLimit, pos);
+        emitTblrdPostinc(pos);
+        movff(symAt(tsTABLAT), symAt(tsPOSTINC1), pos);
         stepW(DECF, pos);
         ocAddBnzOffset(-4, pos);
     }

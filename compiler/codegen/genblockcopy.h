@@ -14,7 +14,8 @@
 // before the first destination byte is written, so a destination that
 // overlaps the source, wholly or in part, ends as a copy of the source's
 // old contents. Either way the copy takes its size on top of the stack. A source in program memory,
-// TBLPTR on its first byte, is read straight into the destination (TBLRD*+).
+// TBLPTR on its first byte, is read straight into the destination (TBLRD*+)
+// or pushed (an argument).
 // The loops count in W; the copy changes W, STATUS, FSR0 and, from program
 // memory, TBLPTR and TABLAT.
 #ifndef GENBLOCKCOPY_H
@@ -28,16 +29,18 @@
 // The largest copy read back from below FSR1: W reaches 128 bytes down.
 constexpr int32_t kStackCopyLimit = 128;
 
-// Where a copy's destination lies: the address a 2-byte pointer holds, or a
-// frame object at an offset from FSR2.
+// Where a copy's destination lies: the address a 2-byte pointer holds, a
+// frame object at an offset from FSR2, or the current function's return
+// slot (below its frame, where the caller takes the result).
 struct CopyTarget {
-    bool inFrame;
-    SymOffset pointer;  // !inFrame: the pointer (not in the frame)
-    int32_t frame;      // inFrame: the object's offset from FSR2
+    enum Kind { Pointer, Frame, ReturnSlot } kind;
+    SymOffset pointer;  // Pointer: the pointer (not in the frame)
+    int32_t frame;      // Frame: the object's offset from FSR2
 };
 
 CopyTarget copyThroughPointer(SymOffset pointer);
 CopyTarget copyIntoFrame(int32_t n);
+CopyTarget copyIntoReturnSlot();
 
 // count bytes (1 or more) from FSR0 on into the target.
 void genCopyAtFsr0ThroughStack(const CopyTarget &to, int32_t count, SourcePos pos);
@@ -45,5 +48,8 @@ void genCopyAtFsr0ThroughStack(const CopyTarget &to, int32_t count, SourcePos po
 void genCopyFrameThroughStack(int32_t n, const CopyTarget &to, int32_t count, SourcePos pos);
 // count bytes of program memory from TBLPTR on into the target.
 void genCopyFromTable(const CopyTarget &to, int32_t count, SourcePos pos);
+// count bytes of program memory from TBLPTR on pushed onto the stack (an
+// argument), lowest first.
+void genPushFromTable(int32_t count, SourcePos pos);
 
 #endif

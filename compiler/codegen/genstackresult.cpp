@@ -84,6 +84,21 @@ void genStackResultToFrame(StackResult &r, int32_t n, SourcePos pos)
     dropAll(r, pos);
 }
 
+void genStackResultPart(StackResult &r, int32_t offset, int32_t size, SymOffset x, SourcePos pos)
+{
+    TQ_ASSERT(offset >= 0 && size >= 1 && offset + size <= r.size);
+    genStackResultTemps(r, pos);
+    if (offset > 0) {
+        emitMovlw(offset, pos);
+        ocAddInst(instFileOp(ADDWF, tsFSR0L, 0, DEST_F, ACCESS_BANK), pos);
+        emitMovlw(0, pos);
+        ocAddInst(instFileOp(ADDWFC, tsFSR0H, 0, DEST_F, ACCESS_BANK), pos);
+    }
+    for (int32_t i = 0; i < size; ++i)
+        movff(symAt(tsPOSTINC0), symPlus(x, i), pos);
+    dropAll(r, pos);
+}
+
 void genStackResultThroughPointer(StackResult &r, SymOffset p, SourcePos pos)
 {
     genStackResultTemps(r, pos);

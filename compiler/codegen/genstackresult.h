@@ -45,6 +45,10 @@ void genStackResultThroughPointer(StackResult &r, SymOffset p, SourcePos pos);
 // the first byte of the saves (nothing to move when there are no saves and
 // the area is the result), and FSR1 right above it.
 void genStackResultAsArgument(StackResult &r, SourcePos pos);
+// The part of the result `offset` bytes on, `size` bytes of it, into x,
+// then FSR1 down past the saves and the area: a member read from the
+// result, copied without the rest.
+void genStackResultPart(StackResult &r, int32_t offset, int32_t size, SymOffset x, SourcePos pos);
 // The result into the current function's return slot (FSR0 ends on its
 // first byte), FSR1 down past the saves and the area, then a branch to the
 // function's exit label.

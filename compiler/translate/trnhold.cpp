@@ -14,6 +14,7 @@
 #include "trncall.h"
 #include "trncategory.h"
 #include "trndecl.h"
+#include "trnentry.h"
 #include "trnexpr.h"
 #include "type.h"
 
@@ -182,12 +183,13 @@ bool takenFromStack(const Place &at)
     return at.discarded || (at.rightKid && at.parent == I_ARGX) || at.parent == I_RETX;
 }
 
-// (c ? a : b).m, a and b objects that the members reach by the same form:
+// (c ? a : b).m, a and b objects that the members reach by the same form
+// (or calls, with callArms):
 // c ? a.m : b.m, a conditional of the member's value (m may be a member of a
 // member, an element, a bit of either), with no structure to hold. `path`
 // leads from the root to the conditional at `depth`; the read above it, at
 // depth `read`, becomes the conditional. False when the form does not fit.
-bool readInEachArm(const std::vector<Place> &path, size_t depth, size_t &read)
+bool readInEachArm(const std::vector<Place> &path, size_t depth, size_t &read, bool callArms)
 {
     PcodellNode *cond = *path[depth].link;
     PcodellNode *separator = cond->right->left;
@@ -200,7 +202,13 @@ bool readInEachArm(const std::vector<Place> &path, size_t depth, size_t &read)
         return false;
     const bool near = member == I_MEMBERRAM8;
     const int object = near ? I_INDXRAM8 : I_INDXRAM16;
-    if (first->opcode != object || second->opcode != object)
+    // An arm that a call gives: its member is read from the call's value,
+    // which the walk then holds (taken only where the frame has no room to
+    // hold the conditional's value, and so no room for the call's either).
+    const auto fits = [object, callArms](const PcodellNode *arm) {
+        return arm->opcode == object || (callArms && isStackResultCall(arm));
+    };
+    if (!fits(first) || !fits(second))
         return false;
     // Up from the member to the read of a value of 1 to 4 bytes.
     const int read8 = near ? I_IND8RAM8 : I_IND8RAM16;
@@ -364,6 +372,91 @@ PcodellNode *assignInsideComma(PcodellNode *move)
     return comma;
 }
 
+// return c ? a : b where the frame has no room to hold the value: c ? (return
+// a) : (return b), the conditional without a value.
+PcodellNode *returnInEachArm(PcodellNode *ret)
+{
+    PcodellNode *cond = ret->left;
+    PcodellNode *separator = cond->right->left;
+    PcodellNode *falsePart = separator->right;
+    ret->left = nullptr;
+    PcodellNode *second = copyPcodellTree(ret);
+    ret->left = separator->left;
+    second->left = falsePart->right;
+    separator->left = ret;
+    falsePart->right = second;
+    separator->type = copyType(getPredefinedType(PREDEF_VOID));
+    falsePart->type = copyType(getPredefinedType(PREDEF_VOID));
+    cond->opcode = I_COND;
+    cond->size = 0;
+    cond->type = copyType(getPredefinedType(PREDEF_VOID));
+    return cond;
+}
+
+// A member read from a call's structure where the frame has no room to hold
+// it: only the bytes read are copied from the stack, the part of the value
+// at a constant offset that holds them (a scalar member, or an array member
+// that a variable index reads). The chain of members and constant indexes
+// above the call becomes one member at their sum (the window: a value of the
+// part's size), and the rest of the expression reads the window at offset
+// 0. `path` leads to the call at `depth`; `windowAt` gets the depth of the
+// window's start. False when no member is read, or the member read is
+// already the window.
+bool readThroughWindow(const std::vector<Place> &path, size_t depth, size_t &windowAt)
+{
+    if (depth == 0 || path[depth].rightKid)
+        return false;
+    PcodellNode *lowest = *path[depth - 1].link;
+    const int form = lowest->opcode;
+    if ((form != I_MEMBERRAM8 && form != I_MEMBERRAM16) || lowest->type == nullptr || lowest->type->next == nullptr)
+        return false;
+    int32_t offset = lowest->data.expr.member.offset;
+    size_t top = depth - 1;
+    for (size_t i = top; i-- > 0;) {
+        const PcodellNode *node = *path[i].link;
+        if (node->opcode == I_ADD16 && !path[i + 1].rightKid && node->right != nullptr &&
+            node->right->opcode == I_CNST16 && node->type != nullptr && node->type->next != nullptr) {
+            offset += node->right->data.expr.cnst.value.value.int16;
+            top = i;
+        } else if ((node->opcode == I_INDXRAM8 || node->opcode == I_INDXRAM16) && i > 0 &&
+                   (*path[i - 1].link)->opcode == form && (*path[i - 1].link)->type != nullptr &&
+                   (*path[i - 1].link)->type->next != nullptr) {
+            --i;
+            offset += (*path[i].link)->data.expr.member.offset;
+            top = i;
+        } else {
+            break;
+        }
+    }
+    PcodellNode *topNode = *path[top].link;
+    const Type *part = topNode->type->next;
+    const int32_t size = static_cast<int32_t>(sizeofType(part));
+    if (size <= 0)
+        return false;
+    // Already the window: the part a member's structure (the code generator
+    // copies it by its size), or a window built before.
+    const PcodellNode *above = depth >= 2 ? *path[depth - 2].link : nullptr;
+    if (above != nullptr && (above->opcode == I_INDXRAM8 || above->opcode == I_INDXRAM16) &&
+        above->size == size && lowest->data.expr.member.offset == offset)
+        return false;
+    const SourcePos pos = topNode->pos;
+    PcodellNode *call = lowest->left;
+    lowest->left = nullptr;
+    PcodellNode *at = newPcodellNode(form, call, nullptr, pos);
+    at->data.expr.member.offset = offset;
+    at->type = copyType(topNode->type);
+    PcodellNode *window = newPcodellNode(form == I_MEMBERRAM8 ? I_INDXRAM8 : I_INDXRAM16, at, nullptr, pos);
+    window->data.expr.size = size;
+    window->size = size;
+    window->type = copyType(part);
+    PcodellNode *start = newPcodellNode(form, window, nullptr, pos);
+    start->type = copyType(topNode->type);
+    *path[top].link = start;
+    freePcodellTree(topNode);
+    windowAt = top;
+    return true;
+}
+
 void holdInTree(PcodellNode **root)
 {
     std::vector<Place> pending{{root, true, 0, false, 0, false, false}};
@@ -401,7 +494,11 @@ void holdInTree(PcodellNode **root)
                 pending.push_back(path[at.depth - 1]);
                 continue;
             }
-        } else if (size_t read = 0; node->opcode == I_CONDX && readInEachArm(path, at.depth, read)) {
+        } else if (node->opcode == I_RETX && isHeldKind(node->left) && node->left->opcode == I_CONDX &&
+                   !frameHolds(node->left, *root)) {
+            node = *at.link = returnInEachArm(node);
+        } else if (size_t read = 0; node->opcode == I_CONDX &&
+                                    readInEachArm(path, at.depth, read, !frameHolds(node, *root))) {
             // The conditional now reads a value in each arm: walked again
             // from there.
             pending.push_back(path[read]);
@@ -419,6 +516,11 @@ void holdInTree(PcodellNode **root)
             // The pair is walked again: its call is now taken from the
             // stack, its '?:' assigns in each arm.
             pending.push_back(at);
+            continue;
+        } else if (size_t top = 0; isHeldKind(node) && isStackResultCall(node) && !takenFromStack(at) &&
+                   readThroughWindow(path, at.depth, top)) {
+            // Walked again from the window's start, the call under it.
+            pending.push_back(path[top]);
             continue;
         }
         // A value is thrown away: the root's, a comma's left operand's, and
