@@ -2,7 +2,6 @@
 #include "actblockcopy.h"
 
 #include "genblockcopy.h"
-#include "gencalls.h"
 
 namespace {
 
@@ -29,14 +28,9 @@ void actCopyTableToFrame(PcodellNode *p) { genCopyFromTable(frameTarget(p), byte
 
 void actCopyAtFsr0ToReturn(PcodellNode *p)
 {
-    genCopyAtFsr0ThroughStack(copyIntoReturnSlot(), p->data.stmt.retSize, p->pos);
-    genJump(p->data.stmt.label, p->pos);
+    genReturnAtFsr0ThroughStack(p->data.stmt.retSize, p->data.stmt.label, p->pos);
 }
 
-void actCopyTableToReturn(PcodellNode *p)
-{
-    genCopyFromTable(copyIntoReturnSlot(), p->data.stmt.retSize, p->pos);
-    genJump(p->data.stmt.label, p->pos);
-}
+void actCopyTableToReturn(PcodellNode *p) { genReturnFromTable(p->data.stmt.retSize, p->data.stmt.label, p->pos); }
 
 void actPushFromTable(PcodellNode *p) { genPushFromTable(bytesOf(p), p->pos); }

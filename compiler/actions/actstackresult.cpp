@@ -49,6 +49,13 @@ void actStackResultPart(PcodellNode *p)
     p->result = p->dest;
 }
 
+void actStackResultElement(PcodellNode *p, int32_t n)
+{
+    StackResult r = takeResult(kid(p, Kid::LLL));
+    genStackResultElement(r, kid(p, Kid::LL)->data.expr.member.offset, kid(p, Kid::LR)->result, n, p->dest, p->pos);
+    p->result = p->dest;
+}
+
 void actStackResultReturn(PcodellNode *p)
 {
     StackResult r = takeResult(kid(p, Kid::L));

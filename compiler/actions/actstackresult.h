@@ -19,6 +19,10 @@ void actStackResultThroughPointer(PcodellNode *p);
 // member designates (its offset, the node's size) into the node's
 // temporary (p.dest, which the pre-action set).
 void actStackResultPart(PcodellNode *p);
+// "tmpN: I_INDNRAMn(I_ADD16(I_MEMBERRAMn(sXstk),v16ram8))": the n bytes
+// at the member's offset plus the index (LR's value) into the node's
+// temporary.
+void actStackResultElement(PcodellNode *p, int32_t n);
 // "stmt: I_RETX(sXstk)": the result returned as it is.
 void actStackResultReturn(PcodellNode *p);
 // "stmt: I_RETX(objXstk)": a frame object returned without a temporary.

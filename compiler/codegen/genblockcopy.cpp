@@ -140,6 +140,23 @@ void genCopyFromTable(const CopyTarget &to, int32_t count, SourcePos pos)
     }
 }
 
+void genReturnAtFsr0ThroughStack(int32_t count, SymtblEntry *label, SourcePos pos)
+{
+    genCopyAtFsr0ThroughStack(copyIntoReturnSlot(), count, pos);
+    // The read back from below FSR1 leaves FSR0 past the slot; the pops of a
+    // larger copy leave it on the first byte.
+    if (count <= kStackCopyLimit)
+        lowerFsr0(count, pos);
+    genJump(label, pos);
+}
+
+void genReturnFromTable(int32_t count, SymtblEntry *label, SourcePos pos)
+{
+    genCopyFromTable(copyIntoReturnSlot(), count, pos);
+    lowerFsr0(count, pos);
+    genJump(label, pos);
+}
+
 void genPushFromTable(int32_t count, SourcePos pos)
 {
     TQ_ASSERT(count >= 1);

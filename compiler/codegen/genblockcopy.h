@@ -26,6 +26,8 @@
 #include "sourcepos.h"
 #include "symoffset.h"
 
+struct SymtblEntry;
+
 // The largest copy read back from below FSR1: W reaches 128 bytes down.
 constexpr int32_t kStackCopyLimit = 128;
 
@@ -48,6 +50,10 @@ void genCopyAtFsr0ThroughStack(const CopyTarget &to, int32_t count, SourcePos po
 void genCopyFrameThroughStack(int32_t n, const CopyTarget &to, int32_t count, SourcePos pos);
 // count bytes of program memory from TBLPTR on into the target.
 void genCopyFromTable(const CopyTarget &to, int32_t count, SourcePos pos);
+// The same into the current function's return slot, FSR0 left on its first
+// byte (where the caller takes the result), then a branch to the exit label.
+void genReturnAtFsr0ThroughStack(int32_t count, SymtblEntry *label, SourcePos pos);
+void genReturnFromTable(int32_t count, SymtblEntry *label, SourcePos pos);
 // count bytes of program memory from TBLPTR on pushed onto the stack (an
 // argument), lowest first.
 void genPushFromTable(int32_t count, SourcePos pos);

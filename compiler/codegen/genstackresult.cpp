@@ -99,6 +99,28 @@ void genStackResultPart(StackResult &r, int32_t offset, int32_t size, SymOffset 
     dropAll(r, pos);
 }
 
+void genStackResultElement(StackResult &r, int32_t offset, SymOffset index, int32_t size, SymOffset x,
+                           SourcePos pos)
+{
+    genStackResultTemps(r, pos);
+    // FSR0 := FSR1 - result + offset + index: the result's top lies right
+    // below FSR1.
+    const int32_t distance = offset - r.size;
+    emitMovlw(distance & 0xFF, pos);
+    ocAddInst(instFileOp(ADDWF, tsFSR1L, 0, DEST_W, ACCESS_BANK), pos);
+    emitMovwf(symAt(tsFSR0L), ACCESS_BANK, pos);
+    emitMovlw((distance >> 8) & 0xFF, pos);
+    ocAddInst(instFileOp(ADDWFC, tsFSR1H, 0, DEST_W, ACCESS_BANK), pos);
+    emitMovwf(symAt(tsFSR0H), ACCESS_BANK, pos);
+    ocAddInst(instFileOp(MOVF, index.sym, index.offset, DEST_W, ACCESS_BANK), pos);
+    ocAddInst(instFileOp(ADDWF, tsFSR0L, 0, DEST_F, ACCESS_BANK), pos);
+    ocAddInst(instFileOp(MOVF, index.sym, index.offset + 1, DEST_W, ACCESS_BANK), pos);
+    ocAddInst(instFileOp(ADDWFC, tsFSR0H, 0, DEST_F, ACCESS_BANK), pos);
+    for (int32_t i = 0; i < size; ++i)
+        movff(symAt(tsPOSTINC0), symPlus(x, i), pos);
+    dropAll(r, pos);
+}
+
 void genStackResultThroughPointer(StackResult &r, SymOffset p, SourcePos pos)
 {
     genStackResultTemps(r, pos);

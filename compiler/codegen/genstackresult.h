@@ -49,6 +49,11 @@ void genStackResultAsArgument(StackResult &r, SourcePos pos);
 // then FSR1 down past the saves and the area: a member read from the
 // result, copied without the rest.
 void genStackResultPart(StackResult &r, int32_t offset, int32_t size, SymOffset x, SourcePos pos);
+// The `size` bytes at `offset` + the 2-byte index (a value in the access
+// bank) into x, FSR1 then down past the saves and the area: an element read
+// at a variable index.
+void genStackResultElement(StackResult &r, int32_t offset, SymOffset index, int32_t size, SymOffset x,
+                           SourcePos pos);
 // The result into the current function's return slot (FSR0 ends on its
 // first byte), FSR1 down past the saves and the area, then a branch to the
 // function's exit label.

@@ -183,6 +183,18 @@ bool takenFromStack(const Place &at)
     return at.discarded || (at.rightKid && at.parent == I_ARGX) || at.parent == I_RETX;
 }
 
+// The read at *root of a member of the structure the steps lead to, in the
+// far forms (reachThroughFrame along that way).
+void readThroughFarForms(PcodellNode **root, const std::vector<bool> &steps)
+{
+    std::vector<Place> way{{root, false, 0, false, 0, false, false}};
+    for (bool right : steps) {
+        PcodellNode *node = *way.back().link;
+        way.push_back({right ? &node->right : &node->left, false, 0, right, way.size(), false, false});
+    }
+    reachThroughFrame(way, way.size() - 1);
+}
+
 // (c ? a : b).m, a and b objects that the members reach by the same form
 // (or calls, with callArms):
 // c ? a.m : b.m, a conditional of the member's value (m may be a member of a
@@ -205,8 +217,11 @@ bool readInEachArm(const std::vector<Place> &path, size_t depth, size_t &read, b
     // An arm that a call gives: its member is read from the call's value,
     // which the walk then holds (taken only where the frame has no room to
     // hold the conditional's value, and so no room for the call's either).
-    const auto fits = [object, callArms](const PcodellNode *arm) {
-        return arm->opcode == object || (callArms && isStackResultCall(arm));
+    // There too, an object in the banks under a member of the access
+    // bank's form (-Oa+): its copy of the read takes the far forms.
+    const auto fits = [object, callArms, near](const PcodellNode *arm) {
+        return arm->opcode == object ||
+               (callArms && (isStackResultCall(arm) || (near && arm->opcode == I_INDXRAM16)));
     };
     if (!fits(first) || !fits(second))
         return false;
@@ -236,6 +251,10 @@ bool readInEachArm(const std::vector<Place> &path, size_t depth, size_t &read, b
         spot = right ? &(*spot)->right : &(*spot)->left;
     freePcodellTree(*spot);
     *spot = second;
+    if (near && first->opcode == I_INDXRAM16)
+        readThroughFarForms(&whenTrue, rightSteps);
+    if (near && second->opcode == I_INDXRAM16)
+        readThroughFarForms(&whenFalse, rightSteps);
     separator->left = whenTrue;
     separator->right->right = whenFalse;
     cond->opcode = I_COND8 + form - 1;
@@ -393,10 +412,24 @@ PcodellNode *returnInEachArm(PcodellNode *ret)
     return cond;
 }
 
+// The node at `top` (an address) indexed by a value that is no constant and
+// read as a scalar: READ(ADD16(top, index)).
+bool isElementRead(const std::vector<Place> &path, size_t top)
+{
+    if (top < 2 || path[top].rightKid || path[top - 1].rightKid)
+        return false;
+    const PcodellNode *add = *path[top - 1].link;
+    const PcodellNode *read = *path[top - 2].link;
+    return add->opcode == I_ADD16 && add->right != nullptr && add->right->opcode != I_CNST16 &&
+           isScalarRead(read->opcode);
+}
+
 // A member read from a call's structure where the frame has no room to hold
 // it: only the bytes read are copied from the stack, the part of the value
-// at a constant offset that holds them (a scalar member, or an array member
-// that a variable index reads). The chain of members and constant indexes
+// at a constant offset that holds them (a scalar member, a structure
+// member); a scalar read at a variable index is read from the stack, past
+// the constant offset (the chain becomes one member), and otherwise the
+// part is the value from the offset on. The chain of members and constant indexes
 // above the call becomes one member at their sum (the window: a value of the
 // part's size), and the rest of the expression reads the window at offset
 // 0. `path` leads to the call at `depth`; `windowAt` gets the depth of the
@@ -429,9 +462,29 @@ bool readThroughWindow(const std::vector<Place> &path, size_t depth, size_t &win
         }
     }
     PcodellNode *topNode = *path[top].link;
-    const Type *part = topNode->type->next;
-    const int32_t size = static_cast<int32_t>(sizeofType(part));
-    if (size <= 0)
+    PcodellNode *call = lowest->left;
+    if (isElementRead(path, top)) {
+        // A scalar at a variable index: the code generator reads it from
+        // the stack, at the index past the one member the chain becomes.
+        if (top == depth - 1)
+            return false;
+        lowest->left = nullptr;
+        PcodellNode *at = newPcodellNode(form, call, nullptr, topNode->pos);
+        at->data.expr.member.offset = offset;
+        at->type = copyType(topNode->type);
+        *path[top].link = at;
+        freePcodellTree(topNode);
+        windowAt = top;
+        return true;
+    }
+    // The part's size: what a read or a structure right above takes; else
+    // (an index or a bit-field above: an array's elements, whose size the
+    // address no longer tells) the rest of the value from the offset on.
+    const PcodellNode *user = top > 0 && !path[top].rightKid ? *path[top - 1].link : nullptr;
+    const bool sized = user != nullptr && (isScalarRead(user->opcode) || user->opcode == I_INDXRAM8 ||
+                                           user->opcode == I_INDXRAM16);
+    const int32_t size = sized ? user->size : call->size - offset;
+    if (size <= 0 || offset < 0 || offset + size > call->size)
         return false;
     // Already the window: the part a member's structure (the code generator
     // copies it by its size), or a window built before.
@@ -440,7 +493,6 @@ bool readThroughWindow(const std::vector<Place> &path, size_t depth, size_t &win
         above->size == size && lowest->data.expr.member.offset == offset)
         return false;
     const SourcePos pos = topNode->pos;
-    PcodellNode *call = lowest->left;
     lowest->left = nullptr;
     PcodellNode *at = newPcodellNode(form, call, nullptr, pos);
     at->data.expr.member.offset = offset;
@@ -448,7 +500,7 @@ bool readThroughWindow(const std::vector<Place> &path, size_t depth, size_t &win
     PcodellNode *window = newPcodellNode(form == I_MEMBERRAM8 ? I_INDXRAM8 : I_INDXRAM16, at, nullptr, pos);
     window->data.expr.size = size;
     window->size = size;
-    window->type = copyType(part);
+    window->type = copyType(topNode->type->next);
     PcodellNode *start = newPcodellNode(form, window, nullptr, pos);
     start->type = copyType(topNode->type);
     *path[top].link = start;
