@@ -49,6 +49,25 @@ void actStackResultPart(PcodellNode *p)
     p->result = p->dest;
 }
 
+void actStackResultPartToDest(PcodellNode *p)
+{
+    actStackResultPart(p);
+}
+
+void actStackResultPartToFrame(PcodellNode *p)
+{
+    StackResult r = takeResult(kid(p, Kid::RLL));
+    genStackResultPartToFrame(r, kid(p, Kid::RL)->data.expr.member.offset, widthOf(p, kSizeX), kid(p, Kid::L)->loc.offset,
+                              p->pos);
+}
+
+void actStackResultPartThroughPointer(PcodellNode *p)
+{
+    StackResult r = takeResult(kid(p, Kid::RLL));
+    genStackResultPartThroughPointer(r, kid(p, Kid::RL)->data.expr.member.offset, widthOf(p, kSizeX),
+                                     kid(p, Kid::LL)->result, p->pos);
+}
+
 void actStackResultElement(PcodellNode *p, int32_t n)
 {
     StackResult r = takeResult(kid(p, Kid::LLL));

@@ -19,6 +19,13 @@ void actStackResultThroughPointer(PcodellNode *p);
 // member designates (its offset, the node's size) into the node's
 // temporary (p.dest, which the pre-action set).
 void actStackResultPart(PcodellNode *p);
+// "rvXram16: I_INDXRAMn(I_MEMBERRAMn(sXstk))": that part into p.dest;
+// "stmt: I_MOVX(objXstk,I_INDXRAM16(I_MEMBERRAM16(sXstk)))": into the
+// frame object L; "stmt: I_MOVX(I_INDXRAMn(v16ram16),I_INDXRAM16(...))":
+// through the pointer LL.
+void actStackResultPartToDest(PcodellNode *p);
+void actStackResultPartToFrame(PcodellNode *p);
+void actStackResultPartThroughPointer(PcodellNode *p);
 // "tmpN: I_INDNRAMn(I_ADD16(I_MEMBERRAMn(sXstk),v16ram8))": the n bytes
 // at the member's offset plus the index (LR's value) into the node's
 // temporary.

@@ -84,7 +84,10 @@ void genStackResultToFrame(StackResult &r, int32_t n, SourcePos pos)
     dropAll(r, pos);
 }
 
-void genStackResultPart(StackResult &r, int32_t offset, int32_t size, SymOffset x, SourcePos pos)
+namespace {
+
+// The saved temporaries back, then FSR0 on byte `offset` of the result.
+void startPart(StackResult &r, int32_t offset, int32_t size, SourcePos pos)
 {
     TQ_ASSERT(offset >= 0 && size >= 1 && offset + size <= r.size);
     genStackResultTemps(r, pos);
@@ -94,8 +97,23 @@ void genStackResultPart(StackResult &r, int32_t offset, int32_t size, SymOffset 
         emitMovlw(0, pos);
         ocAddInst(instFileOp(ADDWFC, tsFSR0H, 0, DEST_F, ACCESS_BANK), pos);
     }
+}
+
+}  // namespace
+
+void genStackResultPart(StackResult &r, int32_t offset, int32_t size, SymOffset x, SourcePos pos)
+{
+    startPart(r, offset, size, pos);
     for (int32_t i = 0; i < size; ++i)
         movff(symAt(tsPOSTINC0), symPlus(x, i), pos);
+    dropAll(r, pos);
+}
+
+void genStackResultPartToFrame(StackResult &r, int32_t offset, int32_t size, int32_t n, SourcePos pos)
+{
+    startPart(r, offset, size, pos);
+    for (int32_t i = 0; i < size; ++i)
+        movff(symAt(tsPOSTINC0), genFrameSelect(n + i, pos), pos);
     dropAll(r, pos);
 }
 
@@ -118,6 +136,23 @@ void genStackResultElement(StackResult &r, int32_t offset, SymOffset index, int3
     ocAddInst(instFileOp(ADDWFC, tsFSR0H, 0, DEST_F, ACCESS_BANK), pos);
     for (int32_t i = 0; i < size; ++i)
         movff(symAt(tsPOSTINC0), symPlus(x, i), pos);
+    dropAll(r, pos);
+}
+
+void genStackResultPartThroughPointer(StackResult &r, int32_t offset, int32_t size, SymOffset p, SourcePos pos)
+{
+    TQ_ASSERT(offset >= 0 && size >= 1 && offset + size <= r.size);
+    if (r.size > kReach) {
+        cerror(1304);
+        return;
+    }
+    genStackResultTemps(r, pos);
+    movff(p, symAt(tsFSR0L), pos);
+    movff(symPlus(p, 1), symAt(tsFSR0H), pos);
+    for (int32_t i = 0; i < size; ++i) {
+        emitMovlw(offset + i - r.size, pos);
+        movff(symAt(tsPLUSW1), symAt(tsPOSTINC0), pos);
+    }
     dropAll(r, pos);
 }
 

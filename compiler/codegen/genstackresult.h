@@ -49,6 +49,10 @@ void genStackResultAsArgument(StackResult &r, SourcePos pos);
 // then FSR1 down past the saves and the area: a member read from the
 // result, copied without the rest.
 void genStackResultPart(StackResult &r, int32_t offset, int32_t size, SymOffset x, SourcePos pos);
+// The same part into the frame at offset n from FSR2, or through the
+// 2-byte pointer p.
+void genStackResultPartToFrame(StackResult &r, int32_t offset, int32_t size, int32_t n, SourcePos pos);
+void genStackResultPartThroughPointer(StackResult &r, int32_t offset, int32_t size, SymOffset p, SourcePos pos);
 // The `size` bytes at `offset` + the 2-byte index (a value in the access
 // bank) into x, FSR1 then down past the saves and the area: an element read
 // at a variable index.

@@ -196,7 +196,7 @@ void readThroughFarForms(PcodellNode **root, const std::vector<bool> &steps)
 }
 
 // (c ? a : b).m, a and b objects that the members reach by the same form
-// (or calls, with callArms):
+// (or, with callArms, calls and '?:' too):
 // c ? a.m : b.m, a conditional of the member's value (m may be a member of a
 // member, an element, a bit of either), with no structure to hold. `path`
 // leads from the root to the conditional at `depth`; the read above it, at
@@ -219,9 +219,10 @@ bool readInEachArm(const std::vector<Place> &path, size_t depth, size_t &read, b
     // hold the conditional's value, and so no room for the call's either).
     // There too, an object in the banks under a member of the access
     // bank's form (-Oa+): its copy of the read takes the far forms.
+    // A '?:' arm reads the member in each of its own arms in turn.
     const auto fits = [object, callArms, near](const PcodellNode *arm) {
         return arm->opcode == object ||
-               (callArms && (isStackResultCall(arm) || (near && arm->opcode == I_INDXRAM16)));
+               (callArms && (isStackResultCall(arm) || arm->opcode == I_CONDX || (near && arm->opcode == I_INDXRAM16)));
     };
     if (!fits(first) || !fits(second))
         return false;
