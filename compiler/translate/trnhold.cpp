@@ -217,12 +217,13 @@ bool readInEachArm(const std::vector<Place> &path, size_t depth, size_t &read, b
     // An arm that a call gives: its member is read from the call's value,
     // which the walk then holds (taken only where the frame has no room to
     // hold the conditional's value, and so no room for the call's either).
-    // There too, an object in the banks under a member of the access
-    // bank's form (-Oa+): its copy of the read takes the far forms.
+    // There too, an object of the other form (-Oa+): the copy of the read
+    // over an object in the banks takes the far forms; one in the access
+    // bank is reached by the far forms as well.
     // A '?:' arm reads the member in each of its own arms in turn.
     const auto fits = [object, callArms, near](const PcodellNode *arm) {
-        return arm->opcode == object ||
-               (callArms && (isStackResultCall(arm) || arm->opcode == I_CONDX || (near && arm->opcode == I_INDXRAM16)));
+        return arm->opcode == object || (callArms && (isStackResultCall(arm) || arm->opcode == I_CONDX ||
+                                                      arm->opcode == I_INDXRAM8 || arm->opcode == I_INDXRAM16));
     };
     if (!fits(first) || !fits(second))
         return false;
@@ -313,13 +314,13 @@ PcodellNode *heldInFrame(PcodellNode *value, const PcodellNode *statement)
 // An assignment of a structure whose value the expression uses, where the
 // code generator would hold that value in a temporary of its size: a
 // volatile target's value is the value written (the object is not read
-// back), which only a plain named structure gives as it is; any other
-// target's is the target itself, which the code generator takes as the
-// value only when it is named.
+// back), which a plain named structure gives as it is when the target is
+// named too; any other target's is the target itself, which the code
+// generator takes as the value only when it is named.
 bool valueNeedsPlace(const PcodellNode *move)
 {
     if (isVolatileObject(move->left))
-        return !isPlainNamedObject(move->right);
+        return !isPlainNamedObject(move->right) || !isNamedObject(move->left);
     return !isNamedObject(move->left);
 }
 
