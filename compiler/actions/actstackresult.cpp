@@ -68,6 +68,18 @@ void actStackResultPartThroughPointer(PcodellNode *p)
                                      kid(p, Kid::LL)->result, p->pos);
 }
 
+void actStackResultPartArgument(PcodellNode *p)
+{
+    StackResult r = takeResult(kid(p, Kid::RLL));
+    genStackResultPartAsArgument(r, kid(p, Kid::RL)->data.expr.member.offset, widthOf(p, kSizeX), p->pos);
+}
+
+void actStackResultArgumentAfterComma(PcodellNode *p)
+{
+    StackResult r = takeResult(kid(p, Kid::RR));
+    genStackResultAsArgument(r, p->pos);
+}
+
 void actStackResultElement(PcodellNode *p, int32_t n)
 {
     StackResult r = takeResult(kid(p, Kid::LLL));

@@ -26,6 +26,11 @@ void actStackResultPart(PcodellNode *p);
 void actStackResultPartToDest(PcodellNode *p);
 void actStackResultPartToFrame(PcodellNode *p);
 void actStackResultPartThroughPointer(PcodellNode *p);
+// "args: I_ARGX(args,I_INDXRAMn(I_MEMBERRAMn(sXstk)))": that part as the
+// pushed argument; "args: I_ARGX(args,I_RIGHT(stmt,sXstk))": a comma's
+// call, its left operand done, as the pushed argument.
+void actStackResultPartArgument(PcodellNode *p);
+void actStackResultArgumentAfterComma(PcodellNode *p);
 // "tmpN: I_INDNRAMn(I_ADD16(I_MEMBERRAMn(sXstk),v16ram8))": the n bytes
 // at the member's offset plus the index (LR's value) into the node's
 // temporary.

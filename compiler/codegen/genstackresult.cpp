@@ -168,6 +168,28 @@ void genStackResultThroughPointer(StackResult &r, SymOffset p, SourcePos pos)
     dropAll(r, pos);
 }
 
+void genStackResultPartAsArgument(StackResult &r, int32_t offset, int32_t size, SourcePos pos)
+{
+    startPart(r, offset, size, pos);
+    if (r.area > kReach) {
+        cerror(1304);
+        return;
+    }
+    // Downward, lowest byte first: the part lies above its place, so a
+    // byte is read before the move reaches it.
+    for (int32_t i = 0; i < size; ++i) {
+        emitMovlw(i - r.area, pos);
+        movff(symAt(tsPOSTINC0), symAt(tsPLUSW1), pos);
+    }
+    const int32_t above = r.area - size;  // bytes past the part, dropped
+    if (above <= 3) {
+        for (int32_t i = 0; i < above; ++i)
+            ocAddInst(instFileOp(MOVF, tsPOSTDEC1, 0, DEST_W, ACCESS_BANK), pos);
+        return;
+    }
+    genStackRetreat(above, pos);
+}
+
 void genStackResultAsArgument(StackResult &r, SourcePos pos)
 {
     genStackResultTemps(r, pos);

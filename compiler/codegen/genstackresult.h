@@ -53,6 +53,9 @@ void genStackResultPart(StackResult &r, int32_t offset, int32_t size, SymOffset 
 // 2-byte pointer p.
 void genStackResultPartToFrame(StackResult &r, int32_t offset, int32_t size, int32_t n, SourcePos pos);
 void genStackResultPartThroughPointer(StackResult &r, int32_t offset, int32_t size, SymOffset p, SourcePos pos);
+// The same part as the next argument of the call being built: moved down
+// onto the first byte of the saves, FSR1 right above it.
+void genStackResultPartAsArgument(StackResult &r, int32_t offset, int32_t size, SourcePos pos);
 // The `size` bytes at `offset` + the 2-byte index (a value in the access
 // bank) into x, FSR1 then down past the saves and the area: an element read
 // at a variable index.

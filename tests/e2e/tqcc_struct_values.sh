@@ -404,6 +404,11 @@ unsigned char sameRom(const void *p, rom const unsigned char *r, unsigned char n
 { const unsigned char *q; unsigned char j; q = (const unsigned char *)p; for (j = 0; j < n; j++) if (q[j] != r[j]) return 0; return 1; }
 M fm(unsigned char v) { M r; fill(&r, 30, v); return r; }
 unsigned char sum(M v) { return v.a + v.b[27] + v.z; }
+typedef struct { unsigned char q[4]; } Q;
+typedef struct { unsigned char h; Q in; unsigned char t[25]; } P;
+P fp(unsigned char v) { P r; fill(&r, 30, v); return r; }
+unsigned char takeq(Q v) { return v.q[0] + v.q[3]; }
+unsigned char takep(P v) { return v.h + v.t[24]; }
 
 /* Into volatile structures: each straight, the value of the assignment the value written. */
 unsigned char t1(void)
@@ -474,6 +479,8 @@ unsigned char t4(void)
     y = sum(c ? gm : gn); if (y != 44) return 45;  /* 43 + 127 + 130 */
     fill(snap, 30, 6); gm = (k++, fm(6)); if (!same(&gm, 30) || k != 5) return 46;
     fill(&gm, 30, 44); take(&gm, 30); c = 1; gn = vm = c ? gm : *mp; if (!same(&gn, 30) || !same((M *)&vm, 30)) return 47;
+    y = takeq(fp(7).in); if (y != 7 + 3 + 7 + 12) return 48;
+    k = 1; y = takep((k++, fp(8))); if (y != (unsigned char)(8 + 8 + 29 * 3) || k != 2) return 39;
     return big[1] == 3 ? 0 : 49;
 }
 M r1(void) { unsigned char big[BIGN]; big[0] = c; return big[0] ? gm : *mp; }
