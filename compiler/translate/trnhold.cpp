@@ -511,6 +511,16 @@ bool readThroughWindow(const std::vector<Place> &path, size_t depth, size_t &win
     return true;
 }
 
+// A subtree rebuilt while the walk was inside it is walked again from its
+// root: the places still pending below that root (links into nodes the
+// rebuild moved or freed) go, the root's place comes back.
+void walkAgainFrom(std::vector<Place> &pending, const Place &root)
+{
+    while (!pending.empty() && pending.back().depth > root.depth)
+        pending.pop_back();
+    pending.push_back(root);
+}
+
 void holdInTree(PcodellNode **root)
 {
     std::vector<Place> pending{{root, true, 0, false, 0, false, false}};
@@ -545,7 +555,7 @@ void holdInTree(PcodellNode **root)
             }
             if (assignOuterFirst(path, at.depth)) {
                 // Walked again from the outer assignment, now a comma.
-                pending.push_back(path[at.depth - 1]);
+                walkAgainFrom(pending, path[at.depth - 1]);
                 continue;
             }
         } else if (node->opcode == I_RETX && isHeldKind(node->left) && node->left->opcode == I_CONDX &&
@@ -555,7 +565,7 @@ void holdInTree(PcodellNode **root)
                                     readInEachArm(path, at.depth, read, !frameHolds(node, *root))) {
             // The conditional now reads a value in each arm: walked again
             // from there.
-            pending.push_back(path[read]);
+            walkAgainFrom(pending, path[read]);
             continue;
         } else if (node->type != nullptr && isStructOrUnion(node->type) &&
                    ((isStackResultCall(node) && !takenFromStack(at)) || node->opcode == I_CONDX) &&
@@ -574,7 +584,7 @@ void holdInTree(PcodellNode **root)
         } else if (size_t top = 0; isHeldKind(node) && isStackResultCall(node) && !takenFromStack(at) &&
                    readThroughWindow(path, at.depth, top)) {
             // Walked again from the window's start, the call under it.
-            pending.push_back(path[top]);
+            walkAgainFrom(pending, path[top]);
             continue;
         }
         // A value is thrown away: the root's, a comma's left operand's, and
