@@ -595,6 +595,28 @@ for options in "" -Oa+ "-Oi+ -ls" -Ol+ -ml; do
     fail "vw.c $options: $writes writes ($once bytes not written 9 times), $reads reads of vm; expected 270 and 30"
 done
 
+# A volatile source of an assignment whose value is used is read once (the
+# value is the target read again), not once for each copy.
+cat > vr.c <<'C'
+typedef struct { unsigned char b[6]; } S;
+#pragma udata vrs
+far volatile S vh; far S a, t;
+#pragma udata
+S *p;
+int main(void) { p = &t; a = *p = vh; return 0; }
+C
+for options in "" -Oa+ -Ol+; do
+  # shellcheck disable=SC2086 # no options is no word
+  run "$TQCC" -q $options vr.c
+  check_rc 0 "vr.c $options"
+  link_fixtures vr vr.o
+  check_rc 0 "vr.c $options: the link"
+  run "$SIM" --watch vh:6 vr.cof
+  check_rc 0 "vr.c $options: the run"
+  reads=$(grep -c '^read' <<<"$out")
+  [ "$reads" -eq 6 ] || fail "vr.c $options: $reads reads of vh; expected 6"
+done
+
 # A copy of more bytes than one loop counts (300), through pointers, also
 # overlapping, on a 672-byte stack (-ls) beside a section that spans banks.
 cat > huge.c <<'C'
