@@ -14,6 +14,7 @@
 #include "pcodell.h"
 #include "pcodellwalk.h"
 #include "switchcost.h"
+#include "type.h"
 
 // What a rule adds when its condition fails: a penalty, not an exclusion
 // (the matcher drops a derivation only when its penalties add up past the
@@ -51,6 +52,12 @@ inline bool isAddressedStructureValue(const PcodellNode *pair)
     const PcodellNode *value = pair->right;
     const bool inFrame = value != nullptr && value->left != nullptr && value->left->opcode == I_IDSTK;
     return isStructureValue(pair) && !inFrame;
+}
+
+// An object whose type is volatile-qualified (an assignment's target).
+inline bool isVolatileObject(const PcodellNode *object)
+{
+    return object->type != nullptr && (object->type->qualifiers & Q_VOLATILE) != 0;
 }
 
 // A constant node's value read unsigned: its low byte, its low 16 bits and

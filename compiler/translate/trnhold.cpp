@@ -14,6 +14,7 @@
 #include "trncall.h"
 #include "trncategory.h"
 #include "trndecl.h"
+#include "trnentry.h"
 #include "trnexpr.h"
 #include "type.h"
 
@@ -50,6 +51,76 @@ bool isNamedObject(const PcodellNode *target)
         }
     });
 }
+
+bool isVolatileObject(const PcodellNode *node)
+{
+    return node != nullptr && node->type != nullptr && (node->type->qualifiers & Q_VOLATILE) != 0;
+}
+
+bool inRange(int op, int first, int last) { return op >= first && op <= last; }
+
+// A read of a scalar (not of a structure: I_INDXRAM8 .. designate one).
+bool isScalarRead(int op)
+{
+    return inRange(op, I_IND8RAM8, I_IND32RAM8) || inRange(op, I_IND8RAM16, I_IND32RAM16) ||
+           inRange(op, I_IND8ROM16, I_IND32ROM16) || inRange(op, I_IND8ROM24, I_IND32ROM24);
+}
+
+// An operation that computes a value from its operands and changes nothing:
+// names, reads, members, constants, conversions and the operators without
+// an assignment (no call, no step, no label of '?:', '&&' or '||').
+bool isPureOperation(int op)
+{
+    return inRange(op, I_ADD8, I_MOD32U) || inRange(op, I_IDROM16, I_MEMBERROM24) || inRange(op, I_BAND8, I_BAND32) ||
+           inRange(op, I_BOR8, I_BOR32) || inRange(op, I_BXOR8, I_BXOR32) || inRange(op, I_SHR8, I_SHR32) ||
+           inRange(op, I_SHL8, I_SHL32) || inRange(op, I_COM8, I_COM32) || inRange(op, I_C8TO16S, I_C32TO24) ||
+           inRange(op, I_CNST8, I_CNSTF);
+}
+
+// A structure in data memory whose address computes nothing and reads no
+// volatile object, and reads a pointer only from a variable or an element
+// (not through another pointer): designated a second time right after a
+// store into it, it names the same bytes (the store cannot have changed the
+// variables its address reads, which lie outside it). Its own type may be
+// volatile.
+bool isStableDesignator(const PcodellNode *target)
+{
+    if (target->opcode != I_INDXRAM8 && target->opcode != I_INDXRAM16)
+        return false;
+    return !anyPcodellNode(target->left, [](const PcodellNode *node) {
+        if (!isPureOperation(node->opcode) || isVolatileObject(node))
+            return true;
+        return isScalarRead(node->opcode) &&
+               anyPcodellNode(node->left, [](const PcodellNode *inner) { return isScalarRead(inner->opcode); });
+    });
+}
+
+// A structure of the frame (a local, a parameter, a temporary, or a member
+// or element of one), not one a pointer read from the frame leads to.
+bool isFrameObject(const PcodellNode *designator)
+{
+    const PcodellNode *node = designator;
+    while (node != nullptr) {
+        switch (node->opcode) {
+        case I_IDSTK:
+            return true;
+        case I_INDXRAM8:
+        case I_INDXRAM16:
+        case I_MEMBERRAM8:
+        case I_MEMBERRAM16:
+        case I_ADD16:
+            node = node->left;
+            break;
+        default:
+            return false;
+        }
+    }
+    return false;
+}
+
+// A named structure that is not volatile: the code generator copies it
+// where an assignment's value goes, and takes it as the value itself.
+bool isPlainNamedObject(const PcodellNode *value) { return isNamedObject(value) && !isVolatileObject(value); }
 
 bool mentionsVariable(const PcodellNode *tree, const SymtblEntry *sym)
 {
@@ -112,17 +183,25 @@ bool takenFromStack(const Place &at)
     return at.discarded || (at.rightKid && at.parent == I_ARGX) || at.parent == I_RETX;
 }
 
-bool isVolatileObject(const PcodellNode *node)
+// The read at *root of a member of the structure the steps lead to, in the
+// far forms (reachThroughFrame along that way).
+void readThroughFarForms(PcodellNode **root, const std::vector<bool> &steps)
 {
-    return node != nullptr && node->type != nullptr && (node->type->qualifiers & Q_VOLATILE) != 0;
+    std::vector<Place> way{{root, false, 0, false, 0, false, false}};
+    for (bool right : steps) {
+        PcodellNode *node = *way.back().link;
+        way.push_back({right ? &node->right : &node->left, false, 0, right, way.size(), false, false});
+    }
+    reachThroughFrame(way, way.size() - 1);
 }
 
-// (c ? a : b).m, a and b objects that the members reach by the same form:
+// (c ? a : b).m, a and b objects that the members reach by the same form
+// (or, with callArms, calls and '?:' too):
 // c ? a.m : b.m, a conditional of the member's value (m may be a member of a
 // member, an element, a bit of either), with no structure to hold. `path`
 // leads from the root to the conditional at `depth`; the read above it, at
 // depth `read`, becomes the conditional. False when the form does not fit.
-bool readInEachArm(const std::vector<Place> &path, size_t depth, size_t &read)
+bool readInEachArm(const std::vector<Place> &path, size_t depth, size_t &read, bool callArms)
 {
     PcodellNode *cond = *path[depth].link;
     PcodellNode *separator = cond->right->left;
@@ -135,7 +214,18 @@ bool readInEachArm(const std::vector<Place> &path, size_t depth, size_t &read)
         return false;
     const bool near = member == I_MEMBERRAM8;
     const int object = near ? I_INDXRAM8 : I_INDXRAM16;
-    if (first->opcode != object || second->opcode != object)
+    // An arm that a call gives: its member is read from the call's value,
+    // which the walk then holds (taken only where the frame has no room to
+    // hold the conditional's value, and so no room for the call's either).
+    // There too, an object of the other form (-Oa+): the copy of the read
+    // over an object in the banks takes the far forms; one in the access
+    // bank is reached by the far forms as well.
+    // A '?:' arm reads the member in each of its own arms in turn.
+    const auto fits = [object, callArms, near](const PcodellNode *arm) {
+        return arm->opcode == object || (callArms && (isStackResultCall(arm) || arm->opcode == I_CONDX ||
+                                                      arm->opcode == I_INDXRAM8 || arm->opcode == I_INDXRAM16));
+    };
+    if (!fits(first) || !fits(second))
         return false;
     // Up from the member to the read of a value of 1 to 4 bytes.
     const int read8 = near ? I_IND8RAM8 : I_IND8RAM16;
@@ -163,6 +253,10 @@ bool readInEachArm(const std::vector<Place> &path, size_t depth, size_t &read)
         spot = right ? &(*spot)->right : &(*spot)->left;
     freePcodellTree(*spot);
     *spot = second;
+    if (near && first->opcode == I_INDXRAM16)
+        readThroughFarForms(&whenTrue, rightSteps);
+    if (near && second->opcode == I_INDXRAM16)
+        readThroughFarForms(&whenFalse, rightSteps);
     separator->left = whenTrue;
     separator->right->right = whenFalse;
     cond->opcode = I_COND8 + form - 1;
@@ -216,6 +310,217 @@ PcodellNode *heldInFrame(PcodellNode *value, const PcodellNode *statement)
     return makeRightPair(fill, translateVariable(temporary, pos), pos);
 }
 
+
+// An assignment of a structure whose value the expression uses, where the
+// code generator would hold that value in a temporary of its size: a
+// volatile target's value is the value written (the object is not read
+// back), which a plain named structure gives as it is when the target is
+// named too; any other target's is the target itself, which the code
+// generator takes as the value only when it is named.
+bool valueNeedsPlace(const PcodellNode *move)
+{
+    if (isVolatileObject(move->left))
+        return !isPlainNamedObject(move->right) || !isNamedObject(move->left);
+    return !isNamedObject(move->left);
+}
+
+// The assignment t = v whose value is used, rebuilt so that the value has a
+// place of its own: (t = v, t) when t designates the same bytes again and is
+// not volatile (a volatile object is not read back); else (t = v, v) when v
+// does and is not volatile; else ((#t = v, t = #t), #t) with a frame
+// temporary. Null when none fits.
+PcodellNode *assignedValueWithPlace(PcodellNode *move, const PcodellNode *statement)
+{
+    const SourcePos pos = move->pos;
+    if (!isVolatileObject(move->left) && isStableDesignator(move->left))
+        return makeRightPair(move, copyPcodellTree(move->left), pos);
+    if (!isVolatileObject(move->right) && isStableDesignator(move->right))
+        return makeRightPair(move, copyPcodellTree(move->right), pos);
+    const Type *type = move->type;
+    if (!frameTemporaryFits(type, usedBy(type, statement)))
+        return nullptr;
+    DiagnosticPosition at(pos);
+    SymtblEntry *temporary = frameTemporary(type, usedBy(type, statement));
+    PcodellNode *fill = translateAssign(translateVariable(temporary, pos), move->right, 0, pos);
+    move->right = translateVariable(temporary, pos);
+    return makeRightPair(makeRightPair(fill, move, pos), translateVariable(temporary, pos), pos);
+}
+
+// Whether the frame has room for a temporary holding the value.
+bool frameHolds(const PcodellNode *value, const PcodellNode *statement)
+{
+    return frameTemporaryFits(value->type, usedBy(value->type, statement));
+}
+
+// A call's structure or a '?:' of structures, which the expression holds
+// where it is not taken straight.
+bool isHeldKind(const PcodellNode *node)
+{
+    return node != nullptr && node->type != nullptr && isStructOrUnion(node->type) &&
+           (isStackResultCall(node) || node->opcode == I_CONDX);
+}
+
+// Where the frame has no room for the value of t2 = v that t1 = (t2 = v)
+// uses: (t1 = v, t2 = t1), t1 a structure that is no volatile one and that
+// designates the same bytes again. `path` leads to the inner assignment at
+// `depth`; the outer one is rebuilt in place. False when t1 does not fit.
+bool assignOuterFirst(const std::vector<Place> &path, size_t depth)
+{
+    if (depth == 0 || !path[depth].rightKid)
+        return false;
+    PcodellNode *outer = *path[depth - 1].link;
+    PcodellNode *inner = outer->right;
+    if (outer->opcode != I_MOVX || isVolatileObject(outer->left) ||
+        !(isNamedObject(outer->left) || isStableDesignator(outer->left)))
+        return false;
+    const SourcePos pos = outer->pos;
+    PcodellNode *value = inner->right;
+    inner->right = copyPcodellTree(outer->left);
+    outer->right = value;
+    *path[depth - 1].link = makeRightPair(outer, inner, pos);
+    return true;
+}
+
+// t = (a, v) where the frame has no room to hold v: (a, t = v), t evaluated
+// after a (C leaves the order of the two operands open).
+PcodellNode *assignInsideComma(PcodellNode *move)
+{
+    PcodellNode *comma = move->right;
+    move->right = comma->right;
+    comma->right = move;
+    comma->type = copyType(move->type);
+    comma->size = move->size;
+    return comma;
+}
+
+// return c ? a : b where the frame has no room to hold the value: c ? (return
+// a) : (return b), the conditional without a value.
+PcodellNode *returnInEachArm(PcodellNode *ret)
+{
+    PcodellNode *cond = ret->left;
+    PcodellNode *separator = cond->right->left;
+    PcodellNode *falsePart = separator->right;
+    ret->left = nullptr;
+    PcodellNode *second = copyPcodellTree(ret);
+    ret->left = separator->left;
+    second->left = falsePart->right;
+    separator->left = ret;
+    falsePart->right = second;
+    separator->type = copyType(getPredefinedType(PREDEF_VOID));
+    falsePart->type = copyType(getPredefinedType(PREDEF_VOID));
+    cond->opcode = I_COND;
+    cond->size = 0;
+    cond->type = copyType(getPredefinedType(PREDEF_VOID));
+    return cond;
+}
+
+// The node at `top` (an address) indexed by a value that is no constant and
+// read as a scalar: READ(ADD16(top, index)).
+bool isElementRead(const std::vector<Place> &path, size_t top)
+{
+    if (top < 2 || path[top].rightKid || path[top - 1].rightKid)
+        return false;
+    const PcodellNode *add = *path[top - 1].link;
+    const PcodellNode *read = *path[top - 2].link;
+    return add->opcode == I_ADD16 && add->right != nullptr && add->right->opcode != I_CNST16 &&
+           isScalarRead(read->opcode);
+}
+
+// A member read from a call's structure where the frame has no room to hold
+// it: only the bytes read are copied from the stack, the part of the value
+// at a constant offset that holds them (a scalar member, a structure
+// member); a scalar read at a variable index is read from the stack, past
+// the constant offset (the chain becomes one member), and otherwise the
+// part is the value from the offset on. The chain of members and constant indexes
+// above the call becomes one member at their sum (the window: a value of the
+// part's size), and the rest of the expression reads the window at offset
+// 0. `path` leads to the call at `depth`; `windowAt` gets the depth of the
+// window's start. False when no member is read, or the member read is
+// already the window.
+bool readThroughWindow(const std::vector<Place> &path, size_t depth, size_t &windowAt)
+{
+    if (depth == 0 || path[depth].rightKid)
+        return false;
+    PcodellNode *lowest = *path[depth - 1].link;
+    const int form = lowest->opcode;
+    if ((form != I_MEMBERRAM8 && form != I_MEMBERRAM16) || lowest->type == nullptr || lowest->type->next == nullptr)
+        return false;
+    int32_t offset = lowest->data.expr.member.offset;
+    size_t top = depth - 1;
+    for (size_t i = top; i-- > 0;) {
+        const PcodellNode *node = *path[i].link;
+        if (node->opcode == I_ADD16 && !path[i + 1].rightKid && node->right != nullptr &&
+            node->right->opcode == I_CNST16 && node->type != nullptr && node->type->next != nullptr) {
+            offset += node->right->data.expr.cnst.value.value.int16;
+            top = i;
+        } else if ((node->opcode == I_INDXRAM8 || node->opcode == I_INDXRAM16) && i > 0 &&
+                   (*path[i - 1].link)->opcode == form && (*path[i - 1].link)->type != nullptr &&
+                   (*path[i - 1].link)->type->next != nullptr) {
+            --i;
+            offset += (*path[i].link)->data.expr.member.offset;
+            top = i;
+        } else {
+            break;
+        }
+    }
+    PcodellNode *topNode = *path[top].link;
+    PcodellNode *call = lowest->left;
+    if (isElementRead(path, top)) {
+        // A scalar at a variable index: the code generator reads it from
+        // the stack, at the index past the one member the chain becomes.
+        if (top == depth - 1)
+            return false;
+        lowest->left = nullptr;
+        PcodellNode *at = newPcodellNode(form, call, nullptr, topNode->pos);
+        at->data.expr.member.offset = offset;
+        at->type = copyType(topNode->type);
+        *path[top].link = at;
+        freePcodellTree(topNode);
+        windowAt = top;
+        return true;
+    }
+    // The part's size: what a read or a structure right above takes; else
+    // (an index or a bit-field above: an array's elements, whose size the
+    // address no longer tells) the rest of the value from the offset on.
+    const PcodellNode *user = top > 0 && !path[top].rightKid ? *path[top - 1].link : nullptr;
+    const bool sized = user != nullptr && (isScalarRead(user->opcode) || user->opcode == I_INDXRAM8 ||
+                                           user->opcode == I_INDXRAM16);
+    const int32_t size = sized ? user->size : call->size - offset;
+    if (size <= 0 || offset < 0 || offset + size > call->size)
+        return false;
+    // Already the window: the part a member's structure (the code generator
+    // copies it by its size), or a window built before.
+    const PcodellNode *above = depth >= 2 ? *path[depth - 2].link : nullptr;
+    if (above != nullptr && (above->opcode == I_INDXRAM8 || above->opcode == I_INDXRAM16) &&
+        above->size == size && lowest->data.expr.member.offset == offset)
+        return false;
+    const SourcePos pos = topNode->pos;
+    lowest->left = nullptr;
+    PcodellNode *at = newPcodellNode(form, call, nullptr, pos);
+    at->data.expr.member.offset = offset;
+    at->type = copyType(topNode->type);
+    PcodellNode *window = newPcodellNode(form == I_MEMBERRAM8 ? I_INDXRAM8 : I_INDXRAM16, at, nullptr, pos);
+    window->data.expr.size = size;
+    window->size = size;
+    window->type = copyType(topNode->type->next);
+    PcodellNode *start = newPcodellNode(form, window, nullptr, pos);
+    start->type = copyType(topNode->type);
+    *path[top].link = start;
+    freePcodellTree(topNode);
+    windowAt = top;
+    return true;
+}
+
+// A subtree rebuilt while the walk was inside it is walked again from its
+// root: the places still pending below that root (links into nodes the
+// rebuild moved or freed) go, the root's place comes back.
+void walkAgainFrom(std::vector<Place> &pending, const Place &root)
+{
+    while (!pending.empty() && pending.back().depth > root.depth)
+        pending.pop_back();
+    pending.push_back(root);
+}
+
 void holdInTree(PcodellNode **root)
 {
     std::vector<Place> pending{{root, true, 0, false, 0, false, false}};
@@ -229,12 +534,38 @@ void holdInTree(PcodellNode **root)
         path.resize(at.depth);
         path.push_back(at);
         if (at.discarded && node->opcode == I_MOVX && node->right != nullptr && node->right->opcode == I_CONDX &&
-            isNamedObject(node->left)) {
+            (isNamedObject(node->left) || (isStableDesignator(node->left) && !frameHolds(node->right, *root)))) {
+            // Each arm assigns the target: a named one, or, where the frame
+            // has no room for the value, one designated again as well.
             node = *at.link = assignInEachArm(node);
-        } else if (size_t read = 0; node->opcode == I_CONDX && readInEachArm(path, at.depth, read)) {
+        } else if (node->opcode == I_MOVX && node->right != nullptr && node->right->opcode == I_RIGHT &&
+                   isHeldKind(node->right->right) && !frameHolds(node->right->right, *root)) {
+            *at.link = assignInsideComma(node);
+            pending.push_back(at);
+            continue;
+        } else if (!at.discarded && node->opcode == I_MOVX && isStructOrUnion(node->type) && valueNeedsPlace(node)) {
+            if (PcodellNode *rebuilt = assignedValueWithPlace(node, *root)) {
+                // The assignment is now a comma's left operand, its value
+                // thrown away; the value comes from the right operand.
+                *at.link = rebuilt;
+                if (isFrameObject(rebuilt->right))
+                    reachThroughFrame(path, at.depth);
+                pending.push_back(at);
+                continue;
+            }
+            if (assignOuterFirst(path, at.depth)) {
+                // Walked again from the outer assignment, now a comma.
+                walkAgainFrom(pending, path[at.depth - 1]);
+                continue;
+            }
+        } else if (node->opcode == I_RETX && isHeldKind(node->left) && node->left->opcode == I_CONDX &&
+                   !frameHolds(node->left, *root)) {
+            node = *at.link = returnInEachArm(node);
+        } else if (size_t read = 0; node->opcode == I_CONDX &&
+                                    readInEachArm(path, at.depth, read, !frameHolds(node, *root))) {
             // The conditional now reads a value in each arm: walked again
             // from there.
-            pending.push_back(path[read]);
+            walkAgainFrom(pending, path[read]);
             continue;
         } else if (node->type != nullptr && isStructOrUnion(node->type) &&
                    ((isStackResultCall(node) && !takenFromStack(at)) || node->opcode == I_CONDX) &&
@@ -249,6 +580,11 @@ void holdInTree(PcodellNode **root)
             // The pair is walked again: its call is now taken from the
             // stack, its '?:' assigns in each arm.
             pending.push_back(at);
+            continue;
+        } else if (size_t top = 0; isHeldKind(node) && isStackResultCall(node) && !takenFromStack(at) &&
+                   readThroughWindow(path, at.depth, top)) {
+            // Walked again from the window's start, the call under it.
+            walkAgainFrom(pending, path[top]);
             continue;
         }
         // A value is thrown away: the root's, a comma's left operand's, and

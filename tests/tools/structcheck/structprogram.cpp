@@ -13,7 +13,7 @@ namespace {
 // The software stack of the test device is 256 bytes: the frames of a call
 // chain, the arguments being pushed and the values held stay below this
 // estimate (frames of 120-byte parameters leave room for little else).
-constexpr unsigned kStackBudget = 236;
+constexpr unsigned kStackBudget = 200;
 // A frame's bytes besides its parameters and locals (the saved frame
 // pointer, and more with -ls), counted generously.
 constexpr unsigned kFrameOverhead = 6;
@@ -55,6 +55,10 @@ constexpr unsigned kRoutineStack = 60;
 constexpr unsigned kRoutineFunctionCap = 50;
 constexpr unsigned kRoutineGlobals = 160;
 constexpr unsigned kRoutineFunctionBytes = 80;
+// The type copied through pointers past what W reaches below FSR1 (without
+// an interrupt routine, whose calls would come on top of such a copy).
+constexpr unsigned kLargeFirst = 129;
+constexpr unsigned kLargeLast = 160;
 
 struct Code {
     std::string t;  // tqcc's text
@@ -65,6 +69,7 @@ struct Expr {
     Code c;
     unsigned cost = 0;  // the stack it needs beyond the frame it stands in
     bool place = false; // a variable, an element or a member: no call, no ?:
+    unsigned heldIfRead = 0;    // a call's structure: what holding it for a member takes
 };
 
 struct Var {
@@ -75,6 +80,8 @@ struct Var {
     bool pointer = false;   // a pointer to the structure
     bool writable = false;
     std::string memory;     // in program memory: "rom ", "near rom " or "far rom "
+    bool isVolatile = false;
+    bool chainOnly = false; // written only by an assignment whose value is used, read by nothing
 };
 
 struct Func {
@@ -93,6 +100,7 @@ struct Func {
 struct Place {
     std::string text;
     int record = -1;
+    bool isVolatile = false;
 };
 
 std::string hex(std::uint32_t v, const char *suffix)
@@ -209,6 +217,12 @@ private:
         return true;
     }
     unsigned cFunctionBytesUsed = 0;
+    int cLarge = -1;            // the type of 129 to 160 bytes, or none
+    unsigned cFrameTemps = 0;   // the frame temporaries of the function being written
+    std::vector<std::string> cChainUsed;    // the chain targets the statement writes
+    Code cExtraDecls;           // pointers and the index of the chain arrays
+    Expr chainedValue(int r, int depth, unsigned budget);
+    Expr conditionalValue(int r, int depth, unsigned budget);
     Code cFunctionsText;
     Code cMainText;
     std::vector<std::uint8_t> cBytes;   // initial bytes
@@ -235,6 +249,8 @@ void Generator::makeRecords()
         if (sizeOf(cRecords.count() - 1) <= valueLimit())
             cProgram.valueSizes.push_back(sizeOf(cRecords.count() - 1));
     }
+    if (!cInterrupts && !cAvoid.largeCopies && cChoose.percent(50))
+        cLarge = cRecords.make(cChoose, cChoose.range(kLargeFirst, kLargeLast), cChoose.percent(25));
 }
 
 void Generator::makeGlobals()
@@ -261,6 +277,78 @@ void Generator::makeGlobals()
         g.writable = true;
         cGlobals.push_back(g);
         used += g.count * sizeOf(r);
+    }
+    if (cLarge >= 0) {
+        // A second object of the large type, and pointers to both: copies
+        // between them go through pointers.
+        int second = 0;
+        for (std::size_t i = 0; i < cGlobals.size(); ++i) {
+            if (cGlobals[i].record == cLarge)
+                second = static_cast<int>(i);
+        }
+        if (used + sizeOf(cLarge) <= cGlobalBytes) {
+            Var g;
+            g.name = cPrefix + "g" + std::to_string(cGlobals.size());
+            g.record = cLarge;
+            g.writable = true;
+            cGlobals.push_back(g);
+            used += sizeOf(cLarge);
+            second = static_cast<int>(cGlobals.size()) - 1;
+        }
+        for (int k = 0; k < 2; ++k) {
+            Var bp;
+            bp.name = cPrefix + "bp" + std::to_string(k);
+            bp.record = cLarge;
+            bp.pointer = true;
+            bp.writable = true;
+            std::string at;
+            for (const Var &g : cGlobals) {
+                if (g.record == cLarge && at.empty() == (k == 0))
+                    at = g.name;
+            }
+            if (k == 1)
+                at = cGlobals[static_cast<std::size_t>(second)].name;
+            cExtraDecls.t += cRecords.typeName(cLarge) + " *far " + bp.name + " = &" + at + ";\n";
+            cExtraDecls.h += cRecords.typeName(cLarge) + " *" + bp.name + " = &" + at + ";\n";
+            cGlobals.push_back(bp);
+        }
+    }
+    bool chainArrays = false;
+    for (int r = 0; r < cRecords.count(); ++r) {
+        if (r == cLarge)
+            continue;
+        if (!cAvoid.volatileTargets && cChoose.percent(35) && used + sizeOf(r) <= cGlobalBytes) {
+            Var g;
+            g.name = cPrefix + "vg" + std::to_string(cGlobals.size());
+            g.record = r;
+            g.writable = true;
+            g.isVolatile = true;
+            cGlobals.push_back(g);
+            used += sizeOf(r);
+        }
+        if (cAvoid.chainedValues || !cChoose.percent(60) || used + sizeOf(r) > cGlobalBytes)
+            continue;
+        // Written only by assignments whose value is used, one a statement,
+        // and read by nothing before the end: no statement both writes one
+        // and reads it, or writes it twice, unsequenced.
+        Var g;
+        g.name = cPrefix + "cg" + std::to_string(cGlobals.size());
+        g.record = r;
+        g.writable = true;
+        g.chainOnly = true;
+        g.isVolatile = !cAvoid.volatileTargets && cChoose.percent(30);
+        if (cChoose.percent(40) && used + 2 * sizeOf(r) <= cGlobalBytes && 2 * sizeOf(r) <= kSectionBytes) {
+            g.count = 2;
+            chainArrays = true;
+        }
+        cGlobals.push_back(g);
+        used += sizeOf(r) * (g.count > 0 ? g.count : 1);
+    }
+    if (chainArrays) {
+        // The index of the chain arrays: a variable that nothing writes, so
+        // that the element lies at a computed address.
+        cExtraDecls.t += "far unsigned char " + cPrefix + "ci = 1;\n";
+        cExtraDecls.h += "unsigned char " + cPrefix + "ci = 1;\n";
     }
 }
 
@@ -308,17 +396,19 @@ std::string Generator::index(unsigned count, bool variable)
 std::vector<Place> Generator::places(bool writable)
 {
     std::vector<Place> out;
+    bool isVolatile = false;
     // The structures nested in an element of an array are reached at a
     // constant index of the array: one returned from an element at a
     // computed index takes the whole element's size in .tmpdata.
     const auto add = [&](const std::string &base, const std::string &nestedBase, int r) {
-        out.push_back({base, r});
+        out.push_back({base, r, isVolatile});
         for (const SubRecord &s : cRecords.subRecords(r, indexes(true)))
-            out.push_back({nestedBase + s.path, s.record});
+            out.push_back({nestedBase + s.path, s.record, isVolatile});
     };
     const auto addVar = [&](const Var &v) {
-        if (v.record < 0 || (writable && !v.writable))
+        if (v.record < 0 || (writable && !v.writable) || v.chainOnly)
             return;
+        isVolatile = v.isVolatile;
         if (v.pointer) {
             // Read through a pointer, a structure of the size that
             // --avoid large-values leaves out takes its size in .tmpdata.
@@ -367,7 +457,11 @@ bool Generator::callExpr(const Func &f, int depth, unsigned budget, Expr &out)
         const unsigned argBudget = budget - held - pushed;
         Expr arg;
         if (param.pointer) {
-            const std::vector<Place> targets = placesOf(param.record, true);
+            std::vector<Place> targets;
+            for (const Place &t : placesOf(param.record, true)) {
+                if (!t.isVolatile)
+                    targets.push_back(t);
+            }
             if (targets.empty()) {
                 cCalls.resize(callsBefore);
                 return false;
@@ -386,6 +480,7 @@ bool Generator::callExpr(const Func &f, int depth, unsigned budget, Expr &out)
     out.c.t = c.t + ")";
     out.c.h = c.h + ")";
     out.cost = held + cost;
+    out.heldIfRead = held;
     if (out.cost > budget)
         cCalls.resize(callsBefore);
     return out.cost <= budget;
@@ -421,19 +516,20 @@ Expr Generator::recordExpr(int r, int depth, unsigned budget)
                 if (mayHold(choice.first->record) && callExpr(*choice.first, depth, budget, e)) {
                     e.c.t += choice.second;
                     e.c.h += choice.second;
+                    // Held in the frame while the member is taken.
+                    cFrameTemps += e.heldIfRead;
+                    e.cost += e.heldIfRead;
+                    e.heldIfRead = 0;
                     return e;
                 }
             }
         } else if (kind < 60 && !cAvoid.conditionalValues && budget >= sizeOf(r) && mayHold(r)) {
-            const Expr c = condition(depth + 1, budget);
-            const Expr a = operand(r, depth + 1, budget - sizeOf(r));
-            const Expr b = operand(r, depth + 1, budget - sizeOf(r));
-            Expr e;
-            e.c.t = "(" + c.c.t + " ? " + a.c.t + " : " + b.c.t + ")";
-            e.c.h = "(" + c.c.h + " ? " + a.c.h + " : " + b.c.h + ")";
-            e.cost = std::max(c.cost, sizeOf(r) + std::max(a.cost, b.cost));
-            return e;
-        } else if (kind < 66 && sizeOf(r) <= kMostAssigned && cAssignedBytes + sizeOf(r) <= kAssignedBytes &&
+            return conditionalValue(r, depth, budget);
+        } else if (kind < 66 && cInMain && budget >= sizeOf(r)) {
+            Expr e = chainedValue(r, depth, budget);
+            if (!e.c.t.empty())
+                return e;
+        } else if (kind < 72 && sizeOf(r) <= kMostAssigned && cAssignedBytes + sizeOf(r) <= kAssignedBytes &&
                    mayHold(r)) {
             // The value of an assignment, to a global nothing else reads
             // or writes (a0, ...): it is the only side effect on it.
@@ -447,7 +543,7 @@ Expr Generator::recordExpr(int r, int depth, unsigned budget)
             e.c.h = "(" + a.name + " = " + e.c.h + ")";
             e.place = false;
             return e;
-        } else if (kind < 72) {
+        } else if (kind < 78) {
             // A comma whose left operand sets a byte of its own (m0, ...):
             // the same after every run of the routine.
             Var mark;
@@ -481,6 +577,49 @@ Expr Generator::operand(int r, int depth, unsigned budget)
     const Var &g = *pick(roms);
     Expr e;
     e.c.t = e.c.h = g.count > 0 ? g.name + "[" + index(g.count, true) + "]" : g.name;
+    return e;
+}
+
+// c ? a : b of the type (held in the frame, as far as the estimate goes).
+Expr Generator::conditionalValue(int r, int depth, unsigned budget)
+{
+    if (sizeOf(r) <= kMostParamBytes)
+        cFrameTemps += sizeOf(r);
+    const Expr c = condition(depth + 1, budget);
+    const Expr a = operand(r, depth + 1, budget - sizeOf(r));
+    const Expr b = operand(r, depth + 1, budget - sizeOf(r));
+    Expr e;
+    e.c.t = "(" + c.c.t + " ? " + a.c.t + " : " + b.c.t + ")";
+    e.c.h = "(" + c.c.h + " ? " + a.c.h + " : " + b.c.h + ")";
+    e.cost = std::max(c.cost, sizeOf(r) + std::max(a.cost, b.cost));
+    return e;
+}
+
+// (t = v): t a chain target of the type that the statement writes no other
+// time; none (empty text) when every one is written already.
+Expr Generator::chainedValue(int r, int depth, unsigned budget)
+{
+    std::vector<std::pair<std::string, bool>> targets;
+    for (const Var &v : cGlobals) {
+        if (!v.chainOnly || v.record != r)
+            continue;
+        const std::string name = v.count > 0 ? v.name + "[" + cPrefix + "ci]" : v.name;
+        if (std::find(cChainUsed.begin(), cChainUsed.end(), v.name) == cChainUsed.end())
+            targets.push_back({name, v.isVolatile});
+    }
+    Expr e;
+    if (targets.empty())
+        return e;
+    const auto &target = pick(targets);
+    cChainUsed.push_back(target.first.substr(0, target.first.find('[')));
+    const Expr value = recordExpr(r, depth + 1, budget - sizeOf(r));
+    // The value waits in the frame for a volatile target, and the copy
+    // through a computed address goes through the stack.
+    if (target.second)
+        cFrameTemps += sizeOf(r);
+    e.c.t = "(" + target.first + " = " + value.c.t + ")";
+    e.c.h = "(" + target.first + " = " + value.c.h + ")";
+    e.cost = sizeOf(r) + value.cost;
     return e;
 }
 
@@ -561,7 +700,9 @@ Expr Generator::member(Scalar t, int depth, unsigned budget)
     Expr e;
     e.c.t = "(" + targetType(t) + ")(" + value.c.t + leaf.path + ")";
     e.c.h = "(uint32_t)(" + value.c.h + leaf.path + ")";
-    e.cost = value.cost;
+    // A call's structure is held in the frame while its member is read.
+    cFrameTemps += value.heldIfRead;
+    e.cost = value.cost + value.heldIfRead;
     return e;
 }
 
@@ -587,6 +728,9 @@ Code Generator::statement(int depth, unsigned budget, unsigned &cost, const std:
     const unsigned kind = cChoose.below(100);
     Code s;
     cHeld = 0;
+    cChainUsed.clear();
+    // The frame temporaries of the statements before stay in the frame.
+    budget = budget > cFrameTemps ? budget - cFrameTemps : 0;
     if (depth < 1 && kind < 10) {
         const Expr c = condition(1, budget);
         unsigned inner = 0;
@@ -621,7 +765,20 @@ Code Generator::statement(int depth, unsigned budget, unsigned &cost, const std:
     const std::vector<Place> targets = places(true);
     if (targets.empty())
         return Code{};
-    const Place &target = pick(targets);
+    std::vector<Place> volatileTargets;
+    for (const Place &t : targets) {
+        if (t.isVolatile)
+            volatileTargets.push_back(t);
+    }
+    // Volatile objects take whole values often, '?:' among them.
+    const bool toVolatile = !volatileTargets.empty() && kind >= 60 && cChoose.percent(30);
+    const Place &target = toVolatile ? pick(volatileTargets) : pick(targets);
+    if (toVolatile && !cAvoid.conditionalValues && budget >= sizeOf(target.record) && cChoose.percent(40)) {
+        const Expr value = conditionalValue(target.record, 0, budget);
+        cost = std::max(cost, value.cost + sizeOf(target.record));
+        const std::string to = indent + target.text + " = ";
+        return Code{to + value.c.t + ";\n", to + value.c.h + ";\n"};
+    }
     if (kind < 60) {
         const Leaf leaf = cRecords.leaf(cChoose, target.record, indexes(true));
         const Expr value = scalarExpr(leaf.scalar, 0, budget);
@@ -630,6 +787,7 @@ Code Generator::statement(int depth, unsigned budget, unsigned &cost, const std:
         return Code{to + value.c.t + ";\n", to + value.c.h + ";\n"};
     }
     const Expr value = recordExpr(target.record, 0, budget);
+    // A copy through an address takes its size on top of the stack.
     cost = std::max(cost, copyCost(value, target.record));
     const std::string to = indent + target.text + " = ";
     return Code{to + value.c.t + ";\n", to + value.c.h + ";\n"};
@@ -652,7 +810,7 @@ Code Generator::declaration(const Var &v) const
     const std::string array = v.count > 0 ? "[" + std::to_string(v.count) + "]" : "";
     if (v.record < 0)
         return Code{targetType(v.scalar) + " " + v.name, hostType(v.scalar) + " " + v.name};
-    const std::string text = type + (v.pointer ? " *" : " ") + v.name + array;
+    const std::string text = (v.isVolatile ? "volatile " : "") + type + (v.pointer ? " *" : " ") + v.name + array;
     return Code{text, text};
 }
 
@@ -661,6 +819,7 @@ void Generator::makeFunction()
     Func f;
     f.name = cPrefix + "f" + std::to_string(cFuncs.size());
     cCaller = static_cast<int>(cFuncs.size());
+    cFrameTemps = 0;
     const unsigned kind = cChoose.below(100);
     std::vector<int> values;
     std::vector<int> small;
@@ -680,6 +839,9 @@ void Generator::makeFunction()
         Var p;
         p.name = "p0";
         p.record = static_cast<int>(cChoose.below(static_cast<unsigned>(cRecords.count())));
+        // The large type is copied in main alone, on a shallow stack.
+        if (p.record == cLarge)
+            p.record = 0;
         p.pointer = true;
         p.writable = true;
         f.params.push_back(p);
@@ -774,7 +936,7 @@ void Generator::makeFunction()
     }
     body.t += "}\n\n";
     body.h += "}\n\n";
-    f.frameCost = bytes + localBytes + kFrameOverhead + cost;
+    f.frameCost = bytes + localBytes + kFrameOverhead + cost + cFrameTemps;
     f.text = Code{head.t + body.t, head.h + body.h};
     cFunctionsText.t += f.text.t;
     cFunctionsText.h += f.text.h;
@@ -786,6 +948,7 @@ void Generator::makeFunction()
 void Generator::makeMain()
 {
     cInMain = true;
+    cFrameTemps = 0;
     Code body;
     std::vector<Var> locals;
     unsigned localBytes = 0;
@@ -813,6 +976,7 @@ void Generator::makeMain()
     body.h += cPrologue.h;
     for (const Var &l : locals) {
         cHeld = 0;
+        cChainUsed.clear();
         const Expr value = recordExpr(l.record, 0, budget);
         cost = std::max(cost, copyCost(value, l.record));
         body.t += "    " + l.name + " = " + value.c.t + ";\n";
@@ -825,7 +989,7 @@ void Generator::makeMain()
         for (const Var &g : cGlobals) {
             // A copy to or from an element at a computed index takes the
             // structure's size in .tmpdata.
-            if (g.count > 0 && (!cAvoid.indexedCopies || sizeOf(g.record) <= kSmallValue))
+            if (g.count > 0 && !g.chainOnly && (!cAvoid.indexedCopies || sizeOf(g.record) <= kSmallValue))
                 arrays.push_back(&g);
         }
         if (!arrays.empty() && cChoose.percent(15)) {
@@ -837,7 +1001,8 @@ void Generator::makeMain()
             element.writable = true;
             cScope.push_back(element);
             cHeld = 0;
-            const Expr value = recordExpr(array.record, 0, budget);
+            cChainUsed.clear();
+            const Expr value = recordExpr(array.record, 0, budget > cFrameTemps ? budget - cFrameTemps : 0);
             const Code more = block(cChoose.range(0, 1), 1, budget, cost, "        ");
             cScope.pop_back();
             cost = std::max(cost, copyCost(value, array.record));
@@ -941,6 +1106,8 @@ StructProgram Generator::run()
     // The globals, in sections of at most a bank, every byte initialised.
     std::vector<std::pair<Var, std::string>> all;
     for (const Var &g : cGlobals) {
+        if (g.pointer)
+            continue;   // the pointers to the large type (cExtraDecls)
         const unsigned size = sizeOf(g.record) * (g.count > 0 ? g.count : 1);
         std::string init;
         if (g.count == 0) {
@@ -1014,6 +1181,10 @@ StructProgram Generator::run()
         p.host += d.h + " = " + entry.second + ";\n";
         p.globals.push_back({g.name, size});
     }
+    if (!cExtraDecls.t.empty()) {
+        p.target += "#pragma idata sd" + std::to_string(sections++) + "\n" + cExtraDecls.t;
+        p.host += cExtraDecls.h;
+    }
     std::string routine;
     if (cInterrupts) {
         // No save= list: the routine calls only functions of its own, and
@@ -1035,24 +1206,25 @@ StructProgram Generator::run()
               "    printf(\"\\n\");\n}\n\nint main(void)\n{\n" +
               cMainText.h + (cInterrupts ? "    isr();\n" : "");
     for (const Global &g : p.globals)
-        p.host += "    dump(\"" + g.name + "\", &" + g.name + ", sizeof " + g.name + ");\n";
+        p.host += "    dump(\"" + g.name + "\", (const void *)&" + g.name + ", sizeof " + g.name + ");\n";
     p.host += "    return 0;\n}\n";
     return p;
 }
 
 } // namespace
 
-const char *const Avoid::names[] = {"large-values", "frame-copies", "indexed-copies", "pointer-reads",
-                                    "conditional-values", "value-arrays", "value-indexes", "rom-operands",
-                                    nullptr};
+const char *const Avoid::names[] = {"large-values",     "frame-copies",   "indexed-copies", "pointer-reads",
+                                    "conditional-values", "value-arrays", "value-indexes",  "rom-operands",
+                                    "volatile-targets",   "chained-values", "large-copies",   nullptr};
 
 namespace {
 
 bool *family(Avoid &avoid, int index)
 {
-    bool *const flags[] = {&avoid.largeValues,  &avoid.frameCopies,       &avoid.indexedCopies,
-                           &avoid.pointerReads, &avoid.conditionalValues, &avoid.valueArrays,
-                           &avoid.valueIndexes, &avoid.romOperands};
+    bool *const flags[] = {&avoid.largeValues,     &avoid.frameCopies,       &avoid.indexedCopies,
+                           &avoid.pointerReads,    &avoid.conditionalValues, &avoid.valueArrays,
+                           &avoid.valueIndexes,    &avoid.romOperands,       &avoid.volatileTargets,
+                           &avoid.chainedValues,   &avoid.largeCopies};
     return flags[index];
 }
 
