@@ -16,6 +16,7 @@
 #include "trndecl.h"
 #include "trnentry.h"
 #include "trnexpr.h"
+#include "trntypes.h"
 #include "type.h"
 
 namespace {
@@ -145,7 +146,8 @@ struct Place {
 // A member of a value in access RAM (-Oa+) is reached by the near forms; the
 // frame temporary that now holds the value is reached by the far ones, as
 // every frame object is. `path` leads from the root to the held value: the
-// members, indexes and the read above it take the far forms.
+// members, indexes and the read above it (and above the commas it is the
+// value of) take the far forms.
 void reachThroughFrame(const std::vector<Place> &path, size_t depth)
 {
     bool address = false;  // the node below is an address, not a structure
@@ -153,6 +155,9 @@ void reachThroughFrame(const std::vector<Place> &path, size_t depth)
         PcodellNode *node = *path[i].link;
         const int op = node->opcode;
         if (!address) {
+            // A comma whose value is the held one passes it on.
+            if (op == I_RIGHT && path[i + 1].rightKid)
+                continue;
             if (op == I_MEMBERRAM8)
                 node->opcode = I_MEMBERRAM16;
             else if (op == I_BITFRAM8)
@@ -183,69 +188,207 @@ bool takenFromStack(const Place &at)
     return at.discarded || (at.rightKid && at.parent == I_ARGX) || at.parent == I_RETX;
 }
 
-// The read at *root of a member of the structure the steps lead to, in the
-// far forms (reachThroughFrame along that way).
-void readThroughFarForms(PcodellNode **root, const std::vector<bool> &steps)
+// The address forms of a designator, by address width: the access bank's
+// (-Oa+), data memory's, near and far program memory's. -1 for none.
+int designatorForm(int op)
 {
-    std::vector<Place> way{{root, false, 0, false, 0, false, false}};
-    for (bool right : steps) {
-        PcodellNode *node = *way.back().link;
-        way.push_back({right ? &node->right : &node->left, false, 0, right, way.size(), false, false});
+    switch (op) {
+    case I_INDXRAM8:
+        return 0;
+    case I_INDXRAM16:
+        return 1;
+    case I_INDXROM16:
+        return 2;
+    case I_INDXROM24:
+        return 3;
+    default:
+        return -1;
     }
-    reachThroughFrame(way, way.size() - 1);
 }
 
-// (c ? a : b).m, a and b objects that the members reach by the same form
-// (or, with callArms, calls and '?:' too):
-// c ? a.m : b.m, a conditional of the member's value (m may be a member of a
-// member, an element, a bit of either), with no structure to hold. `path`
-// leads from the root to the conditional at `depth`; the read above it, at
-// depth `read`, becomes the conditional. False when the form does not fit.
-bool readInEachArm(const std::vector<Place> &path, size_t depth, size_t &read, bool callArms)
+const int kReadForms[] = {I_IND8RAM8, I_IND8RAM16, I_IND8ROM16, I_IND8ROM24};
+const int kBitForms[] = {I_BITFRAM8, I_BITFRAM16, I_BITFROM16, I_BITFROM24};
+
+// The form of a member or bit-field node (the address of a part), -1 for
+// another node.
+int partForm(int op)
+{
+    if (op >= I_MEMBERRAM8 && op <= I_MEMBERROM24)
+        return op - I_MEMBERRAM8;
+    for (int form = 0; form < 4; ++form) {
+        if (op == kBitForms[form])
+            return form;
+    }
+    return -1;
+}
+
+// The form of a read of 1 to 4 bytes (1 .. 4 in `size`) or of a designator
+// (5), -1 for another node.
+int readForm(int op, int &size)
+{
+    for (int form = 0; form < 4; ++form) {
+        if (op >= kReadForms[form] && op < kReadForms[form] + 5) {
+            size = op - kReadForms[form] + 1;
+            return form;
+        }
+    }
+    return -1;
+}
+
+// The type of a part placed in an object of `holder`'s type: the location
+// and range of the holder's, its qualifiers too; a pointer's (a part's
+// address) pointed-to type so placed, level by level through arrays.
+Type *placedType(const Type *type, const Type *holder)
+{
+    Type *copy = copyType(type);
+    Type *level = copy->type == POINTER_TYPE ? copy->next : copy;
+    for (; level != nullptr; level = level->next) {
+        level->location = holder->location;
+        level->range = holder->range;
+        level->qualifiers |= holder->qualifiers & (Q_CONST | Q_VOLATILE);
+        if (level->type != ARRAY_TYPE)
+            break;
+    }
+    return copy;
+}
+
+// The read at *root of a part of the object the steps lead to, in the forms
+// of that object (`form`, its type `holder`): the members, bit-fields,
+// indexes, designators and the read on the way. An index into far program
+// memory is added in 24 bits.
+void readInForm(PcodellNode **root, const std::vector<bool> &steps, int form, const Type *holder)
+{
+    PcodellNode **link = root;
+    for (bool right : steps) {
+        PcodellNode *node = *link;
+        const int op = node->opcode;
+        int size = 0;
+        const int read = readForm(op, size);
+        const int part = partForm(op);
+        if (read >= 0) {
+            node->opcode = kReadForms[form] + size - 1;
+        } else if (part >= 0) {
+            node->opcode = op >= I_MEMBERRAM8 ? I_MEMBERRAM8 + form : kBitForms[form];
+        } else if (op == I_ADD16 && form == 3) {
+            node->opcode = I_ADD24;
+            node->right = trnConvert(node->right, signedTypeOfSize(3), node->right->pos);
+        }
+        node->type = placedType(node->type, holder);
+        link = right ? &node->right : &node->left;
+    }
+}
+
+// An arm's value once the left operands of its commas are done.
+PcodellNode **commaValue(PcodellNode **arm)
+{
+    while ((*arm)->opcode == I_RIGHT && (*arm)->right != nullptr)
+        arm = &(*arm)->right;
+    return arm;
+}
+
+// The form a part of an arm's value is read in: an object's own (in data or
+// program memory), an assignment's target's; -1 for a call and a '?:',
+// read in the chain's own form (the walk then holds the call, or reads in
+// the arms of the '?:'); -2 for what does not fit.
+int armForm(const PcodellNode *value)
+{
+    const int form = designatorForm(value->opcode);
+    if (form >= 0)
+        return form;
+    if (value->opcode == I_MOVX && value->left != nullptr && designatorForm(value->left->opcode) >= 0)
+        return designatorForm(value->left->opcode);
+    if (isStackResultCall(value) || value->opcode == I_CONDX)
+        return -1;
+    return -2;
+}
+
+// The read above a part of a structure value at `depth` (the part's member
+// or bit-field at depth - 1): up through members, bit-fields, constant and
+// variable indexes and the designators of inner structures, to the read of a
+// scalar or of an inner structure of 1 to 4 bytes (`size` 1 to 4) or, with
+// `whole`, to the designator of a larger one that no part is taken of
+// (`size` 5). False when the way holds anything else.
+bool readAbove(const std::vector<Place> &path, size_t depth, bool whole, size_t &at, int &size)
+{
+    if (depth == 0 || path[depth].rightKid)
+        return false;
+    const int form = partForm((*path[depth - 1].link)->opcode);
+    if (form < 0)
+        return false;
+    for (at = depth - 1; at-- > 0;) {
+        if (path[at + 1].rightKid)
+            return false;
+        const int op = (*path[at].link)->opcode;
+        if (readForm(op, size) == form) {
+            // The designator of an inner structure that a part is taken of
+            // further up; else the read of a scalar, or the inner structure
+            // as the value (one of 1 to 4 bytes read as a scalar).
+            const int above = at > 0 && !path[at].rightKid ? partForm((*path[at - 1].link)->opcode) : -1;
+            if (above != form)
+                return size < 5 || whole;
+        } else if (partForm(op) != form && op != I_ADD16) {
+            return false;
+        }
+    }
+    return false;
+}
+
+// The read above at `at` rebuilt over `value` in place of the node the steps
+// lead to: (x, v).m as (x, v.m), the commas taking the read's type. The read
+// itself when `value` is no comma. The node at the end of the steps is
+// replaced, not freed.
+PcodellNode *readInsideCommas(PcodellNode *read, const std::vector<bool> &steps)
+{
+    PcodellNode **spot = &read;
+    for (bool right : steps)
+        spot = right ? &(*spot)->right : &(*spot)->left;
+    PcodellNode *comma = *spot;
+    if (comma->opcode != I_RIGHT)
+        return read;
+    PcodellNode **value = commaValue(spot);
+    *spot = *value;
+    *value = read;
+    for (PcodellNode *pair = comma; pair != read; pair = pair->right) {
+        pair->type = copyType(read->type);
+        pair->size = isStructOrUnion(read->type) ? read->size : 0;
+    }
+    return comma;
+}
+
+// (c ? a : b).m where the arms fit: c ? a.m : b.m, a conditional of the
+// member's value (m a member of a member, an element, a bit of either), or of
+// the inner structure the chain designates, with no structure of the size of
+// a and b to hold. With anyArms (the frame has no room to hold the value)
+// the arms are objects in data or program memory, assignments, calls and
+// '?:' (the walk then reads those further), each behind commas or not:
+// (x, a).m reads (x, a.m). Else both are objects of the chain's own form.
+// `path` leads from the root to the conditional at `depth`; the read above
+// it, at depth `read`, becomes the conditional. False when the form does
+// not fit.
+bool readInEachArm(const std::vector<Place> &path, size_t depth, size_t &read, bool anyArms)
 {
     PcodellNode *cond = *path[depth].link;
     PcodellNode *separator = cond->right->left;
     PcodellNode *first = separator->left;
     PcodellNode *second = separator->right->right;
-    if (depth == 0)
+    size_t at = 0;
+    int size = 0;
+    if (!readAbove(path, depth, anyArms, at, size))
         return false;
-    const int member = (*path[depth - 1].link)->opcode;
-    if (member != I_MEMBERRAM8 && member != I_MEMBERRAM16)
+    const int chainForm = partForm((*path[depth - 1].link)->opcode);
+    const int firstForm = armForm(*commaValue(&first));
+    const int secondForm = armForm(*commaValue(&second));
+    if (anyArms ? firstForm == -2 || secondForm == -2
+                : first->opcode != second->opcode || designatorForm(first->opcode) != chainForm)
         return false;
-    const bool near = member == I_MEMBERRAM8;
-    const int object = near ? I_INDXRAM8 : I_INDXRAM16;
-    // An arm that a call gives: its member is read from the call's value,
-    // which the walk then holds (taken only where the frame has no room to
-    // hold the conditional's value, and so no room for the call's either).
-    // There too, an object of the other form (-Oa+): the copy of the read
-    // over an object in the banks takes the far forms; one in the access
-    // bank is reached by the far forms as well.
-    // A '?:' arm reads the member in each of its own arms in turn.
-    const auto fits = [object, callArms, near](const PcodellNode *arm) {
-        return arm->opcode == object || (callArms && (isStackResultCall(arm) || arm->opcode == I_CONDX ||
-                                                      arm->opcode == I_INDXRAM8 || arm->opcode == I_INDXRAM16));
-    };
-    if (!fits(first) || !fits(second))
-        return false;
-    // Up from the member to the read of a value of 1 to 4 bytes.
-    const int read8 = near ? I_IND8RAM8 : I_IND8RAM16;
-    size_t at = depth - 1;
-    int form = 0;
-    while (form == 0) {
-        if (at == 0)
-            return false;
-        const int op = (*path[--at].link)->opcode;
-        if (op >= read8 && op < read8 + 4)
-            form = op - read8 + 1;
-        else if (op != I_ADD16 && op != object && op != member)
-            return false;
-    }
     // The way down from the read to the conditional, to find its place in a
     // copy of the read.
     std::vector<bool> rightSteps;
     for (size_t i = at; i < depth; ++i)
         rightSteps.push_back(path[i + 1].rightKid);
     PcodellNode *whenTrue = *path[at].link;
+    Type *type = copyType(whenTrue->type);
+    const int32_t valueSize = whenTrue->size;
     *path[depth].link = first;
     PcodellNode *whenFalse = copyPcodellTree(whenTrue);
     PcodellNode **spot = &whenFalse;
@@ -253,16 +396,43 @@ bool readInEachArm(const std::vector<Place> &path, size_t depth, size_t &read, b
         spot = right ? &(*spot)->right : &(*spot)->left;
     freePcodellTree(*spot);
     *spot = second;
-    if (near && first->opcode == I_INDXRAM16)
-        readThroughFarForms(&whenTrue, rightSteps);
-    if (near && second->opcode == I_INDXRAM16)
-        readThroughFarForms(&whenFalse, rightSteps);
-    separator->left = whenTrue;
-    separator->right->right = whenFalse;
-    cond->opcode = I_COND8 + form - 1;
-    cond->size = 0;
-    cond->type = copyType(whenTrue->type);
+    if (firstForm >= 0 && firstForm != chainForm)
+        readInForm(&whenTrue, rightSteps, firstForm, (*commaValue(&first))->type);
+    if (secondForm >= 0 && secondForm != chainForm)
+        readInForm(&whenFalse, rightSteps, secondForm, (*commaValue(&second))->type);
+    separator->left = readInsideCommas(whenTrue, rightSteps);
+    separator->right->right = readInsideCommas(whenFalse, rightSteps);
+    if (size == 5) {
+        // The inner structure's '?:', in data memory as every one is.
+        cond->size = valueSize;
+        if (type->location != RAM_LOC) {
+            type->location = RAM_LOC;
+            type->range = getDefaultRange(RAM_LOC);
+        }
+    } else {
+        cond->opcode = I_COND8 + size - 1;
+        cond->size = 0;
+    }
+    cond->type = type;
     *path[at].link = cond;
+    read = at;
+    return true;
+}
+
+// (x, v).m where the frame has no room to hold v, a call's structure or a
+// '?:': (x, v.m), so that only the part is read (from the stack, or in each
+// arm). `path` leads to the comma at `depth`; the read above it, at depth
+// `read`, becomes the comma. False when the form does not fit.
+bool readInsideComma(const std::vector<Place> &path, size_t depth, size_t &read)
+{
+    size_t at = 0;
+    int size = 0;
+    if (!readAbove(path, depth, true, at, size))
+        return false;
+    std::vector<bool> rightSteps;
+    for (size_t i = at; i < depth; ++i)
+        rightSteps.push_back(path[i + 1].rightKid);
+    *path[at].link = readInsideCommas(*path[at].link, rightSteps);
     read = at;
     return true;
 }
@@ -561,6 +731,12 @@ void holdInTree(PcodellNode **root)
         } else if (node->opcode == I_RETX && isHeldKind(node->left) && node->left->opcode == I_CONDX &&
                    !frameHolds(node->left, *root)) {
             node = *at.link = returnInEachArm(node);
+        } else if (size_t read = 0; node->opcode == I_RIGHT && isHeldKind(*commaValue(at.link)) &&
+                                    !frameHolds(*commaValue(at.link), *root) && readInsideComma(path, at.depth, read)) {
+            // The comma now reads the part of its value: walked again from
+            // there.
+            walkAgainFrom(pending, path[read]);
+            continue;
         } else if (size_t read = 0; node->opcode == I_CONDX &&
                                     readInEachArm(path, at.depth, read, !frameHolds(node, *root))) {
             // The conditional now reads a value in each arm: walked again
