@@ -38,6 +38,20 @@ inline int boundedTerm(int64_t term)
     return term < 0 ? 0 : term > kCostTermLimit ? kCostTermLimit : static_cast<int>(term);
 }
 
+// What the copy of a structure value into the temporary block costs (rule
+// 2722, "tmpX: rvXram8"), whatever its size: a way that any value in data
+// memory may take before it is pushed or copied on.
+constexpr int kTemporaryCopyCost = 200;
+
+// A push or copy priced by its size that makes no temporary: the term held
+// below the copy into the temporary block that it saves, so that a large
+// structure does not take the block only because the way without it is
+// priced by bytes and the block's copy is not.
+inline int belowTemporaryCopy(int64_t term)
+{
+    return boundedTerm(term < kTemporaryCopyCost - 1 ? term : kTemporaryCopyCost - 1);
+}
+
 // A value of a structure or union: the pair of ',' carries its size only
 // then, as '?:' does.
 inline bool isStructureValue(const PcodellNode *node)
