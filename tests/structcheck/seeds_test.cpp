@@ -131,10 +131,10 @@ TEST(StructcheckGenerator, TheSampleHoldsEveryShape)
         const char *avoidedBy;
     };
     // A member at a variable index of what a call, a ?:, an assignment or
-    // a comma gives, the structure behind a pointer parameter, (*p0), left
-    // out: a place.
+    // a comma gives; the structures behind a pointer parameter, (*p0), and
+    // behind the large type's pointers, (*bp0), left out: places.
     const Shape shapes[] = {
-        {"a member of a value at a variable index", R"(([^p\d]|[^*]p)\d*\)(\.m\d+(\[[^\]]*\])?)*\.m\d+\[\(?ix\d)",
+        {"a member of a value at a variable index", R"(([^p\d]|[^*b]p)\d*\)(\.m\d+(\[[^\]]*\])?)*\.m\d+\[\(?ix\d)",
          "value-indexes"},
         {"an array of structures", R"((struct|union) t\d+ m\d+\[\d+\];)", nullptr},
         {"an array of one element", R"( m\d+\[1\];)", nullptr},
