@@ -93,6 +93,9 @@ struct Func {
     std::vector<Var> params;
     unsigned paramBytes = 0;
     unsigned frameCost = 0;
+    // It assigns globals kept for assignments' values (a0, ...), itself or
+    // through the functions it calls.
+    bool writesGlobals = false;
 };
 
 // A place that holds a structure or union: its text (the same on both
@@ -158,21 +161,35 @@ private:
     }
     // An operand of ?: or of a comma: a structure value, or one in program
     // memory.
-    Expr operand(int r, int depth, unsigned budget);
-    // The stack a structure assignment takes: its value's, and the copy's
-    // when it passes through the stack (a source or a target reached
-    // through an address, or in the frame: counted for every copy).
+    Expr operand(int r, int depth, unsigned budget, bool partRead = false);
+    // The stack a structure assignment or return takes: its value's, and
+    // the copy's when it passes through the stack (a source or a target
+    // reached through an address, or in the frame: counted for every copy).
     unsigned copyCost(const Expr &value, int r) const { return value.cost + sizeOf(r); }
     std::vector<Place> places(bool writable);
     std::vector<Place> placesOf(int r, bool writable);
-    Expr recordExpr(int r, int depth, unsigned budget);
-    bool callExpr(const Func &f, int depth, unsigned budget, Expr &out);
+    // partRead: a member of the value is read, so that a call's structure
+    // is held in the frame (its size on top of the call's stack).
+    Expr recordExpr(int r, int depth, unsigned budget, bool partRead = false);
+    // A call of f within the budget; `held` bytes (a frame temporary for its
+    // value) stand beside it.
+    bool callExpr(const Func &f, int depth, unsigned budget, Expr &out, unsigned held = 0);
     Expr scalarExpr(Scalar t, int depth, unsigned budget);
     Expr member(Scalar t, int depth, unsigned budget);
     Expr condition(int depth, unsigned budget);
     Code statement(int depth, unsigned budget, unsigned &cost, const std::string &indent);
     Code block(unsigned count, int depth, unsigned budget, unsigned &cost, const std::string &indent);
     void makeFunction();
+    // A statement of main's (or the routine's) that `write` makes, its stack
+    // counted in the reference it is given: kept when that stack, beside the
+    // most the statements before took (cost), fits the budget with every
+    // frame temporary the body holds by then. The temporaries stand in the
+    // frame all through the body, so one that a statement adds (a '?:' held)
+    // counts beside the calls of the statements before it, and beside the
+    // calls of its own that its budget, fixed as it began, left room for. A
+    // statement that does not fit is written again from other choices, a
+    // few times at most, else left out.
+    template <typename Write> Code fitting(unsigned budget, unsigned &cost, Write write);
     void makeMain();
     void makeRoutine();
     Code declaration(const Var &v) const;
@@ -206,6 +223,12 @@ private:
     std::vector<std::pair<Var, std::string>> cKeeps;    // main's locals kept in globals
     bool cInMain = false;
     unsigned cHeld = 0;     // the values held in the statement being written
+    // The function being written assigns globals kept for assignments'
+    // values; the statement being written calls a function that does. Two
+    // such calls in one statement could run in either order (arguments of
+    // one call), each writing its own values: a statement makes one.
+    bool cWritesGlobals = false;
+    bool cGlobalsWritten = false;
     // With --avoid large-values: whether the statement may hold one more value.
     bool mayHold(int r)
     {
@@ -219,6 +242,16 @@ private:
     unsigned cFunctionBytesUsed = 0;
     int cLarge = -1;            // the type of 129 to 160 bytes, or none
     unsigned cFrameTemps = 0;   // the frame temporaries of the function being written
+    // The frame temporaries stand in the frame all through the function:
+    // one more must leave room for the stack the statements written before
+    // take (cCostBefore, the most of them, those of enclosing blocks too)
+    // within the function's budget.
+    unsigned cFunctionBudget = 0;
+    unsigned cCostBefore = 0;
+    bool frameRoom(unsigned bytes) const { return cCostBefore + cFrameTemps + bytes <= cFunctionBudget; }
+    // A '?:' of the type held in the frame (one past the frame's limit is
+    // not held).
+    bool conditionalRoom(int r) const { return sizeOf(r) > kMostParamBytes || frameRoom(sizeOf(r)); }
     std::vector<std::string> cChainUsed;    // the chain targets the statement writes
     Code cExtraDecls;           // pointers and the index of the chain arrays
     Expr chainedValue(int r, int depth, unsigned budget);
@@ -440,20 +473,34 @@ std::vector<Place> Generator::placesOf(int r, bool writable)
     return out;
 }
 
-bool Generator::callExpr(const Func &f, int depth, unsigned budget, Expr &out)
+bool Generator::callExpr(const Func &f, int depth, unsigned budget, Expr &out, unsigned beside)
 {
     const unsigned held = f.record >= 0 ? sizeOf(f.record) : 0;
-    if (held + f.frameCost > budget)
+    if (beside + held + f.frameCost > budget || (f.writesGlobals && cGlobalsWritten))
         return false;
+    budget -= beside;
+    if (f.writesGlobals) {
+        cGlobalsWritten = true;
+        cWritesGlobals = true;
+    }
     const std::size_t callsBefore = cCalls.size();
     cCalls.push_back({cCaller, static_cast<int>(&f - cFuncs.data())});
     Code c{f.name + "(", f.name + "("};
-    unsigned pushed = 0;
+    // The arguments are computed from the last to the first: the ones after
+    // an argument are pushed while it is computed.
+    std::vector<unsigned> pushedAfter(f.params.size() + 1, 0);
+    for (std::size_t i = f.params.size(); i-- > 0;) {
+        const Var &param = f.params[i];
+        pushedAfter[i] = pushedAfter[i + 1] + (param.pointer        ? 2
+                                               : param.record >= 0 ? sizeOf(param.record)
+                                                                   : static_cast<unsigned>(param.scalar.width));
+    }
     unsigned cost = f.frameCost;
     // With --avoid large-values, no argument holds a call returning a structure.
     const int argDepth = cAvoid.largeValues ? kDepth : depth + 1;
     for (std::size_t i = 0; i < f.params.size(); ++i) {
         const Var &param = f.params[i];
+        const unsigned pushed = pushedAfter[i + 1];
         const unsigned argBudget = budget - held - pushed;
         Expr arg;
         if (param.pointer) {
@@ -473,7 +520,6 @@ bool Generator::callExpr(const Func &f, int depth, unsigned budget, Expr &out)
             arg = scalarExpr(param.scalar, depth + 1, argBudget);
         }
         cost = std::max(cost, pushed + arg.cost);
-        pushed += param.pointer ? 2 : param.record >= 0 ? sizeOf(param.record) : static_cast<unsigned>(param.scalar.width);
         c.t += (i == 0 ? "" : ", ") + arg.c.t;
         c.h += (i == 0 ? "" : ", ") + arg.c.h;
     }
@@ -486,7 +532,7 @@ bool Generator::callExpr(const Func &f, int depth, unsigned budget, Expr &out)
     return out.cost <= budget;
 }
 
-Expr Generator::recordExpr(int r, int depth, unsigned budget)
+Expr Generator::recordExpr(int r, int depth, unsigned budget, bool partRead)
 {
     if (depth < kDepth) {
         const unsigned kind = cChoose.below(100);
@@ -497,7 +543,8 @@ Expr Generator::recordExpr(int r, int depth, unsigned budget)
                     callees.push_back(&f);
             }
             Expr e;
-            if (!callees.empty() && mayHold(r) && callExpr(*pick(callees), depth, budget, e))
+            if (!callees.empty() && mayHold(r) && (!partRead || frameRoom(sizeOf(r))) &&
+                callExpr(*pick(callees), depth, budget, e, partRead ? sizeOf(r) : 0))
                 return e;
         } else if (kind < 50) {
             // A structure nested in the value a call returns.
@@ -506,14 +553,15 @@ Expr Generator::recordExpr(int r, int depth, unsigned budget)
                 if (f.record < 0 || f.procedure)
                     continue;
                 for (const SubRecord &s : cRecords.subRecords(f.record, indexes(!cAvoid.valueIndexes))) {
-                    if (s.record == r)
+                    if (s.record == r && frameRoom(sizeOf(f.record)))
                         choices.push_back({&f, s.path});
                 }
             }
             Expr e;
             if (!choices.empty()) {
                 const auto &choice = pick(choices);
-                if (mayHold(choice.first->record) && callExpr(*choice.first, depth, budget, e)) {
+                if (mayHold(choice.first->record) &&
+                    callExpr(*choice.first, depth, budget, e, sizeOf(choice.first->record))) {
                     e.c.t += choice.second;
                     e.c.h += choice.second;
                     // Held in the frame while the member is taken.
@@ -523,7 +571,7 @@ Expr Generator::recordExpr(int r, int depth, unsigned budget)
                     return e;
                 }
             }
-        } else if (kind < 60 && !cAvoid.conditionalValues && budget >= sizeOf(r) && mayHold(r)) {
+        } else if (kind < 60 && !cAvoid.conditionalValues && budget >= sizeOf(r) && conditionalRoom(r) && mayHold(r)) {
             return conditionalValue(r, depth, budget);
         } else if (kind < 66 && cInMain && budget >= sizeOf(r)) {
             Expr e = chainedValue(r, depth, budget);
@@ -535,10 +583,11 @@ Expr Generator::recordExpr(int r, int depth, unsigned budget)
             // or writes (a0, ...): it is the only side effect on it.
             Var a;
             a.name = cPrefix + "a" + std::to_string(cAssigned.size());
+            cWritesGlobals = true;
             a.record = r;
             cAssigned.push_back(a);
             cAssignedBytes += sizeOf(r);
-            Expr e = recordExpr(r, depth + 1, budget);
+            Expr e = recordExpr(r, depth + 1, budget, partRead);
             e.c.t = "(" + a.name + " = " + e.c.t + ")";
             e.c.h = "(" + a.name + " = " + e.c.h + ")";
             e.place = false;
@@ -551,7 +600,7 @@ Expr Generator::recordExpr(int r, int depth, unsigned budget)
             mark.scalar.width = 1;
             cMarks.push_back(mark);
             const std::string set = "(" + mark.name + " = " + std::to_string(cChoose.range(1, 255)) + "U, ";
-            Expr e = operand(r, depth + 1, budget);
+            Expr e = operand(r, depth + 1, budget, partRead);
             e.c.t = set + e.c.t + ")";
             e.c.h = set + e.c.h + ")";
             e.place = false;
@@ -565,7 +614,7 @@ Expr Generator::recordExpr(int r, int depth, unsigned budget)
     return e;
 }
 
-Expr Generator::operand(int r, int depth, unsigned budget)
+Expr Generator::operand(int r, int depth, unsigned budget, bool partRead)
 {
     std::vector<const Var *> roms;
     for (const Var &g : cRoms) {
@@ -573,7 +622,7 @@ Expr Generator::operand(int r, int depth, unsigned budget)
             roms.push_back(&g);
     }
     if (cAvoid.romOperands || roms.empty() || !cChoose.percent(30))
-        return recordExpr(r, depth, budget);
+        return recordExpr(r, depth, budget, partRead);
     const Var &g = *pick(roms);
     Expr e;
     e.c.t = e.c.h = g.count > 0 ? g.name + "[" + index(g.count, true) + "]" : g.name;
@@ -604,7 +653,8 @@ Expr Generator::chainedValue(int r, int depth, unsigned budget)
         if (!v.chainOnly || v.record != r)
             continue;
         const std::string name = v.count > 0 ? v.name + "[" + cPrefix + "ci]" : v.name;
-        if (std::find(cChainUsed.begin(), cChainUsed.end(), v.name) == cChainUsed.end())
+        if (std::find(cChainUsed.begin(), cChainUsed.end(), v.name) == cChainUsed.end() &&
+            (!v.isVolatile || frameRoom(sizeOf(r))))
             targets.push_back({name, v.isVolatile});
     }
     Expr e;
@@ -688,7 +738,7 @@ Expr Generator::member(Scalar t, int depth, unsigned budget)
 {
     // A scalar inside a structure value: a place, or what a call returns.
     const int r = static_cast<int>(cChoose.below(static_cast<unsigned>(cRecords.count())));
-    Expr value = recordExpr(r, depth, budget);
+    Expr value = recordExpr(r, depth, budget, true);
     Leaf leaf = cRecords.leaf(cChoose, r, indexes(value.place || !cAvoid.valueIndexes));
     if (cAvoid.valueArrays && !value.place && leaf.path.find('[') != std::string::npos) {
         const std::vector<Leaf> plain = cRecords.plainLeaves(r);
@@ -728,7 +778,9 @@ Code Generator::statement(int depth, unsigned budget, unsigned &cost, const std:
     const unsigned kind = cChoose.below(100);
     Code s;
     cHeld = 0;
+    cGlobalsWritten = false;
     cChainUsed.clear();
+    cCostBefore = std::max(cCostBefore, cost);
     // The frame temporaries of the statements before stay in the frame.
     budget = budget > cFrameTemps ? budget - cFrameTemps : 0;
     if (depth < 1 && kind < 10) {
@@ -773,7 +825,8 @@ Code Generator::statement(int depth, unsigned budget, unsigned &cost, const std:
     // Volatile objects take whole values often, '?:' among them.
     const bool toVolatile = !volatileTargets.empty() && kind >= 60 && cChoose.percent(30);
     const Place &target = toVolatile ? pick(volatileTargets) : pick(targets);
-    if (toVolatile && !cAvoid.conditionalValues && budget >= sizeOf(target.record) && cChoose.percent(40)) {
+    if (toVolatile && !cAvoid.conditionalValues && budget >= sizeOf(target.record) && conditionalRoom(target.record) &&
+        cChoose.percent(40)) {
         const Expr value = conditionalValue(target.record, 0, budget);
         cost = std::max(cost, value.cost + sizeOf(target.record));
         const std::string to = indent + target.text + " = ";
@@ -820,6 +873,7 @@ void Generator::makeFunction()
     f.name = cPrefix + "f" + std::to_string(cFuncs.size());
     cCaller = static_cast<int>(cFuncs.size());
     cFrameTemps = 0;
+    cWritesGlobals = false;
     const unsigned kind = cChoose.below(100);
     std::vector<int> values;
     std::vector<int> small;
@@ -890,6 +944,8 @@ void Generator::makeFunction()
     }
     cFunctionBytesUsed += bytes + localBytes;
     const unsigned budget = cFunctionCap - std::min(cFunctionCap, bytes + localBytes + kFrameOverhead);
+    cFunctionBudget = budget;
+    cCostBefore = 0;
 
     cScope = f.params;
     Code head;
@@ -917,6 +973,8 @@ void Generator::makeFunction()
         for (unsigned e = 0; e < (l.count > 0 ? l.count : 1); ++e) {
             const std::string to = "    " + l.name + (l.count > 0 ? "[" + std::to_string(e) + "]" : "") + " = ";
             cHeld = 0;
+            cGlobalsWritten = false;
+            cCostBefore = std::max(cCostBefore, cost);
             const Expr value = recordExpr(l.record, 0, budget);
             cost = std::max(cost, copyCost(value, l.record));
             body.t += to + value.c.t + ";\n";
@@ -929,20 +987,41 @@ void Generator::makeFunction()
     body.h += statements.h;
     if (!f.procedure) {
         cHeld = 0;
+        cGlobalsWritten = false;
+        cCostBefore = std::max(cCostBefore, cost);
         const Expr value = f.record >= 0 ? recordExpr(f.record, 0, budget) : scalarExpr(f.scalar, 0, budget);
-        cost = std::max(cost, value.cost);
+        // A structure returned from an address passes through the stack.
+        cost = std::max(cost, f.record >= 0 ? copyCost(value, f.record) : value.cost);
         body.t += "    return " + value.c.t + ";\n";
         body.h += "    return " + value.c.h + ";\n";
     }
     body.t += "}\n\n";
     body.h += "}\n\n";
     f.frameCost = bytes + localBytes + kFrameOverhead + cost + cFrameTemps;
+    f.writesGlobals = cWritesGlobals;
     f.text = Code{head.t + body.t, head.h + body.h};
     cFunctionsText.t += f.text.t;
     cFunctionsText.h += f.text.h;
     cScope.clear();
     cFuncs.push_back(f);
     cCaller = -1;
+}
+
+template <typename Write> Code Generator::fitting(unsigned budget, unsigned &cost, Write write)
+{
+    constexpr int kAttempts = 4;
+    for (int attempt = 0; attempt < kAttempts; ++attempt) {
+        const Generator before = *this;
+        unsigned own = cost;
+        const Code code = write(own);
+        if (own + cFrameTemps <= budget) {
+            cost = own;
+            return code;
+        }
+        *this = before;
+        cChoose.next();
+    }
+    return Code{};
 }
 
 void Generator::makeMain()
@@ -971,16 +1050,29 @@ void Generator::makeMain()
         body.h += "    " + d.h + ";\n";
     }
     const unsigned budget = cStackBudget - localBytes - kFrameOverhead;
+    cFunctionBudget = budget;
+    cCostBefore = 0;
     unsigned cost = 0;
     body.t += cPrologue.t;
     body.h += cPrologue.h;
     for (const Var &l : locals) {
-        cHeld = 0;
-        cChainUsed.clear();
-        const Expr value = recordExpr(l.record, 0, budget);
-        cost = std::max(cost, copyCost(value, l.record));
-        body.t += "    " + l.name + " = " + value.c.t + ";\n";
-        body.h += "    " + l.name + " = " + value.c.h + ";\n";
+        // Every local is set: the place itself when no value fits.
+        Code set = fitting(budget, cost, [&](unsigned &own) {
+            cHeld = 0;
+            cGlobalsWritten = false;
+            cChainUsed.clear();
+            cCostBefore = std::max(cCostBefore, own);
+            const Expr value = recordExpr(l.record, 0, budget);
+            own = std::max(own, copyCost(value, l.record));
+            return Code{"    " + l.name + " = " + value.c.t + ";\n", "    " + l.name + " = " + value.c.h + ";\n"};
+        });
+        if (set.t.empty()) {
+            const std::string place = pick(placesOf(l.record, false)).text;
+            cost = std::max(cost, sizeOf(l.record));
+            set = Code{"    " + l.name + " = " + place + ";\n", "    " + l.name + " = " + place + ";\n"};
+        }
+        body.t += set.t;
+        body.h += set.h;
         cScope.push_back(l);
     }
     const unsigned statements = cChoose.range(8, 16);
@@ -995,24 +1087,29 @@ void Generator::makeMain()
         if (!arrays.empty() && cChoose.percent(15)) {
             // A loop over an array of structures: its element at i is a place.
             const Var &array = *pick(arrays);
-            Var element;
-            element.name = array.name + "[i]";
-            element.record = array.record;
-            element.writable = true;
-            cScope.push_back(element);
-            cHeld = 0;
-            cChainUsed.clear();
-            const Expr value = recordExpr(array.record, 0, budget > cFrameTemps ? budget - cFrameTemps : 0);
-            const Code more = block(cChoose.range(0, 1), 1, budget, cost, "        ");
-            cScope.pop_back();
-            cost = std::max(cost, copyCost(value, array.record));
-            const std::string head = "    for (i = 0; i < " + std::to_string(array.count) + "; i++) {\n        " +
-                                     element.name + " = ";
-            body.t += head + value.c.t + ";\n" + more.t + "    }\n";
-            body.h += head + value.c.h + ";\n" + more.h + "    }\n";
+            const Code loop = fitting(budget, cost, [&](unsigned &own) {
+                Var element;
+                element.name = array.name + "[i]";
+                element.record = array.record;
+                element.writable = true;
+                cScope.push_back(element);
+                cHeld = 0;
+                cGlobalsWritten = false;
+                cChainUsed.clear();
+                cCostBefore = std::max(cCostBefore, own);
+                const Expr value = recordExpr(array.record, 0, budget > cFrameTemps ? budget - cFrameTemps : 0);
+                own = std::max(own, copyCost(value, array.record));
+                const Code more = block(cChoose.range(0, 1), 1, budget, own, "        ");
+                cScope.pop_back();
+                const std::string head = "    for (i = 0; i < " + std::to_string(array.count) + "; i++) {\n        " +
+                                         element.name + " = ";
+                return Code{head + value.c.t + ";\n" + more.t + "    }\n", head + value.c.h + ";\n" + more.h + "    }\n"};
+            });
+            body.t += loop.t;
+            body.h += loop.h;
             continue;
         }
-        const Code one = statement(0, budget, cost, "    ");
+        const Code one = fitting(budget, cost, [&](unsigned &own) { return statement(0, budget, own, "    "); });
         body.t += one.t;
         body.h += one.h;
     }
