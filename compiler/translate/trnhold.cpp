@@ -1,6 +1,7 @@
 // Structure values held in the frame (trnhold.h).
 #include "trnhold.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <vector>
@@ -584,96 +585,168 @@ PcodellNode *returnInEachArm(PcodellNode *ret)
     return cond;
 }
 
-// The node at `top` (an address) indexed by a value that is no constant and
-// read as a scalar: READ(ADD16(top, index)).
-bool isElementRead(const std::vector<Place> &path, size_t top)
+// The size of an array member at `offset` in a structure or union of type
+// `holder` (its anonymous members' too) whose elements are of `element`'s
+// size: the largest such, 0 when there is none.
+int32_t arrayMemberSize(const Type *holder, int32_t offset, const Type *element)
 {
-    if (top < 2 || path[top].rightKid || path[top - 1].rightKid)
-        return false;
-    const PcodellNode *add = *path[top - 1].link;
-    const PcodellNode *read = *path[top - 2].link;
-    return add->opcode == I_ADD16 && add->right != nullptr && add->right->opcode != I_CNST16 &&
-           isScalarRead(read->opcode);
+    if (!isStructOrUnion(holder) || holder->data.sue.type == nullptr || element == nullptr)
+        return 0;
+    const uint32_t elementSize = sizeofType(element);
+    int32_t largest = 0;
+    for (const TagMember *m = holder->data.sue.type->data.su.members; m != nullptr; m = m->next) {
+        if (m->type == nullptr || m->offset > offset)
+            continue;
+        if (m->offset == offset && m->type->type == ARRAY_TYPE && m->type->next != nullptr &&
+            sizeofType(m->type->next) == elementSize)
+            largest = std::max(largest, static_cast<int32_t>(sizeofType(m->type)));
+        else if ((m->name == nullptr || m->name[0] == '\0') && isStructOrUnion(m->type))
+            largest = std::max(largest, arrayMemberSize(m->type, offset - m->offset, element));
+    }
+    return largest;
 }
 
-// A member read from a call's structure where the frame has no room to hold
-// it: only the bytes read are copied from the stack, the part of the value
-// at a constant offset that holds them (a scalar member, a structure
-// member); a scalar read at a variable index is read from the stack, past
-// the constant offset (the chain becomes one member), and otherwise the
-// part is the value from the offset on. The chain of members and constant indexes
-// above the call becomes one member at their sum (the window: a value of the
-// part's size), and the rest of the expression reads the window at offset
-// 0. `path` leads to the call at `depth`; `windowAt` gets the depth of the
-// window's start. False when no member is read, or the member read is
+// A part read from a call's structure where the frame has no room to hold
+// it. The chain above the call (members, bit-fields, constant and variable
+// indexes, and the designators of inner structures between them) ends in
+// the read of a scalar, or in a structure or bit-field that the rest of the
+// expression takes. A scalar behind variable indexes is read from the
+// stack: the chain becomes one member at the sum of its constant offsets,
+// indexed by the sum of its variable ones. Otherwise only the part that
+// holds the bytes read is copied from the stack (the window: the scalar, the
+// structure, the byte of the bit-field; behind a variable index, the array
+// that index steps through), the chain up to it becomes one member at the
+// sum of its offsets, and the rest of the expression reads the window at
+// offset 0. `path` leads to the call at `depth`; `windowAt` gets the depth
+// of the chain's new top. False when no part is read, or the part read is
 // already the window.
 bool readThroughWindow(const std::vector<Place> &path, size_t depth, size_t &windowAt)
 {
     if (depth == 0 || path[depth].rightKid)
         return false;
     PcodellNode *lowest = *path[depth - 1].link;
-    const int form = lowest->opcode;
-    if ((form != I_MEMBERRAM8 && form != I_MEMBERRAM16) || lowest->type == nullptr || lowest->type->next == nullptr)
+    const int form = partForm(lowest->opcode);
+    if ((form != 0 && form != 1) || lowest->type == nullptr || lowest->type->next == nullptr)
         return false;
+    const int member = I_MEMBERRAM8 + form;
+    // Up the chain: `top` is its last node before a variable index, `end`
+    // its last node; the constant offsets up to `top` add to `offset`.
     int32_t offset = lowest->data.expr.member.offset;
     size_t top = depth - 1;
-    for (size_t i = top; i-- > 0;) {
+    size_t end = top;
+    bool variable = false;
+    bool bits = lowest->opcode != member;
+    for (size_t i = end; i-- > 0 && !bits && !path[i + 1].rightKid;) {
         const PcodellNode *node = *path[i].link;
-        if (node->opcode == I_ADD16 && !path[i + 1].rightKid && node->right != nullptr &&
-            node->right->opcode == I_CNST16 && node->type != nullptr && node->type->next != nullptr) {
-            offset += node->right->data.expr.cnst.value.value.int16;
-            top = i;
-        } else if ((node->opcode == I_INDXRAM8 || node->opcode == I_INDXRAM16) && i > 0 &&
-                   (*path[i - 1].link)->opcode == form && (*path[i - 1].link)->type != nullptr &&
+        int size = 0;
+        if (node->opcode == I_ADD16 && node->right != nullptr && node->type != nullptr && node->type->next != nullptr) {
+            variable = variable || node->right->opcode != I_CNST16;
+            if (!variable) {
+                offset += node->right->data.expr.cnst.value.value.int16;
+                top = i;
+            }
+            end = i;
+        } else if (readForm(node->opcode, size) == form && i > 0 && !path[i].rightKid &&
+                   partForm((*path[i - 1].link)->opcode) == form && (*path[i - 1].link)->type != nullptr &&
                    (*path[i - 1].link)->type->next != nullptr) {
+            // An inner structure a member or a bit-field is taken of.
             --i;
-            offset += (*path[i].link)->data.expr.member.offset;
-            top = i;
+            const PcodellNode *part = *path[i].link;
+            bits = part->opcode != member;
+            if (!variable) {
+                offset += part->data.expr.member.offset;
+                top = i;
+            }
+            end = i;
         } else {
             break;
         }
     }
-    PcodellNode *topNode = *path[top].link;
     PcodellNode *call = lowest->left;
-    if (isElementRead(path, top)) {
-        // A scalar at a variable index: the code generator reads it from
-        // the stack, at the index past the one member the chain becomes.
-        if (top == depth - 1)
+    const PcodellNode *user = end > 0 && !path[end].rightKid ? *path[end - 1].link : nullptr;
+    if (variable && !bits && user != nullptr && isScalarRead(user->opcode)) {
+        // READ(ADD16(MEMBER(call) at the constant offsets, the variable
+        // offsets added)); already so when the chain is that member and one
+        // index.
+        if (end == depth - 2 && lowest->opcode == member)
+            return false;
+        PcodellNode *endNode = *path[end].link;
+        const SourcePos pos = endNode->pos;
+        int32_t constant = 0;
+        PcodellNode *sum = nullptr;
+        for (size_t i = depth - 1; i + 1 > end; --i) {
+            PcodellNode *node = *path[i].link;
+            if (node->opcode == I_ADD16 && node->right->opcode != I_CNST16) {
+                sum = sum == nullptr ? node->right : translateAdd(sum, node->right, 0, pos);
+                node->right = nullptr;
+            } else if (node->opcode == I_ADD16) {
+                constant += node->right->data.expr.cnst.value.value.int16;
+            } else if (node->opcode == member) {
+                constant += node->data.expr.member.offset;
+            }
+        }
+        if (constant < 0 || constant >= call->size)
             return false;
         lowest->left = nullptr;
-        PcodellNode *at = newPcodellNode(form, call, nullptr, topNode->pos);
-        at->data.expr.member.offset = offset;
-        at->type = copyType(topNode->type);
-        *path[top].link = at;
-        freePcodellTree(topNode);
-        windowAt = top;
+        PcodellNode *at = newPcodellNode(member, call, nullptr, pos);
+        at->data.expr.member.offset = constant;
+        at->type = copyType(endNode->type);
+        PcodellNode *address = newPcodellNode(I_ADD16, at, sum, pos);
+        address->type = copyType(endNode->type);
+        *path[end].link = address;
+        freePcodellTree(endNode);
+        windowAt = end;
         return true;
     }
-    // The part's size: what a read or a structure right above takes; else
-    // (an index or a bit-field above: an array's elements, whose size the
-    // address no longer tells) the rest of the value from the offset on.
-    const PcodellNode *user = top > 0 && !path[top].rightKid ? *path[top - 1].link : nullptr;
-    const bool sized = user != nullptr && (isScalarRead(user->opcode) || user->opcode == I_INDXRAM8 ||
-                                           user->opcode == I_INDXRAM16);
-    const int32_t size = sized ? user->size : call->size - offset;
-    if (size <= 0 || offset < 0 || offset + size > call->size)
+    // The part's size: a bit-field's byte, or what a read or a structure
+    // right above takes; else (a variable index above) the array, found in
+    // the structure that holds it (the address tells only its element), or
+    // the rest of the value from the offset on.
+    PcodellNode *topNode = *path[top].link;
+    const PcodellNode *above = top > 0 && !path[top].rightKid ? *path[top - 1].link : nullptr;
+    int size = 0;
+    int32_t partSize = 0;
+    if (bits && !variable) {
+        partSize = 1;
+    } else if (!variable && above != nullptr &&
+               (isScalarRead(above->opcode) || readForm(above->opcode, size) == form)) {
+        partSize = above->size;
+    } else {
+        // Else the array goes to the end of its holder: a window built
+        // before (its type tells only the element), an inner structure.
+        const PcodellNode *holder = top == depth - 1 ? call : *path[top + 1].link;
+        if (topNode->opcode == member) {
+            const int32_t at = topNode->data.expr.member.offset;
+            partSize = arrayMemberSize(holder->type, at, topNode->type->next);
+            if (partSize == 0 && holder != call && readForm(holder->opcode, size) == form && size == 5)
+                partSize = holder->size - at;
+        }
+        if (partSize <= 0)
+            partSize = call->size - offset;
+    }
+    if (partSize <= 0 || offset < 0 || offset + partSize > call->size)
         return false;
     // Already the window: the part a member's structure (the code generator
     // copies it by its size), or a window built before.
-    const PcodellNode *above = depth >= 2 ? *path[depth - 2].link : nullptr;
-    if (above != nullptr && (above->opcode == I_INDXRAM8 || above->opcode == I_INDXRAM16) &&
-        above->size == size && lowest->data.expr.member.offset == offset)
+    const PcodellNode *next = depth >= 2 ? *path[depth - 2].link : nullptr;
+    if (lowest->opcode == member && next != nullptr && readForm(next->opcode, size) == form && size == 5 &&
+        next->size == partSize && lowest->data.expr.member.offset == offset)
         return false;
     const SourcePos pos = topNode->pos;
     lowest->left = nullptr;
-    PcodellNode *at = newPcodellNode(form, call, nullptr, pos);
+    PcodellNode *at = newPcodellNode(member, call, nullptr, pos);
     at->data.expr.member.offset = offset;
     at->type = copyType(topNode->type);
-    PcodellNode *window = newPcodellNode(form == I_MEMBERRAM8 ? I_INDXRAM8 : I_INDXRAM16, at, nullptr, pos);
-    window->data.expr.size = size;
-    window->size = size;
+    PcodellNode *window = newPcodellNode(form == 0 ? I_INDXRAM8 : I_INDXRAM16, at, nullptr, pos);
+    window->data.expr.size = partSize;
+    window->size = partSize;
     window->type = copyType(topNode->type->next);
-    PcodellNode *start = newPcodellNode(form, window, nullptr, pos);
+    // The window's own member, or its bit-field, at offset 0.
+    const bool bitField = partForm(topNode->opcode) == form && topNode->opcode != member;
+    PcodellNode *start = newPcodellNode(bitField ? topNode->opcode : member, window, nullptr, pos);
+    if (bitField)
+        start->data.expr.member = topNode->data.expr.member;
+    start->data.expr.member.offset = 0;
     start->type = copyType(topNode->type);
     *path[top].link = start;
     freePcodellTree(topNode);

@@ -409,6 +409,13 @@ typedef struct { unsigned char h; Q in; unsigned char t[25]; } P;
 P fp(unsigned char v) { P r; fill(&r, 30, v); return r; }
 unsigned char takeq(Q v) { return v.q[0] + v.q[3]; }
 unsigned char takep(P v) { return v.h + v.t[24]; }
+/* Parts of a returned value behind members, bit-fields and indexes at every
+   depth, elements of one byte among them. */
+typedef struct { unsigned char raw[1]; } U;
+typedef struct { unsigned char lo : 3; unsigned char hi : 5; } B;
+typedef struct { unsigned char h; U s[2]; B bb[2]; struct { unsigned char a : 2; unsigned char b : 6; } in; Q qa[2]; unsigned char t[16]; } V;
+V *vp;
+V fv(unsigned char v) { V r; fill(&r, 30, v); return r; }
 
 /* Into volatile structures: each straight, the value of the assignment the value written. */
 unsigned char t1(void)
@@ -481,6 +488,11 @@ unsigned char t4(void)
     fill(&gm, 30, 44); take(&gm, 30); c = 1; gn = vm = c ? gm : *mp; if (!same(&gn, 30) || !same((M *)&vm, 30)) return 47;
     y = takeq(fp(7).in); if (y != 7 + 3 + 7 + 12) return 48;
     k = 1; y = takep((k++, fp(8))); if (y != (unsigned char)(8 + 8 + 29 * 3) || k != 2) return 39;
+    vp = (V *)&ta[0]; fill(vp, 30, 9); i = 1; k = 0;
+    if (fv(9).s[i].raw[k] != vp->s[1].raw[0] || fv(9).s[1].raw[k] != vp->s[1].raw[0]) return 38;
+    if (fv(9).qa[i].q[k + 3] != vp->qa[1].q[3] || fv(9).qa[1].q[i] != vp->qa[1].q[1]) return 37;
+    if (fv(9).bb[i].hi != vp->bb[1].hi || fv(9).bb[1].lo != vp->bb[1].lo || fv(9).in.b != vp->in.b) return 36;
+    if (takeq(fv(9).qa[i]) != takeq(vp->qa[1]) || fv(9).t[i + 14] != vp->t[15]) return 35;
     return big[1] == 3 ? 0 : 49;
 }
 M r1(void) { unsigned char big[BIGN]; big[0] = c; return big[0] ? gm : *mp; }
