@@ -664,11 +664,13 @@ bool readThroughWindow(const std::vector<Place> &path, size_t depth, size_t &win
     }
     PcodellNode *call = lowest->left;
     const PcodellNode *user = end > 0 && !path[end].rightKid ? *path[end - 1].link : nullptr;
-    if (variable && !bits && user != nullptr && isScalarRead(user->opcode)) {
-        // READ(ADD16(MEMBER(call) at the constant offsets, the variable
-        // offsets added)); already so when the chain is that member and one
-        // index.
-        if (end == depth - 2 && lowest->opcode == member)
+    if (variable && (bits || (user != nullptr && isScalarRead(user->opcode)))) {
+        // A scalar: READ(ADD16(MEMBER(call) at the constant offsets, the
+        // variable offsets added)). A bit-field: the byte that holds it read
+        // so, the bit-field taken of that byte. Already so when the chain is
+        // that member and one index (and the byte's bit-field).
+        if (lowest->opcode == member &&
+            (bits ? end == depth - 4 && (*path[depth - 3].link)->opcode == kReadForms[form] : end == depth - 2))
             return false;
         PcodellNode *endNode = *path[end].link;
         const SourcePos pos = endNode->pos;
@@ -681,19 +683,31 @@ bool readThroughWindow(const std::vector<Place> &path, size_t depth, size_t &win
                 node->right = nullptr;
             } else if (node->opcode == I_ADD16) {
                 constant += node->right->data.expr.cnst.value.value.int16;
-            } else if (node->opcode == member) {
+            } else if (partForm(node->opcode) == form) {
                 constant += node->data.expr.member.offset;
             }
         }
         if (constant < 0 || constant >= call->size)
             return false;
+        const Type *addressType = bits ? (*path[end + 2].link)->type : endNode->type;
         lowest->left = nullptr;
         PcodellNode *at = newPcodellNode(member, call, nullptr, pos);
         at->data.expr.member.offset = constant;
-        at->type = copyType(endNode->type);
+        at->type = copyType(addressType);
         PcodellNode *address = newPcodellNode(I_ADD16, at, sum, pos);
-        address->type = copyType(endNode->type);
-        *path[end].link = address;
+        address->type = copyType(addressType);
+        PcodellNode *replacement = address;
+        if (bits) {
+            PcodellNode *byte = newPcodellNode(kReadForms[form], address, nullptr, pos);
+            byte->data.expr.size = 1;
+            byte->size = 1;
+            byte->type = copyType((*path[end + 1].link)->type);
+            replacement = newPcodellNode(endNode->opcode, byte, nullptr, pos);
+            replacement->data.expr.member = endNode->data.expr.member;
+            replacement->data.expr.member.offset = 0;
+            replacement->type = copyType(endNode->type);
+        }
+        *path[end].link = replacement;
         freePcodellTree(endNode);
         windowAt = end;
         return true;

@@ -413,7 +413,8 @@ unsigned char takep(P v) { return v.h + v.t[24]; }
    depth, elements of one byte among them. */
 typedef struct { unsigned char raw[1]; } U;
 typedef struct { unsigned char lo : 3; unsigned char hi : 5; } B;
-typedef struct { unsigned char h; U s[2]; B bb[2]; struct { unsigned char a : 2; unsigned char b : 6; } in; Q qa[2]; unsigned char t[16]; } V;
+typedef struct { unsigned char a[6]; unsigned char f : 3; unsigned char g : 5; } E;
+typedef struct { unsigned char h; U s[2]; B bb[2]; struct { unsigned char a : 2; unsigned char b : 6; } in; Q qa[2]; E e[2]; unsigned char t[2]; } V;
 V *vp;
 V fv(unsigned char v) { V r; fill(&r, 30, v); return r; }
 
@@ -492,7 +493,8 @@ unsigned char t4(void)
     if (fv(9).s[i].raw[k] != vp->s[1].raw[0] || fv(9).s[1].raw[k] != vp->s[1].raw[0]) return 38;
     if (fv(9).qa[i].q[k + 3] != vp->qa[1].q[3] || fv(9).qa[1].q[i] != vp->qa[1].q[1]) return 37;
     if (fv(9).bb[i].hi != vp->bb[1].hi || fv(9).bb[1].lo != vp->bb[1].lo || fv(9).in.b != vp->in.b) return 36;
-    if (takeq(fv(9).qa[i]) != takeq(vp->qa[1]) || fv(9).t[i + 14] != vp->t[15]) return 35;
+    if (takeq(fv(9).qa[i]) != takeq(vp->qa[1]) || fv(9).t[i] != vp->t[1]) return 35;
+    if (fv(9).e[i].g != vp->e[1].g || fv(9).e[k].f != vp->e[0].f) return 34;
     return big[1] == 3 ? 0 : 49;
 }
 M r1(void) { unsigned char big[BIGN]; big[0] = c; return big[0] ? gm : *mp; }
