@@ -79,15 +79,16 @@ bool isPureOperation(int op)
            inRange(op, I_CNST8, I_CNSTF);
 }
 
-// A structure in data memory whose address computes nothing and reads no
-// volatile object, and reads a pointer only from a variable or an element
-// (not through another pointer): designated a second time right after a
-// store into it, it names the same bytes (the store cannot have changed the
-// variables its address reads, which lie outside it). Its own type may be
-// volatile.
-bool isStableDesignator(const PcodellNode *target)
+// A structure in data memory (with `programMemory`, in program memory too)
+// whose address computes nothing and reads no volatile object, and reads a
+// pointer only from a variable or an element (not through another pointer):
+// designated a second time right after a store into it, it names the same
+// bytes (the store cannot have changed the variables its address reads,
+// which lie outside it). Its own type may be volatile.
+bool isStableDesignator(const PcodellNode *target, bool programMemory = false)
 {
-    if (target->opcode != I_INDXRAM8 && target->opcode != I_INDXRAM16)
+    const int op = target->opcode;
+    if (op != I_INDXRAM8 && op != I_INDXRAM16 && (!programMemory || (op != I_INDXROM16 && op != I_INDXROM24)))
         return false;
     return !anyPcodellNode(target->left, [](const PcodellNode *node) {
         if (!isPureOperation(node->opcode) || isVolatileObject(node))
@@ -420,9 +421,22 @@ bool readInEachArm(const std::vector<Place> &path, size_t depth, size_t &read, b
     return true;
 }
 
+// A comma at `depth` whose value is an object of another form than the
+// member or bit-field taken of the comma.
+bool endsInOtherForm(const std::vector<Place> &path, size_t depth)
+{
+    if (depth == 0 || path[depth].rightKid)
+        return false;
+    const int chainForm = partForm((*path[depth - 1].link)->opcode);
+    const int valueForm = designatorForm((*commaValue(path[depth].link))->opcode);
+    return chainForm >= 0 && valueForm >= 0 && valueForm != chainForm;
+}
+
 // (x, v).m where the frame has no room to hold v, a call's structure or a
 // '?:': (x, v.m), so that only the part is read (from the stack, or in each
-// arm). `path` leads to the comma at `depth`; the read above it, at depth
+// arm). Also where v is an object of another form than the comma's (a
+// structure in program memory giving the value of an assignment to one in
+// data memory): the part is read in v's own form. `path` leads to the comma at `depth`; the read above it, at depth
 // `read`, becomes the comma. False when the form does not fit.
 bool readInsideComma(const std::vector<Place> &path, size_t depth, size_t &read)
 {
@@ -433,6 +447,10 @@ bool readInsideComma(const std::vector<Place> &path, size_t depth, size_t &read)
     std::vector<bool> rightSteps;
     for (size_t i = at; i < depth; ++i)
         rightSteps.push_back(path[i + 1].rightKid);
+    const PcodellNode *value = *commaValue(path[depth].link);
+    const int valueForm = designatorForm(value->opcode);
+    if (valueForm >= 0 && valueForm != partForm((*path[depth - 1].link)->opcode))
+        readInForm(path[at].link, rightSteps, valueForm, value->type);
     *path[at].link = readInsideCommas(*path[at].link, rightSteps);
     read = at;
     return true;
@@ -458,6 +476,26 @@ PcodellNode *assignInEachArm(PcodellNode *move)
     cond->opcode = I_COND;
     cond->size = 0;
     cond->type = copyType(getPredefinedType(PREDEF_VOID));
+    return cond;
+}
+
+// v = c ? a : b, its value used, v a volatile object the frame has no room
+// to hold the value for: c ? (v = a) : (v = b), each arm's assignment giving
+// the value as assignments do.
+PcodellNode *assignInEachArmWithValue(PcodellNode *move)
+{
+    PcodellNode *cond = move->right;
+    PcodellNode *target = move->left;
+    PcodellNode *separator = cond->right->left;
+    PcodellNode *falsePart = separator->right;
+    const SourcePos pos = move->pos;
+    separator->left = translateAssign(target, separator->left, 0, pos);
+    falsePart->right = translateAssign(copyPcodellTree(target), falsePart->right, 0, pos);
+    separator->type = copyType(separator->left->type);
+    falsePart->type = copyType(falsePart->right->type);
+    move->left = nullptr;
+    move->right = nullptr;
+    freePcodellTree(move);
     return cond;
 }
 
@@ -505,7 +543,7 @@ PcodellNode *assignedValueWithPlace(PcodellNode *move, const PcodellNode *statem
     const SourcePos pos = move->pos;
     if (!isVolatileObject(move->left) && isStableDesignator(move->left))
         return makeRightPair(move, copyPcodellTree(move->left), pos);
-    if (!isVolatileObject(move->right) && isStableDesignator(move->right))
+    if (!isVolatileObject(move->right) && isStableDesignator(move->right, true))
         return makeRightPair(move, copyPcodellTree(move->right), pos);
     const Type *type = move->type;
     if (!frameTemporaryFits(type, usedBy(type, statement)))
@@ -815,11 +853,21 @@ void holdInTree(PcodellNode **root)
                 walkAgainFrom(pending, path[at.depth - 1]);
                 continue;
             }
+            if (node->right->opcode == I_CONDX && isVolatileObject(node->left) &&
+                (isNamedObject(node->left) || isStableDesignator(node->left)) && !frameHolds(node->right, *root)) {
+                // Each arm assigns the volatile target and gives the value;
+                // the conditional is walked again.
+                *at.link = assignInEachArmWithValue(node);
+                pending.push_back(at);
+                continue;
+            }
         } else if (node->opcode == I_RETX && isHeldKind(node->left) && node->left->opcode == I_CONDX &&
                    !frameHolds(node->left, *root)) {
             node = *at.link = returnInEachArm(node);
-        } else if (size_t read = 0; node->opcode == I_RIGHT && isHeldKind(*commaValue(at.link)) &&
-                                    !frameHolds(*commaValue(at.link), *root) && readInsideComma(path, at.depth, read)) {
+        } else if (size_t read = 0; node->opcode == I_RIGHT &&
+                                    ((isHeldKind(*commaValue(at.link)) && !frameHolds(*commaValue(at.link), *root)) ||
+                                     endsInOtherForm(path, at.depth)) &&
+                                    readInsideComma(path, at.depth, read)) {
             // The comma now reads the part of its value: walked again from
             // there.
             walkAgainFrom(pending, path[read]);

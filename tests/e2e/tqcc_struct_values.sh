@@ -495,6 +495,15 @@ unsigned char t4(void)
     if (fv(9).bb[i].hi != vp->bb[1].hi || fv(9).bb[1].lo != vp->bb[1].lo || fv(9).in.b != vp->in.b) return 36;
     if (takeq(fv(9).qa[i]) != takeq(vp->qa[1]) || fv(9).t[i] != vp->t[1]) return 35;
     if (fv(9).e[i].g != vp->e[1].g || fv(9).e[k].f != vp->e[0].f) return 34;
+    /* The value of an assignment to a volatile object, from '?:' and from program memory. */
+    fill(&gm, 30, 45); take(&gm, 30); c = 1; k = 3;
+    y = (vm = c ? gm : *mp).b[k]; if (y != snap[4] || !same((M *)&vm, 30)) return 75;
+    take(mp, 30); c = 0;
+    y = (vm = c ? gm : *mp).z; if (y != snap[29] || !same((M *)&vm, 30)) return 74;
+    i = 1; y = (vm = rma[i]).b[k - 1]; if (y != 24 || !sameRom((M *)&vm, (rom const unsigned char *)&rma[1], 30)) return 73;
+    c = 1; y = (vm = c ? rm : gn).b[2]; if (y != 4 || !sameRom((M *)&vm, (rom const unsigned char *)&rm, 30)) return 72;
+    take(&gm, 30); y = (vm = c ? gm : rma[i]).a; if (y != snap[0] || !same((M *)&vm, 30)) return 70;
+    y = sum((vm = c ? rma[i] : gm)); if (y != 21 + 0 + 25) return 71;
     return big[1] == 3 ? 0 : 49;
 }
 M r1(void) { unsigned char big[BIGN]; big[0] = c; return big[0] ? gm : *mp; }

@@ -118,6 +118,12 @@ TEST_F(HoldTest, AFullFrameHoldsNothing)
         // The outer assignment first, then the volatile one from it.
         {"unsigned char big[100]; g = vg = c ? g : h;", 100,
          {"I_MOVX(I_INDXRAM16(I_IDRAM16 vg), I_INDXRAM16(I_IDRAM16 g)))"}, {"I_CONDX", "#temp"}},
+        // The value of '?:' assigned to a volatile object and read: each arm
+        // assigns, the part read from each arm's source.
+        {"unsigned char big[100]; r = (vg = c ? g : *p).x[r];", 100,
+         {"I_COND8(", "I_MOVX(I_INDXRAM16(I_IDRAM16 vg), I_INDXRAM16(I_IDRAM16 g))",
+          "I_MOVX(I_INDXRAM16(I_IDRAM16 vg), I_INDXRAM16(I_IND16RAM16(I_IDRAM16 p)))"},
+         {"I_CONDX", "#temp"}},
         // An assignment of a comma's call goes inside the comma.
         {"unsigned char big[100]; g = (r++, f(h));", 100,
          {"I_RIGHT(I_PSTINC8RAM(I_IND8RAM16(I_IDRAM16 r)), I_MOVX(I_INDXRAM16(I_IDRAM16 g), I_CALLX("}, {"#temp"}},
