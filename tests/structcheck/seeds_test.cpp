@@ -197,6 +197,8 @@ TEST(StructcheckGenerator, LaterFamiliesAndTheirAvoidance)
         {"volatile target", std::regex(R"(\n\s+vg[0-9]+ = )"), &Avoid::volatileTargets},
         {"'?:' into a volatile target", std::regex(R"(\n\s+vg[0-9]+ = \(.*\?)"), &Avoid::volatileTargets},
         {"assignment's value used", std::regex(R"(\(cg[0-9]+(\[ci\])? = )"), &Avoid::chainedValues},
+        {"assignment's value from program memory", std::regex(R"(\(cg[0-9]+(\[ci\])? = rga?[0-9])"),
+         &Avoid::romOperands},
         {"copy through the large type's pointers", std::regex(R"(\(\*bp[01]\) = )"), &Avoid::largeCopies},
     };
     for (const Shape &shape : shapes) {

@@ -662,7 +662,9 @@ Expr Generator::chainedValue(int r, int depth, unsigned budget)
         return e;
     const auto &target = pick(targets);
     cChainUsed.push_back(target.first.substr(0, target.first.find('[')));
-    const Expr value = recordExpr(r, depth + 1, budget - sizeOf(r));
+    // The value: a structure in program memory now and then, as '?:' and
+    // commas take them.
+    const Expr value = operand(r, depth + 1, budget - sizeOf(r));
     // The value waits in the frame for a volatile target, and the copy
     // through a computed address goes through the stack.
     if (target.second)
