@@ -602,6 +602,18 @@ PcodellNode *assignInsideComma(PcodellNode *move)
     return comma;
 }
 
+// return (a, v) where the frame has no room to hold v: (a, return v), the
+// comma without a value.
+PcodellNode *returnInsideComma(PcodellNode *ret)
+{
+    PcodellNode *comma = ret->left;
+    ret->left = comma->right;
+    comma->right = ret;
+    comma->type = copyType(getPredefinedType(PREDEF_VOID));
+    comma->size = 0;
+    return comma;
+}
+
 // return c ? a : b where the frame has no room to hold the value: c ? (return
 // a) : (return b), the conditional without a value.
 PcodellNode *returnInEachArm(PcodellNode *ret)
@@ -864,6 +876,12 @@ void holdInTree(PcodellNode **root)
         } else if (node->opcode == I_RETX && isHeldKind(node->left) && node->left->opcode == I_CONDX &&
                    !frameHolds(node->left, *root)) {
             node = *at.link = returnInEachArm(node);
+        } else if (node->opcode == I_RETX && node->left != nullptr && node->left->opcode == I_RIGHT &&
+                   isHeldKind(*commaValue(&node->left)) && !frameHolds(*commaValue(&node->left), *root)) {
+            // The return goes inside the comma, and is walked again there.
+            *at.link = returnInsideComma(node);
+            pending.push_back(at);
+            continue;
         } else if (size_t read = 0; node->opcode == I_RIGHT &&
                                     ((isHeldKind(*commaValue(at.link)) && !frameHolds(*commaValue(at.link), *root)) ||
                                      endsInOtherForm(path, at.depth)) &&

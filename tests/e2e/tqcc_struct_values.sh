@@ -507,6 +507,8 @@ unsigned char t4(void)
     return big[1] == 3 ? 0 : 49;
 }
 M r1(void) { unsigned char big[BIGN]; big[0] = c; return big[0] ? gm : *mp; }
+M r6(void) { unsigned char big[BIGN]; big[0] = c; return (k = big[0], (i++, fm(k))); }
+M r7(void) { unsigned char big[BIGN]; big[0] = c; return (k++, big[0] ? gm : *mp); }
 #ifdef __Dalvo
 #pragma udata
 #endif
@@ -524,6 +526,8 @@ unsigned char t5(void)
     l = r4(); if (!sameRom(&l, (rom const unsigned char *)&rma[1], 30)) return 53;
     mp = &gma[0]; take(&gn, 30); l = r5(); if (!same(&l, 30) || !same(&gma[0], 30)) return 54;
     y = sum(rm) + sum(rma[i]); if (y != 1 + 0 + 5 + 21 + 0 + 25) return 55;
+    c = 3; i = 0; fill(snap, 30, 3); l = r6(); if (!same(&l, 30) || i != 1) return 56;
+    c = 0; k = 7; take(mp, 30); l = r7(); if (!same(&l, 30) || k != 8) return 57;
     return 0;
 }
 

@@ -140,6 +140,20 @@ TEST_F(HoldTest, AFullFrameHoldsNothing)
     EXPECT_NE(all.find("I_RETX #return_lbl00000(I_INDXRAM16(I_IDRAM16 g))"), std::string::npos) << all;
     EXPECT_NE(all.find("I_RETX #return_lbl00000(I_INDXRAM16(I_IND16RAM16(I_IDRAM16 p)))"), std::string::npos) << all;
     EXPECT_EQ(all.find("I_CONDX"), std::string::npos) << all;
+
+    // A comma's call returned: the return goes inside the comma.
+    resetDiagnostics();
+    all.clear();
+    for (const std::string &tree :
+         body("struct b { unsigned char a; unsigned char x[39]; } g; unsigned char c;"
+              "struct b f(struct b v) { return v; }"
+              "struct b t(void) { unsigned char big[100]; big[0] = c; return (c++, f(g)); }"))
+        all += tree + "\n";
+    EXPECT_EQ(getErrorCount(), 0u) << output;
+    EXPECT_NE(all.find("I_RIGHT(I_PSTINC8RAM(I_IND8RAM16(I_IDRAM16 c)), I_RETX #return_lbl00001(I_CALLX("),
+              std::string::npos)
+        << all;
+    EXPECT_EQ(all.find("#temp"), std::string::npos) << all;
 }
 
 } // namespace
