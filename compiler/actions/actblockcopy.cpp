@@ -25,3 +25,12 @@ void actCopyFrameToPointer(PcodellNode *p)
 void actCopyTableToPointer(PcodellNode *p) { genCopyFromTable(pointerTarget(p), bytesOf(p), p->pos); }
 
 void actCopyTableToFrame(PcodellNode *p) { genCopyFromTable(frameTarget(p), bytesOf(p), p->pos); }
+
+void actCopyAtFsr0ToReturn(PcodellNode *p)
+{
+    genReturnAtFsr0ThroughStack(p->data.stmt.retSize, p->data.stmt.label, p->pos);
+}
+
+void actCopyTableToReturn(PcodellNode *p) { genReturnFromTable(p->data.stmt.retSize, p->data.stmt.label, p->pos); }
+
+void actPushFromTable(PcodellNode *p) { genPushFromTable(bytesOf(p), p->pos); }

@@ -75,6 +75,11 @@ void actComputeIntoObject(PcodellNode *p)
     kid(p, Kid::R)->dest = object(p);
 }
 
+void actComputeStraightIntoObject(PcodellNode *p)
+{
+    kid(p, Kid::R)->dest = object(p);
+}
+
 void actStoreComputed(PcodellNode *p)
 {
     if (!computesThroughTemp(p)) {

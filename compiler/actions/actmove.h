@@ -28,6 +28,11 @@ void actCopyToObject(PcodellNode *p, int32_t n);
 // (one write a byte) and p.result := the temporary; else p.result := obj.
 void actComputeIntoObject(PcodellNode *p);
 void actStoreComputed(PcodellNode *p);
+// In-action of a structure assigned to a volatile object whose value is not
+// used: the right kid computes straight into the object. Every computation
+// of a structure writes each byte of its destination once and reads none
+// of it, so the object sees one write a byte and no read.
+void actComputeStraightIntoObject(PcodellNode *p);
 
 // n bytes from the right kid's RAM value to the program-memory object whose
 // address has `bytes` bytes (2 near, 3 far): the table pointer loaded, each

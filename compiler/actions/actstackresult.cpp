@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "actvalue.h"
+#include "genblockcopy.h"
 #include "genframe.h"
 #include "genstackresult.h"
 
@@ -41,6 +42,51 @@ void actStackResultThroughPointer(PcodellNode *p)
     genStackResultThroughPointer(r, kid(p, Kid::LL)->result, p->pos);
 }
 
+void actStackResultPart(PcodellNode *p)
+{
+    StackResult r = takeResult(kid(p, Kid::LL));
+    genStackResultPart(r, kid(p, Kid::L)->data.expr.member.offset, widthOf(p, kSizeX), p->dest, p->pos);
+    p->result = p->dest;
+}
+
+void actStackResultPartToDest(PcodellNode *p)
+{
+    actStackResultPart(p);
+}
+
+void actStackResultPartToFrame(PcodellNode *p)
+{
+    StackResult r = takeResult(kid(p, Kid::RLL));
+    genStackResultPartToFrame(r, kid(p, Kid::RL)->data.expr.member.offset, widthOf(p, kSizeX), kid(p, Kid::L)->loc.offset,
+                              p->pos);
+}
+
+void actStackResultPartThroughPointer(PcodellNode *p)
+{
+    StackResult r = takeResult(kid(p, Kid::RLL));
+    genStackResultPartThroughPointer(r, kid(p, Kid::RL)->data.expr.member.offset, widthOf(p, kSizeX),
+                                     kid(p, Kid::LL)->result, p->pos);
+}
+
+void actStackResultPartArgument(PcodellNode *p)
+{
+    StackResult r = takeResult(kid(p, Kid::RLL));
+    genStackResultPartAsArgument(r, kid(p, Kid::RL)->data.expr.member.offset, widthOf(p, kSizeX), p->pos);
+}
+
+void actStackResultArgumentAfterComma(PcodellNode *p)
+{
+    StackResult r = takeResult(kid(p, Kid::RR));
+    genStackResultAsArgument(r, p->pos);
+}
+
+void actStackResultElement(PcodellNode *p, int32_t n)
+{
+    StackResult r = takeResult(kid(p, Kid::LLL));
+    genStackResultElement(r, kid(p, Kid::LL)->data.expr.member.offset, kid(p, Kid::LR)->result, n, p->dest, p->pos);
+    p->result = p->dest;
+}
+
 void actStackResultReturn(PcodellNode *p)
 {
     StackResult r = takeResult(kid(p, Kid::L));
@@ -67,6 +113,20 @@ void actPushFrameObject(PcodellNode *p)
 void actPushAtFsr0(PcodellNode *p)
 {
     genPushAtFsr0(widthOf(p, kSizeX), p->pos);
+}
+
+void actPushedValue(PcodellNode *p) { genPushVarN(p->result, widthOf(p, kSizeX), p->pos); }
+
+void actPushedFrameObject(PcodellNode *p) { genPushFrameObject(p->loc.offset, widthOf(p, kSizeX), p->pos); }
+
+void actPushedAtFsr0(PcodellNode *p) { genPushAtFsr0(widthOf(p, kSizeX), p->pos); }
+
+void actPushedFromTable(PcodellNode *p) { genPushFromTable(widthOf(p, kSizeX), p->pos); }
+
+void actPushedStackResult(PcodellNode *p)
+{
+    StackResult r = takeResult(p);
+    genStackResultAsArgument(r, p->pos);
 }
 
 void actCopyWithinFrame(PcodellNode *p)

@@ -13,8 +13,28 @@
 void actStackResultArgument(PcodellNode *p);
 // "stmt: I_MOVX(objXstk,sXstk)": the result into the frame object L.
 void actStackResultToFrame(PcodellNode *p);
-// "stmt: I_MOVX(I_INDXRAM16(v16ram16),sXstk)": through the pointer LL.
+// "stmt: I_MOVX(I_INDXRAMn(v16ram16),sXstk)": through the pointer LL.
 void actStackResultThroughPointer(PcodellNode *p);
+// "tmpX: I_INDXRAMn(I_MEMBERRAMn(sXstk))": the part of the result that the
+// member designates (its offset, the node's size) into the node's
+// temporary (p.dest, which the pre-action set).
+void actStackResultPart(PcodellNode *p);
+// "rvXram16: I_INDXRAMn(I_MEMBERRAMn(sXstk))": that part into p.dest;
+// "stmt: I_MOVX(objXstk,I_INDXRAM16(I_MEMBERRAM16(sXstk)))": into the
+// frame object L; "stmt: I_MOVX(I_INDXRAMn(v16ram16),I_INDXRAM16(...))":
+// through the pointer LL.
+void actStackResultPartToDest(PcodellNode *p);
+void actStackResultPartToFrame(PcodellNode *p);
+void actStackResultPartThroughPointer(PcodellNode *p);
+// "args: I_ARGX(args,I_INDXRAMn(I_MEMBERRAMn(sXstk)))": that part as the
+// pushed argument; "args: I_ARGX(args,I_RIGHT(stmt,sXstk))": a comma's
+// call, its left operand done, as the pushed argument.
+void actStackResultPartArgument(PcodellNode *p);
+void actStackResultArgumentAfterComma(PcodellNode *p);
+// "tmpN: I_INDNRAMn(I_ADD16(I_MEMBERRAMn(sXstk),v16ram8))": the n bytes
+// at the member's offset plus the index (LR's value) into the node's
+// temporary.
+void actStackResultElement(PcodellNode *p, int32_t n);
 // "stmt: I_RETX(sXstk)": the result returned as it is.
 void actStackResultReturn(PcodellNode *p);
 // "stmt: I_RETX(objXstk)": a frame object returned without a temporary.
@@ -23,6 +43,14 @@ void actReturnFrameObject(PcodellNode *p);
 // object or the structure at FSR0 pushed as it lies.
 void actPushFrameObject(PcodellNode *p);
 void actPushAtFsr0(PcodellNode *p);
+// The arms of '?:' as an argument ("pushX: vXram16", "pushX: objXstk",
+// "pushX: vXindf0", "pushX: vXrom", "pushX: sXstk"): the node's own value
+// pushed, as the rules of I_ARGX push it.
+void actPushedValue(PcodellNode *p);
+void actPushedFrameObject(PcodellNode *p);
+void actPushedAtFsr0(PcodellNode *p);
+void actPushedFromTable(PcodellNode *p);
+void actPushedStackResult(PcodellNode *p);
 // "stmt: I_MOVX(objXstk,objXstk)": one frame object into another.
 void actCopyWithinFrame(PcodellNode *p);
 // "stmt: vXram16": an assignment's structure value, not used further; a

@@ -5,12 +5,17 @@
 // A source in data memory, FSR0 on its first byte, is pushed whole onto the
 // software stack, then FSR0 is loaded with the destination's address and the
 // bytes are read back from below FSR1 (MOVFF PLUSW1 with W running from
-// -count up to -1) before FSR1 moves down again. An interrupt that pushes
-// meanwhile writes above FSR1 only, so it overwrites nothing the copy still
-// needs; and every source byte is read before the first destination byte is
-// written, so a destination that overlaps the source, wholly or in part,
-// ends as a copy of the source's old contents. A source in program memory,
-// TBLPTR on its first byte, is read straight into the destination (TBLRD*+).
+// -count up to -1) before FSR1 moves down again. A copy of more bytes than W
+// reaches below FSR1 pops them instead, from the last down into the
+// destination's bytes from its last down (MOVFF POSTDEC1, POSTDEC0), the
+// byte read being the one FSR1 is on. An interrupt that pushes meanwhile
+// writes above FSR1 only (its context save pre-increments), so it
+// overwrites nothing the copy still needs; and every source byte is read
+// before the first destination byte is written, so a destination that
+// overlaps the source, wholly or in part, ends as a copy of the source's
+// old contents. Either way the copy takes its size on top of the stack. A source in program memory,
+// TBLPTR on its first byte, is read straight into the destination (TBLRD*+)
+// or pushed (an argument).
 // The loops count in W; the copy changes W, STATUS, FSR0 and, from program
 // memory, TBLPTR and TABLAT.
 #ifndef GENBLOCKCOPY_H
@@ -21,25 +26,36 @@
 #include "sourcepos.h"
 #include "symoffset.h"
 
-// The largest copy through the stack: W reaches 128 bytes below FSR1.
+struct SymtblEntry;
+
+// The largest copy read back from below FSR1: W reaches 128 bytes down.
 constexpr int32_t kStackCopyLimit = 128;
 
-// Where a copy's destination lies: the address a 2-byte pointer holds, or a
-// frame object at an offset from FSR2.
+// Where a copy's destination lies: the address a 2-byte pointer holds, a
+// frame object at an offset from FSR2, or the current function's return
+// slot (below its frame, where the caller takes the result).
 struct CopyTarget {
-    bool inFrame;
-    SymOffset pointer;  // !inFrame: the pointer (not in the frame)
-    int32_t frame;      // inFrame: the object's offset from FSR2
+    enum Kind { Pointer, Frame, ReturnSlot } kind;
+    SymOffset pointer;  // Pointer: the pointer (not in the frame)
+    int32_t frame;      // Frame: the object's offset from FSR2
 };
 
 CopyTarget copyThroughPointer(SymOffset pointer);
 CopyTarget copyIntoFrame(int32_t n);
+CopyTarget copyIntoReturnSlot();
 
-// count bytes (1 to kStackCopyLimit) from FSR0 on into the target.
+// count bytes (1 or more) from FSR0 on into the target.
 void genCopyAtFsr0ThroughStack(const CopyTarget &to, int32_t count, SourcePos pos);
 // count bytes of the frame object at offset n into the target, as above.
 void genCopyFrameThroughStack(int32_t n, const CopyTarget &to, int32_t count, SourcePos pos);
 // count bytes of program memory from TBLPTR on into the target.
 void genCopyFromTable(const CopyTarget &to, int32_t count, SourcePos pos);
+// The same into the current function's return slot, FSR0 left on its first
+// byte (where the caller takes the result), then a branch to the exit label.
+void genReturnAtFsr0ThroughStack(int32_t count, SymtblEntry *label, SourcePos pos);
+void genReturnFromTable(int32_t count, SymtblEntry *label, SourcePos pos);
+// count bytes of program memory from TBLPTR on pushed onto the stack (an
+// argument), lowest first.
+void genPushFromTable(int32_t count, SourcePos pos);
 
 #endif

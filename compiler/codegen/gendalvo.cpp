@@ -41,6 +41,14 @@ void moveFrame(int32_t n, SymtblEntry *step, uint8_t lowOp, uint8_t highOp, Sour
 
 void genCopyBytes(SymOffset x, SymOffset y, int32_t n, SourcePos pos)
 {
+    // Into bytes of the same object above the source's first (a union's
+    // members overlapping in part): the highest byte first, so that no byte
+    // is read after it was written.
+    if (x.sym != nullptr && x.sym == y.sym && y.offset > x.offset && y.offset < x.offset + n) {
+        for (int32_t i = n; i-- > 0;)
+            emitMovff(symPlus(x, i), symPlus(y, i), pos);
+        return;
+    }
     for (int32_t i = 0; i < n; ++i)
         emitMovff(symPlus(x, i), symPlus(y, i), pos);
 }

@@ -15,7 +15,9 @@
 
 struct Type;
 
-// MOVFF x+i,y+i for i = 0 to n-1, lowest byte first; nothing for n <= 0.
+// MOVFF x+i,y+i for i = 0 to n-1, lowest byte first (highest first when y
+// lies inside the same object above x: the copy reads each byte before it
+// writes over it); nothing for n <= 0.
 void genCopyBytes(SymOffset x, SymOffset y, int32_t n, SourcePos pos);
 // [MOVLW n] MOVFF frame(n),y. The frame offset is a byte; y's offset is kept
 // whole.

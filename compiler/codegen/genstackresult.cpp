@@ -84,6 +84,78 @@ void genStackResultToFrame(StackResult &r, int32_t n, SourcePos pos)
     dropAll(r, pos);
 }
 
+namespace {
+
+// The saved temporaries back, then FSR0 on byte `offset` of the result.
+void startPart(StackResult &r, int32_t offset, int32_t size, SourcePos pos)
+{
+    TQ_ASSERT(offset >= 0 && size >= 1 && offset + size <= r.size);
+    genStackResultTemps(r, pos);
+    if (offset > 0) {
+        emitMovlw(offset, pos);
+        ocAddInst(instFileOp(ADDWF, tsFSR0L, 0, DEST_F, ACCESS_BANK), pos);
+        emitMovlw(0, pos);
+        ocAddInst(instFileOp(ADDWFC, tsFSR0H, 0, DEST_F, ACCESS_BANK), pos);
+    }
+}
+
+}  // namespace
+
+void genStackResultPart(StackResult &r, int32_t offset, int32_t size, SymOffset x, SourcePos pos)
+{
+    startPart(r, offset, size, pos);
+    for (int32_t i = 0; i < size; ++i)
+        movff(symAt(tsPOSTINC0), symPlus(x, i), pos);
+    dropAll(r, pos);
+}
+
+void genStackResultPartToFrame(StackResult &r, int32_t offset, int32_t size, int32_t n, SourcePos pos)
+{
+    startPart(r, offset, size, pos);
+    for (int32_t i = 0; i < size; ++i)
+        movff(symAt(tsPOSTINC0), genFrameSelect(n + i, pos), pos);
+    dropAll(r, pos);
+}
+
+void genStackResultElement(StackResult &r, int32_t offset, SymOffset index, int32_t size, SymOffset x,
+                           SourcePos pos)
+{
+    genStackResultTemps(r, pos);
+    // FSR0 := FSR1 - result + offset + index: the result's top lies right
+    // below FSR1.
+    const int32_t distance = offset - r.size;
+    emitMovlw(distance & 0xFF, pos);
+    ocAddInst(instFileOp(ADDWF, tsFSR1L, 0, DEST_W, ACCESS_BANK), pos);
+    emitMovwf(symAt(tsFSR0L), ACCESS_BANK, pos);
+    emitMovlw((distance >> 8) & 0xFF, pos);
+    ocAddInst(instFileOp(ADDWFC, tsFSR1H, 0, DEST_W, ACCESS_BANK), pos);
+    emitMovwf(symAt(tsFSR0H), ACCESS_BANK, pos);
+    ocAddInst(instFileOp(MOVF, index.sym, index.offset, DEST_W, ACCESS_BANK), pos);
+    ocAddInst(instFileOp(ADDWF, tsFSR0L, 0, DEST_F, ACCESS_BANK), pos);
+    ocAddInst(instFileOp(MOVF, index.sym, index.offset + 1, DEST_W, ACCESS_BANK), pos);
+    ocAddInst(instFileOp(ADDWFC, tsFSR0H, 0, DEST_F, ACCESS_BANK), pos);
+    for (int32_t i = 0; i < size; ++i)
+        movff(symAt(tsPOSTINC0), symPlus(x, i), pos);
+    dropAll(r, pos);
+}
+
+void genStackResultPartThroughPointer(StackResult &r, int32_t offset, int32_t size, SymOffset p, SourcePos pos)
+{
+    TQ_ASSERT(offset >= 0 && size >= 1 && offset + size <= r.size);
+    if (r.size > kReach) {
+        cerror(1304);
+        return;
+    }
+    genStackResultTemps(r, pos);
+    movff(p, symAt(tsFSR0L), pos);
+    movff(symPlus(p, 1), symAt(tsFSR0H), pos);
+    for (int32_t i = 0; i < size; ++i) {
+        emitMovlw(offset + i - r.size, pos);
+        movff(symAt(tsPLUSW1), symAt(tsPOSTINC0), pos);
+    }
+    dropAll(r, pos);
+}
+
 void genStackResultThroughPointer(StackResult &r, SymOffset p, SourcePos pos)
 {
     genStackResultTemps(r, pos);
@@ -94,6 +166,28 @@ void genStackResultThroughPointer(StackResult &r, SymOffset p, SourcePos pos)
         movff(symAt(tsPLUSW1), symAt(tsPOSTINC0), pos);
     }
     dropAll(r, pos);
+}
+
+void genStackResultPartAsArgument(StackResult &r, int32_t offset, int32_t size, SourcePos pos)
+{
+    startPart(r, offset, size, pos);
+    if (r.area > kReach) {
+        cerror(1304);
+        return;
+    }
+    // Downward, lowest byte first: the part lies above its place, so a
+    // byte is read before the move reaches it.
+    for (int32_t i = 0; i < size; ++i) {
+        emitMovlw(i - r.area, pos);
+        movff(symAt(tsPOSTINC0), symAt(tsPLUSW1), pos);
+    }
+    const int32_t above = r.area - size;  // bytes past the part, dropped
+    if (above <= 3) {
+        for (int32_t i = 0; i < above; ++i)
+            ocAddInst(instFileOp(MOVF, tsPOSTDEC1, 0, DEST_W, ACCESS_BANK), pos);
+        return;
+    }
+    genStackRetreat(above, pos);
 }
 
 void genStackResultAsArgument(StackResult &r, SourcePos pos)

@@ -45,6 +45,22 @@ void genStackResultThroughPointer(StackResult &r, SymOffset p, SourcePos pos);
 // the first byte of the saves (nothing to move when there are no saves and
 // the area is the result), and FSR1 right above it.
 void genStackResultAsArgument(StackResult &r, SourcePos pos);
+// The part of the result `offset` bytes on, `size` bytes of it, into x,
+// then FSR1 down past the saves and the area: a member read from the
+// result, copied without the rest.
+void genStackResultPart(StackResult &r, int32_t offset, int32_t size, SymOffset x, SourcePos pos);
+// The same part into the frame at offset n from FSR2, or through the
+// 2-byte pointer p.
+void genStackResultPartToFrame(StackResult &r, int32_t offset, int32_t size, int32_t n, SourcePos pos);
+void genStackResultPartThroughPointer(StackResult &r, int32_t offset, int32_t size, SymOffset p, SourcePos pos);
+// The same part as the next argument of the call being built: moved down
+// onto the first byte of the saves, FSR1 right above it.
+void genStackResultPartAsArgument(StackResult &r, int32_t offset, int32_t size, SourcePos pos);
+// The `size` bytes at `offset` + the 2-byte index (a value in the access
+// bank) into x, FSR1 then down past the saves and the area: an element read
+// at a variable index.
+void genStackResultElement(StackResult &r, int32_t offset, SymOffset index, int32_t size, SymOffset x,
+                           SourcePos pos);
 // The result into the current function's return slot (FSR0 ends on its
 // first byte), FSR1 down past the saves and the area, then a branch to the
 // function's exit label.

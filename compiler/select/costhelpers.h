@@ -14,6 +14,7 @@
 #include "pcodell.h"
 #include "pcodellwalk.h"
 #include "switchcost.h"
+#include "type.h"
 
 // What a rule adds when its condition fails: a penalty, not an exclusion
 // (the matcher drops a derivation only when its penalties add up past the
@@ -37,6 +38,20 @@ inline int boundedTerm(int64_t term)
     return term < 0 ? 0 : term > kCostTermLimit ? kCostTermLimit : static_cast<int>(term);
 }
 
+// What the copy of a structure value into the temporary block costs (rule
+// 2722, "tmpX: rvXram8"), whatever its size: a way that any value in data
+// memory may take before it is pushed or copied on.
+constexpr int kTemporaryCopyCost = 200;
+
+// A push or copy priced by its size that makes no temporary: the term held
+// below the copy into the temporary block that it saves, so that a large
+// structure does not take the block only because the way without it is
+// priced by bytes and the block's copy is not.
+inline int belowTemporaryCopy(int64_t term)
+{
+    return boundedTerm(term < kTemporaryCopyCost - 1 ? term : kTemporaryCopyCost - 1);
+}
+
 // A value of a structure or union: the pair of ',' carries its size only
 // then, as '?:' does.
 inline bool isStructureValue(const PcodellNode *node)
@@ -51,6 +66,12 @@ inline bool isAddressedStructureValue(const PcodellNode *pair)
     const PcodellNode *value = pair->right;
     const bool inFrame = value != nullptr && value->left != nullptr && value->left->opcode == I_IDSTK;
     return isStructureValue(pair) && !inFrame;
+}
+
+// An object whose type is volatile-qualified (an assignment's target).
+inline bool isVolatileObject(const PcodellNode *object)
+{
+    return object->type != nullptr && (object->type->qualifiers & Q_VOLATILE) != 0;
 }
 
 // A constant node's value read unsigned: its low byte, its low 16 bits and

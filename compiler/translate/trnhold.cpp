@@ -1,6 +1,7 @@
 // Structure values held in the frame (trnhold.h).
 #include "trnhold.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <vector>
@@ -14,7 +15,9 @@
 #include "trncall.h"
 #include "trncategory.h"
 #include "trndecl.h"
+#include "trnentry.h"
 #include "trnexpr.h"
+#include "trntypes.h"
 #include "type.h"
 
 namespace {
@@ -51,6 +54,77 @@ bool isNamedObject(const PcodellNode *target)
     });
 }
 
+bool isVolatileObject(const PcodellNode *node)
+{
+    return node != nullptr && node->type != nullptr && (node->type->qualifiers & Q_VOLATILE) != 0;
+}
+
+bool inRange(int op, int first, int last) { return op >= first && op <= last; }
+
+// A read of a scalar (not of a structure: I_INDXRAM8 .. designate one).
+bool isScalarRead(int op)
+{
+    return inRange(op, I_IND8RAM8, I_IND32RAM8) || inRange(op, I_IND8RAM16, I_IND32RAM16) ||
+           inRange(op, I_IND8ROM16, I_IND32ROM16) || inRange(op, I_IND8ROM24, I_IND32ROM24);
+}
+
+// An operation that computes a value from its operands and changes nothing:
+// names, reads, members, constants, conversions and the operators without
+// an assignment (no call, no step, no label of '?:', '&&' or '||').
+bool isPureOperation(int op)
+{
+    return inRange(op, I_ADD8, I_MOD32U) || inRange(op, I_IDROM16, I_MEMBERROM24) || inRange(op, I_BAND8, I_BAND32) ||
+           inRange(op, I_BOR8, I_BOR32) || inRange(op, I_BXOR8, I_BXOR32) || inRange(op, I_SHR8, I_SHR32) ||
+           inRange(op, I_SHL8, I_SHL32) || inRange(op, I_COM8, I_COM32) || inRange(op, I_C8TO16S, I_C32TO24) ||
+           inRange(op, I_CNST8, I_CNSTF);
+}
+
+// A structure in data memory (with `programMemory`, in program memory too)
+// whose address computes nothing and reads no volatile object, and reads a
+// pointer only from a variable or an element (not through another pointer):
+// designated a second time right after a store into it, it names the same
+// bytes (the store cannot have changed the variables its address reads,
+// which lie outside it). Its own type may be volatile.
+bool isStableDesignator(const PcodellNode *target, bool programMemory = false)
+{
+    const int op = target->opcode;
+    if (op != I_INDXRAM8 && op != I_INDXRAM16 && (!programMemory || (op != I_INDXROM16 && op != I_INDXROM24)))
+        return false;
+    return !anyPcodellNode(target->left, [](const PcodellNode *node) {
+        if (!isPureOperation(node->opcode) || isVolatileObject(node))
+            return true;
+        return isScalarRead(node->opcode) &&
+               anyPcodellNode(node->left, [](const PcodellNode *inner) { return isScalarRead(inner->opcode); });
+    });
+}
+
+// A structure of the frame (a local, a parameter, a temporary, or a member
+// or element of one), not one a pointer read from the frame leads to.
+bool isFrameObject(const PcodellNode *designator)
+{
+    const PcodellNode *node = designator;
+    while (node != nullptr) {
+        switch (node->opcode) {
+        case I_IDSTK:
+            return true;
+        case I_INDXRAM8:
+        case I_INDXRAM16:
+        case I_MEMBERRAM8:
+        case I_MEMBERRAM16:
+        case I_ADD16:
+            node = node->left;
+            break;
+        default:
+            return false;
+        }
+    }
+    return false;
+}
+
+// A named structure that is not volatile: the code generator copies it
+// where an assignment's value goes, and takes it as the value itself.
+bool isPlainNamedObject(const PcodellNode *value) { return isNamedObject(value) && !isVolatileObject(value); }
+
 bool mentionsVariable(const PcodellNode *tree, const SymtblEntry *sym)
 {
     return anyPcodellNode(tree, [sym](const PcodellNode *node) {
@@ -74,7 +148,8 @@ struct Place {
 // A member of a value in access RAM (-Oa+) is reached by the near forms; the
 // frame temporary that now holds the value is reached by the far ones, as
 // every frame object is. `path` leads from the root to the held value: the
-// members, indexes and the read above it take the far forms.
+// members, indexes and the read above it (and above the commas it is the
+// value of) take the far forms.
 void reachThroughFrame(const std::vector<Place> &path, size_t depth)
 {
     bool address = false;  // the node below is an address, not a structure
@@ -82,6 +157,9 @@ void reachThroughFrame(const std::vector<Place> &path, size_t depth)
         PcodellNode *node = *path[i].link;
         const int op = node->opcode;
         if (!address) {
+            // A comma whose value is the held one passes it on.
+            if (op == I_RIGHT && path[i + 1].rightKid)
+                continue;
             if (op == I_MEMBERRAM8)
                 node->opcode = I_MEMBERRAM16;
             else if (op == I_BITFRAM8)
@@ -112,50 +190,207 @@ bool takenFromStack(const Place &at)
     return at.discarded || (at.rightKid && at.parent == I_ARGX) || at.parent == I_RETX;
 }
 
-bool isVolatileObject(const PcodellNode *node)
+// The address forms of a designator, by address width: the access bank's
+// (-Oa+), data memory's, near and far program memory's. -1 for none.
+int designatorForm(int op)
 {
-    return node != nullptr && node->type != nullptr && (node->type->qualifiers & Q_VOLATILE) != 0;
+    switch (op) {
+    case I_INDXRAM8:
+        return 0;
+    case I_INDXRAM16:
+        return 1;
+    case I_INDXROM16:
+        return 2;
+    case I_INDXROM24:
+        return 3;
+    default:
+        return -1;
+    }
 }
 
-// (c ? a : b).m, a and b objects that the members reach by the same form:
-// c ? a.m : b.m, a conditional of the member's value (m may be a member of a
-// member, an element, a bit of either), with no structure to hold. `path`
-// leads from the root to the conditional at `depth`; the read above it, at
-// depth `read`, becomes the conditional. False when the form does not fit.
-bool readInEachArm(const std::vector<Place> &path, size_t depth, size_t &read)
+const int kReadForms[] = {I_IND8RAM8, I_IND8RAM16, I_IND8ROM16, I_IND8ROM24};
+const int kBitForms[] = {I_BITFRAM8, I_BITFRAM16, I_BITFROM16, I_BITFROM24};
+
+// The form of a member or bit-field node (the address of a part), -1 for
+// another node.
+int partForm(int op)
+{
+    if (op >= I_MEMBERRAM8 && op <= I_MEMBERROM24)
+        return op - I_MEMBERRAM8;
+    for (int form = 0; form < 4; ++form) {
+        if (op == kBitForms[form])
+            return form;
+    }
+    return -1;
+}
+
+// The form of a read of 1 to 4 bytes (1 .. 4 in `size`) or of a designator
+// (5), -1 for another node.
+int readForm(int op, int &size)
+{
+    for (int form = 0; form < 4; ++form) {
+        if (op >= kReadForms[form] && op < kReadForms[form] + 5) {
+            size = op - kReadForms[form] + 1;
+            return form;
+        }
+    }
+    return -1;
+}
+
+// The type of a part placed in an object of `holder`'s type: the location
+// and range of the holder's, its qualifiers too; a pointer's (a part's
+// address) pointed-to type so placed, level by level through arrays.
+Type *placedType(const Type *type, const Type *holder)
+{
+    Type *copy = copyType(type);
+    Type *level = copy->type == POINTER_TYPE ? copy->next : copy;
+    for (; level != nullptr; level = level->next) {
+        level->location = holder->location;
+        level->range = holder->range;
+        level->qualifiers |= holder->qualifiers & (Q_CONST | Q_VOLATILE);
+        if (level->type != ARRAY_TYPE)
+            break;
+    }
+    return copy;
+}
+
+// The read at *root of a part of the object the steps lead to, in the forms
+// of that object (`form`, its type `holder`): the members, bit-fields,
+// indexes, designators and the read on the way. An index into far program
+// memory is added in 24 bits.
+void readInForm(PcodellNode **root, const std::vector<bool> &steps, int form, const Type *holder)
+{
+    PcodellNode **link = root;
+    for (bool right : steps) {
+        PcodellNode *node = *link;
+        const int op = node->opcode;
+        int size = 0;
+        const int read = readForm(op, size);
+        const int part = partForm(op);
+        if (read >= 0) {
+            node->opcode = kReadForms[form] + size - 1;
+        } else if (part >= 0) {
+            node->opcode = op >= I_MEMBERRAM8 ? I_MEMBERRAM8 + form : kBitForms[form];
+        } else if (op == I_ADD16 && form == 3) {
+            node->opcode = I_ADD24;
+            node->right = trnConvert(node->right, signedTypeOfSize(3), node->right->pos);
+        }
+        node->type = placedType(node->type, holder);
+        link = right ? &node->right : &node->left;
+    }
+}
+
+// An arm's value once the left operands of its commas are done.
+PcodellNode **commaValue(PcodellNode **arm)
+{
+    while ((*arm)->opcode == I_RIGHT && (*arm)->right != nullptr)
+        arm = &(*arm)->right;
+    return arm;
+}
+
+// The form a part of an arm's value is read in: an object's own (in data or
+// program memory), an assignment's target's; -1 for a call and a '?:',
+// read in the chain's own form (the walk then holds the call, or reads in
+// the arms of the '?:'); -2 for what does not fit.
+int armForm(const PcodellNode *value)
+{
+    const int form = designatorForm(value->opcode);
+    if (form >= 0)
+        return form;
+    if (value->opcode == I_MOVX && value->left != nullptr && designatorForm(value->left->opcode) >= 0)
+        return designatorForm(value->left->opcode);
+    if (isStackResultCall(value) || value->opcode == I_CONDX)
+        return -1;
+    return -2;
+}
+
+// The read above a part of a structure value at `depth` (the part's member
+// or bit-field at depth - 1): up through members, bit-fields, constant and
+// variable indexes and the designators of inner structures, to the read of a
+// scalar or of an inner structure of 1 to 4 bytes (`size` 1 to 4) or, with
+// `whole`, to the designator of a larger one that no part is taken of
+// (`size` 5). False when the way holds anything else.
+bool readAbove(const std::vector<Place> &path, size_t depth, bool whole, size_t &at, int &size)
+{
+    if (depth == 0 || path[depth].rightKid)
+        return false;
+    const int form = partForm((*path[depth - 1].link)->opcode);
+    if (form < 0)
+        return false;
+    for (at = depth - 1; at-- > 0;) {
+        if (path[at + 1].rightKid)
+            return false;
+        const int op = (*path[at].link)->opcode;
+        if (readForm(op, size) == form) {
+            // The designator of an inner structure that a part is taken of
+            // further up; else the read of a scalar, or the inner structure
+            // as the value (one of 1 to 4 bytes read as a scalar).
+            const int above = at > 0 && !path[at].rightKid ? partForm((*path[at - 1].link)->opcode) : -1;
+            if (above != form)
+                return size < 5 || whole;
+        } else if (partForm(op) != form && op != I_ADD16) {
+            return false;
+        }
+    }
+    return false;
+}
+
+// The read above at `at` rebuilt over `value` in place of the node the steps
+// lead to: (x, v).m as (x, v.m), the commas taking the read's type. The read
+// itself when `value` is no comma. The node at the end of the steps is
+// replaced, not freed.
+PcodellNode *readInsideCommas(PcodellNode *read, const std::vector<bool> &steps)
+{
+    PcodellNode **spot = &read;
+    for (bool right : steps)
+        spot = right ? &(*spot)->right : &(*spot)->left;
+    PcodellNode *comma = *spot;
+    if (comma->opcode != I_RIGHT)
+        return read;
+    PcodellNode **value = commaValue(spot);
+    *spot = *value;
+    *value = read;
+    for (PcodellNode *pair = comma; pair != read; pair = pair->right) {
+        pair->type = copyType(read->type);
+        pair->size = isStructOrUnion(read->type) ? read->size : 0;
+    }
+    return comma;
+}
+
+// (c ? a : b).m where the arms fit: c ? a.m : b.m, a conditional of the
+// member's value (m a member of a member, an element, a bit of either), or of
+// the inner structure the chain designates, with no structure of the size of
+// a and b to hold. With anyArms (the frame has no room to hold the value)
+// the arms are objects in data or program memory, assignments, calls and
+// '?:' (the walk then reads those further), each behind commas or not:
+// (x, a).m reads (x, a.m). Else both are objects of the chain's own form.
+// `path` leads from the root to the conditional at `depth`; the read above
+// it, at depth `read`, becomes the conditional. False when the form does
+// not fit.
+bool readInEachArm(const std::vector<Place> &path, size_t depth, size_t &read, bool anyArms)
 {
     PcodellNode *cond = *path[depth].link;
     PcodellNode *separator = cond->right->left;
     PcodellNode *first = separator->left;
     PcodellNode *second = separator->right->right;
-    if (depth == 0)
+    size_t at = 0;
+    int size = 0;
+    if (!readAbove(path, depth, anyArms, at, size))
         return false;
-    const int member = (*path[depth - 1].link)->opcode;
-    if (member != I_MEMBERRAM8 && member != I_MEMBERRAM16)
+    const int chainForm = partForm((*path[depth - 1].link)->opcode);
+    const int firstForm = armForm(*commaValue(&first));
+    const int secondForm = armForm(*commaValue(&second));
+    if (anyArms ? firstForm == -2 || secondForm == -2
+                : first->opcode != second->opcode || designatorForm(first->opcode) != chainForm)
         return false;
-    const bool near = member == I_MEMBERRAM8;
-    const int object = near ? I_INDXRAM8 : I_INDXRAM16;
-    if (first->opcode != object || second->opcode != object)
-        return false;
-    // Up from the member to the read of a value of 1 to 4 bytes.
-    const int read8 = near ? I_IND8RAM8 : I_IND8RAM16;
-    size_t at = depth - 1;
-    int form = 0;
-    while (form == 0) {
-        if (at == 0)
-            return false;
-        const int op = (*path[--at].link)->opcode;
-        if (op >= read8 && op < read8 + 4)
-            form = op - read8 + 1;
-        else if (op != I_ADD16 && op != object && op != member)
-            return false;
-    }
     // The way down from the read to the conditional, to find its place in a
     // copy of the read.
     std::vector<bool> rightSteps;
     for (size_t i = at; i < depth; ++i)
         rightSteps.push_back(path[i + 1].rightKid);
     PcodellNode *whenTrue = *path[at].link;
+    Type *type = copyType(whenTrue->type);
+    const int32_t valueSize = whenTrue->size;
     *path[depth].link = first;
     PcodellNode *whenFalse = copyPcodellTree(whenTrue);
     PcodellNode **spot = &whenFalse;
@@ -163,12 +398,60 @@ bool readInEachArm(const std::vector<Place> &path, size_t depth, size_t &read)
         spot = right ? &(*spot)->right : &(*spot)->left;
     freePcodellTree(*spot);
     *spot = second;
-    separator->left = whenTrue;
-    separator->right->right = whenFalse;
-    cond->opcode = I_COND8 + form - 1;
-    cond->size = 0;
-    cond->type = copyType(whenTrue->type);
+    if (firstForm >= 0 && firstForm != chainForm)
+        readInForm(&whenTrue, rightSteps, firstForm, (*commaValue(&first))->type);
+    if (secondForm >= 0 && secondForm != chainForm)
+        readInForm(&whenFalse, rightSteps, secondForm, (*commaValue(&second))->type);
+    separator->left = readInsideCommas(whenTrue, rightSteps);
+    separator->right->right = readInsideCommas(whenFalse, rightSteps);
+    if (size == 5) {
+        // The inner structure's '?:', in data memory as every one is.
+        cond->size = valueSize;
+        if (type->location != RAM_LOC) {
+            type->location = RAM_LOC;
+            type->range = getDefaultRange(RAM_LOC);
+        }
+    } else {
+        cond->opcode = I_COND8 + size - 1;
+        cond->size = 0;
+    }
+    cond->type = type;
     *path[at].link = cond;
+    read = at;
+    return true;
+}
+
+// A comma at `depth` whose value is an object of another form than the
+// member or bit-field taken of the comma.
+bool endsInOtherForm(const std::vector<Place> &path, size_t depth)
+{
+    if (depth == 0 || path[depth].rightKid)
+        return false;
+    const int chainForm = partForm((*path[depth - 1].link)->opcode);
+    const int valueForm = designatorForm((*commaValue(path[depth].link))->opcode);
+    return chainForm >= 0 && valueForm >= 0 && valueForm != chainForm;
+}
+
+// (x, v).m where the frame has no room to hold v, a call's structure or a
+// '?:': (x, v.m), so that only the part is read (from the stack, or in each
+// arm). Also where v is an object of another form than the comma's (a
+// structure in program memory giving the value of an assignment to one in
+// data memory): the part is read in v's own form. `path` leads to the comma at `depth`; the read above it, at depth
+// `read`, becomes the comma. False when the form does not fit.
+bool readInsideComma(const std::vector<Place> &path, size_t depth, size_t &read)
+{
+    size_t at = 0;
+    int size = 0;
+    if (!readAbove(path, depth, true, at, size))
+        return false;
+    std::vector<bool> rightSteps;
+    for (size_t i = at; i < depth; ++i)
+        rightSteps.push_back(path[i + 1].rightKid);
+    const PcodellNode *value = *commaValue(path[depth].link);
+    const int valueForm = designatorForm(value->opcode);
+    if (valueForm >= 0 && valueForm != partForm((*path[depth - 1].link)->opcode))
+        readInForm(path[at].link, rightSteps, valueForm, value->type);
+    *path[at].link = readInsideCommas(*path[at].link, rightSteps);
     read = at;
     return true;
 }
@@ -196,6 +479,26 @@ PcodellNode *assignInEachArm(PcodellNode *move)
     return cond;
 }
 
+// v = c ? a : b, its value used, v a volatile object the frame has no room
+// to hold the value for: c ? (v = a) : (v = b), each arm's assignment giving
+// the value as assignments do.
+PcodellNode *assignInEachArmWithValue(PcodellNode *move)
+{
+    PcodellNode *cond = move->right;
+    PcodellNode *target = move->left;
+    PcodellNode *separator = cond->right->left;
+    PcodellNode *falsePart = separator->right;
+    const SourcePos pos = move->pos;
+    separator->left = translateAssign(target, separator->left, 0, pos);
+    falsePart->right = translateAssign(copyPcodellTree(target), falsePart->right, 0, pos);
+    separator->type = copyType(separator->left->type);
+    falsePart->type = copyType(falsePart->right->type);
+    move->left = nullptr;
+    move->right = nullptr;
+    freePcodellTree(move);
+    return cond;
+}
+
 // Whether the temporary would be one the statement does not use yet.
 std::function<bool(const SymtblEntry *)> usedBy(const Type *type, const PcodellNode *statement)
 {
@@ -216,6 +519,315 @@ PcodellNode *heldInFrame(PcodellNode *value, const PcodellNode *statement)
     return makeRightPair(fill, translateVariable(temporary, pos), pos);
 }
 
+
+// An assignment of a structure whose value the expression uses, where the
+// code generator would hold that value in a temporary of its size: a
+// volatile target's value is the value written (the object is not read
+// back), which a plain named structure gives as it is when the target is
+// named too; any other target's is the target itself, which the code
+// generator takes as the value only when it is named.
+bool valueNeedsPlace(const PcodellNode *move)
+{
+    if (isVolatileObject(move->left))
+        return !isPlainNamedObject(move->right) || !isNamedObject(move->left);
+    return !isNamedObject(move->left);
+}
+
+// The assignment t = v whose value is used, rebuilt so that the value has a
+// place of its own: (t = v, t) when t designates the same bytes again and is
+// not volatile (a volatile object is not read back); else (t = v, v) when v
+// does and is not volatile; else ((#t = v, t = #t), #t) with a frame
+// temporary. Null when none fits.
+PcodellNode *assignedValueWithPlace(PcodellNode *move, const PcodellNode *statement)
+{
+    const SourcePos pos = move->pos;
+    if (!isVolatileObject(move->left) && isStableDesignator(move->left))
+        return makeRightPair(move, copyPcodellTree(move->left), pos);
+    if (!isVolatileObject(move->right) && isStableDesignator(move->right, true))
+        return makeRightPair(move, copyPcodellTree(move->right), pos);
+    const Type *type = move->type;
+    if (!frameTemporaryFits(type, usedBy(type, statement)))
+        return nullptr;
+    DiagnosticPosition at(pos);
+    SymtblEntry *temporary = frameTemporary(type, usedBy(type, statement));
+    PcodellNode *fill = translateAssign(translateVariable(temporary, pos), move->right, 0, pos);
+    move->right = translateVariable(temporary, pos);
+    return makeRightPair(makeRightPair(fill, move, pos), translateVariable(temporary, pos), pos);
+}
+
+// Whether the frame has room for a temporary holding the value.
+bool frameHolds(const PcodellNode *value, const PcodellNode *statement)
+{
+    return frameTemporaryFits(value->type, usedBy(value->type, statement));
+}
+
+// A call's structure or a '?:' of structures, which the expression holds
+// where it is not taken straight.
+bool isHeldKind(const PcodellNode *node)
+{
+    return node != nullptr && node->type != nullptr && isStructOrUnion(node->type) &&
+           (isStackResultCall(node) || node->opcode == I_CONDX);
+}
+
+// Where the frame has no room for the value of t2 = v that t1 = (t2 = v)
+// uses: (t1 = v, t2 = t1), t1 a structure that is no volatile one and that
+// designates the same bytes again. `path` leads to the inner assignment at
+// `depth`; the outer one is rebuilt in place. False when t1 does not fit.
+bool assignOuterFirst(const std::vector<Place> &path, size_t depth)
+{
+    if (depth == 0 || !path[depth].rightKid)
+        return false;
+    PcodellNode *outer = *path[depth - 1].link;
+    PcodellNode *inner = outer->right;
+    if (outer->opcode != I_MOVX || isVolatileObject(outer->left) ||
+        !(isNamedObject(outer->left) || isStableDesignator(outer->left)))
+        return false;
+    const SourcePos pos = outer->pos;
+    PcodellNode *value = inner->right;
+    inner->right = copyPcodellTree(outer->left);
+    outer->right = value;
+    *path[depth - 1].link = makeRightPair(outer, inner, pos);
+    return true;
+}
+
+// t = (a, v) where the frame has no room to hold v: (a, t = v), t evaluated
+// after a (C leaves the order of the two operands open).
+PcodellNode *assignInsideComma(PcodellNode *move)
+{
+    PcodellNode *comma = move->right;
+    move->right = comma->right;
+    comma->right = move;
+    comma->type = copyType(move->type);
+    comma->size = move->size;
+    return comma;
+}
+
+// return (a, v) where the frame has no room to hold v: (a, return v), the
+// comma without a value.
+PcodellNode *returnInsideComma(PcodellNode *ret)
+{
+    PcodellNode *comma = ret->left;
+    ret->left = comma->right;
+    comma->right = ret;
+    comma->type = copyType(getPredefinedType(PREDEF_VOID));
+    comma->size = 0;
+    return comma;
+}
+
+// return c ? a : b where the frame has no room to hold the value: c ? (return
+// a) : (return b), the conditional without a value.
+PcodellNode *returnInEachArm(PcodellNode *ret)
+{
+    PcodellNode *cond = ret->left;
+    PcodellNode *separator = cond->right->left;
+    PcodellNode *falsePart = separator->right;
+    ret->left = nullptr;
+    PcodellNode *second = copyPcodellTree(ret);
+    ret->left = separator->left;
+    second->left = falsePart->right;
+    separator->left = ret;
+    falsePart->right = second;
+    separator->type = copyType(getPredefinedType(PREDEF_VOID));
+    falsePart->type = copyType(getPredefinedType(PREDEF_VOID));
+    cond->opcode = I_COND;
+    cond->size = 0;
+    cond->type = copyType(getPredefinedType(PREDEF_VOID));
+    return cond;
+}
+
+// The size of an array member at `offset` in a structure or union of type
+// `holder` (its anonymous members' too) whose elements are of `element`'s
+// size: the largest such, 0 when there is none.
+int32_t arrayMemberSize(const Type *holder, int32_t offset, const Type *element)
+{
+    if (!isStructOrUnion(holder) || holder->data.sue.type == nullptr || element == nullptr)
+        return 0;
+    const uint32_t elementSize = sizeofType(element);
+    int32_t largest = 0;
+    for (const TagMember *m = holder->data.sue.type->data.su.members; m != nullptr; m = m->next) {
+        if (m->type == nullptr || m->offset > offset)
+            continue;
+        if (m->offset == offset && m->type->type == ARRAY_TYPE && m->type->next != nullptr &&
+            sizeofType(m->type->next) == elementSize)
+            largest = std::max(largest, static_cast<int32_t>(sizeofType(m->type)));
+        else if ((m->name == nullptr || m->name[0] == '\0') && isStructOrUnion(m->type))
+            largest = std::max(largest, arrayMemberSize(m->type, offset - m->offset, element));
+    }
+    return largest;
+}
+
+// A part read from a call's structure where the frame has no room to hold
+// it. The chain above the call (members, bit-fields, constant and variable
+// indexes, and the designators of inner structures between them) ends in
+// the read of a scalar, or in a structure or bit-field that the rest of the
+// expression takes. A scalar behind variable indexes is read from the
+// stack: the chain becomes one member at the sum of its constant offsets,
+// indexed by the sum of its variable ones. Otherwise only the part that
+// holds the bytes read is copied from the stack (the window: the scalar, the
+// structure, the byte of the bit-field; behind a variable index, the array
+// that index steps through), the chain up to it becomes one member at the
+// sum of its offsets, and the rest of the expression reads the window at
+// offset 0. `path` leads to the call at `depth`; `windowAt` gets the depth
+// of the chain's new top. False when no part is read, or the part read is
+// already the window.
+bool readThroughWindow(const std::vector<Place> &path, size_t depth, size_t &windowAt)
+{
+    if (depth == 0 || path[depth].rightKid)
+        return false;
+    PcodellNode *lowest = *path[depth - 1].link;
+    const int form = partForm(lowest->opcode);
+    if ((form != 0 && form != 1) || lowest->type == nullptr || lowest->type->next == nullptr)
+        return false;
+    const int member = I_MEMBERRAM8 + form;
+    // Up the chain: `top` is its last node before a variable index, `end`
+    // its last node; the constant offsets up to `top` add to `offset`.
+    int32_t offset = lowest->data.expr.member.offset;
+    size_t top = depth - 1;
+    size_t end = top;
+    bool variable = false;
+    bool bits = lowest->opcode != member;
+    for (size_t i = end; i-- > 0 && !bits && !path[i + 1].rightKid;) {
+        const PcodellNode *node = *path[i].link;
+        int size = 0;
+        if (node->opcode == I_ADD16 && node->right != nullptr && node->type != nullptr && node->type->next != nullptr) {
+            variable = variable || node->right->opcode != I_CNST16;
+            if (!variable) {
+                offset += node->right->data.expr.cnst.value.value.int16;
+                top = i;
+            }
+            end = i;
+        } else if (readForm(node->opcode, size) == form && i > 0 && !path[i].rightKid &&
+                   partForm((*path[i - 1].link)->opcode) == form && (*path[i - 1].link)->type != nullptr &&
+                   (*path[i - 1].link)->type->next != nullptr) {
+            // An inner structure a member or a bit-field is taken of.
+            --i;
+            const PcodellNode *part = *path[i].link;
+            bits = part->opcode != member;
+            if (!variable) {
+                offset += part->data.expr.member.offset;
+                top = i;
+            }
+            end = i;
+        } else {
+            break;
+        }
+    }
+    PcodellNode *call = lowest->left;
+    const PcodellNode *user = end > 0 && !path[end].rightKid ? *path[end - 1].link : nullptr;
+    if (variable && (bits || (user != nullptr && isScalarRead(user->opcode)))) {
+        // A scalar: READ(ADD16(MEMBER(call) at the constant offsets, the
+        // variable offsets added)). A bit-field: the byte that holds it read
+        // so, the bit-field taken of that byte. Already so when the chain is
+        // that member and one index (and the byte's bit-field).
+        if (lowest->opcode == member &&
+            (bits ? end == depth - 4 && (*path[depth - 3].link)->opcode == kReadForms[form] : end == depth - 2))
+            return false;
+        PcodellNode *endNode = *path[end].link;
+        const SourcePos pos = endNode->pos;
+        int32_t constant = 0;
+        PcodellNode *sum = nullptr;
+        for (size_t i = depth - 1; i + 1 > end; --i) {
+            PcodellNode *node = *path[i].link;
+            if (node->opcode == I_ADD16 && node->right->opcode != I_CNST16) {
+                sum = sum == nullptr ? node->right : translateAdd(sum, node->right, 0, pos);
+                node->right = nullptr;
+            } else if (node->opcode == I_ADD16) {
+                constant += node->right->data.expr.cnst.value.value.int16;
+            } else if (partForm(node->opcode) == form) {
+                constant += node->data.expr.member.offset;
+            }
+        }
+        if (constant < 0 || constant >= call->size)
+            return false;
+        const Type *addressType = bits ? (*path[end + 2].link)->type : endNode->type;
+        lowest->left = nullptr;
+        PcodellNode *at = newPcodellNode(member, call, nullptr, pos);
+        at->data.expr.member.offset = constant;
+        at->type = copyType(addressType);
+        PcodellNode *address = newPcodellNode(I_ADD16, at, sum, pos);
+        address->type = copyType(addressType);
+        PcodellNode *replacement = address;
+        if (bits) {
+            PcodellNode *byte = newPcodellNode(kReadForms[form], address, nullptr, pos);
+            byte->data.expr.size = 1;
+            byte->size = 1;
+            byte->type = copyType((*path[end + 1].link)->type);
+            replacement = newPcodellNode(endNode->opcode, byte, nullptr, pos);
+            replacement->data.expr.member = endNode->data.expr.member;
+            replacement->data.expr.member.offset = 0;
+            replacement->type = copyType(endNode->type);
+        }
+        *path[end].link = replacement;
+        freePcodellTree(endNode);
+        windowAt = end;
+        return true;
+    }
+    // The part's size: a bit-field's byte, or what a read or a structure
+    // right above takes; else (a variable index above) the array, found in
+    // the structure that holds it (the address tells only its element), or
+    // the rest of the value from the offset on.
+    PcodellNode *topNode = *path[top].link;
+    const PcodellNode *above = top > 0 && !path[top].rightKid ? *path[top - 1].link : nullptr;
+    int size = 0;
+    int32_t partSize = 0;
+    if (bits && !variable) {
+        partSize = 1;
+    } else if (!variable && above != nullptr &&
+               (isScalarRead(above->opcode) || readForm(above->opcode, size) == form)) {
+        partSize = above->size;
+    } else {
+        // Else the array goes to the end of its holder: a window built
+        // before (its type tells only the element), an inner structure.
+        const PcodellNode *holder = top == depth - 1 ? call : *path[top + 1].link;
+        if (topNode->opcode == member) {
+            const int32_t at = topNode->data.expr.member.offset;
+            partSize = arrayMemberSize(holder->type, at, topNode->type->next);
+            if (partSize == 0 && holder != call && readForm(holder->opcode, size) == form && size == 5)
+                partSize = holder->size - at;
+        }
+        if (partSize <= 0)
+            partSize = call->size - offset;
+    }
+    if (partSize <= 0 || offset < 0 || offset + partSize > call->size)
+        return false;
+    // Already the window: the part a member's structure (the code generator
+    // copies it by its size), or a window built before.
+    const PcodellNode *next = depth >= 2 ? *path[depth - 2].link : nullptr;
+    if (lowest->opcode == member && next != nullptr && readForm(next->opcode, size) == form && size == 5 &&
+        next->size == partSize && lowest->data.expr.member.offset == offset)
+        return false;
+    const SourcePos pos = topNode->pos;
+    lowest->left = nullptr;
+    PcodellNode *at = newPcodellNode(member, call, nullptr, pos);
+    at->data.expr.member.offset = offset;
+    at->type = copyType(topNode->type);
+    PcodellNode *window = newPcodellNode(form == 0 ? I_INDXRAM8 : I_INDXRAM16, at, nullptr, pos);
+    window->data.expr.size = partSize;
+    window->size = partSize;
+    window->type = copyType(topNode->type->next);
+    // The window's own member, or its bit-field, at offset 0.
+    const bool bitField = partForm(topNode->opcode) == form && topNode->opcode != member;
+    PcodellNode *start = newPcodellNode(bitField ? topNode->opcode : member, window, nullptr, pos);
+    if (bitField)
+        start->data.expr.member = topNode->data.expr.member;
+    start->data.expr.member.offset = 0;
+    start->type = copyType(topNode->type);
+    *path[top].link = start;
+    freePcodellTree(topNode);
+    windowAt = top;
+    return true;
+}
+
+// A subtree rebuilt while the walk was inside it is walked again from its
+// root: the places still pending below that root (links into nodes the
+// rebuild moved or freed) go, the root's place comes back.
+void walkAgainFrom(std::vector<Place> &pending, const Place &root)
+{
+    while (!pending.empty() && pending.back().depth > root.depth)
+        pending.pop_back();
+    pending.push_back(root);
+}
+
 void holdInTree(PcodellNode **root)
 {
     std::vector<Place> pending{{root, true, 0, false, 0, false, false}};
@@ -229,12 +841,60 @@ void holdInTree(PcodellNode **root)
         path.resize(at.depth);
         path.push_back(at);
         if (at.discarded && node->opcode == I_MOVX && node->right != nullptr && node->right->opcode == I_CONDX &&
-            isNamedObject(node->left)) {
+            (isNamedObject(node->left) || (isStableDesignator(node->left) && !frameHolds(node->right, *root)))) {
+            // Each arm assigns the target: a named one, or, where the frame
+            // has no room for the value, one designated again as well.
             node = *at.link = assignInEachArm(node);
-        } else if (size_t read = 0; node->opcode == I_CONDX && readInEachArm(path, at.depth, read)) {
+        } else if (node->opcode == I_MOVX && node->right != nullptr && node->right->opcode == I_RIGHT &&
+                   isHeldKind(node->right->right) && !frameHolds(node->right->right, *root)) {
+            *at.link = assignInsideComma(node);
+            pending.push_back(at);
+            continue;
+        } else if (!at.discarded && node->opcode == I_MOVX && isStructOrUnion(node->type) && valueNeedsPlace(node)) {
+            if (PcodellNode *rebuilt = assignedValueWithPlace(node, *root)) {
+                // The assignment is now a comma's left operand, its value
+                // thrown away; the value comes from the right operand.
+                *at.link = rebuilt;
+                if (isFrameObject(rebuilt->right))
+                    reachThroughFrame(path, at.depth);
+                pending.push_back(at);
+                continue;
+            }
+            if (assignOuterFirst(path, at.depth)) {
+                // Walked again from the outer assignment, now a comma.
+                walkAgainFrom(pending, path[at.depth - 1]);
+                continue;
+            }
+            if (node->right->opcode == I_CONDX && isVolatileObject(node->left) &&
+                (isNamedObject(node->left) || isStableDesignator(node->left)) && !frameHolds(node->right, *root)) {
+                // Each arm assigns the volatile target and gives the value;
+                // the conditional is walked again.
+                *at.link = assignInEachArmWithValue(node);
+                pending.push_back(at);
+                continue;
+            }
+        } else if (node->opcode == I_RETX && isHeldKind(node->left) && node->left->opcode == I_CONDX &&
+                   !frameHolds(node->left, *root)) {
+            node = *at.link = returnInEachArm(node);
+        } else if (node->opcode == I_RETX && node->left != nullptr && node->left->opcode == I_RIGHT &&
+                   isHeldKind(*commaValue(&node->left)) && !frameHolds(*commaValue(&node->left), *root)) {
+            // The return goes inside the comma, and is walked again there.
+            *at.link = returnInsideComma(node);
+            pending.push_back(at);
+            continue;
+        } else if (size_t read = 0; node->opcode == I_RIGHT &&
+                                    ((isHeldKind(*commaValue(at.link)) && !frameHolds(*commaValue(at.link), *root)) ||
+                                     endsInOtherForm(path, at.depth)) &&
+                                    readInsideComma(path, at.depth, read)) {
+            // The comma now reads the part of its value: walked again from
+            // there.
+            walkAgainFrom(pending, path[read]);
+            continue;
+        } else if (size_t read = 0; node->opcode == I_CONDX &&
+                                    readInEachArm(path, at.depth, read, !frameHolds(node, *root))) {
             // The conditional now reads a value in each arm: walked again
             // from there.
-            pending.push_back(path[read]);
+            walkAgainFrom(pending, path[read]);
             continue;
         } else if (node->type != nullptr && isStructOrUnion(node->type) &&
                    ((isStackResultCall(node) && !takenFromStack(at)) || node->opcode == I_CONDX) &&
@@ -249,6 +909,11 @@ void holdInTree(PcodellNode **root)
             // The pair is walked again: its call is now taken from the
             // stack, its '?:' assigns in each arm.
             pending.push_back(at);
+            continue;
+        } else if (size_t top = 0; isHeldKind(node) && isStackResultCall(node) && !takenFromStack(at) &&
+                   readThroughWindow(path, at.depth, top)) {
+            // Walked again from the window's start, the call under it.
+            walkAgainFrom(pending, path[top]);
             continue;
         }
         // A value is thrown away: the root's, a comma's left operand's, and

@@ -349,6 +349,347 @@ int main(void) { unsigned char f; f = t7(1); if (f == 0) f = t8(1); if (f == 0) 
 C
 run_program held 4 "" "" -ls -Oa+ -ml -O -Ol+
 
+# No copy of a structure takes its size in .tmpdata: into volatile objects
+# (straight, each byte written once), assignments whose value is used
+# (through pointers and indexes, of 84 bytes), copies of more than 128
+# bytes through pointers (also overlapping), returns from pointers, indexes
+# and program memory, and the values a frame has no room left for ('?:'
+# into a target or as an argument or returned, members of returned
+# structures at constant and variable indexes, a comma's call), while an
+# interrupt routine copies structures of its own. The globals are far: with
+# -Oa+ the access bank could not hold them.
+cat > vheld.c <<'C'
+#ifdef __Dalvo
+extern volatile near unsigned char INTCON;
+#else
+unsigned char INTCON;
+#endif
+/* The frames of t4 and r1 leave no room for a 30-byte value (with -Ol+,
+   whose locals are static, the programs take a small BIGN). */
+#ifndef BIGN
+#define BIGN 92
+#endif
+typedef struct { unsigned char a; unsigned char b[28]; unsigned char z; } M;
+typedef struct { unsigned char x[84]; } T;
+typedef struct { unsigned char x[150]; } L;
+
+#pragma udata vh1
+far M gm, gn, gma[3];
+far unsigned char snap[84];
+#pragma udata vh5
+far volatile M vm, vma[2];
+#pragma udata vh2
+far T ta[2];
+typedef struct { unsigned char a; unsigned char b[10]; unsigned char z; } S;
+far S im, in, ima[2]; far volatile S ivm;
+#pragma udata vh3
+far L l1;
+#pragma udata vh4
+far L l2;
+#pragma udata
+M *mp; T *tp, *tq; L *lp, *lq;
+unsigned char c, i, k, y, quiet;
+rom const M rm = {1, {2, 3, 4}, 5};
+rom const M rma[2] = {{11, {12, 13}, 14}, {21, {22, 23, 24}, 25}};
+
+void fill(void *p, unsigned char n, unsigned char v)
+{ unsigned char *q; unsigned char j; q = (unsigned char *)p; for (j = 0; j < n; j++) q[j] = (unsigned char)(v + j * 3); }
+void take(const void *p, unsigned char n)
+{ const unsigned char *q; unsigned char j; q = (const unsigned char *)p; for (j = 0; j < n; j++) snap[j] = q[j]; }
+unsigned char same(const void *p, unsigned char n)
+{ const unsigned char *q; unsigned char j; q = (const unsigned char *)p; for (j = 0; j < n; j++) if (q[j] != snap[j]) return 0; return 1; }
+unsigned char filled(const void *p, unsigned char n, unsigned char v)
+{ const unsigned char *q; unsigned char j; q = (const unsigned char *)p; for (j = 0; j < n; j++) if (q[j] != (unsigned char)(v + j * 3)) return 0; return 1; }
+unsigned char sameRom(const void *p, rom const unsigned char *r, unsigned char n)
+{ const unsigned char *q; unsigned char j; q = (const unsigned char *)p; for (j = 0; j < n; j++) if (q[j] != r[j]) return 0; return 1; }
+M fm(unsigned char v) { M r; fill(&r, 30, v); return r; }
+unsigned char sum(M v) { return v.a + v.b[27] + v.z; }
+typedef struct { unsigned char q[4]; } Q;
+typedef struct { unsigned char h; Q in; unsigned char t[25]; } P;
+P fp(unsigned char v) { P r; fill(&r, 30, v); return r; }
+unsigned char takeq(Q v) { return v.q[0] + v.q[3]; }
+unsigned char takep(P v) { return v.h + v.t[24]; }
+/* Parts of a returned value behind members, bit-fields and indexes at every
+   depth, elements of one byte among them. */
+typedef struct { unsigned char raw[1]; } U;
+typedef struct { unsigned char lo : 3; unsigned char hi : 5; } B;
+typedef struct { unsigned char a[6]; unsigned char f : 3; unsigned char g : 5; } E;
+typedef struct { unsigned char h; U s[2]; B bb[2]; struct { unsigned char a : 2; unsigned char b : 6; } in; Q qa[2]; E e[2]; unsigned char t[2]; } V;
+V *vp;
+V fv(unsigned char v) { V r; fill(&r, 30, v); return r; }
+
+/* Into volatile structures: each straight, the value of the assignment the value written. */
+unsigned char t1(void)
+{
+    fill(&gm, 30, 1); fill(&gn, 30, 2); mp = &gn; c = 1;
+    take(&gm, 30); vm = gm; if (!same((M *)&vm, 30)) return 1;
+    take(&gn, 30); vm = c ? *mp : gm; if (!same((M *)&vm, 30)) return 2;
+    vm = *mp; if (!same((M *)&vm, 30)) return 3;
+    vm = rm; if (!sameRom((M *)&vm, (rom const unsigned char *)&rm, 30)) return 4;
+    i = 1; vm = rma[i]; if (!sameRom((M *)&vm, (rom const unsigned char *)&rma[1], 30)) return 5;
+    fill(snap, 30, 7); vm = fm(7); if (!same((M *)&vm, 30)) return 6;
+    fill(&gn, 30, 9); take(&gm, 30); gn = vm = gm; if (!same(&gn, 30) || !same((M *)&vm, 30)) return 7;
+    fill(&gn, 30, 10); take(&gn, 30); c = 0; gm = vm = c ? gm : *mp; if (!same(&gm, 30) || !same((M *)&vm, 30)) return 8;
+    fill(snap, 30, 11); gn = vm = fm(11); if (!same(&gn, 30) || !same((M *)&vm, 30)) return 9;
+    fill(&gm, 30, 12); take(&gm, 30); i = 1; vma[i] = gm; if (!same((M *)&vma[1], 30)) return 10;
+    y = (vm = gm).b[4]; if (y != snap[5]) return 11;
+    y = sum(vm = gm); if (y != (unsigned char)(snap[0] + snap[28] + snap[29])) return 12;
+    return 0;
+}
+
+/* Assignments whose value is used, through pointers and indexes. */
+unsigned char t2(void)
+{
+    fill(&ta[0], 84, 20); fill(&ta[1], 84, 21); tp = &ta[0]; tq = &ta[1];
+    take(&ta[1], 84); fill(&gn, 30, 0);
+    ta[0] = *tp = *tq; if (!same(&ta[0], 84)) return 20;
+    fill(&ta[0], 84, 22); take(&ta[1], 84); c = 1; i = 0;
+    ta[i] = *tp = (c ? ta[1] : *tp); if (!same(&ta[0], 84) || !same(&ta[1], 84)) return 21;
+    fill(&gm, 30, 23); take(&gm, 30); mp = &gn; i = 2;
+    gma[i] = *mp = gm; if (!same(&gn, 30) || !same(&gma[2], 30)) return 22;
+    y = (*mp = gm).b[i]; if (y != snap[3]) return 23;
+    return 0;
+}
+
+/* Copies of more than 128 bytes through pointers, also overlapping. */
+unsigned char t3(void)
+{
+    unsigned char *b;
+    if (quiet) return 0;
+    fill(&l1, 150, 30); fill(&l2, 150, 31); lp = &l1; lq = &l2;
+    *lp = *lq; if (!filled(&l1, 150, 31)) return 30;
+    c = 0; fill(&l1, 150, 32); *lq = c ? *lq : l1; if (!filled(&l2, 150, 32)) return 31;
+    fill(&l1, 150, 33); fill(&l2, 150, 0); l2 = *lp = l1; if (!filled(&l2, 150, 33)) return 32;
+#ifdef __Dalvo
+    /* Partly overlapping storage (undefined in C; the host skips it): a copy
+       of the source's old contents. */
+    b = (unsigned char *)&ta[0];
+    fill(b, 158, 34); *(L *)(b + 5) = *(L *)b; if (!filled(b + 5, 150, 34)) return 33;
+    fill(b, 158, 35); *(L *)b = *(L *)(b + 7); if (!filled(b, 150, 35 + 21)) return 34;
+#endif
+    return 0;
+}
+
+/* A frame without room for the held values. */
+#ifdef __Dalvo
+#pragma udata vh7
+#endif
+unsigned char t4(void)
+{
+    unsigned char big[BIGN];
+    big[1] = 3; fill(&gm, 30, 40); fill(&gn, 30, 41); mp = &gn; c = 1; i = 2;
+    take(&gm, 30); *mp = c ? gm : gn; if (!same(&gn, 30)) return 40;
+    take(&gm, 30); gma[i] = c ? gm : *mp; if (!same(&gma[2], 30)) return 41;
+    fill(snap, 30, 5); y = fm(5).b[2] + big[1]; if (y != snap[3] + 3) return 42;
+    k = 4; y = fm(5).b[k]; if (y != snap[5]) return 43;
+    c = 1; y = (c ? fm(5) : gm).b[2]; if (y != snap[3]) return 44;
+    c = 0; fill(&gm, 30, 42); fill(&gn, 30, 43);
+    y = sum(c ? gm : gn); if (y != 44) return 45;  /* 43 + 127 + 130 */
+    fill(snap, 30, 6); gm = (k++, fm(6)); if (!same(&gm, 30) || k != 5) return 46;
+    fill(&gm, 30, 44); take(&gm, 30); c = 1; gn = vm = c ? gm : *mp; if (!same(&gn, 30) || !same((M *)&vm, 30)) return 47;
+    y = takeq(fp(7).in); if (y != 7 + 3 + 7 + 12) return 48;
+    k = 1; y = takep((k++, fp(8))); if (y != (unsigned char)(8 + 8 + 29 * 3) || k != 2) return 39;
+    vp = (V *)&ta[0]; fill(vp, 30, 9); i = 1; k = 0;
+    if (fv(9).s[i].raw[k] != vp->s[1].raw[0] || fv(9).s[1].raw[k] != vp->s[1].raw[0]) return 38;
+    if (fv(9).qa[i].q[k + 3] != vp->qa[1].q[3] || fv(9).qa[1].q[i] != vp->qa[1].q[1]) return 37;
+    if (fv(9).bb[i].hi != vp->bb[1].hi || fv(9).bb[1].lo != vp->bb[1].lo || fv(9).in.b != vp->in.b) return 36;
+    if (takeq(fv(9).qa[i]) != takeq(vp->qa[1]) || fv(9).t[i] != vp->t[1]) return 35;
+    if (fv(9).e[i].g != vp->e[1].g || fv(9).e[k].f != vp->e[0].f) return 34;
+    /* The value of an assignment to a volatile object, from '?:' and from program memory. */
+    fill(&gm, 30, 45); take(&gm, 30); c = 1; k = 3;
+    y = (vm = c ? gm : *mp).b[k]; if (y != snap[4] || !same((M *)&vm, 30)) return 75;
+    take(mp, 30); c = 0;
+    y = (vm = c ? gm : *mp).z; if (y != snap[29] || !same((M *)&vm, 30)) return 74;
+    i = 1; y = (vm = rma[i]).b[k - 1]; if (y != 24 || !sameRom((M *)&vm, (rom const unsigned char *)&rma[1], 30)) return 73;
+    c = 1; y = (vm = c ? rm : gn).b[2]; if (y != 4 || !sameRom((M *)&vm, (rom const unsigned char *)&rm, 30)) return 72;
+    take(&gm, 30); y = (vm = c ? gm : rma[i]).a; if (y != snap[0] || !same((M *)&vm, 30)) return 70;
+    y = sum((vm = c ? rma[i] : gm)); if (y != 21 + 0 + 25) return 71;
+    return big[1] == 3 ? 0 : 49;
+}
+M r1(void) { unsigned char big[BIGN]; big[0] = c; return big[0] ? gm : *mp; }
+M r6(void) { unsigned char big[BIGN]; big[0] = c; return (k = big[0], (i++, fm(k))); }
+M r7(void) { unsigned char big[BIGN]; big[0] = c; return (k++, big[0] ? gm : *mp); }
+#ifdef __Dalvo
+#pragma udata
+#endif
+M r2(void) { return *mp; }
+M r3(void) { return gma[i]; }
+M r4(void) { return rma[i]; }
+M r5(void) { return *mp = gn; }
+unsigned char t5(void)
+{
+    M l;
+    fill(&gm, 30, 50); fill(&gn, 30, 51); mp = &gn; c = 0;
+    take(&gn, 30); l = r1(); if (!same(&l, 30)) return 50;
+    l = r2(); if (!same(&l, 30)) return 51;
+    fill(&gma[1], 30, 52); take(&gma[1], 30); i = 1; l = r3(); if (!same(&l, 30)) return 52;
+    l = r4(); if (!sameRom(&l, (rom const unsigned char *)&rma[1], 30)) return 53;
+    mp = &gma[0]; take(&gn, 30); l = r5(); if (!same(&l, 30) || !same(&gma[0], 30)) return 54;
+    y = sum(rm) + sum(rma[i]); if (y != 1 + 0 + 5 + 21 + 0 + 25) return 55;
+    c = 3; i = 0; fill(snap, 30, 3); l = r6(); if (!same(&l, 30) || i != 1) return 56;
+    c = 0; k = 7; take(mp, 30); l = r7(); if (!same(&l, 30) || k != 8) return 57;
+    return 0;
+}
+
+/* An interrupt routine copying structures of its own, into volatile ones too. */
+S *ip; unsigned char ic, ibad, iy; unsigned int hits;
+#ifdef __Dalvo
+#pragma interrupt isr
+#endif
+void isr(void)
+{
+    unsigned char j;
+    ic = !ic; ip = &ima[1];
+    ivm = ic ? im : *ip;
+    in = ivm = im;
+    ima[0] = *ip = in;
+    iy = (*ip = im).b[3];
+    for (j = 0; j < 12; j++)
+        if (((unsigned char *)&in)[j] != ((unsigned char *)&im)[j] || ((unsigned char *)&ima[0])[j] != ((unsigned char *)&im)[j]) ibad = 1;
+    hits++;
+}
+#ifdef __Dalvo
+#pragma code high_vector=0x08
+void high_vector(void) { _asm goto isr _endasm }
+#pragma code
+#endif
+unsigned char t6(void)
+{
+    unsigned char n, f;
+    fill(&im, 12, 60); fill(&ima[1], 12, 61);
+    quiet = 1;
+    INTCON = 0xC0;
+    for (n = 0; n < 6; n++) {
+        f = t1(); if (f == 0) f = t2(); if (f == 0) f = t3(); if (f == 0) f = t4(); if (f == 0) f = t5();
+        if (f != 0) { INTCON = 0; return f; }
+    }
+    INTCON = 0;
+    if (ibad) return 60;
+    if (hits == 0) return 61;
+    return 0;
+}
+int main(void)
+{
+    unsigned char f;
+    f = t1(); if (f != 0) return f;
+    f = t2(); if (f != 0) return f;
+    f = t3(); if (f != 0) return f;
+    f = t4(); if (f != 0) return f;
+    f = t5(); if (f != 0) return f;
+    return t6();
+}
+C
+run_program vheld 8 "--timer-high 3001" "" -Oi+ -ls -Oa+ -ml -O "-Ol+ -dBIGN=4" "-Oi+ -Ol+ -ml -dBIGN=4" "-Oi+ -Oa+ -ls"
+
+# Each byte of a volatile structure is written once per assignment and never
+# read back for the assignment's value: the simulator counts the accesses.
+cat > vw.c <<'C'
+typedef struct { unsigned char a; unsigned char b[28]; unsigned char z; } M;
+#pragma udata vws
+far volatile M vm; far M gm, gn;
+#pragma udata
+M *mp; unsigned char c, y;
+rom const M rm = {1, {2}, 3};
+M fm(unsigned char v) { M r; r.a = v; r.z = v; return r; }
+int main(void)
+{
+    mp = &gn; c = 1;
+    vm = gm;
+    vm = c ? gm : *mp;
+    vm = *mp;
+    vm = rm;
+    vm = fm(1);
+    gn = vm = gm;
+    gn = vm = c ? gm : *mp;
+    gn = vm = fm(2);
+    y = (vm = gm).b[3];
+    gm = vm;
+    return 0;
+}
+C
+for options in "" -Oa+ "-Oi+ -ls" -Ol+ -ml; do
+  # shellcheck disable=SC2086 # no options is no word
+  run "$TQCC" -q $options vw.c
+  check_rc 0 "vw.c $options"
+  link_fixtures vw vw.o
+  check_rc 0 "vw.c $options: the link"
+  run "$SIM" --watch vm:30 vw.cof
+  check_rc 0 "vw.c $options: the run"
+  writes=$(grep -c '^write' <<<"$out")
+  reads=$(grep -c '^read' <<<"$out")
+  once=$(grep '^write' <<<"$out" | awk '{print $2}' | sort | uniq -c | awk '$1 != 9' | wc -l)
+  [ "$writes" -eq 270 ] && [ "$once" -eq 0 ] && [ "$reads" -eq 30 ] ||
+    fail "vw.c $options: $writes writes ($once bytes not written 9 times), $reads reads of vm; expected 270 and 30"
+done
+
+# A volatile source of an assignment whose value is used is read once (the
+# value is the target read again), not once for each copy.
+cat > vr.c <<'C'
+typedef struct { unsigned char b[6]; } S;
+#pragma udata vrs
+far volatile S vh; far S a, t;
+#pragma udata
+S *p;
+int main(void) { p = &t; a = *p = vh; return 0; }
+C
+for options in "" -Oa+ -Ol+; do
+  # shellcheck disable=SC2086 # no options is no word
+  run "$TQCC" -q $options vr.c
+  check_rc 0 "vr.c $options"
+  link_fixtures vr vr.o
+  check_rc 0 "vr.c $options: the link"
+  run "$SIM" --watch vh:6 vr.cof
+  check_rc 0 "vr.c $options: the run"
+  reads=$(grep -c '^read' <<<"$out")
+  [ "$reads" -eq 6 ] || fail "vr.c $options: $reads reads of vh; expected 6"
+done
+
+# A copy of more bytes than one loop counts (300), through pointers, also
+# overlapping, on a 672-byte stack (-ls) beside a section that spans banks.
+cat > huge.c <<'C'
+typedef struct { unsigned char x[300]; } H;
+#pragma udata bigpair
+H ha, hb;
+#pragma udata
+H *hp, *hq;
+unsigned char ok(const unsigned char *p, unsigned char v)
+{ unsigned int j; for (j = 0; j < 300; j++) if (p[j] != (unsigned char)(v + j)) return 0; return 1; }
+int main(void)
+{
+    unsigned int j;
+    for (j = 0; j < 300; j++) { ha.x[j] = (unsigned char)(7 + j); hb.x[j] = (unsigned char)(100 + j); }
+    hp = &ha; hq = &hb;
+    *hp = *hq;
+    if (!ok(ha.x, 100) || !ok(hb.x, 100)) return 1;
+    for (j = 0; j < 300; j++) { ha.x[j] = (unsigned char)(7 + j); hb.x[j] = (unsigned char)(7 + 300 + j); }
+    if (hq != (H *)((unsigned char *)hp + 300)) return 3;
+    *hq = *(H *)((unsigned char *)hq - 200);   /* overlapping: from ha's 100th byte on */
+    if (!ok(hb.x, 107)) return 2;
+    return 0;
+}
+C
+cat > huge.lkr <<'LKR'
+CODEPAGE   NAME=vectors   START=0x0    END=0x29   PROTECTED
+CODEPAGE   NAME=page      START=0x2A   END=0x7FFF
+ACCESSBANK NAME=accessram START=0x0    END=0x5F
+DATABANK   NAME=gpr0      START=0x60   END=0xFF
+DATABANK   NAME=pair      START=0x100  END=0x35F  PROTECTED
+DATABANK   NAME=stack     START=0x360  END=0x5FF  PROTECTED
+ACCESSBANK NAME=accesssfr START=0xF60  END=0xFFF  PROTECTED
+STACK SIZE=0x2A0 RAM=stack
+SECTION    NAME=bigpair   RAM=pair
+LKR
+for options in -ls "-ls -Oi+" "-ls -ml"; do
+  # shellcheck disable=SC2086 # options are words
+  run "$TQCC" -q $options huge.c
+  check_rc 0 "huge.c $options"
+  run "$TQ_BIN/_tqlink" /q /o huge.cof huge.lkr "$FIXTURES/startup.o" "$FIXTURES/mathlib.o" "$FIXTURES/sfr.o" huge.o
+  check_rc 0 "huge.c $options: the link"
+  run "$SIM" --check-stack --print _main_result:2 huge.cof
+  check_rc 0 "huge.c $options: the run"
+  check_out "_main_result = 0 (0x0000)" "huge.c $options: the failed check"
+done
+
 # An interrupt routine's own temporary block (which it also saves) does not
 # grow with the structures it holds.
 cat > isr.c <<'C'

@@ -1,6 +1,7 @@
 // A sample of structcheck's programs: structures and unions by value as
 // parameters, returned values, nested calls, assignments, members of
-// returned values and arrays of structures. The first seed runs under both
+// returned values, arrays of structures, volatile targets, assignments whose
+// value is used and copies of a large type through pointers. The first seed runs under both
 // typings, static parameters, the large stack, data in the access bank and
 // the large model; the next ones as compiled by default; two more with an
 // interrupt routine that does the same on data of its own, requested at
@@ -21,10 +22,10 @@
 namespace structcheck {
 namespace {
 
-// Values passed and returned stay small: what the compiler does today
-// without filling the access bank. Each family dropped widens the sample
-// once the compiler takes such values out of .tmpdata.
-const char kSample[] = "large-values";
+// Every family: no structure copy takes its size in .tmpdata any more
+// (values passed, returned and held of every size, volatile targets,
+// assignments whose value is used, copies past 128 bytes).
+const char kSample[] = "";
 Avoid sample()
 {
     Avoid avoid;
@@ -47,7 +48,8 @@ void checkSeed(std::uint64_t seed, const std::vector<std::vector<std::string>> &
         EXPECT_TRUE(v.agrees()) << "seed " << seed << " " << optionText(options) << ": "
                                 << (v.agrees() ? "agree" : v.failure) << "\n"
                                 << v.detail << "(structcheck --seed " << seed
-                                << " --avoid " << kSample << (interrupts ? " --interrupts" : "")
+                                << (kSample[0] != '\0' ? std::string(" --avoid ") + kSample : std::string())
+                                << (interrupts ? " --interrupts" : "")
                                 << " --keep DIR keeps the program)";
         EXPECT_GE(v.tmpdata, 0) << "seed " << seed << " " << optionText(options) << ": no object read";
     }
@@ -79,7 +81,9 @@ TEST(StructcheckGenerator, SameProgramForASeed)
     const Avoid none;
     EXPECT_EQ(generateProgram(5, none).target, generateProgram(5, none).target);
     EXPECT_NE(generateProgram(5, none).target, generateProgram(6, none).target);
-    EXPECT_NE(generateProgram(5, none).target, generateProgram(5, sample()).target);
+    Avoid small;
+    small.largeValues = true;
+    EXPECT_NE(generateProgram(5, none).target, generateProgram(5, small).target);
     // Only a program with interrupts has the routine.
     const StructProgram withRoutine = generateProgram(5, none, true);
     EXPECT_NE(withRoutine.target.find("void isr(void)"), std::string::npos);
@@ -101,6 +105,7 @@ TEST(StructcheckGenerator, AvoidFamilies)
         {"value-arrays,pointer-reads,indexed-copies,frame-copies,large-values",
          true, "large-values,frame-copies,indexed-copies,pointer-reads,value-arrays"},
         {"rom-operands,value-indexes", true, "value-indexes,rom-operands"},
+        {"large-copies,chained-values,volatile-targets", true, "volatile-targets,chained-values,large-copies"},
     };
     for (const Case &c : cases) {
         Avoid avoid;
@@ -126,10 +131,10 @@ TEST(StructcheckGenerator, TheSampleHoldsEveryShape)
         const char *avoidedBy;
     };
     // A member at a variable index of what a call, a ?:, an assignment or
-    // a comma gives, the structure behind a pointer parameter, (*p0), left
-    // out: a place.
+    // a comma gives; the structures behind a pointer parameter, (*p0), and
+    // behind the large type's pointers, (*bp0), left out: places.
     const Shape shapes[] = {
-        {"a member of a value at a variable index", R"(([^p\d]|[^*]p)\d*\)(\.m\d+(\[[^\]]*\])?)*\.m\d+\[\(?ix\d)",
+        {"a member of a value at a variable index", R"(([^p\d]|[^*b]p)\d*\)(\.m\d+(\[[^\]]*\])?)*\.m\d+\[\(?ix\d)",
          "value-indexes"},
         {"an array of structures", R"((struct|union) t\d+ m\d+\[\d+\];)", nullptr},
         {"an array of one element", R"( m\d+\[1\];)", nullptr},
@@ -163,16 +168,51 @@ TEST(StructcheckGenerator, ValuesOfEverySizeAcrossSeeds)
     // 120 bytes; with large-values none is larger than 8.
     unsigned smallest = 1000;
     unsigned largest = 0;
+    Avoid small;
+    small.largeValues = true;
     for (std::uint64_t seed = 1; seed <= 30; ++seed) {
         for (unsigned size : generateProgram(seed, Avoid()).valueSizes) {
             smallest = std::min(smallest, size);
             largest = std::max(largest, size);
         }
-        for (unsigned size : generateProgram(seed, sample()).valueSizes)
+        for (unsigned size : generateProgram(seed, small).valueSizes)
             EXPECT_LE(size, 8u) << "seed " << seed;
     }
     EXPECT_EQ(smallest, 1u);
     EXPECT_GE(largest, 100u);
+}
+
+// The shapes of the later families show up across a few seeds, and the
+// family that avoids one leaves it out: a whole volatile object assigned
+// (from '?:' too), an assignment whose value is used (into globals kept for
+// it, cg...), and a copy of the large type through its pointers.
+TEST(StructcheckGenerator, LaterFamiliesAndTheirAvoidance)
+{
+    struct Shape {
+        const char *what;
+        std::regex pattern;
+        bool Avoid::*family;
+    };
+    const Shape shapes[] = {
+        {"volatile target", std::regex(R"(\n\s+vg[0-9]+ = )"), &Avoid::volatileTargets},
+        {"'?:' into a volatile target", std::regex(R"(\n\s+vg[0-9]+ = \(.*\?)"), &Avoid::volatileTargets},
+        {"assignment's value used", std::regex(R"(\(cg[0-9]+(\[ci\])? = )"), &Avoid::chainedValues},
+        {"assignment's value from program memory", std::regex(R"(\(cg[0-9]+(\[ci\])? = rga?[0-9])"),
+         &Avoid::romOperands},
+        {"copy through the large type's pointers", std::regex(R"(\(\*bp[01]\) = )"), &Avoid::largeCopies},
+    };
+    for (const Shape &shape : shapes) {
+        int seen = 0;
+        int seenAvoided = 0;
+        Avoid avoid;
+        avoid.*shape.family = true;
+        for (std::uint64_t seed = 1; seed <= 30; ++seed) {
+            seen += std::regex_search(generateProgram(seed, Avoid()).target, shape.pattern) ? 1 : 0;
+            seenAvoided += std::regex_search(generateProgram(seed, avoid).target, shape.pattern) ? 1 : 0;
+        }
+        EXPECT_GE(seen, 3) << shape.what;
+        EXPECT_EQ(seenAvoided, 0) << shape.what;
+    }
 }
 
 } // namespace

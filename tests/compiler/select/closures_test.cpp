@@ -108,7 +108,8 @@ TEST_F(MatcherTest, ClosuresLeaveEveryStateAsTheWalkOfTheChainRules)
             }
         }
     }
-    EXPECT_EQ(closures, 108);
+    // 108, and the chains into pushX from sXstk and pushcondX.
+    EXPECT_EQ(closures, 110);
 }
 
 }  // namespace

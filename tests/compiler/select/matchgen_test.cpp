@@ -198,10 +198,14 @@ TEST(Matchgen, TheBaseRulesKeepTheirNumbers)
     Grammar g;
     ASSERT_EQ(faults(readGrammarFile(), &g), std::vector<std::string>{});
     ASSERT_GE(g.ruleCount, kBaseRules);
-    // The base rules' 143 nonterminals, then sXstk of the added ones.
-    ASSERT_EQ(g.nonterminals.size(), 144u);
+    // The base rules' 143 nonterminals, then those of the added ones: sXstk,
+    // and the pushes of '?:' as an argument.
+    ASSERT_EQ(g.nonterminals.size(), 147u);
     EXPECT_EQ(g.nonterminals[0].name, "stmt");
     EXPECT_EQ(g.nonterminals[143].name, "sXstk");
+    EXPECT_EQ(g.nonterminals[144].name, "pushX");
+    EXPECT_EQ(g.nonterminals[145].name, "pcondX");
+    EXPECT_EQ(g.nonterminals[146].name, "pushcondX");
 
     int chains = 0;
     std::set<int> closures;

@@ -2,6 +2,7 @@
 // the register map, and the effect of every instruction.
 #include "dalvocpu.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -436,6 +437,7 @@ void Cpu::setStackCheck(std::uint32_t start, std::uint32_t size)
     cStackStart = start;
     cStackSize = size;
     cStackArmed = false;
+    cStackDeepest = 0;
     if (size != 0)
         checkStackPointer(nullptr);
 }
@@ -469,6 +471,7 @@ void Cpu::checkStackPointer(const Insn *in)
         outsideStack("FSR1 = " + hex(pointer, 3) + " is " + (pointer < cStackStart ? "below " : "past ") + stackText());
         return;
     }
+    cStackDeepest = std::max(cStackDeepest, pointer - cStackStart);
     // An add that carried out of FSR1L, or a subtract that borrowed, left
     // FSR1H as it was.
     bool up;

@@ -116,6 +116,9 @@ public:
     // The check begins once FSR1 lies in the stack, as the start-up code
     // points it there; RESET ends it until then again. size 0: no check.
     void setStackCheck(std::uint32_t start, std::uint32_t size);
+    // The most bytes of the software stack FSR1 has stood above its start
+    // since the check began (0 without a check).
+    std::uint32_t stackDeepest() const { return cStackDeepest; }
     // Reports every read and write by an instruction of the plain bytes the
     // watch watches (dalvowatch.h); null: none.
     void setAccessWatch(AccessWatch *watch) { cWatch = watch; }
@@ -220,6 +223,7 @@ private:
     std::uint32_t cStackStart = 0;
     std::uint32_t cStackSize = 0;  // 0: no stack check
     bool cStackArmed = false;      // FSR1 has been inside the stack
+    std::uint32_t cStackDeepest = 0;
     // The FSR (0 to 2) through which the last resolve() reached its byte,
     // -1 for a direct address, and that byte.
     int cViaFsr = -1;

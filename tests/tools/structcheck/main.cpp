@@ -102,6 +102,7 @@ int main(int argc, char **argv)
     std::uint64_t runs = 0;
     std::uint64_t wrong = 0;
     long largestTmpdata = -1;
+    long deepestStack = -1;
     int status = 0;
     for (std::uint64_t seed = first; seed <= last; ++seed) {
         const StructProgram p = generateProgram(seed, avoid, interrupts);
@@ -119,6 +120,8 @@ int main(int argc, char **argv)
             const Verdict v = runOnTarget(tools, p, host, options, dir);
             if (v.tmpdata > largestTmpdata)
                 largestTmpdata = v.tmpdata;
+            if (v.stack > deepestStack)
+                deepestStack = v.stack;
             if (tmpdata) {
                 char size[32];
                 std::snprintf(size, sizeof size, v.tmpdata < 0 ? "-" : "0x%02lX", v.tmpdata);
@@ -128,7 +131,7 @@ int main(int argc, char **argv)
                 std::cout << "seed " << seed << " " << optionText(options) << ": " << (v.agrees() ? "agree" : v.failure)
                           << (v.agrees() && interrupts ? ", routine ran " + std::to_string(v.routineRuns) + " times"
                                                        : "")
-                          << "\n"
+                          << (v.agrees() ? ", stack " + std::to_string(v.stack) + " bytes" : "") << "\n"
                           << v.detail;
             if (!v.agrees()) {
                 ++wrong;
@@ -142,6 +145,8 @@ int main(int argc, char **argv)
     std::cout << "seeds " << first << "-" << last << ": " << runs << " runs, " << wrong << " wrong";
     if (largestTmpdata >= 0)
         std::cout << "; largest .tmpdata " << largestTmpdata << " bytes";
+    if (deepestStack >= 0)
+        std::cout << "; deepest stack " << deepestStack << " bytes";
     std::cout << "\n";
     const std::string cleanup = "rm -rf " + dir;
     if (std::system(cleanup.c_str()) != 0)

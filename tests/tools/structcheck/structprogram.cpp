@@ -13,7 +13,7 @@ namespace {
 // The software stack of the test device is 256 bytes: the frames of a call
 // chain, the arguments being pushed and the values held stay below this
 // estimate (frames of 120-byte parameters leave room for little else).
-constexpr unsigned kStackBudget = 236;
+constexpr unsigned kStackBudget = 200;
 // A frame's bytes besides its parameters and locals (the saved frame
 // pointer, and more with -ls), counted generously.
 constexpr unsigned kFrameOverhead = 6;
@@ -55,6 +55,10 @@ constexpr unsigned kRoutineStack = 60;
 constexpr unsigned kRoutineFunctionCap = 50;
 constexpr unsigned kRoutineGlobals = 160;
 constexpr unsigned kRoutineFunctionBytes = 80;
+// The type copied through pointers past what W reaches below FSR1 (without
+// an interrupt routine, whose calls would come on top of such a copy).
+constexpr unsigned kLargeFirst = 129;
+constexpr unsigned kLargeLast = 160;
 
 struct Code {
     std::string t;  // tqcc's text
@@ -65,6 +69,7 @@ struct Expr {
     Code c;
     unsigned cost = 0;  // the stack it needs beyond the frame it stands in
     bool place = false; // a variable, an element or a member: no call, no ?:
+    unsigned heldIfRead = 0;    // a call's structure: what holding it for a member takes
 };
 
 struct Var {
@@ -75,6 +80,8 @@ struct Var {
     bool pointer = false;   // a pointer to the structure
     bool writable = false;
     std::string memory;     // in program memory: "rom ", "near rom " or "far rom "
+    bool isVolatile = false;
+    bool chainOnly = false; // written only by an assignment whose value is used, read by nothing
 };
 
 struct Func {
@@ -86,6 +93,9 @@ struct Func {
     std::vector<Var> params;
     unsigned paramBytes = 0;
     unsigned frameCost = 0;
+    // It assigns globals kept for assignments' values (a0, ...), itself or
+    // through the functions it calls.
+    bool writesGlobals = false;
 };
 
 // A place that holds a structure or union: its text (the same on both
@@ -93,6 +103,7 @@ struct Func {
 struct Place {
     std::string text;
     int record = -1;
+    bool isVolatile = false;
 };
 
 std::string hex(std::uint32_t v, const char *suffix)
@@ -150,21 +161,35 @@ private:
     }
     // An operand of ?: or of a comma: a structure value, or one in program
     // memory.
-    Expr operand(int r, int depth, unsigned budget);
-    // The stack a structure assignment takes: its value's, and the copy's
-    // when it passes through the stack (a source or a target reached
-    // through an address, or in the frame: counted for every copy).
+    Expr operand(int r, int depth, unsigned budget, bool partRead = false);
+    // The stack a structure assignment or return takes: its value's, and
+    // the copy's when it passes through the stack (a source or a target
+    // reached through an address, or in the frame: counted for every copy).
     unsigned copyCost(const Expr &value, int r) const { return value.cost + sizeOf(r); }
     std::vector<Place> places(bool writable);
     std::vector<Place> placesOf(int r, bool writable);
-    Expr recordExpr(int r, int depth, unsigned budget);
-    bool callExpr(const Func &f, int depth, unsigned budget, Expr &out);
+    // partRead: a member of the value is read, so that a call's structure
+    // is held in the frame (its size on top of the call's stack).
+    Expr recordExpr(int r, int depth, unsigned budget, bool partRead = false);
+    // A call of f within the budget; `held` bytes (a frame temporary for its
+    // value) stand beside it.
+    bool callExpr(const Func &f, int depth, unsigned budget, Expr &out, unsigned held = 0);
     Expr scalarExpr(Scalar t, int depth, unsigned budget);
     Expr member(Scalar t, int depth, unsigned budget);
     Expr condition(int depth, unsigned budget);
     Code statement(int depth, unsigned budget, unsigned &cost, const std::string &indent);
     Code block(unsigned count, int depth, unsigned budget, unsigned &cost, const std::string &indent);
     void makeFunction();
+    // A statement of main's (or the routine's) that `write` makes, its stack
+    // counted in the reference it is given: kept when that stack, beside the
+    // most the statements before took (cost), fits the budget with every
+    // frame temporary the body holds by then. The temporaries stand in the
+    // frame all through the body, so one that a statement adds (a '?:' held)
+    // counts beside the calls of the statements before it, and beside the
+    // calls of its own that its budget, fixed as it began, left room for. A
+    // statement that does not fit is written again from other choices, a
+    // few times at most, else left out.
+    template <typename Write> Code fitting(unsigned budget, unsigned &cost, Write write);
     void makeMain();
     void makeRoutine();
     Code declaration(const Var &v) const;
@@ -198,6 +223,12 @@ private:
     std::vector<std::pair<Var, std::string>> cKeeps;    // main's locals kept in globals
     bool cInMain = false;
     unsigned cHeld = 0;     // the values held in the statement being written
+    // The function being written assigns globals kept for assignments'
+    // values; the statement being written calls a function that does. Two
+    // such calls in one statement could run in either order (arguments of
+    // one call), each writing its own values: a statement makes one.
+    bool cWritesGlobals = false;
+    bool cGlobalsWritten = false;
     // With --avoid large-values: whether the statement may hold one more value.
     bool mayHold(int r)
     {
@@ -209,6 +240,22 @@ private:
         return true;
     }
     unsigned cFunctionBytesUsed = 0;
+    int cLarge = -1;            // the type of 129 to 160 bytes, or none
+    unsigned cFrameTemps = 0;   // the frame temporaries of the function being written
+    // The frame temporaries stand in the frame all through the function:
+    // one more must leave room for the stack the statements written before
+    // take (cCostBefore, the most of them, those of enclosing blocks too)
+    // within the function's budget.
+    unsigned cFunctionBudget = 0;
+    unsigned cCostBefore = 0;
+    bool frameRoom(unsigned bytes) const { return cCostBefore + cFrameTemps + bytes <= cFunctionBudget; }
+    // A '?:' of the type held in the frame (one past the frame's limit is
+    // not held).
+    bool conditionalRoom(int r) const { return sizeOf(r) > kMostParamBytes || frameRoom(sizeOf(r)); }
+    std::vector<std::string> cChainUsed;    // the chain targets the statement writes
+    Code cExtraDecls;           // pointers and the index of the chain arrays
+    Expr chainedValue(int r, int depth, unsigned budget);
+    Expr conditionalValue(int r, int depth, unsigned budget);
     Code cFunctionsText;
     Code cMainText;
     std::vector<std::uint8_t> cBytes;   // initial bytes
@@ -235,6 +282,8 @@ void Generator::makeRecords()
         if (sizeOf(cRecords.count() - 1) <= valueLimit())
             cProgram.valueSizes.push_back(sizeOf(cRecords.count() - 1));
     }
+    if (!cInterrupts && !cAvoid.largeCopies && cChoose.percent(50))
+        cLarge = cRecords.make(cChoose, cChoose.range(kLargeFirst, kLargeLast), cChoose.percent(25));
 }
 
 void Generator::makeGlobals()
@@ -261,6 +310,78 @@ void Generator::makeGlobals()
         g.writable = true;
         cGlobals.push_back(g);
         used += g.count * sizeOf(r);
+    }
+    if (cLarge >= 0) {
+        // A second object of the large type, and pointers to both: copies
+        // between them go through pointers.
+        int second = 0;
+        for (std::size_t i = 0; i < cGlobals.size(); ++i) {
+            if (cGlobals[i].record == cLarge)
+                second = static_cast<int>(i);
+        }
+        if (used + sizeOf(cLarge) <= cGlobalBytes) {
+            Var g;
+            g.name = cPrefix + "g" + std::to_string(cGlobals.size());
+            g.record = cLarge;
+            g.writable = true;
+            cGlobals.push_back(g);
+            used += sizeOf(cLarge);
+            second = static_cast<int>(cGlobals.size()) - 1;
+        }
+        for (int k = 0; k < 2; ++k) {
+            Var bp;
+            bp.name = cPrefix + "bp" + std::to_string(k);
+            bp.record = cLarge;
+            bp.pointer = true;
+            bp.writable = true;
+            std::string at;
+            for (const Var &g : cGlobals) {
+                if (g.record == cLarge && at.empty() == (k == 0))
+                    at = g.name;
+            }
+            if (k == 1)
+                at = cGlobals[static_cast<std::size_t>(second)].name;
+            cExtraDecls.t += cRecords.typeName(cLarge) + " *far " + bp.name + " = &" + at + ";\n";
+            cExtraDecls.h += cRecords.typeName(cLarge) + " *" + bp.name + " = &" + at + ";\n";
+            cGlobals.push_back(bp);
+        }
+    }
+    bool chainArrays = false;
+    for (int r = 0; r < cRecords.count(); ++r) {
+        if (r == cLarge)
+            continue;
+        if (!cAvoid.volatileTargets && cChoose.percent(35) && used + sizeOf(r) <= cGlobalBytes) {
+            Var g;
+            g.name = cPrefix + "vg" + std::to_string(cGlobals.size());
+            g.record = r;
+            g.writable = true;
+            g.isVolatile = true;
+            cGlobals.push_back(g);
+            used += sizeOf(r);
+        }
+        if (cAvoid.chainedValues || !cChoose.percent(60) || used + sizeOf(r) > cGlobalBytes)
+            continue;
+        // Written only by assignments whose value is used, one a statement,
+        // and read by nothing before the end: no statement both writes one
+        // and reads it, or writes it twice, unsequenced.
+        Var g;
+        g.name = cPrefix + "cg" + std::to_string(cGlobals.size());
+        g.record = r;
+        g.writable = true;
+        g.chainOnly = true;
+        g.isVolatile = !cAvoid.volatileTargets && cChoose.percent(30);
+        if (cChoose.percent(40) && used + 2 * sizeOf(r) <= cGlobalBytes && 2 * sizeOf(r) <= kSectionBytes) {
+            g.count = 2;
+            chainArrays = true;
+        }
+        cGlobals.push_back(g);
+        used += sizeOf(r) * (g.count > 0 ? g.count : 1);
+    }
+    if (chainArrays) {
+        // The index of the chain arrays: a variable that nothing writes, so
+        // that the element lies at a computed address.
+        cExtraDecls.t += "far unsigned char " + cPrefix + "ci = 1;\n";
+        cExtraDecls.h += "unsigned char " + cPrefix + "ci = 1;\n";
     }
 }
 
@@ -308,17 +429,19 @@ std::string Generator::index(unsigned count, bool variable)
 std::vector<Place> Generator::places(bool writable)
 {
     std::vector<Place> out;
+    bool isVolatile = false;
     // The structures nested in an element of an array are reached at a
     // constant index of the array: one returned from an element at a
     // computed index takes the whole element's size in .tmpdata.
     const auto add = [&](const std::string &base, const std::string &nestedBase, int r) {
-        out.push_back({base, r});
+        out.push_back({base, r, isVolatile});
         for (const SubRecord &s : cRecords.subRecords(r, indexes(true)))
-            out.push_back({nestedBase + s.path, s.record});
+            out.push_back({nestedBase + s.path, s.record, isVolatile});
     };
     const auto addVar = [&](const Var &v) {
-        if (v.record < 0 || (writable && !v.writable))
+        if (v.record < 0 || (writable && !v.writable) || v.chainOnly)
             return;
+        isVolatile = v.isVolatile;
         if (v.pointer) {
             // Read through a pointer, a structure of the size that
             // --avoid large-values leaves out takes its size in .tmpdata.
@@ -350,24 +473,42 @@ std::vector<Place> Generator::placesOf(int r, bool writable)
     return out;
 }
 
-bool Generator::callExpr(const Func &f, int depth, unsigned budget, Expr &out)
+bool Generator::callExpr(const Func &f, int depth, unsigned budget, Expr &out, unsigned beside)
 {
     const unsigned held = f.record >= 0 ? sizeOf(f.record) : 0;
-    if (held + f.frameCost > budget)
+    if (beside + held + f.frameCost > budget || (f.writesGlobals && cGlobalsWritten))
         return false;
+    budget -= beside;
+    if (f.writesGlobals) {
+        cGlobalsWritten = true;
+        cWritesGlobals = true;
+    }
     const std::size_t callsBefore = cCalls.size();
     cCalls.push_back({cCaller, static_cast<int>(&f - cFuncs.data())});
     Code c{f.name + "(", f.name + "("};
-    unsigned pushed = 0;
+    // The arguments are computed from the last to the first: the ones after
+    // an argument are pushed while it is computed.
+    std::vector<unsigned> pushedAfter(f.params.size() + 1, 0);
+    for (std::size_t i = f.params.size(); i-- > 0;) {
+        const Var &param = f.params[i];
+        pushedAfter[i] = pushedAfter[i + 1] + (param.pointer        ? 2
+                                               : param.record >= 0 ? sizeOf(param.record)
+                                                                   : static_cast<unsigned>(param.scalar.width));
+    }
     unsigned cost = f.frameCost;
     // With --avoid large-values, no argument holds a call returning a structure.
     const int argDepth = cAvoid.largeValues ? kDepth : depth + 1;
     for (std::size_t i = 0; i < f.params.size(); ++i) {
         const Var &param = f.params[i];
+        const unsigned pushed = pushedAfter[i + 1];
         const unsigned argBudget = budget - held - pushed;
         Expr arg;
         if (param.pointer) {
-            const std::vector<Place> targets = placesOf(param.record, true);
+            std::vector<Place> targets;
+            for (const Place &t : placesOf(param.record, true)) {
+                if (!t.isVolatile)
+                    targets.push_back(t);
+            }
             if (targets.empty()) {
                 cCalls.resize(callsBefore);
                 return false;
@@ -379,19 +520,19 @@ bool Generator::callExpr(const Func &f, int depth, unsigned budget, Expr &out)
             arg = scalarExpr(param.scalar, depth + 1, argBudget);
         }
         cost = std::max(cost, pushed + arg.cost);
-        pushed += param.pointer ? 2 : param.record >= 0 ? sizeOf(param.record) : static_cast<unsigned>(param.scalar.width);
         c.t += (i == 0 ? "" : ", ") + arg.c.t;
         c.h += (i == 0 ? "" : ", ") + arg.c.h;
     }
     out.c.t = c.t + ")";
     out.c.h = c.h + ")";
     out.cost = held + cost;
+    out.heldIfRead = held;
     if (out.cost > budget)
         cCalls.resize(callsBefore);
     return out.cost <= budget;
 }
 
-Expr Generator::recordExpr(int r, int depth, unsigned budget)
+Expr Generator::recordExpr(int r, int depth, unsigned budget, bool partRead)
 {
     if (depth < kDepth) {
         const unsigned kind = cChoose.below(100);
@@ -402,7 +543,8 @@ Expr Generator::recordExpr(int r, int depth, unsigned budget)
                     callees.push_back(&f);
             }
             Expr e;
-            if (!callees.empty() && mayHold(r) && callExpr(*pick(callees), depth, budget, e))
+            if (!callees.empty() && mayHold(r) && (!partRead || frameRoom(sizeOf(r))) &&
+                callExpr(*pick(callees), depth, budget, e, partRead ? sizeOf(r) : 0))
                 return e;
         } else if (kind < 50) {
             // A structure nested in the value a call returns.
@@ -411,43 +553,46 @@ Expr Generator::recordExpr(int r, int depth, unsigned budget)
                 if (f.record < 0 || f.procedure)
                     continue;
                 for (const SubRecord &s : cRecords.subRecords(f.record, indexes(!cAvoid.valueIndexes))) {
-                    if (s.record == r)
+                    if (s.record == r && frameRoom(sizeOf(f.record)))
                         choices.push_back({&f, s.path});
                 }
             }
             Expr e;
             if (!choices.empty()) {
                 const auto &choice = pick(choices);
-                if (mayHold(choice.first->record) && callExpr(*choice.first, depth, budget, e)) {
+                if (mayHold(choice.first->record) &&
+                    callExpr(*choice.first, depth, budget, e, sizeOf(choice.first->record))) {
                     e.c.t += choice.second;
                     e.c.h += choice.second;
+                    // Held in the frame while the member is taken.
+                    cFrameTemps += e.heldIfRead;
+                    e.cost += e.heldIfRead;
+                    e.heldIfRead = 0;
                     return e;
                 }
             }
-        } else if (kind < 60 && !cAvoid.conditionalValues && budget >= sizeOf(r) && mayHold(r)) {
-            const Expr c = condition(depth + 1, budget);
-            const Expr a = operand(r, depth + 1, budget - sizeOf(r));
-            const Expr b = operand(r, depth + 1, budget - sizeOf(r));
-            Expr e;
-            e.c.t = "(" + c.c.t + " ? " + a.c.t + " : " + b.c.t + ")";
-            e.c.h = "(" + c.c.h + " ? " + a.c.h + " : " + b.c.h + ")";
-            e.cost = std::max(c.cost, sizeOf(r) + std::max(a.cost, b.cost));
-            return e;
-        } else if (kind < 66 && sizeOf(r) <= kMostAssigned && cAssignedBytes + sizeOf(r) <= kAssignedBytes &&
+        } else if (kind < 60 && !cAvoid.conditionalValues && budget >= sizeOf(r) && conditionalRoom(r) && mayHold(r)) {
+            return conditionalValue(r, depth, budget);
+        } else if (kind < 66 && cInMain && budget >= sizeOf(r)) {
+            Expr e = chainedValue(r, depth, budget);
+            if (!e.c.t.empty())
+                return e;
+        } else if (kind < 72 && sizeOf(r) <= kMostAssigned && cAssignedBytes + sizeOf(r) <= kAssignedBytes &&
                    mayHold(r)) {
             // The value of an assignment, to a global nothing else reads
             // or writes (a0, ...): it is the only side effect on it.
             Var a;
             a.name = cPrefix + "a" + std::to_string(cAssigned.size());
+            cWritesGlobals = true;
             a.record = r;
             cAssigned.push_back(a);
             cAssignedBytes += sizeOf(r);
-            Expr e = recordExpr(r, depth + 1, budget);
+            Expr e = recordExpr(r, depth + 1, budget, partRead);
             e.c.t = "(" + a.name + " = " + e.c.t + ")";
             e.c.h = "(" + a.name + " = " + e.c.h + ")";
             e.place = false;
             return e;
-        } else if (kind < 72) {
+        } else if (kind < 78) {
             // A comma whose left operand sets a byte of its own (m0, ...):
             // the same after every run of the routine.
             Var mark;
@@ -455,7 +600,7 @@ Expr Generator::recordExpr(int r, int depth, unsigned budget)
             mark.scalar.width = 1;
             cMarks.push_back(mark);
             const std::string set = "(" + mark.name + " = " + std::to_string(cChoose.range(1, 255)) + "U, ";
-            Expr e = operand(r, depth + 1, budget);
+            Expr e = operand(r, depth + 1, budget, partRead);
             e.c.t = set + e.c.t + ")";
             e.c.h = set + e.c.h + ")";
             e.place = false;
@@ -469,7 +614,7 @@ Expr Generator::recordExpr(int r, int depth, unsigned budget)
     return e;
 }
 
-Expr Generator::operand(int r, int depth, unsigned budget)
+Expr Generator::operand(int r, int depth, unsigned budget, bool partRead)
 {
     std::vector<const Var *> roms;
     for (const Var &g : cRoms) {
@@ -477,10 +622,56 @@ Expr Generator::operand(int r, int depth, unsigned budget)
             roms.push_back(&g);
     }
     if (cAvoid.romOperands || roms.empty() || !cChoose.percent(30))
-        return recordExpr(r, depth, budget);
+        return recordExpr(r, depth, budget, partRead);
     const Var &g = *pick(roms);
     Expr e;
     e.c.t = e.c.h = g.count > 0 ? g.name + "[" + index(g.count, true) + "]" : g.name;
+    return e;
+}
+
+// c ? a : b of the type (held in the frame, as far as the estimate goes).
+Expr Generator::conditionalValue(int r, int depth, unsigned budget)
+{
+    if (sizeOf(r) <= kMostParamBytes)
+        cFrameTemps += sizeOf(r);
+    const Expr c = condition(depth + 1, budget);
+    const Expr a = operand(r, depth + 1, budget - sizeOf(r));
+    const Expr b = operand(r, depth + 1, budget - sizeOf(r));
+    Expr e;
+    e.c.t = "(" + c.c.t + " ? " + a.c.t + " : " + b.c.t + ")";
+    e.c.h = "(" + c.c.h + " ? " + a.c.h + " : " + b.c.h + ")";
+    e.cost = std::max(c.cost, sizeOf(r) + std::max(a.cost, b.cost));
+    return e;
+}
+
+// (t = v): t a chain target of the type that the statement writes no other
+// time; none (empty text) when every one is written already.
+Expr Generator::chainedValue(int r, int depth, unsigned budget)
+{
+    std::vector<std::pair<std::string, bool>> targets;
+    for (const Var &v : cGlobals) {
+        if (!v.chainOnly || v.record != r)
+            continue;
+        const std::string name = v.count > 0 ? v.name + "[" + cPrefix + "ci]" : v.name;
+        if (std::find(cChainUsed.begin(), cChainUsed.end(), v.name) == cChainUsed.end() &&
+            (!v.isVolatile || frameRoom(sizeOf(r))))
+            targets.push_back({name, v.isVolatile});
+    }
+    Expr e;
+    if (targets.empty())
+        return e;
+    const auto &target = pick(targets);
+    cChainUsed.push_back(target.first.substr(0, target.first.find('[')));
+    // The value: a structure in program memory now and then, as '?:' and
+    // commas take them.
+    const Expr value = operand(r, depth + 1, budget - sizeOf(r));
+    // The value waits in the frame for a volatile target, and the copy
+    // through a computed address goes through the stack.
+    if (target.second)
+        cFrameTemps += sizeOf(r);
+    e.c.t = "(" + target.first + " = " + value.c.t + ")";
+    e.c.h = "(" + target.first + " = " + value.c.h + ")";
+    e.cost = sizeOf(r) + value.cost;
     return e;
 }
 
@@ -549,7 +740,7 @@ Expr Generator::member(Scalar t, int depth, unsigned budget)
 {
     // A scalar inside a structure value: a place, or what a call returns.
     const int r = static_cast<int>(cChoose.below(static_cast<unsigned>(cRecords.count())));
-    Expr value = recordExpr(r, depth, budget);
+    Expr value = recordExpr(r, depth, budget, true);
     Leaf leaf = cRecords.leaf(cChoose, r, indexes(value.place || !cAvoid.valueIndexes));
     if (cAvoid.valueArrays && !value.place && leaf.path.find('[') != std::string::npos) {
         const std::vector<Leaf> plain = cRecords.plainLeaves(r);
@@ -561,7 +752,9 @@ Expr Generator::member(Scalar t, int depth, unsigned budget)
     Expr e;
     e.c.t = "(" + targetType(t) + ")(" + value.c.t + leaf.path + ")";
     e.c.h = "(uint32_t)(" + value.c.h + leaf.path + ")";
-    e.cost = value.cost;
+    // A call's structure is held in the frame while its member is read.
+    cFrameTemps += value.heldIfRead;
+    e.cost = value.cost + value.heldIfRead;
     return e;
 }
 
@@ -587,6 +780,11 @@ Code Generator::statement(int depth, unsigned budget, unsigned &cost, const std:
     const unsigned kind = cChoose.below(100);
     Code s;
     cHeld = 0;
+    cGlobalsWritten = false;
+    cChainUsed.clear();
+    cCostBefore = std::max(cCostBefore, cost);
+    // The frame temporaries of the statements before stay in the frame.
+    budget = budget > cFrameTemps ? budget - cFrameTemps : 0;
     if (depth < 1 && kind < 10) {
         const Expr c = condition(1, budget);
         unsigned inner = 0;
@@ -621,7 +819,21 @@ Code Generator::statement(int depth, unsigned budget, unsigned &cost, const std:
     const std::vector<Place> targets = places(true);
     if (targets.empty())
         return Code{};
-    const Place &target = pick(targets);
+    std::vector<Place> volatileTargets;
+    for (const Place &t : targets) {
+        if (t.isVolatile)
+            volatileTargets.push_back(t);
+    }
+    // Volatile objects take whole values often, '?:' among them.
+    const bool toVolatile = !volatileTargets.empty() && kind >= 60 && cChoose.percent(30);
+    const Place &target = toVolatile ? pick(volatileTargets) : pick(targets);
+    if (toVolatile && !cAvoid.conditionalValues && budget >= sizeOf(target.record) && conditionalRoom(target.record) &&
+        cChoose.percent(40)) {
+        const Expr value = conditionalValue(target.record, 0, budget);
+        cost = std::max(cost, value.cost + sizeOf(target.record));
+        const std::string to = indent + target.text + " = ";
+        return Code{to + value.c.t + ";\n", to + value.c.h + ";\n"};
+    }
     if (kind < 60) {
         const Leaf leaf = cRecords.leaf(cChoose, target.record, indexes(true));
         const Expr value = scalarExpr(leaf.scalar, 0, budget);
@@ -630,6 +842,7 @@ Code Generator::statement(int depth, unsigned budget, unsigned &cost, const std:
         return Code{to + value.c.t + ";\n", to + value.c.h + ";\n"};
     }
     const Expr value = recordExpr(target.record, 0, budget);
+    // A copy through an address takes its size on top of the stack.
     cost = std::max(cost, copyCost(value, target.record));
     const std::string to = indent + target.text + " = ";
     return Code{to + value.c.t + ";\n", to + value.c.h + ";\n"};
@@ -652,7 +865,7 @@ Code Generator::declaration(const Var &v) const
     const std::string array = v.count > 0 ? "[" + std::to_string(v.count) + "]" : "";
     if (v.record < 0)
         return Code{targetType(v.scalar) + " " + v.name, hostType(v.scalar) + " " + v.name};
-    const std::string text = type + (v.pointer ? " *" : " ") + v.name + array;
+    const std::string text = (v.isVolatile ? "volatile " : "") + type + (v.pointer ? " *" : " ") + v.name + array;
     return Code{text, text};
 }
 
@@ -661,6 +874,8 @@ void Generator::makeFunction()
     Func f;
     f.name = cPrefix + "f" + std::to_string(cFuncs.size());
     cCaller = static_cast<int>(cFuncs.size());
+    cFrameTemps = 0;
+    cWritesGlobals = false;
     const unsigned kind = cChoose.below(100);
     std::vector<int> values;
     std::vector<int> small;
@@ -680,6 +895,9 @@ void Generator::makeFunction()
         Var p;
         p.name = "p0";
         p.record = static_cast<int>(cChoose.below(static_cast<unsigned>(cRecords.count())));
+        // The large type is copied in main alone, on a shallow stack.
+        if (p.record == cLarge)
+            p.record = 0;
         p.pointer = true;
         p.writable = true;
         f.params.push_back(p);
@@ -728,6 +946,8 @@ void Generator::makeFunction()
     }
     cFunctionBytesUsed += bytes + localBytes;
     const unsigned budget = cFunctionCap - std::min(cFunctionCap, bytes + localBytes + kFrameOverhead);
+    cFunctionBudget = budget;
+    cCostBefore = 0;
 
     cScope = f.params;
     Code head;
@@ -755,6 +975,8 @@ void Generator::makeFunction()
         for (unsigned e = 0; e < (l.count > 0 ? l.count : 1); ++e) {
             const std::string to = "    " + l.name + (l.count > 0 ? "[" + std::to_string(e) + "]" : "") + " = ";
             cHeld = 0;
+            cGlobalsWritten = false;
+            cCostBefore = std::max(cCostBefore, cost);
             const Expr value = recordExpr(l.record, 0, budget);
             cost = std::max(cost, copyCost(value, l.record));
             body.t += to + value.c.t + ";\n";
@@ -767,14 +989,18 @@ void Generator::makeFunction()
     body.h += statements.h;
     if (!f.procedure) {
         cHeld = 0;
+        cGlobalsWritten = false;
+        cCostBefore = std::max(cCostBefore, cost);
         const Expr value = f.record >= 0 ? recordExpr(f.record, 0, budget) : scalarExpr(f.scalar, 0, budget);
-        cost = std::max(cost, value.cost);
+        // A structure returned from an address passes through the stack.
+        cost = std::max(cost, f.record >= 0 ? copyCost(value, f.record) : value.cost);
         body.t += "    return " + value.c.t + ";\n";
         body.h += "    return " + value.c.h + ";\n";
     }
     body.t += "}\n\n";
     body.h += "}\n\n";
-    f.frameCost = bytes + localBytes + kFrameOverhead + cost;
+    f.frameCost = bytes + localBytes + kFrameOverhead + cost + cFrameTemps;
+    f.writesGlobals = cWritesGlobals;
     f.text = Code{head.t + body.t, head.h + body.h};
     cFunctionsText.t += f.text.t;
     cFunctionsText.h += f.text.h;
@@ -783,9 +1009,27 @@ void Generator::makeFunction()
     cCaller = -1;
 }
 
+template <typename Write> Code Generator::fitting(unsigned budget, unsigned &cost, Write write)
+{
+    constexpr int kAttempts = 4;
+    for (int attempt = 0; attempt < kAttempts; ++attempt) {
+        const Generator before = *this;
+        unsigned own = cost;
+        const Code code = write(own);
+        if (own + cFrameTemps <= budget) {
+            cost = own;
+            return code;
+        }
+        *this = before;
+        cChoose.next();
+    }
+    return Code{};
+}
+
 void Generator::makeMain()
 {
     cInMain = true;
+    cFrameTemps = 0;
     Code body;
     std::vector<Var> locals;
     unsigned localBytes = 0;
@@ -808,15 +1052,29 @@ void Generator::makeMain()
         body.h += "    " + d.h + ";\n";
     }
     const unsigned budget = cStackBudget - localBytes - kFrameOverhead;
+    cFunctionBudget = budget;
+    cCostBefore = 0;
     unsigned cost = 0;
     body.t += cPrologue.t;
     body.h += cPrologue.h;
     for (const Var &l : locals) {
-        cHeld = 0;
-        const Expr value = recordExpr(l.record, 0, budget);
-        cost = std::max(cost, copyCost(value, l.record));
-        body.t += "    " + l.name + " = " + value.c.t + ";\n";
-        body.h += "    " + l.name + " = " + value.c.h + ";\n";
+        // Every local is set: the place itself when no value fits.
+        Code set = fitting(budget, cost, [&](unsigned &own) {
+            cHeld = 0;
+            cGlobalsWritten = false;
+            cChainUsed.clear();
+            cCostBefore = std::max(cCostBefore, own);
+            const Expr value = recordExpr(l.record, 0, budget);
+            own = std::max(own, copyCost(value, l.record));
+            return Code{"    " + l.name + " = " + value.c.t + ";\n", "    " + l.name + " = " + value.c.h + ";\n"};
+        });
+        if (set.t.empty()) {
+            const std::string place = pick(placesOf(l.record, false)).text;
+            cost = std::max(cost, sizeOf(l.record));
+            set = Code{"    " + l.name + " = " + place + ";\n", "    " + l.name + " = " + place + ";\n"};
+        }
+        body.t += set.t;
+        body.h += set.h;
         cScope.push_back(l);
     }
     const unsigned statements = cChoose.range(8, 16);
@@ -825,29 +1083,35 @@ void Generator::makeMain()
         for (const Var &g : cGlobals) {
             // A copy to or from an element at a computed index takes the
             // structure's size in .tmpdata.
-            if (g.count > 0 && (!cAvoid.indexedCopies || sizeOf(g.record) <= kSmallValue))
+            if (g.count > 0 && !g.chainOnly && (!cAvoid.indexedCopies || sizeOf(g.record) <= kSmallValue))
                 arrays.push_back(&g);
         }
         if (!arrays.empty() && cChoose.percent(15)) {
             // A loop over an array of structures: its element at i is a place.
             const Var &array = *pick(arrays);
-            Var element;
-            element.name = array.name + "[i]";
-            element.record = array.record;
-            element.writable = true;
-            cScope.push_back(element);
-            cHeld = 0;
-            const Expr value = recordExpr(array.record, 0, budget);
-            const Code more = block(cChoose.range(0, 1), 1, budget, cost, "        ");
-            cScope.pop_back();
-            cost = std::max(cost, copyCost(value, array.record));
-            const std::string head = "    for (i = 0; i < " + std::to_string(array.count) + "; i++) {\n        " +
-                                     element.name + " = ";
-            body.t += head + value.c.t + ";\n" + more.t + "    }\n";
-            body.h += head + value.c.h + ";\n" + more.h + "    }\n";
+            const Code loop = fitting(budget, cost, [&](unsigned &own) {
+                Var element;
+                element.name = array.name + "[i]";
+                element.record = array.record;
+                element.writable = true;
+                cScope.push_back(element);
+                cHeld = 0;
+                cGlobalsWritten = false;
+                cChainUsed.clear();
+                cCostBefore = std::max(cCostBefore, own);
+                const Expr value = recordExpr(array.record, 0, budget > cFrameTemps ? budget - cFrameTemps : 0);
+                own = std::max(own, copyCost(value, array.record));
+                const Code more = block(cChoose.range(0, 1), 1, budget, own, "        ");
+                cScope.pop_back();
+                const std::string head = "    for (i = 0; i < " + std::to_string(array.count) + "; i++) {\n        " +
+                                         element.name + " = ";
+                return Code{head + value.c.t + ";\n" + more.t + "    }\n", head + value.c.h + ";\n" + more.h + "    }\n"};
+            });
+            body.t += loop.t;
+            body.h += loop.h;
             continue;
         }
-        const Code one = statement(0, budget, cost, "    ");
+        const Code one = fitting(budget, cost, [&](unsigned &own) { return statement(0, budget, own, "    "); });
         body.t += one.t;
         body.h += one.h;
     }
@@ -941,6 +1205,8 @@ StructProgram Generator::run()
     // The globals, in sections of at most a bank, every byte initialised.
     std::vector<std::pair<Var, std::string>> all;
     for (const Var &g : cGlobals) {
+        if (g.pointer)
+            continue;   // the pointers to the large type (cExtraDecls)
         const unsigned size = sizeOf(g.record) * (g.count > 0 ? g.count : 1);
         std::string init;
         if (g.count == 0) {
@@ -1014,6 +1280,10 @@ StructProgram Generator::run()
         p.host += d.h + " = " + entry.second + ";\n";
         p.globals.push_back({g.name, size});
     }
+    if (!cExtraDecls.t.empty()) {
+        p.target += "#pragma idata sd" + std::to_string(sections++) + "\n" + cExtraDecls.t;
+        p.host += cExtraDecls.h;
+    }
     std::string routine;
     if (cInterrupts) {
         // No save= list: the routine calls only functions of its own, and
@@ -1035,24 +1305,25 @@ StructProgram Generator::run()
               "    printf(\"\\n\");\n}\n\nint main(void)\n{\n" +
               cMainText.h + (cInterrupts ? "    isr();\n" : "");
     for (const Global &g : p.globals)
-        p.host += "    dump(\"" + g.name + "\", &" + g.name + ", sizeof " + g.name + ");\n";
+        p.host += "    dump(\"" + g.name + "\", (const void *)&" + g.name + ", sizeof " + g.name + ");\n";
     p.host += "    return 0;\n}\n";
     return p;
 }
 
 } // namespace
 
-const char *const Avoid::names[] = {"large-values", "frame-copies", "indexed-copies", "pointer-reads",
-                                    "conditional-values", "value-arrays", "value-indexes", "rom-operands",
-                                    nullptr};
+const char *const Avoid::names[] = {"large-values",     "frame-copies",   "indexed-copies", "pointer-reads",
+                                    "conditional-values", "value-arrays", "value-indexes",  "rom-operands",
+                                    "volatile-targets",   "chained-values", "large-copies",   nullptr};
 
 namespace {
 
 bool *family(Avoid &avoid, int index)
 {
-    bool *const flags[] = {&avoid.largeValues,  &avoid.frameCopies,       &avoid.indexedCopies,
-                           &avoid.pointerReads, &avoid.conditionalValues, &avoid.valueArrays,
-                           &avoid.valueIndexes, &avoid.romOperands};
+    bool *const flags[] = {&avoid.largeValues,     &avoid.frameCopies,       &avoid.indexedCopies,
+                           &avoid.pointerReads,    &avoid.conditionalValues, &avoid.valueArrays,
+                           &avoid.valueIndexes,    &avoid.romOperands,       &avoid.volatileTargets,
+                           &avoid.chainedValues,   &avoid.largeCopies};
     return flags[index];
 }
 

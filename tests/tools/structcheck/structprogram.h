@@ -1,7 +1,9 @@
 // The programs of structcheck: structures and unions of 1 to 120 bytes by
 // value in every place (parameters, returned values, nested calls,
 // assignments, members of returned values, `?:` of two values, arrays of
-// structures, values behind pointers), written twice from one generator:
+// structures, values behind pointers, volatile objects, assignments whose
+// value is used), and of 129 to 160 bytes copied through pointers, written
+// twice from one generator:
 // the C for tqcc and the C for the host (the same statements over the
 // host's fixed-width types, packed as the target lays structures out, each
 // operation computed in 32 unsigned bits and cut where it is stored).
@@ -43,6 +45,14 @@ struct Avoid {
     // No structure in program memory is an operand of `?:` or of a comma:
     // tqcc answered error 1190 for a member of such a value.
     bool romOperands = false;
+    // No volatile globals of structures (assigned whole, from `?:` too,
+    // and read).
+    bool volatileTargets = false;
+    // No assignment whose value the expression uses (`a = (b = f(x))`,
+    // `(b = c ? x : y).m`), into globals kept for them.
+    bool chainedValues = false;
+    // No type of 129 to 160 bytes, copied through pointers.
+    bool largeCopies = false;
 
     // Reads a comma list of family names; false with the unknown one.
     bool parse(const std::string &list, std::string &unknown);

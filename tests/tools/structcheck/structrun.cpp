@@ -141,6 +141,7 @@ Verdict runOnTarget(const Tools &tools, const StructProgram &p, const HostValues
         v.detail = (outcome == dalvo::Outcome::StepLimit ? "step limit reached" : run.cpu->message()) + "\n";
         return v;
     }
+    v.stack = static_cast<long>(run.cpu->stackDeepest());
     if (p.interrupts) {
         const unsigned runs = run.cpu->data(runsSymbol.value) | run.cpu->data(runsSymbol.value + 1) << 8;
         if (!requests.fault().empty() || runs == 0) {

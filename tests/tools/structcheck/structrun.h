@@ -35,6 +35,9 @@ struct Verdict {
     std::string detail;     // the differing bytes, or the tool's output
     // The size of the object's .tmpdata section; -1 when tqcc made no object.
     long tmpdata = -1;
+    // The most bytes of the software stack the run took (its calls, and
+    // the routine's on top of them); -1 when it did not run to its end.
+    long stack = -1;
     // With an interrupt routine: how often it ran (isr_runs, modulo 65536).
     unsigned routineRuns = 0;
     bool agrees() const { return failure.empty(); }

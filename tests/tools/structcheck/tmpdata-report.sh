@@ -23,7 +23,7 @@ build=build
 other=
 options=()
 seeds=1-3
-avoid=large-values,frame-copies,indexed-copies,pointer-reads,value-arrays
+avoid=
 keep=
 while getopts "b:c:O:s:a:k:" flag; do
   case $flag in
