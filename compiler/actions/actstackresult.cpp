@@ -11,8 +11,12 @@
 namespace {
 
 // What the call node c left on the stack; the node gives up its saved runs.
+// An assignment that copied the result into its target and kept it (rule
+// "sXstk: I_MOVX(objXramn,sXstk)") passes its call on.
 StackResult takeResult(PcodellNode *c)
 {
+    if (c->opcode == I_MOVX)
+        c = kid(c, Kid::R);
     StackResult r;
     r.size = c->size;
     TQ_ASSERT(r.size > 2);
@@ -85,6 +89,21 @@ void actStackResultElement(PcodellNode *p, int32_t n)
     StackResult r = takeResult(kid(p, Kid::LLL));
     genStackResultElement(r, kid(p, Kid::LL)->data.expr.member.offset, kid(p, Kid::LR)->result, n, p->dest, p->pos);
     p->result = p->dest;
+}
+
+void actStackResultElementToDest(PcodellNode *p)
+{
+    actStackResultElement(p, widthOf(p, kSizeX));
+}
+
+void actStackResultKeptCopy(PcodellNode *p)
+{
+    PcodellNode *call = kid(p, Kid::R);
+    StackResult r;
+    r.size = call->size;
+    r.area = std::max(call->data.expr.call.argBytes, r.size);
+    r.saved = nullptr;
+    genStackResultCopyKept(r, kid(p, Kid::L)->loc, p->pos);
 }
 
 void actStackResultReturn(PcodellNode *p)

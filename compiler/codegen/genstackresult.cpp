@@ -213,6 +213,17 @@ void genStackResultAsArgument(StackResult &r, SourcePos pos)
     genStackRetreat(below, pos);
 }
 
+void genStackResultCopyKept(const StackResult &r, SymOffset x, SourcePos pos)
+{
+    for (int32_t i = 0; i < r.size; ++i)
+        movff(symAt(tsPOSTINC0), symPlus(x, i), pos);
+    const int32_t back = -r.size;
+    emitMovlw(back & 0xFF, pos);
+    ocAddInst(instFileOp(ADDWF, tsFSR0L, 0, DEST_F, ACCESS_BANK), pos);
+    emitMovlw((back >> 8) & 0xFF, pos);
+    ocAddInst(instFileOp(ADDWFC, tsFSR0H, 0, DEST_F, ACCESS_BANK), pos);
+}
+
 void genStackResultReturn(StackResult &r, SymtblEntry *label, SourcePos pos)
 {
     genStackResultTemps(r, pos);

@@ -61,6 +61,10 @@ void genStackResultPartAsArgument(StackResult &r, int32_t offset, int32_t size, 
 // at a variable index.
 void genStackResultElement(StackResult &r, int32_t offset, SymOffset index, int32_t size, SymOffset x,
                            SourcePos pos);
+// The result copied into x (MOVFF POSTINC0, each byte written once) and
+// left where it lies, FSR0 back on its first byte: an assignment to a
+// volatile object whose value the statement goes on to take from the stack.
+void genStackResultCopyKept(const StackResult &r, SymOffset x, SourcePos pos);
 // The result into the current function's return slot (FSR0 ends on its
 // first byte), FSR1 down past the saves and the area, then a branch to the
 // function's exit label.

@@ -714,11 +714,15 @@ bool readThroughWindow(const std::vector<Place> &path, size_t depth, size_t &win
     }
     PcodellNode *call = lowest->left;
     const PcodellNode *user = end > 0 && !path[end].rightKid ? *path[end - 1].link : nullptr;
-    if (variable && (bits || (user != nullptr && isScalarRead(user->opcode)))) {
+    int userSize = 0;
+    const bool wholeUser = user != nullptr && readForm(user->opcode, userSize) == form && userSize == 5;
+    if (variable && (bits || (user != nullptr && isScalarRead(user->opcode)) || wholeUser)) {
         // A scalar: READ(ADD16(MEMBER(call) at the constant offsets, the
-        // variable offsets added)). A bit-field: the byte that holds it read
-        // so, the bit-field taken of that byte. Already so when the chain is
-        // that member and one index (and the byte's bit-field).
+        // variable offsets added)); a structure of more than 4 bytes that the
+        // expression takes whole, its designator so. A bit-field: the byte
+        // that holds it read so, the bit-field taken of that byte. Already so
+        // when the chain is that member and one index (and the byte's
+        // bit-field).
         if (lowest->opcode == member &&
             (bits ? end == depth - 4 && (*path[depth - 3].link)->opcode == kReadForms[form] : end == depth - 2))
             return false;
@@ -863,6 +867,14 @@ void holdInTree(PcodellNode **root)
             if (assignOuterFirst(path, at.depth)) {
                 // Walked again from the outer assignment, now a comma.
                 walkAgainFrom(pending, path[at.depth - 1]);
+                continue;
+            }
+            if (size_t top = 0; isStackResultCall(node->right) && isVolatileObject(node->left) &&
+                                isNamedObject(node->left) && readThroughWindow(path, at.depth, top)) {
+                // Only the part of the value that is read is taken from the
+                // stack, where the call's result stays while the volatile
+                // target gets its copy: walked again from the window's start.
+                walkAgainFrom(pending, path[top]);
                 continue;
             }
             if (node->right->opcode == I_CONDX && isVolatileObject(node->left) &&
