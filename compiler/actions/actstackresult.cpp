@@ -96,6 +96,13 @@ void actStackResultElementToDest(PcodellNode *p)
     actStackResultElement(p, widthOf(p, kSizeX));
 }
 
+void actStackResultElementArgument(PcodellNode *p)
+{
+    StackResult r = takeResult(kid(kid(p, Kid::R), Kid::LLL));
+    genStackResultElementAsArgument(r, kid(p, Kid::RLL)->data.expr.member.offset, kid(p, Kid::RLR)->result,
+                                     widthOf(p, kSizeX), p->pos);
+}
+
 void actStackResultKeptCopy(PcodellNode *p)
 {
     PcodellNode *call = kid(p, Kid::R);

@@ -38,6 +38,9 @@ void actStackResultElement(PcodellNode *p, int32_t n);
 // "rvXram16: I_INDXRAMn(I_ADD16(I_MEMBERRAMn(sXstk),v16ram8))": the
 // structure at the member's offset plus the index into p.dest.
 void actStackResultElementToDest(PcodellNode *p);
+// "args: I_ARGX(args,I_INDXRAMn(I_ADD16(I_MEMBERRAMn(sXstk),v16ram8)))":
+// that structure as the pushed argument.
+void actStackResultElementArgument(PcodellNode *p);
 // "sXstk: I_MOVX(objXramn,sXstk)": the result copied into the volatile
 // object L and kept on the stack as the assignment's value (the object is
 // not read back); the consumer takes the call's result through this node.

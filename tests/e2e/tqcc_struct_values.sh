@@ -417,6 +417,10 @@ typedef struct { unsigned char a[6]; unsigned char f : 3; unsigned char g : 5; }
 typedef struct { unsigned char h; U s[2]; B bb[2]; struct { unsigned char a : 2; unsigned char b : 6; } in; Q qa[2]; E e[2]; unsigned char t[2]; } V;
 V *vp;
 V fv(unsigned char v) { V r; fill(&r, 30, v); return r; }
+#pragma udata vh6
+far E ge; far volatile E vge;
+unsigned char takee(E v) { return v.a[0] + v.a[5] + v.g; }
+#pragma udata
 
 /* Into volatile structures: each straight, the value of the assignment the value written. */
 unsigned char t1(void)
@@ -495,6 +499,16 @@ unsigned char t4(void)
     if (fv(9).bb[i].hi != vp->bb[1].hi || fv(9).bb[1].lo != vp->bb[1].lo || fv(9).in.b != vp->in.b) return 36;
     if (takeq(fv(9).qa[i]) != takeq(vp->qa[1]) || fv(9).t[i] != vp->t[1]) return 35;
     if (fv(9).e[i].g != vp->e[1].g || fv(9).e[k].f != vp->e[0].f) return 34;
+    /* A structure of 7 bytes at a computed index: copied from the stack. */
+    ge = fv(9).e[i]; if (ge.a[5] != vp->e[1].a[5] || ge.g != vp->e[1].g || ge.a[0] != vp->e[1].a[0]) return 82;
+    vge = fv(9).e[k + 1]; if (vge.a[0] != vp->e[1].a[0] || vge.f != vp->e[1].f) return 81;
+    if (takee(fv(9).e[i]) != takee(vp->e[1])) return 80;
+    /* A call's value assigned to a volatile object and used: the value written. */
+    fill(snap, 30, 8); k = 4;
+    y = (vm = fm(8)).b[2] + big[1]; if (y != snap[3] + 3 || !same((M *)&vm, 30)) return 79;
+    y = (vm = fm(8)).b[k]; if (y != snap[5] || !same((M *)&vm, 30)) return 78;
+    y = sum(vm = fm(8)); if (y != (unsigned char)(snap[0] + snap[28] + snap[29]) || !same((M *)&vm, 30)) return 77;
+    fill(&gn, 30, 0); gn = (vm = fm(8)); if (!same(&gn, 30) || !same((M *)&vm, 30)) return 76;
     /* The value of an assignment to a volatile object, from '?:' and from program memory. */
     fill(&gm, 30, 45); take(&gm, 30); c = 1; k = 3;
     y = (vm = c ? gm : *mp).b[k]; if (y != snap[4] || !same((M *)&vm, 30)) return 75;
