@@ -103,14 +103,30 @@ void actStackResultElementArgument(PcodellNode *p)
                                      widthOf(p, kSizeX), p->pos);
 }
 
-void actStackResultKeptCopy(PcodellNode *p)
+namespace {
+
+// What the call R of an assignment left on the stack, its saved runs kept
+// for the consumer of the assignment's value.
+StackResult keptResult(PcodellNode *p)
 {
     PcodellNode *call = kid(p, Kid::R);
     StackResult r;
     r.size = call->size;
     r.area = std::max(call->data.expr.call.argBytes, r.size);
     r.saved = nullptr;
-    genStackResultCopyKept(r, kid(p, Kid::L)->loc, p->pos);
+    return r;
+}
+
+}  // namespace
+
+void actStackResultKeptCopy(PcodellNode *p)
+{
+    genStackResultCopyKept(keptResult(p), kid(p, Kid::L)->loc, p->pos);
+}
+
+void actStackResultKeptCopyToFrame(PcodellNode *p)
+{
+    genStackResultCopyKeptToFrame(keptResult(p), kid(p, Kid::L)->loc.offset, p->pos);
 }
 
 void actStackResultReturn(PcodellNode *p)

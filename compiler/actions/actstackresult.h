@@ -45,6 +45,8 @@ void actStackResultElementArgument(PcodellNode *p);
 // object L and kept on the stack as the assignment's value (the object is
 // not read back); the consumer takes the call's result through this node.
 void actStackResultKeptCopy(PcodellNode *p);
+// "sXstk: I_MOVX(objXstk,sXstk)": the same into a volatile frame object.
+void actStackResultKeptCopyToFrame(PcodellNode *p);
 // "stmt: I_RETX(sXstk)": the result returned as it is.
 void actStackResultReturn(PcodellNode *p);
 // "stmt: I_RETX(objXstk)": a frame object returned without a temporary.

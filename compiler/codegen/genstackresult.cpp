@@ -237,15 +237,32 @@ void genStackResultAsArgument(StackResult &r, SourcePos pos)
     genStackRetreat(below, pos);
 }
 
-void genStackResultCopyKept(const StackResult &r, SymOffset x, SourcePos pos)
+namespace {
+
+// FSR0 back on the first byte of the result it has just been read past.
+void backToResult(const StackResult &r, SourcePos pos)
 {
-    for (int32_t i = 0; i < r.size; ++i)
-        movff(symAt(tsPOSTINC0), symPlus(x, i), pos);
     const int32_t back = -r.size;
     emitMovlw(back & 0xFF, pos);
     ocAddInst(instFileOp(ADDWF, tsFSR0L, 0, DEST_F, ACCESS_BANK), pos);
     emitMovlw((back >> 8) & 0xFF, pos);
     ocAddInst(instFileOp(ADDWFC, tsFSR0H, 0, DEST_F, ACCESS_BANK), pos);
+}
+
+}  // namespace
+
+void genStackResultCopyKept(const StackResult &r, SymOffset x, SourcePos pos)
+{
+    for (int32_t i = 0; i < r.size; ++i)
+        movff(symAt(tsPOSTINC0), symPlus(x, i), pos);
+    backToResult(r, pos);
+}
+
+void genStackResultCopyKeptToFrame(const StackResult &r, int32_t n, SourcePos pos)
+{
+    for (int32_t i = 0; i < r.size; ++i)
+        movff(symAt(tsPOSTINC0), genFrameSelect(n + i, pos), pos);
+    backToResult(r, pos);
 }
 
 void genStackResultReturn(StackResult &r, SymtblEntry *label, SourcePos pos)

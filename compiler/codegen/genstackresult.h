@@ -65,6 +65,8 @@ void genStackResultElement(StackResult &r, int32_t offset, SymOffset index, int3
 // left where it lies, FSR0 back on its first byte: an assignment to a
 // volatile object whose value the statement goes on to take from the stack.
 void genStackResultCopyKept(const StackResult &r, SymOffset x, SourcePos pos);
+// The same into the frame at offset n from FSR2.
+void genStackResultCopyKeptToFrame(const StackResult &r, int32_t n, SourcePos pos);
 // The same element as the next argument of the call being built: moved
 // down onto the first byte of the saves, FSR1 right above it.
 void genStackResultElementAsArgument(StackResult &r, int32_t offset, SymOffset index, int32_t size, SourcePos pos);

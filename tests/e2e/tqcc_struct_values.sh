@@ -520,6 +520,20 @@ unsigned char t4(void)
     y = sum((vm = c ? rma[i] : gm)); if (y != 21 + 0 + 25) return 71;
     return big[1] == 3 ? 0 : 49;
 }
+/* A volatile local and a volatile element given a call's value that is read
+   (with -Ol+ the local would be static, and data memory has no room left). */
+unsigned char t7(void)
+{
+#if BIGN > 4
+    volatile M lv; unsigned char big[BIGN - 2];
+    big[1] = 3; fill(snap, 30, 12); k = 6;
+    y = (lv = fm(12)).b[k] + big[1]; if (y != snap[7] + 3 || !same((M *)&lv, 30)) return 83;
+    y = (vma[1] = fm(12)).z; if (y != snap[29] || !same((M *)&vma[1], 30)) return 84;
+    return big[1] == 3 ? 0 : 85;
+#else
+    return 0;
+#endif
+}
 M r1(void) { unsigned char big[BIGN]; big[0] = c; return big[0] ? gm : *mp; }
 M r6(void) { unsigned char big[BIGN]; big[0] = c; return (k = big[0], (i++, fm(k))); }
 M r7(void) { unsigned char big[BIGN]; big[0] = c; return (k++, big[0] ? gm : *mp); }
@@ -574,7 +588,7 @@ unsigned char t6(void)
     quiet = 1;
     INTCON = 0xC0;
     for (n = 0; n < 6; n++) {
-        f = t1(); if (f == 0) f = t2(); if (f == 0) f = t3(); if (f == 0) f = t4(); if (f == 0) f = t5();
+        f = t1(); if (f == 0) f = t2(); if (f == 0) f = t3(); if (f == 0) f = t4(); if (f == 0) f = t5(); if (f == 0) f = t7();
         if (f != 0) { INTCON = 0; return f; }
     }
     INTCON = 0;
@@ -590,6 +604,7 @@ int main(void)
     f = t3(); if (f != 0) return f;
     f = t4(); if (f != 0) return f;
     f = t5(); if (f != 0) return f;
+    f = t7(); if (f != 0) return f;
     return t6();
 }
 C
@@ -605,6 +620,8 @@ far volatile M vm; far M gm, gn;
 M *mp; unsigned char c, y;
 rom const M rm = {1, {2}, 3};
 M fm(unsigned char v) { M r; r.a = v; r.z = v; return r; }
+/* A frame without room to hold the call's value: read on the stack. */
+unsigned char full(void) { unsigned char big[92]; big[0] = c; return (vm = fm(3)).b[big[0]]; }
 int main(void)
 {
     mp = &gn; c = 1;
@@ -617,6 +634,7 @@ int main(void)
     gn = vm = c ? gm : *mp;
     gn = vm = fm(2);
     y = (vm = gm).b[3];
+    y = full();
     gm = vm;
     return 0;
 }
@@ -631,9 +649,9 @@ for options in "" -Oa+ "-Oi+ -ls" -Ol+ -ml; do
   check_rc 0 "vw.c $options: the run"
   writes=$(grep -c '^write' <<<"$out")
   reads=$(grep -c '^read' <<<"$out")
-  once=$(grep '^write' <<<"$out" | awk '{print $2}' | sort | uniq -c | awk '$1 != 9' | wc -l)
-  [ "$writes" -eq 270 ] && [ "$once" -eq 0 ] && [ "$reads" -eq 30 ] ||
-    fail "vw.c $options: $writes writes ($once bytes not written 9 times), $reads reads of vm; expected 270 and 30"
+  once=$(grep '^write' <<<"$out" | awk '{print $2}' | sort | uniq -c | awk '$1 != 10' | wc -l)
+  [ "$writes" -eq 300 ] && [ "$once" -eq 0 ] && [ "$reads" -eq 30 ] ||
+    fail "vw.c $options: $writes writes ($once bytes not written 10 times), $reads reads of vm; expected 300 and 30"
 done
 
 # A volatile source of an assignment whose value is used is read once (the
