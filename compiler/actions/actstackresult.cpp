@@ -119,6 +119,42 @@ StackResult keptResult(PcodellNode *p)
 
 }  // namespace
 
+namespace {
+
+// The pieces of an element at a variable index of a call's result, from its
+// designator x: I_INDXRAMn(I_ADD16(I_MEMBERRAMn(call), index)).
+struct ElementOf {
+    StackResult r;
+    int32_t offset;
+    SymOffset index;
+};
+
+ElementOf elementOf(PcodellNode *x)
+{
+    return {takeResult(kid(x, Kid::LLL)), kid(x, Kid::LL)->data.expr.member.offset, kid(x, Kid::LR)->result};
+}
+
+}  // namespace
+
+void actStackResultElementToFrame(PcodellNode *p)
+{
+    ElementOf e = elementOf(kid(p, Kid::R));
+    genStackResultElementToFrame(e.r, e.offset, e.index, widthOf(p, kSizeX), kid(p, Kid::L)->loc.offset, p->pos);
+}
+
+void actStackResultElementThroughPointer(PcodellNode *p)
+{
+    ElementOf e = elementOf(kid(p, Kid::R));
+    genStackResultElementThroughPointer(e.r, e.offset, e.index, widthOf(p, kSizeX), kid(p, Kid::LL)->result, p->pos);
+}
+
+void actStackResultElementReturn(PcodellNode *p)
+{
+    ElementOf e = elementOf(kid(p, Kid::L));
+    TQ_ASSERT(p->data.stmt.label != nullptr && p->data.stmt.retSize > 0);
+    genStackResultElementReturn(e.r, e.offset, e.index, p->data.stmt.retSize, p->data.stmt.label, p->pos);
+}
+
 void actStackResultKeptCopy(PcodellNode *p)
 {
     genStackResultCopyKept(keptResult(p), kid(p, Kid::L)->loc, p->pos);

@@ -41,6 +41,13 @@ void actStackResultElementToDest(PcodellNode *p);
 // "args: I_ARGX(args,I_INDXRAMn(I_ADD16(I_MEMBERRAMn(sXstk),v16ram8)))":
 // that structure as the pushed argument.
 void actStackResultElementArgument(PcodellNode *p);
+// "stmt: I_MOVX(objXstk,I_INDXRAMn(I_ADD16(I_MEMBERRAMn(sXstk),v16ram8)))":
+// that structure into the frame object L; "stmt: I_MOVX(I_INDXRAMn(v16ram16),
+// I_INDXRAMn(...))": through the pointer LL; "stmt: I_RETX(I_INDXRAMn(...))":
+// returned.
+void actStackResultElementToFrame(PcodellNode *p);
+void actStackResultElementThroughPointer(PcodellNode *p);
+void actStackResultElementReturn(PcodellNode *p);
 // "sXstk: I_MOVX(objXramn,sXstk)": the result copied into the volatile
 // object L and kept on the stack as the assignment's value (the object is
 // not read back); the consumer takes the call's result through this node.

@@ -179,6 +179,53 @@ void genStackResultElementAsArgument(StackResult &r, int32_t offset, SymOffset i
     partDownAsArgument(r, size, pos);
 }
 
+void genStackResultElementToFrame(StackResult &r, int32_t offset, SymOffset index, int32_t size, int32_t n,
+                                  SourcePos pos)
+{
+    startElement(r, offset, index, pos);
+    for (int32_t i = 0; i < size; ++i)
+        movff(symAt(tsPOSTINC0), genFrameSelect(n + i, pos), pos);
+    dropAll(r, pos);
+}
+
+namespace {
+
+// The element moved down onto the first byte of the saves, FSR1 right above
+// it: then it is a result of its own size, read below FSR1 at constant
+// distances. False (error 1304 given) when the area is out of reach.
+bool elementDown(StackResult &r, int32_t offset, SymOffset index, int32_t size, StackResult &element,
+                 SourcePos pos)
+{
+    startElement(r, offset, index, pos);
+    if (r.area > kReach) {
+        cerror(1304);
+        return false;
+    }
+    partDownAsArgument(r, size, pos);
+    element.size = size;
+    element.area = size;
+    element.saved = nullptr;
+    return true;
+}
+
+}  // namespace
+
+void genStackResultElementThroughPointer(StackResult &r, int32_t offset, SymOffset index, int32_t size, SymOffset p,
+                                         SourcePos pos)
+{
+    StackResult element;
+    if (elementDown(r, offset, index, size, element, pos))
+        genStackResultThroughPointer(element, p, pos);
+}
+
+void genStackResultElementReturn(StackResult &r, int32_t offset, SymOffset index, int32_t size, SymtblEntry *label,
+                                 SourcePos pos)
+{
+    StackResult element;
+    if (elementDown(r, offset, index, size, element, pos))
+        genStackResultReturn(element, label, pos);
+}
+
 void genStackResultPartThroughPointer(StackResult &r, int32_t offset, int32_t size, SymOffset p, SourcePos pos)
 {
     TQ_ASSERT(offset >= 0 && size >= 1 && offset + size <= r.size);

@@ -70,6 +70,15 @@ void genStackResultCopyKeptToFrame(const StackResult &r, int32_t n, SourcePos po
 // The same element as the next argument of the call being built: moved
 // down onto the first byte of the saves, FSR1 right above it.
 void genStackResultElementAsArgument(StackResult &r, int32_t offset, SymOffset index, int32_t size, SourcePos pos);
+// The same element into the frame at offset n from FSR2, through the 2-byte
+// pointer p (moved down onto the first byte of the saves first), or into
+// the current function's return slot (so too), then FSR1 down past it all.
+void genStackResultElementToFrame(StackResult &r, int32_t offset, SymOffset index, int32_t size, int32_t n,
+                                  SourcePos pos);
+void genStackResultElementThroughPointer(StackResult &r, int32_t offset, SymOffset index, int32_t size, SymOffset p,
+                                         SourcePos pos);
+void genStackResultElementReturn(StackResult &r, int32_t offset, SymOffset index, int32_t size, SymtblEntry *label,
+                                 SourcePos pos);
 // The result into the current function's return slot (FSR0 ends on its
 // first byte), FSR1 down past the saves and the area, then a branch to the
 // function's exit label.

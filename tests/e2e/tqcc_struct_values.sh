@@ -421,6 +421,7 @@ V fv(unsigned char v) { V r; fill(&r, 30, v); return r; }
 far E ge; far volatile E vge;
 unsigned char takee(E v) { return v.a[0] + v.a[5] + v.g; }
 #pragma udata
+E *ep;
 
 /* Into volatile structures: each straight, the value of the assignment the value written. */
 unsigned char t1(void)
@@ -503,6 +504,7 @@ unsigned char t4(void)
     ge = fv(9).e[i]; if (ge.a[5] != vp->e[1].a[5] || ge.g != vp->e[1].g || ge.a[0] != vp->e[1].a[0]) return 82;
     vge = fv(9).e[k + 1]; if (vge.a[0] != vp->e[1].a[0] || vge.f != vp->e[1].f) return 81;
     if (takee(fv(9).e[i]) != takee(vp->e[1])) return 80;
+    fill(&ge, 7, 0); ep = (E *)&ge; *ep = fv(9).e[k + 1]; if (ge.a[0] != vp->e[1].a[0] || ge.g != vp->e[1].g) return 86;
     /* A call's value assigned to a volatile object and used: the value written. */
     fill(snap, 30, 8); k = 4;
     y = (vm = fm(8)).b[2] + big[1]; if (y != snap[3] + 3 || !same((M *)&vm, 30)) return 79;
@@ -534,6 +536,20 @@ unsigned char t7(void)
     return 0;
 #endif
 }
+/* A structure at a computed index of a call's value returned, and into a local. */
+#ifdef __Dalvo
+#pragma udata vh8
+#endif
+E re(void) { unsigned char big[BIGN]; big[0] = c; return fv(9).e[big[0]]; }
+unsigned char le(void) { E l; unsigned char big[BIGN]; big[0] = c; l = fv(9).e[big[0]]; return takee(l); }
+unsigned char t8(void)
+{
+    vp = (V *)&ta[0]; fill(vp, 30, 9); c = 1;
+    return takee(re()) != takee(vp->e[1]) || le() != takee(vp->e[1]) ? 87 : 0;
+}
+#ifdef __Dalvo
+#pragma udata vh7
+#endif
 M r1(void) { unsigned char big[BIGN]; big[0] = c; return big[0] ? gm : *mp; }
 M r6(void) { unsigned char big[BIGN]; big[0] = c; return (k = big[0], (i++, fm(k))); }
 M r7(void) { unsigned char big[BIGN]; big[0] = c; return (k++, big[0] ? gm : *mp); }
@@ -588,7 +604,7 @@ unsigned char t6(void)
     quiet = 1;
     INTCON = 0xC0;
     for (n = 0; n < 6; n++) {
-        f = t1(); if (f == 0) f = t2(); if (f == 0) f = t3(); if (f == 0) f = t4(); if (f == 0) f = t5(); if (f == 0) f = t7();
+        f = t1(); if (f == 0) f = t2(); if (f == 0) f = t3(); if (f == 0) f = t4(); if (f == 0) f = t5(); if (f == 0) f = t7(); if (f == 0) f = t8();
         if (f != 0) { INTCON = 0; return f; }
     }
     INTCON = 0;
@@ -605,6 +621,7 @@ int main(void)
     f = t4(); if (f != 0) return f;
     f = t5(); if (f != 0) return f;
     f = t7(); if (f != 0) return f;
+    f = t8(); if (f != 0) return f;
     return t6();
 }
 C
