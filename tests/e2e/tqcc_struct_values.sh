@@ -542,8 +542,18 @@ unsigned char t7(void)
 #endif
 E re(void) { unsigned char big[BIGN]; big[0] = c; return fv(9).e[big[0]]; }
 unsigned char le(void) { E l; unsigned char big[BIGN]; big[0] = c; l = fv(9).e[big[0]]; return takee(l); }
+#if BIGN > 4
+/* A call's value assigned to a volatile object and returned (with -Ol+ data
+   memory has no room left for the static frames). */
+M rvm(void) { unsigned char big[BIGN]; big[0] = c; return vm = fm(big[0]); }
+#endif
 unsigned char t8(void)
 {
+#if BIGN > 4
+    M l;
+    fill(snap, 30, 2); c = 2; fill(&l, 30, 0);
+    l = rvm(); if (!same(&l, 30) || !same((M *)&vm, 30)) return 88;
+#endif
     vp = (V *)&ta[0]; fill(vp, 30, 9); c = 1;
     return takee(re()) != takee(vp->e[1]) || le() != takee(vp->e[1]) ? 87 : 0;
 }
