@@ -96,13 +96,6 @@ void actStackResultElementToDest(PcodellNode *p)
     actStackResultElement(p, widthOf(p, kSizeX));
 }
 
-void actStackResultElementArgument(PcodellNode *p)
-{
-    StackResult r = takeResult(kid(kid(p, Kid::R), Kid::LLL));
-    genStackResultElementAsArgument(r, kid(p, Kid::RLL)->data.expr.member.offset, kid(p, Kid::RLR)->result,
-                                     widthOf(p, kSizeX), p->pos);
-}
-
 namespace {
 
 // What the call R of an assignment left on the stack, its saved runs kept
@@ -116,10 +109,6 @@ StackResult keptResult(PcodellNode *p)
     r.saved = nullptr;
     return r;
 }
-
-}  // namespace
-
-namespace {
 
 // The pieces of an element at a variable index of a call's result, from its
 // designator x: I_INDXRAMn(I_ADD16(I_MEMBERRAMn(call), index)).
@@ -135,6 +124,12 @@ ElementOf elementOf(PcodellNode *x)
 }
 
 }  // namespace
+
+void actStackResultElementArgument(PcodellNode *p)
+{
+    ElementOf e = elementOf(kid(p, Kid::R));
+    genStackResultElementAsArgument(e.r, e.offset, e.index, widthOf(p, kSizeX), p->pos);
+}
 
 void actStackResultElementToFrame(PcodellNode *p)
 {

@@ -660,14 +660,18 @@ int32_t arrayMemberSize(const Type *holder, int32_t offset, const Type *element)
 // it. The chain above the call (members, bit-fields, constant and variable
 // indexes, and the designators of inner structures between them) ends in
 // the read of a scalar, or in a structure or bit-field that the rest of the
-// expression takes. A scalar behind variable indexes is read from the
-// stack: the chain becomes one member at the sum of its constant offsets,
-// indexed by the sum of its variable ones. Otherwise only the part that
+// expression takes. A scalar behind variable indexes, and a structure of
+// more than 4 bytes taken whole there, is read from the stack: the chain
+// becomes one member at the sum of its constant offsets, indexed by the sum
+// of its variable ones. Otherwise only the part that
 // holds the bytes read is copied from the stack (the window: the scalar, the
 // structure, the byte of the bit-field; behind a variable index, the array
 // that index steps through), the chain up to it becomes one member at the
 // sum of its offsets, and the rest of the expression reads the window at
-// offset 0. `path` leads to the call at `depth`; `windowAt` gets the depth
+// offset 0. The call may be the source of an assignment to a volatile
+// object, the window then taken over the assignment (the code generator
+// copies the call into the object and reads the part on the stack). `path`
+// leads to the call (or the assignment) at `depth`; `windowAt` gets the depth
 // of the chain's new top. False when no part is read, or the part read is
 // already the window.
 bool readThroughWindow(const std::vector<Place> &path, size_t depth, size_t &windowAt)
