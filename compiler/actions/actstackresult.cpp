@@ -11,8 +11,12 @@
 namespace {
 
 // What the call node c left on the stack; the node gives up its saved runs.
+// An assignment that copied the result into its target and kept it (rule
+// "sXstk: I_MOVX(objXramn,sXstk)") passes its call on.
 StackResult takeResult(PcodellNode *c)
 {
+    if (c->opcode == I_MOVX)
+        c = kid(c, Kid::R);
     StackResult r;
     r.size = c->size;
     TQ_ASSERT(r.size > 2);
@@ -85,6 +89,75 @@ void actStackResultElement(PcodellNode *p, int32_t n)
     StackResult r = takeResult(kid(p, Kid::LLL));
     genStackResultElement(r, kid(p, Kid::LL)->data.expr.member.offset, kid(p, Kid::LR)->result, n, p->dest, p->pos);
     p->result = p->dest;
+}
+
+void actStackResultElementToDest(PcodellNode *p)
+{
+    actStackResultElement(p, widthOf(p, kSizeX));
+}
+
+namespace {
+
+// What the call R of an assignment left on the stack, its saved runs kept
+// for the consumer of the assignment's value.
+StackResult keptResult(PcodellNode *p)
+{
+    PcodellNode *call = kid(p, Kid::R);
+    StackResult r;
+    r.size = call->size;
+    r.area = std::max(call->data.expr.call.argBytes, r.size);
+    r.saved = nullptr;
+    return r;
+}
+
+// The pieces of an element at a variable index of a call's result, from its
+// designator x: I_INDXRAMn(I_ADD16(I_MEMBERRAMn(call), index)).
+struct ElementOf {
+    StackResult r;
+    int32_t offset;
+    SymOffset index;
+};
+
+ElementOf elementOf(PcodellNode *x)
+{
+    return {takeResult(kid(x, Kid::LLL)), kid(x, Kid::LL)->data.expr.member.offset, kid(x, Kid::LR)->result};
+}
+
+}  // namespace
+
+void actStackResultElementArgument(PcodellNode *p)
+{
+    ElementOf e = elementOf(kid(p, Kid::R));
+    genStackResultElementAsArgument(e.r, e.offset, e.index, widthOf(p, kSizeX), p->pos);
+}
+
+void actStackResultElementToFrame(PcodellNode *p)
+{
+    ElementOf e = elementOf(kid(p, Kid::R));
+    genStackResultElementToFrame(e.r, e.offset, e.index, widthOf(p, kSizeX), kid(p, Kid::L)->loc.offset, p->pos);
+}
+
+void actStackResultElementThroughPointer(PcodellNode *p)
+{
+    ElementOf e = elementOf(kid(p, Kid::R));
+    genStackResultElementThroughPointer(e.r, e.offset, e.index, widthOf(p, kSizeX), kid(p, Kid::LL)->result, p->pos);
+}
+
+void actStackResultElementReturn(PcodellNode *p)
+{
+    ElementOf e = elementOf(kid(p, Kid::L));
+    TQ_ASSERT(p->data.stmt.label != nullptr && p->data.stmt.retSize > 0);
+    genStackResultElementReturn(e.r, e.offset, e.index, p->data.stmt.retSize, p->data.stmt.label, p->pos);
+}
+
+void actStackResultKeptCopy(PcodellNode *p)
+{
+    genStackResultCopyKept(keptResult(p), kid(p, Kid::L)->loc, p->pos);
+}
+
+void actStackResultKeptCopyToFrame(PcodellNode *p)
+{
+    genStackResultCopyKeptToFrame(keptResult(p), kid(p, Kid::L)->loc.offset, p->pos);
 }
 
 void actStackResultReturn(PcodellNode *p)

@@ -35,6 +35,25 @@ void actStackResultArgumentAfterComma(PcodellNode *p);
 // at the member's offset plus the index (LR's value) into the node's
 // temporary.
 void actStackResultElement(PcodellNode *p, int32_t n);
+// "rvXram16: I_INDXRAMn(I_ADD16(I_MEMBERRAMn(sXstk),v16ram8))": the
+// structure at the member's offset plus the index into p.dest.
+void actStackResultElementToDest(PcodellNode *p);
+// "args: I_ARGX(args,I_INDXRAMn(I_ADD16(I_MEMBERRAMn(sXstk),v16ram8)))":
+// that structure as the pushed argument.
+void actStackResultElementArgument(PcodellNode *p);
+// "stmt: I_MOVX(objXstk,I_INDXRAMn(I_ADD16(I_MEMBERRAMn(sXstk),v16ram8)))":
+// that structure into the frame object L; "stmt: I_MOVX(I_INDXRAMn(v16ram16),
+// I_INDXRAMn(...))": through the pointer LL; "stmt: I_RETX(I_INDXRAMn(...))":
+// returned.
+void actStackResultElementToFrame(PcodellNode *p);
+void actStackResultElementThroughPointer(PcodellNode *p);
+void actStackResultElementReturn(PcodellNode *p);
+// "sXstk: I_MOVX(objXramn,sXstk)": the result copied into the volatile
+// object L and kept on the stack as the assignment's value (the object is
+// not read back); the consumer takes the call's result through this node.
+void actStackResultKeptCopy(PcodellNode *p);
+// "sXstk: I_MOVX(objXstk,sXstk)": the same into a volatile frame object.
+void actStackResultKeptCopyToFrame(PcodellNode *p);
 // "stmt: I_RETX(sXstk)": the result returned as it is.
 void actStackResultReturn(PcodellNode *p);
 // "stmt: I_RETX(objXstk)": a frame object returned without a temporary.

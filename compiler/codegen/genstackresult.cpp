@@ -117,8 +117,11 @@ void genStackResultPartToFrame(StackResult &r, int32_t offset, int32_t size, int
     dropAll(r, pos);
 }
 
-void genStackResultElement(StackResult &r, int32_t offset, SymOffset index, int32_t size, SymOffset x,
-                           SourcePos pos)
+namespace {
+
+// The saved temporaries back, then FSR0 on byte `offset` + the 2-byte index
+// of the result.
+void startElement(StackResult &r, int32_t offset, SymOffset index, SourcePos pos)
 {
     genStackResultTemps(r, pos);
     // FSR0 := FSR1 - result + offset + index: the result's top lies right
@@ -134,9 +137,93 @@ void genStackResultElement(StackResult &r, int32_t offset, SymOffset index, int3
     ocAddInst(instFileOp(ADDWF, tsFSR0L, 0, DEST_F, ACCESS_BANK), pos);
     ocAddInst(instFileOp(MOVF, index.sym, index.offset + 1, DEST_W, ACCESS_BANK), pos);
     ocAddInst(instFileOp(ADDWFC, tsFSR0H, 0, DEST_F, ACCESS_BANK), pos);
+}
+
+// The `size` bytes at FSR0, which lie in the call's area, moved down onto
+// its first byte as the next argument, FSR1 right above them.
+void partDownAsArgument(StackResult &r, int32_t size, SourcePos pos)
+{
+    if (r.area > kReach) {
+        cerror(1304);
+        return;
+    }
+    // Downward, lowest byte first: the part lies above its place, so a
+    // byte is read before the move reaches it.
+    for (int32_t i = 0; i < size; ++i) {
+        emitMovlw(i - r.area, pos);
+        movff(symAt(tsPOSTINC0), symAt(tsPLUSW1), pos);
+    }
+    const int32_t above = r.area - size;  // bytes past the part, dropped
+    if (above <= 3) {
+        for (int32_t i = 0; i < above; ++i)
+            ocAddInst(instFileOp(MOVF, tsPOSTDEC1, 0, DEST_W, ACCESS_BANK), pos);
+        return;
+    }
+    genStackRetreat(above, pos);
+}
+
+}  // namespace
+
+void genStackResultElement(StackResult &r, int32_t offset, SymOffset index, int32_t size, SymOffset x,
+                           SourcePos pos)
+{
+    startElement(r, offset, index, pos);
     for (int32_t i = 0; i < size; ++i)
         movff(symAt(tsPOSTINC0), symPlus(x, i), pos);
     dropAll(r, pos);
+}
+
+void genStackResultElementAsArgument(StackResult &r, int32_t offset, SymOffset index, int32_t size, SourcePos pos)
+{
+    startElement(r, offset, index, pos);
+    partDownAsArgument(r, size, pos);
+}
+
+void genStackResultElementToFrame(StackResult &r, int32_t offset, SymOffset index, int32_t size, int32_t n,
+                                  SourcePos pos)
+{
+    startElement(r, offset, index, pos);
+    for (int32_t i = 0; i < size; ++i)
+        movff(symAt(tsPOSTINC0), genFrameSelect(n + i, pos), pos);
+    dropAll(r, pos);
+}
+
+namespace {
+
+// The element moved down onto the first byte of the saves, FSR1 right above
+// it: then it is a result of its own size, read below FSR1 at constant
+// distances. False (error 1304 given) when the area is out of reach.
+bool elementDown(StackResult &r, int32_t offset, SymOffset index, int32_t size, StackResult &element,
+                 SourcePos pos)
+{
+    startElement(r, offset, index, pos);
+    if (r.area > kReach) {
+        cerror(1304);
+        return false;
+    }
+    partDownAsArgument(r, size, pos);
+    element.size = size;
+    element.area = size;
+    element.saved = nullptr;
+    return true;
+}
+
+}  // namespace
+
+void genStackResultElementThroughPointer(StackResult &r, int32_t offset, SymOffset index, int32_t size, SymOffset p,
+                                         SourcePos pos)
+{
+    StackResult element;
+    if (elementDown(r, offset, index, size, element, pos))
+        genStackResultThroughPointer(element, p, pos);
+}
+
+void genStackResultElementReturn(StackResult &r, int32_t offset, SymOffset index, int32_t size, SymtblEntry *label,
+                                 SourcePos pos)
+{
+    StackResult element;
+    if (elementDown(r, offset, index, size, element, pos))
+        genStackResultReturn(element, label, pos);
 }
 
 void genStackResultPartThroughPointer(StackResult &r, int32_t offset, int32_t size, SymOffset p, SourcePos pos)
@@ -171,23 +258,7 @@ void genStackResultThroughPointer(StackResult &r, SymOffset p, SourcePos pos)
 void genStackResultPartAsArgument(StackResult &r, int32_t offset, int32_t size, SourcePos pos)
 {
     startPart(r, offset, size, pos);
-    if (r.area > kReach) {
-        cerror(1304);
-        return;
-    }
-    // Downward, lowest byte first: the part lies above its place, so a
-    // byte is read before the move reaches it.
-    for (int32_t i = 0; i < size; ++i) {
-        emitMovlw(i - r.area, pos);
-        movff(symAt(tsPOSTINC0), symAt(tsPLUSW1), pos);
-    }
-    const int32_t above = r.area - size;  // bytes past the part, dropped
-    if (above <= 3) {
-        for (int32_t i = 0; i < above; ++i)
-            ocAddInst(instFileOp(MOVF, tsPOSTDEC1, 0, DEST_W, ACCESS_BANK), pos);
-        return;
-    }
-    genStackRetreat(above, pos);
+    partDownAsArgument(r, size, pos);
 }
 
 void genStackResultAsArgument(StackResult &r, SourcePos pos)
@@ -211,6 +282,34 @@ void genStackResultAsArgument(StackResult &r, SourcePos pos)
         return;
     }
     genStackRetreat(below, pos);
+}
+
+namespace {
+
+// FSR0 back on the first byte of the result it has just been read past.
+void backToResult(const StackResult &r, SourcePos pos)
+{
+    const int32_t back = -r.size;
+    emitMovlw(back & 0xFF, pos);
+    ocAddInst(instFileOp(ADDWF, tsFSR0L, 0, DEST_F, ACCESS_BANK), pos);
+    emitMovlw((back >> 8) & 0xFF, pos);
+    ocAddInst(instFileOp(ADDWFC, tsFSR0H, 0, DEST_F, ACCESS_BANK), pos);
+}
+
+}  // namespace
+
+void genStackResultCopyKept(const StackResult &r, SymOffset x, SourcePos pos)
+{
+    for (int32_t i = 0; i < r.size; ++i)
+        movff(symAt(tsPOSTINC0), symPlus(x, i), pos);
+    backToResult(r, pos);
+}
+
+void genStackResultCopyKeptToFrame(const StackResult &r, int32_t n, SourcePos pos)
+{
+    for (int32_t i = 0; i < r.size; ++i)
+        movff(symAt(tsPOSTINC0), genFrameSelect(n + i, pos), pos);
+    backToResult(r, pos);
 }
 
 void genStackResultReturn(StackResult &r, SymtblEntry *label, SourcePos pos)

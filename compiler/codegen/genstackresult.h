@@ -61,6 +61,24 @@ void genStackResultPartAsArgument(StackResult &r, int32_t offset, int32_t size, 
 // at a variable index.
 void genStackResultElement(StackResult &r, int32_t offset, SymOffset index, int32_t size, SymOffset x,
                            SourcePos pos);
+// The result copied into x (MOVFF POSTINC0, each byte written once) and
+// left where it lies, FSR0 back on its first byte: an assignment to a
+// volatile object whose value the statement goes on to take from the stack.
+void genStackResultCopyKept(const StackResult &r, SymOffset x, SourcePos pos);
+// The same into the frame at offset n from FSR2.
+void genStackResultCopyKeptToFrame(const StackResult &r, int32_t n, SourcePos pos);
+// The same element as the next argument of the call being built: moved
+// down onto the first byte of the saves, FSR1 right above it.
+void genStackResultElementAsArgument(StackResult &r, int32_t offset, SymOffset index, int32_t size, SourcePos pos);
+// The same element into the frame at offset n from FSR2, through the 2-byte
+// pointer p (moved down onto the first byte of the saves first), or into
+// the current function's return slot (so too), then FSR1 down past it all.
+void genStackResultElementToFrame(StackResult &r, int32_t offset, SymOffset index, int32_t size, int32_t n,
+                                  SourcePos pos);
+void genStackResultElementThroughPointer(StackResult &r, int32_t offset, SymOffset index, int32_t size, SymOffset p,
+                                         SourcePos pos);
+void genStackResultElementReturn(StackResult &r, int32_t offset, SymOffset index, int32_t size, SymtblEntry *label,
+                                 SourcePos pos);
 // The result into the current function's return slot (FSR0 ends on its
 // first byte), FSR1 down past the saves and the area, then a branch to the
 // function's exit label.

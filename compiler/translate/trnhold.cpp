@@ -660,14 +660,18 @@ int32_t arrayMemberSize(const Type *holder, int32_t offset, const Type *element)
 // it. The chain above the call (members, bit-fields, constant and variable
 // indexes, and the designators of inner structures between them) ends in
 // the read of a scalar, or in a structure or bit-field that the rest of the
-// expression takes. A scalar behind variable indexes is read from the
-// stack: the chain becomes one member at the sum of its constant offsets,
-// indexed by the sum of its variable ones. Otherwise only the part that
+// expression takes. A scalar behind variable indexes, and a structure of
+// more than 4 bytes taken whole there, is read from the stack: the chain
+// becomes one member at the sum of its constant offsets, indexed by the sum
+// of its variable ones. Otherwise only the part that
 // holds the bytes read is copied from the stack (the window: the scalar, the
 // structure, the byte of the bit-field; behind a variable index, the array
 // that index steps through), the chain up to it becomes one member at the
 // sum of its offsets, and the rest of the expression reads the window at
-// offset 0. `path` leads to the call at `depth`; `windowAt` gets the depth
+// offset 0. The call may be the source of an assignment to a volatile
+// object, the window then taken over the assignment (the code generator
+// copies the call into the object and reads the part on the stack). `path`
+// leads to the call (or the assignment) at `depth`; `windowAt` gets the depth
 // of the chain's new top. False when no part is read, or the part read is
 // already the window.
 bool readThroughWindow(const std::vector<Place> &path, size_t depth, size_t &windowAt)
@@ -714,11 +718,15 @@ bool readThroughWindow(const std::vector<Place> &path, size_t depth, size_t &win
     }
     PcodellNode *call = lowest->left;
     const PcodellNode *user = end > 0 && !path[end].rightKid ? *path[end - 1].link : nullptr;
-    if (variable && (bits || (user != nullptr && isScalarRead(user->opcode)))) {
+    int userSize = 0;
+    const bool wholeUser = user != nullptr && readForm(user->opcode, userSize) == form && userSize == 5;
+    if (variable && (bits || (user != nullptr && isScalarRead(user->opcode)) || wholeUser)) {
         // A scalar: READ(ADD16(MEMBER(call) at the constant offsets, the
-        // variable offsets added)). A bit-field: the byte that holds it read
-        // so, the bit-field taken of that byte. Already so when the chain is
-        // that member and one index (and the byte's bit-field).
+        // variable offsets added)); a structure of more than 4 bytes that the
+        // expression takes whole, its designator so. A bit-field: the byte
+        // that holds it read so, the bit-field taken of that byte. Already so
+        // when the chain is that member and one index (and the byte's
+        // bit-field).
         if (lowest->opcode == member &&
             (bits ? end == depth - 4 && (*path[depth - 3].link)->opcode == kReadForms[form] : end == depth - 2))
             return false;
@@ -863,6 +871,14 @@ void holdInTree(PcodellNode **root)
             if (assignOuterFirst(path, at.depth)) {
                 // Walked again from the outer assignment, now a comma.
                 walkAgainFrom(pending, path[at.depth - 1]);
+                continue;
+            }
+            if (size_t top = 0; isStackResultCall(node->right) && isVolatileObject(node->left) &&
+                                isNamedObject(node->left) && readThroughWindow(path, at.depth, top)) {
+                // Only the part of the value that is read is taken from the
+                // stack, where the call's result stays while the volatile
+                // target gets its copy: walked again from the window's start.
+                walkAgainFrom(pending, path[top]);
                 continue;
             }
             if (node->right->opcode == I_CONDX && isVolatileObject(node->left) &&

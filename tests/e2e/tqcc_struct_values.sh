@@ -417,6 +417,11 @@ typedef struct { unsigned char a[6]; unsigned char f : 3; unsigned char g : 5; }
 typedef struct { unsigned char h; U s[2]; B bb[2]; struct { unsigned char a : 2; unsigned char b : 6; } in; Q qa[2]; E e[2]; unsigned char t[2]; } V;
 V *vp;
 V fv(unsigned char v) { V r; fill(&r, 30, v); return r; }
+#pragma udata vh6
+far E ge; far volatile E vge;
+unsigned char takee(E v) { return v.a[0] + v.a[5] + v.g; }
+#pragma udata
+E *ep;
 
 /* Into volatile structures: each straight, the value of the assignment the value written. */
 unsigned char t1(void)
@@ -495,6 +500,17 @@ unsigned char t4(void)
     if (fv(9).bb[i].hi != vp->bb[1].hi || fv(9).bb[1].lo != vp->bb[1].lo || fv(9).in.b != vp->in.b) return 36;
     if (takeq(fv(9).qa[i]) != takeq(vp->qa[1]) || fv(9).t[i] != vp->t[1]) return 35;
     if (fv(9).e[i].g != vp->e[1].g || fv(9).e[k].f != vp->e[0].f) return 34;
+    /* A structure of 7 bytes at a computed index: copied from the stack. */
+    ge = fv(9).e[i]; if (ge.a[5] != vp->e[1].a[5] || ge.g != vp->e[1].g || ge.a[0] != vp->e[1].a[0]) return 82;
+    vge = fv(9).e[k + 1]; if (vge.a[0] != vp->e[1].a[0] || vge.f != vp->e[1].f) return 81;
+    if (takee(fv(9).e[i]) != takee(vp->e[1])) return 80;
+    fill(&ge, 7, 0); ep = (E *)&ge; *ep = fv(9).e[k + 1]; if (ge.a[0] != vp->e[1].a[0] || ge.g != vp->e[1].g) return 86;
+    /* A call's value assigned to a volatile object and used: the value written. */
+    fill(snap, 30, 8); k = 4;
+    y = (vm = fm(8)).b[2] + big[1]; if (y != snap[3] + 3 || !same((M *)&vm, 30)) return 79;
+    y = (vm = fm(8)).b[k]; if (y != snap[5] || !same((M *)&vm, 30)) return 78;
+    y = sum(vm = fm(8)); if (y != (unsigned char)(snap[0] + snap[28] + snap[29]) || !same((M *)&vm, 30)) return 77;
+    fill(&gn, 30, 0); gn = (vm = fm(8)); if (!same(&gn, 30) || !same((M *)&vm, 30)) return 76;
     /* The value of an assignment to a volatile object, from '?:' and from program memory. */
     fill(&gm, 30, 45); take(&gm, 30); c = 1; k = 3;
     y = (vm = c ? gm : *mp).b[k]; if (y != snap[4] || !same((M *)&vm, 30)) return 75;
@@ -506,6 +522,44 @@ unsigned char t4(void)
     y = sum((vm = c ? rma[i] : gm)); if (y != 21 + 0 + 25) return 71;
     return big[1] == 3 ? 0 : 49;
 }
+/* A volatile local and a volatile element given a call's value that is read
+   (with -Ol+ the local would be static, and data memory has no room left). */
+unsigned char t7(void)
+{
+#if BIGN > 4
+    volatile M lv; unsigned char big[BIGN - 2];
+    big[1] = 3; fill(snap, 30, 12); k = 6;
+    y = (lv = fm(12)).b[k] + big[1]; if (y != snap[7] + 3 || !same((M *)&lv, 30)) return 83;
+    y = (vma[1] = fm(12)).z; if (y != snap[29] || !same((M *)&vma[1], 30)) return 84;
+    return big[1] == 3 ? 0 : 85;
+#else
+    return 0;
+#endif
+}
+/* A structure at a computed index of a call's value returned, and into a local. */
+#ifdef __Dalvo
+#pragma udata vh8
+#endif
+E re(void) { unsigned char big[BIGN]; big[0] = c; return fv(9).e[big[0]]; }
+unsigned char le(void) { E l; unsigned char big[BIGN]; big[0] = c; l = fv(9).e[big[0]]; return takee(l); }
+#if BIGN > 4
+/* A call's value assigned to a volatile object and returned (with -Ol+ data
+   memory has no room left for the static frames). */
+M rvm(void) { unsigned char big[BIGN]; big[0] = c; return vm = fm(big[0]); }
+#endif
+unsigned char t8(void)
+{
+#if BIGN > 4
+    M l;
+    fill(snap, 30, 2); c = 2; fill(&l, 30, 0);
+    l = rvm(); if (!same(&l, 30) || !same((M *)&vm, 30)) return 88;
+#endif
+    vp = (V *)&ta[0]; fill(vp, 30, 9); c = 1;
+    return takee(re()) != takee(vp->e[1]) || le() != takee(vp->e[1]) ? 87 : 0;
+}
+#ifdef __Dalvo
+#pragma udata vh7
+#endif
 M r1(void) { unsigned char big[BIGN]; big[0] = c; return big[0] ? gm : *mp; }
 M r6(void) { unsigned char big[BIGN]; big[0] = c; return (k = big[0], (i++, fm(k))); }
 M r7(void) { unsigned char big[BIGN]; big[0] = c; return (k++, big[0] ? gm : *mp); }
@@ -560,7 +614,7 @@ unsigned char t6(void)
     quiet = 1;
     INTCON = 0xC0;
     for (n = 0; n < 6; n++) {
-        f = t1(); if (f == 0) f = t2(); if (f == 0) f = t3(); if (f == 0) f = t4(); if (f == 0) f = t5();
+        f = t1(); if (f == 0) f = t2(); if (f == 0) f = t3(); if (f == 0) f = t4(); if (f == 0) f = t5(); if (f == 0) f = t7(); if (f == 0) f = t8();
         if (f != 0) { INTCON = 0; return f; }
     }
     INTCON = 0;
@@ -576,6 +630,8 @@ int main(void)
     f = t3(); if (f != 0) return f;
     f = t4(); if (f != 0) return f;
     f = t5(); if (f != 0) return f;
+    f = t7(); if (f != 0) return f;
+    f = t8(); if (f != 0) return f;
     return t6();
 }
 C
@@ -591,6 +647,8 @@ far volatile M vm; far M gm, gn;
 M *mp; unsigned char c, y;
 rom const M rm = {1, {2}, 3};
 M fm(unsigned char v) { M r; r.a = v; r.z = v; return r; }
+/* A frame without room to hold the call's value: read on the stack. */
+unsigned char full(void) { unsigned char big[92]; big[0] = c; return (vm = fm(3)).b[big[0]]; }
 int main(void)
 {
     mp = &gn; c = 1;
@@ -603,6 +661,7 @@ int main(void)
     gn = vm = c ? gm : *mp;
     gn = vm = fm(2);
     y = (vm = gm).b[3];
+    y = full();
     gm = vm;
     return 0;
 }
@@ -617,9 +676,9 @@ for options in "" -Oa+ "-Oi+ -ls" -Ol+ -ml; do
   check_rc 0 "vw.c $options: the run"
   writes=$(grep -c '^write' <<<"$out")
   reads=$(grep -c '^read' <<<"$out")
-  once=$(grep '^write' <<<"$out" | awk '{print $2}' | sort | uniq -c | awk '$1 != 9' | wc -l)
-  [ "$writes" -eq 270 ] && [ "$once" -eq 0 ] && [ "$reads" -eq 30 ] ||
-    fail "vw.c $options: $writes writes ($once bytes not written 9 times), $reads reads of vm; expected 270 and 30"
+  once=$(grep '^write' <<<"$out" | awk '{print $2}' | sort | uniq -c | awk '$1 != 10' | wc -l)
+  [ "$writes" -eq 300 ] && [ "$once" -eq 0 ] && [ "$reads" -eq 30 ] ||
+    fail "vw.c $options: $writes writes ($once bytes not written 10 times), $reads reads of vm; expected 300 and 30"
 done
 
 # A volatile source of an assignment whose value is used is read once (the

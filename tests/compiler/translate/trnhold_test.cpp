@@ -124,6 +124,17 @@ TEST_F(HoldTest, AFullFrameHoldsNothing)
          {"I_COND8(", "I_MOVX(I_INDXRAM16(I_IDRAM16 vg), I_INDXRAM16(I_IDRAM16 g))",
           "I_MOVX(I_INDXRAM16(I_IDRAM16 vg), I_INDXRAM16(I_IND16RAM16(I_IDRAM16 p)))"},
          {"I_CONDX", "#temp"}},
+        // A call's value assigned to a volatile object and read: the call
+        // copied into the object and the part read on the stack.
+        {"unsigned char big[100]; r = (vg = f(g)).x[2];", 100,
+         {"I_IND8RAM16(I_MEMBERRAM16(I_INDXRAM16(I_MEMBERRAM16(I_MOVX(I_INDXRAM16(I_IDRAM16 vg), " + call + ")))))"},
+         {"#temp"}},
+        {"volatile struct b lv; unsigned char big[60]; r = (lv = f(g)).x[2];", 100,
+         {"I_IND8RAM16(I_MEMBERRAM16(I_INDXRAM16(I_MEMBERRAM16(I_MOVX(I_INDXRAM16(I_IDSTK lv), " + call + ")))))"},
+         {"#temp"}},
+        {"unsigned char big[100]; r = (vg = f(g)).x[r];", 100,
+         {"I_IND8RAM16(I_ADD16(I_MEMBERRAM16(I_MOVX(I_INDXRAM16(I_IDRAM16 vg), " + call + ")), I_C8TO16U("},
+         {"#temp"}},
         // An assignment of a comma's call goes inside the comma.
         {"unsigned char big[100]; g = (r++, f(h));", 100,
          {"I_RIGHT(I_PSTINC8RAM(I_IND8RAM16(I_IDRAM16 r)), I_MOVX(I_INDXRAM16(I_IDRAM16 g), I_CALLX("}, {"#temp"}},
@@ -154,6 +165,22 @@ TEST_F(HoldTest, AFullFrameHoldsNothing)
               std::string::npos)
         << all;
     EXPECT_EQ(all.find("#temp"), std::string::npos) << all;
+
+    // A structure of more than 4 bytes at a variable index of a call's value:
+    // its designator at the member's offset plus the index, not a window of
+    // the whole array.
+    resetDiagnostics();
+    all.clear();
+    for (const std::string &tree :
+         body("struct q { unsigned char y[6]; } gq; struct v { unsigned char h; struct q qa[14]; } gv;"
+              "unsigned char i; struct v fv(void) { return gv; } unsigned char take(struct q v) { return v.y[0]; }"
+              "void t(void) { unsigned char big[100]; big[0] = 1; gq = fv().qa[i]; i = take(fv().qa[i]); }"))
+        all += tree + "\n";
+    EXPECT_EQ(getErrorCount(), 0u) << output;
+    const std::string element = "I_INDXRAM16(I_ADD16(I_MEMBERRAM16(I_CALLX(I_IDROM16 fv, I_NOP)), I_MUL16S(";
+    EXPECT_NE(all.find("I_MOVX(I_INDXRAM16(I_IDRAM16 gq), " + element), std::string::npos) << all;
+    EXPECT_NE(all.find("I_ARGX(I_NOP, " + element), std::string::npos) << all;
+    EXPECT_EQ(all.find("I_INDXRAM16(I_MEMBERRAM16(I_CALLX"), std::string::npos) << all;
 }
 
 } // namespace
