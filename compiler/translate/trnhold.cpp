@@ -813,6 +813,17 @@ bool readThroughWindow(const std::vector<Place> &path, size_t depth, size_t &win
     window->data.expr.size = partSize;
     window->size = partSize;
     window->type = copyType(topNode->type->next);
+    if (int whole = 0; !bits && !variable && above != nullptr && readForm(above->opcode, whole) == form && whole == 5 &&
+                       above->size == partSize) {
+        // A structure of more than 4 bytes taken whole (an element at a
+        // constant index, a member): the window is that structure itself,
+        // which the code generator takes straight from the stack.
+        window->type = copyType(above->type);
+        *path[top - 1].link = window;
+        freePcodellTree(const_cast<PcodellNode *>(above));
+        windowAt = top - 1;
+        return true;
+    }
     // The window's own member, or its bit-field, at offset 0.
     const bool bitField = partForm(topNode->opcode) == form && topNode->opcode != member;
     PcodellNode *start = newPcodellNode(bitField ? topNode->opcode : member, window, nullptr, pos);
