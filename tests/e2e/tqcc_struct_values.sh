@@ -505,6 +505,16 @@ unsigned char t4(void)
     vge = fv(9).e[k + 1]; if (vge.a[0] != vp->e[1].a[0] || vge.f != vp->e[1].f) return 81;
     if (takee(fv(9).e[i]) != takee(vp->e[1])) return 80;
     fill(&ge, 7, 0); ep = (E *)&ge; *ep = fv(9).e[k + 1]; if (ge.a[0] != vp->e[1].a[0] || ge.g != vp->e[1].g) return 86;
+    /* Such an element as an arm of '?:' passed on, after a comma, and at a constant index: from the stack too. */
+    fill(&ge, 7, 60); c = 1;
+    if (takee(c ? fv(9).e[i] : ge) != takee(vp->e[1]) || takee(c ? ge : fv(9).e[k + 1]) != takee(ge)) return 89;
+    c = 0;
+    if (takee(c ? fv(9).e[i] : ge) != takee(ge) || takee(c ? ge : fv(9).e[1]) != takee(vp->e[1])) return 90;
+    if (takee(c ? fv(9).e[i] : fv(9).e[k]) != takee(vp->e[0]) || takee(fv(9).e[1]) != takee(vp->e[1])) return 91;
+    y = k; if (takee((k++, fv(9).e[i])) != takee(vp->e[1]) || k != y + 1) return 92;
+    k = 0; fill(&ge, 7, 0); ge = (k++, fv(9).e[i]); if (ge.a[5] != vp->e[1].a[5] || ge.g != vp->e[1].g || k != 1) return 93;
+    k = 0; y = (k++, fv(9).e[i]).a[k + 4]; if (y != vp->e[1].a[5] || k != 1) return 94;
+    fill(&ge, 7, 0); *ep = (k++, fv(9).e[k - 1]); if (ge.a[0] != vp->e[1].a[0] || ge.g != vp->e[1].g) return 95;
     /* A call's value assigned to a volatile object and used: the value written. */
     fill(snap, 30, 8); k = 4;
     y = (vm = fm(8)).b[2] + big[1]; if (y != snap[3] + 3 || !same((M *)&vm, 30)) return 79;
@@ -541,6 +551,7 @@ unsigned char t7(void)
 #pragma udata vh8
 #endif
 E re(void) { unsigned char big[BIGN]; big[0] = c; return fv(9).e[big[0]]; }
+E rc(void) { unsigned char big[BIGN]; big[0] = c; return (k++, fv(9).e[big[0]]); }
 unsigned char le(void) { E l; unsigned char big[BIGN]; big[0] = c; l = fv(9).e[big[0]]; return takee(l); }
 #if BIGN > 4
 /* A call's value assigned to a volatile object and returned (with -Ol+ data
@@ -555,6 +566,7 @@ unsigned char t8(void)
     l = rvm(); if (!same(&l, 30) || !same((M *)&vm, 30)) return 88;
 #endif
     vp = (V *)&ta[0]; fill(vp, 30, 9); c = 1;
+    if (takee(rc()) != takee(vp->e[1])) return 96;
     return takee(re()) != takee(vp->e[1]) || le() != takee(vp->e[1]) ? 87 : 0;
 }
 #ifdef __Dalvo
