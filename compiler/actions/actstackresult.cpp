@@ -214,6 +214,25 @@ void actPushedStackResultElement(PcodellNode *p)
     genStackResultElementAsArgument(e.r, e.offset, e.index, widthOf(p, kSizeX), p->pos);
 }
 
+void actPushedStackResultAfterComma(PcodellNode *p)
+{
+    StackResult r = takeResult(kid(p, Kid::R));
+    genStackResultAsArgument(r, p->pos);
+}
+
+void actPushedStackResultPartAfterComma(PcodellNode *p)
+{
+    PcodellNode *part = kid(p, Kid::R);
+    StackResult r = takeResult(kid(part, Kid::LL));
+    genStackResultPartAsArgument(r, kid(part, Kid::L)->data.expr.member.offset, widthOf(p, kSizeX), p->pos);
+}
+
+void actPushedStackResultElementAfterComma(PcodellNode *p)
+{
+    ElementOf e = elementOf(kid(p, Kid::R));
+    genStackResultElementAsArgument(e.r, e.offset, e.index, widthOf(p, kSizeX), p->pos);
+}
+
 void actStackResultElementArgumentAfterComma(PcodellNode *p)
 {
     ElementOf e = elementOf(kid(p, Kid::RR));

@@ -80,6 +80,12 @@ void actPushedStackResultElement(PcodellNode *p);
 // v16ram8))))" and the same of a part at a constant offset: a comma's
 // element of a call's result, its left operand done, as the pushed argument.
 void actStackResultElementArgumentAfterComma(PcodellNode *p);
+// "pushX: I_RIGHT(stmt,sXstk)" and its part and element forms: an arm of a
+// '?:' argument that is a comma ending in a call's structure or a part of
+// it, its left operand done, pushed from the stack.
+void actPushedStackResultAfterComma(PcodellNode *p);
+void actPushedStackResultPartAfterComma(PcodellNode *p);
+void actPushedStackResultElementAfterComma(PcodellNode *p);
 void actStackResultPartArgumentAfterComma(PcodellNode *p);
 // "stmt: I_MOVX(objXstk,objXstk)": one frame object into another.
 void actCopyWithinFrame(PcodellNode *p);

@@ -345,7 +345,18 @@ unsigned char t9(unsigned char c)
     if (r != 176) return 22;
     return 0;
 }
-int main(void) { unsigned char f; f = t7(1); if (f == 0) f = t8(1); if (f == 0) f = t9(1); return f; }
+/* A frame with no room for the value: an arm of a '?:' argument that is a
+   comma ending in a call pushes the call's value from the stack. */
+unsigned char t10(unsigned char c)
+{
+    unsigned char big[100], e, k;
+    big[0] = c; k = 0;
+    e = pick(bump(ga, 1));
+    if (pick(big[0] ? (k++, bump(ga, 1)) : gb) != e || k != 1) return 24;
+    if (pick(!big[0] ? gb : (k++, bump(ga, 1))) != e || k != 2) return 25;
+    return 0;
+}
+int main(void) { unsigned char f; f = t7(1); if (f == 0) f = t8(1); if (f == 0) f = t9(1); if (f == 0) f = t10(1); return f; }
 C
 run_program held 4 "" "" -ls -Oa+ -ml -O -Ol+
 
@@ -515,6 +526,9 @@ unsigned char t4(void)
     k = 0; fill(&ge, 7, 0); ge = (k++, fv(9).e[i]); if (ge.a[5] != vp->e[1].a[5] || ge.g != vp->e[1].g || k != 1) return 93;
     k = 0; y = (k++, fv(9).e[i]).a[k + 4]; if (y != vp->e[1].a[5] || k != 1) return 94;
     fill(&ge, 7, 0); *ep = (k++, fv(9).e[k - 1]); if (ge.a[0] != vp->e[1].a[0] || ge.g != vp->e[1].g) return 95;
+    /* An arm of a '?:' argument that is a comma ending in a call's value or an element of it. */
+    fill(&ge, 7, 60); c = 1; k = 0;
+    if (takee(c ? (k++, fv(9).e[i]) : ge) != takee(vp->e[1]) || takee(c ? (k++, fv(9).e[1]) : ge) != takee(vp->e[1]) || k != 2) return 97;
     /* A call's value assigned to a volatile object and used: the value written. */
     fill(snap, 30, 8); k = 4;
     y = (vm = fm(8)).b[2] + big[1]; if (y != snap[3] + 3 || !same((M *)&vm, 30)) return 79;
