@@ -84,7 +84,7 @@ FullFrame makeFullFrame(std::uint64_t seed, bool volatileTargets)
     }
     const unsigned resultBytes = results + 1;
 
-    std::string globals = "#pragma idata ffd\n";
+    std::string globals = "#pragma idata ffd0\n";
     std::string hostGlobals;
     FullFrame out;
     auto global = [&](const std::string &decl, const std::string &name, const std::string &value, unsigned n) {
@@ -94,12 +94,14 @@ FullFrame makeFullFrame(std::uint64_t seed, bool volatileTargets)
     };
     const std::string zeros = "{{0}}";
     global("struct ffr ffsrc", "ffsrc", init, size);
+    global("volatile struct ffr ffvr", "ffvr", "{{0}}", size);
+    globals += "#pragma idata ffd1\n";
     global("struct ffq ffg", "ffg", zeros, element);
     global("struct ffq ffg2", "ffg2", zeros, element);
     global("struct ffq ffg3", "ffg3", zeros, element);
     global("struct ffq ffg4", "ffg4", zeros, element);
     global("volatile struct ffq ffvg", "ffvg", zeros, element);
-    global("volatile struct ffr ffvr", "ffvr", "{{0}}", size);
+    globals += "#pragma idata ffd2\n";
     global("unsigned char ffres[" + num(resultBytes) + "]", "ffres", "{0}", resultBytes);
     global("unsigned char ffn", "ffn", "0", 1);
     globals += "far unsigned char ffk = " + num(k) + ", ffj = " + num(j) + ", ffh = " + num(head - 1) +
