@@ -202,6 +202,50 @@ void actPushedStackResult(PcodellNode *p)
     genStackResultAsArgument(r, p->pos);
 }
 
+void actPushedStackResultPart(PcodellNode *p)
+{
+    StackResult r = takeResult(kid(p, Kid::LL));
+    genStackResultPartAsArgument(r, kid(p, Kid::L)->data.expr.member.offset, widthOf(p, kSizeX), p->pos);
+}
+
+void actPushedStackResultElement(PcodellNode *p)
+{
+    ElementOf e = elementOf(p);
+    genStackResultElementAsArgument(e.r, e.offset, e.index, widthOf(p, kSizeX), p->pos);
+}
+
+void actPushedStackResultAfterComma(PcodellNode *p)
+{
+    StackResult r = takeResult(kid(p, Kid::R));
+    genStackResultAsArgument(r, p->pos);
+}
+
+void actPushedStackResultPartAfterComma(PcodellNode *p)
+{
+    PcodellNode *part = kid(p, Kid::R);
+    StackResult r = takeResult(kid(part, Kid::LL));
+    genStackResultPartAsArgument(r, kid(part, Kid::L)->data.expr.member.offset, widthOf(p, kSizeX), p->pos);
+}
+
+void actPushedStackResultElementAfterComma(PcodellNode *p)
+{
+    ElementOf e = elementOf(kid(p, Kid::R));
+    genStackResultElementAsArgument(e.r, e.offset, e.index, widthOf(p, kSizeX), p->pos);
+}
+
+void actStackResultElementArgumentAfterComma(PcodellNode *p)
+{
+    ElementOf e = elementOf(kid(p, Kid::RR));
+    genStackResultElementAsArgument(e.r, e.offset, e.index, widthOf(p, kSizeX), p->pos);
+}
+
+void actStackResultPartArgumentAfterComma(PcodellNode *p)
+{
+    PcodellNode *part = kid(p, Kid::RR);
+    StackResult r = takeResult(kid(part, Kid::LL));
+    genStackResultPartAsArgument(r, kid(part, Kid::L)->data.expr.member.offset, widthOf(p, kSizeX), p->pos);
+}
+
 void actCopyWithinFrame(PcodellNode *p)
 {
     genCopyWithinFrame(kid(p, Kid::R)->loc.offset, kid(p, Kid::L)->loc.offset, widthOf(p, kSizeX), p->pos);

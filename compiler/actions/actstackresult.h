@@ -70,6 +70,23 @@ void actPushedFrameObject(PcodellNode *p);
 void actPushedAtFsr0(PcodellNode *p);
 void actPushedFromTable(PcodellNode *p);
 void actPushedStackResult(PcodellNode *p);
+// "pushX: I_INDXRAMn(I_MEMBERRAMn(sXstk))" and "pushX: I_INDXRAMn(I_ADD16(
+// I_MEMBERRAMn(sXstk),v16ram8))": an arm that is a part of a call's result
+// at a constant or a variable offset, pushed from the stack as rules 3177
+// and 3184 push it.
+void actPushedStackResultPart(PcodellNode *p);
+void actPushedStackResultElement(PcodellNode *p);
+// "args: I_ARGX(args,I_RIGHT(stmt,I_INDXRAMn(I_ADD16(I_MEMBERRAMn(sXstk),
+// v16ram8))))" and the same of a part at a constant offset: a comma's
+// element of a call's result, its left operand done, as the pushed argument.
+void actStackResultElementArgumentAfterComma(PcodellNode *p);
+// "pushX: I_RIGHT(stmt,sXstk)" and its part and element forms: an arm of a
+// '?:' argument that is a comma ending in a call's structure or a part of
+// it, its left operand done, pushed from the stack.
+void actPushedStackResultAfterComma(PcodellNode *p);
+void actPushedStackResultPartAfterComma(PcodellNode *p);
+void actPushedStackResultElementAfterComma(PcodellNode *p);
+void actStackResultPartArgumentAfterComma(PcodellNode *p);
 // "stmt: I_MOVX(objXstk,objXstk)": one frame object into another.
 void actCopyWithinFrame(PcodellNode *p);
 // "stmt: vXram16": an assignment's structure value, not used further; a

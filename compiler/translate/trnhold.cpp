@@ -569,6 +569,23 @@ bool isHeldKind(const PcodellNode *node)
            (isStackResultCall(node) || node->opcode == I_CONDX);
 }
 
+// A structure of a call's structure, at a constant or a variable offset
+// (I_INDXRAMn(I_MEMBERRAMn(call)), I_INDXRAMn(I_ADD16(I_MEMBERRAMn(call),
+// index))), where the frame has no room to hold the call's value: the code
+// generator takes it from the stack where the call left it.
+bool isPartOfUnheldCall(const PcodellNode *node, const PcodellNode *statement)
+{
+    if (node == nullptr || (node->opcode != I_INDXRAM8 && node->opcode != I_INDXRAM16))
+        return false;
+    const PcodellNode *address = node->left;
+    if (address != nullptr && address->opcode == I_ADD16)
+        address = address->left;
+    if (address == nullptr || (address->opcode != I_MEMBERRAM8 && address->opcode != I_MEMBERRAM16))
+        return false;
+    const PcodellNode *call = address->left;
+    return call != nullptr && isStackResultCall(call) && !frameHolds(call, statement);
+}
+
 // Where the frame has no room for the value of t2 = v that t1 = (t2 = v)
 // uses: (t1 = v, t2 = t1), t1 a structure that is no volatile one and that
 // designates the same bytes again. `path` leads to the inner assignment at
@@ -813,6 +830,17 @@ bool readThroughWindow(const std::vector<Place> &path, size_t depth, size_t &win
     window->data.expr.size = partSize;
     window->size = partSize;
     window->type = copyType(topNode->type->next);
+    if (int whole = 0; !bits && !variable && above != nullptr && readForm(above->opcode, whole) == form && whole == 5 &&
+                       above->size == partSize) {
+        // A structure of more than 4 bytes taken whole (an element at a
+        // constant index, a member): the window is that structure itself,
+        // which the code generator takes straight from the stack.
+        window->type = copyType(above->type);
+        *path[top - 1].link = window;
+        freePcodellTree(const_cast<PcodellNode *>(above));
+        windowAt = top - 1;
+        return true;
+    }
     // The window's own member, or its bit-field, at offset 0.
     const bool bitField = partForm(topNode->opcode) == form && topNode->opcode != member;
     PcodellNode *start = newPcodellNode(bitField ? topNode->opcode : member, window, nullptr, pos);
@@ -854,7 +882,8 @@ void holdInTree(PcodellNode **root)
             // has no room for the value, one designated again as well.
             node = *at.link = assignInEachArm(node);
         } else if (node->opcode == I_MOVX && node->right != nullptr && node->right->opcode == I_RIGHT &&
-                   isHeldKind(node->right->right) && !frameHolds(node->right->right, *root)) {
+                   ((isHeldKind(node->right->right) && !frameHolds(node->right->right, *root)) ||
+                    isPartOfUnheldCall(node->right->right, *root))) {
             *at.link = assignInsideComma(node);
             pending.push_back(at);
             continue;
@@ -893,13 +922,15 @@ void holdInTree(PcodellNode **root)
                    !frameHolds(node->left, *root)) {
             node = *at.link = returnInEachArm(node);
         } else if (node->opcode == I_RETX && node->left != nullptr && node->left->opcode == I_RIGHT &&
-                   isHeldKind(*commaValue(&node->left)) && !frameHolds(*commaValue(&node->left), *root)) {
+                   ((isHeldKind(*commaValue(&node->left)) && !frameHolds(*commaValue(&node->left), *root)) ||
+                    isPartOfUnheldCall(*commaValue(&node->left), *root))) {
             // The return goes inside the comma, and is walked again there.
             *at.link = returnInsideComma(node);
             pending.push_back(at);
             continue;
         } else if (size_t read = 0; node->opcode == I_RIGHT &&
                                     ((isHeldKind(*commaValue(at.link)) && !frameHolds(*commaValue(at.link), *root)) ||
+                                     isPartOfUnheldCall(*commaValue(at.link), *root) ||
                                      endsInOtherForm(path, at.depth)) &&
                                     readInsideComma(path, at.depth, read)) {
             // The comma now reads the part of its value: walked again from

@@ -345,7 +345,18 @@ unsigned char t9(unsigned char c)
     if (r != 176) return 22;
     return 0;
 }
-int main(void) { unsigned char f; f = t7(1); if (f == 0) f = t8(1); if (f == 0) f = t9(1); return f; }
+/* A frame with no room for the value: an arm of a '?:' argument that is a
+   comma ending in a call pushes the call's value from the stack. */
+unsigned char t10(unsigned char c)
+{
+    unsigned char big[100], e, k;
+    big[0] = c; k = 0;
+    e = pick(bump(ga, 1));
+    if (pick(big[0] ? (k++, bump(ga, 1)) : gb) != e || k != 1) return 24;
+    if (pick(!big[0] ? gb : (k++, bump(ga, 1))) != e || k != 2) return 25;
+    return 0;
+}
+int main(void) { unsigned char f; f = t7(1); if (f == 0) f = t8(1); if (f == 0) f = t9(1); if (f == 0) f = t10(1); return f; }
 C
 run_program held 4 "" "" -ls -Oa+ -ml -O -Ol+
 
@@ -505,6 +516,19 @@ unsigned char t4(void)
     vge = fv(9).e[k + 1]; if (vge.a[0] != vp->e[1].a[0] || vge.f != vp->e[1].f) return 81;
     if (takee(fv(9).e[i]) != takee(vp->e[1])) return 80;
     fill(&ge, 7, 0); ep = (E *)&ge; *ep = fv(9).e[k + 1]; if (ge.a[0] != vp->e[1].a[0] || ge.g != vp->e[1].g) return 86;
+    /* Such an element as an arm of '?:' passed on, after a comma, and at a constant index: from the stack too. */
+    fill(&ge, 7, 60); c = 1;
+    if (takee(c ? fv(9).e[i] : ge) != takee(vp->e[1]) || takee(c ? ge : fv(9).e[k + 1]) != takee(ge)) return 89;
+    c = 0;
+    if (takee(c ? fv(9).e[i] : ge) != takee(ge) || takee(c ? ge : fv(9).e[1]) != takee(vp->e[1])) return 90;
+    if (takee(c ? fv(9).e[i] : fv(9).e[k]) != takee(vp->e[0]) || takee(fv(9).e[1]) != takee(vp->e[1])) return 91;
+    y = k; if (takee((k++, fv(9).e[i])) != takee(vp->e[1]) || k != y + 1) return 92;
+    k = 0; fill(&ge, 7, 0); ge = (k++, fv(9).e[i]); if (ge.a[5] != vp->e[1].a[5] || ge.g != vp->e[1].g || k != 1) return 93;
+    k = 0; y = (k++, fv(9).e[i]).a[k + 4]; if (y != vp->e[1].a[5] || k != 1) return 94;
+    fill(&ge, 7, 0); *ep = (k++, fv(9).e[k - 1]); if (ge.a[0] != vp->e[1].a[0] || ge.g != vp->e[1].g) return 95;
+    /* An arm of a '?:' argument that is a comma ending in a call's value or an element of it. */
+    fill(&ge, 7, 60); c = 1; k = 0;
+    if (takee(c ? (k++, fv(9).e[i]) : ge) != takee(vp->e[1]) || takee(c ? (k++, fv(9).e[1]) : ge) != takee(vp->e[1]) || k != 2) return 97;
     /* A call's value assigned to a volatile object and used: the value written. */
     fill(snap, 30, 8); k = 4;
     y = (vm = fm(8)).b[2] + big[1]; if (y != snap[3] + 3 || !same((M *)&vm, 30)) return 79;
@@ -541,6 +565,7 @@ unsigned char t7(void)
 #pragma udata vh8
 #endif
 E re(void) { unsigned char big[BIGN]; big[0] = c; return fv(9).e[big[0]]; }
+E rc(void) { unsigned char big[BIGN]; big[0] = c; return (k++, fv(9).e[big[0]]); }
 unsigned char le(void) { E l; unsigned char big[BIGN]; big[0] = c; l = fv(9).e[big[0]]; return takee(l); }
 #if BIGN > 4
 /* A call's value assigned to a volatile object and returned (with -Ol+ data
@@ -555,6 +580,7 @@ unsigned char t8(void)
     l = rvm(); if (!same(&l, 30) || !same((M *)&vm, 30)) return 88;
 #endif
     vp = (V *)&ta[0]; fill(vp, 30, 9); c = 1;
+    if (takee(rc()) != takee(vp->e[1])) return 96;
     return takee(re()) != takee(vp->e[1]) || le() != takee(vp->e[1]) ? 87 : 0;
 }
 #ifdef __Dalvo

@@ -142,6 +142,9 @@ TEST(StructcheckGenerator, TheSampleHoldsEveryShape)
         {"a comma", R"(\(m\d+ = \d+U, )", nullptr},
         {"a structure in program memory chosen by ?:", R"([?:] rga?\d)", "rom-operands"},
         {"a structure in program memory after a comma", R"(U, rga?\d)", "rom-operands"},
+        // A function whose frame has no room for a call's structure reads it
+        // at variable indexes and takes its elements whole.
+        {"a call's element at a variable index in a full frame", R"(ffv\(\)\.qa\[big\[0\]\])", "value-indexes"},
     };
     std::string sampled;
     for (std::uint64_t seed : {1, 2, 3})
@@ -200,6 +203,8 @@ TEST(StructcheckGenerator, LaterFamiliesAndTheirAvoidance)
         {"assignment's value from program memory", std::regex(R"(\(cg[0-9]+(\[ci\])? = rga?[0-9])"),
          &Avoid::romOperands},
         {"copy through the large type's pointers", std::regex(R"(\(\*bp[01]\) = )"), &Avoid::largeCopies},
+        {"a call's value into a volatile target in a full frame", std::regex(R"(\(ffvr = ffv\(\)\))"),
+         &Avoid::volatileTargets},
     };
     for (const Shape &shape : shapes) {
         int seen = 0;

@@ -108,8 +108,8 @@ TEST_F(MatcherTest, ClosuresLeaveEveryStateAsTheWalkOfTheChainRules)
             }
         }
     }
-    // 108, and the chains into pushX from sXstk and pushcondX.
-    EXPECT_EQ(closures, 110);
+    // 108, and the chains into pushX from sXstk, pushcondX and sXelem.
+    EXPECT_EQ(closures, 111);
 }
 
 }  // namespace

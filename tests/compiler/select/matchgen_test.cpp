@@ -199,13 +199,14 @@ TEST(Matchgen, TheBaseRulesKeepTheirNumbers)
     ASSERT_EQ(faults(readGrammarFile(), &g), std::vector<std::string>{});
     ASSERT_GE(g.ruleCount, kBaseRules);
     // The base rules' 143 nonterminals, then those of the added ones: sXstk,
-    // and the pushes of '?:' as an argument.
-    ASSERT_EQ(g.nonterminals.size(), 147u);
+    // the pushes of '?:' as an argument, and an element of a call's result.
+    ASSERT_EQ(g.nonterminals.size(), 148u);
     EXPECT_EQ(g.nonterminals[0].name, "stmt");
     EXPECT_EQ(g.nonterminals[143].name, "sXstk");
     EXPECT_EQ(g.nonterminals[144].name, "pushX");
     EXPECT_EQ(g.nonterminals[145].name, "pcondX");
     EXPECT_EQ(g.nonterminals[146].name, "pushcondX");
+    EXPECT_EQ(g.nonterminals[147].name, "sXelem");
 
     int chains = 0;
     std::set<int> closures;

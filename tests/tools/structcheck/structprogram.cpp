@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "choices.h"
+#include "fullframe.h"
 #include "records.h"
 
 namespace structcheck {
@@ -1284,6 +1285,16 @@ StructProgram Generator::run()
         p.target += "#pragma idata sd" + std::to_string(sections++) + "\n" + cExtraDecls.t;
         p.host += cExtraDecls.h;
     }
+    // Without a routine (whose calls would come on top of their frames),
+    // functions whose frame has no room for a call's structure, called last.
+    FullFrame full;
+    if (!cInterrupts && !cAvoid.valueIndexes && !cAvoid.valueArrays) {
+        full = makeFullFrame(p.seed, cAvoid.volatileTargets);
+        p.target += full.target;
+        p.host += full.host;
+        for (const auto &g : full.globals)
+            p.globals.push_back({g.first, g.second});
+    }
     std::string routine;
     if (cInterrupts) {
         // No save= list: the routine calls only functions of its own, and
@@ -1295,7 +1306,7 @@ StructProgram Generator::run()
                   "}\n\n#pragma code " + vector +
                   "\nvoid isr_vector(void)\n{\n    _asm goto isr _endasm\n}\n#pragma code\n\n";
     }
-    p.target += "#pragma idata\n\n" + cFunctionsText.t + routine + "int main(void)\n{\n" + cMainText.t +
+    p.target += "#pragma idata\n\n" + cFunctionsText.t + routine + "int main(void)\n{\n" + cMainText.t + full.call +
                 "    return 0;\n}\n";
     p.host += "\n" + cFunctionsText.h +
               (cInterrupts ? "static void isr(void)\n{\n" + cRoutineText.h + "}\n\n" : "") +
@@ -1303,7 +1314,7 @@ StructProgram Generator::run()
               "    const unsigned char *b = (const unsigned char *)at;\n    unsigned n;\n"
               "    printf(\"%s =\", name);\n    for (n = 0; n < size; n++)\n        printf(\" %02X\", b[n]);\n"
               "    printf(\"\\n\");\n}\n\nint main(void)\n{\n" +
-              cMainText.h + (cInterrupts ? "    isr();\n" : "");
+              cMainText.h + full.call + (cInterrupts ? "    isr();\n" : "");
     for (const Global &g : p.globals)
         p.host += "    dump(\"" + g.name + "\", (const void *)&" + g.name + ", sizeof " + g.name + ");\n";
     p.host += "    return 0;\n}\n";
