@@ -590,11 +590,15 @@ bool isPartOfUnheldCall(const PcodellNode *node, const PcodellNode *statement)
 // no room to hold (I_INDXRAMn(I_ADD16(I_MEMBERRAMn(call), index))): the code
 // generator moves it down onto the call's area, where it stays as a
 // structure of its own while a volatile target it is assigned to gets its
-// copy.
+// copy. Only where that area lies within the 128 bytes below the stack
+// pointer that the move reaches.
 bool isElementOfUnheldCall(const PcodellNode *node, const PcodellNode *statement)
 {
-    return isPartOfUnheldCall(node, statement) && node->left->opcode == I_ADD16 && node->left->right != nullptr &&
-           node->left->right->opcode != I_CNST16;
+    if (!isPartOfUnheldCall(node, statement) || node->left->opcode != I_ADD16 || node->left->right == nullptr ||
+        node->left->right->opcode == I_CNST16)
+        return false;
+    const PcodellNode *call = node->left->left->left;
+    return call->data.expr.call.argBytes <= 128 && call->size <= 128;
 }
 
 // Where the frame has no room for the value of t2 = v that t1 = (t2 = v)
