@@ -15,8 +15,14 @@ namespace {
 // "sXstk: I_MOVX(objXramn,sXstk)") passes its call on.
 StackResult takeResult(PcodellNode *c)
 {
-    if (c->opcode == I_MOVX)
+    if (c->opcode == I_MOVX) {
+        // An element kept so (rule "sXstk: I_MOVX(objXramn,sXelem)") lies
+        // alone on the stack, its saves read back when it was moved down.
+        const int op = kid(c, Kid::R)->opcode;
+        if (op == I_INDXRAM8 || op == I_INDXRAM16)
+            return {c->size, c->size, nullptr};
         c = kid(c, Kid::R);
+    }
     StackResult r;
     r.size = c->size;
     TQ_ASSERT(r.size > 2);
@@ -158,6 +164,19 @@ void actStackResultKeptCopy(PcodellNode *p)
 void actStackResultKeptCopyToFrame(PcodellNode *p)
 {
     genStackResultCopyKeptToFrame(keptResult(p), kid(p, Kid::L)->loc.offset, p->pos);
+}
+
+void actStackResultElementKeptCopy(PcodellNode *p)
+{
+    ElementOf e = elementOf(kid(p, Kid::R));
+    genStackResultElementCopyKept(e.r, e.offset, e.index, widthOf(p, kSizeX), kid(p, Kid::L)->loc, p->pos);
+}
+
+void actStackResultElementKeptCopyToFrame(PcodellNode *p)
+{
+    ElementOf e = elementOf(kid(p, Kid::R));
+    genStackResultElementCopyKeptToFrame(e.r, e.offset, e.index, widthOf(p, kSizeX), kid(p, Kid::L)->loc.offset,
+                                         p->pos);
 }
 
 void actStackResultReturn(PcodellNode *p)

@@ -54,6 +54,12 @@ void actStackResultElementReturn(PcodellNode *p);
 void actStackResultKeptCopy(PcodellNode *p);
 // "sXstk: I_MOVX(objXstk,sXstk)": the same into a volatile frame object.
 void actStackResultKeptCopyToFrame(PcodellNode *p);
+// "sXstk: I_MOVX(objXramn,sXelem)" and "sXstk: I_MOVX(objXstk,sXelem)": the
+// element at a variable index of a call's result moved down onto the call's
+// area, copied into the volatile object L and kept there as the assignment's
+// value, a result of the element's size.
+void actStackResultElementKeptCopy(PcodellNode *p);
+void actStackResultElementKeptCopyToFrame(PcodellNode *p);
 // "stmt: I_RETX(sXstk)": the result returned as it is.
 void actStackResultReturn(PcodellNode *p);
 // "stmt: I_RETX(objXstk)": a frame object returned without a temporary.

@@ -312,6 +312,42 @@ void genStackResultCopyKeptToFrame(const StackResult &r, int32_t n, SourcePos po
     backToResult(r, pos);
 }
 
+namespace {
+
+// The element moved down and FSR0 on its first byte, right below FSR1.
+bool elementDownAtFsr0(StackResult &r, int32_t offset, SymOffset index, int32_t size, StackResult &element,
+                       SourcePos pos)
+{
+    if (!elementDown(r, offset, index, size, element, pos))
+        return false;
+    const int32_t distance = -size;
+    emitMovlw(distance & 0xFF, pos);
+    ocAddInst(instFileOp(ADDWF, tsFSR1L, 0, DEST_W, ACCESS_BANK), pos);
+    emitMovwf(symAt(tsFSR0L), ACCESS_BANK, pos);
+    emitMovlw((distance >> 8) & 0xFF, pos);
+    ocAddInst(instFileOp(ADDWFC, tsFSR1H, 0, DEST_W, ACCESS_BANK), pos);
+    emitMovwf(symAt(tsFSR0H), ACCESS_BANK, pos);
+    return true;
+}
+
+}  // namespace
+
+void genStackResultElementCopyKept(StackResult &r, int32_t offset, SymOffset index, int32_t size, SymOffset x,
+                                   SourcePos pos)
+{
+    StackResult element;
+    if (elementDownAtFsr0(r, offset, index, size, element, pos))
+        genStackResultCopyKept(element, x, pos);
+}
+
+void genStackResultElementCopyKeptToFrame(StackResult &r, int32_t offset, SymOffset index, int32_t size, int32_t n,
+                                          SourcePos pos)
+{
+    StackResult element;
+    if (elementDownAtFsr0(r, offset, index, size, element, pos))
+        genStackResultCopyKeptToFrame(element, n, pos);
+}
+
 void genStackResultReturn(StackResult &r, SymtblEntry *label, SourcePos pos)
 {
     genStackResultTemps(r, pos);

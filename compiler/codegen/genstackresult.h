@@ -67,6 +67,16 @@ void genStackResultElement(StackResult &r, int32_t offset, SymOffset index, int3
 void genStackResultCopyKept(const StackResult &r, SymOffset x, SourcePos pos);
 // The same into the frame at offset n from FSR2.
 void genStackResultCopyKeptToFrame(const StackResult &r, int32_t n, SourcePos pos);
+
+// The element of `size` bytes at byte `offset` + the 2-byte index of the
+// result moved down onto the first byte of the saves (FSR1 right above it),
+// copied into x (into frame bytes n..) and kept: FSR0 on its first byte, a
+// result of its own size that the consumer takes and drops. A distance past
+// 128 bytes is error 1304.
+void genStackResultElementCopyKept(StackResult &r, int32_t offset, SymOffset index, int32_t size, SymOffset x,
+                                   SourcePos pos);
+void genStackResultElementCopyKeptToFrame(StackResult &r, int32_t offset, SymOffset index, int32_t size, int32_t n,
+                                          SourcePos pos);
 // The same element as the next argument of the call being built: moved
 // down onto the first byte of the saves, FSR1 right above it.
 void genStackResultElementAsArgument(StackResult &r, int32_t offset, SymOffset index, int32_t size, SourcePos pos);

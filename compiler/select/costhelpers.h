@@ -74,6 +74,22 @@ inline bool isVolatileObject(const PcodellNode *object)
     return object->type != nullptr && (object->type->qualifiers & Q_VOLATILE) != 0;
 }
 
+// An element at a variable index of a call's structure (I_INDXRAMn(I_ADD16(
+// I_MEMBERRAMn(call), index))) whose call's area lies within the 128 bytes
+// that PLUSW reaches below FSR1, so that the element can be moved down over
+// the area. The expression is read before the operand is known to be such
+// an element: any other node is none.
+inline bool isElementWithinReach(const PcodellNode *element)
+{
+    const PcodellNode *address = element->left;
+    if ((element->opcode != I_INDXRAM8 && element->opcode != I_INDXRAM16) || address == nullptr ||
+        address->opcode != I_ADD16 || address->left == nullptr ||
+        (address->left->opcode != I_MEMBERRAM8 && address->left->opcode != I_MEMBERRAM16))
+        return false;
+    const PcodellNode *call = address->left->left;
+    return call != nullptr && call->opcode == I_CALLX && call->data.expr.call.argBytes <= 128 && call->size <= 128;
+}
+
 // A constant node's value read unsigned: its low byte, its low 16 bits and
 // its whole 32-bit word (an 8-bit -1 is 255 here).
 inline uint8_t cnstU8(const PcodellNode *cnst)

@@ -586,6 +586,21 @@ bool isPartOfUnheldCall(const PcodellNode *node, const PcodellNode *statement)
     return call != nullptr && isStackResultCall(call) && !frameHolds(call, statement);
 }
 
+// An element at a variable index of a call's structure that the frame has
+// no room to hold (I_INDXRAMn(I_ADD16(I_MEMBERRAMn(call), index))): the code
+// generator moves it down onto the call's area, where it stays as a
+// structure of its own while a volatile target it is assigned to gets its
+// copy. Only where that area lies within the 128 bytes below the stack
+// pointer that the move reaches.
+bool isElementOfUnheldCall(const PcodellNode *node, const PcodellNode *statement)
+{
+    if (!isPartOfUnheldCall(node, statement) || node->left->opcode != I_ADD16 || node->left->right == nullptr ||
+        node->left->right->opcode == I_CNST16)
+        return false;
+    const PcodellNode *call = node->left->left->left;
+    return call->data.expr.call.argBytes <= 128 && call->size <= 128;
+}
+
 // Where the frame has no room for the value of t2 = v that t1 = (t2 = v)
 // uses: (t1 = v, t2 = t1), t1 a structure that is no volatile one and that
 // designates the same bytes again. `path` leads to the inner assignment at
@@ -902,8 +917,9 @@ void holdInTree(PcodellNode **root)
                 walkAgainFrom(pending, path[at.depth - 1]);
                 continue;
             }
-            if (size_t top = 0; isStackResultCall(node->right) && isVolatileObject(node->left) &&
-                                isNamedObject(node->left) && readThroughWindow(path, at.depth, top)) {
+            if (size_t top = 0; (isStackResultCall(node->right) || isElementOfUnheldCall(node->right, *root)) &&
+                                isVolatileObject(node->left) && isNamedObject(node->left) &&
+                                readThroughWindow(path, at.depth, top)) {
                 // Only the part of the value that is read is taken from the
                 // stack, where the call's result stays while the volatile
                 // target gets its copy: walked again from the window's start.

@@ -529,6 +529,15 @@ unsigned char t4(void)
     /* An arm of a '?:' argument that is a comma ending in a call's value or an element of it. */
     fill(&ge, 7, 60); c = 1; k = 0;
     if (takee(c ? (k++, fv(9).e[i]) : ge) != takee(vp->e[1]) || takee(c ? (k++, fv(9).e[1]) : ge) != takee(vp->e[1]) || k != 2) return 97;
+    /* Such an element assigned to a volatile object and used: copied into it from the stack, read there
+       (with -Ol+ the frame has room for the call's value, whose element still passes through .tmpdata). */
+#if BIGN > 4
+    fill(&ge, 7, 60); k = 0;
+    y = (vge = fv(9).e[i]).a[k + 5]; if (y != vp->e[1].a[5] || vge.a[0] != vp->e[1].a[0] || vge.g != vp->e[1].g) return 98;
+    fill(&ge, 7, 60); if (takee(vge = fv(9).e[i]) != takee(vp->e[1]) || vge.a[5] != vp->e[1].a[5]) return 99;
+    if (takee(vge = (k++, fv(9).e[k - 1])) != takee(vp->e[0]) || k != 1 || vge.f != vp->e[0].f) return 100;
+    c = 1; y = (vge = c ? fv(9).e[i] : ge).a[1]; if (y != vp->e[1].a[1] || vge.a[4] != vp->e[1].a[4]) return 101;
+#endif
     /* A call's value assigned to a volatile object and used: the value written. */
     fill(snap, 30, 8); k = 4;
     y = (vm = fm(8)).b[2] + big[1]; if (y != snap[3] + 3 || !same((M *)&vm, 30)) return 79;
@@ -673,8 +682,22 @@ far volatile M vm; far M gm, gn;
 M *mp; unsigned char c, y;
 rom const M rm = {1, {2}, 3};
 M fm(unsigned char v) { M r; r.a = v; r.z = v; return r; }
-/* A frame without room to hold the call's value: read on the stack. */
-unsigned char full(void) { unsigned char big[92]; big[0] = c; return (vm = fm(3)).b[big[0]]; }
+typedef struct { unsigned char h; M m[2]; } H;
+H fh(unsigned char v) { H r; r.h = v; r.m[0].a = v; r.m[1].a = v + 1; r.m[1].b[1] = v + 2; return r; }
+unsigned char sum(M v) { return v.a + v.b[1]; }
+/* A frame without room to hold the call's value: read on the stack, also
+   where an element at a computed index of it is assigned (to a volatile
+   local as well). */
+unsigned char full(void)
+{
+    volatile M lv; unsigned char big[62];
+    big[0] = c;
+    y = (vm = fm(3)).b[big[0]];
+    if ((vm = fh(3).m[big[0]]).b[big[0]] != 5) return 1;
+    if (sum(vm = fh(4).m[big[0]]) != 11) return 2;
+    if ((lv = fh(5).m[big[0]]).b[big[0]] != 7) return 3;
+    return lv.a == 6 && lv.b[1] == 7 ? 0 : 4;
+}
 int main(void)
 {
     mp = &gn; c = 1;
@@ -689,22 +712,26 @@ int main(void)
     y = (vm = gm).b[3];
     y = full();
     gm = vm;
-    return 0;
+    return y;
 }
 C
 for options in "" -Oa+ "-Oi+ -ls" -Ol+ -ml; do
   # shellcheck disable=SC2086 # no options is no word
   run "$TQCC" -q $options vw.c
   check_rc 0 "vw.c $options"
+  # The elements full() assigns pass through the stack, not .tmpdata.
+  tmp=$(( $(section_size vw.o .tmpdata) ))
+  [ "$tmp" -le 8 ] || fail "vw.c $options: .tmpdata is $tmp bytes"
   link_fixtures vw vw.o
   check_rc 0 "vw.c $options: the link"
-  run "$SIM" --watch vm:30 vw.cof
+  run "$SIM" --watch vm:30 --print _main_result:2 vw.cof
   check_rc 0 "vw.c $options: the run"
+  grep -q '^_main_result = 0 (0x0000)$' <<<"$out" || fail "vw.c $options: the failed check: $(tail -1 <<<"$out")"
   writes=$(grep -c '^write' <<<"$out")
   reads=$(grep -c '^read' <<<"$out")
-  once=$(grep '^write' <<<"$out" | awk '{print $2}' | sort | uniq -c | awk '$1 != 10' | wc -l)
-  [ "$writes" -eq 300 ] && [ "$once" -eq 0 ] && [ "$reads" -eq 30 ] ||
-    fail "vw.c $options: $writes writes ($once bytes not written 10 times), $reads reads of vm; expected 300 and 30"
+  once=$(grep '^write' <<<"$out" | awk '{print $2}' | sort | uniq -c | awk '$1 != 12' | wc -l)
+  [ "$writes" -eq 360 ] && [ "$once" -eq 0 ] && [ "$reads" -eq 30 ] ||
+    fail "vw.c $options: $writes writes ($once bytes not written 12 times), $reads reads of vm; expected 360 and 30"
 done
 
 # A volatile source of an assignment whose value is used is read once (the

@@ -181,6 +181,23 @@ TEST_F(HoldTest, AFullFrameHoldsNothing)
     EXPECT_NE(all.find("I_MOVX(I_INDXRAM16(I_IDRAM16 gq), " + element), std::string::npos) << all;
     EXPECT_NE(all.find("I_ARGX(I_NOP, " + element), std::string::npos) << all;
     EXPECT_EQ(all.find("I_INDXRAM16(I_MEMBERRAM16(I_CALLX"), std::string::npos) << all;
+
+    // Such an element assigned to a volatile object and read: the part read
+    // is taken of the assignment, whose element the code generator copies
+    // into the object and keeps on the stack; no temporary.
+    resetDiagnostics();
+    all.clear();
+    for (const std::string &tree :
+         body("struct q { unsigned char y[24]; }; struct v { unsigned char h; struct q qa[3]; } gv;"
+              "volatile struct q vq; unsigned char i, r; struct v fv(void) { return gv; }"
+              "void t(void) { unsigned char big[100]; big[0] = 1; r = (vq = fv().qa[i]).y[2]; }"))
+        all += tree + "\n";
+    EXPECT_EQ(getErrorCount(), 0u) << output;
+    EXPECT_NE(all.find("I_IND8RAM16(I_MEMBERRAM16(I_INDXRAM16(I_MEMBERRAM16(I_MOVX(I_INDXRAM16(I_IDRAM16 vq), "
+                       "I_INDXRAM16(I_ADD16(I_MEMBERRAM16(I_CALLX(I_IDROM16 fv, I_NOP)), I_MUL16S("),
+              std::string::npos)
+        << all;
+    EXPECT_EQ(all.find("#temp"), std::string::npos) << all;
 }
 
 } // namespace
