@@ -119,6 +119,18 @@ void genStackResultPartToFrame(StackResult &r, int32_t offset, int32_t size, int
 
 namespace {
 
+// FSR0 := FSR1 + distance (a 16-bit sum; the distance is negative to reach
+// below the stack pointer).
+void fsr0FromFsr1(int32_t distance, SourcePos pos)
+{
+    emitMovlw(distance & 0xFF, pos);
+    ocAddInst(instFileOp(ADDWF, tsFSR1L, 0, DEST_W, ACCESS_BANK), pos);
+    emitMovwf(symAt(tsFSR0L), ACCESS_BANK, pos);
+    emitMovlw((distance >> 8) & 0xFF, pos);
+    ocAddInst(instFileOp(ADDWFC, tsFSR1H, 0, DEST_W, ACCESS_BANK), pos);
+    emitMovwf(symAt(tsFSR0H), ACCESS_BANK, pos);
+}
+
 // The saved temporaries back, then FSR0 on byte `offset` + the 2-byte index
 // of the result.
 void startElement(StackResult &r, int32_t offset, SymOffset index, SourcePos pos)
@@ -127,12 +139,7 @@ void startElement(StackResult &r, int32_t offset, SymOffset index, SourcePos pos
     // FSR0 := FSR1 - result + offset + index: the result's top lies right
     // below FSR1.
     const int32_t distance = offset - r.size;
-    emitMovlw(distance & 0xFF, pos);
-    ocAddInst(instFileOp(ADDWF, tsFSR1L, 0, DEST_W, ACCESS_BANK), pos);
-    emitMovwf(symAt(tsFSR0L), ACCESS_BANK, pos);
-    emitMovlw((distance >> 8) & 0xFF, pos);
-    ocAddInst(instFileOp(ADDWFC, tsFSR1H, 0, DEST_W, ACCESS_BANK), pos);
-    emitMovwf(symAt(tsFSR0H), ACCESS_BANK, pos);
+    fsr0FromFsr1(distance, pos);
     ocAddInst(instFileOp(MOVF, index.sym, index.offset, DEST_W, ACCESS_BANK), pos);
     ocAddInst(instFileOp(ADDWF, tsFSR0L, 0, DEST_F, ACCESS_BANK), pos);
     ocAddInst(instFileOp(MOVF, index.sym, index.offset + 1, DEST_W, ACCESS_BANK), pos);
@@ -320,13 +327,7 @@ bool elementDownAtFsr0(StackResult &r, int32_t offset, SymOffset index, int32_t 
 {
     if (!elementDown(r, offset, index, size, element, pos))
         return false;
-    const int32_t distance = -size;
-    emitMovlw(distance & 0xFF, pos);
-    ocAddInst(instFileOp(ADDWF, tsFSR1L, 0, DEST_W, ACCESS_BANK), pos);
-    emitMovwf(symAt(tsFSR0L), ACCESS_BANK, pos);
-    emitMovlw((distance >> 8) & 0xFF, pos);
-    ocAddInst(instFileOp(ADDWFC, tsFSR1H, 0, DEST_W, ACCESS_BANK), pos);
-    emitMovwf(symAt(tsFSR0H), ACCESS_BANK, pos);
+    fsr0FromFsr1(-size, pos);
     return true;
 }
 

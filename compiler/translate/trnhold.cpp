@@ -456,29 +456,6 @@ bool readInsideComma(const std::vector<Place> &path, size_t depth, size_t &read)
     return true;
 }
 
-// x = c ? a : b, its value thrown away: c ? (x = a) : (x = b), the
-// conditional without a value. The arms' assignments are built by the
-// translation's own rules; x's tree serves the first, a copy the second.
-PcodellNode *assignInEachArm(PcodellNode *move)
-{
-    PcodellNode *cond = move->right;
-    PcodellNode *target = move->left;
-    PcodellNode *separator = cond->right->left;
-    PcodellNode *falsePart = separator->right;
-    const SourcePos pos = move->pos;
-    separator->left = translateAssign(target, separator->left, 0, pos);
-    falsePart->right = translateAssign(copyPcodellTree(target), falsePart->right, 0, pos);
-    separator->type = copyType(separator->left->type);
-    falsePart->type = copyType(falsePart->right->type);
-    move->left = nullptr;
-    move->right = nullptr;
-    freePcodellTree(move);
-    cond->opcode = I_COND;
-    cond->size = 0;
-    cond->type = copyType(getPredefinedType(PREDEF_VOID));
-    return cond;
-}
-
 // v = c ? a : b, its value used, v a volatile object the frame has no room
 // to hold the value for: c ? (v = a) : (v = b), each arm's assignment giving
 // the value as assignments do.
@@ -496,6 +473,18 @@ PcodellNode *assignInEachArmWithValue(PcodellNode *move)
     move->left = nullptr;
     move->right = nullptr;
     freePcodellTree(move);
+    return cond;
+}
+
+// x = c ? a : b, its value thrown away: c ? (x = a) : (x = b), the
+// conditional without a value. The arms' assignments are built by the
+// translation's own rules; x's tree serves the first, a copy the second.
+PcodellNode *assignInEachArm(PcodellNode *move)
+{
+    PcodellNode *cond = assignInEachArmWithValue(move);
+    cond->opcode = I_COND;
+    cond->size = 0;
+    cond->type = copyType(getPredefinedType(PREDEF_VOID));
     return cond;
 }
 
