@@ -43,7 +43,7 @@ blocks=$PWD
   inside { out = dir "/" file; print > out }
 ' "${guide[@]}") 2> names.err
 [ -s names.err ] && fail "$(cat names.err)"
-for f in quickstart.sh memory.sh variadic.sh wide.sh port.sh register.sh banks.sh multifile.sh interrupt.sh temps.sh large.sh project64k.sh; do
+for f in quickstart.sh memory.sh variadic.sh wide.sh port.sh register.sh banks.sh multifile.sh interrupt.sh temps.sh large.sh project64k.sh make.sh device16k.sh; do
   [ -f "$f" ] || { fail "the guide's example block $f is missing"; finish; }
 done
 
@@ -165,6 +165,50 @@ quoted docs/registers.md "Error - processor types do not agree across all input 
 # -Ol+ in one file but not the other (a link error one way, wrong values the
 # other).
 run_block multifile.sh "several files block"
+
+# Building with make: the chapter shows the project's Makefile whole; two
+# configurations side by side, each with its own COD and HEX files; the two
+# status.c compiled at once each into its own object; a header touched
+# rebuilds the files that read it, not the library.
+mk=$TQ_SOURCE/examples/make/Makefile
+shown=$(awk '/^```make$/ { on = 1; next } on && /^```$/ { exit } on' "$TQ_SOURCE/docs/building-with-make.md")
+[ "$shown" = "$(cat "$mk")" ] || fail "docs/building-with-make.md does not show examples/make/Makefile as it is"
+run_block make.sh "make block"
+proj=home/tq-make/build
+for config in release debug; do
+  for f in app.cof app.cod app.lst app.hex drivers.lib app/main.o app/status.o drivers/status.o drivers/leds.o; do
+    check_file "$proj/$config/$f" "the make block's $config build: $f"
+  done
+done
+check_no_file home/tq-make/app.hex "the make block's links write no HEX file into the project's folder"
+cmp -s "$proj/release/app.hex" "$proj/debug/app.hex" && fail "the make block's configurations have one HEX file"
+grep -aq app_status "$proj/release/app/status.o" || fail "the make block's app/status.o does not hold app_status"
+grep -aq drv_status "$proj/release/drivers/status.o" || fail "the make block's drivers/status.o does not hold drv_status"
+[ "$proj/release/drivers.lib" -nt "$proj/release/app/main.o" ] &&
+  fail "the make block's touched header rebuilt the drivers' library"
+quoted docs/building-with-make.md "Error: option '-I' takes its folder in the same argument: '-Iinclude', not '-I include'" "the make block's -I include"
+
+# A device of one's own, the 1D2543: its pieces built from the descriptions
+# with the processor line changed, its command file as the chapter shows it,
+# a run with the stack check, a stack too small, an object for another
+# device.
+lkr=$TQ_SOURCE/examples/dalvo-16k/1d2543.lkr
+shown=$(awk '/^```$/ { if (on) exit; on = 1; next } on' "$TQ_SOURCE/docs/own-device.md")
+[ "$shown" = "$(cat "$lkr")" ] || fail "docs/own-device.md does not show examples/dalvo-16k/1d2543.lkr as it is"
+run_block device16k.sh "16 KB device block"
+for printed in "total = 59877 (0x0000E9E5)" "mean = 299 (0x012B)"; do
+  check_contains "$out" "$printed" "the 16 KB device's run"
+  says docs/own-device.md "\`$printed\`"
+done
+stack_message="dalvosim: stack check: FSR1 = 0x201 is below the stack 0x2F4..0x2FF, at 0x000042"
+check_contains "$err" "$stack_message" "the 16 KB device's stack of 12 bytes"
+says docs/own-device.md "\`$stack_message\`"
+quoted docs/own-device.md "Error - processor types do not agree across all input files. File './main.o' is for processor 1D0332, the link (from './startup.o') for processor 1D2543." "the 16 KB device's object for another device"
+map=home/tq-16k/app.map
+for line in ".tmpdata      udata   0x00001f       data   0x00000a" ".udata_main.o      udata   0x000100       data   0x0000ce" \
+  ".stack      udata   0x000280       data   0x000080"; do
+  check_contains "$(cat "$map" 2>/dev/null)" "$line" "the 16 KB device's map"
+done
 
 # The main command's build (scripts/build.sh's configuration) makes the
 # stand-ins that the quick start links with.
