@@ -151,10 +151,15 @@ run_block wide.sh "large object block"
 quoted docs/data-memory.md "Error - section 'bigtable' can not fit the section. Section 'bigtable' length=0x0000012c" "the large object block's first link"
 
 # A register of the device in a copy of the register description, whose
-# processor line must name the device: the link names no file then.
+# processor line must name the device: the link names the file and both
+# devices then.
 run_block port.sh "register block"
 quoted docs/registers.md "Error - could not resolve symbol 'PORTB' in file './port.o'." "the register block's link with sfr.o"
 quoted docs/registers.md "Error - processor types do not agree across all input files." "the register block's link for another device"
+check_contains "$out" "File './mysfr.o' is for processor 1D0332, the link (from '" "the register block's link for another device names the file"
+check_contains "$out" "/1d1951/startup.o') for processor 1D1951." "the register block's link for another device names both devices"
+says docs/registers.md "\`File './mysfr.o' is for processor 1D0332, the link (from\`"
+says docs/registers.md "\`for processor 1D1951.\`"
 
 # Register code: registers and their bits, volatile accesses, inline
 # assembly; access memory, sections and varlocate.
@@ -316,6 +321,34 @@ for name in $rows; do
   # _stack is the linker's symbol, which the start-up code reads.
   [ -z "$used" ] && [ -n "$listed" ] && [ "$name" != _stack ] && fail "'What you must supply' names $name, which no generated code refers to"
 done
+
+# The names the compiler declares: the dialect chapter's table names every
+# row of the target symbols, and no other; a declaration of another type is
+# error 1109, one of the declared type compiles, a definition clashes at the
+# link.
+declared=$(awk '/^## Names the compiler declares$/ { on = 1; next } on && /^## / { exit } on && /^\| `/' "$TQ_SOURCE/docs/dialect.md" |
+  cut -d'|' -f2 | grep -o '`[A-Za-z0-9_]*`' | tr -d '`' | sort)
+all_rows=$(grep -o '{"[A-Za-z0-9_]*", [A-Z_]*, &ts' "$TQ_SOURCE/compiler/codegen/targetsymbols.cpp" | sed 's/{"\([^"]*\)".*/\1/')
+# The table writes the work registers' runs as AARGB0 .. AARGB7.
+expected=$(printf '%s\n' $all_rows | grep -Ev '^(AARGB[1-6]|BARGB[12]|REMB[12])$' | sort)
+[ "$declared" = "$expected" ] || fail "the dialect chapter's names the compiler declares differ from the target symbols:
+$(diff <(printf '%s\n' "$expected") <(printf '%s\n' "$declared"))"
+for row in 'unsigned char KnownZero;' 'int _stack;' 'unsigned char STATUS;'; do
+  printf '%s\n' "$row" 'int main(void) { return 0; }' > names.c
+  run "$TQCC" -q names.c
+  check_contains "$out" "Error [1109] type mismatch in redeclaration of '" "$row"
+done
+says docs/dialect.md "\`type mismatch in redeclaration of 'KnownZero'\` for \`unsigned char KnownZero;\`"
+printf '%s\n' 'extern near unsigned char STATUS;' 'extern near char KnownZero;' 'extern char _stack;' 'void FXD0808U(void);' \
+  'void f(void) { STATUS |= 1; _asm movf AARGB0, 0, 0 _endasm }' 'void g(void) { unsigned char STATUS = 3; STATUS++; }' > names.c
+run "$TQCC" -q names.c
+check_rc 0 "declarations of the declared types"
+check_out "" "declarations of the declared types"
+printf '%s\n' 'char _stack;' 'int main(void) { _stack = 1; return 0; }' > n.c
+run "$TQCC" -q n.c
+run "$TQ_BIN/_tqlink" /o n.cof "$FIXTURES/dalvo_test.lkr" "$FIXTURES/startup.o" "$FIXTURES/mathlib.o" "$FIXTURES/sfr.o" n.o
+check_rc 1 "a definition of _stack"
+quoted docs/dialect.md "Error - symbol '_stack' has multiple definitions. The linker and file './n.o'." "a definition of _stack"
 
 # The C dialect, as the chapter's table states it.
 compile_fails() {  # <what> <C text>: tqcc refuses it with a syntax error
