@@ -452,6 +452,13 @@ printf '%s\n' 'struct big { unsigned char b[121]; } g;' 'struct big f(void) { re
 run "$TQCC" -q dialect.c
 check_contains "$out" "dialect.c:2:Error [1301]" "a return of 121 bytes"
 says docs/data-memory.md "so one of more than 120 bytes is error 1301 at the function's definition"
+# Structures by value: a local of more than 120 bytes is 1300, a copy
+# between objects of any size compiles.
+printf '%s\n' 'struct big { unsigned char b[121]; } g1, g2;' 'void f(void) { struct big s; s.b[0] = 1; g1 = s; }' \
+  'void h(struct big *p, struct big *q) { g1 = g2; *p = *q; }' > dialect.c
+run "$TQCC" -q dialect.c
+check_out "dialect.c:2:Error [1300] stack frame too large" "a local structure of 121 bytes, copies of 121 bytes"
+says docs/data-memory.md "a function that returns a larger one is error 1301 at its definition, a parameter of one too, and a local of one error 1300. Copies between objects (\`a = b;\`, \`*p = *q;\`) have no such limit."
 
 cat > dialect.c <<'EOF'
 // The rows of the dialect table that compute a value.
