@@ -439,6 +439,19 @@ run "$TQCC" -q -Ol+ dialect.c
 check_contains "$out" "Error [1175]" "with -Ol+ a function pointer's parameters need auto"
 says docs/command-lines.md "a local's initialiser then runs once, at start-up, not at each call, so it must be constant (else error 1214)"
 says docs/command-lines.md "the parameters of a function pointer's type must be declared \`auto\` (else error 1175)"
+# And the functions such pointers take: one error 1131 for each entry of a
+# table whose function has static parameters.
+cat > dialect.c <<'EOF'
+typedef unsigned char (*op_t)(auto unsigned char a, auto unsigned char b);
+unsigned char add(unsigned char a, unsigned char b) { return a + b; }
+unsigned char sub(unsigned char a, unsigned char b) { return a - b; }
+unsigned char mul(auto unsigned char a, auto unsigned char b) { return a * b; }
+rom const op_t ops[] = { add, sub, mul };
+EOF
+run "$TQCC" -q -Ol+ dialect.c
+check_out "dialect.c:5:Error [1131] type mismatch in assignment
+dialect.c:5:Error [1131] type mismatch in assignment" "with -Ol+ a table of functions of static parameters"
+says docs/command-lines.md "is error 1131 \"type mismatch in assignment\", once for each such entry"
 
 # The frame limits hold with the large stack too.
 printf '%s\n' 'void f(void) { unsigned char buf[121]; buf[0] = 1; }' > dialect.c
