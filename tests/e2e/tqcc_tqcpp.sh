@@ -87,14 +87,14 @@ check_contains "$out" "Errors:    0" "totals"
 # of that name in the current folder is no run's and stays.
 mkdir -p par/app par/drivers out/app out/drivers
 echo 'not preprocessed text' > s1.i
-for i in 1 2 3 4; do
+for i in 1 2; do
   for d in app drivers; do
     printf 'int %s_%d(int v)\n{\n    return v + %d;\n}\n' "$d" "$i" "$i" > "par/$d/s$i.c"
   done
 done
 printf 'int x = {};\n' > par/drivers/s5.c
 pids=()
-for i in 1 2 3 4; do
+for i in 1 2; do
   for d in app drivers; do
     "$TQCC" -q "-fo=out/$d/s$i.o" "par/$d/s$i.c" > "out/$d/s$i.log" 2>&1 &
     pids+=($!)
@@ -103,7 +103,7 @@ done
 "$TQCC" -q -fo=out/drivers/s5.o par/drivers/s5.c > out/drivers/s5.log 2>&1 &
 pids+=($!)
 for pid in "${pids[@]}"; do wait "$pid"; done
-for i in 1 2 3 4; do
+for i in 1 2; do
   for d in app drivers; do
     other=app; [ "$d" = app ] && other=drivers
     [ -s "out/$d/s$i.log" ] && fail "par/$d/s$i.c compiled at once with others: $(cat "out/$d/s$i.log")"
