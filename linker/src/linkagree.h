@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <string>
 
-#include "linkrecord.h"
+#include "compilerecordread.h"
 
 class Linker;
 class LinkView;

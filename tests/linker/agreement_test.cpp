@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "compilerecord.h"
-#include "linkrecord.h"
+#include "compilerecordread.h"
 #include "linktestutil.h"
 
 namespace {
@@ -81,53 +81,193 @@ void expectOutcome(const std::string &error, const char *expected, const char *w
 
 // ---- the record ----
 
-struct RecordCase {
-    const char *what;
-    std::vector<std::pair<const char *, std::uint8_t>> tail;  // name, storage class (all N_DEBUG)
-    bool asAux;              // the last entry is the aux entry of the one before
-    bool present;
-    std::uint32_t start;     // where the run begins (the table's size when none)
+// An entry of a record: its name, n_value and n_type (N_DEBUG, C_NULL).
+struct Entry {
+    const char *name;
+    std::uint32_t value;
+    std::uint16_t type;
 };
+
+// An object whose table holds, before what the case adds:
+//   0 'f'     an external function of its code section
+//   1 'g'     an external reference to a function
+//   2 'v'     a static variable of its udata section
+//   3 '.mine' a section reference
+//   4 's'     a static function, with its aux entry 5
+// and a record of the entries given (without a ".tqcc" when the first is
+// none), then the entries of `after`.
+Coff recordObject(const std::vector<Entry> &entries, const std::vector<std::pair<const char *, std::uint8_t>> &after = {})
+{
+    ObjectBuilder object("a.o");
+    object.section("code", SCN_CODE, words({kReturn, kReturn})).section("data", SCN_UDATA, 4u);
+    object.symbol("f", 0, 1, C_EXT, 0x20)
+        .symbol("g", 0, 0, C_EXT, 0x20)
+        .symbol("v", 0, 2, C_STAT, 4)
+        .symbol(".mine", 0, 0, C_EXT)
+        .symbol("s", 2, 1, C_STAT, 0x20, 1)
+        .aux(SymEntry(aux_fcn()), AUX_FCN);
+    for (const Entry &e : entries)
+        object.symbol(e.name, e.value, N_DEBUG, 0, e.type);
+    for (const auto &entry : after)
+        object.symbol(entry.first, 0, N_DEBUG, entry.second);
+    return object.coff();
+}
 
 TEST(CompileRecord, IsTheRunAtTheTableEnd)
 {
-    const std::vector<RecordCase> cases = {
-        {"no record", {}, false, false, 2},
-        {"options alone", {{".tqcc", 0}}, false, true, 2},
-        {"options and two interfaces", {{".tqcc", 0}, {".romptr", 0}, {".romptr", 0}}, false, true, 2},
-        {"options, an interface and a bank", {{".tqcc", 0}, {".romptr", 0}, {".bank", 0}}, false, true, 2},
-        {"interfaces without options", {{".romptr", 0}, {".romptr", 0}}, false, false, 4},
-        {"an entry of its own after it", {{".tqcc", 0}, {"later", 0}}, false, false, 4},
-        {"another storage class", {{".tqcc", C_STAT}}, false, false, 3},
-        {"an aux entry that reads like one", {{".tqcc", 0}}, true, false, 3},
+    struct Case {
+        const char *what;
+        std::vector<Entry> entries;
+        std::vector<std::pair<const char *, std::uint8_t>> after;
+        bool present;
+        std::uint32_t start;     // where the run begins (the table's size when none)
     };
-    for (const RecordCase &c : cases) {
-        ObjectBuilder object("a.o");
-        object.section("code", SCN_CODE, words({kReturn})).symbol("f", 0, 1, C_EXT, 0x20);
-        object.symbol("g", 0, 0, C_EXT);
-        for (const auto &entry : c.tail)
-            object.symbol(entry.first, 5, N_DEBUG, entry.second, 0x8002);
-        if (c.asAux) {
-            // "g" announces one aux entry: the last entry is its aux entry.
-            syment g = object.coff().cSymbolTbl[1].sym();
-            g.n_numaux = 1;
-            object.coff().cSymbolTbl[1] = SymEntry(g);
-            object.coff().cAuxType.back() = AUX_FCN;
-        }
-        const Coff &coff = object.coff();
+    const std::vector<Case> cases = {
+        {"no record", {}, {}, false, 6},
+        {"options alone", {{".tqcc", 5, 0}}, {}, true, 6},
+        {"options and two interfaces", {{".tqcc", 5, 0}, {".romptr", 0, 0x8002}, {".romptr", 1, 3}}, {}, true, 6},
+        {"another storage class", {}, {{".tqcc", C_STAT}}, false, 7},
+    };
+    for (const Case &c : cases) {
+        const Coff coff = recordObject(c.entries, c.after);
         EXPECT_EQ(compileRecordStart(coff), c.start) << c.what;
         const CompileRecord record = readCompileRecord(coff);
         EXPECT_EQ(record.present, c.present) << c.what;
         if (record.present) {
-            const bool banked = c.tail.back().first == std::string(".bank");
             EXPECT_EQ(record.options, 5u) << c.what;
-            EXPECT_EQ(record.interfaceOf(5), c.tail.size() > 1 ? 0x8002 : compilerecord::kInterfacePlain) << c.what;
-            EXPECT_EQ(record.interfaceOf(6), compilerecord::kInterfacePlain) << c.what;
-            using Banks = std::vector<std::pair<std::uint32_t, std::uint16_t>>;
-            const Banks expected = banked ? Banks{{5, 0x8002}} : Banks{};
-            EXPECT_EQ(record.banks, expected) << c.what;
+            EXPECT_EQ(record.interfaceOf(0), c.entries.size() > 1 ? 0x8002 : compilerecord::kInterfacePlain)
+                << c.what;
+            EXPECT_EQ(record.interfaceOf(4), compilerecord::kInterfacePlain) << c.what;
         }
     }
+
+    // An aux entry that reads like one is no entry of a record.
+    ObjectBuilder object("a.o");
+    object.section("code", SCN_CODE, words({kReturn})).symbol("f", 0, 1, C_EXT, 0x20, 1);
+    syment lookalike;
+    Coff::setName(lookalike, object.coff().cStringTbl, ".tqcc");
+    lookalike.n_scnum = N_DEBUG;
+    object.aux(SymEntry(lookalike), AUX_FCN);
+    EXPECT_EQ(compileRecordStart(object.coff()), 2u);
+    EXPECT_FALSE(readCompileRecord(object.coff()).present);
+}
+
+// Every kind of entry, read into the record: the functions' groups in their
+// order with their calls, objects and saved sections.
+TEST(CompileRecord, ReadsEveryKind)
+{
+    using namespace compilerecord;
+    const Coff coff = recordObject({{".tqcc", kStaticLocals, 0},
+                                    {".romptr", 1, 0x8001},
+                                    {".isr", 0, kIsrLow},
+                                    {".bank", 2, kBankGroup | 1},
+                                    {".fn", 0, 0},
+                                    {".call", 1, 0},
+                                    {".call", 4, 0},
+                                    {".save", 3, 0},
+                                    {".fn", 4, 0},
+                                    {".keep", 2, 0}});
+    CompileRecord record;
+    std::string fault;
+    ASSERT_TRUE(readCompileRecord(coff, record, fault)) << fault;
+    EXPECT_EQ(record.options, kStaticLocals);
+    EXPECT_EQ(record.interfaceOf(1), 0x8001);
+    EXPECT_EQ(record.routines.at(0), kIsrLow);
+    EXPECT_EQ(record.banks, (std::vector<std::pair<std::uint32_t, std::uint16_t>>{{2, kBankGroup | 1}}));
+    ASSERT_EQ(record.functions.size(), 2u);
+    EXPECT_EQ(record.functions[0].index, 0u);
+    EXPECT_EQ(record.functions[0].calls, (std::vector<std::uint32_t>{1, 4}));
+    EXPECT_EQ(record.functions[0].saves, (std::vector<std::uint32_t>{3}));
+    EXPECT_TRUE(record.functions[0].keeps.empty());
+    EXPECT_EQ(record.functions[1].index, 4u);
+    EXPECT_EQ(record.functions[1].keeps, (std::vector<std::uint32_t>{2}));
+    EXPECT_EQ(compileRecordStart(coff), 6u);
+}
+
+// A damaged record: refused, naming the entry and what is wrong; the
+// record reads as none.
+TEST(CompileRecord, RefusesADamagedRecord)
+{
+    using namespace compilerecord;
+    const Entry options{".tqcc", 0, 0};
+    struct Case {
+        const char *what;
+        std::vector<Entry> entries;
+        const char *fault;
+    };
+    const std::vector<Case> cases = {
+        {"a routine past the table", {options, {".isr", 0xFFFFFFFF, kIsrHigh}},
+         "entry 7 ('.isr') names entry 4294967295, past the symbol table's 8 entries"},
+        {"a routine far past the table", {options, {".isr", 99999, kIsrHigh}}, "names entry 99999, past"},
+        {"a routine that is the entry itself", {options, {".isr", 7, kIsrHigh}},
+         "entry 7 ('.isr') names entry 7, itself"},
+        {"a routine that is the options", {options, {".isr", 6, kIsrHigh}}, "names entry 6, an entry of the record"},
+        {"an interface past the table", {options, {".romptr", 8, 3}}, "entry 7 ('.romptr') names entry 8, past"},
+        {"an interface at an aux entry", {options, {".romptr", 5, 3}}, "entry 7 ('.romptr') names entry 5, an aux entry"},
+        {"a bank at itself", {options, {".bank", 7, 1}}, "entry 7 ('.bank') names entry 7, itself"},
+        {"a bank at an aux entry", {options, {".bank", 5, 1}}, "names entry 5, an aux entry"},
+        {"a routine that is a reference", {options, {".isr", 1, kIsrHigh}},
+         "entry 7 ('.isr') names entry 1 ('g'), which is no external function of the file"},
+        {"a routine that is a variable", {options, {".isr", 2, kIsrHigh}}, "names entry 2 ('v'), which is no"},
+        {"a routine that is static", {options, {".isr", 4, kIsrHigh}}, "names entry 4 ('s'), which is no"},
+        {"a priority that is none", {options, {".isr", 0, 3}}, "entry 7 ('.isr') gives priority 3, neither"},
+        {"an interface of a static symbol", {options, {".romptr", 2, 3}}, "which is no external symbol"},
+        {"a bank of a function", {options, {".bank", 0, 1}}, "entry 7 ('.bank') names entry 0 ('f'), which is no variable"},
+        {"one routine of both priorities", {options, {".isr", 0, kIsrHigh}, {".isr", 0, kIsrLow}},
+         "entry 8 ('.isr') contradicts entry 7 on 'f' (0x0001 there, 0x0002 here)"},
+        {"one routine twice", {options, {".isr", 0, kIsrHigh}, {".isr", 0, kIsrHigh}},
+         "entry 8 ('.isr') records 'f' again, as entry 7 does"},
+        {"two interfaces of a symbol", {options, {".romptr", 1, 3}, {".romptr", 1, 5}}, "contradicts entry 7 on 'g'"},
+        {"two banks of a variable", {options, {".bank", 2, 1}, {".bank", 2, 1}}, "records 'v' again"},
+        {"two options entries", {options, {".romptr", 1, 3}, options}, "entry 8 ('.tqcc') is a second '.tqcc' entry (the first is entry 6)"},
+        {"entries without options", {{".romptr", 1, 3}, {".isr", 0, kIsrHigh}},
+         "entry 6 ('.romptr') stands before the record's '.tqcc' entry"},
+        {"an entry before the options", {{".isr", 0, kIsrHigh}, options}, "entry 6 ('.isr') stands before"},
+        {"options of another tool's version", {{".tqcc", 0x12, 0}}, "entry 6 ('.tqcc') sets option bits 0x00000010"},
+        {"a call outside a group", {options, {".call", 1, 0}}, "entry 7 ('.call') stands outside a function's group"},
+        {"a group of a reference", {options, {".fn", 1, 0}}, "entry 7 ('.fn') names entry 1 ('g'), which is no function of the file"},
+        {"a function's group twice", {options, {".fn", 0, 0}, {".fn", 0, 0}}, "entry 8 ('.fn') records 'f' again"},
+        {"a call of a variable", {options, {".fn", 0, 0}, {".call", 2, 0}}, "names entry 2 ('v'), which is no function"},
+        {"one call twice", {options, {".fn", 0, 0}, {".call", 1, 0}, {".call", 1, 0}}, "entry 9 ('.call') records 'g' again"},
+        {"a static object that is a function", {options, {".fn", 0, 0}, {".keep", 4, 0}}, "which is no data object of the file"},
+        {"a saved section that is a function", {options, {".isr", 0, kIsrHigh}, {".fn", 0, 0}, {".save", 1, 0}},
+         "names entry 1 ('g'), which is no section reference"},
+        {"a saved section of no routine", {options, {".fn", 0, 0}, {".save", 3, 0}},
+         "entry 8 ('.save') lists a section saved by 'f', which no '.isr' entry makes an interrupt routine"},
+    };
+    for (const Case &c : cases) {
+        const Coff coff = recordObject(c.entries);
+        CompileRecord record;
+        std::string fault;
+        EXPECT_FALSE(readCompileRecord(coff, record, fault)) << c.what;
+        EXPECT_NE(fault.find(c.fault), std::string::npos) << c.what << ": " << fault;
+        EXPECT_FALSE(record.present) << c.what;
+    }
+    // An entry of its own after the record.
+    CompileRecord record;
+    std::string fault;
+    EXPECT_FALSE(readCompileRecord(recordObject({options}, {{"later", 0}}), record, fault));
+    EXPECT_NE(fault.find("entry 7 follows the record's '.tqcc' entry but is none of the record's"), std::string::npos)
+        << fault;
+}
+
+// The linker takes no object with a damaged record: the message names the
+// file and the entry.
+TEST(CompileRecord, TheLinkerRefusesADamagedRecord)
+{
+    ScratchDir dir;
+    ObjectBuilder object("a.o");
+    object.section("code", SCN_CODE, words({kReturn})).symbol("f", 0, 1, C_EXT, 0x20);
+    object.symbol(".tqcc", 0, N_DEBUG, 0).symbol(".isr", 99999, N_DEBUG, 0, compilerecord::kIsrHigh);
+    object.write();
+    Linker linker;
+    addMemory(linker, "CODEPAGE", "page", 0, 0x7FF);
+    CaptureErr capture;
+    EXPECT_EQ(linkObjects(linker, {"a.o"}), "failed without a message");
+    EXPECT_NE(capture.text().find("Error - Coff file './a.o' has a damaged compile record: entry 2 ('.isr') names "
+                                  "entry 99999, past the symbol table's 3 entries."),
+              std::string::npos)
+        << capture.text();
 }
 
 // Two objects with code, line numbers and references to each other, linked
