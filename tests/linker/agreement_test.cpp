@@ -14,6 +14,7 @@
 #include "compilerecord.h"
 #include "compilerecordread.h"
 #include "linktestutil.h"
+#include "toolmsg.h"
 
 namespace {
 
@@ -353,6 +354,18 @@ TEST(Agreement, ACallPassesItsArgumentsWhereTheFunctionTakesThem)
         {"one parameter declared auto in one file only", {0, 1}, {1}, true, statics, statics,
          "passes the arguments of 'scale' in the static parameter objects '#scale:1', but file './a.o' defines "
          "'scale' taking them in '#scale:0', '#scale:1': declare its parameters 'auto' or 'static' alike"},
+        {"a parameter declared static in the caller's declaration, neither file -Ol+", {}, {0}, true, plain, plain,
+         "file './b.o' (compiled without -Ol+, but its declaration of 'scale' makes parameter 1 'static') passes "
+         "the arguments of 'scale' in the static parameter objects '#scale:0', but file './a.o' (compiled "
+         "without -Ol+) defines 'scale' taking them on the stack: declare the parameters of 'scale' alike in both "
+         "files, 'static' or 'auto' in both."},
+        {"parameters declared static in the definition only", {0, 1}, {}, true, plain, plain,
+         "file './a.o' (compiled without -Ol+, but its declaration of 'scale' makes parameters 1 and 2 'static') "
+         "defines 'scale' taking them in its static parameter objects '#scale:0', '#scale:1': declare the "
+         "parameters of 'scale' alike in both files"},
+        {"parameters declared auto in the definition, both files -Ol+", {}, {0, 1}, true, statics, statics,
+         "file './a.o' (compiled with -Ol+, but its declaration of 'scale' makes the parameters 'auto') defines "
+         "'scale' taking them on the stack: declare the parameters of 'scale' alike in both files"},
         {"its address taken", {0, 1}, {}, false, statics, plain,
          "file './b.o' takes the address of 'scale', and a call through a pointer passes the arguments on the "
          "stack"},
@@ -416,7 +429,11 @@ TEST(Agreement, FilesOfTwoModelsSeeThePointersOfASymbolAlike)
          "pointers of 'first_char' with other sizes (2 bytes in the first, 3 bytes in the second): compile both "
          "files with -ml or both without it, or declare the pointers 'near' or 'far'."},
         {"two models, a pointer in one file's declaration only", {true, 0, {}}, {true, kLargeModel, {{0, 0x5}}},
-         "(2, 3 bytes in the first, none in the second)"},
+         "(2, 3 bytes in the first, none in the second), which the memory models do not make: the two files "
+         "declare 'first_char' with other pointers ('near' or 'far' in one only, or other types). Declare it "
+         "alike in both files."},
+        {"two models, the larger pointer in the small model's file", {true, kLargeModel, {{0, 0x2}}},
+         {true, 0, {{0, 0x3}}}, "(3 bytes in the first, 2 bytes in the second), which the memory models do not make"},
         {"two models, a function without a prototype", {true, kLargeModel, {{0, 0x8001}}}, {true, 0, {{0, 0x8001}}},
          "share function 'first_char' without a prototype or with '...'"},
         {"two models, the reference of another tool", {true, kLargeModel, {{0, 0x3}}}, kNoRecord, ""},
@@ -738,3 +755,164 @@ TEST(Agreement, AnInterruptRoutineIsReachedFromItsVectorOnly)
 }
 
 } // namespace
+
+// ---- interrupt routines and the static objects they share ----
+
+namespace {
+
+// A function of one object: its name, what it calls (names), the static
+// objects it keeps (in its object's section "NAME_data"), and, for a
+// routine, its priority and the sections of its save= list.
+struct Fn {
+    std::string name;
+    std::vector<std::string> calls;
+    int keeps = 0;
+    std::uint16_t priority = 0;
+    std::vector<std::string> saves;
+};
+
+// Writes an object of these functions, one code section each, a call
+// (CALL) of each name they call; with a record or without.
+void writeFunctions(const std::string &file, const std::vector<Fn> &functions, bool record = true)
+{
+    ObjectBuilder object(file);
+    const std::string base = file.substr(0, file.find('.'));
+    std::vector<std::string> names;     // symbol entries in order
+    auto indexOf = [&](const std::string &name) {
+        for (std::size_t i = 0; i < names.size(); ++i) {
+            if (names[i] == name)
+                return static_cast<std::uint32_t>(i);
+        }
+        names.push_back(name);
+        return static_cast<std::uint32_t>(names.size() - 1);
+    };
+    object.section(base + "_data", SCN_UDATA, 8u);
+    for (const Fn &fn : functions) {
+        std::vector<std::uint16_t> code;
+        for (std::size_t i = 0; i < fn.calls.size(); ++i) {
+            code.push_back(kCall);
+            code.push_back(kWord2);
+        }
+        code.push_back(kReturn);
+        object.section(base + "_" + fn.name, SCN_CODE, words(code));
+    }
+    // Definitions first (functions, then their objects), references after.
+    for (std::size_t f = 0; f < functions.size(); ++f) {
+        object.symbol(functions[f].name, 0, static_cast<std::int16_t>(f + 2), C_EXT, 0x20);
+        indexOf(functions[f].name);
+    }
+    for (const Fn &fn : functions) {
+        for (int k = 0; k < fn.keeps; ++k) {
+            const std::string name = "#" + fn.name + ":" + std::to_string(k);
+            object.symbol(name, static_cast<std::uint32_t>(k), 1, C_EXT, 4);
+            indexOf(name);
+        }
+    }
+    for (const Fn &fn : functions) {
+        for (const std::string &callee : fn.calls) {
+            const std::size_t before = names.size();
+            if (indexOf(callee) == before)
+                object.symbol(callee, 0, 0, C_EXT, 0x20);
+        }
+        for (const std::string &section : fn.saves) {
+            const std::size_t before = names.size();
+            if (indexOf("." + section) == before)
+                object.symbol("." + section, 0, 0, C_EXT);
+        }
+    }
+    for (const Fn &fn : functions) {
+        for (std::size_t i = 0; i < fn.calls.size(); ++i) {
+            const std::string section = base + "_" + fn.name;
+            object.reloc(section, static_cast<std::uint32_t>(4 * i), indexOf(fn.calls[i]), RELOCT_CALL)
+                .reloc(section, static_cast<std::uint32_t>(4 * i + 2), indexOf(fn.calls[i]), RELOCT_CALL2);
+        }
+    }
+    if (record) {
+        object.symbol(".tqcc", compilerecord::kStaticLocals, N_DEBUG, 0);
+        for (const Fn &fn : functions) {
+            if (fn.priority != 0)
+                object.symbol(".isr", indexOf(fn.name), N_DEBUG, 0, fn.priority);
+        }
+        for (const Fn &fn : functions) {
+            object.symbol(".fn", indexOf(fn.name), N_DEBUG, 0);
+            for (const std::string &callee : fn.calls)
+                object.symbol(".call", indexOf(callee), N_DEBUG, 0);
+            for (int k = 0; k < fn.keeps; ++k)
+                object.symbol(".keep", indexOf("#" + fn.name + ":" + std::to_string(k)), N_DEBUG, 0);
+            for (const std::string &section : fn.saves)
+                object.symbol(".save", indexOf("." + section), N_DEBUG, 0);
+        }
+    }
+    object.write();
+}
+
+} // namespace
+
+TEST(Agreement, ARoutineSavesTheStaticObjectsItSharesWithOtherCode)
+{
+    using compilerecord::kIsrHigh;
+    using compilerecord::kIsrLow;
+    struct Case {
+        const char *what;
+        std::vector<Fn> isr, main;
+        bool mainRecorded;
+        const char *error;
+    };
+    const std::vector<Case> cases = {
+        {"the routine and main call it", {{"tick", {"divide"}, 0, kIsrHigh, {}}}, {{"main", {"divide"}}}, true,
+         "interrupt routine 'tick' of file './isr.o' calls 'divide' of file './lib.o' (tick -> divide), which keeps "
+         "'#divide:0' and '#divide:1' in static objects, and 'main' of file './main.o' calls it too: the routine "
+         "may interrupt that call and overwrite its values. Save the section that holds them in the routine's "
+         "save= list (section(\"lib_data\")), or declare the parameters and locals of 'divide' 'auto'."},
+        {"saved", {{"tick", {"divide"}, 0, kIsrHigh, {"lib_data"}}}, {{"main", {"divide"}}}, true, ""},
+        {"another section saved", {{"tick", {"divide"}, 0, kIsrHigh, {"isr_data"}}}, {{"main", {"divide"}}}, true,
+         "(section(\"lib_data\"))"},
+        {"the routine alone calls it", {{"tick", {"divide"}, 0, kIsrHigh, {}}}, {{"main", {}}}, true, ""},
+        {"through a function of a third file", {{"tick", {"middle"}, 0, kIsrHigh, {}}}, {{"main", {"divide"}}}, true,
+         "calls 'divide' of file './lib.o' (tick -> middle -> divide)"},
+        {"main through a function", {{"tick", {"divide"}, 0, kIsrHigh, {}}}, {{"main", {"middle"}}}, true,
+         "and 'main' of file './main.o' calls it too (main -> middle -> divide)"},
+        {"main of another tool", {{"tick", {"divide"}, 0, kIsrHigh, {}}}, {{"main", {"divide"}}}, false,
+         "and code of file './main.o' calls it too"},
+        {"a low routine under a high one", {{"tick", {"divide"}, 0, kIsrHigh, {}}, {"tock", {"divide"}, 0, kIsrLow, {}}},
+         {{"main", {}}}, true, "interrupt routine 'tick' of file './isr.o' calls 'divide'"},
+        {"the low one saves, the high one too",
+         {{"tick", {"divide"}, 0, kIsrHigh, {"lib_data"}}, {"tock", {"divide"}, 0, kIsrLow, {"lib_data"}}},
+         {{"main", {"divide"}}}, true, ""},
+    };
+    for (const Case &c : cases) {
+        ScratchDir dir;
+        Linker linker;
+        addMemory(linker, "CODEPAGE", "page", 0, 0x7FF);
+        addMemory(linker, "DATABANK", "gpr0", 0x60, 0xFF);
+        writeFunctions("isr.o", c.isr);
+        writeFunctions("lib.o", {{"divide", {}, 2}, {"middle", {"divide"}}});
+        writeFunctions("main.o", c.main, c.mainRecorded);
+        expectOutcome(linkObjects(linker, {"isr.o", "lib.o", "main.o"}), c.error, c.what);
+    }
+}
+
+TEST(Agreement, ARoutineThatNoCodeLeadsToIsWarnedOf)
+{
+    setVerbose(1);
+    for (const bool reached : {false, true}) {
+        ScratchDir dir;
+        Linker linker;
+        addMemory(linker, "CODEPAGE", "page", 0, 0x7FF);
+        writeFunctions("isr.o", {{"tick", {}, 0, compilerecord::kIsrHigh, {}}});
+        writeFunctions("main.o", {{"main", reached ? std::vector<std::string>{"tick"} : std::vector<std::string>{}}},
+                       false);
+        const int warnings = warningCount();
+        CaptureErr capture;
+        // A call, which a vector never makes, stands for the jump: the
+        // routine check (a call of a routine) needs a record of main.o.
+        EXPECT_EQ(linkObjects(linker, {"isr.o", "main.o"}), "");
+        EXPECT_EQ(warningCount() - warnings, reached ? 0 : 1);
+        if (!reached)
+            EXPECT_NE(capture.text().find("Warning - interrupt routine 'tick' of file './isr.o' is reached by no code "
+                                          "of the link: no vector leads to it"),
+                      std::string::npos)
+                << capture.text();
+    }
+    setVerbose(0);
+}
