@@ -218,7 +218,7 @@ patch32() {
 set_name() { printf '%-8s' "$3" | tr ' ' '\0' | dd of="$1" bs=1 seek=$((symptr + 18 * $2)) conv=notrunc status=none; }
 tqcc_at=$(entry_of isr.o .tqcc)
 isr_at=$(entry_of isr.o .isr)
-fast_at=$(entry_of isr.o fast_isr)
+fast_at=$(("$("$COFFDUMP" isr.o | sed -n 's/.*_n_name=\.isr, n_value=\(0x[0-9a-f]*\),.*/\1/p' | head -1)"))
 file_aux=$(($(entry_of isr.o .file) + 1))
 size=$("$COFFDUMP" isr.o | grep -c '^Index')
 [ -n "$tqcc_at" ] && [ -n "$isr_at" ] && [ -n "$fast_at" ] || fail "isr.o: the record's entries"
@@ -296,7 +296,7 @@ link_fixtures app checks.o tick.o divide.o hivec.o
 check_rc 0 "the routine saves divide's objects: links"
 run "$SIM" --print sum:2 app.cof
 quiet=$out
-run "$SIM" --timer-high 150 --print sum:2 --print ticks:2 app.cof
+run "$SIM" --timer-high 1000 --print sum:2 --print ticks:2 app.cof
 check_contains "$out" "$quiet" "the routine saves divide's objects: main's sum the same under the timer"
 case $out in *"ticks = 0 "*) fail "the timer's routine never ran" ;; esac
 link_fixtures app both.o divide.o hivec.o

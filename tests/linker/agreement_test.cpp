@@ -527,9 +527,12 @@ TEST(Agreement, AReferenceThroughTheAccessBankFindsItsVariableThere)
         {"in the access bank", 0x10, kMovwfAccess, RELOCT_F, 0, false, plain, plain, ""},
         {"in a bank", 0x60, kMovwfAccess, RELOCT_F, 0, false, plain, plain,
          "file './b.o', section 'main', reaches symbol 'level' through the access bank, without a bank select, "
-         "but file './a.o' defines it at 0x0060, outside the access bank: declare a variable 'near' only where "
-         "an access section holds it (#pragma udata access), and compile the files that share it alike for "
-         "-Oa+."},
+         "but file './a.o' defines it at 0x0060, outside the access bank: the file, compiled without -Oa+, "
+         "reaches it so because its declaration of 'level' is 'near', but section 'vars' is no access section. "
+         "Declare a variable 'near' only where an access section holds it (#pragma udata access)."},
+        {"compiled with -Oa+, defined so in a section of its own", 0x60, kMovwfAccess, RELOCT_F, 0, false, access,
+         access, "the file, compiled with -Oa+, takes a variable declared without 'near' or 'far' to lie in the "
+         "access bank, but section 'vars' is no access section. Declare it 'far' there"},
         {"compiled with -Oa+, defined without", 0x60, kMovwfAccess, RELOCT_F, 0, false, plain, access,
          "outside the access bank: compile both files with -Oa+ or both without it (the first is compiled with "
          "it)"},
@@ -764,10 +767,15 @@ namespace {
 // objects it keeps (in its object's section "NAME_data"), and, for a
 // routine, its priority and the sections of its save= list.
 struct Fn {
+    Fn(std::string n, std::vector<std::string> c = {}, int k = 0, std::uint16_t p = 0,
+       std::vector<std::string> s = {})
+        : name(std::move(n)), calls(std::move(c)), keeps(k), priority(p), saves(std::move(s))
+    {
+    }
     std::string name;
     std::vector<std::string> calls;
-    int keeps = 0;
-    std::uint16_t priority = 0;
+    int keeps;
+    std::uint16_t priority;
     std::vector<std::string> saves;
 };
 
@@ -803,7 +811,7 @@ void writeFunctions(const std::string &file, const std::vector<Fn> &functions, b
     }
     for (const Fn &fn : functions) {
         for (int k = 0; k < fn.keeps; ++k) {
-            const std::string name = "#" + fn.name + ":" + std::to_string(k);
+            const std::string name = fn.name + "_k" + std::to_string(k);
             object.symbol(name, static_cast<std::uint32_t>(k), 1, C_EXT, 4);
             indexOf(name);
         }
@@ -838,7 +846,7 @@ void writeFunctions(const std::string &file, const std::vector<Fn> &functions, b
             for (const std::string &callee : fn.calls)
                 object.symbol(".call", indexOf(callee), N_DEBUG, 0);
             for (int k = 0; k < fn.keeps; ++k)
-                object.symbol(".keep", indexOf("#" + fn.name + ":" + std::to_string(k)), N_DEBUG, 0);
+                object.symbol(".keep", indexOf(fn.name + "_k" + std::to_string(k)), N_DEBUG, 0);
             for (const std::string &section : fn.saves)
                 object.symbol(".save", indexOf("." + section), N_DEBUG, 0);
         }
@@ -861,7 +869,7 @@ TEST(Agreement, ARoutineSavesTheStaticObjectsItSharesWithOtherCode)
     const std::vector<Case> cases = {
         {"the routine and main call it", {{"tick", {"divide"}, 0, kIsrHigh, {}}}, {{"main", {"divide"}}}, true,
          "interrupt routine 'tick' of file './isr.o' calls 'divide' of file './lib.o' (tick -> divide), which keeps "
-         "'#divide:0' and '#divide:1' in static objects, and 'main' of file './main.o' calls it too: the routine "
+         "'divide_k0' and 'divide_k1' in static objects, and 'main' of file './main.o' calls it too: the routine "
          "may interrupt that call and overwrite its values. Save the section that holds them in the routine's "
          "save= list (section(\"lib_data\")), or declare the parameters and locals of 'divide' 'auto'."},
         {"saved", {{"tick", {"divide"}, 0, kIsrHigh, {"lib_data"}}}, {{"main", {"divide"}}}, true, ""},
@@ -899,6 +907,7 @@ TEST(Agreement, ARoutineThatNoCodeLeadsToIsWarnedOf)
         ScratchDir dir;
         Linker linker;
         addMemory(linker, "CODEPAGE", "page", 0, 0x7FF);
+        addMemory(linker, "DATABANK", "gpr0", 0x60, 0xFF);
         writeFunctions("isr.o", {{"tick", {}, 0, compilerecord::kIsrHigh, {}}});
         writeFunctions("main.o", {{"main", reached ? std::vector<std::string>{"tick"} : std::vector<std::string>{}}},
                        false);
@@ -908,11 +917,12 @@ TEST(Agreement, ARoutineThatNoCodeLeadsToIsWarnedOf)
         // routine check (a call of a routine) needs a record of main.o.
         EXPECT_EQ(linkObjects(linker, {"isr.o", "main.o"}), "");
         EXPECT_EQ(warningCount() - warnings, reached ? 0 : 1);
-        if (!reached)
+        if (!reached) {
             EXPECT_NE(capture.text().find("Warning - interrupt routine 'tick' of file './isr.o' is reached by no code "
                                           "of the link: no vector leads to it"),
                       std::string::npos)
                 << capture.text();
+        }
     }
     setVerbose(0);
 }
