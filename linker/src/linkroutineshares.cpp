@@ -47,7 +47,9 @@ public:
     // The nodes the given ones reach through the calls (the given ones
     // included), never entering a routine that is not given; from[v] is
     // the node v was first reached from (-1 for a given one, -2 unreached).
-    std::vector<int> reach(const std::vector<int> &roots) const;
+    // The `later` ones are given once the others' reach is complete, so a
+    // node reached from both is reached from the first.
+    std::vector<int> reach(const std::vector<int> &roots, const std::vector<int> &later = {}) const;
 
 private:
     int nodeOf(const SymbolAt &at);
@@ -114,23 +116,26 @@ int CallGraph::nodeOf(const SymbolAt &at)
     return found.first->second;
 }
 
-std::vector<int> CallGraph::reach(const std::vector<int> &roots) const
+std::vector<int> CallGraph::reach(const std::vector<int> &roots, const std::vector<int> &later) const
 {
     std::vector<int> from(nodes.size(), -2);
     std::vector<int> queue;
-    for (const int r : roots) {
-        if (from[static_cast<std::size_t>(r)] != -2)
-            continue;
-        from[static_cast<std::size_t>(r)] = -1;
-        queue.push_back(r);
-    }
-    for (std::size_t at = 0; at < queue.size(); ++at) {
-        const int v = queue[at];
-        for (const int w : nodes[static_cast<std::size_t>(v)].calls) {
-            if (from[static_cast<std::size_t>(w)] != -2 || nodes[static_cast<std::size_t>(w)].routine != 0)
+    std::size_t at = 0;
+    for (const std::vector<int> *given : {&roots, &later}) {
+        for (const int r : *given) {
+            if (from[static_cast<std::size_t>(r)] != -2)
                 continue;
-            from[static_cast<std::size_t>(w)] = v;
-            queue.push_back(w);
+            from[static_cast<std::size_t>(r)] = -1;
+            queue.push_back(r);
+        }
+        for (; at < queue.size(); ++at) {
+            const int v = queue[at];
+            for (const int w : nodes[static_cast<std::size_t>(v)].calls) {
+                if (from[static_cast<std::size_t>(w)] != -2 || nodes[static_cast<std::size_t>(w)].routine != 0)
+                    continue;
+                from[static_cast<std::size_t>(w)] = v;
+                queue.push_back(w);
+            }
         }
     }
     return from;
@@ -179,7 +184,17 @@ int checkRoutineShares(const LinkView &view, std::string &error)
                 higher[static_cast<std::size_t>(v)] == -2)
                 outside.push_back(v);
         }
-        const std::vector<int> fromOutside = graph.reach(outside);
+        // The code that no other code outside calls first (main, code of
+        // another tool), so that a message names the way from it.
+        std::vector<char> called(nodes.size(), 0);
+        for (const int v : outside) {
+            for (const int w : nodes[static_cast<std::size_t>(v)].calls)
+                called[static_cast<std::size_t>(w)] = 1;
+        }
+        std::vector<int> entries, others;
+        for (const int v : outside)
+            (called[static_cast<std::size_t>(v)] ? others : entries).push_back(v);
+        const std::vector<int> fromOutside = graph.reach(entries, others);
         for (int f = 0; f < count; ++f) {
             const Node &function = nodes[static_cast<std::size_t>(f)];
             if (f == r || function.keeps.empty() || inRoutine[static_cast<std::size_t>(f)] == -2 ||
@@ -200,20 +215,27 @@ int checkRoutineShares(const LinkView &view, std::string &error)
             std::string way;
             for (int v = f; v >= 0; v = inRoutine[static_cast<std::size_t>(v)])
                 way = view.symbolName(nodes[static_cast<std::size_t>(v)].at) + (way.empty() ? "" : " -> ") + way;
+            // The chain from f back to the code it was reached from; named
+            // is its outermost function of a file with a record, or that
+            // code when there is none.
+            std::vector<int> chain;
+            for (int v = fromOutside[static_cast<std::size_t>(f)]; v >= 0; v = fromOutside[static_cast<std::size_t>(v)])
+                chain.push_back(v);
+            if (chain.empty())
+                continue;   // f itself is outside the routine: not so, as it is in its calls
+            std::size_t named = chain.size() - 1;
+            while (named > 0 && nodes[static_cast<std::size_t>(chain[named])].unrecorded)
+                --named;
             std::string otherWay;
-            int origin = f;
-            for (int v = fromOutside[static_cast<std::size_t>(f)]; v >= 0; v = fromOutside[static_cast<std::size_t>(v)]) {
-                origin = v;
-                if (!nodes[static_cast<std::size_t>(v)].unrecorded)
-                    otherWay = view.symbolName(nodes[static_cast<std::size_t>(v)].at) + " -> " + otherWay;
-            }
-            const Node &other = nodes[static_cast<std::size_t>(origin)];
-            const bool direct = fromOutside[static_cast<std::size_t>(f)] == origin;
+            for (std::size_t i = 0; i < named; ++i)
+                otherWay = view.symbolName(nodes[static_cast<std::size_t>(chain[i])].at) + " -> " + otherWay;
+            const Node &other = nodes[static_cast<std::size_t>(chain[named])];
             const std::string caller =
                 (other.unrecorded ? "code of file '" + view.fileName(other.at.input) + "'"
                                   : "'" + view.symbolName(other.at) + "' of file '" + view.fileName(other.at.input) +
                                         "'") +
-                " calls it too" + (direct ? "" : " (" + otherWay + name + ")");
+                " calls it too" +
+                (named == 0 ? "" : " (" + view.symbolName(other.at) + " -> " + otherWay + name + ")");
             std::vector<std::string> quoted;
             for (const std::string &section : unsaved)
                 quoted.push_back("section(\"" + section + "\")");

@@ -894,9 +894,20 @@ TEST(Agreement, ARoutineSavesTheStaticObjectsItSharesWithOtherCode)
         addMemory(linker, "CODEPAGE", "page", 0, 0x7FF);
         addMemory(linker, "DATABANK", "gpr0", 0x60, 0xFF);
         writeFunctions("isr.o", c.isr);
-        writeFunctions("lib.o", {{"divide", {}, 2}, {"middle", {"divide"}}});
+        writeFunctions("lib.o", {{"divide", {}, 2}});
         writeFunctions("main.o", c.main, c.mainRecorded);
-        expectOutcome(linkObjects(linker, {"isr.o", "lib.o", "main.o"}), c.error, c.what);
+        // A function of a third file, linked where a case calls it: any
+        // function outside the routine's calls may run, and calls divide.
+        std::vector<std::string> objects = {"isr.o", "lib.o", "main.o"};
+        for (const std::vector<Fn> *side : {&c.isr, &c.main}) {
+            for (const Fn &fn : *side) {
+                if (!fn.calls.empty() && fn.calls[0] == "middle" && objects.size() == 3) {
+                    writeFunctions("mid.o", {{"middle", {"divide"}}});
+                    objects.push_back("mid.o");
+                }
+            }
+        }
+        expectOutcome(linkObjects(linker, objects), c.error, c.what);
     }
 }
 
