@@ -325,11 +325,12 @@ refuse "a static parameter of one declaration" "Error - file './callf.o' (compil
 run "$COFFDUMP" main.o
 check_contains "$out" "_n_name=.tqcc, n_value=0x00000008, n_scnum=-2" "the object records -ls"
 check_contains "$out" "_n_name=.romptr" "the object records first_char's pointer"
+check_contains "$out" "_n_name=.call" "the object records main's calls"
 run "$TQ_BIN/tqlink" /m app.map /o app.cof "$FIXTURES/dalvo_test.lkr" "$FIXTURES/startup.o" "$FIXTURES/mathlib.o" \
   "$FIXTURES/sfr.o" main.o ptr.o text.o
 check_rc 0 "tqlink: links, converts"
 run "$COFFDUMP" app.cof
-case $out in *".tqcc"* | *".romptr"*) fail "the executable holds the record" ;; esac
+case $out in *".tqcc"* | *".romptr"* | *"_n_name=.fn,"* | *"_n_name=.call,"*) fail "the executable holds the record" ;; esac
 case $(cat app.map) in *".tqcc"* | *".romptr"*) fail "the map file names the record" ;; esac
 run "$TQ_TESTBIN/coddump" app.cod
 check_rc 0 "coddump reads the COD file"
