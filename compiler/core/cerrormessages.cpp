@@ -366,8 +366,20 @@ const MessageEntry sMessageTable[] = {
      "section that holds other variables only does not lift the error); for a function of another "
      "file whose parameters the calls pass in its static objects (declared 'static', or any "
      "parameter under -Ol+), name the section of that file that holds them: the compiler cannot see "
-     "it and takes any section of the list. The compiler sees the calls of this file only: a call "
-     "through a pointer, or from a function of another file, stays yours to avoid."},
+     "it and takes any section of the list that this file does not define (error 1240 where the "
+     "list names only sections of this file), and the linker checks that it holds them. The "
+     "compiler sees the calls of this file only; the linker follows the calls across files and "
+     "refuses a routine that shares such a function with code of another file unsaved. A call "
+     "through a pointer stays yours to avoid."},
+    {1240, "interrupt routine '%s' calls '%s' of another file (%s), which keeps %s in static objects "
+           "there, but the routine's save= list names only sections of this file (%s), which hold none of them",
+     "A function of another file whose parameters the calls pass in static objects (declared "
+     "'static', or any parameter under -Ol+) keeps them in a section of that file. A routine that "
+     "calls it while other code may be inside a call of it must save them, and a section of this "
+     "file, which holds this file's variables, does not: the save list lifts error 1230 only with "
+     "a section that this file does not define. Name the section of the other file that holds the "
+     "objects (section(\".udata_scale.o\") for scale.o compiled without a udata pragma), which the "
+     "linker then checks, or declare the function's parameters 'auto'."},
     {1231, "interrupt routine '%s' is called as a function: its RETFIE turns the interrupts on in the "
            "middle of the caller",
      "An interrupt routine is entered by an interrupt, which clears an enable bit in INTCON (and, at "

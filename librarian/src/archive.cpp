@@ -5,6 +5,7 @@
 #include <iostream>
 #include <set>
 
+#include "compilerecordread.h"
 #include "fileinfo.h"
 #include "outputfile.h"
 #include "toolmsg.h"
@@ -128,7 +129,7 @@ std::unique_ptr<Archive> Archive::make(const std::string &path)
         // A member is checked as an object file is when it is read: the
         // linker takes members into a link as they are.
         std::unique_ptr<Coff> member = Coff::make(in, imageStart, name, path);
-        if (!member || !member->verify()) {
+        if (!member || !member->verify() || !checkCompileRecord(*member)) {
             report(MSG_ERROR, kWhereMake,
                    "Could not build member '" + name + "' in library file '" + path + "'. ", false);
             report(MSG_ERROR, kWhereMake, invalid, false);

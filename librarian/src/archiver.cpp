@@ -10,6 +10,7 @@
 
 #include "archive.h"
 #include "coff.h"
+#include "compilerecordread.h"
 #include "outputfile.h"
 #include "timestamp.h"
 #include "toolmsg.h"
@@ -34,7 +35,7 @@ void reportNotAMember(const char *where, const std::string &argument, const std:
 std::unique_ptr<Coff> readObject(const std::string &path)
 {
     std::unique_ptr<Coff> object = Coff::make(path);
-    if (!object || !object->verify())
+    if (!object || !object->verify() || !checkCompileRecord(*object))
         return nullptr;
     object->cFileName = Archive::memberName(path);
     return object;

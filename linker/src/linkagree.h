@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <string>
 
-#include "linkrecord.h"
+#include "compilerecordread.h"
 
 class Linker;
 class LinkView;
@@ -34,6 +34,13 @@ int checkBankReach(const LinkView &view, std::string &error);
 // An interrupt routine called as a function, or a high-priority one that
 // the low-priority vector leads to (linkinterrupts.cpp).
 int checkInterruptRoutines(const LinkView &view, const Linker &linker, std::string &error);
+// An interrupt routine that calls a function keeping static objects, which
+// other code calls too, without saving the sections that hold them
+// (linkroutineshares.cpp).
+int checkRoutineShares(const LinkView &view, std::string &error);
+// The interrupt routines that no code of the link leads to: a warning each
+// (linkinterrupts.cpp).
+void warnUnreachedRoutines(const LinkView &view);
 // A variable that a file's varlocate pragma puts in a bank, or in one bank
 // with others, placed elsewhere (linkvarlocate.cpp).
 int checkVarlocateBanks(const LinkView &view, std::string &error);

@@ -6,7 +6,13 @@
 // interrupt left there. The compiler refuses both where the routine's own
 // file shows them; the link sees the others, by the routines that the
 // compile record lists: a CALL or RCALL of one, and a jump placed at the low
-// vector (the code from 0x18 up to 0x28) to a high-priority one.
+// vector (the code from 0x18 up to 0x28) to a high-priority one. A routine
+// that no code of the link names at all (no goto at a vector, no jump of a
+// dispatcher) never runs, and the first interrupt runs into whatever lies at
+// the vector: a warning naming it.
+#include <set>
+#include <utility>
+
 #include "compilerecord.h"
 #include "linkagree.h"
 #include "linker.h"
@@ -14,6 +20,7 @@
 #include "ltinst.h"
 #include "ltinstop.h"
 #include "textutil.h"
+#include "toolmsg.h"
 
 namespace {
 
@@ -78,4 +85,36 @@ int checkInterruptRoutines(const LinkView &view, const Linker &linker, std::stri
         }
     }
     return 1;
+}
+
+void warnUnreachedRoutines(const LinkView &view)
+{
+    // Every definition that a relocation of any input names.
+    std::set<std::pair<std::size_t, std::uint32_t>> named;
+    for (std::size_t b = 0; b < view.inputs(); ++b) {
+        for (const auto &section : view.input(b).cReloc) {
+            for (const reloc &rel : section.second) {
+                SymbolAt def;
+                if (view.definition({b, rel.r_symndx}, def))
+                    named.emplace(def.input, def.index);
+            }
+        }
+    }
+    for (std::size_t b = 0; b < view.inputs(); ++b) {
+        std::set<std::uint32_t> routines;
+        for (const auto &routine : view.record(b).routines)
+            routines.insert(routine.first);
+        for (const std::uint32_t index : routines) {
+            if (named.count({b, index}) != 0)
+                continue;
+            const std::string name = view.symbolName({b, index});
+            const bool high = view.record(b).routines.at(index) == compilerecord::kIsrHigh;
+            report(MSG_WARNING, "Linker::checkAgreement()",
+                   "interrupt routine '" + name + "' of file '" + view.fileName(b) +
+                       "' is reached by no code of the link: no vector leads to it, and an interrupt runs into "
+                       "whatever lies at the vector. Place 'goto " + name + "' at " + (high ? "0x08" : "0x18") +
+                       " (an absolute code section with an _asm block).",
+                   false);
+        }
+    }
 }

@@ -212,7 +212,11 @@ other="${shared/unsigned int mix(unsigned int a)
 \}/unsigned int mix(unsigned int a);}"
 compiled "another file's function under -Ol+" "Error [1230] 'mix' keeps parameter 1 in static objects, but interrupt routine 'isr' calls it (isr -> mix) and may interrupt its call from 'main'" "$other" -Ol+
 compiled "another file's function with a section saved" "" "${other/pragma interrupt isr/pragma interrupt isr save=section(\".udata_mix.o\")}" -Ol+
-says docs/interrupts.md "so any section lifts the error"
+says docs/interrupts.md "so any such section lifts the error"
+compiled "another file's function with only a section of this file saved" "Error [1240] interrupt routine 'isr' calls 'mix' of another file (isr -> mix), which keeps parameter 1 in static objects there, but the routine's save= list names only sections of this file ('isrsec'), which hold none of them" "${other/pragma interrupt isr/pragma udata isrsec
+unsigned char other;
+#pragma udata
+#pragma interrupt isr save=section(\"isrsec\")}" -Ol+
 compiled "a routine called as a function" "Error [1231] interrupt routine 'isr' is called as a function: its RETFIE turns the interrupts on in the middle of the caller" "${shared/r = mix(4u);/isr();}" ""
 says docs/interrupts.md "A call of it, \`isr();\` from C or \`call isr, 0\` in \`_asm\`, is error 1231 at the call"
 compiled "a save list of 256 bytes" "Error [1232] interrupt routine 'isr' needs 259 bytes of the software stack on entry (256 for its save= list), more than the 256 of a stack in one bank" 'unsigned char big[256];
