@@ -105,21 +105,27 @@ bool hasRetfie(const OCode *head, const SymtblEntry *function)
     return false;
 }
 
-// The jumps and calls of the code from each vector: the vector and the
-// instruction's address.
+// What the code from a vector meets: a jump or call that ends or leaves
+// its way, the first instruction compiled from C before that, a RETURN.
+enum class Meeting { Exit, Compiled, Return };
+
+// One of those records: the vector, the instruction's address, what it is.
 struct VectorWay {
     int64_t vector;
     int64_t address;
+    Meeting meeting;
 };
 using VectorWays = std::unordered_map<const OCode *, VectorWay>;
 
 // Follows the code from the vector to the jump that ends its way: past a
 // conditional branch, and past a jump that a skip instruction stands
 // before (a dispatch on a flag), but not past a call, a return or the
-// section's end.
+// section's end. Notes the first instruction on the way that the compiler
+// made from C (a frame's set-up, a statement) and a RETURN.
 void followVector(const OCode *at, int64_t vector, int64_t address, VectorWays &ways)
 {
     bool skipped = false;   // the instruction before may skip this one
+    bool compiled = false;  // an instruction made from C is noted
     for (const OCode *r = at; r != nullptr; r = r->next) {
         if (r->type == OC_SECTION && r->data.section.type == OC_SECTION_CODE)
             return;     // the section's code goes on elsewhere
@@ -132,17 +138,26 @@ void followVector(const OCode *at, int64_t vector, int64_t address, VectorWays &
         const uint8_t opcode = r->data.inst.ins->opcode;
         if (opcode == WORD2)
             continue;
-        if (opcode == RETURN || opcode == RETFIE || opcode == RESET)
+        if (opcode == RETURN) {
+            ways.emplace(r, VectorWay{vector, here, Meeting::Return});
+            return;
+        }
+        if (opcode == RETFIE || opcode == RESET)
             return;
         const bool wasSkipped = skipped;
         skipped = isSkip(opcode);
         if (isCall(opcode)) {
-            ways.emplace(r, VectorWay{vector, here});
+            ways.emplace(r, VectorWay{vector, here, Meeting::Exit});
             return;
         }
-        if (!isJump(opcode))
+        if (!isJump(opcode)) {
+            if (r->asmLevel == 0 && !compiled) {
+                compiled = true;
+                ways.emplace(r, VectorWay{vector, here, Meeting::Compiled});
+            }
             continue;
-        ways.emplace(r, VectorWay{vector, here});
+        }
+        ways.emplace(r, VectorWay{vector, here, Meeting::Exit});
         if ((opcode == GOTO || opcode == BRA) && !wasSkipped)
             return;
     }
@@ -213,6 +228,15 @@ std::string callTarget(const OCode *r, int64_t address)
 void judgeVectorWay(const OCode *head, const OCode *r, VectorWay way)
 {
     const int64_t vector = way.vector;
+    if (way.meeting != Meeting::Exit) {
+        DiagnosticPosition position(r->pos);
+        cerror(1239, static_cast<unsigned long>(vector),
+               way.meeting == Meeting::Compiled
+                   ? "runs code compiled from C before it goes to a routine: it changes the interrupted "
+                     "code's registers and stack before the routine saves them"
+                   : "returns with RETURN, which leaves the interrupts off");
+        return;
+    }
     const SymtblEntry *function = targetFunction(r);
     const uint8_t opcode = r->data.inst.ins->opcode;
     DiagnosticPosition position(r->pos);

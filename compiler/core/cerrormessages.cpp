@@ -431,6 +431,16 @@ const MessageEntry sMessageTable[] = {
      "RETFIE. Put a goto to a '#pragma interrupt' routine (vector 0x08) or '#pragma interruptlow' "
      "routine (vector 0x18) at the vector, and call the function from the routine, which saves the "
      "context it needs."},
+    {1239, "the code at interrupt vector 0x%02lX %s",
+     "An interrupt continues at its vector with the interrupted code's registers as they were; the "
+     "vector's code must go to an interrupt routine (a goto or bra, after skip instructions and "
+     "conditional branches that test flags, if it dispatches), and the routine saves and restores "
+     "that context. A function compiled from C at the vector may run code of its own first (a "
+     "frame for its locals, its statements), which moves the software stack and changes W, STATUS, "
+     "BSR, FSR0, FSR2 or temporaries before the routine saves them: the interrupted code gets them "
+     "back changed. A RETURN there returns without setting the enable bit again: no interrupt is "
+     "taken afterwards. Write the vector's function as '_asm goto routine _endasm' alone, or end "
+     "its code with RETFIE if it is to ignore the interrupt."},
     {1207, "tag '%s' is incomplete",
      "The structure or union has been declared but its members have not, so its members cannot be "
      "accessed and its size is unknown."},

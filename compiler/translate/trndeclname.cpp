@@ -2,6 +2,7 @@
 // reconciling it with an earlier declaration, its declaration node, and the
 // frame offsets of parameters and automatic locals.
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -309,7 +310,11 @@ SymtblEntry *translateDeclaration(const char *name, Type *type, uint8_t linkage,
     if (!object) {
         noteFunction(sym);
     } else if (byDefault && storage == STORAGE_STATIC) {
-        sym->defFlags |= SYM_STATIC_BY_DEFAULT;
+        // The start-up code enters main once: its initial values are those
+        // of its one entry.
+        const char *function = sCurrentFunctionSym != nullptr ? sCurrentFunctionSym->name : nullptr;
+        if (function == nullptr || std::strcmp(function, "main") != 0)
+            sym->defFlags |= SYM_STATIC_BY_DEFAULT;
         noteStaticObject(sCurrentFunctionSym, sym, false, pos);
     }
     return sym;
