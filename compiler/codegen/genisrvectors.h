@@ -11,8 +11,11 @@
 // an interrupt pragma and without a RETFIE of its own error 1234, each at
 // the jump. A CALL or RCALL on that way is error 1238 when it calls a
 // function this file defines (warning 2100 for other code, which the file
-// cannot see; a routine's call is 1231): a vector must jump. A jump to
-// another file's code is that file's to know.
+// cannot see; a routine's call is 1231): a vector must jump. Code made
+// from C on the way (a frame's set-up, a statement), which changes the
+// interrupted code's registers and stack before a routine saves them, and
+// a RETURN there, which leaves the interrupts off, are error 1239. A jump
+// to another file's code is that file's to know.
 //
 // Elsewhere, a routine is reached as a function: a CALL or RCALL of one in
 // inline assembly is error 1231 (a call from C is the translation's,
