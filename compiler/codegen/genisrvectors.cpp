@@ -118,8 +118,8 @@ struct VectorWay {
 using VectorWays = std::unordered_map<const OCode *, VectorWay>;
 
 // Follows the code from the vector to the jump that ends its way: past a
-// conditional branch, and past a jump that a skip instruction stands
-// before (a dispatch on a flag), but not past a call, a return or the
+// conditional branch, and past a jump, call or return that a skip
+// instruction stands before (a dispatch on a flag), but not past the
 // section's end. Notes the first instruction on the way that the compiler
 // made from C (a frame's set-up, a statement) and a RETURN.
 void followVector(const OCode *at, int64_t vector, int64_t address, VectorWays &ways)
@@ -138,17 +138,21 @@ void followVector(const OCode *at, int64_t vector, int64_t address, VectorWays &
         const uint8_t opcode = r->data.inst.ins->opcode;
         if (opcode == WORD2)
             continue;
-        if (opcode == RETURN) {
-            ways.emplace(r, VectorWay{vector, here, Meeting::Return});
-            return;
-        }
-        if (opcode == RETFIE || opcode == RESET)
-            return;
         const bool wasSkipped = skipped;
         skipped = isSkip(opcode);
+        if (opcode == RETURN)
+            ways.emplace(r, VectorWay{vector, here, Meeting::Return});
+        if (opcode == RETURN || opcode == RETFIE || opcode == RESET) {
+            if (!wasSkipped)
+                return;
+            continue;
+        }
         if (isCall(opcode)) {
+            // Judged as the vector's fault: what follows is not.
             ways.emplace(r, VectorWay{vector, here, Meeting::Exit});
-            return;
+            if (!wasSkipped)
+                return;
+            continue;
         }
         if (!isJump(opcode)) {
             if (r->asmLevel == 0 && !compiled) {

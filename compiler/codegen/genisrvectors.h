@@ -3,9 +3,10 @@
 //
 // The code that an absolute code section of this file puts at a vector
 // (0x08 high priority, 0x18 low) is followed from the vector (for 0x08 not
-// past 0x18, where the other vector's code begins) up to its first GOTO or
-// BRA that no skip instruction stands before, through the conditional
-// branches on the way: its jumps are the vector's. A '#pragma interrupt'
+// past 0x18, where the other vector's code begins) up to its first GOTO,
+// BRA, CALL, RETURN or RETFIE that no skip instruction stands before,
+// through the conditional branches on the way: its jumps are the
+// vector's. A '#pragma interrupt'
 // routine reached so from 0x18 is error 1233, a '#pragma interruptlow'
 // routine from 0x08 warning 2097, and a function this file defines without
 // an interrupt pragma and without a RETFIE of its own error 1234, each at

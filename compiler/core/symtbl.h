@@ -46,7 +46,7 @@ enum : uint32_t {
     SYM_DEFINED = 0x1,          // the object or function has been defined
     SYM_HAS_INLINE_ASM = 0x2,   // the function contains inline assembly; the optimizer leaves it alone
     SYM_REGISTER = 0x4,         // declared 'register': its address may not be taken
-    SYM_STATIC_BY_DEFAULT = 0x8, // a local of a function other than main that -Ol+ made static
+    SYM_STATIC_BY_DEFAULT = 0x8, // a local without a storage class that -Ol+ made static
 };
 
 // Bits of `flags`, the placement flags that the output-code list and the

@@ -223,10 +223,14 @@ SymtblEntry *declareBlockExtern(const char *name, Type *type)
 // A local that -Ol+ made static and whose value calls may change: its
 // initialiser sets it once, at start-up, where C sets an automatic local at
 // each entry. An object no code may write (const, or in program memory)
-// holds the same value either way.
+// holds the same value either way, and so does a local of main, which the
+// start-up code enters once.
 bool setOnceByDefault(const SymtblEntry *sym)
 {
     if ((sym->defFlags & SYM_STATIC_BY_DEFAULT) == 0 || sym->type != VARIABLE)
+        return false;
+    if (sCurrentFunctionSym != nullptr && sCurrentFunctionSym->name != nullptr &&
+        std::strcmp(sCurrentFunctionSym->name, "main") == 0)
         return false;
     const Type *type = sym->data.var.type;
     return type != nullptr && typeLocation(type) != ROM_LOC && (objectQualifiers(type) & Q_CONST) == 0;
@@ -310,11 +314,7 @@ SymtblEntry *translateDeclaration(const char *name, Type *type, uint8_t linkage,
     if (!object) {
         noteFunction(sym);
     } else if (byDefault && storage == STORAGE_STATIC) {
-        // The start-up code enters main once: its initial values are those
-        // of its one entry.
-        const char *function = sCurrentFunctionSym != nullptr ? sCurrentFunctionSym->name : nullptr;
-        if (function == nullptr || std::strcmp(function, "main") != 0)
-            sym->defFlags |= SYM_STATIC_BY_DEFAULT;
+        sym->defFlags |= SYM_STATIC_BY_DEFAULT;
         noteStaticObject(sCurrentFunctionSym, sym, false, pos);
     }
     return sym;

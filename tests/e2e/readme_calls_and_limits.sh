@@ -245,7 +245,7 @@ says docs/interrupts.md "a \`#pragma interrupt\` routine reached from 0x18 is er
 # ordinary function, its address in a pointer and in a table (the routine
 # defined after them all); a vector that calls, one that runs a frame's
 # code before its jump, one that returns with RETURN. A dispatch at a
-# vector, a skip before each goto, is accepted.
+# vector, a skip before each goto (or before a retfie), is accepted.
 compiled "routines reached as functions" "Error [1236] interrupt routine 'isr' is reached by a jump from code that is no interrupt vector's: its RETFIE returns to that code's caller with the interrupts on
 Error [1237] the address of interrupt routine 'isr' is taken: a call through it runs the routine as a function
 Error [1237] the address of interrupt routine 'isr' is taken: a call through it runs the routine as a function" 'void isr(void);
@@ -290,6 +290,7 @@ void low_vector(void)
 compiled "a dispatch at a vector" "" 'extern volatile near unsigned char PIR1;
 void a(void);
 void b(void);
+void c(void);
 #pragma code high_vector=0x08
 void high_vector(void)
 {
@@ -297,11 +298,20 @@ void high_vector(void)
     goto a
     goto b _endasm
 }
+#pragma code low_vector=0x18
+void low_vector(void)
+{
+    _asm btfss PIR1, 1, 0
+    retfie 0
+    goto c _endasm
+}
 #pragma code
 #pragma interrupt a
 void a(void) { }
 #pragma interrupt b
-void b(void) { }' "" -O-
+void b(void) { }
+#pragma interruptlow c
+void c(void) { }' "" -O-
 says docs/interrupts.md "so \`btfsc PIR1, 0, 0\` / \`goto a\` / \`goto b\` dispatches to two routines"
 says docs/interrupts.md "a \`call\` or \`rcall\` on that way is error 1238 when it calls a function of the file"
 says docs/interrupts.md "code that the compiler makes from C before the jump (a frame for a local, a statement) is error 1239"
