@@ -715,7 +715,8 @@ const MessageEntry sMessageTable[] = {
      "the value the first one left, and a local of a loop's body keeps its value from one pass to the "
      "next. Declare the local 'auto' to have it set at each entry (it then lives on the software "
      "stack), or set it in a statement of its own; declare it 'static' where the value is to be kept "
-     "from call to call (no warning then). A 'const' or 'rom' local holds its value either way."},
+     "from call to call (no warning then). A 'const' or 'rom' local holds its value either way, and "
+     "so do the locals of main, which the start-up code enters once (no warning for those)."},
     {3000, "test of floating point for equality detected",
      "Floating-point values are rarely exactly equal after a calculation; compare their difference "
      "with a small tolerance instead. The compiler does not report this message."},
