@@ -431,13 +431,19 @@ for options in "" -Ol+; do
     *) check_out "seen = 13 (0x0D)" "with -Ol+ a local is initialised once" ;;
   esac
 done
+run "$TQCC" -q -Ol+ dialect.c
+check_out "dialect.c:4:Warning [2099] local 'n' is static under -Ol+: its initialiser sets it once, at start-up, not at each call" "with -Ol+ the initialiser that runs once is warning 2099"
+says docs/command-lines.md "**A local's initialiser then runs once, at start-up, not at each call.**"
+says docs/command-lines.md "\`parse.c:3:Warning [2099] local 'v' is static under -Ol+: its initialiser sets it once, at start-up, not at each call\`"
+says docs/command-lines.md "nor for the locals of \`main\`, which the start-up code enters once"
+says docs/command-lines.md "a local's initialiser runs once, at start-up, not at each call (warning 2099)"
 printf '%s\n' 'void f(int p) { int a = p; }' > dialect.c
 run "$TQCC" -q -Ol+ dialect.c
 check_contains "$out" "Error [1214]" "with -Ol+ a local's initialiser must be constant"
 printf '%s\n' 'void (*fp)(int a);' > dialect.c
 run "$TQCC" -q -Ol+ dialect.c
 check_contains "$out" "Error [1175]" "with -Ol+ a function pointer's parameters need auto"
-says docs/command-lines.md "a local's initialiser then runs once, at start-up, not at each call, so it must be constant (else error 1214)"
+says docs/command-lines.md "The initialiser must be constant (else error 1214)."
 says docs/command-lines.md "the parameters of a function pointer's type must be declared \`auto\` (else error 1175)"
 # And the functions such pointers take: one error 1131 for each entry of a
 # table whose function has static parameters.
