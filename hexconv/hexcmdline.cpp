@@ -21,8 +21,10 @@ bool isSwitch(const std::string &arg)
 bool parseRange(const std::string &text, AddrRange &range, std::string &problem)
 {
     const std::vector<std::string> fields = split(text, '-');
-    if (fields.size() != 2)
+    if (fields.size() != 2) {
+        problem = "/r " + text + ": not two numbers joined by '-'.\n";
         return false;
+    }
     // A typo in a number would select other addresses than written.
     for (const std::string &field : fields) {
         const std::string fault = numberFault(field);
@@ -33,8 +35,10 @@ bool parseRange(const std::string &text, AddrRange &range, std::string &problem)
     }
     const std::uint32_t start = parseNumber(fields[0]);
     const std::uint32_t end = parseNumber(fields[1]);
-    if (end < start)
+    if (end < start) {
+        problem = "/r " + text + ": the end lies below the start.\n";
         return false;
+    }
     range = AddrRange(start, end);
     return true;
 }

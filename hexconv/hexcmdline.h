@@ -14,8 +14,8 @@ struct HexOptions {
     std::vector<AddrRange> ranges;  // in command-line order
     std::string coffFile;
     bool verbose = false;
-    // For a /r value refused for a malformed number: the line that says
-    // which and what is wrong with it (printed before the /r message).
+    // For a refused /r value: the line that names it and says what is wrong
+    // with it (printed before the /r message).
     std::string rangeFault;
 };
 

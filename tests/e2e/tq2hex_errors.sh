@@ -28,7 +28,7 @@ run "$gen" app.desc app.cof
 check_rc 0 "app: coffgen"
 
 # --- Command lines refused before any file is read (no totals) ---
-while IFS='|' read -r what args expected; do
+while IFS='|' read -r what args expected named; do
   # shellcheck disable=SC2086
   run "$hex" $args
   check_rc 1 "$what"
@@ -36,6 +36,7 @@ while IFS='|' read -r what args expected; do
     usage) check_out "$banner
 $usage" "$what" ;;
     range) check_out "$banner
+$named
 $range_msg" "$what" ;;
     format) check_out "$banner
 $format_msg" "$what" ;;
@@ -45,17 +46,18 @@ done <<'CASES'
 no file|||usage
 two files|app.cof app.cof|usage
 /r without a value|app.cof /r|usage
-end below start|/r 0x200-0x100 app.cof|range
-one field|/r 5 app.cof|range
-empty last field|/r 0x100- app.cof|range
-three fields|/r 1-2-3 app.cof|range
+end below start|/r 0x200-0x100 app.cof|range|/r 0x200-0x100: the end lies below the start.
+one field|/r 5 app.cof|range|/r 5: not two numbers joined by '-'.
+empty last field|/r 0x100- app.cof|range|/r 0x100-: not two numbers joined by '-'.
+three fields|/r 1-2-3 app.cof|range|/r 1-2-3: not two numbers joined by '-'.
 format in lower case|/a inhx32 app.cof|format
 unknown format|/a INHX16 app.cof|format
 /a without a value|app.cof /a|format
 CASES
 
-# A number of a range that would read as another than written is named
-# before the /r message, with what it would have read as.
+# A range is named before the /r message with what is wrong with it; a
+# number that would read as another than written with what it would have
+# read as.
 while IFS='|' read -r range message; do
   run "$hex" /r "$range" app.cof
   check_rc 1 "/r $range"

@@ -98,11 +98,11 @@ TEST(HexCommandLine, RefusedLines)
     }
 }
 
-TEST(HexCommandLine, MalformedNumbersOfARangeAreNamed)
+TEST(HexCommandLine, RefusedRangesAreNamed)
 {
-    // Read up to their first stray character, they would select other
+    // Read up to their first stray character, numbers would select other
     // addresses than written: the /r message follows a line that names the
-    // number, what is wrong with it and what it would have read as.
+    // range, what is wrong with it and what a number would have read as.
     struct Case {
         const char *range;
         const char *fault;
@@ -119,6 +119,8 @@ TEST(HexCommandLine, MalformedNumbersOfARangeAreNamed)
                           "4294967295.\n"},
         {"0-0x100000000", "/r 0-0x100000000: '0x100000000' is not a valid number: it is larger than 0xffffffff.\n"},
         {"0- 5", "/r 0- 5: ' 5' is not a valid number: it has no digits (read as 5).\n"},
+        {"5", "/r 5: not two numbers joined by '-'.\n"},
+        {"0x200-0x100", "/r 0x200-0x100: the end lies below the start.\n"},
     };
     for (const Case &c : cases) {
         HexOptions options;
