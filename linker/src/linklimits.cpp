@@ -57,7 +57,7 @@ int Linker::checkMemoryLimits(std::string &error) const
                 continue;
             const std::uint32_t first = m.start() < split ? split : m.start();
             const std::uint32_t last = m.end() >= highStart ? highStart - 1 : m.end();
-            return fail(error, "access bank memory '" + m.name() + "' in " + m.definedAt() + " reaches " + hex(first) +
+            return fail(error, "memory '" + m.name() + "' in " + m.definedAt() + " reaches " + hex(first) +
                                    " to " + hex(last) + ", outside the access bank of the core of processor " +
                                    device + " (" + hex(0) + " to " + hex(split - 1) + " and " + hex(highStart) +
                                    " to " + hex(lastData) + ").");
