@@ -265,7 +265,8 @@ int Archive::write()
         return 0;
     OutputFile file(cPath);
     if (!file.open()) {
-        report(MSG_ERROR, kWhereWrite, "Could not open library file '" + cPath + "' for writing.", false);
+        report(MSG_ERROR, kWhereWrite, "Could not open library file '" + cPath + "' for writing." + file.failureNote(),
+               false);
         return 0;
     }
     std::ofstream &out = file.stream();
@@ -298,7 +299,7 @@ int Archive::write()
         pos += size;
     }
     if (!file.commit()) {
-        report(MSG_ERROR, kWhereWrite, "Could not write library file '" + cPath + "'.", false);
+        report(MSG_ERROR, kWhereWrite, "Could not write library file '" + cPath + "'." + file.failureNote(), false);
         return 0;
     }
     return 1;

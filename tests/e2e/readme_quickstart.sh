@@ -230,7 +230,7 @@ done
 # tq2hex: where INHX8M and INHX8S stop (exit 255), in byte addresses.
 says docs/command-lines.md "255 when INHX8M data lies at byte address 0x10000 or above, or INHX8S data at word address 0x10000 or above (INHX8S counts words of two bytes: byte address 0x20000)."
 while read -r format address status; do
-  printf '%s\n' "processor 1D0332" "flags F_EXEC" "section .code code abs paddr=$address" "data 0102" > hi.desc
+  printf '%s\n' "processor 1DX10" "flags F_EXEC" "section .code code abs paddr=$address" "data 0102" > hi.desc
   "$TQ_TESTBIN/coffgen" hi.desc hi.cof || fail "fixture hi.cof"
   run "$TQ_BIN/tq2hex" /q /a "$format" hi.cof
   check_rc "$status" "tq2hex $format with data at byte address $address"
