@@ -204,6 +204,78 @@ refuse "a high-priority routine from the low vector" "Error - file './swapped.o'
 refuse "an interrupt routine called" "Error - file './called.o', section '.code_called.o', calls 'fast_isr', an interrupt routine of file './isr.o', as a function: its RETFIE turns the interrupts on." \
   called.o isr.o
 
+# Another file's routine reached any other way than from a vector: a jump
+# in _asm from an ordinary function, its address in code, in a rom table of
+# pointers, in an initialised pointer. Each refused, naming the place.
+while IFS='|' read -r what source message; do
+  printf 'void fast_isr(void);\nvoid slow_isr(void);\n%s\n' "$source" > kick.c
+  compile "" kick.c
+  refuse "$what" "$message" vectors.o isr.o kick.o
+done <<'CASES'
+a goto from an ordinary function|void kick(void) { _asm goto fast_isr _endasm }|Error - file './kick.o', section '.code_kick.o', jumps to 'fast_isr', an interrupt routine of file './isr.o', from code that is no interrupt vector's (in 'kick', at 0x017e): its RETFIE returns to that code's caller with the interrupts on. Jump to a routine only from its vector (the code that an absolute section puts at 0x08 or 0x18), and call a function of its own from both.
+the address in a pointer|void (*fp)(void); void take(void) { fp = fast_isr; }|Error - file './kick.o', section '.code_kick.o', takes the address of 'fast_isr', an interrupt routine of file './isr.o' (in 'take', at 0x0180): a call through it runs the routine as a function, whose RETFIE turns the interrupts on. Point at an ordinary function instead, which the routine may call too.
+a rom table of pointers|void (*rom table[2])(void) = { slow_isr, slow_isr };|Error - file './kick.o', section '.romdata_kick.o', takes the address of 'slow_isr', an interrupt routine of file './isr.o' (in 'table', at 0x
+an initialised pointer|void (*ip)(void) = slow_isr;|Error - file './kick.o', section '.idata_kick.o', takes the address of 'slow_isr', an interrupt routine of file './isr.o' (in 'ip', at 0x
+CASES
+says docs/interrupts.md "\`Error - file './kick.o', section '.code_kick.o', jumps to 'fast_isr', an interrupt routine of file './isr.o', from code that is no interrupt vector's (in 'kick', at 0x017e): ...\`"
+says docs/several-files.md "jumped to from code that is no vector's (its \`RETFIE\` returns to that code's caller), or whose address any code or data takes"
+
+# A vector of one file that dispatches to the routines of two others, on
+# a command file whose vectors' page reaches past 0x28: the low vector's
+# way goes on past skipped jumps and a skipped retfie, as the compiler
+# follows it. The same program in one file compiles and links. A
+# high-priority routine at its end, or a jump after a retfie that no skip
+# stands before, is refused as the compiler refuses it in one file.
+cat > tock.c <<'C'
+unsigned char tocks;
+#pragma interruptlow tock
+void tock(void) { tocks++; }
+C
+cat > dispatch.c <<'C'
+extern volatile near unsigned char INTCON;
+void fast_isr(void);
+void slow_isr(void);
+void tock(void);
+#pragma code high_vector=0x08
+void high_vector(void) { _asm btfsc INTCON, 2, 0
+    bra fast_isr
+    retfie 1 _endasm }
+#pragma code low_vector=0x18
+void low_vector(void)
+{
+    _asm btfsc INTCON, 1, 0
+    goto slow_isr
+    btfsc INTCON, 2, 0
+    goto tock
+    btfss INTCON, 0, 0
+    retfie 0
+    goto slow_isr _endasm
+}
+#pragma code
+int main(void) { return 0; }
+C
+sed 's/END=0x29/END=0x3F/; s/START=0x2A/START=0x40/' "$FIXTURES/dalvo_test.lkr" > vectors.lkr
+sed 's/goto slow_isr _endasm/goto fast_isr _endasm/' dispatch.c > tohigh.c
+sed 's/btfss INTCON, 0, 0/movf INTCON, 0, 0/' dispatch.c > afterend.c
+for f in tock dispatch tohigh afterend; do compile "" $f.c; done
+(echo 'unsigned char tocks;'; cat dispatch.c isr.c; sed 1d tock.c) > whole.c
+compile "" whole.c
+for objects in "dispatch.o isr.o tock.o" whole.o; do
+  run "$TQ_BIN/_tqlink" /q /o app.cof vectors.lkr "$FIXTURES/startup.o" "$FIXTURES/mathlib.o" "$FIXTURES/sfr.o" $objects
+  check_rc 0 "a dispatch to the routines of $objects: links"
+done
+for f in tohigh afterend; do
+  rm -f app.cof
+  run "$TQ_BIN/_tqlink" /o app.cof vectors.lkr "$FIXTURES/startup.o" "$FIXTURES/mathlib.o" "$FIXTURES/sfr.o" $f.o isr.o tock.o
+  check_rc 1 "$f: refused"
+  case $f in
+    tohigh) message="Error - file './tohigh.o' sends the low-priority interrupts (0x0028) to 'fast_isr', a high-priority routine of file './isr.o'" ;;
+    *) message="Error - file './afterend.o', section 'low_vector', jumps to 'slow_isr', an interrupt routine of file './isr.o', from code that is no interrupt vector's (in 'low_vector', at 0x0028)" ;;
+  esac
+  check_contains "$out" "$message" "$f: the message"
+  check_no_file app.cof "$f: no executable"
+done
+
 # A damaged record is refused by the linker and the librarian, naming the
 # file and the entry, and the check it serves is not skipped: called.o's
 # call of fast_isr. patch32 <file> <entry> <field offset> <value> writes a

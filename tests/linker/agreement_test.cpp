@@ -699,14 +699,23 @@ TEST(Agreement, AVarlocatePromiseHolds)
 
 // ---- interrupt routines ----
 
+// A relocation of b.o's section naming a routine of a.o: "fast" (high
+// priority) or "slow" (low). One of a GOTO or CALL gets its second word's
+// relocation too.
+struct RoutineRef {
+    std::uint32_t offset;
+    std::uint16_t type;
+    const char *target;
+};
+
 struct RoutineCase {
     const char *what;
-    std::uint32_t at;         // where b.o's code lies (absolute)
-    std::uint16_t word;       // its jump or call, to the routine
-    std::uint16_t type;
-    const char *target;       // "fast" (high priority) or "slow" (low)
+    std::uint32_t at;                   // where b.o's section lies (absolute)
+    std::vector<std::uint16_t> code;    // its words
+    std::vector<RoutineRef> refs;
     Record b;
     const char *error;
+    int kind = SCN_CODE;
 };
 
 TEST(Agreement, AnInterruptRoutineIsReachedFromItsVectorOnly)
@@ -714,22 +723,76 @@ TEST(Agreement, AnInterruptRoutineIsReachedFromItsVectorOnly)
     constexpr std::uint16_t kGoto = 0xEF00;
     constexpr std::uint16_t kBra = 0xD000;
     constexpr std::uint16_t kRcall = 0xD800;
+    constexpr std::uint16_t kBz = 0xE000;
+    constexpr std::uint16_t kBnz = 0xE100;
+    constexpr std::uint16_t kBtfsc = 0xB000;
+    constexpr std::uint16_t kBtfss = 0xA000;
+    constexpr std::uint16_t kRetfie = 0x0010;
+    constexpr std::uint16_t kNop = 0x0000;
     const Record plain{true, 0, {}};
+    const char *const lowToHigh = "sends the low-priority interrupts (";
     const std::vector<RoutineCase> cases = {
-        {"the low vector to a low-priority routine", 0x18, kGoto, RELOCT_GOTO, "slow", plain, ""},
-        {"the high vector to a high-priority routine", 0x08, kGoto, RELOCT_GOTO, "fast", plain, ""},
-        {"the low vector to a high-priority routine", 0x18, kGoto, RELOCT_GOTO, "fast", plain,
+        {"the low vector to a low-priority routine", 0x18, {kGoto, kWord2}, {{0, RELOCT_GOTO, "slow"}}, plain, ""},
+        {"the high vector to a high-priority routine", 0x08, {kGoto, kWord2}, {{0, RELOCT_GOTO, "fast"}}, plain, ""},
+        {"the high vector to a low-priority routine", 0x08, {kBra}, {{0, RELOCT_BRA, "slow"}}, plain, ""},
+        {"the low vector to a high-priority routine", 0x18, {kGoto, kWord2}, {{0, RELOCT_GOTO, "fast"}}, plain,
          "file './b.o' sends the low-priority interrupts (0x0018) to 'fast', a high-priority routine of file "
          "'./a.o' (#pragma interrupt), whose RETFIE 1 restores W, STATUS and BSR from the fast-return registers, "
          "which only a high-priority interrupt fills: declare it with #pragma interruptlow, or send the "
          "high-priority interrupts (0x08) to it."},
-        {"a branch from the low vector", 0x18, kBra, RELOCT_BRA, "fast", plain, "sends the low-priority"},
-        {"a call", 0x100, kCall, RELOCT_CALL, "slow", plain,
+        {"a branch from the low vector", 0x18, {kBra}, {{0, RELOCT_BRA, "fast"}}, plain, lowToHigh},
+        {"a conditional branch from the low vector", 0x18, {kBz, kGoto, kWord2},
+         {{0, RELOCT_CONDBRA, "fast"}, {2, RELOCT_GOTO, "slow"}}, plain, "sends the low-priority interrupts (0x0018)"},
+        {"a call", 0x100, {kCall, kWord2}, {{0, RELOCT_CALL, "slow"}}, plain,
          "file './b.o', section 'main', calls 'slow', an interrupt routine of file './a.o', as a function: its "
          "RETFIE turns the interrupts on."},
-        {"a relative call", 0x100, kRcall, RELOCT_BRA, "fast", plain, "calls 'fast', an interrupt routine"},
-        {"a jump from other code", 0x100, kGoto, RELOCT_GOTO, "fast", plain, ""},
-        {"code of another tool", 0x18, kGoto, RELOCT_GOTO, "fast", kNoRecord, ""},
+        {"a relative call", 0x100, {kRcall}, {{0, RELOCT_BRA, "fast"}}, plain, "calls 'fast', an interrupt routine"},
+        {"a call at a vector", 0x08, {kCall, kWord2}, {{0, RELOCT_CALL, "fast"}}, plain, "calls 'fast', an interrupt"},
+        {"a jump from other code", 0x100, {kNop, kGoto, kWord2}, {{2, RELOCT_GOTO, "fast"}}, plain,
+         "file './b.o', section 'main', jumps to 'fast', an interrupt routine of file './a.o', from code that is no "
+         "interrupt vector's (in 'kick', at 0x0102): its RETFIE returns to that code's caller with the interrupts "
+         "on. Jump to a routine only from its vector (the code that an absolute section puts at 0x08 or 0x18), and "
+         "call a function of its own from both."},
+        {"a branch from other code", 0x100, {kBra}, {{0, RELOCT_BRA, "slow"}}, plain, "jumps to 'slow', an interrupt"},
+        {"a conditional branch from other code", 0x100, {kBnz}, {{0, RELOCT_CONDBRA, "slow"}}, plain,
+         "jumps to 'slow', an interrupt"},
+        {"the address in code", 0x100, {kMovlw, kMovlw}, {{0, RELOCT_LOW, "fast"}, {2, RELOCT_HIGH, "fast"}}, plain,
+         "file './b.o', section 'main', takes the address of 'fast', an interrupt routine of file './a.o' (in "
+         "'kick', at 0x0100): a call through it runs the routine as a function, whose RETFIE turns the interrupts "
+         "on. Point at an ordinary function instead, which the routine may call too."},
+        {"the address in a rom table", 0x300, {0, 0}, {{2, RELOCT_LOW, "slow"}, {3, RELOCT_HIGH, "slow"}}, plain,
+         "section 'main', takes the address of 'slow', an interrupt routine of file './a.o' (in 'kick', at 0x0302)",
+         SCN_ROMDATA},
+        // The vector's way: a dispatch, past 0x28; what follows its end is
+        // no vector's; the high vector's way ends where the low one's begins.
+        {"a dispatch at the high vector", 0x08, {kBtfsc, kGoto, kWord2, kGoto, kWord2},
+         {{2, RELOCT_GOTO, "fast"}, {6, RELOCT_GOTO, "slow"}}, plain, ""},
+        {"a dispatch at the low vector past 0x28", 0x18,
+         {kBtfsc, kGoto, kWord2, kBtfss, kRetfie, kBz, kBtfsc, kBra, kBtfsc, kGoto, kWord2},
+         {{2, RELOCT_GOTO, "slow"}, {10, RELOCT_CONDBRA, "slow"}, {14, RELOCT_BRA, "slow"}, {18, RELOCT_GOTO, "slow"}},
+         plain, ""},
+        {"a high-priority routine past 0x28 on the low vector's way", 0x18,
+         {kBtfsc, kGoto, kWord2, kBtfss, kRetfie, kBz, kBtfsc, kBra, kBtfsc, kGoto, kWord2},
+         {{2, RELOCT_GOTO, "slow"}, {10, RELOCT_CONDBRA, "slow"}, {14, RELOCT_BRA, "slow"}, {18, RELOCT_GOTO, "fast"}},
+         plain, "sends the low-priority interrupts (0x002a) to 'fast'"},
+        {"a jump after the vector's goto", 0x18, {kGoto, kWord2, kGoto, kWord2},
+         {{0, RELOCT_GOTO, "slow"}, {4, RELOCT_GOTO, "slow"}}, plain,
+         "jumps to 'slow', an interrupt routine of file './a.o', from code that is no interrupt vector's (in 'kick', "
+         "at 0x001c)"},
+        {"a jump after the vector's retfie", 0x08, {kRetfie, kBra}, {{2, RELOCT_BRA, "fast"}}, plain,
+         "jumps to 'fast', an interrupt routine of file './a.o', from code that is no interrupt vector's"},
+        {"the high vector's way up to 0x18", 0x08, {kBz, kNop, kNop, kNop, kNop, kNop, kNop, kNop, kGoto, kWord2},
+         {{0, RELOCT_CONDBRA, "fast"}, {16, RELOCT_GOTO, "fast"}}, plain,
+         "sends the low-priority interrupts (0x0018) to 'fast'"},
+        // Code of another tool: its routines are unknown, its references
+        // to those of a compiled file are judged alike.
+        {"code of another tool at its vector", 0x08, {kGoto, kWord2}, {{0, RELOCT_GOTO, "fast"}}, kNoRecord, ""},
+        {"code of another tool from the low vector", 0x18, {kGoto, kWord2}, {{0, RELOCT_GOTO, "fast"}}, kNoRecord,
+         lowToHigh},
+        {"code of another tool that calls", 0x100, {kCall, kWord2}, {{0, RELOCT_CALL, "fast"}}, kNoRecord,
+         "calls 'fast', an interrupt routine"},
+        {"code of another tool that jumps", 0x100, {kGoto, kWord2}, {{0, RELOCT_GOTO, "slow"}}, kNoRecord,
+         "jumps to 'slow', an interrupt routine"},
     };
     for (const RoutineCase &c : cases) {
         ScratchDir dir;
@@ -743,14 +806,16 @@ TEST(Agreement, AnInterruptRoutineIsReachedFromItsVectorOnly)
         a.symbol(".isr", 0, N_DEBUG, 0, compilerecord::kIsrHigh).symbol(".isr", 1, N_DEBUG, 0, compilerecord::kIsrLow);
         a.write();
         ObjectBuilder b("b.o");
-        const bool twoWords = c.word == kGoto || c.word == kCall;
-        b.section("main", SCN_CODE, words(twoWords ? std::vector<std::uint16_t>{c.word, kWord2}
-                                                   : std::vector<std::uint16_t>{c.word}),
-                  STYP_ABS, c.at)
-            .symbol(c.target, 0, 0, C_EXT, 0x20)
-            .reloc("main", 0, 0, c.type);
-        if (twoWords)
-            b.reloc("main", 2, 0, RELOCT_CALL2);
+        b.section("main", c.kind, words(c.code), STYP_ABS, c.at)
+            .symbol("fast", 0, 0, C_EXT, 0x20)
+            .symbol("slow", 0, 0, C_EXT, 0x20)
+            .symbol("kick", c.at, 1, C_EXT, 0x20);
+        for (const RoutineRef &ref : c.refs) {
+            const std::uint32_t target = std::string(ref.target) == "fast" ? 0 : 1;
+            b.reloc("main", ref.offset, target, ref.type);
+            if (ref.type == RELOCT_GOTO || ref.type == RELOCT_CALL)
+                b.reloc("main", ref.offset + 2, target, RELOCT_CALL2);
+        }
         addRecord(b, c.b);
         b.write();
         expectOutcome(linkObjects(linker, {"a.o", "b.o"}), c.error, c.what);
@@ -920,12 +985,14 @@ TEST(Agreement, ARoutineThatNoCodeLeadsToIsWarnedOf)
         addMemory(linker, "CODEPAGE", "page", 0, 0x7FF);
         addMemory(linker, "DATABANK", "gpr0", 0x60, 0xFF);
         writeFunctions("isr.o", {{"tick", {}, 0, compilerecord::kIsrHigh, {}}});
-        writeFunctions("main.o", {{"main", reached ? std::vector<std::string>{"tick"} : std::vector<std::string>{}}},
-                       false);
+        // The code of another tool, with a goto at the high vector or none.
+        ObjectBuilder vector("main.o");
+        vector.section("vector", SCN_CODE, words({0xEF00, kWord2}), STYP_ABS, 0x08).symbol("tick", 0, 0, C_EXT, 0x20);
+        if (reached)
+            vector.reloc("vector", 0, 0, RELOCT_GOTO).reloc("vector", 2, 0, RELOCT_CALL2);
+        vector.write();
         const int warnings = warningCount();
         CaptureErr capture;
-        // A call, which a vector never makes, stands for the jump: the
-        // routine check (a call of a routine) needs a record of main.o.
         EXPECT_EQ(linkObjects(linker, {"isr.o", "main.o"}), "");
         EXPECT_EQ(warningCount() - warnings, reached ? 0 : 1);
         if (!reached) {
