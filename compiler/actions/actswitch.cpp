@@ -5,8 +5,8 @@
 #include "gen24seq.h"
 #include "genwideseq.h"
 #include "gen32seq.h"
-#include "gen8shift.h"
 #include "trnswitch.h"
+#include "gen8switch.h"
 
 namespace {
 

@@ -1,7 +1,6 @@
 // Actions of the byte arithmetic rules (gendalvo-arithmetic8.h).
 #include "gendalvo-arithmetic8.h"
 
-#include "gen8shift.h"
 #include "gendalvobitfields.h"
 #include "gendalvo.h"
 #include "gendalvo16.h"
@@ -9,6 +8,7 @@
 #include "ltinstop.h"
 #include "olayer.h"
 #include "targetsymbols.h"
+#include "gen8arith.h"
 
 namespace {
 
