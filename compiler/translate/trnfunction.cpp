@@ -22,7 +22,6 @@
 #include "trnexprtypes.h"
 #include "trninit.h"
 #include "trninternal.h"
-#include "trnmisc.h"
 #include "trncategory.h"
 #include "trndecl.h"
 #include "trnfuncstate.h"
@@ -31,6 +30,8 @@
 #include "trnstmt.h"
 #include "trnvolatile.h"
 #include "type.h"
+#include "trnlabels.h"
+#include "trnpragma.h"
 
 namespace {
 
