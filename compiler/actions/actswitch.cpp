@@ -5,8 +5,8 @@
 #include "gen24seq.h"
 #include "genwideseq.h"
 #include "gen32seq.h"
-#include "trnswitch.h"
 #include "gen8switch.h"
+#include "trnswitch.h"
 
 namespace {
 

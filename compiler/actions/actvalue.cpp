@@ -2,9 +2,9 @@
 #include "actvalue.h"
 
 #include "gendalvo.h"
+#include "genfstep.h"
 #include "gendalvo16.h"
 #include "targetsymbols.h"
-#include "genfstep.h"
 
 void actValueOf(PcodellNode *p, Kid from)
 {

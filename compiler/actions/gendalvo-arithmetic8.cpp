@@ -1,6 +1,7 @@
 // Actions of the byte arithmetic rules (gendalvo-arithmetic8.h).
 #include "gendalvo-arithmetic8.h"
 
+#include "gen8arith.h"
 #include "gendalvobitfields.h"
 #include "gendalvo.h"
 #include "gendalvo16.h"
@@ -8,7 +9,6 @@
 #include "ltinstop.h"
 #include "olayer.h"
 #include "targetsymbols.h"
-#include "gen8arith.h"
 
 namespace {
 

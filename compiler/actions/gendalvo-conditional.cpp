@@ -5,13 +5,13 @@
 #include "gen24seq.h"
 #include "genwideseq.h"
 #include "gen32seq.h"
+#include "genfstep.h"
 #include "gendalvo.h"
 #include "gendalvo16.h"
 #include "instdalvo.h"
 #include "ltinstop.h"
 #include "olayer.h"
 #include "targetsymbols.h"
-#include "genfstep.h"
 
 namespace {
 

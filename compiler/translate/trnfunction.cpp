@@ -22,6 +22,8 @@
 #include "trnexprtypes.h"
 #include "trninit.h"
 #include "trninternal.h"
+#include "trnlabels.h"
+#include "trnpragma.h"
 #include "trncategory.h"
 #include "trndecl.h"
 #include "trnfuncstate.h"
@@ -30,8 +32,6 @@
 #include "trnstmt.h"
 #include "trnvolatile.h"
 #include "type.h"
-#include "trnlabels.h"
-#include "trnpragma.h"
 
 namespace {
 

@@ -16,9 +16,9 @@
 #include "trnexprtypes.h"
 #include "trninterrupt.h"
 #include "trninternal.h"
+#include "trnpragma.h"
 #include "trnfuncstate.h"
 #include "type.h"
-#include "trnpragma.h"
 
 namespace {
 

@@ -12,9 +12,9 @@
 #include "trnexpr.h"
 #include "trnexprtypes.h"
 #include "trninternal.h"
+#include "trnlabels.h"
 #include "trnstmt.h"
 #include "type.h"
-#include "trnlabels.h"
 
 namespace {
 

@@ -15,10 +15,10 @@
 #include "trnexpr.h"
 #include "trnexprtypes.h"
 #include "trninternal.h"
+#include "trnlabels.h"
 #include "trnstmt.h"
 #include "trnswitch.h"
 #include "type.h"
-#include "trnlabels.h"
 
 namespace {
 

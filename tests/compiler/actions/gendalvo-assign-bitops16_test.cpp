@@ -5,11 +5,11 @@
 // its chain rule) or reaches only through a chain still to come.
 #include "actions_fixture.h"
 
+#include "gen16incdec.h"
+#include "gen16shift.h"
 #include "gendalvoptr.h"
 #include "targetsymbols.h"
 #include "seqlines.h"
-#include "gen16incdec.h"
-#include "gen16shift.h"
 
 namespace {
 

@@ -2,9 +2,9 @@
 // variables and program-memory objects, as golden tables.
 #include "sequence_fixture.h"
 
+#include "gen16incdec.h"
 #include "seqlines.h"
 #include "gensettings.h"
-#include "gen16incdec.h"
 
 using namespace seqlines;
 
