@@ -1,5 +1,6 @@
-// The compiler's object model: record images, names and the string table,
-// section flags and symbol predicates, layout and writing.
+// The compiler's object model: names and the string table, section flags and
+// symbol predicates, layout and writing. Every record reaches its bytes
+// through the format's codec (coffrecords.h, coffimage.h).
 #include "coffwriter.h"
 
 #include <algorithm>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "cerror.h"
+#include "coffimage.h"
 #include "driver.h"
 #include "emitterstate.h"
 #include "lifepool.h"
@@ -20,64 +22,6 @@
 static_assert(sizeof(CoffSymbolEntry) == SYMESZ, "symbol entries are written as they lie");
 
 namespace {
-
-// ---- little-endian fields ----
-
-// On a little-endian host a field's bytes are its memory image: one copy.
-#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
-constexpr bool kLittleHost = true;
-#else
-constexpr bool kLittleHost = false;
-#endif
-
-inline void put16(unsigned char *p, uint16_t v)
-{
-    if (kLittleHost) {
-        std::memcpy(p, &v, 2);
-        return;
-    }
-    p[0] = static_cast<unsigned char>(v);
-    p[1] = static_cast<unsigned char>(v >> 8);
-}
-
-inline void put32(unsigned char *p, uint32_t v)
-{
-    if (kLittleHost) {
-        std::memcpy(p, &v, 4);
-        return;
-    }
-    put16(p, static_cast<uint16_t>(v));
-    put16(p + 2, static_cast<uint16_t>(v >> 16));
-}
-
-inline uint16_t get16(const unsigned char *p)
-{
-    if (kLittleHost) {
-        uint16_t v;
-        std::memcpy(&v, p, 2);
-        return v;
-    }
-    return static_cast<uint16_t>(p[0] | (p[1] << 8));
-}
-
-inline uint32_t get32(const unsigned char *p)
-{
-    if (kLittleHost) {
-        uint32_t v;
-        std::memcpy(&v, p, 4);
-        return v;
-    }
-    return static_cast<uint32_t>(get16(p)) | (static_cast<uint32_t>(get16(p + 2)) << 16);
-}
-
-// The name field as the two words that overlay it: zeroes, offset.
-void setLongName(char name[8], uint32_t offset)
-{
-    unsigned char bytes[8];
-    put32(bytes, 0);
-    put32(bytes + 4, offset);
-    std::memcpy(name, bytes, 8);
-}
 
 // The time stamp of an object: SOURCE_DATE_EPOCH when it holds a decimal
 // number of seconds that fits the field, else the current time.
@@ -91,11 +35,6 @@ uint32_t timeStamp()
             return static_cast<uint32_t>(value);
     }
     return static_cast<uint32_t>(std::time(nullptr));
-}
-
-int derivedField(uint16_t type, int level)
-{
-    return (type >> (4 + 2 * level)) & 3;
 }
 
 bool hasName(const syment &entry, const char *name)
@@ -142,255 +81,6 @@ uint32_t addString(const char *text, size_t length)
 
 } // namespace
 
-// ---- record images ----
-
-void coffEncode(const filehdr &r, unsigned char *out)
-{
-    put16(out + 0, r.f_magic);
-    put16(out + 2, r.f_nscns);
-    put32(out + 4, r.f_timdat);
-    put32(out + 8, r.f_symptr);
-    put32(out + 12, r.f_nsyms);
-    put16(out + 16, r.f_opthdr);
-    put16(out + 18, r.f_flags);
-}
-
-void coffDecode(const unsigned char *in, filehdr &r)
-{
-    r.f_magic = get16(in + 0);
-    r.f_nscns = get16(in + 2);
-    r.f_timdat = get32(in + 4);
-    r.f_symptr = get32(in + 8);
-    r.f_nsyms = get32(in + 12);
-    r.f_opthdr = get16(in + 16);
-    r.f_flags = get16(in + 18);
-}
-
-void coffEncode(const opthdr &r, unsigned char *out)
-{
-    put16(out + 0, r.magic);
-    put16(out + 2, r.vstamp);
-    put32(out + 4, r.proc_type);
-    put32(out + 8, r.rom_width_bits);
-    put32(out + 12, r.ram_width_bits);
-}
-
-void coffDecode(const unsigned char *in, opthdr &r)
-{
-    r.magic = get16(in + 0);
-    r.vstamp = get16(in + 2);
-    r.proc_type = get32(in + 4);
-    r.rom_width_bits = get32(in + 8);
-    r.ram_width_bits = get32(in + 12);
-}
-
-void coffEncode(const scnhdr &r, unsigned char *out)
-{
-    std::memcpy(out, r._s_name, 8);
-    put32(out + 8, r.s_paddr);
-    put32(out + 12, r.s_vaddr);
-    put32(out + 16, r.s_size);
-    put32(out + 20, r.s_scnptr);
-    put32(out + 24, r.s_relptr);
-    put32(out + 28, r.s_lnnoptr);
-    put16(out + 32, r.s_nreloc);
-    put16(out + 34, r.s_nlnno);
-    put32(out + 36, r.s_flags);
-}
-
-void coffDecode(const unsigned char *in, scnhdr &r)
-{
-    std::memcpy(r._s_name, in, 8);
-    r.s_paddr = get32(in + 8);
-    r.s_vaddr = get32(in + 12);
-    r.s_size = get32(in + 16);
-    r.s_scnptr = get32(in + 20);
-    r.s_relptr = get32(in + 24);
-    r.s_lnnoptr = get32(in + 28);
-    r.s_nreloc = get16(in + 32);
-    r.s_nlnno = get16(in + 34);
-    r.s_flags = get32(in + 36);
-}
-
-void coffEncode(const reloc &r, unsigned char *out)
-{
-    put32(out + 0, r.r_vaddr);
-    put32(out + 4, r.r_symndx);
-    put16(out + 8, static_cast<uint16_t>(r.r_offset));
-    put16(out + 10, r.r_type);
-}
-
-void coffDecode(const unsigned char *in, reloc &r)
-{
-    r.r_vaddr = get32(in + 0);
-    r.r_symndx = get32(in + 4);
-    r.r_offset = static_cast<int16_t>(get16(in + 8));
-    r.r_type = get16(in + 10);
-}
-
-void coffEncode(const coff_lineno &r, unsigned char *out)
-{
-    put32(out + 0, r.l_srcndx);
-    put16(out + 4, r.l_lnno);
-    put32(out + 6, r.l_paddr);
-    put16(out + 10, r.l_flags);
-    put32(out + 12, r.l_fcnndx);
-}
-
-void coffDecode(const unsigned char *in, coff_lineno &r)
-{
-    r.l_srcndx = get32(in + 0);
-    r.l_lnno = get16(in + 4);
-    r.l_paddr = get32(in + 6);
-    r.l_flags = get16(in + 10);
-    r.l_fcnndx = get32(in + 12);
-}
-
-void coffEncode(const syment &r, unsigned char *out)
-{
-    std::memcpy(out, r._n_name, 8);
-    put32(out + 8, r.n_value);
-    put16(out + 12, static_cast<uint16_t>(r.n_scnum));
-    put16(out + 14, r.n_type);
-    out[16] = r.n_sclass;
-    out[17] = r.n_numaux;
-}
-
-void coffDecode(const unsigned char *in, syment &r)
-{
-    std::memcpy(r._n_name, in, 8);
-    r.n_value = get32(in + 8);
-    r.n_scnum = static_cast<int16_t>(get16(in + 12));
-    r.n_type = get16(in + 14);
-    r.n_sclass = in[16];
-    r.n_numaux = in[17];
-}
-
-void coffEncode(const aux_file &r, unsigned char *out)
-{
-    put32(out + 0, r.x_offset);
-    put32(out + 4, r.x_incline);
-}
-
-void coffDecode(const unsigned char *in, aux_file &r)
-{
-    r.x_offset = get32(in + 0);
-    r.x_incline = get32(in + 4);
-}
-
-void coffEncode(const aux_scn &r, unsigned char *out)
-{
-    put32(out + 0, r.x_scnlen);
-    put16(out + 4, r.x_nreloc);
-    put16(out + 6, r.x_nlinno);
-}
-
-void coffDecode(const unsigned char *in, aux_scn &r)
-{
-    r.x_scnlen = get32(in + 0);
-    r.x_nreloc = get16(in + 4);
-    r.x_nlinno = get16(in + 6);
-}
-
-void coffEncode(const aux_tag &r, unsigned char *out)
-{
-    put16(out + 6, r.x_size);
-    put32(out + 12, r.x_endndx);
-}
-
-void coffDecode(const unsigned char *in, aux_tag &r)
-{
-    r.x_size = get16(in + 6);
-    r.x_endndx = get32(in + 12);
-}
-
-void coffEncode(const aux_eos &r, unsigned char *out)
-{
-    put32(out + 0, r.x_tagndx);
-    put16(out + 6, r.x_size);
-}
-
-void coffDecode(const unsigned char *in, aux_eos &r)
-{
-    r.x_tagndx = get32(in + 0);
-    r.x_size = get16(in + 6);
-}
-
-void coffEncode(const aux_fcn &r, unsigned char *out)
-{
-    put32(out + 0, r.x_tagndx);
-    put32(out + 4, r.x_size);
-    put32(out + 8, r.x_lnnoptr);
-    put32(out + 12, r.x_endndx);
-}
-
-void coffDecode(const unsigned char *in, aux_fcn &r)
-{
-    r.x_tagndx = get32(in + 0);
-    r.x_size = get32(in + 4);
-    r.x_lnnoptr = get32(in + 8);
-    r.x_endndx = get32(in + 12);
-}
-
-void coffEncode(const aux_arr &r, unsigned char *out)
-{
-    put32(out + 0, r.x_tagndx);
-    put16(out + 4, r.x_lnno);
-    put16(out + 6, r.x_size);
-    for (int i = 0; i < 4; ++i)
-        put16(out + 8 + 2 * i, r.x_dimen[i]);
-}
-
-void coffDecode(const unsigned char *in, aux_arr &r)
-{
-    r.x_tagndx = get32(in + 0);
-    r.x_lnno = get16(in + 4);
-    r.x_size = get16(in + 6);
-    for (int i = 0; i < 4; ++i)
-        r.x_dimen[i] = get16(in + 8 + 2 * i);
-}
-
-void coffEncode(const aux_eobf &r, unsigned char *out)
-{
-    put16(out + 4, r.x_lnno);
-}
-
-void coffDecode(const unsigned char *in, aux_eobf &r)
-{
-    r.x_lnno = get16(in + 4);
-}
-
-void coffEncode(const aux_bobf &r, unsigned char *out)
-{
-    put16(out + 4, r.x_lnno);
-    put32(out + 12, r.x_endndx);
-}
-
-void coffDecode(const unsigned char *in, aux_bobf &r)
-{
-    r.x_lnno = get16(in + 4);
-    r.x_endndx = get32(in + 12);
-}
-
-void coffEncode(const aux_var &r, unsigned char *out)
-{
-    put32(out + 0, r.x_tagndx);
-    put16(out + 6, r.x_size);
-}
-
-void coffDecode(const unsigned char *in, aux_var &r)
-{
-    r.x_tagndx = get32(in + 0);
-    r.x_size = get16(in + 6);
-}
-
-syment coffSymbolOf(const CoffSymbolEntry &entry)
-{
-    syment s;
-    coffDecode(entry.bytes, s);
-    return s;
-}
-
 // ---- names and the string table ----
 
 void coffSetSymbolName(syment *entry, const char *text)
@@ -404,7 +94,7 @@ void coffSetSymbolName(syment *entry, const char *text)
     else if (length <= 7)
         std::memcpy(entry->_n_name, text, length);
     else
-        setLongName(entry->_n_name, addString(text, length));
+        entry->setLongName(addString(text, length));
 }
 
 void coffSetSectionName(scnhdr *header, const char *text)
@@ -416,7 +106,7 @@ void coffSetSectionName(scnhdr *header, const char *text)
     if (length <= 6)
         std::memcpy(header->_s_name, text, length);
     else
-        setLongName(header->_s_name, addString(text, length));
+        header->setLongName(addString(text, length));
 }
 
 uint32_t coffAddString(const char *text)
@@ -433,18 +123,16 @@ void buildStringTable()
     } catch (const std::bad_alloc &) {
         raiseOutOfMemory();
     }
-    put32(block.data(), s.sStringTableSize);
+    putU32(block.data(), s.sStringTableSize);
     if (s.sStringsUsed != 0)
         std::memcpy(block.data() + 4, s.sStrings.get(), s.sStringsUsed);
 }
 
 std::string coffNameOf(const CoffFile *file, const char name[8])
 {
-    unsigned char bytes[8];
-    std::memcpy(bytes, name, 8);
-    if (get32(bytes) != 0)
-        return std::string(name, strnlen(name, 8));
-    const uint32_t offset = get32(bytes + 4);
+    if (!isLongName(name))
+        return inlineName(name);
+    const uint32_t offset = getU32(reinterpret_cast<const unsigned char *>(name) + 4);
     if (file == nullptr || offset < 4 || offset >= file->strings.size())
         return std::string();
     const char *text = reinterpret_cast<const char *>(file->strings.data()) + offset;
@@ -498,33 +186,26 @@ void coffFileLayout(CoffFile *file)
 {
     filehdr &fh = file->fileHeader;
     const uint64_t count = file->sections.size();
-    uint64_t raw = FILHSZ + OPTHSZ + SCNHSZ * count;
-    uint64_t rawTotal = 0, relocTotal = 0, lineTotal = 0;
-    for (const CoffFileSection &section : file->sections) {
-        if ((section.header.s_flags & STYP_BSS) == 0)
-            rawTotal += section.header.s_size;
-        relocTotal += RELSZ * uint64_t(section.header.s_nreloc);
-        lineTotal += LINESZ * uint64_t(section.header.s_nlnno);
+    std::vector<ImageSection> parts(file->sections.size());
+    for (size_t n = 0; n < parts.size(); ++n) {
+        const scnhdr &h = file->sections[n].header;
+        parts[n].size = h.s_size;
+        parts[n].stored = (h.s_flags & STYP_BSS) == 0;
+        parts[n].nreloc = h.s_nreloc;
+        parts[n].nlnno = h.s_nlnno;
     }
-    uint64_t relocs = raw + rawTotal;
-    uint64_t lines = relocs + relocTotal;
-    const uint64_t symbols = lines + lineTotal;
+    const ImageTables tables = layoutImage(parts, fh.f_nsyms);
     // Every part of the file is addressed by a 32-bit offset.
-    TQ_ASSERT(symbols + SYMESZ * uint64_t(fh.f_nsyms) <= 0xFFFFFFFFull);
+    TQ_ASSERT(tables.strings <= 0xFFFFFFFFull);
 
     fh.f_timdat = timeStamp();
-    fh.f_symptr = fh.f_nsyms != 0 ? static_cast<uint32_t>(symbols) : 0;
+    fh.f_symptr = static_cast<uint32_t>(tables.symptr);
     fh.f_opthdr = OPTHSZ;
-    for (CoffFileSection &section : file->sections) {
-        scnhdr &h = section.header;
-        const bool udata = (h.s_flags & STYP_BSS) != 0;
-        h.s_scnptr = h.s_size != 0 && !udata ? static_cast<uint32_t>(raw) : 0;
-        h.s_relptr = h.s_nreloc != 0 ? static_cast<uint32_t>(relocs) : 0;
-        h.s_lnnoptr = h.s_nlnno != 0 ? static_cast<uint32_t>(lines) : 0;
-        if (!udata)
-            raw += h.s_size;
-        relocs += RELSZ * uint64_t(h.s_nreloc);
-        lines += LINESZ * uint64_t(h.s_nlnno);
+    for (size_t n = 0; n < parts.size(); ++n) {
+        scnhdr &h = file->sections[n].header;
+        h.s_scnptr = static_cast<uint32_t>(parts[n].scnptr);
+        h.s_relptr = static_cast<uint32_t>(parts[n].relptr);
+        h.s_lnnoptr = static_cast<uint32_t>(parts[n].lnnoptr);
     }
 
     // Each function's aux entry points at the first line-number entry that
@@ -544,20 +225,19 @@ void coffFileLayout(CoffFile *file)
     const uint32_t nsyms = static_cast<uint32_t>(file->symbols.size());
     for (uint32_t index = 0; index < nsyms; ++index) {
         // An entry without aux entries (most: labels, externals) is no
-        // function's; its count is the entry's last byte.
-        if (file->symbols[index].bytes[SYMESZ - 1] == 0)
+        // function's.
+        const syment entry = file->symbols[index].sym();
+        if (entry.n_numaux == 0)
             continue;
-        const syment entry = coffSymbolOf(file->symbols[index]);
         if (coffAuxKind(entry) == AUX_FCN && index + 1 < nsyms && entry.n_scnum >= 1 &&
             static_cast<uint64_t>(entry.n_scnum) <= count) {
             const CoffFileSection &section = file->sections[entry.n_scnum - 1];
             const std::unordered_map<uint32_t, size_t> &first = firstLines[entry.n_scnum - 1];
             const auto found = first.find(index);
             if (found != first.end()) {
-                aux_fcn aux;
-                coffDecode(file->symbols[index + 1].bytes, aux);
+                aux_fcn aux = file->symbols[index + 1].get<aux_fcn>();
                 aux.x_lnnoptr = static_cast<uint32_t>(section.header.s_lnnoptr + LINESZ * found->second);
-                coffEncode(aux, file->symbols[index + 1].bytes);
+                file->symbols[index + 1].set(aux);
             }
         }
         index += entry.n_numaux;
@@ -584,12 +264,12 @@ CoffWriteResult coffFileWriteChecked(const CoffFile *file, const char **failure)
     };
 
     unsigned char header[SCNHSZ];
-    coffEncode(file->fileHeader, header);
+    encodeRecord(file->fileHeader, header);
     write(header, FILHSZ, "File '%s' could not write COFF file header. ");
-    coffEncode(file->optHeader, header);
+    encodeRecord(file->optHeader, header);
     write(header, OPTHSZ, "File '%s' could not write COFF optional file header. ");
     for (const CoffFileSection &section : file->sections) {
-        coffEncode(section.header, header);
+        encodeRecord(section.header, header);
         write(header, SCNHSZ, "File '%s' could not write COFF section header. ");
     }
     for (const CoffFileSection &section : file->sections) {
@@ -607,7 +287,7 @@ CoffWriteResult coffFileWriteChecked(const CoffFile *file, const char **failure)
         block.assign(size * std::min(kSlice, entries.size()), 0);
         size_t filled = 0;
         entries.forEach([&](const auto &entry) {
-            coffEncode(entry, block.data() + size * filled);
+            encodeRecord(entry, block.data() + size * filled);
             if (++filled == kSlice) {
                 write(block.data(), size * filled, message);
                 filled = 0;
@@ -638,7 +318,7 @@ CoffWriteResult coffFileWriteChecked(const CoffFile *file, const char **failure)
         TQ_ASSERT(file->symbols.size() == file->fileHeader.f_nsyms);
         write(file->symbols.data(), SYMESZ * file->symbols.size(), "File '%s' could not write COFF symbol table. ");
     }
-    const uint32_t strings = file->strings.size() >= 4 ? get32(file->strings.data()) : 0;
+    const uint32_t strings = file->strings.size() >= 4 ? getU32(file->strings.data()) : 0;
     if (strings != 0) {
         TQ_ASSERT(strings <= file->strings.size());
         write(file->strings.data(), strings, "File '%s' could not write COFF string table. ");
@@ -700,85 +380,29 @@ int coffAuxKind(const syment &entry)
     return AUX_NONE;
 }
 
+// The section and symbol tests are the format's record-level operations
+// (coffrecords.h); the compiler's own differ where its writer needs them
+// to: flags with the overlay bit, and a section symbol by class alone.
 void coffScnSetFlags(scnhdr *header, int type, int absolute, int shared, int overlay, int access)
 {
-    static const uint32_t typeFlags[] = {0, STYP_TEXT, STYP_DATA, STYP_BSS, STYP_DATA_ROM};
-    uint32_t flags = 0;
-    if (absolute)
-        flags |= STYP_ABS;
-    if (shared)
-        flags |= STYP_SHARED;
+    setScnFlags(*header, type, absolute != 0, shared != 0, access != 0);
     if (overlay)
-        flags |= STYP_OVERLAY;
-    if (access)
-        flags |= STYP_ACCESS;
-    if (type >= 1 && type <= 4)
-        flags |= typeFlags[type];
-    header->s_flags = flags;
+        header->s_flags |= STYP_OVERLAY;
 }
 
-int coffScnType(const scnhdr &header)
-{
-    if (header.s_flags & STYP_TEXT)
-        return 1;
-    if (header.s_flags & STYP_DATA)
-        return 2;
-    if (header.s_flags & STYP_BSS)
-        return 3;
-    if (header.s_flags & STYP_DATA_ROM)
-        return 4;
-    return 0;
-}
+int coffScnType(const scnhdr &header) { return scnKind(header); }
+int coffScnIsShared(const scnhdr &header) { return isSharedScn(header); }
+int coffScnIsOverlay(const scnhdr &header) { return isOverlayScn(header); }
+int coffScnIsAbsolute(const scnhdr &header) { return isAbsScn(header); }
 
-int coffScnIsShared(const scnhdr &header) { return (header.s_flags & STYP_SHARED) != 0; }
-int coffScnIsOverlay(const scnhdr &header) { return (header.s_flags & STYP_OVERLAY) != 0; }
-int coffScnIsAbsolute(const scnhdr &header) { return (header.s_flags & STYP_ABS) != 0; }
+int coffSymIsArray(const syment &entry) { return isArraySym(entry); }
+int coffSymIsFunction(const syment &entry) { return isFunctionSym(entry); }
+int coffSymIsTag(const syment &entry) { return isTagSym(entry); }
+int coffSymIsSue(const syment &entry) { return isSueSym(entry); }
+int coffSymIsSection(const syment &entry) { return entry.n_sclass == C_SECTION; }
+int coffSymIsRelocatable(const syment &entry) { return isRelocatableSym(entry); }
 
-int coffSymIsArray(const syment &entry)
-{
-    for (int level = 0; level < 6; ++level) {
-        if (derivedField(entry.n_type, level) == DT_ARY)
-            return 1;
-    }
-    return 0;
-}
-
-int coffSymIsFunction(const syment &entry)
-{
-    return derivedField(entry.n_type, 0) == DT_FCN;
-}
-
-int coffSymIsTag(const syment &entry)
-{
-    return entry.n_sclass == C_STRTAG || entry.n_sclass == C_UNTAG || entry.n_sclass == C_ENTAG;
-}
-
-int coffSymIsSue(const syment &entry)
-{
-    const int basic = entry.n_type & 0xF;
-    return basic == T_STRUCT || basic == T_UNION || basic == T_ENUM;
-}
-
-int coffSymIsSection(const syment &entry)
-{
-    return entry.n_sclass == C_SECTION;
-}
-
-int coffSymIsRelocatable(const syment &entry)
-{
-    switch (entry.n_sclass) {
-    case C_EXT:
-    case C_STAT:
-    case C_LABEL:
-    case C_BLOCK:
-    case C_FCN:
-        return entry.n_scnum > 0;
-    default:
-        return 0;
-    }
-}
-
-int coffHasRelocs(const filehdr &header) { return (header.f_flags & F_RELFLG) == 0; }
-int coffIsExecutable(const filehdr &header) { return (header.f_flags & F_EXEC) != 0; }
-int coffHasLineNumbers(const filehdr &header) { return (header.f_flags & F_LNNO) == 0; }
-int coffHasSymbols(const filehdr &header) { return (header.f_flags & F_NOSYMS) == 0; }
+int coffHasRelocs(const filehdr &header) { return hasRelocInfo(header); }
+int coffIsExecutable(const filehdr &header) { return isExecutable(header); }
+int coffHasLineNumbers(const filehdr &header) { return hasLineNumbers(header); }
+int coffHasSymbols(const filehdr &header) { return hasSymbols(header); }

@@ -2,10 +2,11 @@
 // (CoffFile), its names and string table, its layout and the writing of the
 // file, with a reader and a text dump for inspection.
 //
-// The records, sizes and codes are those of the toolchain's COFF format
-// (coffrecords.h, reloct.h); this module encodes and decodes every record
-// field by field itself, little-endian and packed, and uses none of the COFF
-// library's code.
+// The records, sizes and codes are those of the toolchain's COFF format, and
+// every record goes to and from its bytes through the format's codec
+// (coffrecords.h: encodeRecord, decodeRecord; coffimage.h: the layout of the
+// parts and the bounded reading of a file), the one the tools' Coff uses.
+// Nothing else of the COFF library is linked.
 #ifndef COFFWRITER_H
 #define COFFWRITER_H
 
@@ -17,10 +18,8 @@
 #include "poolarray.h"
 
 // One 18-byte entry of a symbol table (a symbol or an aux entry) as it lies
-// in the file.
-struct CoffSymbolEntry {
-    unsigned char bytes[SYMESZ];
-};
+// in the file: the format's SymEntry.
+using CoffSymbolEntry = SymEntry;
 
 struct CoffFileSection {
     scnhdr header;                   // its counts give the lengths below
@@ -37,41 +36,6 @@ struct CoffFile {
     std::vector<CoffSymbolEntry> symbols;    // f_nsyms entries, aux entries in place
     std::vector<uint8_t> strings;            // string-table image, length word first
 };
-
-// Field-by-field images of the records (the buffers hold the record's size;
-// an aux record writes only the bytes it names and keeps the others).
-void coffEncode(const filehdr &r, unsigned char *out);
-void coffEncode(const opthdr &r, unsigned char *out);
-void coffEncode(const scnhdr &r, unsigned char *out);
-void coffEncode(const reloc &r, unsigned char *out);
-void coffEncode(const coff_lineno &r, unsigned char *out);
-void coffEncode(const syment &r, unsigned char *out);
-void coffEncode(const aux_file &r, unsigned char *out);
-void coffEncode(const aux_scn &r, unsigned char *out);
-void coffEncode(const aux_tag &r, unsigned char *out);
-void coffEncode(const aux_eos &r, unsigned char *out);
-void coffEncode(const aux_fcn &r, unsigned char *out);
-void coffEncode(const aux_arr &r, unsigned char *out);
-void coffEncode(const aux_eobf &r, unsigned char *out);
-void coffEncode(const aux_bobf &r, unsigned char *out);
-void coffEncode(const aux_var &r, unsigned char *out);
-void coffDecode(const unsigned char *in, filehdr &r);
-void coffDecode(const unsigned char *in, opthdr &r);
-void coffDecode(const unsigned char *in, scnhdr &r);
-void coffDecode(const unsigned char *in, reloc &r);
-void coffDecode(const unsigned char *in, coff_lineno &r);
-void coffDecode(const unsigned char *in, syment &r);
-void coffDecode(const unsigned char *in, aux_file &r);
-void coffDecode(const unsigned char *in, aux_scn &r);
-void coffDecode(const unsigned char *in, aux_tag &r);
-void coffDecode(const unsigned char *in, aux_eos &r);
-void coffDecode(const unsigned char *in, aux_fcn &r);
-void coffDecode(const unsigned char *in, aux_arr &r);
-void coffDecode(const unsigned char *in, aux_eobf &r);
-void coffDecode(const unsigned char *in, aux_bobf &r);
-void coffDecode(const unsigned char *in, aux_var &r);
-// The symbol entry an 18-byte entry holds.
-syment coffSymbolOf(const CoffSymbolEntry &entry);
 
 // Names. A symbol name of up to 7 characters and a section name of up to 6
 // are stored inline, longer ones in the string table (first four bytes 0,

@@ -84,7 +84,7 @@ void printAux(const CoffFile *file, int kind, const unsigned char *bytes)
     switch (kind) {
     case AUX_FILE: {
         aux_file a;
-        coffDecode(bytes, a);
+        decodeRecord(bytes, a);
         std::string text;
         if (a.x_offset >= 4 && a.x_offset < file->strings.size())
             text = reinterpret_cast<const char *>(file->strings.data()) + a.x_offset;
@@ -93,51 +93,51 @@ void printAux(const CoffFile *file, int kind, const unsigned char *bytes)
     }
     case AUX_SCN: {
         aux_scn a;
-        coffDecode(bytes, a);
+        decodeRecord(bytes, a);
         std::printf("Aux Scn: x_scnlen=%u x_nreloc=%u x_nlinno=%u\n", a.x_scnlen, a.x_nreloc, a.x_nlinno);
         break;
     }
     case AUX_TAG: {
         aux_tag a;
-        coffDecode(bytes, a);
+        decodeRecord(bytes, a);
         std::printf("Aux Tag: x_size=%u x_endndx=%u\n", a.x_size, a.x_endndx);
         break;
     }
     case AUX_EOS: {
         aux_eos a;
-        coffDecode(bytes, a);
+        decodeRecord(bytes, a);
         std::printf("Aux Eos: x_tagndx=%u x_size=%u\n", a.x_tagndx, a.x_size);
         break;
     }
     case AUX_FCN: {
         aux_fcn a;
-        coffDecode(bytes, a);
+        decodeRecord(bytes, a);
         std::printf("Aux Fcn:  x_tagndx=%u x_size=%u x_lnnoptr=%s x_endndx=%u\n", a.x_tagndx, a.x_size,
                     formatHex(a.x_lnnoptr, 4), a.x_endndx);
         break;
     }
     case AUX_ARR: {
         aux_arr a;
-        coffDecode(bytes, a);
+        decodeRecord(bytes, a);
         std::printf("Aux Arr: x_tagndx=%u x_lnno=%u x_size=%u x_dimen=%u,%u,%u,%u\n", a.x_tagndx, a.x_lnno,
                     a.x_size, a.x_dimen[0], a.x_dimen[1], a.x_dimen[2], a.x_dimen[3]);
         break;
     }
     case AUX_EOBF: {
         aux_eobf a;
-        coffDecode(bytes, a);
+        decodeRecord(bytes, a);
         std::printf("Aux Eobf: x_lnno=%u\n", a.x_lnno);
         break;
     }
     case AUX_BOBF: {
         aux_bobf a;
-        coffDecode(bytes, a);
+        decodeRecord(bytes, a);
         std::printf("Aux Bobf: x_lnno=%u x_endndx=%u\n", a.x_lnno, a.x_endndx);
         break;
     }
     case AUX_VAR: {
         aux_var a;
-        coffDecode(bytes, a);
+        decodeRecord(bytes, a);
         std::printf("Aux Var: x_tagndx=%u x_size=%u\n", a.x_tagndx, a.x_size);
         break;
     }
@@ -162,7 +162,7 @@ void coffFilePrint(const CoffFile *file)
 
     std::printf("Symbol Table: \n");
     for (size_t index = 0; index < file->symbols.size(); ++index) {
-        const syment s = coffSymbolOf(file->symbols[index]);
+        const syment s = file->symbols[index].sym();
         std::printf("Index[%d]= '%s' n_value=%s n_scnum=%d n_type=%s n_sclass=%u n_numaux=%u\n",
                     static_cast<int>(index), name(file, s._n_name).c_str(), formatHex(s.n_value, 4), s.n_scnum,
                     formatHex(s.n_type, 2), s.n_sclass, s.n_numaux);

@@ -367,10 +367,10 @@ int emitInstruction(const Instruction *instruction, int32_t line)
         for (std::size_t n = s.sPendingAux.size() - s.sPendingUnlined; n < s.sPendingAux.size(); ++n) {
             const uint32_t at = s.sPendingAux[n];
             aux_bobf aux;
-            coffDecode(s.sSymbolList[at].bytes, aux);
+            decodeRecord(s.sSymbolList[at].bytes, aux);
             TQ_ASSERT(aux.x_lnno == 0);
             aux.x_lnno = static_cast<uint16_t>(line);
-            coffEncode(aux, s.sSymbolList[at].bytes);
+            encodeRecord(aux, s.sSymbolList[at].bytes);
         }
         // A line beyond 16 bits (error 1312) can leave a record at 0.
         if (static_cast<uint16_t>(line) != 0)

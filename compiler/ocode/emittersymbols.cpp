@@ -36,7 +36,7 @@ uint32_t appendEntry(const Record &record)
     const uint32_t index = entryCount();
     // Made zero-filled in place: an aux record writes only its own fields.
     s.sSymbolList.emplace_back();
-    coffEncode(record, s.sSymbolList.back().bytes);
+    encodeRecord(record, s.sSymbolList.back().bytes);
     return index;
 }
 
@@ -91,9 +91,9 @@ void closePendingAux(uint32_t endIndex)
     TQ_ASSERT(!s.sPendingAux.empty());
     const uint32_t at = s.sPendingAux.back();
     aux_bobf aux;
-    coffDecode(s.sSymbolList[at].bytes, aux);
+    decodeRecord(s.sSymbolList[at].bytes, aux);
     aux.x_endndx = endIndex;
-    coffEncode(aux, s.sSymbolList[at].bytes);
+    encodeRecord(aux, s.sSymbolList[at].bytes);
     s.sPendingAux.pop_back();
     if (s.sPendingUnlined > 0)
         --s.sPendingUnlined;
@@ -412,7 +412,7 @@ uint16_t recordedSize(uint32_t size)
 void addAuxArrOrVar(const SymtblEntry *sym, uint32_t entry)
 {
     EmitterState &s = state();
-    syment symbol = coffSymbolOf(s.sSymbolList[entry]);
+    syment symbol = s.sSymbolList[entry].sym();
     symbol.n_numaux = 0;
     if (coffSymIsArray(symbol)) {
         aux_arr aux;
@@ -424,7 +424,7 @@ void addAuxArrOrVar(const SymtblEntry *sym, uint32_t entry)
         appendAux(aux_var());
         symbol.n_numaux = 1;
     }
-    coffEncode(symbol, s.sSymbolList[entry].bytes);
+    encodeRecord(symbol, s.sSymbolList[entry].bytes);
 }
 
 void addArrayDims(const SymtblEntry *sym, aux_arr *aux)

@@ -108,7 +108,7 @@ void anchorWideRelocations()
         int32_t index = 0;
         if (w.sym != nullptr && symbolIndex(w.sym, &index)) {
             syment symbol;
-            coffDecode(s.sSymbolList[static_cast<std::size_t>(index)].bytes, symbol);
+            decodeRecord(s.sSymbolList[static_cast<std::size_t>(index)].bytes, symbol);
             // A data-memory object's addresses have 12 bits: the cut offset
             // leaves them as they were.
             if (!programSectionNumber(s, symbol.n_scnum))

@@ -14,30 +14,47 @@
 
 namespace {
 
-// Adds base to the u32 index field at byte offset of an aux entry; 0 means
-// "no entry" and stays 0.
-void shiftIndex(SymEntry &entry, std::size_t offset, std::uint32_t base)
+// Adds base to an index field of an aux entry; 0 means "no entry" and
+// stays 0.
+void shiftIndex(std::uint32_t &index, std::uint32_t base)
 {
-    const std::uint32_t index = getU32(entry.bytes + offset);
     if (index != 0)
-        putU32(entry.bytes + offset, index + base);
+        index += base;
+}
+
+// Adds base to the symbol indexes an aux entry of this kind holds; the bytes
+// no field of its record names stay as they are.
+template <class Aux, class Shift>
+void shiftAux(SymEntry &entry, Shift shift)
+{
+    Aux aux = entry.get<Aux>();
+    shift(aux);
+    entry.set(aux);
 }
 
 void shiftAuxIndexes(SymEntry &entry, int kind, std::uint32_t base)
 {
     switch (kind) {
     case AUX_TAG:
+        shiftAux<aux_tag>(entry, [&](aux_tag &a) { shiftIndex(a.x_endndx, base); });
+        break;
     case AUX_BOBF:
-        shiftIndex(entry, 12, base);
+        shiftAux<aux_bobf>(entry, [&](aux_bobf &a) { shiftIndex(a.x_endndx, base); });
         break;
     case AUX_EOS:
+        shiftAux<aux_eos>(entry, [&](aux_eos &a) { shiftIndex(a.x_tagndx, base); });
+        break;
     case AUX_ARR:
+        shiftAux<aux_arr>(entry, [&](aux_arr &a) { shiftIndex(a.x_tagndx, base); });
+        break;
     case AUX_VAR:
-        shiftIndex(entry, 0, base);
+        shiftAux<aux_var>(entry, [&](aux_var &a) { shiftIndex(a.x_tagndx, base); });
         break;
     case AUX_FCN:
-        shiftIndex(entry, 0, base);
-        shiftIndex(entry, 12, base);
+        shiftAux<aux_fcn>(entry, [&](aux_fcn &a) {
+            shiftIndex(a.x_tagndx, base);
+            shiftIndex(a.x_endndx, base);
+        });
         break;
     default:
         break;

@@ -71,7 +71,7 @@ protected:
         s.n_numaux = numaux;
         const uint32_t index = static_cast<uint32_t>(file->symbols.size());
         CoffSymbolEntry entry{};
-        coffEncode(s, entry.bytes);
+        encodeRecord(s, entry.bytes);
         file->symbols.push_back(entry);
         if (numaux == 1)
             file->symbols.push_back(CoffSymbolEntry{});
@@ -81,13 +81,13 @@ protected:
     template <class Aux>
     static void setAux(CoffFile *file, uint32_t index, const Aux &aux)
     {
-        coffEncode(aux, file->symbols[index + 1].bytes);
+        encodeRecord(aux, file->symbols[index + 1].bytes);
     }
     template <class Aux>
     static Aux auxOf(const CoffFile *file, uint32_t index)
     {
         Aux aux;
-        coffDecode(file->symbols[index + 1].bytes, aux);
+        decodeRecord(file->symbols[index + 1].bytes, aux);
         return aux;
     }
     // Finishes and writes the object under construction.

@@ -1,6 +1,7 @@
 // Records of the toolchain's COFF object format, with their flags and codes,
 // the record-level predicates and comparisons, and the field-by-field
-// little-endian encoding of every record.
+// little-endian encoding of every record: the one codec of the format, which
+// the tools' Coff and the compiler's object writer both use.
 //
 // In memory a record is a plain struct with one member per field. On disk it
 // is packed and little-endian; encodeRecord / decodeRecord move one record to
@@ -228,26 +229,51 @@ struct gnu_reloc {
     std::uint16_t r_type = 0;
 };
 
-// Little-endian helpers over byte buffers.
+// Little-endian helpers over byte buffers. On a little-endian host a
+// field's bytes are its memory image, and one copy moves them.
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+constexpr bool kCoffLittleHost = true;
+#else
+constexpr bool kCoffLittleHost = false;
+#endif
+
 inline std::uint16_t getU16(const unsigned char *p)
 {
+    if (kCoffLittleHost) {
+        std::uint16_t v;
+        std::memcpy(&v, p, 2);
+        return v;
+    }
     return static_cast<std::uint16_t>(p[0] | (p[1] << 8));
 }
 
 inline std::uint32_t getU32(const unsigned char *p)
 {
+    if (kCoffLittleHost) {
+        std::uint32_t v;
+        std::memcpy(&v, p, 4);
+        return v;
+    }
     return static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
            (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
 }
 
 inline void putU16(unsigned char *p, std::uint16_t v)
 {
+    if (kCoffLittleHost) {
+        std::memcpy(p, &v, 2);
+        return;
+    }
     p[0] = static_cast<unsigned char>(v);
     p[1] = static_cast<unsigned char>(v >> 8);
 }
 
 inline void putU32(unsigned char *p, std::uint32_t v)
 {
+    if (kCoffLittleHost) {
+        std::memcpy(p, &v, 4);
+        return;
+    }
     p[0] = static_cast<unsigned char>(v);
     p[1] = static_cast<unsigned char>(v >> 8);
     p[2] = static_cast<unsigned char>(v >> 16);

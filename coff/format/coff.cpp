@@ -7,27 +7,20 @@
 #include <sstream>
 #include <unordered_map>
 
+#include "coffimage.h"
 #include "outputfile.h"
 #include "timestamp.h"
 #include "toolmsg.h"
 #include "tqassert.h"
 
-// Where write() puts every part of the image, in the order it writes them.
+// Where write() puts every part of the image, in the order it writes them:
+// the format's layout (coffimage.h) of the sections in section-number order.
 struct Coff::Layout {
-    struct Section {
-        std::string name;
-        bool udata = false;
-        std::uint64_t size = 0;  // bytes of raw data (those of a udata section are not written)
-        std::uint64_t scnptr = 0;
-        std::uint64_t relptr = 0;
-        std::uint64_t lnnoptr = 0;
-        std::uint64_t nreloc = 0;
-        std::uint64_t nlnno = 0;
-    };
-    std::vector<Section> sections;  // in section-number order
-    std::uint64_t symptr = 0;       // 0 when the symbol table is empty
+    std::vector<std::string> names;      // the sections, in section-number order
+    std::vector<ImageSection> sections;  // their parts, in the same order
+    std::uint64_t symptr = 0;            // 0 when the symbol table is empty
     std::uint64_t nsyms = 0;
-    std::uint64_t total = 0;        // bytes of the whole image
+    std::uint64_t total = 0;             // bytes of the whole image
 };
 
 namespace {
@@ -192,15 +185,16 @@ bool Coff::reportLimits(const Layout &plan, const char *where) const
         report(MSG_ERROR, where, head + "' has more than 65535 sections.", false);
         ok = false;
     }
-    for (const Layout::Section &s : plan.sections) {
+    for (std::size_t n = 0; n < plan.sections.size(); ++n) {
+        const ImageSection &s = plan.sections[n];
         if (s.nreloc > kMaxCount16) {
             report(MSG_ERROR, where,
-                   head + "', section '" + s.name + "' has more than 65535 relocation entries.", false);
+                   head + "', section '" + plan.names[n] + "' has more than 65535 relocation entries.", false);
             ok = false;
         }
         if (s.nlnno > kMaxCount16) {
             report(MSG_ERROR, where,
-                   head + "', section '" + s.name + "' has more than 65535 line numbers.", false);
+                   head + "', section '" + plan.names[n] + "' has more than 65535 line numbers.", false);
             ok = false;
         }
     }
@@ -216,47 +210,24 @@ bool Coff::reportLimits(const Layout &plan, const char *where) const
 Coff::Layout Coff::layout() const
 {
     Layout plan;
+    plan.names.reserve(cScnNum.size());
     plan.sections.reserve(cScnNum.size());
-    std::uint64_t rawTotal = 0;
-    std::uint64_t relocTotal = 0;
-    std::uint64_t lineTotal = 0;
     for (const auto &number : cScnNum) {
-        Layout::Section s;
-        s.name = number.second;
-        const auto hdr = cScnHdr.find(s.name);
-        s.udata = hdr != cScnHdr.end() && isUdataScn(hdr->second);
-        const auto raw = cRawData.find(s.name);
+        const std::string &name = number.second;
+        ImageSection s;
+        const auto hdr = cScnHdr.find(name);
+        s.stored = !(hdr != cScnHdr.end() && isUdataScn(hdr->second));
+        const auto raw = cRawData.find(name);
         s.size = raw == cRawData.end() ? 0 : raw->second.size();
-        s.nreloc = entriesOf(cReloc, s.name);
-        s.nlnno = entriesOf(cLineInfo, s.name);
-        if (!s.udata)
-            rawTotal += s.size;
-        relocTotal += s.nreloc;
-        lineTotal += s.nlnno;
-        plan.sections.push_back(std::move(s));
-    }
-    const std::uint64_t rawStart = FILHSZ + OPTHSZ + SCNHSZ * static_cast<std::uint64_t>(cScnNum.size());
-    std::uint64_t rawPtr = rawStart;
-    std::uint64_t relocPtr = rawStart + rawTotal;
-    std::uint64_t linePtr = relocPtr + RELSZ * relocTotal;
-    const std::uint64_t symStart = linePtr + LINESZ * lineTotal;
-    for (Layout::Section &s : plan.sections) {
-        if (s.size != 0 && !s.udata) {
-            s.scnptr = rawPtr;
-            rawPtr += s.size;
-        }
-        if (s.nreloc != 0) {
-            s.relptr = relocPtr;
-            relocPtr += RELSZ * s.nreloc;
-        }
-        if (s.nlnno != 0) {
-            s.lnnoptr = linePtr;
-            linePtr += LINESZ * s.nlnno;
-        }
+        s.nreloc = entriesOf(cReloc, name);
+        s.nlnno = entriesOf(cLineInfo, name);
+        plan.names.push_back(name);
+        plan.sections.push_back(s);
     }
     plan.nsyms = cSymbolTbl.size();
-    plan.symptr = plan.nsyms != 0 ? symStart : 0;
-    plan.total = symStart + SYMESZ * plan.nsyms + stringTableSize(cStringTbl);
+    const ImageTables tables = layoutImage(plan.sections, plan.nsyms);
+    plan.symptr = tables.symptr;
+    plan.total = tables.strings + stringTableSize(cStringTbl);
     return plan;
 }
 
@@ -267,8 +238,9 @@ bool Coff::matchesLayout(const Layout &plan) const
         cFileHdr.f_symptr != plan.symptr) {
         return false;
     }
-    for (const Layout::Section &s : plan.sections) {
-        const auto hdr = cScnHdr.find(s.name);
+    for (std::size_t n = 0; n < plan.sections.size(); ++n) {
+        const ImageSection &s = plan.sections[n];
+        const auto hdr = cScnHdr.find(plan.names[n]);
         if (hdr == cScnHdr.end())
             return false;
         const scnhdr &h = hdr->second;
@@ -287,8 +259,9 @@ void Coff::applyLayout(const Layout &plan)
     cFileHdr.f_nscns = static_cast<std::uint16_t>(plan.sections.size());
     cFileHdr.f_nsyms = static_cast<std::uint32_t>(plan.nsyms);
     cFileHdr.f_symptr = static_cast<std::uint32_t>(plan.symptr);
-    for (const Layout::Section &s : plan.sections) {
-        const auto hdr = cScnHdr.find(s.name);
+    for (std::size_t n = 0; n < plan.sections.size(); ++n) {
+        const ImageSection &s = plan.sections[n];
+        const auto hdr = cScnHdr.find(plan.names[n]);
         if (hdr == cScnHdr.end())
             continue;
         scnhdr &h = hdr->second;
@@ -431,21 +404,21 @@ int Coff::write(std::ostream &out, std::uint64_t base)
     encodeRecord(cOptHdr, buffer);
     if (!writeBytes(out, buffer, OPTHSZ))
         return failed("' could not write optional file header.");
-    for (const Layout::Section &s : plan.sections) {
-        const auto hdr = cScnHdr.find(s.name);
+    for (const std::string &name : plan.names) {
+        const auto hdr = cScnHdr.find(name);
         encodeRecord(hdr == cScnHdr.end() ? scnhdr() : hdr->second, buffer);
         if (!writeBytes(out, buffer, SCNHSZ))
             return failed("' could not write section header.");
     }
-    for (const Layout::Section &s : plan.sections) {
-        if (s.udata || s.size == 0)
+    for (std::size_t n = 0; n < plan.sections.size(); ++n) {
+        if (!plan.sections[n].stored || plan.sections[n].size == 0)
             continue;
-        const Data &raw = cRawData.find(s.name)->second;
+        const Data &raw = cRawData.find(plan.names[n])->second;
         if (!writeBytes(out, raw.ptr(), raw.size()))
             return failed("' could not write raw data.");
     }
-    for (const Layout::Section &s : plan.sections) {
-        const auto relocs = cReloc.find(s.name);
+    for (const std::string &name : plan.names) {
+        const auto relocs = cReloc.find(name);
         if (relocs == cReloc.end())
             continue;
         for (const reloc &r : relocs->second) {
@@ -454,8 +427,8 @@ int Coff::write(std::ostream &out, std::uint64_t base)
                 return failed("' could not write reloc.");
         }
     }
-    for (const Layout::Section &s : plan.sections) {
-        const auto lines = cLineInfo.find(s.name);
+    for (const std::string &name : plan.names) {
+        const auto lines = cLineInfo.find(name);
         if (lines == cLineInfo.end())
             continue;
         for (const coff_lineno &line : lines->second) {

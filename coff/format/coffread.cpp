@@ -10,6 +10,7 @@
 #include <fstream>
 
 #include "coff.h"
+#include "coffimage.h"
 #include "toolmsg.h"
 
 namespace {
@@ -18,66 +19,6 @@ namespace {
 // address of the format is wider than 24 bits, so no memory holds more than
 // 16 MiB; more zero bytes than that in one image are refused.
 constexpr std::uint64_t kMaxZeroFilled = 0x1000000;
-
-class ImageReader {
-public:
-    explicit ImageReader(std::istream &in) : cIn(in)
-    {
-        cIn.clear();
-        cIn.seekg(0, std::ios::end);
-        const std::streamoff end = cIn.tellg();
-        cSize = (!cIn || end < 0) ? 0 : static_cast<std::uint64_t>(end);
-        cIn.clear();
-    }
-
-    std::uint64_t fileSize() const { return cSize; }
-
-    bool fits(std::uint64_t pos, std::uint64_t n) const { return pos <= cSize && n <= cSize - pos; }
-
-    // One seek and one read of n bytes at pos; false when they are not all
-    // in the file.
-    bool readAt(std::uint64_t pos, void *buffer, std::uint64_t n)
-    {
-        if (!fits(pos, n))
-            return false;
-        if (n == 0)
-            return true;
-        cIn.clear();
-        cIn.seekg(static_cast<std::streamoff>(pos));
-        if (!cIn)
-            return false;
-        cIn.read(static_cast<char *>(buffer), static_cast<std::streamsize>(n));
-        return cIn.gcount() == static_cast<std::streamsize>(n);
-    }
-
-private:
-    std::istream &cIn;
-    std::uint64_t cSize = 0;
-};
-
-// Where a writer puts the string table of an image without a symbol table:
-// behind the last part that the section headers describe.
-bool endOfParts(ImageReader &file, std::uint64_t base, const filehdr &fh, bool legacy, std::uint64_t &end)
-{
-    const std::uint64_t headers = FILHSZ + static_cast<std::uint64_t>(fh.f_opthdr);
-    const std::uint64_t relSize = legacy ? GNU_RELSZ : RELSZ;
-    const std::uint64_t lineSize = legacy ? GNU_LINESZ : LINESZ;
-    end = headers + SCNHSZ * static_cast<std::uint64_t>(fh.f_nscns);
-    unsigned char bytes[SCNHSZ];
-    for (std::uint64_t n = 0; n < fh.f_nscns; ++n) {
-        if (!file.readAt(base + headers + SCNHSZ * n, bytes, SCNHSZ))
-            return false;
-        scnhdr h;
-        decodeRecord(bytes, h);
-        if (h.s_scnptr != 0 && !isUdataScn(h))
-            end = std::max<std::uint64_t>(end, std::uint64_t(h.s_scnptr) + h.s_size);
-        if (h.s_relptr != 0)
-            end = std::max<std::uint64_t>(end, h.s_relptr + relSize * h.s_nreloc);
-        if (h.s_lnnoptr != 0)
-            end = std::max<std::uint64_t>(end, h.s_lnnoptr + lineSize * h.s_nlnno);
-    }
-    return true;
-}
 
 } // namespace
 
@@ -139,13 +80,9 @@ std::unique_ptr<Coff> Coff::make(std::istream &in, std::uint64_t base, const std
     // there is no symbol table (a stripped image).
     const std::uint64_t symStart = base + fh.f_symptr;
     const std::uint64_t symBytes = SYMESZ * static_cast<std::uint64_t>(fh.f_nsyms);
-    std::uint64_t strStart = symStart + symBytes;
-    if (fh.f_nsyms == 0 && fh.f_symptr == 0) {
-        std::uint64_t end = 0;
-        if (!endOfParts(file, base, fh, legacy, end))
-            return fail("' could not read section header.");
-        strStart = base + end;
-    }
+    std::uint64_t strStart = 0;
+    if (!stringTableStart(file, base, fh, strStart))
+        return fail("' could not read section header.");
     if (!file.readAt(strStart, bytes, 4))
         return fail("' could not read string table length.");
     const std::uint32_t strLength = getU32(bytes);
