@@ -19,13 +19,14 @@ cases=(
   "tests/compiler/codegen|"
   "bench/linker|-DTQ_BUILD_BENCH=ON"
 )
+# One build folder for every case: the compilers found by the first configure
+# stay in its cache, so the later cases only run the listing itself.
 for row in "${cases[@]}"; do
   dir=${row%%|*}
   opt=${row#*|}
   mv "src/$dir/CMakeLists.txt" lists.saved
   run cmake -S src -B "cfg" -G Ninja -DTQ_BUILD_TESTS=ON $opt
   mv lists.saved "src/$dir/CMakeLists.txt"
-  rm -rf cfg
   check_rc 1 "configure without $dir/CMakeLists.txt"
   check_contains "$err" "$dir/ is part of the build but has no CMakeLists.txt" "configure without $dir/CMakeLists.txt"
 done
