@@ -6,8 +6,10 @@
 // numbered without gaps, patterns that fit the declared operators, at most
 // three kids a rule (what the reducer walks), an action mark on every rule
 // (so that no rule is silently without code), claims that do not overlap,
-// cost expressions that name nodes of their pattern, and every nonterminal
-// reachable from the goal (a nonterminal that is not would be dead weight).
+// each family's rules in one block below its claim (so that a reader finds
+// them together), cost expressions that name nodes of their pattern, and
+// every nonterminal reachable from the goal (a nonterminal that is not would
+// be dead weight).
 #include <algorithm>
 #include <cctype>
 #include <map>
@@ -36,7 +38,8 @@ public:
             return false;
         checkOperatorUse();
         checkKidsAndMarks();
-        checkClaims();
+        if (checkClaims())
+            checkFamilies();
         checkReachable();
         for (const Rule &r : grammar.rules)
             checkCostExpression(r);
@@ -244,14 +247,14 @@ private:
     }
 
     // Claims name existing rules and do not overlap.
-    void checkClaims()
+    bool checkClaims()
     {
         std::map<int, const Claim *> owner;
         for (const Claim &c : grammar.claims) {
             for (const auto &range : c.ranges) {
                 if (range.second > grammar.ruleCount) {
                     fail(c.line, "claim " + c.owner + ": rule " + std::to_string(range.second) + " does not exist");
-                    return;
+                    return false;
                 }
                 for (int n = range.first; n <= range.second; ++n) {
                     auto seen = owner.find(n);
@@ -263,10 +266,76 @@ private:
                         } else {
                             fail(c.line, "claim " + c.owner + ": rule " + std::to_string(n) + " is claimed twice");
                         }
-                        return;
+                        return false;
                     }
                     owner[n] = &c;
                 }
+            }
+        }
+        return true;
+    }
+
+    // In a grammar with claims, every rule belongs to a family (the owner of
+    // a claim), and each family's rules stand together: one claim line per
+    // family, and below it, up to the next claim line, that family's rules
+    // in ascending number. The numbers, not the places, order the rules; the
+    // blocks are for the reader, and this keeps a rule added later from
+    // landing away from its family.
+    void checkFamilies()
+    {
+        const std::vector<Claim> &claims = grammar.claims;
+        if (claims.empty())
+            return;
+        std::map<std::string, const Claim *> byOwner;
+        for (const Claim &c : claims) {
+            auto seen = byOwner.emplace(c.owner, &c);
+            if (!seen.second) {
+                fail(c.line, "claim " + c.owner + ": the family is claimed on line " +
+                                 std::to_string(seen.first->second->line) +
+                                 " already: give a family one claim line, its rules in one block below it");
+            }
+        }
+        if (faults != 0)
+            return;
+        std::vector<const Claim *> family(grammar.ruleCount + 1, nullptr);
+        for (const Claim &c : claims) {
+            for (const auto &range : c.ranges) {
+                for (int n = range.first; n <= range.second; ++n)
+                    family[n] = &c;
+            }
+        }
+        // The claim whose block holds a line: the last claim above it (the
+        // claims are in the order of their lines).
+        auto blockOf = [&claims](int line) -> const Claim * {
+            auto below = std::upper_bound(claims.begin(), claims.end(), line,
+                                          [](int l, const Claim &c) { return l < c.line; });
+            return below == claims.begin() ? nullptr : &*(below - 1);
+        };
+        std::vector<const Rule *> byLine;
+        for (const Rule &r : grammar.rules) {
+            const Claim *owner = family[r.number];
+            const Claim *block = blockOf(r.line);
+            std::string where = block == nullptr ? "above the first claim"
+                                                 : "in the block of " + block->owner + " (claim on line " +
+                                                       std::to_string(block->line) + ")";
+            if (owner == nullptr) {
+                fail(r.line, ruleName(r) + " belongs to no family: it stands " + where +
+                                 "; add it to its family's claim and block");
+            } else if (owner != block) {
+                fail(r.line, ruleName(r) + " of the family " + owner->owner + " stands " + where +
+                                 ": move it into its family's block, below the claim on line " +
+                                 std::to_string(owner->line));
+            } else {
+                byLine.push_back(&r);
+            }
+        }
+        std::sort(byLine.begin(), byLine.end(), [](const Rule *a, const Rule *b) { return a->line < b->line; });
+        for (size_t i = 1; i < byLine.size(); ++i) {
+            const Rule &before = *byLine[i - 1], &r = *byLine[i];
+            if (family[before.number] == family[r.number] && before.number > r.number) {
+                fail(r.line, ruleName(r) + " stands below rule " + std::to_string(before.number) +
+                                 " in the block of " + family[r.number]->owner +
+                                 ": keep a family's rules in ascending number");
             }
         }
     }

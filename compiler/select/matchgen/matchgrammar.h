@@ -68,6 +68,8 @@ struct Rule {
     int localIndex = 0;                 // k-th rule of its left side, counted from 1
 };
 
+// A claim line: the rules of a family. Its owner (an action file) names the
+// family; the family's rules stand below the line, up to the next claim.
 struct Claim {
     std::vector<std::pair<int, int>> ranges;
     std::string owner;
@@ -86,7 +88,7 @@ struct Grammar {
     std::vector<Nonterminal> nonterminals;      // index = number - 1
     std::vector<Operator> operators;            // in the file's order
     std::vector<Rule> rules;                    // index = number - 1 once checked
-    std::vector<Claim> claims;
+    std::vector<Claim> claims;                  // in the file's order
     std::vector<std::string> includes;
     std::map<std::string, int> ntByName;        // name -> number
     std::map<std::string, int> opByName;        // name -> index
@@ -111,8 +113,9 @@ bool parseGrammar(const std::string &text, const std::string &fileName, Grammar 
 
 // The checks every grammar must pass (numbering, patterns against the
 // declared operators and arities, at most three kids a rule, an action mark
-// on every rule, claims, cost expressions, every nonterminal reachable from
-// the goal), and the derived tables. Returns false when a check failed.
+// on every rule, claims, each family's rules in one block below its claim,
+// cost expressions, every nonterminal reachable from the goal), and the
+// derived tables. Returns false when a check failed.
 bool checkGrammar(Grammar &grammar, std::vector<std::string> &errors);
 
 // Names of the nodes of a cost expression: "node" and paths such as "LR".

@@ -1,5 +1,6 @@
 // The generator's reading and checking of grammar files: the format's
-// faults, the checks every grammar must pass, claims, cost expressions; and
+// faults, the checks every grammar must pass, claims and the families' blocks,
+// cost expressions; and
 // the numbers of the base rules of the real grammar file.
 #include <gtest/gtest.h>
 
@@ -62,9 +63,9 @@ std::string readGrammarFile()
 TEST(Matchgen, ReadsRulesCostsAndActions)
 {
     std::string text = kBase;
+    text = replaced(text, "rule 1 ", "claim 1-4 adds.cpp\nrule 1 ");
     text = replaced(text, "rule 3 \"reg: I_ADD8(reg,reg)\" 1 none",
-                    "rule 3 \"reg: I_ADD8(reg,reg)\" (node->size > 1 ? 2 : 10000) none  # a comment\n"
-                    "claim 3-4 adds.cpp");
+                    "rule 3 \"reg: I_ADD8(reg,reg)\" (node->size > 1 ? 2 : 10000) none  # a comment");
     text = replaced(text, "rule 4 \"stmt: I_ADD8(reg,I_CNST8)\" 2 none",
                     "rule 4 \"stmt: I_ADD8(reg,I_CNST8)\" 2 pre=ns::pick(1, \"a,b\") post=emit( R, (2) )");
     Grammar g;
@@ -160,21 +161,97 @@ TEST(Matchgen, RefusesFaultyLines)
     }
 }
 
+// kBase's declarations (lines 1-6), then the rule lines of `layout`: "1" ..
+// "4" stand for kBase's rules, anything else is a line of its own.
+std::string laidOut(const std::vector<std::string> &layout)
+{
+    std::istringstream base(kBase);
+    std::vector<std::string> rules;
+    std::string text, line;
+    while (std::getline(base, line)) {
+        if (line.compare(0, 5, "rule ") == 0)
+            rules.push_back(line);
+        else
+            text += line + "\n";
+    }
+    for (const std::string &item : layout) {
+        bool rule = item.size() == 1 && item[0] >= '1' && item[0] <= '4';
+        text += (rule ? rules[static_cast<size_t>(item[0] - '1')] : item) + "\n";
+    }
+    return text;
+}
+
 TEST(Matchgen, ClaimsNameExistingRulesWithoutOverlap)
 {
-    const std::string text = std::string(kBase) + "claim 1-2,4 family.cpp\n";
-    EXPECT_EQ(faults(text), std::vector<std::string>{});
-    EXPECT_EQ(faults(text + "claim 3 other.cpp\n"), std::vector<std::string>{});
-    EXPECT_EQ(faults(text + "claim 2-3 other.cpp\n"),
-              std::vector<std::string>{"g:12: claim other.cpp: rule 2 is already claimed by family.cpp (line 11)"});
-    EXPECT_EQ(faults(text + "claim 3,3 other.cpp\n"),
-              std::vector<std::string>{"g:12: claim other.cpp: rule 3 is claimed twice"});
-    EXPECT_EQ(faults(text + "claim 5-6 other.cpp\n"),
-              std::vector<std::string>{"g:12: claim other.cpp: rule 6 does not exist"});
-    EXPECT_EQ(faults(text + "claim 3-2 other.cpp\n"),
-              std::vector<std::string>{"g:12: claim: a rule range such as 2482-2509 expected, not '3-2'"});
-    EXPECT_EQ(faults(text + "claim 3\n"),
-              std::vector<std::string>{"g:12: claim 3: the owner (the action file) is missing"});
+    using Faults = std::vector<std::string>;
+    EXPECT_EQ(faults(laidOut({"claim 1-2 family.cpp", "1", "2", "claim 3-4 other.cpp", "3", "4"})), Faults{});
+    EXPECT_EQ(faults(laidOut({"claim 1-2 family.cpp", "1", "2", "claim 2-4 other.cpp", "3", "4"})),
+              Faults{"g:10: claim other.cpp: rule 2 is already claimed by family.cpp (line 7)"});
+    EXPECT_EQ(faults(laidOut({"claim 1-2 family.cpp", "1", "2", "claim 3,3-4 other.cpp", "3", "4"})),
+              Faults{"g:10: claim other.cpp: rule 3 is claimed twice"});
+    EXPECT_EQ(faults(laidOut({"claim 1-2 family.cpp", "1", "2", "claim 3-6 other.cpp", "3", "4"})),
+              Faults{"g:10: claim other.cpp: rule 6 does not exist"});
+    EXPECT_EQ(faults(laidOut({"claim 1-2 family.cpp", "1", "2", "claim 4-3 other.cpp", "3", "4"})),
+              Faults{"g:10: claim: a rule range such as 2482-2509 expected, not '4-3'"});
+    EXPECT_EQ(faults(laidOut({"claim 1-2 family.cpp", "1", "2", "claim 3-4", "3", "4"})),
+              Faults{"g:10: claim 3-4: the owner (the action file) is missing"});
+}
+
+// Once a grammar has claims, each family (a claim's owner) has one claim
+// line, and its rules stand in the block below it, up to the next claim, in
+// ascending number: a rule added at the end of the file, away from its
+// family, fails the build with the rule and its family named.
+TEST(Matchgen, EachFamilyStandsInOneBlock)
+{
+    struct Case {
+        std::vector<std::string> layout;
+        const char *fault;
+    };
+    const Case cases[] = {
+        {{"claim 1,4 fam", "1", "claim 2-3 oth", "2", "3", "4"},
+         "g:12: rule 4 of the family fam stands in the block of oth (claim on line 9): move it into its family's "
+         "block, below the claim on line 7"},
+        {{"claim 1-2 fam", "1", "2", "claim 3 oth", "3", "4"},
+         "g:12: rule 4 belongs to no family: it stands in the block of oth (claim on line 10); add it to its "
+         "family's claim and block"},
+        {{"1", "claim 1-4 fam", "2", "3", "4"},
+         "g:7: rule 1 of the family fam stands above the first claim: move it into its family's block, below the "
+         "claim on line 8"},
+        {{"claim 1-2 fam", "1", "2", "claim 3 oth", "3", "claim 4 fam", "4"},
+         "g:12: claim fam: the family is claimed on line 7 already: give a family one claim line, its rules in one "
+         "block below it"},
+        {{"claim 1-2 fam", "2", "1", "claim 3-4 oth", "3", "4"},
+         "g:9: rule 1 stands below rule 2 in the block of fam: keep a family's rules in ascending number"},
+        // Comments and blank lines stand anywhere.
+        {{"# the family fam", "claim 1-2 fam", "1", "# rule 2", "2", "", "claim 3-4 oth", "3", "", "4"}, nullptr},
+    };
+    for (const Case &c : cases) {
+        std::vector<std::string> want;
+        if (c.fault != nullptr)
+            want.push_back(c.fault);
+        EXPECT_EQ(faults(laidOut(c.layout)), want) << c.layout[0] << " ...";
+    }
+}
+
+// The numbers order the rules, whatever the order of the blocks: the same
+// rules in other places give the same matcher.
+TEST(Matchgen, RulesAreOrderedByNumberNotByPlace)
+{
+    Grammar first, second;
+    ASSERT_EQ(faults(laidOut({"claim 1-2 fam", "1", "2", "claim 3-4 oth", "3", "4"}), &first),
+              std::vector<std::string>{});
+    ASSERT_EQ(faults(laidOut({"claim 3-4 oth", "3", "4", "claim 1-2 fam", "1", "2"}), &second),
+              std::vector<std::string>{});
+    for (size_t i = 0; i < second.rules.size(); ++i)
+        EXPECT_EQ(second.rules[i].number, static_cast<int>(i) + 1);
+    EXPECT_EQ(second.rulesOfOp[second.opByName["I_ADD8"]], (std::vector<int>{3, 4}));
+    matchgen::EmitOptions options;
+    options.dalvo = false;
+    std::vector<matchgen::OutputFile> a = matchgen::emitMatcher(first, options),
+                                      b = matchgen::emitMatcher(second, options);
+    ASSERT_EQ(a.size(), b.size());
+    for (size_t i = 0; i < a.size(); ++i)
+        EXPECT_EQ(a[i].text, b[i].text) << a[i].name;
 }
 
 TEST(Matchgen, CostExpressionsNameTheirNodes)
