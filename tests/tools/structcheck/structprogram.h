@@ -74,6 +74,8 @@ struct StructProgram {
     bool interrupts = false;    // an interrupt routine `isr` runs while main does
     bool highPriority = false;  // the routine's priority
     std::vector<unsigned> valueSizes;   // the sizes of the types that may be passed or returned by value
+    // The most bytes of .tmpdata one function may take; 0 when not checked.
+    unsigned tmpdataBound = 0;
     std::string target;     // the C for tqcc
     std::string host;       // the C for the host compiler, printing every global's bytes
 };

@@ -40,6 +40,10 @@ struct Verdict {
     long stack = -1;
     // With an interrupt routine: how often it ran (isr_runs, modulo 65536).
     unsigned routineRuns = 0;
+    // The most bytes of .tmpdata one function took, and the function
+    // (-1 and empty when tqcc made no object).
+    long functionTmpdata = -1;
+    std::string tmpdataFunction;
     bool agrees() const { return failure.empty(); }
 };
 
@@ -51,6 +55,10 @@ Verdict runOnTarget(const Tools &tools, const StructProgram &p, const HostValues
 // The size of the section in the object; -1 when the file is no object,
 // 0 when it has no such section.
 long sectionSize(const std::string &object, const std::string &section);
+
+// The bytes of .tmpdata each function of the object refers to (the highest
+// byte it reaches, plus one), by name; functions that use none are absent.
+std::map<std::string, long> functionTmpdata(const std::string &object);
 
 // The option sets a run tries by default: both typings, static
 // parameters, the large stack, data in the access bank, the large model,
