@@ -932,11 +932,13 @@ void holdInTree(PcodellNode **root)
         path.resize(at.depth);
         path.push_back(at);
         if (at.discarded && node->opcode == I_MOVX && node->right != nullptr && node->right->opcode == I_CONDX &&
-            (isNamedObject(node->left) || !frameHolds(node->right, *root))) {
-            // Each arm assigns the target: a named one, or, where the frame
-            // has no room for the value, any other: each arm designates it
-            // (a call in its index is made once either way; C leaves the
-            // order of the target and the value open).
+            (isNamedObject(node->left) || !isStableDesignator(node->left) || !frameHolds(node->right, *root))) {
+            // Each arm assigns the target: a named one; one whose address
+            // computes something (a call in its index), which each arm
+            // designates, made once either way (C leaves the order of the
+            // target and the value open), rather than hold the value in
+            // the frame and copy it on through the stack; any other where
+            // the frame has no room for the value.
             node = *at.link = assignInEachArm(node);
         } else if (node->opcode == I_MOVX && node->right != nullptr && node->right->opcode == I_RIGHT &&
                    ((isHeldKind(node->right->right) && !frameHolds(node->right->right, *root)) ||

@@ -352,12 +352,15 @@ void UsedValues::makeFrameTargets(unsigned t)
         body += result() + name("take", t) + "(la[0]);\n";
         body += result() + name("take", t) + "(la[1]);\n";
     }
-    // Returned: an assignment's value, after a comma at times.
+    // Returned: an assignment's value (to the local, or to an element at a
+    // call's index), after a comma at times.
     const bool returns = cChoose.percent(50);
     if (returns) {
         Uses uses;
-        uses.written.push_back("l");
-        const std::string assignment = "l = " + source(t, uses, frames, true);
+        const bool local = cChoose.percent(60);
+        uses.written.push_back(local ? "l" : "c");
+        const std::string target = local ? std::string("l") : name("c", t) + "[" + cPrefix + "ix(1)]";
+        const std::string assignment = target + " = " + source(t, uses, frames, true);
         body += "    return " + (cChoose.percent(50) ? assignment : "(" + cPrefix + "n++, " + assignment + ")") + ";\n";
     }
     const std::string f = name("f", t);
