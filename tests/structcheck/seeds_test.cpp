@@ -12,12 +12,16 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <fstream>
+#include <map>
 #include <regex>
 #include <string>
 #include <vector>
 
+#include "runtimefixture.h"
 #include "structprogram.h"
 #include "structrun.h"
+#include "usedvalues.h"
 
 namespace structcheck {
 namespace {
@@ -34,27 +38,33 @@ Avoid sample()
     return avoid;
 }
 
-void checkSeed(std::uint64_t seed, const std::vector<std::vector<std::string>> &optionSets, bool interrupts = false)
+void checkProgram(const StructProgram &p, const std::vector<std::vector<std::string>> &optionSets,
+                  const std::string &rerun)
 {
     const Tools tools = toolsFromBuild();
     char dirName[] = "/tmp/structcheck-test.XXXXXX";
     ASSERT_NE(mkdtemp(dirName), nullptr);
     const std::string dir = dirName;
-    const StructProgram p = generateProgram(seed, sample(), interrupts);
+    const std::uint64_t seed = p.seed;
     const HostValues host = runOnHost(tools, p, dir);
     ASSERT_TRUE(host.ok) << host.problem;
     for (const std::vector<std::string> &options : optionSets) {
         const Verdict v = runOnTarget(tools, p, host, options, dir);
         EXPECT_TRUE(v.agrees()) << "seed " << seed << " " << optionText(options) << ": "
                                 << (v.agrees() ? "agree" : v.failure) << "\n"
-                                << v.detail << "(structcheck --seed " << seed
-                                << (kSample[0] != '\0' ? std::string(" --avoid ") + kSample : std::string())
-                                << (interrupts ? " --interrupts" : "")
+                                << v.detail << "(structcheck --seed " << seed << rerun
                                 << " --keep DIR keeps the program)";
         EXPECT_GE(v.tmpdata, 0) << "seed " << seed << " " << optionText(options) << ": no object read";
     }
     const std::string cleanup = "rm -rf " + dir;
     EXPECT_EQ(std::system(cleanup.c_str()), 0);
+}
+
+void checkSeed(std::uint64_t seed, const std::vector<std::vector<std::string>> &optionSets, bool interrupts = false)
+{
+    checkProgram(generateProgram(seed, sample(), interrupts), optionSets,
+                 (kSample[0] != '\0' ? std::string(" --avoid ") + kSample : std::string()) +
+                     (interrupts ? " --interrupts" : ""));
 }
 
 TEST(StructcheckSeeds, FirstUnderTheOptionSets)
@@ -218,6 +228,68 @@ TEST(StructcheckGenerator, LaterFamiliesAndTheirAvoidance)
         EXPECT_GE(seen, 3) << shape.what;
         EXPECT_EQ(seenAvoided, 0) << shape.what;
     }
+}
+
+// The programs of assignments whose value is used (usedvalues.h): into
+// frame locals, parameters and elements at a call's index, behind commas,
+// and '?:' where the frame has no room, each function within its bound of
+// .tmpdata; the second with an interrupt routine that copies structures of
+// its own meanwhile.
+TEST(StructcheckUsedValues, SampleUnderOptionSets)
+{
+    checkProgram(generateUsedValues(1, false), {{}, {"-Ol+"}, {"-Oi+", "-Oa+", "-ml"}}, " --used-values");
+    checkProgram(generateUsedValues(2, true), {{"-k", "-ls"}}, " --used-values --interrupts");
+}
+
+// The sample holds the shapes of the class, and its runs bound .tmpdata.
+TEST(StructcheckUsedValues, TheSampleHoldsEveryShape)
+{
+    struct Shape {
+        const char *what;
+        const char *pattern;
+    };
+    const Shape shapes[] = {
+        {"a frame object's value passed", R"(uvtake\d\((l|l2|p|la\[[^\]]+\]) = )"},
+        {"a frame object's value through a pointer", R"(\*q = (l|l2|p|la\[[^\]]+\]) = )"},
+        {"a frame object's value at a call's index", R"(uvc\d\[uvix\(\d\)\] = (l|l2|p|la\[[^\]]+\]) = )"},
+        {"an element at a call's index, its value used", R"(= uvc\d\[uvix\(\d\)\] = )"},
+        {"an assignment's value behind a comma", R"(\(uvn\+\+, (l|l2|p|la\[[^\]]+\]|uvc\d\[uvix\(\d\)\]) = )"},
+        {"a structure in program memory so assigned", R"( = uvra?\d(\[uvz \+ \d\])?\)?;)"},
+        {"'?:' at a call's index in a full frame", R"(big\[\d+\];\n(.*\n)*.*uvc\d\[uvix\(\d\)\] = \(uvk2? \?)"},
+    };
+    std::string sampled;
+    for (std::uint64_t seed : {1, 2})
+        sampled += generateUsedValues(seed, seed == 2).target;
+    for (const Shape &shape : shapes)
+        EXPECT_TRUE(std::regex_search(sampled, std::regex(shape.pattern))) << shape.what;
+    EXPECT_EQ(generateUsedValues(1, false).tmpdataBound, kUsedValuesTmpdata);
+    EXPECT_NE(generateUsedValues(2, true).target.find("void isr(void)"), std::string::npos);
+    EXPECT_EQ(generateUsedValues(3, false).target, generateUsedValues(3, false).target);
+}
+
+// Each function's .tmpdata, read from the object: f's products take
+// temporaries, g and main none.
+TEST(StructcheckUsedValues, TmpdataOfEachFunction)
+{
+    const Tools tools = toolsFromBuild();
+    char dirName[] = "/tmp/structcheck-test.XXXXXX";
+    ASSERT_NE(mkdtemp(dirName), nullptr);
+    const std::string dir = dirName;
+    std::ofstream(dir + "/prog.c") << "long a, b, c;\n"
+                                      "void f(void) { a = (b * c) + (b * a) * (c + b * a); }\n"
+                                      "void g(void) { a = b; }\n"
+                                      "int main(void) { f(); g(); return 0; }\n";
+    const runtime::ProgramBuild build = runtime::buildProgramIn(dir, tools.tqcc, tools.tqlink, tools.fixtures,
+                                                                tools.fixtures + "/dalvo_test.lkr", {}, 120);
+    ASSERT_EQ(build.failed, runtime::ProgramBuild::Step::None) << build.result.out << build.result.err;
+    const std::map<std::string, long> uses = functionTmpdata(dir + "/prog.o");
+    ASSERT_EQ(uses.count("f"), 1u);
+    EXPECT_GE(uses.at("f"), 4);
+    EXPECT_EQ(uses.count("g"), 0u);
+    EXPECT_EQ(uses.count("main"), 0u);
+    EXPECT_LE(uses.at("f"), sectionSize(dir + "/prog.o", ".tmpdata"));
+    const std::string cleanup = "rm -rf " + dir;
+    EXPECT_EQ(std::system(cleanup.c_str()), 0);
 }
 
 } // namespace
