@@ -1,6 +1,8 @@
 # What the tqcc scripts share, sourced in place of lib.sh: the programs, the
 # run-time fixtures (start-up code, the math library's stand-in, the register
-# definitions and the test device's linker script) and the link with them.
+# definitions and the test device's linker script), the link with them, and
+# the run of a self-checking program under option sets with its .tmpdata
+# bounded (run_program).
 #
 #   . "$(dirname "$0")/tqcclib.sh"
 #   need "$TQCC" "$SIM" "$FIXTURES/startup.o"
