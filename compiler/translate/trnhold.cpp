@@ -98,6 +98,13 @@ bool isStableDesignator(const PcodellNode *target, bool programMemory = false)
     });
 }
 
+// A designator whose address makes a call (`c[ix(0)]`).
+bool addressCalls(const PcodellNode *designator)
+{
+    return anyPcodellNode(designator->left,
+                          [](const PcodellNode *node) { return node->opcode >= I_CALL && node->opcode <= I_CALLX; });
+}
+
 // A structure of the frame (a local, a parameter, a temporary, or a member
 // or element of one), not one a pointer read from the frame leads to.
 bool isFrameObject(const PcodellNode *designator)
@@ -932,13 +939,13 @@ void holdInTree(PcodellNode **root)
         path.resize(at.depth);
         path.push_back(at);
         if (at.discarded && node->opcode == I_MOVX && node->right != nullptr && node->right->opcode == I_CONDX &&
-            (isNamedObject(node->left) || !isStableDesignator(node->left) || !frameHolds(node->right, *root))) {
+            (isNamedObject(node->left) || addressCalls(node->left) || !frameHolds(node->right, *root))) {
             // Each arm assigns the target: a named one; one whose address
-            // computes something (a call in its index), which each arm
-            // designates, made once either way (C leaves the order of the
-            // target and the value open), rather than hold the value in
-            // the frame and copy it on through the stack; any other where
-            // the frame has no room for the value.
+            // makes a call (in an index), which each arm designates, the
+            // call made once either way (C leaves the order of the target
+            // and the value open), rather than hold the value in the frame
+            // and copy it on through the stack; any other where the frame
+            // has no room for the value.
             node = *at.link = assignInEachArm(node);
         } else if (node->opcode == I_MOVX && node->right != nullptr && node->right->opcode == I_RIGHT &&
                    ((isHeldKind(node->right->right) && !frameHolds(node->right->right, *root)) ||

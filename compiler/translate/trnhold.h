@@ -10,7 +10,7 @@
 // temporary block (whose size would grow with the structure's):
 //   f().m        as (#t = f(), #t).m, #t a frame temporary of f's type;
 //   x = c ? a : b (a statement, x an object named without a pointer, or
-//                one whose address computes something) as
+//                one whose address makes a call) as
 //                c ? (x = a) : (x = b), each arm assigning straight;
 //   c ? a : b    elsewhere as (c ? (#t = a) : (#t = b), #t).
 // The value of an assignment of a structure that the expression uses gets
