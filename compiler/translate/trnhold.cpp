@@ -925,7 +925,6 @@ void walkAgainFrom(std::vector<Place> &pending, const Place &root)
     pending.push_back(root);
 }
 
-
 void holdInTree(PcodellNode **root)
 {
     std::vector<Place> pending{{root, true, 0, false, 0, false, false}};
