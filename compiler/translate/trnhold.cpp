@@ -680,6 +680,19 @@ PcodellNode *assignInsideComma(PcodellNode *move)
     return comma;
 }
 
+// The comma (a, (b, v)) rebuilt in place as ((a, b), v), the inner pair a
+// statement.
+void flattenComma(PcodellNode *comma)
+{
+    PcodellNode *inner = comma->right;
+    comma->right = inner->right;
+    inner->right = inner->left;
+    inner->left = comma->left;
+    comma->left = inner;
+    inner->type = copyType(getPredefinedType(PREDEF_VOID));
+    inner->size = 0;
+}
+
 // return (a, v) where the frame has no room to hold v: (a, return v), the
 // comma without a value.
 PcodellNode *returnInsideComma(PcodellNode *ret)
@@ -937,6 +950,16 @@ void holdInTree(PcodellNode **root)
             continue;
         path.resize(at.depth);
         path.push_back(at);
+        if (node->opcode == I_RIGHT && node->right != nullptr && node->right->opcode == I_RIGHT &&
+            node->type != nullptr && isStructOrUnion(node->type) && node->size > 0 && !frameHolds(node, *root)) {
+            // (a, (b, v)) as ((a, b), v) where the frame has no room for v:
+            // the value one comma deep, where the code generator takes a
+            // call's structure, a '?:' or an assignment's value after a
+            // comma straight; walked again.
+            flattenComma(node);
+            pending.push_back(at);
+            continue;
+        }
         if (at.discarded && node->opcode == I_MOVX && node->right != nullptr && node->right->opcode == I_CONDX &&
             (isNamedObject(node->left) || addressCalls(node->left) || !frameHolds(node->right, *root))) {
             // Each arm assigns the target: a named one; one whose address
