@@ -21,8 +21,10 @@ constexpr unsigned kFrameLimit = 120;
 constexpr unsigned kStack = 200;
 constexpr unsigned kStackWithRoutine = 140;
 constexpr unsigned kRoutineStack = 50;
-// The largest type a function whose frame is full copies beside a routine.
-constexpr unsigned kFullFrameWithRoutine = 12;
+// The largest type a function whose frame is full copies beside a routine
+// (the small type: its frame and a call's value on top of it stay within
+// main's share of the stack).
+constexpr unsigned kFullFrameWithRoutine = 8;
 // A section of globals holds at most so much (one bank).
 constexpr unsigned kSectionBytes = 240;
 
@@ -53,8 +55,7 @@ struct GlobalDecl {
     unsigned count = 0;     // an array's elements
     unsigned bytes = 0;
     std::string init;
-    bool compared = true;
-    bool routine = false;   // only the target has it (the routine's count)
+    bool compared = true;   // both sides' bytes compared after the run
 };
 
 // The frame objects of the function being written that a statement writes
@@ -97,14 +98,15 @@ private:
     void makeHelpers(unsigned t);
     // A structure value of type t that nothing in the statement writes: a
     // global, an element at a computed index, one in program memory, a
-    // call's, one behind a pointer, a comma's, a '?:' (with `choose`), or
-    // one of the frame objects `frames` names that the statement does not
-    // touch.
+    // call's, one behind a pointer, a comma's, a '?:' (with `conditional`),
+    // or one of the frame objects `frames` names that the statement does
+    // not write (noted as read in `uses`).
     std::string source(unsigned t, Uses &uses, const std::vector<std::string> &frames, bool conditional);
     std::string conditional(unsigned t, Uses &uses, const std::vector<std::string> &frames);
-    // An assignment whose value is used, in a place that uses it: the
-    // statement. `target` is the assignment's target, `base` the frame
-    // object it writes ("" for a global), `value` its value.
+    // The statement that uses the value of `assignment` (through a pointer,
+    // as an argument, by a member, by an outer assignment, behind a comma),
+    // or throws it away; an outer target in the frame is one the statement
+    // does not touch yet.
     std::string useAssignment(unsigned t, const std::string &assignment, Uses &uses,
                               const std::vector<std::string> &frames);
     void makeFrameTargets(unsigned t);
