@@ -11,6 +11,7 @@
 #define STRUCTCHECK_STRUCTPROGRAM_H
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -75,7 +76,9 @@ struct StructProgram {
     bool highPriority = false;  // the routine's priority
     std::vector<unsigned> valueSizes;   // the sizes of the types that may be passed or returned by value
     // The most bytes of .tmpdata one function may take; 0 when not checked.
+    // The functions named in tmpdataBounds have a bound of their own.
     unsigned tmpdataBound = 0;
+    std::map<std::string, unsigned> tmpdataBounds;
     std::string target;     // the C for tqcc
     std::string host;       // the C for the host compiler, printing every global's bytes
 };

@@ -40,8 +40,11 @@ std::string tmpdataOverBound(Verdict &v, const StructProgram &p, const std::stri
             v.functionTmpdata = bytes;
             v.tmpdataFunction = function;
         }
-        if (p.tmpdataBound > 0 && bytes > static_cast<long>(p.tmpdataBound))
-            over += function + ": " + std::to_string(bytes) + " bytes of .tmpdata\n";
+        const auto own = p.tmpdataBounds.find(function);
+        const unsigned bound = own != p.tmpdataBounds.end() ? own->second : p.tmpdataBound;
+        if (bound > 0 && bytes > static_cast<long>(bound))
+            over += function + ": " + std::to_string(bytes) + " bytes of .tmpdata, more than " +
+                    std::to_string(bound) + "\n";
     }
     if (v.functionTmpdata < 0 && v.tmpdata >= 0)
         v.functionTmpdata = 0;
@@ -196,7 +199,7 @@ Verdict runOnTarget(const Tools &tools, const StructProgram &p, const HostValues
         }
     }
     if (!overBound.empty() && v.agrees()) {
-        v.failure = "tmpdata over " + std::to_string(p.tmpdataBound) + " bytes";
+        v.failure = "tmpdata over its bound";
         v.detail = overBound;
     }
     return v;

@@ -480,6 +480,14 @@ StructProgram UsedValues::run()
         makeRoutine();
         cProgram.highPriority = cChoose.percent(50);
     }
+    for (unsigned t = 0; t < cTypes.size(); ++t) {
+        if (size(t) > 4)
+            continue;
+        for (const char *prefix : {"uv", "isr_"}) {
+            for (const char *base : {"f", "h", "mk", "take"})
+                cProgram.tmpdataBounds[prefix + (base + num(t))] = kScalarSizedTmpdata;
+        }
+    }
 
     StructProgram &p = cProgram;
     p.target = "/* structcheck: used values, seed " + std::to_string(p.seed) + (cInterrupts ? ", --interrupts" : "") +

@@ -23,6 +23,10 @@ namespace structcheck {
 // in each arm of a '?:'), never a structure of 13 bytes or more, the
 // larger type's size.
 constexpr unsigned kUsedValuesTmpdata = 12;
+// The functions of a type of 1 to 4 bytes, which is moved as a scalar is
+// (its chains through computed addresses, calls and '?:' take their
+// values and addresses in .tmpdata as a scalar's do), are bounded loosely.
+constexpr unsigned kScalarSizedTmpdata = 24;
 
 StructProgram generateUsedValues(std::uint64_t seed, bool interrupts);
 
