@@ -11,7 +11,10 @@
 //   f().m        as (#t = f(), #t).m, #t a frame temporary of f's type;
 //   x = c ? a : b (a statement, x an object named without a pointer)
 //                as c ? (x = a) : (x = b), each arm assigning straight;
-//   c ? a : b    elsewhere as (c ? (#t = a) : (#t = b), #t).
+//   c ? a : b    elsewhere as (c ? (#t = a) : (#t = b), #t);
+// but return c ? a : b as c ? (return a) : (return b) and return (x, v), v a
+// call's structure or a '?:', as (x, return v), never held, so that a
+// return takes no more stack than an if with two returns.
 // A temporary is shared by the statements of a function, never by two
 // values of one statement. A value that the frame has no room left for (its
 // 120 bytes) stays in the temporary block, as before.
