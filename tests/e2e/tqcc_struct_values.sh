@@ -951,7 +951,7 @@ run_stack() {
 }
 run_stack cret 0x80 "" "" "-k -ls" -O- "-Ol+ -ml" -Oa+
 run_stack cret 0xC0 "" "-dCALLS" "-dCALLS -Oi+ -Ol+ -ml -ls"
-run_stack cret 0x100 "--timer-high 3001" "-dCALLS -dISR" "-dCALLS -dISR -Ol+ -Oa+ -k"
+run_stack cret 0x100 "--timer-high 3001" "-dCALLS -dISR" "-dCALLS -dISR -Ol+ -k -ls"
 
 # A copy onto the same bytes leaves them as they were, in every form; where
 # two parts overlap, the target ends as the source's old bytes when both are
