@@ -28,10 +28,19 @@ const std::string kAuto = "@auto ";
 
 std::string num(unsigned v) { return std::to_string(v); }
 
+// The sections of the functions' static objects (the host has none).
+const std::string kUdata = "@udata ";
+
 std::string withAuto(std::string text, bool target)
 {
     for (std::size_t at = text.find(kAuto); at != std::string::npos; at = text.find(kAuto, at))
         text.replace(at, kAuto.size(), target ? "auto " : "");
+    for (std::size_t at = text.find(kUdata); at != std::string::npos; at = text.find(kUdata, at)) {
+        if (target)
+            text.replace(at, kUdata.size(), "#pragma udata ");
+        else
+            text.erase(at, text.find('\n', at) + 1 - at);
+    }
     return text;
 }
 
@@ -156,10 +165,13 @@ CondReturns makeCondReturns(std::uint64_t seed, bool interrupts)
     const std::string types = "struct crv { unsigned char b[" + s + "]; };\n"
                               "struct crw { unsigned char h; struct crv v; unsigned char t; };\n";
     CondReturns out;
-    std::string globals = "#pragma idata crd0\n";
+    std::string globals;
     std::string hostGlobals;
+    // Each global, and each function's static objects with -Ol+, in a
+    // section of its own: the banks have only small gaps left beside the
+    // rest of the program.
     auto global = [&](const std::string &decl, const std::string &name, const std::string &value, unsigned n) {
-        globals += "far " + decl + " = " + value + ";\n";
+        globals += "#pragma idata " + name + "_d\nfar " + decl + " = " + value + ";\n";
         hostGlobals += decl + " = " + value + ";\n";
         if (n > 0)
             out.globals.push_back({name, n});
@@ -167,7 +179,6 @@ CondReturns makeCondReturns(std::uint64_t seed, bool interrupts)
     global("struct crv cra[3]",
            "cra", "{{{" + bytes(choose, size) + "}}, {{" + bytes(choose, size) + "}}, {{" + bytes(choose, size) + "}}}",
            0);
-    globals += "#pragma idata crd1\n";
     global("struct crw crw0", "crw0", "{" + num(choose.below(256)) + ", {{" + bytes(choose, size) + "}}, " +
                                           num(choose.below(256)) + "}", 0);
     global("struct crv crout", "crout", "{{0}}", size);
@@ -178,7 +189,7 @@ CondReturns makeCondReturns(std::uint64_t seed, bool interrupts)
     // crmk: a value from an element at a computed index, copied into the
     // return slot through the stack.
     const unsigned make = kFrameOverhead + size;
-    std::string functions = "struct crv crmk(unsigned char v)\n{\n    crn = (unsigned char)(crn * 3 + v);\n"
+    std::string functions = "@udata crmk_l\nstruct crv crmk(unsigned char v)\n{\n    crn = (unsigned char)(crn * 3 + v);\n"
                             "    return cra[v];\n}\n";
     out.budgets.push_back({"crmk", make});
 
@@ -210,7 +221,7 @@ CondReturns makeCondReturns(std::uint64_t seed, bool interrupts)
         }
         body += "    return " + value + ";\n";
         f.budget = kFrameOverhead + std::max(own, cost);
-        functions += "struct crv " + f.name + "(" + (f.param ? kAuto + "struct crv p, " : "") +
+        functions += "@udata " + f.name + "_l\nstruct crv " + f.name + "(" + (f.param ? kAuto + "struct crv p, " : "") +
                      "unsigned char c, unsigned char d)\n{\n" + body + "}\n";
         out.budgets.push_back({f.name, f.budget});
         // Every arm of two levels runs: each pair of c and d, the values
@@ -227,13 +238,13 @@ CondReturns makeCondReturns(std::uint64_t seed, bool interrupts)
     }
     global("unsigned char crsum[" + num(results) + "]", "crsum", "{0}", results);
     global("unsigned char crn", "crn", "0", 1);
-    globals += "far unsigned char crk = 2;\nfar struct crv *crp;\n#pragma idata\n";
+    globals += "#pragma idata crk_d\nfar unsigned char crk = 2;\nfar struct crv *crp;\n#pragma idata\n";
     hostGlobals += "unsigned char crk = 2;\nstruct crv *crp;\n";
     const std::string checksum = "unsigned char crsum8(void)\n{\n    unsigned char k, s;\n    s = 0;\n"
                                  "    for (k = 0; k < " + s + "; k++)\n        s = (unsigned char)(s * 7 + crout.b[k]);\n"
                                  "    return s;\n}\n";
     // With -Ol+ the functions' static objects take a section of their own.
-    out.target = types + globals + romKind + "struct crv crr = " + romInit + ";\n#pragma udata crl\n" + checksum +
+    out.target = types + globals + romKind + "struct crv crr = " + romInit + ";\n#pragma udata crsum8_l\n" + checksum +
                  withAuto(functions, true) + "#pragma udata\n";
     out.host = types + hostGlobals + "const struct crv crr = " + romInit + ";\n" + checksum + withAuto(functions, false);
     out.call = calls;

@@ -29,7 +29,7 @@ struct Copy {
 Overlaps makeOverlaps(std::uint64_t seed)
 {
     Choices choose(seed ^ kOwnSequence);
-    const unsigned size = choose.range(2, 4);
+    const unsigned size = choose.range(3, 7);
     const unsigned pad = choose.range(1, 2);
     const std::string n = num(size);
     // cou: a, and a2 over the same bytes; p.x `pad` bytes above them.
@@ -37,10 +37,12 @@ Overlaps makeOverlaps(std::uint64_t seed)
                               "union cou { struct cov a; struct cov a2; struct { unsigned char pad[" + num(pad) +
                               "]; struct cov x; } p; };\n";
     Overlaps out;
-    std::string globals = "#pragma idata cod0\n";
+    std::string globals;
     std::string hostGlobals = "#include <string.h>\n";
+    // Each global in a section of its own: the banks have only small gaps
+    // left beside the rest of the program.
     auto global = [&](const std::string &decl, const std::string &name, const std::string &value, unsigned count) {
-        globals += "far " + decl + " = " + value + ";\n";
+        globals += "#pragma idata " + name + "_d\nfar " + decl + " = " + value + ";\n";
         hostGlobals += decl + " = " + value + ";\n";
         out.globals.push_back({name, count});
     };
@@ -51,7 +53,7 @@ Overlaps makeOverlaps(std::uint64_t seed)
         global("struct cov cov" + num(v), "cov" + num(v), record(size), size);
     global("struct cov covs[3]", "covs", "{" + record(size) + ", " + record(size) + ", " + record(size) + "}", 3 * size);
     global("volatile struct cov covv", "covv", record(size), size);
-    const unsigned bufSize = 2 * size + 4;
+    const unsigned bufSize = size + 4;
     global("unsigned char cobuf[" + num(bufSize) + "]", "cobuf", "{" + bytes(choose, bufSize) + "}", bufSize);
     global("unsigned char con", "con", "0", 1);
     globals += "#pragma idata\n";
