@@ -1,7 +1,9 @@
 // A sample of structcheck's programs: structures and unions by value as
 // parameters, returned values, nested calls, assignments, members of
 // returned values, arrays of structures, volatile targets, assignments whose
-// value is used and copies of a large type through pointers. The first seed runs under both
+// value is used, copies of a large type through pointers, '?:' returned
+// by functions that must keep within a budget of the stack, and copies onto
+// the same bytes and between overlapping parts. The first seed runs under both
 // typings, static parameters, the large stack, data in the access bank and
 // the large model; the next ones as compiled by default; two more with an
 // interrupt routine that does the same on data of its own, requested at
