@@ -693,8 +693,9 @@ void flattenComma(PcodellNode *comma)
     inner->size = 0;
 }
 
-// return (a, v) where the frame has no room to hold v: (a, return v), the
-// comma without a value.
+// return (a, v), v a call's structure or a '?:' of structures (or, where the
+// frame has no room to hold the call's value, a part of it): (a, return v),
+// the comma without a value, so that v goes straight into the return slot.
 PcodellNode *returnInsideComma(PcodellNode *ret)
 {
     PcodellNode *comma = ret->left;
@@ -705,8 +706,9 @@ PcodellNode *returnInsideComma(PcodellNode *ret)
     return comma;
 }
 
-// return c ? a : b where the frame has no room to hold the value: c ? (return
-// a) : (return b), the conditional without a value.
+// return c ? a : b of structures: c ? (return a) : (return b), the
+// conditional without a value (its arms are walked again: a '?:' or a comma
+// among them returns likewise).
 PcodellNode *returnInEachArm(PcodellNode *ret)
 {
     PcodellNode *cond = ret->left;
@@ -1027,12 +1029,14 @@ void holdInTree(PcodellNode **root)
                 walkAgainFrom(pending, path[top > 0 ? top - 1 : top]);
                 continue;
             }
-        } else if (node->opcode == I_RETX && isHeldKind(node->left) && node->left->opcode == I_CONDX &&
-                   !frameHolds(node->left, *root)) {
+        } else if (node->opcode == I_RETX && isHeldKind(node->left) && node->left->opcode == I_CONDX) {
+            // Each arm returns its own value, so that the return takes no
+            // more stack than an if with two returns: holding the chosen
+            // value in the frame would add its size twice (the temporary and
+            // the copy into it).
             node = *at.link = returnInEachArm(node);
         } else if (node->opcode == I_RETX && node->left != nullptr && node->left->opcode == I_RIGHT &&
-                   ((isHeldKind(*commaValue(&node->left)) && !frameHolds(*commaValue(&node->left), *root)) ||
-                    isPartOfUnheldCall(*commaValue(&node->left), *root))) {
+                   (isHeldKind(*commaValue(&node->left)) || isPartOfUnheldCall(*commaValue(&node->left), *root))) {
             // The return goes inside the comma, and is walked again there.
             *at.link = returnInsideComma(node);
             pending.push_back(at);

@@ -12,7 +12,10 @@
 //   x = c ? a : b (a statement, x an object named without a pointer, or
 //                one whose address makes a call) as
 //                c ? (x = a) : (x = b), each arm assigning straight;
-//   c ? a : b    elsewhere as (c ? (#t = a) : (#t = b), #t).
+//   c ? a : b    elsewhere as (c ? (#t = a) : (#t = b), #t);
+// but return c ? a : b as c ? (return a) : (return b) and return (x, v), v a
+// call's structure or a '?:', as (x, return v), never held, so that a
+// return takes no more stack than an if with two returns.
 // The value of an assignment of a structure that the expression uses gets
 // a place too: its target read again (a frame object's as well), its
 // source, or a frame temporary. A temporary is shared by the statements of

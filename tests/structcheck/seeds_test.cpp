@@ -1,7 +1,9 @@
 // A sample of structcheck's programs: structures and unions by value as
 // parameters, returned values, nested calls, assignments, members of
 // returned values, arrays of structures, volatile targets, assignments whose
-// value is used and copies of a large type through pointers. The first seed runs under both
+// value is used, copies of a large type through pointers, '?:' returned
+// by functions that must keep within a budget of the stack, and copies onto
+// the same bytes and between overlapping parts. The first seed runs under both
 // typings, static parameters, the large stack, data in the access bank and
 // the large model; the next ones as compiled by default; two more with an
 // interrupt routine that does the same on data of its own, requested at
@@ -84,6 +86,38 @@ TEST(StructcheckInterrupts, RoutineBesideMain)
     checkSeed(8, {{"-Oa+"}, {"-ml"}}, true);
 }
 
+// The run measures the stack a function with a budget takes: a 20-byte
+// value returned from a pointer passes through the stack (its size above
+// the function's entry), which a budget of 10 bytes does not hold.
+TEST(StructcheckStack, BudgetsAreMeasured)
+{
+    const Tools tools = toolsFromBuild();
+    char dirName[] = "/tmp/structcheck-test.XXXXXX";
+    ASSERT_NE(mkdtemp(dirName), nullptr);
+    const std::string dir = dirName;
+    StructProgram p;
+    const std::string body = "struct b { unsigned char x[20]; };\n"
+                             "struct b g0 = {{1, 2, 3}}, g1 = {{4, 5, 6}}, out, *p = &g0;\nunsigned char c = 1;\n"
+                             "struct b pick(unsigned char k)\n{\n    if (k)\n        return *p;\n    return g1;\n}\n";
+    p.target = body + "int main(void)\n{\n    out = pick(c);\n    return 0;\n}\n";
+    p.host = "#include <stdio.h>\n" + body +
+             "int main(void)\n{\n    unsigned n;\n    out = pick(c);\n    printf(\"out =\");\n"
+             "    for (n = 0; n < 20; n++)\n        printf(\" %02X\", out.x[n]);\n    printf(\"\\n\");\n    return 0;\n}\n";
+    p.globals.push_back({"out", 20});
+    const HostValues host = runOnHost(tools, p, dir);
+    ASSERT_TRUE(host.ok) << host.problem;
+    p.stackBudgets.push_back({"pick", 30});
+    Verdict v = runOnTarget(tools, p, host, {}, dir);
+    EXPECT_TRUE(v.agrees()) << v.failure << "\n" << v.detail;
+    EXPECT_TRUE(std::regex_search(v.stackPeaks, std::regex("^pick 2[0-9] of 30$"))) << v.stackPeaks;
+    p.stackBudgets.back().bytes = 10;
+    v = runOnTarget(tools, p, host, {}, dir);
+    EXPECT_EQ(v.failure, "stack over budget");
+    EXPECT_TRUE(std::regex_search(v.detail, std::regex("^pick: 2[0-9] bytes of the stack, budget 10\n$"))) << v.detail;
+    const std::string cleanup = "rm -rf " + dir;
+    EXPECT_EQ(std::system(cleanup.c_str()), 0);
+}
+
 // The generator: the same program for a seed, every size from 1 to 120
 // bytes possible, and the families --avoid names are the ones it reads.
 TEST(StructcheckGenerator, SameProgramForASeed)
@@ -116,6 +150,7 @@ TEST(StructcheckGenerator, AvoidFamilies)
          true, "large-values,frame-copies,indexed-copies,pointer-reads,value-arrays"},
         {"rom-operands,value-indexes", true, "value-indexes,rom-operands"},
         {"large-copies,chained-values,volatile-targets", true, "volatile-targets,chained-values,large-copies"},
+        {"overlapping-copies,conditional-returns", true, "conditional-returns,overlapping-copies"},
     };
     for (const Case &c : cases) {
         Avoid avoid;
@@ -155,6 +190,13 @@ TEST(StructcheckGenerator, TheSampleHoldsEveryShape)
         // A function whose frame has no room for a call's structure reads it
         // at variable indexes and takes its elements whole.
         {"a call's element at a variable index in a full frame", R"(ffv\(\)\.qa\[big\[0\]\])", "value-indexes"},
+        // A '?:' returned, nested, its arms calls among others, each
+        // function within its budget of the stack.
+        {"a nested '?:' returned", R"(\? \((c|d|\(c \^ d\)|!c|\(d && c\)) \?)", "conditional-returns"},
+        {"a call as an arm of a '?:' returned", R"(return [^;]*\?[^;]*cr(mk|f\d)\()", "conditional-returns"},
+        // Copies onto the same bytes, and between parts that overlap.
+        {"a named target from a pointer to it", R"(cov0 = \*cop;)", "overlapping-copies"},
+        {"a frame union's members overlapping in part", R"(lu\.p\.x = lu\.a;)", "overlapping-copies"},
     };
     std::string sampled;
     for (std::uint64_t seed : {1, 2, 3})

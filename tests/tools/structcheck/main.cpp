@@ -155,7 +155,7 @@ int main(int argc, char **argv)
                           << (v.agrees() && interrupts ? ", routine ran " + std::to_string(v.routineRuns) + " times"
                                                        : "")
                           << (v.agrees() ? ", stack " + std::to_string(v.stack) + " bytes" : "") << "\n"
-                          << v.detail;
+                          << v.detail << (verbose && !v.stackPeaks.empty() ? "  functions' stack: " + v.stackPeaks + "\n" : "");
             if (!v.agrees()) {
                 ++wrong;
                 seedWrong = true;

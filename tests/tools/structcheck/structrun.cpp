@@ -14,6 +14,7 @@
 #include "hostglobals.h"
 #include "isrrequests.h"
 #include "runtimefixture.h"
+#include "stackpeaks.h"
 
 namespace structcheck {
 namespace {
@@ -154,8 +155,19 @@ Verdict runOnTarget(const Tools &tools, const StructProgram &p, const HostValues
         return v;
     }
     RoutineRequests requests(p.seed, mainSymbol.value, p.highPriority);
-    if (p.interrupts)
-        run.cpu->setInterruptSource(&requests);
+    // The functions with a budget are measured all through the run.
+    std::vector<std::uint32_t> entries;
+    for (const StackBudget &b : p.stackBudgets) {
+        dalvo::Symbol symbol;
+        if (!run.program.find(b.function, symbol)) {
+            v.failure = "run failed";
+            v.detail = "no function " + b.function + "\n";
+            return v;
+        }
+        entries.push_back(symbol.value);
+    }
+    StackPeaks peaks(entries, p.interrupts ? &requests : nullptr);
+    run.cpu->setInterruptSource(&peaks);
     const dalvo::Outcome outcome = run.cpu->run(kSimulatorSteps);
     run.cpu->setInterruptSource(nullptr);
     run.cpu->setStandIns(nullptr);
@@ -173,6 +185,18 @@ Verdict runOnTarget(const Tools &tools, const StructProgram &p, const HostValues
             return v;
         }
         v.routineRuns = runs;
+    }
+    for (std::size_t i = 0; i < p.stackBudgets.size(); ++i) {
+        const StackBudget &b = p.stackBudgets[i];
+        const long taken = peaks.peak(i);
+        v.stackPeaks += (i == 0 ? "" : ", ") + b.function + " " + std::to_string(taken) + " of " +
+                        std::to_string(b.bytes);
+        // (-1: the function never ran.)
+        if (taken > static_cast<long>(b.bytes)) {
+            v.failure = "stack over budget";
+            v.detail += b.function + ": " + std::to_string(taken) + " bytes of the stack, budget " +
+                        std::to_string(b.bytes) + "\n";
+        }
     }
     for (const Global &g : p.globals) {
         dalvo::Symbol symbol;
