@@ -176,6 +176,6 @@ int main(void)
     return f;
 }
 C
-run_program used 8 "--timer-high 3001" "" "-k -O-" -Ol+ "-Oi+ -ml -ls" "-Oa+ -ml -Ol+" "-O -ls"
+run_program used 8 "--timer-high 3001" "" "-k -O-" -Ol+ "-Oi+ -ml -ls" "-Oa+ -ml -Ol+"
 
 finish

@@ -780,13 +780,70 @@ check_rc 0 "isr.c"
 isrtmp=$(( $("$COFFDUMP" isr.o | awk '/^_s_name=hi_tmp/ { h = 1; next } h && /^s_size=/ { sub(/s_size=/, ""); print; exit }') ))
 [ "$isrtmp" -le 4 ] || fail "isr.c: the routine's temporary block is $isrtmp bytes"
 
-# A '?:' returned takes no more stack than an if with two returns: each arm
-# returns its own value (nested, commas, members, program memory, pointers,
-# indexes, parameters and calls among them). 60-byte values: the forms
-# without calls run in a 128-byte stack (the caller's room for the result,
-# the function's frame and the copy through the stack), with calls in a
-# 192-byte one; and on the full stack while an interrupt routine copies
-# structures of its own.
+# One program for the '?:' returns and the copies between bytes that
+# overlap, run on small stacks:
+# - A '?:' returned takes no more stack than an if with two returns: each
+#   arm returns its own value (nested, commas, members, program memory,
+#   pointers, indexes, parameters and calls among them). 60-byte values: the
+#   forms without calls run in a 128-byte stack (the caller's room for the
+#   result, the function's frame and the copy through the stack), with calls
+#   in a 192-byte one; and on the full stack while an interrupt routine
+#   copies structures of its own.
+# - A copy onto the same bytes leaves them as they were, in every form.
+# - Between parts that overlap (C leaves such a copy undefined), the forms
+#   the guide promises leave the target as the source's old bytes: both
+#   named, both reached through addresses, a frame object on either side;
+#   also as an assignment's value used, after a comma and as an arm of '?:'.
+#   A table (forms.h) run for a type the structure rules copy and one moved
+#   as a scalar.
+cat > forms.h <<'C'
+/* The copies between parts that overlap that the guide promises, for the
+   type S of N bytes in the union U (p.x one byte above a): each row fills
+   the object, copies, and compares with the bytes moved as memmove moves
+   them (each '?:' takes its first arm). FORMS is the function's name. */
+#define UP(row, obj, setup, stmt) \
+    fill(&obj, N + 1, row); setup; take(&obj, N + 1); moved(1, 0, N); stmt; if (!wanted(&obj, N + 1)) return row;
+#define DOWN(row, obj, setup, stmt) \
+    fill(&obj, N + 1, row); setup; take(&obj, N + 1); moved(0, 1, N); stmt; if (!wanted(&obj, N + 1)) return row;
+S RETP(void) { return *ps; }
+unsigned char FORMS(auto U pu)
+{
+    auto U l, l2;
+    /* Both named (members of one union, elements at constant indexes). */
+    UP(1, u, , u.p.x = u.a)
+    DOWN(2, u, , u.a = u.p.x)
+    UP(3, ua[1], , ua[1].p.x = ua[1].a)
+    UP(4, u, , u2.p.x = u.p.x = u.a)
+    UP(5, u, , u.p.x = (n++, u.a))
+    UP(6, u, , u.p.x = c ? u.a : g)
+    /* Both reached through addresses. */
+    UP(7, u, pd = &u.p.x; ps = &u.a, *pd = *ps)
+    DOWN(8, u, pd = &u.a; ps = &u.p.x, *pd = *ps)
+    UP(9, ua[1], i = 1, ua[i].p.x = ua[i].a)
+    UP(10, buf, d = 0, *(S *)(buf + d + 1) = *(S *)(buf + d))
+    DOWN(11, buf, d = 0, *(S *)(buf + d) = *(S *)(buf + d + 1))
+    UP(12, u, pd = &u.p.x; ps = &u.a, g = *pd = *ps)
+    UP(13, u, pd = &u.p.x; ps = &u.a, *pd = (n++, *ps))
+    UP(14, u, pd = &u.p.x; ps = &u.a, *pd = c ? *ps : g)
+    UP(15, u, pd = &u.p.x; ps = &u.a, *pd = RETP())
+    /* A local or parameter of the frame on either side ('auto' under
+       -Ol+ too). */
+    UP(16, l, , l.p.x = l.a)
+    DOWN(17, l, , l.a = l.p.x)
+    UP(18, l, ps = &l.a, l.p.x = *ps)
+    DOWN(19, l, ps = &l.p.x, l.a = *ps)
+    UP(20, l, pd = &l.p.x, *pd = l.a)
+    DOWN(21, l, pd = &l.a, *pd = l.p.x)
+    UP(22, pu, ps = &pu.a, pu.p.x = *ps)
+    UP(23, l, , l2.p.x = l.p.x = l.a)
+    UP(24, l, ps = &l.a, l.p.x = (n++, *ps))
+    UP(25, l, ps = &l.a, l.p.x = c ? *ps : g)
+    UP(26, l, pd = &l.p.x, *pd = c ? l.a : g)
+    return 0;
+}
+#undef UP
+#undef DOWN
+C
 cat > cret.c <<'C'
 #ifdef __Dalvo
 extern volatile near unsigned char INTCON;
@@ -823,7 +880,7 @@ unsigned int hits;
 
 void fill(void *q, unsigned char size, unsigned char v)
 { unsigned char *c; unsigned char i; c = (unsigned char *)q; for (i = 0; i < size; i++) c[i] = (unsigned char)(v + i * 7); }
-unsigned char same(const Big *x, const Big *y)
+unsigned char same60(const Big *x, const Big *y)
 { unsigned char i; for (i = 0; i < 60; i++) if (x->b[i] != y->b[i]) return 0; return 1; }
 unsigned char sameRom(const Big *x)
 { unsigned char i; for (i = 0; i < 60; i++) if (x->b[i] != i + 1) return 0; return 1; }
@@ -840,6 +897,30 @@ Big r5(Big v, unsigned char c) { return c ? v : g1; }
 Big mk(unsigned char v) { n += v; return arr[v & 1]; }
 Big r6(unsigned char c, unsigned char d) { return c ? mk(1) : (d ? r1(d) : (n++, mk(2))); }
 #endif
+
+unsigned char returns(void)
+{
+    fill(&g0, 60, 1); fill(&g1, 60, 2); fill(&g2, 60, 3); fill(&w, 62, 4); fill(arr, 120, 5);
+    p = &g2; k = 1;
+    out = r1(1); if (!same60(&out, &g0)) return 1;
+    out = r1(0); if (!same60(&out, &g1)) return 2;
+    out = r2(1, 1); if (!same60(&out, &g0)) return 3;
+    out = r2(1, 0); if (!same60(&out, &w.in)) return 4;
+    out = r2(0, 1); if (!sameRom(&out)) return 5;
+    out = r2(0, 0); if (!same60(&out, &g2)) return 6;
+    n = 0; out = r3(1); if (!same60(&out, &arr[1]) || n != 1) return 7;
+    out = r3(0); if (!same60(&out, &g2) || n != 3) return 8;
+    out = r4(1); if (!same60(&out, &g2) || n != 4) return 9;
+    out = r4(0); if (!sameRom(&out) || n != 5) return 10;
+    out = r5(g0, 1); if (!same60(&out, &g0)) return 11;
+    out = r5(g0, 0); if (!same60(&out, &g1)) return 12;
+#ifdef CALLS
+    n = 0; out = r6(1, 0); if (!same60(&out, &arr[1]) || n != 1) return 13;
+    out = r6(0, 1); if (!same60(&out, &g0) || n != 1) return 14;
+    out = r6(0, 0); if (!same60(&out, &arr[0]) || n != 4) return 15;
+#endif
+    return 0;
+}
 
 #ifdef ISR
 /* An interrupt routine copies structures of its own meanwhile. */
@@ -860,33 +941,141 @@ void high_vector(void)
 #pragma code
 #endif
 
+/* Copies onto the same bytes and between bytes that overlap. */
+typedef struct { unsigned char b[5]; } S;
+typedef union { S a; S a2; struct { unsigned char pad; S x; } p; } U;
+typedef struct { unsigned char b[3]; } S3;
+typedef union { S3 a; struct { unsigned char pad; S3 x; } p; } U3;
+typedef struct { unsigned char b[130]; } L;
+#ifdef __Dalvo
+#pragma udata ov0
+#endif
+FAR U u, u2, ua[2];
+FAR S s0, s1, sa[3], g;
+FAR volatile S vs;
+#ifdef __Dalvo
+#pragma udata ov1
+#endif
+FAR U3 u3, u32, u3a[2];
+FAR S3 g3;
+FAR unsigned char buf[16], want[16], snap[16];
+#ifdef CALLS
+#ifdef __Dalvo
+#pragma udata ov2
+#endif
+FAR L big;
+#endif
+#ifdef __Dalvo
+#pragma udata
+#endif
+S *ps, *pd;
+S3 *ps3, *pd3;
+volatile S *pv;
+L *pl;
+unsigned char i, c, d;
+
+void fillo(void *q, unsigned char size, unsigned char v)
+{ unsigned char *t; unsigned char k; t = (unsigned char *)q; for (k = 0; k < size; k++) t[k] = (unsigned char)(v + k * 5); }
+void take(const void *q, unsigned char size)
+{ const unsigned char *t; unsigned char k; t = (const unsigned char *)q; for (k = 0; k < size; k++) snap[k] = t[k]; }
+unsigned char kept(const void *q, unsigned char size)
+{ const unsigned char *t; unsigned char k; t = (const unsigned char *)q; for (k = 0; k < size; k++) if (t[k] != snap[k]) return 0; return 1; }
+/* want: the snapshot with size bytes moved from offset from to offset to, as
+   memmove moves them. */
+void moved(unsigned char to, unsigned char from, unsigned char size)
+{
+    unsigned char k;
+    for (k = 0; k < 16; k++) want[k] = snap[k];
+    for (k = 0; k < size; k++) want[to + k] = snap[from + k];
+}
+unsigned char wanted(const void *q, unsigned char size)
+{ const unsigned char *t; unsigned char k; t = (const unsigned char *)q; for (k = 0; k < size; k++) if (t[k] != want[k]) return 0; return 1; }
+void cp(S *to, S *from) { *to = *from; }
+
+/* A copy onto the same bytes leaves them as they were, in every form. */
+unsigned char onto(void)
+{
+    S l, *lp;
+    fillo(&s0, 5, 1); take(&s0, 5); ps = &s0;
+    s0 = *ps; if (!kept(&s0, 5)) return 1;
+    *ps = s0; if (!kept(&s0, 5)) return 2;
+    *ps = *ps; if (!kept(&s0, 5)) return 3;
+    s0 = s0; if (!kept(&s0, 5)) return 4;
+    cp(&s0, &s0); if (!kept(&s0, 5)) return 5;
+    *ps = c ? s0 : *ps; if (!kept(&s0, 5)) return 6;
+    fillo(sa, 15, 2); take(&sa[1], 5); i = 1; pd = &sa[1];
+    sa[i] = sa[i]; if (!kept(&sa[1], 5)) return 7;
+    sa[1] = sa[i]; if (!kept(&sa[1], 5)) return 8;
+    sa[i] = sa[1]; if (!kept(&sa[1], 5)) return 9;
+    s1 = sa[1] = *pd; if (!kept(&sa[1], 5) || !kept(&s1, 5)) return 10;
+    n = 0; sa[1] = (n++, *pd); if (!kept(&sa[1], 5) || n != 1) return 11;
+    sa[1] = c ? *pd : sa[1]; if (!kept(&sa[1], 5)) return 12;
+    sa[i] = c ? sa[1] : sa[i]; if (!kept(&sa[1], 5)) return 13;
+    fillo(&u, 6, 3); take(&u, 6);
+    u.a = u.a2; if (!kept(&u, 6)) return 14;
+    fillo((S *)&vs, 5, 4); take((S *)&vs, 5); pv = &vs;
+    vs = *pv; if (!kept((S *)&vs, 5)) return 15;
+    fillo(&l, 5, 5); take(&l, 5); lp = &l;
+    l = *lp; *lp = l; if (!kept(&l, 5)) return 16;
+    fillo(buf, 16, 6); take(buf, 16);
+    *(S *)(buf + d) = *(S *)(buf + d); if (!kept(buf, 16)) return 17;
+#ifdef CALLS
+    /* Larger than the 128 bytes read from below the stack pointer. */
+    fillo(&big, 130, 7); pl = &big;
+    big = *pl; *pl = big; *pl = *pl;
+    if (big.b[0] != 7 || big.b[129] != 140) return 18;
+#endif
+    return 0;
+}
+
+#define S S
+#define U U
+#define N 5
+#define FORMS forms5
+#define RETP retp5
+#include "forms.h"
+#undef S
+#undef U
+#undef N
+#undef FORMS
+#undef RETP
+#define S S3
+#define U U3
+#define N 3
+#define FORMS forms3
+#define RETP retp3
+#define u u3
+#define u2 u32
+#define ua u3a
+#define g g3
+#define ps ps3
+#define pd pd3
+#include "forms.h"
+#undef u
+#undef u2
+#undef ua
+#undef g
+#undef ps
+#undef pd
+
 int main(void)
 {
-    fill(&g0, 60, 1); fill(&g1, 60, 2); fill(&g2, 60, 3); fill(&w, 62, 4); fill(arr, 120, 5);
-    p = &g2; k = 1;
+    unsigned char f;
 #ifdef ISR
     fill(ia, 36, 90); ii = 0; ij = 1; INTCON = 0xC0;
 #endif
-    out = r1(1); if (!same(&out, &g0)) return 1;
-    out = r1(0); if (!same(&out, &g1)) return 2;
-    out = r2(1, 1); if (!same(&out, &g0)) return 3;
-    out = r2(1, 0); if (!same(&out, &w.in)) return 4;
-    out = r2(0, 1); if (!sameRom(&out)) return 5;
-    out = r2(0, 0); if (!same(&out, &g2)) return 6;
-    n = 0; out = r3(1); if (!same(&out, &arr[1]) || n != 1) return 7;
-    out = r3(0); if (!same(&out, &g2) || n != 3) return 8;
-    out = r4(1); if (!same(&out, &g2) || n != 4) return 9;
-    out = r4(0); if (!sameRom(&out) || n != 5) return 10;
-    out = r5(g0, 1); if (!same(&out, &g0)) return 11;
-    out = r5(g0, 0); if (!same(&out, &g1)) return 12;
-#ifdef CALLS
-    n = 0; out = r6(1, 0); if (!same(&out, &arr[1]) || n != 1) return 13;
-    out = r6(0, 1); if (!same(&out, &g0) || n != 1) return 14;
-    out = r6(0, 0); if (!same(&out, &arr[0]) || n != 4) return 15;
-#endif
+    f = returns();
+    if (f != 0) return f;
+    c = 1; d = 2;
+    f = onto(); if (f != 0) return 20 + f;
+    c = 0;
+    f = onto(); if (f != 0) return 40 + f;
+    c = 1;
+    f = forms5(u); if (f != 0) return 60 + f;
+    f = forms3(u3); if (f != 0) return 90 + f;
 #ifdef ISR
     INTCON = 0;
-    if (ibad || hits == 0) return 20;
+    if (ibad || hits == 0) return 200;
 #endif
     return 0;
 }
@@ -913,125 +1102,10 @@ run_stack() {
     check_out "_main_result = 0 (0x0000)" "$name.c $options (stack $size): the failed check"
   done
 }
-run_stack cret 0x80 "" "" "-k -ls" -O- "-Ol+ -ml" -Oa+
+run_stack cret 0x80 "" "" "-Oi+ -k -ls" -O- "-Ol+ -ml" -Oa+
+says docs/data-memory.md "so a function returning a \`?:\` takes no more stack than one with an \`if\` and two returns"
+says docs/data-memory.md "An assignment between two objects that overlap in part (members of a union at different offsets, structures laid over one byte array) is undefined in C."
+says docs/data-memory.md "also when such an assignment's value is used, after a comma and in an arm of \`?:\`. It promises no more"
 run_stack cret 0xC0 "" "-dCALLS" "-dCALLS -Oi+ -Ol+ -ml -ls"
 run_stack cret 0x100 "--timer-high 3001" "-dCALLS -dISR" "-dCALLS -dISR -Ol+ -k -ls"
-
-# A copy onto the same bytes leaves them as they were, in every form; where
-# two parts overlap, the target ends as the source's old bytes when both are
-# named (members of a union), both reached through addresses, or both in the
-# frame (a local union's members, with the highest byte first). The host
-# leaves such copies undefined (C89 3.3.16.1), so the program checks itself.
-cat > ovl.c <<'C'
-#ifdef __Dalvo
-#define FAR far
-#else
-#define FAR
-#endif
-typedef struct { unsigned char b[5]; } S;
-typedef union { S a; S a2; struct { unsigned char pad; S x; } p; } U;
-typedef struct { unsigned char b[130]; } L;
-#ifdef __Dalvo
-#pragma udata ov0
-#endif
-FAR U u;
-FAR S s0, s1, sa[3];
-FAR volatile S vs;
-FAR unsigned char buf[16], want[16], snap[16];
-#ifdef __Dalvo
-#pragma udata ov1
-#endif
-FAR L big;
-#ifdef __Dalvo
-#pragma udata
-#endif
-S *ps, *pd;
-volatile S *pv;
-L *pl;
-unsigned char i, c, d, n;
-
-void fill(void *q, unsigned char size, unsigned char v)
-{ unsigned char *t; unsigned char k; t = (unsigned char *)q; for (k = 0; k < size; k++) t[k] = (unsigned char)(v + k * 5); }
-void take(const void *q, unsigned char size)
-{ const unsigned char *t; unsigned char k; t = (const unsigned char *)q; for (k = 0; k < size; k++) snap[k] = t[k]; }
-unsigned char kept(const void *q, unsigned char size)
-{ const unsigned char *t; unsigned char k; t = (const unsigned char *)q; for (k = 0; k < size; k++) if (t[k] != snap[k]) return 0; return 1; }
-/* want: the snapshot with size bytes moved from offset from to offset to, as
-   memmove moves them. */
-void moved(unsigned char to, unsigned char from, unsigned char size)
-{
-    unsigned char k;
-    for (k = 0; k < 16; k++) want[k] = snap[k];
-    for (k = 0; k < size; k++) want[to + k] = snap[from + k];
-}
-unsigned char wanted(const void *q, unsigned char size)
-{ const unsigned char *t; unsigned char k; t = (const unsigned char *)q; for (k = 0; k < size; k++) if (t[k] != want[k]) return 0; return 1; }
-void cp(S *to, S *from) { *to = *from; }
-
-/* A copy onto the same bytes leaves them as they were, in every form. */
-unsigned char same(void)
-{
-    S l, *lp;
-    fill(&s0, 5, 1); take(&s0, 5); ps = &s0;
-    s0 = *ps; if (!kept(&s0, 5)) return 1;
-    *ps = s0; if (!kept(&s0, 5)) return 2;
-    *ps = *ps; if (!kept(&s0, 5)) return 3;
-    s0 = s0; if (!kept(&s0, 5)) return 4;
-    cp(&s0, &s0); if (!kept(&s0, 5)) return 5;
-    *ps = c ? s0 : *ps; if (!kept(&s0, 5)) return 6;
-    fill(sa, 15, 2); take(&sa[1], 5); i = 1; pd = &sa[1];
-    sa[i] = sa[i]; if (!kept(&sa[1], 5)) return 7;
-    sa[1] = sa[i]; if (!kept(&sa[1], 5)) return 8;
-    sa[i] = sa[1]; if (!kept(&sa[1], 5)) return 9;
-    s1 = sa[1] = *pd; if (!kept(&sa[1], 5) || !kept(&s1, 5)) return 10;
-    n = 0; sa[1] = (n++, *pd); if (!kept(&sa[1], 5) || n != 1) return 11;
-    sa[1] = c ? *pd : sa[1]; if (!kept(&sa[1], 5)) return 12;
-    sa[i] = c ? sa[1] : sa[i]; if (!kept(&sa[1], 5)) return 13;
-    fill(&u, 6, 3); take(&u, 6);
-    u.a = u.a2; if (!kept(&u, 6)) return 14;
-    fill((S *)&vs, 5, 4); take((S *)&vs, 5); pv = &vs;
-    vs = *pv; if (!kept((S *)&vs, 5)) return 15;
-    fill(&l, 5, 5); take(&l, 5); lp = &l;
-    l = *lp; *lp = l; if (!kept(&l, 5)) return 16;
-    fill(buf, 16, 6); take(buf, 16);
-    *(S *)(buf + d) = *(S *)(buf + d); if (!kept(buf, 16)) return 17;
-    fill(&big, 130, 7); pl = &big;
-    big = *pl; *pl = big; *pl = *pl;
-    if (big.b[0] != 7 || big.b[129] != (unsigned char)(7 + 129 * 5)) return 18;
-    return 0;
-}
-
-/* Parts that overlap: where both are named, both reached through addresses,
-   or within a frame object, the target ends as the source's old bytes. */
-unsigned char part(void)
-{
-    U l;
-    fill(&u, 6, 10); take(&u, 6); moved(1, 0, 5);
-    u.p.x = u.a; if (!wanted(&u, 6)) return 30;
-    fill(&u, 6, 11); take(&u, 6); moved(0, 1, 5);
-    u.a = u.p.x; if (!wanted(&u, 6)) return 31;
-    fill(buf, 16, 12); take(buf, 16); moved(d + 1, d, 5);
-    *(S *)(buf + d + 1) = *(S *)(buf + d); if (!wanted(buf, 16)) return 32;
-    fill(buf, 16, 13); take(buf, 16); moved(d, d + 2, 5);
-    *(S *)(buf + d) = *(S *)(buf + d + 2); if (!wanted(buf, 16)) return 33;
-    fill(&u, 6, 14); take(&u, 6); moved(1, 0, 5); pd = &u.p.x; ps = &u.a;
-    *pd = *ps; if (!wanted(&u, 6)) return 34;
-    fill(&l, 6, 15); take(&l, 6); moved(1, 0, 5);
-    l.p.x = l.a; if (!wanted(&l, 6)) return 35;
-    fill(&l, 6, 16); take(&l, 6); moved(0, 1, 5);
-    l.a = l.p.x; if (!wanted(&l, 6)) return 36;
-    return 0;
-}
-
-int main(void)
-{
-    unsigned char f;
-    c = 1; d = 2;
-    f = same(); if (f != 0) return f;
-    c = 0;
-    f = same(); if (f != 0) return f + 50;
-    return part();
-}
-C
-run_stack ovl 0x100 "" "" "-k -ls" -O- "-Ol+ -ml" -Oa+
 finish
