@@ -42,3 +42,4 @@ uint32_t ltprocBankSize(uint8_t code) { return ltproc::bankSize(sSet, code); }
 uint32_t ltprocMaxProgramAddress(uint8_t code) { return ltproc::maxProgramAddress(sSet, code); }
 uint32_t ltprocMaxDataAddress(uint8_t code) { return ltproc::maxDataAddress(sSet, code); }
 uint32_t ltprocMaxImageAddress(uint8_t code) { return ltproc::maxImageAddress(sSet, code); }
+uint32_t ltprocAccessSplit(uint8_t code) { return ltproc::accessSplit(sSet, code); }

@@ -49,5 +49,9 @@ uint32_t ltprocMaxDataAddress(uint8_t code);    // family's highest data address
 // 0x3FFF on Bexa, 0xFFFF on Corra (as far as the instruction word counts),
 // 0xFFFFFF on Dalvo (as far as the 24-bit table pointer reaches).
 uint32_t ltprocMaxImageAddress(uint8_t code);
+// Where the access bank splits (an offset in a bank): an instruction's access
+// bank reaches the data addresses of bank 0 below it and those of the last
+// bank from it on. 0x60 on Dalvo; 0 on the families without an access bank.
+uint32_t ltprocAccessSplit(uint8_t code);
 
 #endif

@@ -21,15 +21,19 @@ struct FamilyGeometry {
     // instruction word can count on the word-addressed families, as far as
     // the 24-bit table pointer reaches on Dalvo.
     uint32_t maxImageAddress;
+    // Where the access bank splits: it reaches the bytes of bank 0 below this
+    // offset and those of the last bank from it on (the special-function
+    // registers). 0 on the families without an access bank.
+    uint32_t accessSplit;
 };
 
 // Indexed by family code; entry 0 is unused.
 constexpr FamilyGeometry kFamilies[5] = {
-    {0, 0, 0, 0, 0, 0, 0, 0},
-    {14, 8, 2048, 128, 7, 0x1FFF, 0x1FF, 0x3FFF},            // Bexa
-    {16, 8, 8192, 256, 8, 0xFFFF, 0xFFF, 0xFFFF},            // Corra
-    {12, 8, 512, 32, 5, 0x7FF, 0x7F, 0xFFF},                 // Avrel
-    {8, 8, 0x200000, 256, 8, 0x1FFFFF, 0xFFF, 0xFFFFFF},     // Dalvo
+    {0, 0, 0, 0, 0, 0, 0, 0, 0},
+    {14, 8, 2048, 128, 7, 0x1FFF, 0x1FF, 0x3FFF, 0},            // Bexa
+    {16, 8, 8192, 256, 8, 0xFFFF, 0xFFF, 0xFFFF, 0},            // Corra
+    {12, 8, 512, 32, 5, 0x7FF, 0x7F, 0xFFF, 0},                 // Avrel
+    {8, 8, 0x200000, 256, 8, 0x1FFFFF, 0xFFF, 0xFFFFFF, 0x60},  // Dalvo
 };
 
 static_assert(kFamilies[CORE_BEXA].bankSize == 1u << kFamilies[CORE_BEXA].bankShift, "");
@@ -205,6 +209,12 @@ uint32_t maxImageAddress(const DeviceSet &set, uint8_t code)
 {
     const FamilyGeometry *g = geometry(set, code);
     return g ? g->maxImageAddress : 0;
+}
+
+uint32_t accessSplit(const DeviceSet &set, uint8_t code)
+{
+    const FamilyGeometry *g = geometry(set, code);
+    return g ? g->accessSplit : 0;
 }
 
 } // namespace ltproc

@@ -50,6 +50,7 @@ uint32_t bankSize(const DeviceSet &set, uint8_t code);
 uint32_t maxProgramAddress(const DeviceSet &set, uint8_t code);
 uint32_t maxDataAddress(const DeviceSet &set, uint8_t code);
 uint32_t maxImageAddress(const DeviceSet &set, uint8_t code);
+uint32_t accessSplit(const DeviceSet &set, uint8_t code);
 
 } // namespace ltproc
 

@@ -1,5 +1,16 @@
 # Small helpers shared by the folders' CMakeLists.txt files.
 
+# tq_require_cmakelists(<dir>)
+# Stops the configure step when a folder the build lists has no
+# CMakeLists.txt: a folder that lost it would otherwise leave the build, and
+# its tests vanish, with every remaining test green.
+function(tq_require_cmakelists dir)
+  if(NOT EXISTS ${dir}/CMakeLists.txt)
+    file(RELATIVE_PATH rel ${CMAKE_SOURCE_DIR} ${dir})
+    message(FATAL_ERROR "${rel}/ is part of the build but has no CMakeLists.txt")
+  endif()
+endfunction()
+
 # tq_add_gtest(<name> <sources>... [LIBS <libs>...] [LABELS <labels>...]
 #              [GROUP_SIZE <n>])
 # One GoogleTest executable; its tests are registered with CTest (with the

@@ -7,7 +7,7 @@
 #include <utility>
 
 #include "fileinfo.h"
-#include "ltproc.h"
+#include "programfit.h"
 #include "textutil.h"
 #include "toolmsg.h"
 
@@ -62,14 +62,15 @@ coff2hex *coff2hex::make(const Coff &coff, const std::vector<AddrRange> &ranges)
     const std::uint64_t perAddress = (static_cast<std::uint64_t>(coff.cOptHdr.rom_width_bits) + 7) / 8;
     if (perAddress == 0) {
         report(MSG_ERROR, where,
-               "Coff file '" + coff.cFileName + "' does not give a program memory width.", false);
+               "Coff file '" + coff.inputName() + "' does not give a program memory width.", false);
         return nullptr;
     }
 
-    // The last program location the executable's processor can hold; a
-    // processor the table lacks is held only to the HEX address space.
-    const std::uint8_t device = ltprocCodeFromId(static_cast<std::uint16_t>(coff.cOptHdr.proc_type & 0xFFFF));
-    const std::uint64_t lastLocation = ltprocMaxImageAddress(device);
+    // Every section lies in the program memory of the executable's
+    // processor, as the linker holds it; a processor the table lacks is held
+    // only to the HEX address space.
+    if (!checkProgramSections(coff))
+        return nullptr;
 
     std::vector<ProgramSection> sections;
     OccupiedAddresses occupied;
@@ -80,15 +81,6 @@ coff2hex *coff2hex::make(const Coff &coff, const std::vector<AddrRange> &ranges)
         const auto data = coff.cRawData.find(entry.first);
         if (data == coff.cRawData.end() || data->second.size() == 0)
             continue;
-        const std::uint64_t locations = (data->second.size() + perAddress - 1) / perAddress;
-        if (device != 0 && entry.second.s_paddr + locations - 1 > lastLocation) {
-            report(MSG_ERROR, where,
-                   "Section '" + entry.first + "' lies beyond the program memory of processor " +
-                       ltprocName(device) + ", whose last address is " +
-                       hexString(static_cast<std::uint32_t>(lastLocation), 4) + ".",
-                   false);
-            return nullptr;
-        }
         sections.push_back({&entry.first, entry.second.s_paddr, &data->second});
         const std::uint64_t start = perAddress * entry.second.s_paddr;
         occupied.add(start, start + data->second.size());
@@ -99,7 +91,9 @@ coff2hex *coff2hex::make(const Coff &coff, const std::vector<AddrRange> &ranges)
     auto addRun = [&](const std::string &name, std::uint64_t start, const Data &bytes) {
         if (start + bytes.size() > HEX_ADDRESS_LIMIT) {
             report(MSG_ERROR, where,
-                   "Section '" + name + "' lies beyond the 32-bit hex address space.", false);
+                   "Coff file '" + coff.inputName() + "', section '" + name +
+                       "' lies beyond the 32-bit hex address space.",
+                   false);
             return false;
         }
         cRanges.emplace_back(static_cast<std::uint32_t>(start), bytes);
@@ -152,7 +146,9 @@ coff2hex *coff2hex::make(const Coff &coff, const std::vector<AddrRange> &ranges)
     }
 
     if (!ranges.empty() && cRanges.empty()) {
-        report(MSG_ERROR, where, "No program memory data lies inside the /r ranges.", false);
+        report(MSG_ERROR, where,
+               "No program memory data of Coff file '" + coff.inputName() + "' lies inside the /r ranges.",
+               false);
         return nullptr;
     }
     cFileBaseName = FileInfo(coff.cFileName).baseName();

@@ -174,8 +174,8 @@ int Hex::write(int format)
     for (const std::string &name : names) {
         files.push_back(std::make_unique<OutputFile>(name));
         if (!files.back()->open()) {
-            report(MSG_ERROR, "Hex::write()", "Could not open hex file '" + name + "' for writing.",
-                   false);
+            report(MSG_ERROR, "Hex::write()",
+                   "Could not open hex file '" + name + "' for writing." + files.back()->failureNote(), false);
             return 0;
         }
     }
@@ -185,9 +185,21 @@ int Hex::write(int format)
     if (result == HEX_WRITE_ABOVE_64K) {
         for (auto &file : files)
             file->discard();
+        // The first byte the format cannot address, and the executable it
+        // comes from (the ranges are sorted by now).
+        const std::uint64_t limit = format == HEX_INHX8S ? 0x20000 : 0x10000;
+        std::string where;
+        for (const HexRange &range : cRanges) {
+            const std::uint64_t end = static_cast<std::uint64_t>(range.cStart) + range.cData.size();
+            if (end > limit && !cCoffFile.empty()) {
+                const std::uint64_t first = range.cStart > limit ? range.cStart : limit;
+                where = " Coff file '" + cCoffFile + "' has data at byte address " +
+                        hexString(static_cast<std::uint32_t>(first), 4) + ".";
+                break;
+            }
+        }
         report(MSG_ERROR, "Hex::doLinearAddressRecord()",
-               "Selected hex format does not support byte addresses above 64kb; use INHX32 format!",
-               true);
+               "Selected hex format does not support byte addresses above 64kb; use INHX32 format!" + where, true);
     }
     TQ_ASSERT(result == HEX_WRITE_DONE);
 
@@ -200,7 +212,8 @@ int Hex::write(int format)
     }
     for (std::size_t k = 0; k < files.size(); ++k) {
         if (!files[k]->commit()) {
-            report(MSG_ERROR, "Hex::write()", "Could not write hex file '" + names[k] + "'.", false);
+            report(MSG_ERROR, "Hex::write()", "Could not write hex file '" + names[k] + "'." + files[k]->failureNote(),
+                   false);
             return 0;
         }
     }

@@ -18,15 +18,27 @@ bool isSwitch(const std::string &arg)
     return arg[0] == '/' && arg.find('/', 1) == std::string::npos;
 }
 
-bool parseRange(const std::string &text, AddrRange &range)
+bool parseRange(const std::string &text, AddrRange &range, std::string &problem)
 {
     const std::vector<std::string> fields = split(text, '-');
-    if (fields.size() != 2)
+    if (fields.size() != 2) {
+        problem = "/r " + text + ": not two numbers joined by '-'.\n";
         return false;
+    }
+    // A typo in a number would select other addresses than written.
+    for (const std::string &field : fields) {
+        const std::string fault = numberFault(field);
+        if (!fault.empty()) {
+            problem = "/r " + text + ": '" + field + "' is not a valid number: " + fault + ".\n";
+            return false;
+        }
+    }
     const std::uint32_t start = parseNumber(fields[0]);
     const std::uint32_t end = parseNumber(fields[1]);
-    if (end < start)
+    if (end < start) {
+        problem = "/r " + text + ": the end lies below the start.\n";
         return false;
+    }
     range = AddrRange(start, end);
     return true;
 }
@@ -51,7 +63,7 @@ int parseHexCommandLine(const std::vector<std::string> &args, HexOptions &option
             if (k + 1 >= args.size())
                 return HEX_CMD_USAGE;
             AddrRange range;
-            if (!parseRange(args[++k], range))
+            if (!parseRange(args[++k], range, options.rangeFault))
                 return HEX_CMD_BAD_RANGE;
             options.ranges.push_back(range);
         } else if (word == "-q" || word == "/q") {

@@ -14,6 +14,9 @@ struct HexOptions {
     std::vector<AddrRange> ranges;  // in command-line order
     std::string coffFile;
     bool verbose = false;
+    // For a refused /r value: the line that names it and says what is wrong
+    // with it (printed before the /r message).
+    std::string rangeFault;
 };
 
 // Outcomes of parseHexCommandLine.

@@ -15,15 +15,11 @@ namespace {
 // The conversion after a valid command line; the exit status.
 int convert(const HexOptions &options)
 {
-    std::unique_ptr<Coff> coff = Coff::make(options.coffFile);
+    // Read and checked as every reader of an executable checks it; an
+    // object that was never linked has no addresses to program.
+    std::unique_ptr<Coff> coff = Coff::makeExecutable(options.coffFile);
     if (!coff)
         return 1;
-    if (!isExecutable(coff->cFileHdr)) {
-        // An object that was never linked has no addresses to program.
-        report(MSG_ERROR, "main()", "Coff file '" + options.coffFile + "' is not an executable.",
-               false);
-        return 1;
-    }
     coff2hex image;
     if (image.make(*coff, options.ranges) == nullptr)
         return 1;
@@ -52,7 +48,7 @@ int main(int argc, char **argv)
     const int outcome = parseHexCommandLine(args, options);
     if (outcome != HEX_CMD_OK) {
         if (!getQuiet())
-            std::cout << hexCommandLineMessage(outcome);
+            std::cout << options.rangeFault << hexCommandLineMessage(outcome);
         std::cout.flush();
         return 1;
     }

@@ -236,7 +236,8 @@ int Cod::write()
     const std::string name = cDirectory[0].source();
     OutputFile output(name);
     if (!output.open()) {
-        report(MSG_ERROR, "Cod::write()", "Could not open Cod file '" + name + "' for writing.", false);
+        report(MSG_ERROR, "Cod::write()", "Could not open Cod file '" + name + "' for writing." + output.failureNote(),
+               false);
         return 0;
     }
     std::ostream &file = output.stream();
@@ -291,7 +292,7 @@ int Cod::write()
         return 0;
 
     if (!output.commit()) {
-        report(MSG_ERROR, "Cod::write()", "Could not write Cod file '" + name + "'.", false);
+        report(MSG_ERROR, "Cod::write()", "Could not write Cod file '" + name + "'." + output.failureNote(), false);
         return 0;
     }
     return 1;

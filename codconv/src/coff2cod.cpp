@@ -12,6 +12,7 @@
 #include "fileinfo.h"
 #include "ltproc.h"
 #include "outputfile.h"
+#include "programfit.h"
 #include "scnaddr.h"
 #include "sourcename.h"
 #include "textutil.h"
@@ -49,6 +50,10 @@ Coff2Cod *Coff2Cod::convert(const Coff &coff, int pageLength, bool noListing)
     cPageLength = pageLength;
     cLineCount = 0;
     if (!selectProcessor(coff))
+        return nullptr;
+    // Every section lies in the program memory of the processor, as the
+    // linker holds it.
+    if (!checkProgramSections(coff))
         return nullptr;
     if (!checkOutputNames(coff, noListing))
         return nullptr;
@@ -213,15 +218,6 @@ int Coff2Cod::createRawDataAndMemoryMap(const Coff &coff)
             report(MSG_ERROR, "Coff2Cod::createRawDataAndMemoryMap()",
                    "Coff file '" + coff.cFileName + "' section '" + scn.cName +
                        "' lies beyond the program memory a Cod file can describe.",
-                   false);
-            return 0;
-        }
-        const std::uint64_t lastLocation = scn.cAddr + (raw.size() + bpa - 1) / bpa - 1;
-        if (lastLocation > ltprocMaxImageAddress(cDevice)) {
-            report(MSG_ERROR, "Coff2Cod::createRawDataAndMemoryMap()",
-                   "Coff file '" + coff.cFileName + "' section '" + scn.cName +
-                       "' lies beyond the program memory of processor " + ltprocName(cDevice) +
-                       ", whose last address is " + hexString(ltprocMaxImageAddress(cDevice), 4) + ".",
                    false);
             return 0;
         }

@@ -88,9 +88,11 @@ int Coff2Cod::commitListFile()
     if (!cListFile)
         return 1;
     const bool written = cListFile->commit();
+    const std::string note = cListFile->failureNote();
     cListFile.reset();
     if (!written) {
-        report(MSG_ERROR, "Coff2Cod::commitListFile()", "Could not write list file '" + cListFileName + "'.", false);
+        report(MSG_ERROR, "Coff2Cod::commitListFile()", "Could not write list file '" + cListFileName + "'." + note,
+               false);
         return 0;
     }
     return 1;
@@ -141,9 +143,10 @@ int Coff2Cod::createListFile(const Coff &coff)
     classifyEntries(coff);
     cListFile = std::make_unique<OutputFile>(cListFileName);
     if (!cListFile->open()) {
+        const std::string note = cListFile->failureNote();
         cListFile.reset();
         report(MSG_ERROR, "Coff2Cod::createListFile()",
-               "Could not open list file '" + cListFileName + "' for writing.", false);
+               "Could not open list file '" + cListFileName + "' for writing." + note, false);
         return 0;
     }
     writePageHeader(true);

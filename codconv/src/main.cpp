@@ -9,6 +9,7 @@
 #include "banners.h"
 #include "coff.h"
 #include "coff2cod.h"
+#include "textutil.h"
 #include "toolmsg.h"
 
 namespace {
@@ -77,7 +78,16 @@ int run(int argc, char **argv)
         if (option == "-n" || option == "/n") {
             if (i + 1 >= argc)
                 usage();
-            length = pageLength(argv[++i]);
+            const std::string text = argv[++i];
+            // A typo would change the listing's pages without a word.
+            const std::string fault = numberFault(text, INT_MAX, true);
+            if (!fault.empty()) {
+                report(MSG_ERROR, "main()",
+                       arg + " requires <listingPageLength>: '" + text + "' is not a valid number: " + fault + ".",
+                       false);
+                finish(1);
+            }
+            length = pageLength(text);
             havePageLength = true;
         } else if (option == "-q" || option == "/q") {
             // Taken before anything was printed.
@@ -97,7 +107,9 @@ int run(int argc, char **argv)
     if (noListing && havePageLength)
         report(MSG_WARNING, "main()", "no listing file generated: /n switch ignored", false);
 
-    std::unique_ptr<Coff> coff = Coff::make(coffName);
+    // Read and checked as every reader of an executable checks it; an
+    // object that was never linked has no addresses to list.
+    std::unique_ptr<Coff> coff = Coff::makeExecutable(coffName);
     if (!coff)
         return 1;
     Coff2Cod converter;

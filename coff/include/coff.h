@@ -49,6 +49,13 @@ public:
     static std::unique_ptr<Coff> make(std::istream &in, std::uint64_t base, const std::string &name,
                                       const std::string &library = std::string());
 
+    // Reads a linked executable as a converter takes it: the image, checked
+    // as the linker and the librarian check every image they read (verify),
+    // and refused when it is not an executable (an object that was never
+    // linked has no addresses to convert). Nothing, after the reports, when
+    // any of it fails.
+    static std::unique_ptr<Coff> makeExecutable(const std::string &fileName);
+
     // The name every message about this image gives it: its file, or
     // "library(member)" for a library member.
     std::string inputName() const;

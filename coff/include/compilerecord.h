@@ -1,7 +1,9 @@
 // The record of what the compiler compiled an object with: the options that
-// change how files call and address each other, and, per external symbol,
-// the sizes of the program-memory pointers its type holds. The linker reads
-// it to refuse files that disagree.
+// change how files call and address each other, per external symbol the
+// sizes of the program-memory pointers its type holds, the interrupt
+// routines, the banks of varlocate pragmas, and the calls, static objects
+// and saved sections of the file's functions. The linker reads it to refuse
+// files that disagree.
 //
 // The record is a run of entries at the end of the object's symbol table,
 // each an ordinary symbol entry that every reader of the format passes by:
@@ -10,9 +12,9 @@
 // out of the executable it writes; an object without the run (written by
 // another tool) is linked as any object is.
 //
-//   ".tqcc"     n_value: the option bits below; n_type 0. Only ".romptr",
-//               ".isr" and ".bank" entries follow it, to the end of the
-//               table.
+//   ".tqcc"     n_value: the option bits below; n_type 0. Only entries
+//               of the kinds below follow it, to the end of the table; an
+//               object has one ".tqcc" or none.
 //   ".romptr"   one per external symbol (defined or referenced) whose type
 //               holds a pointer to program memory or a function without a
 //               prototype or with "...": n_value the index of the symbol's
@@ -26,6 +28,25 @@
 //               index of the variable's entry, n_type the bank its code
 //               takes it to lie in, or kBankGroup and a group number: the
 //               variables of one group lie in one bank.
+//   ".fn"       n_value: the index of a function the file defines (its
+//               symbol entry, external or static) that may run, and opens
+//               its group: the ".call", ".keep" and ".save" entries after
+//               it, up to the next ".fn" or the table's end, tell of it.
+//               One per function at most, and only for a function with
+//               something to tell; the groups come last.
+//   ".call"     n_value: the index of a function (defined here or
+//               referenced) that the group's function calls or jumps to.
+//   ".keep"     n_value: the index of a data object that the group's
+//               function keeps in static storage for its calls and that no
+//               other function shares: a parameter's object (static, or
+//               under -Ol+: "#f:0" ...) or a local that -Ol+ made static.
+//   ".save"     n_value: the index of the section reference (".NAME" for
+//               the section NAME) of a section that the save= list of the
+//               group's function, an interrupt routine, names.
+// Every index names a symbol entry before the record, of the kind its entry
+// needs, and no symbol has two entries of one kind (two ".call" entries of
+// one group name two functions); the tools refuse an object that breaks
+// one of these rules (compilerecordread.h).
 #ifndef COMPILERECORD_H
 #define COMPILERECORD_H
 
@@ -37,6 +58,10 @@ constexpr const char kOptionsName[] = ".tqcc";
 constexpr const char kInterfaceName[] = ".romptr";
 constexpr const char kBankName[] = ".bank";
 constexpr const char kIsrName[] = ".isr";
+constexpr const char kFunctionName[] = ".fn";
+constexpr const char kCallName[] = ".call";
+constexpr const char kKeepName[] = ".keep";
+constexpr const char kSaveName[] = ".save";
 constexpr std::uint8_t kStorageClass = 0;  // C_NULL
 constexpr std::int16_t kSection = -2;     // N_DEBUG
 
@@ -45,6 +70,7 @@ constexpr std::uint32_t kLargeModel = 0x1;    // -ml: program-memory pointers of
 constexpr std::uint32_t kStaticLocals = 0x2;  // -Ol+: parameters and locals static by default
 constexpr std::uint32_t kAccessData = 0x4;    // -Oa+: data in the access bank by default
 constexpr std::uint32_t kLargeStack = 0x8;    // -ls: FSR1 and FSR2 carried across a bank's end
+constexpr std::uint32_t kKnownOptions = kLargeModel | kStaticLocals | kAccessData | kLargeStack;
 
 // Interface code of a ".romptr" entry. The low 15 bits tell the sizes of
 // the program-memory pointers the type holds, in the order a walk of the

@@ -1,6 +1,7 @@
 // An output file that is complete or absent: the bytes go to a temporary file
-// beside the target, which replaces the target only when everything was
-// written. A failed or abandoned output leaves an existing target untouched.
+// beside the target (named after it, shortened where the name would pass the
+// folder's longest file name), which replaces the target only when
+// everything was written. A failed or abandoned output leaves an existing target untouched.
 // Targets that are not regular files (devices, pipes) are written in place.
 //
 // A program may end while outputs are still aside (a fatal report, an
@@ -34,6 +35,11 @@ public:
     bool commit();
     // Abandons the output.
     void discard();
+    // The host's reason for the last failure of open, finish or commit (its
+    // error text, as a sentence after a blank, " File name too long."), to
+    // complete the program's message; empty when there was none or the host
+    // gave none.
+    const std::string &failureNote() const { return cFailure; }
     // Abandons every output of the program that is still aside; what the
     // program runs when it ends (an exit does it by itself).
     static void discardAll();
@@ -51,6 +57,10 @@ private:
     std::ofstream cStream;
     bool cOpen = false;
     bool cFinished = false;  // finish() succeeded; the file awaits commit()
+    std::string cFailure;    // failureNote()
+
+    // Keeps the host's reason for a failure that just happened.
+    void noteFailure(int error);
 };
 
 #endif

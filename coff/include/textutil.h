@@ -12,6 +12,15 @@
 // conversion (white space, sign, digits; no digits give 0, overflow gives
 // 4294967295).
 std::uint32_t parseNumber(const std::string &text);
+// What is wrong with a number's text, for a reader that takes parseNumber's
+// value: empty when the text is a well-formed number of at most max ("0x" or
+// "0X" and hexadecimal digits, or decimal digits, nothing else; with
+// decimalOnly decimal digits alone); else why not, and for a text with
+// digits the value the reader takes from it: "'zz' follows its digits (read
+// as 0x00007fff)", "it has no digits (read as 0)", "it has a sign (read as
+// 4294967295)", "it is empty", "it is larger than 4294967295". With
+// decimalOnly the value read is that of the leading decimal digits.
+std::string numberFault(const std::string &text, std::uint32_t max = 0xFFFFFFFFu, bool decimalOnly = false);
 // The text between two double quotes.
 std::string quote(const std::string &text);
 // The text without any double quote.

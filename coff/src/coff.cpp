@@ -380,7 +380,8 @@ int Coff::write()
     if (!writeStaged(file))
         return 0;
     if (!file.commit()) {
-        report(MSG_ERROR, kWhereWrite, "Coff file '" + cFileName + "' could not be written.", false);
+        report(MSG_ERROR, kWhereWrite, "Coff file '" + cFileName + "' could not be written." + file.failureNote(),
+               false);
         return 0;
     }
     return 1;
@@ -391,7 +392,8 @@ int Coff::writeStaged(OutputFile &file)
     if (!reportLimits(kWhereWrite))
         return 0;
     if (!file.open()) {
-        report(MSG_ERROR, kWhereWrite, "Could not open Coff file '" + cFileName + "' for writing.", false);
+        report(MSG_ERROR, kWhereWrite, "Could not open Coff file '" + cFileName + "' for writing." + file.failureNote(),
+               false);
         return 0;
     }
     if (!write(file.stream(), 0)) {
@@ -399,7 +401,8 @@ int Coff::writeStaged(OutputFile &file)
         return 0;
     }
     if (!file.finish()) {
-        report(MSG_ERROR, kWhereWrite, "Coff file '" + cFileName + "' could not be written.", false);
+        report(MSG_ERROR, kWhereWrite, "Coff file '" + cFileName + "' could not be written." + file.failureNote(),
+               false);
         return 0;
     }
     return 1;

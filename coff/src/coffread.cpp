@@ -91,6 +91,21 @@ std::unique_ptr<Coff> Coff::make(const std::string &fileName)
     return make(in, 0, fileName);
 }
 
+std::unique_ptr<Coff> Coff::makeExecutable(const std::string &fileName)
+{
+    // An image read with an error (a legacy one without its optional
+    // header) is not converted either.
+    const int errorsBefore = errorCount();
+    std::unique_ptr<Coff> coff = make(fileName);
+    if (!coff || errorCount() != errorsBefore || !coff->verify())
+        return nullptr;
+    if (!isExecutable(coff->cFileHdr)) {
+        report(MSG_ERROR, "Coff::makeExecutable()", "Coff file '" + fileName + "' is not an executable.", false);
+        return nullptr;
+    }
+    return coff;
+}
+
 std::unique_ptr<Coff> Coff::make(std::istream &in, std::uint64_t base, const std::string &name,
                                  const std::string &library)
 {

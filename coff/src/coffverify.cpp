@@ -26,6 +26,34 @@ std::string nameOrEmpty(const syment &sym, const StringTable &strings)
     return found == strings.end() ? std::string() : found->second;
 }
 
+// What a user reads where two section headers give one name: the reader
+// keeps one header per name, so a tool that went on would lose the other
+// section's bytes. Names the sections by their numbers, one sentence per
+// name.
+std::string sameNameSections(const std::map<int, std::string> &numbers)
+{
+    std::map<std::string, std::vector<int>> byName;
+    for (const auto &entry : numbers)
+        byName[entry.second].push_back(entry.first);
+    std::string text;
+    for (const auto &entry : byName) {
+        const std::vector<int> &which = entry.second;
+        if (which.size() < 2)
+            continue;
+        std::string list;
+        for (std::size_t k = 0; k < which.size(); ++k) {
+            if (k > 0)
+                list += k + 1 == which.size() ? " and " : ", ";
+            list += std::to_string(which[k]);
+        }
+        const std::string count = which.size() == 2 ? "two" : std::to_string(which.size());
+        if (!text.empty())
+            text += " ";
+        text += "It has " + count + " sections named '" + entry.first + "' (sections " + list + ").";
+    }
+    return text;
+}
+
 } // namespace
 
 int Coff::verify() const
@@ -146,7 +174,7 @@ int Coff::verify() const
     if (!checkLineNumbers(perLocation))
         ok = false;
     if (cScnHdr.size() != cScnNum.size())
-        fault(head + "', cScnHdr.size() != cScnNum.size() . ");
+        fault(head + "', cScnHdr.size() != cScnNum.size() . " + sameNameSections(cScnNum));
     if (!reportLimits(kWhereVerify))
         ok = false;
     return ok ? 1 : 0;

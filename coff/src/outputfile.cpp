@@ -3,8 +3,10 @@
 
 #include "writablecheck.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <set>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -31,6 +33,23 @@ void watch(OutputFile *file)
 
 void unwatch(OutputFile *file) { pendingOutputs().erase(file); }
 
+// The pattern of the temporary for mkstemp: the final name and a suffix, in
+// the same folder; where that would pass the longest file name the folder
+// takes, the final name's part is shortened (the temporary only has to be
+// unique, which mkstemp sees to).
+std::string temporaryPattern(const std::string &final)
+{
+    const std::string suffix = ".tmpXXXXXX";
+    const std::size_t slash = final.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : final.substr(0, slash);
+    const std::string head = slash == std::string::npos ? std::string() : final.substr(0, slash + 1);
+    std::string base = slash == std::string::npos ? final : final.substr(slash + 1);
+    const std::size_t max = outputNameMax(folder);
+    if (base.size() + suffix.size() > max)
+        base.resize(max > suffix.size() ? max - suffix.size() : 0);
+    return head + base + suffix;
+}
+
 } // namespace
 
 OutputFile::OutputFile(const std::string &target) : cTarget(target), cFinal(target) {}
@@ -49,8 +68,14 @@ OutputFile::~OutputFile()
     unwatch(this);
 }
 
+void OutputFile::noteFailure(int error)
+{
+    cFailure = error != 0 ? std::string(" ") + std::strerror(error) + "." : std::string();
+}
+
 bool OutputFile::open()
 {
+    cFailure.clear();
     if (cOpen || cTarget.empty())
         return false;
     struct stat st;
@@ -59,8 +84,11 @@ bool OutputFile::open()
     if (stat(cFinal.c_str(), &st) == 0) {
         if (!S_ISREG(st.st_mode)) {
             // A device or a pipe: there is nothing to replace, write in place.
+            errno = 0;
             cStream.open(cFinal, std::ios::binary | std::ios::out | std::ios::trunc);
             cOpen = cStream.is_open();
+            if (!cOpen)
+                noteFailure(errno);
             return cOpen;
         }
         mode = st.st_mode & 07777;
@@ -69,20 +97,24 @@ bool OutputFile::open()
         umask(mask);
         mode = 0666 & ~mask;
     }
-    std::vector<char> name(cFinal.begin(), cFinal.end());
-    const std::string suffix = ".tmpXXXXXX";
-    name.insert(name.end(), suffix.begin(), suffix.end());
+    const std::string pattern = temporaryPattern(cFinal);
+    std::vector<char> name(pattern.begin(), pattern.end());
     name.push_back('\0');
     const int fd = mkstemp(name.data());
-    if (fd < 0)
+    if (fd < 0) {
+        noteFailure(errno);
         return false;
+    }
     fchmod(fd, mode);
     close(fd);
     cTemporary = name.data();
     watch(this);
+    errno = 0;
     cStream.open(cTemporary, std::ios::binary | std::ios::out | std::ios::trunc);
     if (!cStream.is_open()) {
+        const int error = errno;
         discard();
+        noteFailure(error);
         return false;
     }
     cOpen = true;
@@ -93,12 +125,15 @@ bool OutputFile::finish()
 {
     if (!cOpen)
         return false;
+    errno = 0;
     cStream.flush();
     const bool written = static_cast<bool>(cStream);
     cStream.close();
     cOpen = false;
     if (!written || cStream.fail()) {
+        const int error = errno;
         discard();
+        noteFailure(error);
         return false;
     }
     cFinished = true;
@@ -113,7 +148,9 @@ bool OutputFile::commit()
     if (cTemporary.empty())
         return true;
     if (std::rename(cTemporary.c_str(), cFinal.c_str()) != 0) {
+        const int error = errno;
         discard();
+        noteFailure(error);
         return false;
     }
     cTemporary.clear();

@@ -1,6 +1,8 @@
 // Text helpers of the tools.
 #include "textutil.h"
 
+#include <algorithm>
+
 namespace {
 
 bool isSpace(int c)
@@ -58,6 +60,39 @@ std::uint32_t parseNumber(const std::string &text)
     if (text.size() >= 3 && (text[1] == 'x' || text[1] == 'X'))
         return convertUnsigned(text, 2, 16);
     return convertUnsigned(text, 0, 10);
+}
+
+std::string numberFault(const std::string &text, std::uint32_t max, bool decimalOnly)
+{
+    const bool hex = !decimalOnly && text.size() >= 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X');
+    const int base = hex ? 16 : 10;
+    std::size_t pos = hex ? 2 : 0;
+    const std::size_t first = pos;
+    std::uint64_t value = 0;
+    for (; pos < text.size() && digitValue(text[pos]) < base; ++pos) {
+        value = value * static_cast<unsigned>(base) + static_cast<unsigned>(digitValue(text[pos]));
+        if (value > 0xFFFFFFFFu)
+            value = std::uint64_t(0xFFFFFFFFu) + 1;
+    }
+    // What the reader of the number takes from the text: parseNumber's
+    // value, or the leading decimal digits.
+    const std::uint32_t read = decimalOnly ? static_cast<std::uint32_t>(std::min<std::uint64_t>(value, 0xFFFFFFFFu))
+                                           : parseNumber(text);
+    const bool hexText = text.size() >= 3 && (text[1] == 'x' || text[1] == 'X') && !decimalOnly;
+    const std::string readAs = " (read as " + (hexText ? hexString(read, 4) : std::to_string(read)) + ")";
+    const std::string limit = hex ? hexString(max, 4) : std::to_string(max);
+    if (text.empty())
+        return "it is empty";
+    if (pos == first) {
+        if ((text[pos] == '-' || text[pos] == '+') && pos + 1 < text.size() && digitValue(text[pos + 1]) < base)
+            return "it has a sign" + readAs;
+        return std::string("it has no digits") + (hex ? " after '" + text.substr(0, 2) + "'" : "") + readAs;
+    }
+    if (pos < text.size())
+        return "'" + text.substr(pos) + "' follows its digits" + readAs;
+    if (value > max)
+        return "it is larger than " + limit;
+    return std::string();
 }
 
 std::string quote(const std::string &text) { return "\"" + text + "\""; }

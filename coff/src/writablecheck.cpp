@@ -1,7 +1,9 @@
 // Why no output of a name can be written.
 #include "writablecheck.h"
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -17,6 +19,12 @@ std::string outputFinalName(const std::string &target)
         }
     }
     return target;
+}
+
+std::size_t outputNameMax(const std::string &folder)
+{
+    const long max = pathconf(folder.c_str(), _PC_NAME_MAX);
+    return max > 0 ? static_cast<std::size_t>(max) : 255;
 }
 
 std::string outputUnwritableReason(const std::string &target)
@@ -43,5 +51,9 @@ std::string outputUnwritableReason(const std::string &target)
         return "'" + folder + "' is not a folder.";
     if (access(folder.c_str(), W_OK | X_OK) != 0)
         return "Folder '" + folder + "' takes no new file.";
+    // A name longer than the folder's file system takes: the host's words.
+    const std::size_t length = final.size() - (slash == std::string::npos ? 0 : slash + 1);
+    if (length > outputNameMax(folder))
+        return std::string(std::strerror(ENAMETOOLONG)) + ".";
     return std::string();
 }

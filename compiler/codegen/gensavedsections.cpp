@@ -4,6 +4,7 @@
 
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "cerror.h"
 #include "driver.h"
@@ -38,5 +39,8 @@ void checkSavedSections(const OCode *head)
             }
         }
     }
-    checkInterruptedCallsSaved();
+    std::unordered_set<std::string> sections;
+    for (const auto &entry : types)
+        sections.insert(entry.first);
+    checkInterruptedCallsSaved(sections);
 }

@@ -5,7 +5,8 @@
 // check. Then the errors 1230 that waited for the placement of the
 // objects: a routine's call of a function of this file whose static
 // objects it shares with the rest of the file stands unless a section of
-// its save list holds every one of them (trnreentry.h).
+// its save list holds every one of them, and one of another file's unless
+// the list names a section that this unit does not define (trnreentry.h).
 #ifndef GENSAVEDSECTIONS_H
 #define GENSAVEDSECTIONS_H
 

@@ -366,8 +366,20 @@ const MessageEntry sMessageTable[] = {
      "section that holds other variables only does not lift the error); for a function of another "
      "file whose parameters the calls pass in its static objects (declared 'static', or any "
      "parameter under -Ol+), name the section of that file that holds them: the compiler cannot see "
-     "it and takes any section of the list. The compiler sees the calls of this file only: a call "
-     "through a pointer, or from a function of another file, stays yours to avoid."},
+     "it and takes any section of the list that this file does not define (error 1240 where the "
+     "list names only sections of this file), and the linker checks that it holds them. The "
+     "compiler sees the calls of this file only; the linker follows the calls across files and "
+     "refuses a routine that shares such a function with code of another file unsaved. A call "
+     "through a pointer stays yours to avoid."},
+    {1240, "interrupt routine '%s' calls '%s' of another file (%s), which keeps %s in static objects "
+           "there, but the routine's save= list names only sections of this file (%s), which hold none of them",
+     "A function of another file whose parameters the calls pass in static objects (declared "
+     "'static', or any parameter under -Ol+) keeps them in a section of that file. A routine that "
+     "calls it while other code may be inside a call of it must save them, and a section of this "
+     "file, which holds this file's variables, does not: the save list lifts error 1230 only with "
+     "a section that this file does not define. Name the section of the other file that holds the "
+     "objects (section(\".udata_scale.o\") for scale.o compiled without a udata pragma), which the "
+     "linker then checks, or declare the function's parameters 'auto'."},
     {1231, "interrupt routine '%s' is called as a function: its RETFIE turns the interrupts on in the "
            "middle of the caller",
      "An interrupt routine is entered by an interrupt, which clears an enable bit in INTCON (and, at "
@@ -407,6 +419,40 @@ const MessageEntry sMessageTable[] = {
      "save= list; a later pragma that says otherwise would be ignored, so the priority it gives "
      "would not hold and the objects it lists would not be saved. Name each routine in one pragma, "
      "or repeat it as it stands."},
+    {1236, "interrupt routine '%s' is reached by a jump from code that is no interrupt vector's: its RETFIE "
+           "returns to that code's caller with the interrupts on",
+     "An interrupt routine is entered by an interrupt, through the goto at its vector (0x08 or 0x18), "
+     "and ends with RETFIE, which returns to the address the interrupt left on the return stack and "
+     "sets the enable bit again (at high priority it also restores W, STATUS and BSR from the "
+     "fast-return registers, which only an interrupt fills). Reached by GOTO, BRA or a conditional "
+     "branch in inline assembly from other code, it returns to whatever called that code, skipping "
+     "the rest of it, and turns the interrupts on there. Put the work in an ordinary function that the "
+     "routine and the other code both call."},
+    {1237, "the address of interrupt routine '%s' is taken: a call through it runs the routine as a function",
+     "An interrupt routine is entered by an interrupt only, through the goto at its vector. Its "
+     "address in a pointer, in a table of pointers or in an instruction (movlw tick in _asm) serves "
+     "only to call the routine or jump to it from other code, where its RETFIE turns the interrupts "
+     "on in the middle of the caller and, at high priority, restores W, STATUS and BSR from the "
+     "fast-return registers, which no interrupt filled. Point at an ordinary function instead, which "
+     "the routine may call too."},
+    {1238, "the code at interrupt vector 0x%02lX calls '%s', a function of this file: a vector must jump "
+           "to an interrupt routine",
+     "An ordinary function saves nothing of the interrupted code: it changes W, STATUS, BSR, FSR0, "
+     "PRODL and PRODH, the table pointer, '.tmpdata' and the math registers as it needs, and returns "
+     "with RETURN to the vector, which leaves the interrupts off unless its own code ends with "
+     "RETFIE. Put a goto to a '#pragma interrupt' routine (vector 0x08) or '#pragma interruptlow' "
+     "routine (vector 0x18) at the vector, and call the function from the routine, which saves the "
+     "context it needs."},
+    {1239, "the code at interrupt vector 0x%02lX %s",
+     "An interrupt continues at its vector with the interrupted code's registers as they were; the "
+     "vector's code must go to an interrupt routine (a goto or bra, after skip instructions and "
+     "conditional branches that test flags, if it dispatches), and the routine saves and restores "
+     "that context. A function compiled from C at the vector may run code of its own first (a "
+     "frame for its locals, its statements), which moves the software stack and changes W, STATUS, "
+     "BSR, FSR0, FSR2 or temporaries before the routine saves them: the interrupted code gets them "
+     "back changed. A RETURN there returns without setting the enable bit again: no interrupt is "
+     "taken afterwards. Write the vector's function as '_asm goto routine _endasm' alone, or end "
+     "its code with RETFIE if it is to ignore the interrupt."},
     {1207, "tag '%s' is incomplete",
      "The structure or union has been declared but its members have not, so its members cannot be "
      "accessed and its size is unknown."},
@@ -666,6 +712,23 @@ const MessageEntry sMessageTable[] = {
      "constant to the type the function reads, '(int)100' (a cast to a char type passes one byte "
      "on purpose, without this warning), or compile with -Oi+, which promotes the arguments as C "
      "does."},
+    {2100, "the code at interrupt vector 0x%02lX calls %s: a vector should jump to an interrupt routine",
+     "A call at a vector runs code that this file does not define, so the compiler cannot see what it "
+     "saves: code compiled from C saves nothing of the interrupted code (W, STATUS, BSR, FSR0, PROD, "
+     "the table pointer, '.tmpdata', the math registers), and an interrupt routine of another file "
+     "called so returns with RETFIE in the middle of the vector's code (the linker refuses that "
+     "call). Only code written in assembly that saves and restores all it changes, returns with "
+     "RETURN, and a RETFIE after the call at the vector, make this right. Put a goto to an interrupt "
+     "routine at the vector."},
+    {2099, "local '%s' is static under -Ol+: its initialiser sets it once, at start-up, not at each call",
+     "With -Ol+ a local declared without a storage class is a static object, one for every call of its "
+     "function, and its initialiser is the object's initial value: it is set once, when the program "
+     "starts, not each time the function is entered as C sets an automatic local. A second call finds "
+     "the value the first one left, and a local of a loop's body keeps its value from one pass to the "
+     "next. Declare the local 'auto' to have it set at each entry (it then lives on the software "
+     "stack), or set it in a statement of its own; declare it 'static' where the value is to be kept "
+     "from call to call (no warning then). A 'const' or 'rom' local holds its value either way, and "
+     "so do the locals of main, which the start-up code enters once (no warning for those)."},
     {3000, "test of floating point for equality detected",
      "Floating-point values are rarely exactly equal after a calculation; compare their difference "
      "with a small tolerance instead. The compiler does not report this message."},

@@ -46,6 +46,7 @@ enum : uint32_t {
     SYM_DEFINED = 0x1,          // the object or function has been defined
     SYM_HAS_INLINE_ASM = 0x2,   // the function contains inline assembly; the optimizer leaves it alone
     SYM_REGISTER = 0x4,         // declared 'register': its address may not be taken
+    SYM_STATIC_BY_DEFAULT = 0x8, // a local without a storage class that -Ol+ made static
 };
 
 // Bits of `flags`, the placement flags that the output-code list and the
@@ -83,7 +84,7 @@ struct SymtblEntry {
     // Variables, functions and typedef names.
     uint8_t storage;            // STORAGE_*
     int32_t frameOffset;        // auto objects: offset in the stack frame (parameters negative)
-    uint32_t defFlags;          // SYM_DEFINED, SYM_HAS_INLINE_ASM, SYM_REGISTER
+    uint32_t defFlags;          // SYM_DEFINED, SYM_HAS_INLINE_ASM, SYM_REGISTER, SYM_STATIC_BY_DEFAULT
     InterruptInfo *interrupt;   // a defined interrupt function's record, or null
     uint32_t isAlias;           // bit 0: the file-level alias that stands for a static parameter
     SymtblEntry *alias;         // a static parameter's file-level symbol "#%s:%d", or null

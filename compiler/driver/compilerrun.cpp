@@ -60,11 +60,13 @@ void removeRequestedObject(int argc, char **argv)
         removeObjectFile();
 }
 
-// No output file may be the source: the preprocessed file, the error file
-// and (when compiling) the object file are written or removed.
+// No output file may be the source: the error file and, when compiling,
+// the object file, or with -e the preprocessed file kept under its name, are
+// written or removed. (A compiling run's preprocessed file is a temporary
+// of its own.)
 bool outputsSpareTheSource(bool compiling)
 {
-    const char *outputs[] = {getPreprocessedFileName(), getErrorFileName(),
+    const char *outputs[] = {compiling ? nullptr : getPreprocessedFileName(), getErrorFileName(),
                              compiling ? getObjectFileName() : nullptr};
     for (const char *name : outputs) {
         if (name && sameFile(name, currentFileName)) {
@@ -92,17 +94,17 @@ bool nameOneFile(const char *a, const char *b)
     return sameFile(a, b) || absoluteFileName(a) == absoluteFileName(b);
 }
 
-// The outputs must be distinct files: the error file is removed before it is
-// opened (which would drop the preprocessed text), the object is removed
-// after the error file is opened (which would lose the diagnostics), and the
-// preprocessed file is removed at the end (which would lose the object).
+// The outputs must be distinct files: with -e the preprocessor writes the
+// preprocessed file and the error file at once; when compiling, the object
+// is removed after the error file is opened (which would lose the
+// diagnostics). A compiling run's preprocessed file is a temporary of its
+// own, which no name given can reach.
 bool outputsAreDistinct(bool compiling)
 {
     struct Pair {
         const char *first, *second;
         bool checked;
-    } pairs[] = {{getErrorFileName(), getPreprocessedFileName(), true},
-                 {getObjectFileName(), getPreprocessedFileName(), compiling},
+    } pairs[] = {{getErrorFileName(), getPreprocessedFileName(), !compiling},
                  {getErrorFileName(), getObjectFileName(), compiling}};
     for (const Pair &pair : pairs) {
         if (pair.checked && nameOneFile(pair.first, pair.second)) {
@@ -175,7 +177,7 @@ std::string whyUnwritable(const char *name)
 // old object goes, as after any run that ends early).
 bool outputsWritable(bool compiling)
 {
-    const char *outputs[] = {getErrorFileName(), getPreprocessedFileName(),
+    const char *outputs[] = {getErrorFileName(), compiling ? nullptr : getPreprocessedFileName(),
                              compiling ? getObjectFileName() : nullptr};
     for (const char *name : outputs) {
         const std::string reason = name != nullptr ? whyUnwritable(name) : std::string();
@@ -208,17 +210,40 @@ bool runPhases()
     return complete;
 }
 
-// From the preprocessed file to the totals.
-int compilePreprocessed(bool quiet)
+// The files a compiling run writes its preprocessed text and its
+// diagnostics to: names no other run uses (runcleanup.h), but the error file
+// itself where no file can be made beside it.
+struct RunFileNames {
+    std::string preprocessed;
+    std::string errorTemporary;  // empty: the error file is written in place
+    const char *errorFile() const
+    {
+        return errorTemporary.empty() ? getErrorFileName() : errorTemporary.c_str();
+    }
+};
+
+// The error file starts empty: the temporary was made so (the preprocessor
+// may have written into it since), the file written in place is removed.
+bool emptyErrorFile(const RunFileNames &names)
 {
-    removeOutputFile(getErrorFileName());
-    if (openErrorFile(getErrorFileName()) != 0) {
+    if (names.errorTemporary.empty()) {
+        removeOutputFile(getErrorFileName());
+        return true;
+    }
+    return truncate(names.errorTemporary.c_str(), 0) == 0;
+}
+
+// From the preprocessed file to the totals.
+int compilePreprocessed(bool quiet, const RunFileNames &names)
+{
+    if (!emptyErrorFile(names) || openErrorFile(names.errorFile()) != 0) {
         const int error = errno;
         const std::string reason = outputUnwritableReason(getErrorFileName());
         raiseBeforeExit(1500, getErrorFileName(), reason.empty() ? systemReason(error) : reason);
         return 1;
     }
-    scannerInput = std::fopen(getPreprocessedFileName(), "r");
+    noteErrorFileOpened();
+    scannerInput = std::fopen(names.preprocessed.c_str(), "r");
     if (!scannerInput) {
         raiseBeforeExit(1500, sourceFullPath, systemReason(errno));
         closeErrorFile();
@@ -287,13 +312,28 @@ int compile(int argc, char **argv, bool quiet)
     }
     if (!outputsSpareTheSource(compiling) || !outputsAreDistinct(compiling) || !outputsWritable(compiling))
         return 1;
+    // With -e the preprocessed file is kept under its name; a compiling run
+    // writes it, and its diagnostics, where no other run does.
+    RunFileNames names{getPreprocessedFileName(), std::string()};
     if (compiling) {
+        std::string base = getPreprocessedFileName();
+        base.resize(base.size() - 2);  // the ".i"
+        std::string tried, reason;
+        names.preprocessed = makePreprocessedTemporary(base, tried, reason);
+        if (names.preprocessed.empty()) {
+            raiseBeforeExit(1500, tried.c_str(), reason);
+            removeObjectFile();
+            return 1;
+        }
+        names.errorTemporary = makeErrorFileTemporary(getErrorFileName());
         removeObjectFile();
-        armRunCleanup(getPreprocessedFileName(), getObjectFileName());
+        armRunCleanup(names.preprocessed.c_str(), getObjectFileName(), names.errorTemporary.c_str(),
+                      getErrorFileName());
     }
 
     const std::string program = findPreprocessor();
-    const std::vector<std::string> args = buildPreprocessorArgs(program, options);
+    const std::vector<std::string> args =
+        buildPreprocessorArgs(program, options, names.preprocessed, names.errorFile());
     if (options.showPreprocessor)
         showPreprocessorArgs(args);
     const int result = runPreprocessor(args);
@@ -306,7 +346,7 @@ int compile(int argc, char **argv, bool quiet)
         removeEmptyErrorFile();
         return 0;
     }
-    const int status = compilePreprocessed(quiet);
+    const int status = compilePreprocessed(quiet, names);
     finishRunCleanup();
     return status;
 }

@@ -94,6 +94,21 @@ void readFOption(const char *arg, DriverOptions &options)
     }
 }
 
+// "-i" and "-d" take their value in the same argument ("-iinclude",
+// "-dC=3"). One without a value that a word follows was most likely meant
+// with the word as its value ("-I include", "-D C=3", as other compilers
+// take them), which would be read as the source file: the run stops, saying
+// how to write it.
+bool valueInSameArgument(const char *arg, const char *next, const char *what)
+{
+    if (arg[2] != '\0' || next == nullptr || isSwitch(next))
+        return true;
+    const char option[] = {arg[0], arg[1], '\0'};
+    std::printf("Error: option '%s' takes its %s in the same argument: '%s%s', not '%s %s'\n", option, what, option,
+                next, option, next);
+    return false;
+}
+
 void readIOption(const char *arg, DriverOptions &options)
 {
     std::string directory = arg + 2;
@@ -252,6 +267,8 @@ OptionOutcome readOptions(int argc, char **argv, DriverOptions &options)
                 return OptionOutcome::ExitError;
             break;
         case 'D':
+            if (!valueInSameArgument(arg, i + 1 < argc ? argv[i + 1] : nullptr, "macro"))
+                return OptionOutcome::ExitError;
             options.defines.push_back(arg + 2);
             break;
         case 'E':
@@ -261,6 +278,8 @@ OptionOutcome readOptions(int argc, char **argv, DriverOptions &options)
             readFOption(arg, options);
             break;
         case 'I':
+            if (!valueInSameArgument(arg, i + 1 < argc ? argv[i + 1] : nullptr, "folder"))
+                return OptionOutcome::ExitError;
             readIOption(arg, options);
             break;
         case 'K':
@@ -368,6 +387,8 @@ DriverOptions scanOutputRequest(int argc, char **argv)
             }
         } else if (std::strcmp(arg + 1, "-help-message") == 0) {
             i++;  // its number is not a file name
+        } else if ((letter == 'I' || letter == 'D') && arg[2] == '\0' && i + 1 < argc && !isSwitch(argv[i + 1])) {
+            i++;  // "-I include": the word meant as the option's value
         }
     }
     return request;

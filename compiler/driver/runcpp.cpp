@@ -86,7 +86,8 @@ std::string findPreprocessor()
     return beside.empty() ? std::string(kPreprocessorName) : beside;
 }
 
-std::vector<std::string> buildPreprocessorArgs(const std::string &program, const DriverOptions &options)
+std::vector<std::string> buildPreprocessorArgs(const std::string &program, const DriverOptions &options,
+                                               const std::string &preprocessed, const std::string &errorFile)
 {
     std::vector<std::string> args;
     args.push_back(program);
@@ -100,9 +101,9 @@ std::vector<std::string> buildPreprocessorArgs(const std::string &program, const
     }
     args.push_back(currentFileName);
     args.push_back("-o");
-    args.push_back(getPreprocessedFileName());
+    args.push_back(preprocessed);
     args.push_back("-e");
-    args.push_back(getErrorFileName());
+    args.push_back(errorFile);
     args.push_back("-d__Dalvo");
     if (!isGenericCore()) {
         const char *name = ltprocName(getProcessor());

@@ -14,10 +14,12 @@ std::string findPreprocessor();
 
 // The argument vector, program path first: "--include" with each directory,
 // "--define" with each definition, the source name, "-o" and the
-// preprocessed file, "-e" and the error file, "-d__Dalvo", "-d__" and the
-// device's name unless compiling for the core family, and "-i" with
-// TQCC_INCLUDE when it is set. Each name is one argument as it stands.
-std::vector<std::string> buildPreprocessorArgs(const std::string &program, const DriverOptions &options);
+// preprocessed file, "-e" and the error file (the files this run writes
+// them to), "-d__Dalvo", "-d__" and the device's name unless compiling for
+// the core family, and "-i" with TQCC_INCLUDE when it is set. Each name is
+// one argument as it stands.
+std::vector<std::string> buildPreprocessorArgs(const std::string &program, const DriverOptions &options,
+                                               const std::string &preprocessed, const std::string &errorFile);
 
 // "\n\tPreprocessor command line\n", "\t%s \n" per argument, "\n\n".
 void showPreprocessorArgs(const std::vector<std::string> &args);

@@ -19,6 +19,7 @@
 #include "sourcelines.h"
 #include "symtbl.h"
 #include "tqassert.h"
+#include "type.h"
 
 namespace {
 
@@ -323,6 +324,28 @@ int emitSection(const char *name, uint8_t type, int32_t shared, int32_t overlay,
     return 1;
 }
 
+namespace {
+
+// A call of, or a jump to, a function that the file's C code or inline
+// assembly names (the math library's routines, which the code generator
+// calls, are named by none): one of the open function's calls for the
+// compile record.
+void noteCallOf(EmitterState &s, const Instruction *instruction)
+{
+    const uint8_t opcode = instruction->opcode;
+    if ((opcode != CALL && opcode != RCALL && opcode != GOTO && opcode != BRA) || s.sFunctionCalls.empty())
+        return;
+    const Operand &op = instruction->operand[0];
+    SymtblEntry *callee = op.type == SYMBOL_OP ? op.symbol : nullptr;
+    if (callee == nullptr || callee->type != VARIABLE || !isTypeFunction(callee->data.var.type) ||
+        (callee->refCount == 0 && (callee->defFlags & SYM_DEFINED) == 0) ||
+        callee == s.sFunctionEntries.back().second || !s.sCallsMet.insert(callee).second)
+        return;
+    s.sFunctionCalls.back().push_back(callee);
+}
+
+} // namespace
+
 int emitInstruction(const Instruction *instruction, int32_t line)
 {
     EmitterState &s = state();
@@ -354,6 +377,7 @@ int emitInstruction(const Instruction *instruction, int32_t line)
             s.sPendingUnlined = 0;
     }
 
+    noteCallOf(s, instruction);
     int32_t index[3] = {0, 0, 0};
     bool waiting[3] = {false, false, false};
     for (int i = 0; i < 3; ++i) {

@@ -1,12 +1,14 @@
 // The compile record at the end of the symbol table (compilerecord.h): the
 // options that change how files call and address each other, per external
 // symbol the program-memory pointers of its type, the interrupt routines,
-// and the banks that the varlocate pragmas promised, so that the linker can
-// refuse files that were compiled to disagree.
+// the banks that the varlocate pragmas promised, and the calls, static
+// objects and saved sections of the file's functions, so that the linker
+// can refuse files that were compiled to disagree.
 #include <cstring>
 #include <map>
 #include <set>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "compilerecord.h"
@@ -19,6 +21,7 @@
 #include "trnentry.h"
 #include "trninterrupt.h"
 #include "trnlayer.h"
+#include "trnreentry.h"
 #include "type.h"
 
 namespace {
@@ -135,6 +138,93 @@ std::vector<std::pair<uint32_t, uint16_t>> bankEntries(const EmitterState &s)
     return entries;
 }
 
+// The entries of the symbols the file defines and refers to: its own ones
+// by the emitter's index, the external references (made last, and indexed
+// nowhere else) by their entries.
+class Entries {
+public:
+    explicit Entries(const EmitterState &s)
+    {
+        for (const auto &external : s.sExternalEntries)
+            cExternal.emplace(external.second, external.first);
+    }
+    bool of(const SymtblEntry *sym, uint32_t &index) const
+    {
+        if (sym == nullptr)
+            return false;
+        int32_t at = 0;
+        if (symbolIndex(const_cast<SymtblEntry *>(sym), &at) && at >= 0) {
+            index = static_cast<uint32_t>(at);
+            return true;
+        }
+        const auto found = cExternal.find(sym);
+        if (found == cExternal.end())
+            return false;
+        index = found->second;
+        return true;
+    }
+
+private:
+    std::unordered_map<const SymtblEntry *, uint32_t> cExternal;
+};
+
+// Whether the function may run: a static function that nothing names
+// never does (warning 2065), so its calls call nothing.
+bool mayRun(const SymtblEntry *function)
+{
+    return function->type != VARIABLE || function->data.var.linkage != INTERNAL || function->refCount != 0;
+}
+
+// The ".fn" groups: per function of the file that may run, the functions
+// its code calls or jumps to, the data objects it keeps in static storage
+// for its calls, and the sections of a routine's save= list. The linker
+// follows the calls across files to the functions that an interrupt
+// routine shares with other code, and checks that the routine saves their
+// objects.
+void appendFunctionGroups(const EmitterState &s)
+{
+    const Entries entries(s);
+    for (std::size_t i = 0; i < s.sFunctionEntries.size(); ++i) {
+        const SymtblEntry *function = s.sFunctionEntries[i].second;
+        if (function == nullptr || !mayRun(function))
+            continue;
+        std::vector<uint32_t> calls, keeps, saves;
+        uint32_t index = 0;
+        for (const SymtblEntry *callee : s.sFunctionCalls[i]) {
+            if (entries.of(callee, index))
+                calls.push_back(index);
+        }
+        std::set<uint32_t> kept;
+        for (const SymtblEntry *object : staticObjectsOf(function)) {
+            // A static parameter lies in its alias "#f:N"; an object of
+            // program memory is never written and needs no saving.
+            const SymtblEntry *placed = object->alias != nullptr ? object->alias : object;
+            const Type *type = placed->type == VARIABLE ? placed->data.var.type : nullptr;
+            if (type != nullptr && typeLocation(type) == ROM_LOC)
+                continue;
+            if (entries.of(placed, index) && kept.insert(index).second)
+                keeps.push_back(index);
+        }
+        if (function->interrupt != nullptr) {
+            std::set<uint32_t> listed;
+            for (const InterruptSaveItem *item = function->interrupt->saved; item != nullptr; item = item->next) {
+                if (item->kind == SAVED_SECTION && entries.of(item->sym, index) && listed.insert(index).second)
+                    saves.push_back(index);
+            }
+        }
+        if (calls.empty() && keeps.empty() && saves.empty())
+            continue;
+        using namespace compilerecord;
+        appendSymbolEntry(kFunctionName, s.sFunctionEntries[i].first, kSection, 0, kStorageClass);
+        for (const uint32_t at : calls)
+            appendSymbolEntry(kCallName, at, kSection, 0, kStorageClass);
+        for (const uint32_t at : keeps)
+            appendSymbolEntry(kKeepName, at, kSection, 0, kStorageClass);
+        for (const uint32_t at : saves)
+            appendSymbolEntry(kSaveName, at, kSection, 0, kStorageClass);
+    }
+}
+
 } // namespace
 
 uint16_t interfaceCode(const Type *type)
@@ -189,4 +279,5 @@ void appendCompileRecord()
     for (const auto &entry : bankEntries(*s))
         appendSymbolEntry(compilerecord::kBankName, entry.first, compilerecord::kSection, entry.second,
                           compilerecord::kStorageClass);
+    appendFunctionGroups(*s);
 }

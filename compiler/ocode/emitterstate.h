@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -106,6 +107,12 @@ struct EmitterState {
     std::vector<std::pair<uint32_t, SymtblEntry *>> sExternalEntries;
     // The entries of the variables this file places (external or static).
     std::vector<std::pair<uint32_t, SymtblEntry *>> sVariableEntries;
+    // The functions this file defines with their entries, in table order,
+    // and, alongside, the functions each one's code calls or jumps to, in
+    // the order met (once each), for the compile record.
+    std::vector<std::pair<uint32_t, SymtblEntry *>> sFunctionEntries;
+    std::vector<std::vector<SymtblEntry *>> sFunctionCalls;
+    std::unordered_set<const SymtblEntry *> sCallsMet;   // of the open function
 };
 
 // The state while an object is under construction, else null.

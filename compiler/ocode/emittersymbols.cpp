@@ -179,6 +179,9 @@ void objFunctionBegin(SymtblEntry *function)
     resolveReferences(function, index);
     recordSymbolIndex(function, index);
     noteExternalEntry(static_cast<uint32_t>(index), function);
+    s.sFunctionEntries.emplace_back(static_cast<uint32_t>(index), function);
+    s.sFunctionCalls.emplace_back();
+    s.sCallsMet.clear();
     appendSymbol(codeEntry(function->name, coffSymbolType(function), coffStorageClass(function), 1));
     appendAux(aux_fcn());
     appendSymbol(codeEntry(".bf", 0, C_FCN, 1));

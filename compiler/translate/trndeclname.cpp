@@ -2,6 +2,7 @@
 // reconciling it with an earlier declaration, its declaration node, and the
 // frame offsets of parameters and automatic locals.
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -219,6 +220,22 @@ SymtblEntry *declareBlockExtern(const char *name, Type *type)
     return linked;
 }
 
+// A local that -Ol+ made static and whose value calls may change: its
+// initialiser sets it once, at start-up, where C sets an automatic local at
+// each entry. An object no code may write (const, or in program memory)
+// holds the same value either way, and so does a local of main, which the
+// start-up code enters once.
+bool setOnceByDefault(const SymtblEntry *sym)
+{
+    if ((sym->defFlags & SYM_STATIC_BY_DEFAULT) == 0 || sym->type != VARIABLE)
+        return false;
+    if (sCurrentFunctionSym != nullptr && sCurrentFunctionSym->name != nullptr &&
+        std::strcmp(sCurrentFunctionSym->name, "main") == 0)
+        return false;
+    const Type *type = sym->data.var.type;
+    return type != nullptr && typeLocation(type) != ROM_LOC && (objectQualifiers(type) & Q_CONST) == 0;
+}
+
 PcodellList *append(PcodellList *list, PcodellNode *tree)
 {
     PcodellList *item = newPcodellListItem(tree);
@@ -294,10 +311,12 @@ SymtblEntry *translateDeclaration(const char *name, Type *type, uint8_t linkage,
     if (!object)
         linkage = storage == STORAGE_STATIC ? INTERNAL : EXTERNAL;
     sym = insertVariable(name, type, linkage, storage, 0);
-    if (!object)
+    if (!object) {
         noteFunction(sym);
-    else if (byDefault && storage == STORAGE_STATIC)
+    } else if (byDefault && storage == STORAGE_STATIC) {
+        sym->defFlags |= SYM_STATIC_BY_DEFAULT;
         noteStaticObject(sCurrentFunctionSym, sym, false, pos);
+    }
     return sym;
 }
 
@@ -331,6 +350,10 @@ PcodellList *translateDeclarationNode(SymtblEntry *sym, SourcePos pos)
 PcodellList *translateDeclarationInit(PcodellNode *declTree, InitItem *items)
 {
     SymtblEntry *sym = trnDeclSymbol(declTree);
+    if (items != nullptr && setOnceByDefault(sym)) {
+        DiagnosticPosition at(declTree->pos);
+        cerror(2099, sym->name);
+    }
     // A static or external object takes its initial values once: a second
     // initialised definition would silently replace the first one's values.
     if (items != nullptr && sym->storage != STORAGE_AUTO) {

@@ -42,6 +42,7 @@ struct WaitingCall {
     const InterruptInfo *routine;
     SourcePos at;
     std::string text[4];        // the function, its objects, the way, the caller outside
+    bool foreign;               // a function of another file
 };
 
 std::vector<FunctionNode> sNodes;   // in the order the file first names them
@@ -287,9 +288,7 @@ void checkInterruptedCalls()
                 continue;
             const std::string objects = objectsOf(sNodes[f]);
             const bool here = (sNodes[f].function->defFlags & SYM_DEFINED) != 0;
-            // Another file's function: the file cannot see where its
-            // objects lie, so any section of the list may hold them.
-            if (objects.empty() || (sections && !here))
+            if (objects.empty())
                 continue;
             std::vector<int> way;
             for (int v = f; v != -1; v = inRoutine[v])
@@ -302,7 +301,11 @@ void checkInterruptedCalls()
                 if (c.callee == way[way.size() - 2])
                     at = c.pos;
             WaitingCall call{f, info, at, {nameOf(sNodes[f].function), objects, path,
-                                           nameOf(sNodes[outsideOrigin[f]].function)}};
+                                           nameOf(sNodes[outsideOrigin[f]].function)}, !here};
+            // Another file's function: its objects lie in a section of that
+            // file, which a section of the list other than this file's may
+            // be (the link checks it); which ones this file defines, the
+            // placement tells.
             if (sections) {
                 sWaiting.push_back(call);
                 continue;
@@ -385,11 +388,29 @@ void checkStaticObjectsReentered()
     }
 }
 
-void checkInterruptedCallsSaved()
+void checkInterruptedCallsSaved(const std::unordered_set<std::string> &sectionsHere)
 {
     for (const WaitingCall &call : sWaiting) {
         if (sReported[call.function])
             continue;
+        if (call.foreign) {
+            std::string listed;
+            bool foreignSection = false;
+            for (const InterruptSaveItem *item = call.routine->saved; item != nullptr; item = item->next) {
+                if (item->kind != SAVED_SECTION)
+                    continue;
+                const char *section = item->sym->name + 1;
+                foreignSection = foreignSection || sectionsHere.count(section) == 0;
+                listed += std::string(listed.empty() ? "'" : ", '") + section + "'";
+            }
+            if (foreignSection)
+                continue;
+            sReported[call.function] = 1;
+            DiagnosticPosition position(call.at);
+            cerror(1240, nameOf(call.routine->function), call.text[0].c_str(), call.text[2].c_str(),
+                   call.text[1].c_str(), listed.c_str());
+            continue;
+        }
         bool saved = true;
         for (const SymtblEntry *object : sNodes[call.function].objectSymbols)
             saved = saved && savedByList(call.routine, object);
@@ -399,6 +420,15 @@ void checkInterruptedCallsSaved()
         report1230(call.at, call.text, nameOf(call.routine->function));
     }
     sWaiting.clear();
+}
+
+const std::vector<const SymtblEntry *> &staticObjectsOf(const SymtblEntry *function)
+{
+    static const std::vector<const SymtblEntry *> kNone;
+    const auto found = sNodeOf.find(const_cast<SymtblEntry *>(function));
+    if (found == sNodeOf.end() || (function->defFlags & SYM_DEFINED) == 0)
+        return kNone;
+    return sNodes[found->second].objectSymbols;
 }
 
 void resetReentryChecks()

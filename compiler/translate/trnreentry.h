@@ -17,16 +17,22 @@
 // lower one's reach): error 1230 at the routine's call, unless the
 // routine's save list holds the objects. A function of another file counts
 // when the calls pass its arguments in static objects (its parameters
-// declared 'static', or left to -Ol+): any section of the save list may
-// hold those, since the file cannot see where they lie. For a function of
-// this file the save list must name every section that the unit placed its
-// objects in, which only the code generator knows: those cases wait for
+// declared 'static', or left to -Ol+): a section of the save list that this
+// file does not define may hold those (the link checks that it does), one
+// of this file's cannot (error 1240 when the list names no other). For a
+// function of this file the save list must name every section that the
+// unit placed its objects in. Which sections the unit defines and where it
+// placed the objects only the code generator knows: those cases wait for
 // checkInterruptedCallsSaved.
 //
 // The same calls show an interrupt routine called as a function: error
 // 1231 at each caller's first call of it.
 #ifndef TRNREENTRY_H
 #define TRNREENTRY_H
+
+#include <string>
+#include <unordered_set>
+#include <vector>
 
 #include "sourcepos.h"
 
@@ -47,8 +53,14 @@ void noteStaticArgument(SymtblEntry *callee, int number);
 void checkStaticObjectsReentered();
 // Once the code generator has placed the unit's objects (their section
 // names): error 1230 for each call that waited for it, unless a section of
-// the routine's save list holds every data object of the function.
-void checkInterruptedCallsSaved();
+// the routine's save list holds every data object of the function; for a
+// function of another file, error 1240 when every section of the list is
+// one of the unit's (sectionsHere), none of which holds that file's objects.
+void checkInterruptedCallsSaved(const std::unordered_set<std::string> &sectionsHere);
+// The static objects of a function this file defines (its parameters
+// declared 'static' or left to -Ol+, its locals left to -Ol+), in the order
+// declared; none for any other function. For the compile record.
+const std::vector<const SymtblEntry *> &staticObjectsOf(const SymtblEntry *function);
 // Forgets the unit's functions and calls for another compilation.
 void resetReentryChecks();
 

@@ -5,6 +5,7 @@
 #include <iostream>
 #include <set>
 
+#include "compilerecordread.h"
 #include "fileinfo.h"
 #include "outputfile.h"
 #include "toolmsg.h"
@@ -128,7 +129,7 @@ std::unique_ptr<Archive> Archive::make(const std::string &path)
         // A member is checked as an object file is when it is read: the
         // linker takes members into a link as they are.
         std::unique_ptr<Coff> member = Coff::make(in, imageStart, name, path);
-        if (!member || !member->verify()) {
+        if (!member || !member->verify() || !checkCompileRecord(*member)) {
             report(MSG_ERROR, kWhereMake,
                    "Could not build member '" + name + "' in library file '" + path + "'. ", false);
             report(MSG_ERROR, kWhereMake, invalid, false);
@@ -264,7 +265,8 @@ int Archive::write()
         return 0;
     OutputFile file(cPath);
     if (!file.open()) {
-        report(MSG_ERROR, kWhereWrite, "Could not open library file '" + cPath + "' for writing.", false);
+        report(MSG_ERROR, kWhereWrite, "Could not open library file '" + cPath + "' for writing." + file.failureNote(),
+               false);
         return 0;
     }
     std::ofstream &out = file.stream();
@@ -297,7 +299,7 @@ int Archive::write()
         pos += size;
     }
     if (!file.commit()) {
-        report(MSG_ERROR, kWhereWrite, "Could not write library file '" + cPath + "'.", false);
+        report(MSG_ERROR, kWhereWrite, "Could not write library file '" + cPath + "'." + file.failureNote(), false);
         return 0;
     }
     return 1;

@@ -10,6 +10,7 @@
 
 #include "archive.h"
 #include "coff.h"
+#include "compilerecordread.h"
 #include "outputfile.h"
 #include "timestamp.h"
 #include "toolmsg.h"
@@ -30,22 +31,30 @@ void reportNotAMember(const char *where, const std::string &argument, const std:
     report(MSG_ERROR, where, "'" + argument + "' is not a member of library '" + library + "'.", false);
 }
 
-// Reads and checks an object file as a new member named after it.
-std::unique_ptr<Coff> readObject(const std::string &path)
-{
-    std::unique_ptr<Coff> object = Coff::make(path);
-    if (!object || !object->verify())
-        return nullptr;
-    object->cFileName = Archive::memberName(path);
-    return object;
-}
-
 // A stored name comes from the library file: it becomes a file name only
 // when it names a file in the current directory and nothing else.
 bool isPlainFileName(const std::string &name)
 {
     return !name.empty() && name != "." && name.find("..") == std::string::npos &&
            name.find('/') == std::string::npos && name.find('\\') == std::string::npos;
+}
+
+// Reads and checks an object file as a new member named after it. A member
+// is stored only under a name that extraction can write it back under.
+std::unique_ptr<Coff> readObject(const std::string &path)
+{
+    std::unique_ptr<Coff> object = Coff::make(path);
+    if (!object || !object->verify() || !checkCompileRecord(*object))
+        return nullptr;
+    object->cFileName = Archive::memberName(path);
+    if (!isPlainFileName(object->cFileName)) {
+        report(MSG_ERROR, "Archiver::readObject()",
+               "Object file '" + path + "' would be member '" + object->cFileName +
+                   "', which has no plain file name and could not be extracted.",
+               false);
+        return nullptr;
+    }
+    return object;
 }
 
 // True when both names lead to one existing file (the same device and inode).
@@ -68,15 +77,15 @@ bool checkExtractNames(const std::list<Coff *> &members, const std::string &libr
         const std::string &name = member->cFileName;
         if (refused.count(name) != 0)
             continue;
-        if (!isPlainFileName(name)) {
+        if (!Archive::isMemberName(name)) {
             // A name that is no member name at all was reported, as damage,
             // when the library was read.
-            if (Archive::isMemberName(name)) {
-                report(MSG_ERROR, "Archiver::cmdExtract()",
-                       "Member '" + name + "' of library '" + library +
-                           "' has no plain file name and cannot be extracted.",
-                       false);
-            }
+            refused.insert(name);
+        } else if (!isPlainFileName(name)) {
+            report(MSG_ERROR, "Archiver::cmdExtract()",
+                   "Member '" + name + "' of library '" + library +
+                       "' has no plain file name and cannot be extracted.",
+                   false);
             refused.insert(name);
         } else if (sameFile(name, library)) {
             report(MSG_ERROR, "Archiver::cmdExtract()",
@@ -114,7 +123,8 @@ int extract(const std::list<Coff *> &members)
     }
     for (std::unique_ptr<OutputFile> &file : files) {
         if (!file->commit()) {
-            report(MSG_ERROR, "Coff::write()", "Coff file '" + file->target() + "' could not be written.", false);
+            report(MSG_ERROR, "Coff::write()", "Coff file '" + file->target() + "' could not be written." + file->failureNote(),
+                   false);
             return 0;
         }
     }

@@ -62,12 +62,23 @@ int checkAccessReferences(const LinkView &view, const Linker &linker, std::strin
                         " at " + hexString(address, 2) + ", outside the access bank";
                 const bool accessHere = view.record(b).has(compilerecord::kAccessData);
                 const CompileRecord &other = view.record(def.input);
+                const Coff &owner = view.input(def.input);
+                const auto section = owner.cScnNum.find(view.symbol(def).n_scnum);
+                const std::string holder =
+                    section == owner.cScnNum.end() ? "its section" : "section '" + section->second + "'";
                 if (def.input != b && accessHere && other.present && !other.has(compilerecord::kAccessData))
                     error += ": compile both files with -Oa+ or both without it (the first is compiled with it), "
                              "and declare a variable 'near' only where an access section holds it.";
+                else if (!accessHere)
+                    error += ": the file, compiled without -Oa+, reaches it so because its declaration of '" + name +
+                             "' is 'near', but " + holder +
+                             " is no access section. Declare a variable 'near' only where an access section "
+                             "holds it (#pragma udata access).";
                 else
-                    error += ": declare a variable 'near' only where an access section holds it (#pragma udata "
-                             "access), and compile the files that share it alike for -Oa+.";
+                    error += ": the file, compiled with -Oa+, takes a variable declared without 'near' or 'far' to "
+                             "lie in the access bank, but " + holder +
+                             " is no access section. Declare it 'far' there, or place it in an access section "
+                             "(#pragma udata access).";
                 return 0;
             }
         }

@@ -53,7 +53,10 @@ int Linker::checkAgreement(std::string &error)
     const LinkView &view = *cAgreementView;
     const int agreed = checkMemoryModels(view, error) && checkStackBanks(view, *this, error) &&
                        checkAccessReferences(view, *this, error) && checkBankReach(view, error) &&
-                       checkVarlocateBanks(view, error) && checkInterruptRoutines(view, *this, error);
+                       checkVarlocateBanks(view, error) && checkInterruptRoutines(view, *this, error) &&
+                       checkRoutineShares(view, error);
+    if (agreed)
+        warnUnreachedRoutines(view);
     cAgreementView.reset();
     return agreed;
 }

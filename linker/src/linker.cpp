@@ -86,11 +86,12 @@ int Linker::writeOutputs(std::string &error)
     // Both are complete. The map file goes in place first, so that a link
     // that fails there leaves no new executable.
     if (hasMap && !map.commit()) {
-        report(MSG_ERROR, "MapFile::write()", "Could not write map file '" + cMapFile + "'.", false);
+        report(MSG_ERROR, "MapFile::write()", "Could not write map file '" + cMapFile + "'." + map.failureNote(), false);
         return 0;
     }
     if (!executable.commit()) {
-        report(MSG_ERROR, "Coff::write()", "Coff file '" + cOutput.cFileName + "' could not be written.", false);
+        report(MSG_ERROR, "Coff::write()", "Coff file '" + cOutput.cFileName + "' could not be written." + executable.failureNote(),
+               false);
         return 0;
     }
     return 1;

@@ -13,8 +13,7 @@ int Linker::writeErrorMapFile()
         return 1;
     OutputFile file(cMapFile);
     if (!file.open()) {
-        report(MSG_ERROR, "Linker::writeErrorMapFile()", "Could not open map file '" + cMapFile + "' for writing.",
-               false);
+        report(MSG_ERROR, "Linker::writeErrorMapFile()", "Could not open map file '" + cMapFile + "' for writing." + file.failureNote(), false);
         return 0;
     }
     std::ostream &out = file.stream();
@@ -37,7 +36,8 @@ int Linker::writeErrorMapFile()
         out << "\n";
     }
     if (!file.commit()) {
-        report(MSG_ERROR, "Linker::writeErrorMapFile()", "Could not write map file '" + cMapFile + "'.", false);
+        report(MSG_ERROR, "Linker::writeErrorMapFile()", "Could not write map file '" + cMapFile + "'." + file.failureNote(),
+               false);
         return 0;
     }
     return 1;

@@ -2,6 +2,7 @@
 // section table and the memory attributes of the SECTION directives.
 #include "linker.h"
 
+#include "compilerecordread.h"
 #include "fileinfo.h"
 #include "ltcore.h"
 #include "ltproc.h"
@@ -72,7 +73,7 @@ int Linker::loadObjectFiles(std::string &error)
     }
     for (const std::string &name : cObjectFile) {
         std::unique_ptr<Coff> input = Coff::make(name);
-        if (!input || !input->verify()) {
+        if (!input || !input->verify() || !checkCompileRecord(*input)) {
             error.clear();
             return 0;
         }

@@ -5,6 +5,7 @@
 
 #include "ltcore.h"
 #include "ltproc.h"
+#include "programfit.h"
 #include "textutil.h"
 
 namespace {
@@ -44,6 +45,24 @@ int Linker::checkMemoryLimits(std::string &error) const
             }
         }
     }
+    // An instruction's access bank reaches the low part of bank 0 and the
+    // high part of the last bank, split where the processor table says: an
+    // ACCESSBANK memory anywhere else would have the link take references
+    // through the access bank to addresses the core reaches otherwise.
+    const std::uint32_t split = ltprocAccessSplit(cProcessor);
+    if (split != 0) {
+        const std::uint32_t highStart = lastData + 1 - ltprocBankSize(cProcessor) + split;
+        for (const Memory &m : cAccessBanks) {
+            if (m.end() < split || m.start() >= highStart)
+                continue;
+            const std::uint32_t first = m.start() < split ? split : m.start();
+            const std::uint32_t last = m.end() >= highStart ? highStart - 1 : m.end();
+            return fail(error, "memory '" + m.name() + "' in " + m.definedAt() + " reaches " + hex(first) +
+                                   " to " + hex(last) + ", outside the access bank of the core of processor " +
+                                   device + " (" + hex(0) + " to " + hex(split - 1) + " and " + hex(highStart) +
+                                   " to " + hex(lastData) + ").");
+        }
+    }
     return 1;
 }
 
@@ -74,9 +93,8 @@ int Linker::checkDeviceSize(std::string &error) const
     // Program memory: the device's own locations, then up to the program
     // counter's reach nothing; above it the configuration, identification
     // and data-EEPROM locations. A device without program memory of its own
-    // runs from external memory of any size.
-    const std::uint32_t programSize = ltprocProgramSize(cProcessor);
-    const std::uint32_t pcReach = ltprocMaxProgramAddress(cProcessor);
+    // runs from external memory of any size. The converters hold the
+    // executable's sections to the same rule (programfit.h).
     // Data memory: the device's bytes from 0; on Dalvo also the special-
     // function registers of the last bank.
     const std::uint32_t dataSize = ltprocDataSize(cProcessor);
@@ -91,18 +109,14 @@ int Linker::checkDeviceSize(std::string &error) const
     // for them, so an absolute section placed there is the one to blame: it
     // is named first.
     for (const bool absoluteOnly : {true, false}) {
-        if (programSize > 0) {
-            for (const Memory &m : cCodePage) {
-                for (const auto &entry : m.allocatedRanges()) {
-                    const Range &r = entry.second;
-                    if (r.getLength() == 0 || (absoluteOnly && !isAbsolute(entry.first)))
-                        continue;
-                    if (r.getEnd() >= programSize && r.getStart() <= pcReach) {
-                        return fail(error, "section '" + entry.first + "' at " + hex(r.getStart()) + " to " +
-                                               hex(r.getEnd()) + " does not fit the program memory of processor " +
-                                               device + ", whose last address is " + hex(programSize - 1) + ".");
-                    }
-                }
+        for (const Memory &m : cCodePage) {
+            for (const auto &entry : m.allocatedRanges()) {
+                const Range &r = entry.second;
+                if (r.getLength() == 0 || (absoluteOnly && !isAbsolute(entry.first)))
+                    continue;
+                const std::string fault = programSpanFault(cProcessor, entry.first, r.getStart(), r.getEnd());
+                if (!fault.empty())
+                    return fail(error, fault);
             }
         }
         for (const std::list<Memory> *list : {&cDataBanks, &cShareBanks, &cAccessBanks}) {

@@ -7,7 +7,9 @@
 // holds as its file sees it. So a file that refers to a symbol of a file of
 // the other model must see the same sizes, and a function without a
 // prototype or with "...", whose arguments follow the caller's model, must
-// not be shared at all across models.
+// not be shared at all across models. Sizes that the models cannot make
+// (the file of the small model with the larger pointer, or another number
+// of pointers) come from the declarations, and the refusal says so.
 #include <string>
 #include <vector>
 
@@ -33,6 +35,41 @@ std::string sizesOf(std::uint16_t code)
     for (int i = n - 1; i >= 0; --i)
         text += std::string(text.empty() ? "" : ", ") + ((bits >> i) & 1u ? "3" : "2");
     return text + " bytes";
+}
+
+// The sizes an interface code lists, true for 3 bytes, in the order a walk
+// of the type meets the pointers; false for the code of more pointers than
+// it lists.
+bool sizeList(std::uint16_t code, std::vector<bool> &wide)
+{
+    const std::uint16_t bits = code & 0x3FFF;
+    if ((code & 0x4000) != 0 || bits == 0)
+        return false;
+    int n = 13;
+    while (n > 0 && (bits & (1u << n)) == 0)
+        --n;
+    wide.clear();
+    for (int i = n - 1; i >= 0; --i)
+        wide.push_back(((bits >> i) & 1u) != 0);
+    return true;
+}
+
+// Whether the memory models explain the sizes: the two lists are as long,
+// and where they differ the file of the large model has the 3 bytes. Where
+// the small model's file has them, or the pointers are others, the
+// declarations differ ('near' or 'far' in one file only, or other types).
+bool modelsExplain(std::uint16_t large, std::uint16_t small)
+{
+    std::vector<bool> big, little;
+    if (!sizeList(large, big) || !sizeList(small, little))
+        return true;
+    if (big.size() != little.size())
+        return false;
+    for (std::size_t i = 0; i < big.size(); ++i) {
+        if (!big[i] && little[i])
+            return false;
+    }
+    return true;
 }
 
 std::string modelText(const CompileRecord &record)
@@ -77,6 +114,14 @@ int checkMemoryModels(const LinkView &view, std::string &error)
             const std::string there = sizesOf(defined);
             const std::string sizes =
                 here.empty() || there.empty() ? "" : " (" + here + " in the first, " + there + " in the second)";
+            const bool ownLarge = own.has(compilerecord::kLargeModel);
+            if (!modelsExplain(ownLarge ? seen : defined, ownLarge ? defined : seen)) {
+                error = files + " see the program-memory pointers of '" + name + "' with other sizes" + sizes +
+                        ", which the memory models do not make: the two files declare '" + name +
+                        "' with other pointers ('near' or 'far' in one only, or other types). Declare it alike "
+                        "in both files.";
+                return 0;
+            }
             error = files + " see the program-memory pointers of '" + name + "' with other sizes" + sizes +
                     ": compile both files with -ml or both without it, or declare the pointers 'near' or 'far'.";
             return 0;

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <set>
 
-#include "linkrecord.h"
+#include "compilerecordread.h"
 #include "ltinst.h"
 #include "ltinstop.h"
 #include "ltproc.h"

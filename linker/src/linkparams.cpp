@@ -7,6 +7,8 @@
 // must refer to exactly the parameter objects that the other file defines:
 // none for a function that takes its arguments on the stack (-Ol+ mixed
 // with files without it only there, where it changes what a call does). A
+// refusal names what made each side pass as it does: the option, or a
+// declaration that makes parameters 'static' or 'auto' against it. A
 // call through a pointer always passes its arguments on the stack, so a
 // file that takes the address of a function of another file whose
 // parameters are static is refused too.
@@ -47,9 +49,45 @@ std::string listed(const Names &names)
     return text;
 }
 
-std::string withOption(const std::string &compiled)
+// "parameter 1", "parameters 1 and 2" of the parameter objects "#f:N".
+std::string parameters(const Names &objects)
 {
-    return compiled.empty() ? "" : " (" + compiled + ")";
+    std::vector<int> numbers;
+    for (const std::string &name : objects)
+        numbers.push_back(std::stoi(name.substr(name.rfind(':') + 1)) + 1);
+    std::sort(numbers.begin(), numbers.end());
+    std::string text = numbers.size() == 1 ? "parameter " : "parameters ";
+    for (std::size_t i = 0; i < numbers.size(); ++i)
+        text += (i == 0 ? "" : i + 1 == numbers.size() ? " and " : ", ") + std::to_string(numbers[i]);
+    return text;
+}
+
+// Why a file passes or takes the arguments of the function as it does, as
+// its record and its parameter objects show: -Ol+ (or its absence), or the
+// file's own declaration of the parameters where it goes against the
+// option. "" for a file without a record.
+std::string causeOf(const CompileRecord &record, const std::string &function, const Names &objects)
+{
+    if (!record.present)
+        return "";
+    const bool option = record.has(compilerecord::kStaticLocals);
+    if (objects.empty())
+        return option ? " (compiled with -Ol+, but its declaration of '" + function + "' makes the parameters 'auto')"
+                      : " (compiled without -Ol+)";
+    if (option)
+        return " (compiled with -Ol+)";
+    return " (compiled without -Ol+, but its declaration of '" + function + "' makes " + parameters(objects) +
+           " 'static')";
+}
+
+// What mends a call and a definition of which one passes in static objects
+// (`objects`, of the file `record`) and the other on the stack (`other`):
+// the option where it alone made the difference, else the declarations.
+std::string adviceFor(const CompileRecord &record, const CompileRecord &other, const std::string &function)
+{
+    if (record.has(compilerecord::kStaticLocals) && other.present && !other.has(compilerecord::kStaticLocals))
+        return ": compile both files with -Ol+ or both without it, or declare the parameters 'auto'.";
+    return ": declare the parameters of '" + function + "' alike in both files, 'static' or 'auto' in both.";
 }
 
 // A call, a jump or a branch to the symbol.
@@ -123,25 +161,23 @@ int checkParameterPassing(const LinkView &view, std::string &error)
                 continue;
             const std::string caller = "file '" + view.fileName(b) + "'";
             const std::string callee = "file '" + view.fileName(a) + "'";
-            const std::string callerOption =
-                withOption(compiledText(view.record(b), compilerecord::kStaticLocals, "-Ol+"));
-            const std::string calleeOption =
-                withOption(compiledText(view.record(a), compilerecord::kStaticLocals, "-Ol+"));
-            const std::string advice =
-                ": compile both files with -Ol+ or both without it, or declare the parameters 'auto'.";
+            const std::string callerCause = causeOf(view.record(b), function, gives);
+            const std::string calleeCause = causeOf(view.record(a), function, takes);
             if (gives.empty() && called.count(function) == 0) {
                 error = caller + " takes the address of '" + function +
                         "', and a call through a pointer passes the arguments on the stack, but " + callee +
-                        calleeOption + " defines '" + function + "' taking them in its static parameter objects " +
+                        calleeCause + " defines '" + function + "' taking them in its static parameter objects " +
                         listed(takes) + ": declare the parameters 'auto'.";
             } else if (gives.empty()) {
-                error = caller + callerOption + " passes the arguments of '" + function + "' on the stack, but " +
-                        callee + calleeOption + " defines '" + function +
-                        "' taking them in its static parameter objects " + listed(takes) + advice;
+                error = caller + callerCause + " passes the arguments of '" + function + "' on the stack, but " +
+                        callee + calleeCause + " defines '" + function +
+                        "' taking them in its static parameter objects " + listed(takes) +
+                        adviceFor(view.record(a), view.record(b), function);
             } else if (takes.empty()) {
-                error = caller + callerOption + " passes the arguments of '" + function +
-                        "' in the static parameter objects " + listed(gives) + ", but " + callee + calleeOption +
-                        " defines '" + function + "' taking them on the stack" + advice;
+                error = caller + callerCause + " passes the arguments of '" + function +
+                        "' in the static parameter objects " + listed(gives) + ", but " + callee + calleeCause +
+                        " defines '" + function + "' taking them on the stack" +
+                        adviceFor(view.record(b), view.record(a), function);
             } else {
                 error = caller + " passes the arguments of '" + function + "' in the static parameter objects " +
                         listed(gives) + ", but " + callee + " defines '" + function + "' taking them in " +

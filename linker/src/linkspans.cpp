@@ -30,6 +30,18 @@ struct SymbolUse {
 
 std::int64_t bankOf(std::int64_t address) { return address / kBankSize; }
 
+// The size its definition gives an array (its aux entry), 0 when it tells
+// none.
+std::uint32_t arraySize(const LinkView &view, const SymbolAt &def)
+{
+    const Coff &input = view.input(def.input);
+    const std::size_t aux = def.index + 1;
+    if (view.symbol(def).n_numaux == 0 || aux >= input.cSymbolTbl.size() || aux >= input.cAuxType.size() ||
+        input.cAuxType[aux] != AUX_ARR)
+        return 0;
+    return input.cSymbolTbl[aux].get<aux_arr>().x_size;
+}
+
 } // namespace
 
 int checkBankReach(const LinkView &view, std::string &error)
@@ -73,8 +85,14 @@ int checkBankReach(const LinkView &view, std::string &error)
                             "' lies across the bank boundary at " + hexString(static_cast<std::uint32_t>(boundary), 2) +
                             ", and file '" + view.fileName(b) + "' reaches it as one bank (its byte at " +
                             hexString(static_cast<std::uint32_t>(byte), 2) + " in the bank of " +
-                            hexString(static_cast<std::uint32_t>(chosen), 2) +
-                            "): give the object a section of its own, which the linker keeps in one bank.";
+                            hexString(static_cast<std::uint32_t>(chosen), 2) + ")";
+                    const std::uint32_t size = arraySize(view, def);
+                    if (size > kBankSize && def.input != b)
+                        error += ": the object is larger than a bank (" + std::to_string(size) +
+                                 " bytes), and the file declares it with a size that fits one. Declare it there "
+                                 "with its size, or without one ('[]').";
+                    else
+                        error += ": give the object a section of its own, which the linker keeps in one bank.";
                     return 0;
                 }
             }

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "coff.h"
-#include "linkrecord.h"
+#include "compilerecordread.h"
 
 class Linker;
 

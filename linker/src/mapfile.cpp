@@ -244,7 +244,8 @@ int MapFile::write(const std::string &name, const Coff &output, std::uint64_t to
     if (!writeStaged(file, name, output, totalProgramLocations))
         return 0;
     if (!file.commit()) {
-        report(MSG_ERROR, "MapFile::write()", "Could not write map file '" + name + "'.", false);
+        report(MSG_ERROR, "MapFile::write()", "Could not write map file '" + name + "'." + file.failureNote(),
+               false);
         return 0;
     }
     return 1;
@@ -254,12 +255,14 @@ int MapFile::writeStaged(OutputFile &file, const std::string &name, const Coff &
                          std::uint64_t totalProgramLocations)
 {
     if (!file.open()) {
-        report(MSG_ERROR, "MapFile::write()", "Could not open map file '" + name + "' for writing.", false);
+        report(MSG_ERROR, "MapFile::write()", "Could not open map file '" + name + "' for writing." + file.failureNote(),
+               false);
         return 0;
     }
     writeText(file.stream(), output, totalProgramLocations);
     if (!file.finish()) {
-        report(MSG_ERROR, "MapFile::write()", "Could not write map file '" + name + "'.", false);
+        report(MSG_ERROR, "MapFile::write()", "Could not write map file '" + name + "'." + file.failureNote(),
+               false);
         return 0;
     }
     return 1;

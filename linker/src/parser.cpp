@@ -1,6 +1,7 @@
 // The linker's command line and linker command files.
 #include "parser.h"
 
+#include <climits>
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
@@ -57,6 +58,37 @@ bool readAttributes(std::istream &in, const std::set<std::string> &allowed, bool
         values[name] = token.substr(eq + 1);
     }
     return true;
+}
+
+// A number of a directive's attribute, read by parseNumber once it is well
+// formed: a typo would change a memory's bounds or a size without a word,
+// so anything else ends the link naming the attribute, the line and what
+// was read.
+std::uint32_t attributeNumber(const std::string &attribute, const std::string &value, const std::string &place)
+{
+    const std::string fault = numberFault(value);
+    if (!fault.empty())
+        Parser::usage(attribute + "=" + value + " in " + place + " is not a valid number: " + fault + ".");
+    return parseNumber(value);
+}
+
+// A FILL value: a hexadecimal pattern ("0x" and digits, four to a word), or
+// one decimal word.
+void checkFill(const std::string &value, const std::string &place)
+{
+    std::string fault;
+    if (value.size() >= 2 && value[0] == '0' && (value[1] == 'x' || value[1] == 'X')) {
+        // Any number of digits: each group of four is one word.
+        const std::size_t bad = value.find_first_not_of("0123456789abcdefABCDEF", 2);
+        if (value.size() == 2)
+            fault = "it has no digits after '" + value + "'";
+        else if (bad != std::string::npos)
+            fault = "'" + value.substr(bad) + "' follows its digits";
+    } else {
+        fault = numberFault(value, 0xFFFF, true);
+    }
+    if (!fault.empty())
+        Parser::usage("FILL=" + value + " in " + place + " is not a valid fill value: " + fault + ".");
 }
 
 // Skips white space; true when something is left on the line.
@@ -207,8 +239,12 @@ void Parser::parseSwitch(std::string arg, int argc, const char *const argv[], in
     }
     case 'n': {
         const std::string length = value();
-        if (length.empty() || !isNumber(length))
+        if (length.empty())
             usage("-n switch requires <length>");
+        // Decimal digits of a count that tq2cod takes as an int.
+        const std::string fault = numberFault(length, INT_MAX, true);
+        if (!fault.empty())
+            usage("-n switch requires <length>: '" + length + "' is not a valid number: " + fault + ".");
         break;
     }
     case 'o': {
@@ -417,8 +453,8 @@ Memory Parser::parseMemory(std::istream &in, const std::string &keyword, const s
         usage(message);
 
     const std::string &name = values["NAME"];
-    const std::uint32_t start = parseNumber(values["START"]);
-    const std::uint32_t end = parseNumber(values["END"]);
+    const std::uint32_t start = attributeNumber("START", values["START"], where(file, line));
+    const std::uint32_t end = attributeNumber("END", values["END"], where(file, line));
     if (end < start)
         usage("memory '" + name + "' ends below its start in " + where(file, line));
     if (start == 0 && end == 0xFFFFFFFFu)
@@ -426,6 +462,8 @@ Memory Parser::parseMemory(std::istream &in, const std::string &keyword, const s
 
     const bool hasFill = values.count("FILL") != 0;
     std::string fill = hasFill ? values["FILL"] : std::string();
+    if (hasFill)
+        checkFill(fill, where(file, line));
     if (fill.size() > 2 && (fill[1] == 'x' || fill[1] == 'X')) {
         while ((fill.size() - 2) % 4 != 0)
             fill = "0x0" + fill.substr(2);
@@ -441,7 +479,8 @@ StackDesc Parser::parseStack(std::istream &in, const std::string &file, int line
     bool isProtected = false;
     if (!readAttributes(in, {"SIZE", "RAM"}, false, values, isProtected) || values.count("SIZE") == 0)
         usage("Invalid attributes for STACK in " + where(file, line));
-    StackDesc desc(parseNumber(values["SIZE"]), values.count("RAM") ? values["RAM"] : std::string());
+    StackDesc desc(attributeNumber("SIZE", values["SIZE"], where(file, line)),
+                   values.count("RAM") ? values["RAM"] : std::string());
     desc.setDefinedAt(where(file, line));
     return desc;
 }
@@ -452,7 +491,7 @@ std::uint32_t Parser::parseHeap(std::istream &in, const std::string &file, int l
     bool isProtected = false;
     if (!readAttributes(in, {"MINSIZE"}, false, values, isProtected) || values.count("MINSIZE") == 0)
         usage("Invalid attributes for HEAP in " + where(file, line));
-    return parseNumber(values["MINSIZE"]);
+    return attributeNumber("MINSIZE", values["MINSIZE"], where(file, line));
 }
 
 SectionDesc Parser::parseSection(std::istream &in, const std::string &file, int line)

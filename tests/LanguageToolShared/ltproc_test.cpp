@@ -46,6 +46,7 @@ TEST(Ltproc, PublicOperationsServeTheToolsSet)
         EXPECT_EQ(ltprocMaxProgramAddress(code), ltproc::maxProgramAddress(set, code));
         EXPECT_EQ(ltprocMaxDataAddress(code), ltproc::maxDataAddress(set, code));
         EXPECT_EQ(ltprocMaxImageAddress(code), ltproc::maxImageAddress(set, code));
+        EXPECT_EQ(ltprocAccessSplit(code), ltproc::accessSplit(set, code));
         EXPECT_EQ(ltprocBank(code, 0x1234), ltproc::bank(set, code, 0x1234));
         EXPECT_EQ(ltprocBankOffset(code, 0x1234), ltproc::bankOffset(set, code, 0x1234));
         EXPECT_EQ(ltprocIsGpr(code, 0x21), ltproc::isGpr(set, code, 0x21));
@@ -77,16 +78,16 @@ TEST(Ltproc, UnknownIdentifiersGiveZero)
 
 struct FamilyGeometry {
     uint8_t family;
-    uint32_t programWidth, pageSize, bankSize, maxProgram, maxData, maxImage;
+    uint32_t programWidth, pageSize, bankSize, maxProgram, maxData, maxImage, accessSplit;
 };
 
 TEST(Ltproc, FamilyPropertiesOfEveryDevice)
 {
     const FamilyGeometry families[] = {
-        {CORE_AVREL, 12, 512, 32, 0x7FF, 0x7F, 0xFFF},
-        {CORE_BEXA, 14, 2048, 128, 0x1FFF, 0x1FF, 0x3FFF},
-        {CORE_CORRA, 16, 8192, 256, 0xFFFF, 0xFFF, 0xFFFF},
-        {CORE_DALVO, 8, 0x200000, 256, 0x1FFFFF, 0xFFF, 0xFFFFFF},
+        {CORE_AVREL, 12, 512, 32, 0x7FF, 0x7F, 0xFFF, 0},
+        {CORE_BEXA, 14, 2048, 128, 0x1FFF, 0x1FF, 0x3FFF, 0},
+        {CORE_CORRA, 16, 8192, 256, 0xFFFF, 0xFFF, 0xFFFF, 0},
+        {CORE_DALVO, 8, 0x200000, 256, 0x1FFFFF, 0xFFF, 0xFFFFFF, 0x60},
     };
     for (const auto &f : families) {
         int devices = 0;
@@ -103,6 +104,7 @@ TEST(Ltproc, FamilyPropertiesOfEveryDevice)
             EXPECT_EQ(ltprocMaxProgramAddress(code), f.maxProgram);
             EXPECT_EQ(ltprocMaxDataAddress(code), f.maxData);
             EXPECT_EQ(ltprocMaxImageAddress(code), f.maxImage);
+            EXPECT_EQ(ltprocAccessSplit(code), f.accessSplit);
         }
         EXPECT_GT(devices, 0);
     }

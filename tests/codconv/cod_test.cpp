@@ -507,7 +507,7 @@ TEST_F(CodFileTest, WriteReplacesAnOldFileOnlyWhenComplete)
     ASSERT_EQ(bad.preWrite(), 1);
     Capture err(std::cerr);
     EXPECT_EQ(bad.write(), 0);
-    EXPECT_EQ(err.text(), "Error - Could not open Cod file 'missing_dir/t.cod' for writing.\n");
+    EXPECT_EQ(err.text(), "Error - Could not open Cod file 'missing_dir/t.cod' for writing. No such file or directory.\n");
 }
 
 TEST_F(CodFileTest, AFailedWriteIsReported)

@@ -161,8 +161,9 @@ TEST(Coff2CodMemory, SectionsSharingASlotShareTheBlock)
 TEST(Coff2CodMemory, OneDirectoryPerPage)
 {
     // A Dalvo section 256 bytes below the 128 KB boundary running 16 bytes
-    // past it: three directories, page 0 without code.
-    CoffBuilder b("1D0332");
+    // past it (on a device that runs from external memory of any size):
+    // three directories, page 0 without code.
+    CoffBuilder b("1DX10");
     b.section(".code", SCN_CODE, 0x20000 - 256, counting(272, 0));
     const Converted r = convert(b.coff());
     ASSERT_TRUE(r.ok) << r.messages;
@@ -214,47 +215,59 @@ TEST(Coff2CodMemory, NoCodeIsAnError)
     }
 }
 
-TEST(Coff2CodMemory, AddressesBeyondTheFormatAreRefused)
+TEST(Coff2CodMemory, SectionsAreHeldToTheProgramMemoryOfTheDevice)
 {
-    CoffBuilder b("RB4010");
-    b.section(".far", SCN_CODE, 0xfffffff0, counting(4));
-    const Converted r = convert(b.coff());
-    EXPECT_FALSE(r.ok);
-    EXPECT_EQ(r.messages,
-              "Error - Coff file 'prog.cof' section '.far' lies beyond the program memory a Cod file can describe.\n");
-}
-
-TEST(Coff2CodMemory, AddressesPastTheProcessorsExecutableAreRefused)
-{
-    // The last location each family's executable holds: the last word an
-    // instruction word can count, the reach of Dalvo's 24-bit table pointer.
+    // As the linker holds them: the device's own locations, nothing up to the
+    // program counter's reach, then the configuration, identification and
+    // EEPROM locations as far as an executable of the core goes; a device
+    // without program memory of its own runs from external memory.
     struct Case {
         const char *device;
-        std::uint32_t last;
-        const char *lastText;
+        std::uint32_t address;
+        std::size_t size;
+        const char *message;  // empty: converted
     };
     const Case cases[] = {
-        {"1A184", 0xFFF, "0x00000fff"},
-        {"RB4010", 0x3FFF, "0x00003fff"},
-        {"1C326", 0xFFFF, "0x0000ffff"},
-        {"1D0332", 0xFFFFFF, "0x00ffffff"},
+        {"1A184", 0x1FF, 2, ""},
+        {"1A184", 0x1FF, 4, "at 0x000001ff to 0x00000200 does not fit the program memory of processor 1A184, "
+                            "whose last address is 0x000001ff."},
+        {"1A184", 0x800, 2, ""},
+        {"1A184", 0xFFF, 4, "at 0x00000fff to 0x00001000 lies past the last program-memory address 0x00000fff of "
+                            "the core of processor 1A184."},
+        {"RB4010", 0x2000, 4, ""},
+        {"RB4010", 0x3FFF, 4, "at 0x00003fff to 0x00004000 lies past the last program-memory address 0x00003fff of "
+                              "the core of processor RB4010."},
+        {"RB4010", 0xfffffff0, 4, "at 0xfffffff0 to 0xfffffff1 lies past the last program-memory address "
+                                  "0x00003fff of the core of processor RB4010."},
+        {"RB4010", 0xffffffff, 4, "at 0xffffffff to 0x100000000 lies past the last program-memory address "
+                                  "0x00003fff of the core of processor RB4010."},
+        {"1C326", 0xFFF, 2, ""},
+        {"1C326", 0xFFFF, 2, "at 0x0000ffff to 0x0000ffff does not fit the program memory of processor 1C326, "
+                             "whose last address is 0x00000fff."},
+        {"1D0332", 0x7FFE, 2, ""},
+        {"1D0332", 0x7FFE, 4, "at 0x00007ffe to 0x00008001 does not fit the program memory of processor 1D0332, "
+                              "whose last address is 0x00007fff."},
+        {"1D0332", 0x9000, 2, "at 0x00009000 to 0x00009001 does not fit the program memory of processor 1D0332, "
+                              "whose last address is 0x00007fff."},
+        {"1D0332", 0x300000, 2, ""},
+        {"1D0332", 0xFFFFFE, 2, ""},
+        {"1D0332", 0xFFFFFE, 4, "at 0x00fffffe to 0x01000001 lies past the last program-memory address 0x00ffffff "
+                                "of the core of processor 1D0332."},
+        {"1DX10", 0x1FFFF0, 16, ""},
+        {"1DX10", 0xFFFFFF, 2, "at 0x00ffffff to 0x01000000 lies past the last program-memory address 0x00ffffff "
+                               "of the core of processor 1DX10."},
     };
     for (const Case &c : cases) {
-        SCOPED_TRACE(c.device);
-        const std::size_t perLocation = std::string(c.device) == "1D0332" ? 1 : 2;
-        {
-            CoffBuilder b(c.device);
-            b.section(".top", SCN_CODE, c.last + 1 - 2 / perLocation, counting(2));
-            const Converted r = convert(b.coff());
-            EXPECT_TRUE(r.ok) << r.messages;
-        }
+        SCOPED_TRACE(std::string(c.device) + " " + std::to_string(c.address));
         CoffBuilder b(c.device);
-        b.section(".past", SCN_CODE, c.last + 1 - 2 / perLocation, counting(4));
+        b.section(".s", SCN_CODE, c.address, counting(c.size));
         const Converted r = convert(b.coff());
+        if (*c.message == '\0') {
+            EXPECT_TRUE(r.ok) << r.messages;
+            continue;
+        }
         EXPECT_FALSE(r.ok);
-        EXPECT_EQ(r.messages, std::string("Error - Coff file 'prog.cof' section '.past' lies beyond the program "
-                                          "memory of processor ") +
-                                  c.device + ", whose last address is " + c.lastText + ".\n");
+        EXPECT_EQ(r.messages, std::string("Error - Coff file 'prog.cof', section '.s' ") + c.message + "\n");
     }
 }
 

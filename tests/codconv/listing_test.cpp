@@ -312,7 +312,7 @@ TEST_F(ListingTest, EveryLineEndAndAByteOrderMark)
 TEST_F(ListingTest, RecordsOfCodeGoToTheDirectoryOfTheirPage)
 {
     writeFile("main.c", "low\nhigh\nnone\n");
-    CoffBuilder b("1D0332");
+    CoffBuilder b("1D1951");
     b.section("high", SCN_CODE, 0x10004, bytes({0, 0}));
     b.section("low", SCN_CODE, 0x20, bytes({0, 0}));
     b.line("high", 0, 2, 0x10004).line("low", 0, 1, 0x20);

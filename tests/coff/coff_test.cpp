@@ -416,7 +416,8 @@ TEST(CoffRead, DuplicateSectionNames)
     EXPECT_EQ(coff->cScnHdr.size(), 1u);
     EXPECT_EQ(coff->cScnHdr.at(".code").s_flags, STYP_DATA) << "the second header wins";
     EXPECT_EQ(coff->verify(), 0);
-    EXPECT_NE(err.text().find("Error - Coff file 't.o', cScnHdr.size() != cScnNum.size() . \n"),
+    EXPECT_NE(err.text().find("Error - Coff file 't.o', cScnHdr.size() != cScnNum.size() . It has two sections "
+                              "named '.code' (sections 1 and 2).\n"),
               std::string::npos);
 }
 
@@ -690,7 +691,8 @@ TEST(CoffWrite, NamedFileIsCompleteOrUntouched)
     Coff nowhere = sampleObject();
     nowhere.cFileName = "/nonexistent/dir/out.o";
     EXPECT_EQ(nowhere.write(), 0);
-    EXPECT_NE(err.text().find("Error - Could not open Coff file '/nonexistent/dir/out.o' for writing.\n"),
+    EXPECT_NE(err.text().find(
+                  "Error - Could not open Coff file '/nonexistent/dir/out.o' for writing. No such file or directory.\n"),
               std::string::npos);
 }
 

@@ -218,6 +218,43 @@ TEST(TextHelpers, ParseNumber)
         EXPECT_EQ(parseNumber(c.text), c.value) << "'" << c.text << "'";
 }
 
+TEST(TextHelpers, NumberFaultSaysWhatParseNumberWouldMisread)
+{
+    struct Case {
+        const char *text;
+        std::uint32_t max;
+        bool decimalOnly;
+        const char *fault;
+    };
+    const Case cases[] = {
+        {"0x1F", 0xFFFFFFFFu, false, ""},
+        {"0X10", 0xFFFFFFFFu, false, ""},
+        {"08", 0xFFFFFFFFu, false, ""},
+        {"4294967295", 0xFFFFFFFFu, false, ""},
+        {"0xFFFFFFFF", 0xFFFFFFFFu, false, ""},
+        {"65535", 0xFFFF, true, ""},
+        {"", 0xFFFFFFFFu, false, "it is empty"},
+        {"0x7FFFzz", 0xFFFFFFFFu, false, "'zz' follows its digits (read as 0x00007fff)"},
+        {"0x7FFF-1", 0xFFFFFFFFu, false, "'-1' follows its digits (read as 0x00007fff)"},
+        {"12abc", 0xFFFFFFFFu, false, "'abc' follows its digits (read as 12)"},
+        {"1x10", 0xFFFFFFFFu, false, "'x10' follows its digits (read as 0x00000010)"},
+        {"0x", 0xFFFFFFFFu, false, "it has no digits after '0x' (read as 0)"},
+        {"0xg", 0xFFFFFFFFu, false, "it has no digits after '0x' (read as 0x00000000)"},
+        {"abc", 0xFFFFFFFFu, false, "it has no digits (read as 0)"},
+        {"  42", 0xFFFFFFFFu, false, "it has no digits (read as 42)"},
+        {"-1", 0xFFFFFFFFu, false, "it has a sign (read as 4294967295)"},
+        {"+7", 0xFFFFFFFFu, false, "it has a sign (read as 7)"},
+        {"4294967296", 0xFFFFFFFFu, false, "it is larger than 4294967295"},
+        {"0x100000000", 0xFFFFFFFFu, false, "it is larger than 0xffffffff"},
+        {"65536", 0xFFFF, true, "it is larger than 65535"},
+        {"0x10", 0xFFFFFFFFu, true, "'x10' follows its digits (read as 0)"},
+        {"60abc", 0xFFFFFFFFu, true, "'abc' follows its digits (read as 60)"},
+        {"-d", 0xFFFFFFFFu, true, "it has no digits (read as 0)"},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(numberFault(c.text, c.max, c.decimalOnly), c.fault) << "'" << c.text << "'";
+}
+
 TEST(TextHelpers, QuoteSplitSwapHex)
 {
     EXPECT_EQ(quote("a b"), "\"a b\"");

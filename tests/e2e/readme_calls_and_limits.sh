@@ -212,7 +212,11 @@ other="${shared/unsigned int mix(unsigned int a)
 \}/unsigned int mix(unsigned int a);}"
 compiled "another file's function under -Ol+" "Error [1230] 'mix' keeps parameter 1 in static objects, but interrupt routine 'isr' calls it (isr -> mix) and may interrupt its call from 'main'" "$other" -Ol+
 compiled "another file's function with a section saved" "" "${other/pragma interrupt isr/pragma interrupt isr save=section(\".udata_mix.o\")}" -Ol+
-says docs/interrupts.md "so any section lifts the error"
+says docs/interrupts.md "so any such section lifts the error"
+compiled "another file's function with only a section of this file saved" "Error [1240] interrupt routine 'isr' calls 'mix' of another file (isr -> mix), which keeps parameter 1 in static objects there, but the routine's save= list names only sections of this file ('isrsec'), which hold none of them" "${other/pragma interrupt isr/pragma udata isrsec
+unsigned char other;
+#pragma udata
+#pragma interrupt isr save=section(\"isrsec\")}" -Ol+
 compiled "a routine called as a function" "Error [1231] interrupt routine 'isr' is called as a function: its RETFIE turns the interrupts on in the middle of the caller" "${shared/r = mix(4u);/isr();}" ""
 says docs/interrupts.md "A call of it, \`isr();\` from C or \`call isr, 0\` in \`_asm\`, is error 1231 at the call"
 compiled "a save list of 256 bytes" "Error [1232] interrupt routine 'isr' needs 259 bytes of the software stack on entry (256 for its save= list), more than the 256 of a stack in one bank" 'unsigned char big[256];
@@ -240,6 +244,82 @@ void low_vector(void)
     _asm goto plain _endasm
 }' ""
 says docs/interrupts.md "a \`#pragma interrupt\` routine reached from 0x18 is error 1233"
+
+# A routine reached as a function another way: a jump in _asm from an
+# ordinary function, its address in a pointer and in a table (the routine
+# defined after them all); a vector that calls, one that runs a frame's
+# code before its jump, one that returns with RETURN. A dispatch at a
+# vector, a skip before each goto (or before a retfie), is accepted.
+compiled "routines reached as functions" "Error [1236] interrupt routine 'isr' is reached by a jump from code that is no interrupt vector's: its RETFIE returns to that code's caller with the interrupts on
+Error [1237] the address of interrupt routine 'isr' is taken: a call through it runs the routine as a function
+Error [1237] the address of interrupt routine 'isr' is taken: a call through it runs the routine as a function" 'void isr(void);
+void idle(void);
+void (*fp)(void);
+void kick(void)
+{
+    _asm bz isr _endasm
+    fp = isr;
+}
+void (*const table[2])(void) = { idle, isr };
+#pragma interrupt isr
+void isr(void) { }' ""
+says docs/interrupts.md "is error 1237 at the line: through a pointer the routine can only be called or jumped to"
+compiled "vectors that call, set up a frame, return" "Error [1238] the code at interrupt vector 0x08 calls 'plain', a function of this file: a vector must jump to an interrupt routine
+Error [1239] the code at interrupt vector 0x18 runs code compiled from C before it goes to a routine: it changes the interrupted code's registers and stack before the routine saves them
+Error [1234] the code at interrupt vector 0x18 goes to 'plain', which is no interrupt routine: it returns with RETURN and leaves the interrupts off" 'void plain(void) { }
+#pragma code high_vector=0x08
+void high_vector(void)
+{
+    _asm call plain, 0 _endasm
+}
+#pragma code low_vector=0x18
+void low_vector(void)
+{
+    unsigned char x;
+    x = 1;
+    _asm goto plain _endasm
+}' ""
+compiled "a vector that returns, one that calls another file" "Warning [2100] the code at interrupt vector 0x08 calls 'ext': a vector should jump to an interrupt routine
+Error [1239] the code at interrupt vector 0x18 returns with RETURN, which leaves the interrupts off" 'void ext(void);
+#pragma code high_vector=0x08
+void high_vector(void)
+{
+    _asm call ext, 0
+    retfie 1 _endasm
+}
+#pragma code low_vector=0x18
+void low_vector(void)
+{
+}' ""
+compiled "a dispatch at a vector" "" 'extern volatile near unsigned char PIR1;
+void a(void);
+void b(void);
+void c(void);
+#pragma code high_vector=0x08
+void high_vector(void)
+{
+    _asm btfsc PIR1, 0, 0
+    goto a
+    goto b _endasm
+}
+#pragma code low_vector=0x18
+void low_vector(void)
+{
+    _asm btfss PIR1, 1, 0
+    retfie 0
+    goto c _endasm
+}
+#pragma code
+#pragma interrupt a
+void a(void) { }
+#pragma interrupt b
+void b(void) { }
+#pragma interruptlow c
+void c(void) { }' "" -O-
+says docs/interrupts.md "so \`btfsc PIR1, 0, 0\` / \`goto a\` / \`goto b\` dispatches to two routines"
+says docs/interrupts.md "a \`call\` or \`rcall\` on that way is error 1238 when it calls a function of the file"
+says docs/interrupts.md "code that the compiler makes from C before the jump (a frame for a local, a statement) is error 1239"
+says docs/interrupts.md "a declaration cannot tell the compiler that a function of another file is a routine"
 
 # A one-byte constant through '...' without -Oi+ (2098), not with a cast or
 # with -Oi+.

@@ -43,7 +43,7 @@ blocks=$PWD
   inside { out = dir "/" file; print > out }
 ' "${guide[@]}") 2> names.err
 [ -s names.err ] && fail "$(cat names.err)"
-for f in quickstart.sh memory.sh variadic.sh wide.sh port.sh register.sh banks.sh multifile.sh interrupt.sh temps.sh large.sh project64k.sh; do
+for f in quickstart.sh memory.sh variadic.sh wide.sh port.sh register.sh banks.sh multifile.sh interrupt.sh temps.sh large.sh project64k.sh make.sh device16k.sh; do
   [ -f "$f" ] || { fail "the guide's example block $f is missing"; finish; }
 done
 
@@ -151,10 +151,15 @@ run_block wide.sh "large object block"
 quoted docs/data-memory.md "Error - section 'bigtable' can not fit the section. Section 'bigtable' length=0x0000012c" "the large object block's first link"
 
 # A register of the device in a copy of the register description, whose
-# processor line must name the device: the link names no file then.
+# processor line must name the device: the link names the file and both
+# devices then.
 run_block port.sh "register block"
 quoted docs/registers.md "Error - could not resolve symbol 'PORTB' in file './port.o'." "the register block's link with sfr.o"
 quoted docs/registers.md "Error - processor types do not agree across all input files." "the register block's link for another device"
+check_contains "$out" "File './mysfr.o' is for processor 1D0332, the link (from '" "the register block's link for another device names the file"
+check_contains "$out" "/1d1951/startup.o') for processor 1D1951." "the register block's link for another device names both devices"
+says docs/registers.md "\`File './mysfr.o' is for processor 1D0332, the link (from\`"
+says docs/registers.md "\`for processor 1D1951.\`"
 
 # Register code: registers and their bits, volatile accesses, inline
 # assembly; access memory, sections and varlocate.
@@ -165,6 +170,50 @@ quoted docs/registers.md "Error - processor types do not agree across all input 
 # -Ol+ in one file but not the other (a link error one way, wrong values the
 # other).
 run_block multifile.sh "several files block"
+
+# Building with make: the chapter shows the project's Makefile whole; two
+# configurations side by side, each with its own COD and HEX files; the two
+# status.c compiled at once each into its own object; a header touched
+# rebuilds the files that read it, not the library.
+mk=$TQ_SOURCE/examples/make/Makefile
+shown=$(awk '/^```make$/ { on = 1; next } on && /^```$/ { exit } on' "$TQ_SOURCE/docs/building-with-make.md")
+[ "$shown" = "$(cat "$mk")" ] || fail "docs/building-with-make.md does not show examples/make/Makefile as it is"
+run_block make.sh "make block"
+proj=home/tq-make/build
+for config in release debug; do
+  for f in app.cof app.cod app.lst app.hex drivers.lib app/main.o app/status.o drivers/status.o drivers/leds.o; do
+    check_file "$proj/$config/$f" "the make block's $config build: $f"
+  done
+done
+check_no_file home/tq-make/app.hex "the make block's links write no HEX file into the project's folder"
+cmp -s "$proj/release/app.hex" "$proj/debug/app.hex" && fail "the make block's configurations have one HEX file"
+grep -aq app_status "$proj/release/app/status.o" || fail "the make block's app/status.o does not hold app_status"
+grep -aq drv_status "$proj/release/drivers/status.o" || fail "the make block's drivers/status.o does not hold drv_status"
+[ "$proj/release/drivers.lib" -nt "$proj/release/app/main.o" ] &&
+  fail "the make block's touched header rebuilt the drivers' library"
+quoted docs/building-with-make.md "Error: option '-I' takes its folder in the same argument: '-Iinclude', not '-I include'" "the make block's -I include"
+
+# A device of one's own, the 1D2543: its pieces built from the descriptions
+# with the processor line changed, its command file as the chapter shows it,
+# a run with the stack check, a stack too small, an object for another
+# device.
+lkr=$TQ_SOURCE/examples/dalvo-16k/1d2543.lkr
+shown=$(awk '/^```$/ { if (on) exit; on = 1; next } on' "$TQ_SOURCE/docs/own-device.md")
+[ "$shown" = "$(cat "$lkr")" ] || fail "docs/own-device.md does not show examples/dalvo-16k/1d2543.lkr as it is"
+run_block device16k.sh "16 KB device block"
+for printed in "total = 59877 (0x0000E9E5)" "mean = 299 (0x012B)"; do
+  check_contains "$out" "$printed" "the 16 KB device's run"
+  says docs/own-device.md "\`$printed\`"
+done
+stack_message="dalvosim: stack check: FSR1 = 0x201 is below the stack 0x2F4..0x2FF, at 0x000042"
+check_contains "$err" "$stack_message" "the 16 KB device's stack of 12 bytes"
+says docs/own-device.md "\`$stack_message\`"
+quoted docs/own-device.md "Error - processor types do not agree across all input files. File './main.o' is for processor 1D0332, the link (from './startup.o') for processor 1D2543." "the 16 KB device's object for another device"
+map=home/tq-16k/app.map
+for line in ".tmpdata      udata   0x00001f       data   0x00000a" ".udata_main.o      udata   0x000100       data   0x0000ce" \
+  ".stack      udata   0x000280       data   0x000080"; do
+  check_contains "$(cat "$map" 2>/dev/null)" "$line" "the 16 KB device's map"
+done
 
 # The main command's build (scripts/build.sh's configuration) makes the
 # stand-ins that the quick start links with.
@@ -181,7 +230,7 @@ done
 # tq2hex: where INHX8M and INHX8S stop (exit 255), in byte addresses.
 says docs/command-lines.md "255 when INHX8M data lies at byte address 0x10000 or above, or INHX8S data at word address 0x10000 or above (INHX8S counts words of two bytes: byte address 0x20000)."
 while read -r format address status; do
-  printf '%s\n' "processor 1D0332" "flags F_EXEC" "section .code code abs paddr=$address" "data 0102" > hi.desc
+  printf '%s\n' "processor 1DX10" "flags F_EXEC" "section .code code abs paddr=$address" "data 0102" > hi.desc
   "$TQ_TESTBIN/coffgen" hi.desc hi.cof || fail "fixture hi.cof"
   run "$TQ_BIN/tq2hex" /q /a "$format" hi.cof
   check_rc "$status" "tq2hex $format with data at byte address $address"
@@ -273,6 +322,34 @@ for name in $rows; do
   [ -z "$used" ] && [ -n "$listed" ] && [ "$name" != _stack ] && fail "'What you must supply' names $name, which no generated code refers to"
 done
 
+# The names the compiler declares: the dialect chapter's table names every
+# row of the target symbols, and no other; a declaration of another type is
+# error 1109, one of the declared type compiles, a definition clashes at the
+# link.
+declared=$(awk '/^## Names the compiler declares$/ { on = 1; next } on && /^## / { exit } on && /^\| `/' "$TQ_SOURCE/docs/dialect.md" |
+  cut -d'|' -f2 | grep -o '`[A-Za-z0-9_]*`' | tr -d '`' | sort)
+all_rows=$(grep -o '{"[A-Za-z0-9_]*", [A-Z_]*, &ts' "$TQ_SOURCE/compiler/codegen/targetsymbols.cpp" | sed 's/{"\([^"]*\)".*/\1/')
+# The table writes the work registers' runs as AARGB0 .. AARGB7.
+expected=$(printf '%s\n' $all_rows | grep -Ev '^(AARGB[1-6]|BARGB[12]|REMB[12])$' | sort)
+[ "$declared" = "$expected" ] || fail "the dialect chapter's names the compiler declares differ from the target symbols:
+$(diff <(printf '%s\n' "$expected") <(printf '%s\n' "$declared"))"
+for row in 'unsigned char KnownZero;' 'int _stack;' 'unsigned char STATUS;'; do
+  printf '%s\n' "$row" 'int main(void) { return 0; }' > names.c
+  run "$TQCC" -q names.c
+  check_contains "$out" "Error [1109] type mismatch in redeclaration of '" "$row"
+done
+says docs/dialect.md "\`type mismatch in redeclaration of 'KnownZero'\` for \`unsigned char KnownZero;\`"
+printf '%s\n' 'extern near unsigned char STATUS;' 'extern near char KnownZero;' 'extern char _stack;' 'void FXD0808U(void);' \
+  'void f(void) { STATUS |= 1; _asm movf AARGB0, 0, 0 _endasm }' 'void g(void) { unsigned char STATUS = 3; STATUS++; }' > names.c
+run "$TQCC" -q names.c
+check_rc 0 "declarations of the declared types"
+check_out "" "declarations of the declared types"
+printf '%s\n' 'char _stack;' 'int main(void) { _stack = 1; return 0; }' > n.c
+run "$TQCC" -q n.c
+run "$TQ_BIN/_tqlink" /o n.cof "$FIXTURES/dalvo_test.lkr" "$FIXTURES/startup.o" "$FIXTURES/mathlib.o" "$FIXTURES/sfr.o" n.o
+check_rc 1 "a definition of _stack"
+quoted docs/dialect.md "Error - symbol '_stack' has multiple definitions. The linker and file './n.o'." "a definition of _stack"
+
 # The C dialect, as the chapter's table states it.
 compile_fails() {  # <what> <C text>: tqcc refuses it with a syntax error
   printf '%s\n' "$2" > dialect.c
@@ -354,14 +431,33 @@ for options in "" -Ol+; do
     *) check_out "seen = 13 (0x0D)" "with -Ol+ a local is initialised once" ;;
   esac
 done
+run "$TQCC" -q -Ol+ dialect.c
+check_out "dialect.c:4:Warning [2099] local 'n' is static under -Ol+: its initialiser sets it once, at start-up, not at each call" "with -Ol+ the initialiser that runs once is warning 2099"
+says docs/command-lines.md "**A local's initialiser then runs once, at start-up, not at each call.**"
+says docs/command-lines.md "\`parse.c:3:Warning [2099] local 'v' is static under -Ol+: its initialiser sets it once, at start-up, not at each call\`"
+says docs/command-lines.md "nor for the locals of \`main\`, which the start-up code enters once"
+says docs/command-lines.md "a local's initialiser runs once, at start-up, not at each call (warning 2099)"
 printf '%s\n' 'void f(int p) { int a = p; }' > dialect.c
 run "$TQCC" -q -Ol+ dialect.c
 check_contains "$out" "Error [1214]" "with -Ol+ a local's initialiser must be constant"
 printf '%s\n' 'void (*fp)(int a);' > dialect.c
 run "$TQCC" -q -Ol+ dialect.c
 check_contains "$out" "Error [1175]" "with -Ol+ a function pointer's parameters need auto"
-says docs/command-lines.md "a local's initialiser then runs once, at start-up, not at each call, so it must be constant (else error 1214)"
+says docs/command-lines.md "The initialiser must be constant (else error 1214)."
 says docs/command-lines.md "the parameters of a function pointer's type must be declared \`auto\` (else error 1175)"
+# And the functions such pointers take: one error 1131 for each entry of a
+# table whose function has static parameters.
+cat > dialect.c <<'EOF'
+typedef unsigned char (*op_t)(auto unsigned char a, auto unsigned char b);
+unsigned char add(unsigned char a, unsigned char b) { return a + b; }
+unsigned char sub(unsigned char a, unsigned char b) { return a - b; }
+unsigned char mul(auto unsigned char a, auto unsigned char b) { return a * b; }
+rom const op_t ops[] = { add, sub, mul };
+EOF
+run "$TQCC" -q -Ol+ dialect.c
+check_out "dialect.c:5:Error [1131] type mismatch in assignment
+dialect.c:5:Error [1131] type mismatch in assignment" "with -Ol+ a table of functions of static parameters"
+says docs/command-lines.md "is error 1131 \"type mismatch in assignment\", once for each such entry"
 
 # The frame limits hold with the large stack too.
 printf '%s\n' 'void f(void) { unsigned char buf[121]; buf[0] = 1; }' > dialect.c
@@ -375,6 +471,13 @@ printf '%s\n' 'struct big { unsigned char b[121]; } g;' 'struct big f(void) { re
 run "$TQCC" -q dialect.c
 check_contains "$out" "dialect.c:2:Error [1301]" "a return of 121 bytes"
 says docs/data-memory.md "so one of more than 120 bytes is error 1301 at the function's definition"
+# Structures by value: a local of more than 120 bytes is 1300, a copy
+# between objects of any size compiles.
+printf '%s\n' 'struct big { unsigned char b[121]; } g1, g2;' 'void f(void) { struct big s; s.b[0] = 1; g1 = s; }' \
+  'void h(struct big *p, struct big *q) { g1 = g2; *p = *q; }' > dialect.c
+run "$TQCC" -q dialect.c
+check_out "dialect.c:2:Error [1300] stack frame too large" "a local structure of 121 bytes, copies of 121 bytes"
+says docs/data-memory.md "a function that returns a larger one is error 1301 at its definition, a parameter of one too, and a local of one error 1300. Copies between objects (\`a = b;\`, \`*p = *q;\`) have no such limit."
 
 cat > dialect.c <<'EOF'
 // The rows of the dialect table that compute a value.

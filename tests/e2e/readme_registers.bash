@@ -49,3 +49,60 @@ check_out "n = 2 (0x02)" "fields of 5 and 5 bits make 2 bytes"
 printf '%s\n' 'extern unsigned char count;' 'void f(void) { count = 1; }' > regs_row.c
 run "$TQCC" -q -Oa+ -s regs_row.c
 check_contains "$out" "movwf count, 0" "with -Oa+ an extern without far is taken as near"
+
+# The mnemonics inline assembly takes: the chapter's table is the Dalvo rows
+# of the instruction-set table (LanguageToolShared/ltinsttables.cpp)
+# grouped by their operands, so that it cannot drift from the table; and
+# every row, written as the table says, compiles.
+expected_asm=$(LC_ALL=C awk '
+/^constexpr Row kDalvo\[\] = \{/ { on = 1; next }
+on && /^\};/ { on = 0; done = 1 }
+on && /^ *D\(/ {
+  line = $0
+  sub(/^ *D\(/, "", line)
+  name = tolower(substr(line, 1, index(line, ",") - 1))
+  split(line, q, "\"")
+  ops = q[4]
+  rest = q[5]; sub(/\),? *$/, "", rest); sub(/^, */, "", rest)
+  nargs = rest == "" ? 0 : split(rest, args, / *, */)
+  # An operand that the second word holds whole (the destination of MOVFF) is a
+  # file register too.
+  if (nargs == 5)
+    while (length(ops) < args[5] + 0) ops = ops "f"
+  form = ""
+  for (i = 1; i <= length(ops); i++) form = form (i > 1 ? ", " : "") substr(ops, i, 1)
+  form = form == "" ? "none" : "`" form "`"
+  if (!(form in names)) order[++count] = form
+  names[form] = names[form] (form in names && names[form] != "" ? ", " : "") "`" name "`"
+}
+END {
+  if (!done || count == 0) exit 1
+  # The forms in the order of their texts, "none" last.
+  for (i = 2; i <= count; i++)
+    for (j = i; j > 1 && (order[j - 1] == "none" || (order[j] != "none" && order[j - 1] > order[j])); j--) {
+      t = order[j]; order[j] = order[j - 1]; order[j - 1] = t
+    }
+  print "| operands | mnemonics |"
+  print "|----------|-----------|"
+  for (i = 1; i <= count; i++) print "| " order[i] " | " names[order[i]] " |"
+}
+' "$TQ_SOURCE/LanguageToolShared/ltinsttables.cpp") || fail "no Dalvo rows found in ltinsttables.cpp"
+shown_asm=$(awk '/^\| operands \| mnemonics \|$/ { on = 1 } on && !/^\|/ { exit } on' "$TQ_SOURCE/docs/registers.md")
+[ "$shown_asm" = "$expected_asm" ] || fail "docs/registers.md's table of mnemonics differs from the instruction table:
+--- expected
+$expected_asm
+--- docs/registers.md
+$shown_asm"
+{
+  printf '%s\n' 'unsigned char x, y;' 'void f(void)' '{' '_asm' 'lbl:'
+  while IFS='|' read -r _ form names _; do
+    form=$(printf '%s' "$form" | tr -d '` ')
+    operands=$(printf '%s' "$form" | sed -e 's/^none$//' -e 's/^f,f$/x,y/' -e 's/f/x/; s/d/1/; s/a/1/; s/b/3/; s/k/5/; s/s/0/; s/n/lbl/; s/r/0/')
+    for m in $(printf '%s' "$names" | tr -d '`,'); do printf '    %s %s\n' "$m" "$operands"; done
+  done < <(printf '%s\n' "$shown_asm" | tail -n +3)
+  printf '%s\n' '_endasm' '}'
+} > regs_asm.c
+run "$TQCC" -q regs_asm.c
+check_rc 0 "every mnemonic of the chapter's table, with its operands"
+check_out "" "every mnemonic of the chapter's table, with its operands"
+[ "$(grep -c '^    ' regs_asm.c)" = 82 ] || fail "the chapter's table of mnemonics has $(grep -c '^    ' regs_asm.c) of the 82 Dalvo mnemonics"

@@ -7,10 +7,12 @@
 # (and the member) and leaving every file
 # as it was; then the mutation test (toolmutate) on one seeded mutant of each
 # damage kind of its table (objects, library members, the library's headers
-# and order, the command file): a failed command changes no file and leaves
-# none, a successful link writes what tq2cod and tq2hex read, a library that
-# tqlib writes lists again. A long run of many mutants is the tool's own
-# (tests/tools/README.md).
+# and order, the command file, the linked executable, numbers of command
+# files and command lines, long output names): a failed command changes no
+# file and leaves none, a successful link writes what tq2cod and tq2hex
+# read, a library that tqlib writes lists again, the converters refuse what
+# the linker's reader refuses, a mistyped number is refused. A long run of
+# many mutants is the tool's own (tests/tools/README.md).
 . "$(dirname "$0")/lib.sh"
 TQCC="$TQ_BIN/tqcc"
 TQLIB="$TQ_BIN/tqlib"
@@ -144,10 +146,10 @@ cd ..
 
 # --- the mutation test -----------------------------------------------------------
 mkdir project && cp main.o sfr.o helper.o unused.o libhelp.lib app.lkr main.c helper.c unused.c project/
-run "$TQ_TESTBIN/toolmutate" --bin "$TQ_BIN" --project project --seed 91 --count 15 --hang-limit "$TQ_HANG_LIMIT"
+run "$TQ_TESTBIN/toolmutate" --bin "$TQ_BIN" --project project --seed 91 --count 20 --hang-limit "$TQ_HANG_LIMIT"
 check_rc 0 "the mutants of the example project"
-check_contains "$out" "toolmutate: 15 mutants of the example project (seed 91)" "the mutants' summary"
+check_contains "$out" "toolmutate: 20 mutants of the example project (seed 91)" "the mutants' summary"
 check_contains "$out" "0 faulty mutants, 0 faults" "no faulty mutant"
-[ "$(grep -c ' 1 mutants .* runs ' <<<"$out")" -eq 15 ] || fail "one mutant of every damage kind: $out"
+[ "$(grep -c ' 1 mutants .* runs ' <<<"$out")" -eq 20 ] || fail "one mutant of every damage kind: $out"
 
 finish

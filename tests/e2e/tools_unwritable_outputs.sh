@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Every program on an output name no file can be written under (empty, a
-# folder, in a folder that does not exist, under a file taken for a folder):
-# one error naming the output and why, exit status 1, no new file and no
-# temporary left, the work not done. tqcc's own cases are in
+# folder, in a folder that does not exist, under a file taken for a folder,
+# longer than the host takes): one error naming the output and why, exit
+# status 1, no new file and no temporary left, the work not done; a name as
+# long as the host takes is written. tqcc's own cases are in
 # e2e/tqcc_driver.sh.
 . "$(dirname "$0")/lib.sh"
 export PATH=/usr/bin:/bin
@@ -63,6 +64,52 @@ run "$TQ_BIN/tqlink" /o out.cof "${link[@]}"
 check_rc 1 "tqlink, the HEX file a folder"
 check_contains "$out" "Error - Could not open hex file 'out.hex' for writing. It is a folder." "tqlink, the HEX file a folder"
 check_file out.cod "tqlink, the HEX file a folder: the COD file"
+cd ..
+
+# --- Names as long as the host takes (255 bytes) are written: the
+# executable and what the converters make of it, a library member; a longer
+# one is refused with the host's reason, before any work ---
+rm -rf case && cp -r project case && cd case || exit 1
+letters() { printf "$1%.0s" $(seq "$2"); }
+for n in 246 255; do
+  name=$(letters a $((n - 4))).cof
+  run "$TQ_BIN/tqlink" /q /o "$name" "${link[@]}"
+  check_rc 0 "tqlink /o, a name of $n characters"
+  for f in "$name" "${name%.cof}.hex" "${name%.cof}.lst" "${name:0:59}.cod"; do
+    check_file "$f" "tqlink /o, a name of $n characters: ${#f} characters"
+  done
+  object=$(letters o $((n - 2))).o
+  cp helper.o "$object"
+  run "$TQ_BIN/tqlib" /q /c long.lib "$object"
+  check_rc 0 "tqlib /c, an object of $n characters"
+  mkdir x && cd x || exit 1
+  run "$TQ_BIN/tqlib" /q /x ../long.lib
+  check_rc 0 "tqlib /x, a member of $((n - 2)) characters"
+  check_file "${object%.o}" "tqlib /x, a member of $((n - 2)) characters"
+  cd .. && rm -rf x long.lib "$object"
+done
+before=$(ls -A | sort)
+name=$(letters b 252).cof
+run "$TQ_BIN/_tqlink" /o "$name" "${link[@]}"
+check_rc 1 "_tqlink /o, a name of 256 characters"
+check_contains "$out" "Error - Could not open Coff file '$name' for writing. File name too long." \
+  "_tqlink /o, a name of 256 characters"
+[ "$(ls -A | sort)" == "$before" ] || fail "_tqlink /o, a name of 256 characters: files written"
+# An executable of 255 characters whose base name leaves no room for the
+# extensions of the HEX file and the listing.
+exe=$(letters c 253).x
+cp app.cof "$exe"
+before=$(ls -A | sort)
+run "$TQ_BIN/tq2hex" "$exe"
+check_rc 1 "tq2hex, a HEX file of 257 characters"
+check_contains "$out" "Error - Could not open hex file '${exe%.x}.hex' for writing. File name too long." \
+  "tq2hex, a HEX file of 257 characters"
+run "$TQ_BIN/tq2cod" "$exe"
+check_rc 1 "tq2cod, a listing of 257 characters"
+check_contains "$out" "Error - Could not open list file '${exe%.x}.lst' for writing. File name too long." \
+  "tq2cod, a listing of 257 characters"
+[ "$(ls -A | sort)" == "$before" ] || fail "names too long: files written: $(ls -A | tr '\n' ' ')"
+[ -z "$(find . -name '*.tmp*')" ] || fail "names too long: left $(find . -name '*.tmp*')"
 cd ..
 
 finish

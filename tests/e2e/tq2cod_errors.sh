@@ -88,7 +88,9 @@ check_contains "$out" "Error - Coff file 'short.cof' could not read optional fil
 check_no_file short.cod "truncated: no COD file"
 check_no_file nope.cod "missing file: no COD file"
 
-# --- Executables that cannot be converted: errors, exit 1, no output ---
+# --- Executables that cannot be converted: errors, exit 1, no output. The
+# executable is checked as the linker checks what it reads, and held to the
+# device's program memory as the linker holds a link ---
 while IFS='|' read -r what edit message; do
   good_desc | sed "$edit" > bad.desc
   rm -f bad.cof
@@ -116,6 +118,9 @@ unknown processor|s/processor RB4010/processor 0x0001/|Coff file 'bad.cof' names
 no optional header|s/processor RB4010/processor 0/|Coff file 'bad.cof' names an unknown processor (identifier 0x0000).
 line entry outside its section|s/addr=0/addr=1/|Coff file 'bad.cof' has a line number entry for address 0x00000001 outside section '.code'.
 .file without its aux entry|/^aux file/d|Coff file 'bad.cof' has a '.file' symbol without its aux entry (index 0).
+an object, not an executable|/^flags/d|Coff file 'bad.cof' is not an executable.
+two sections of one name|/^line/d;$a section .cod2 code paddr=0x10\ndata 0000\npatch 80 u8 0x65|Coff file 'bad.cof', cScnHdr.size() != cScnNum.size() . It has two sections named '.code' (sections 1 and 2).
+a section past the device|s/section .code code/section .code code paddr=0x1000/;s/ addr=0/ addr=0x1000/|Coff file 'bad.cof', section '.code' at 0x00001000 to 0x00001000 does not fit the program memory of processor RB4010, whose last address is 0x00000fff.
 CASES
 
 # --- A source name past the COD file's 62 characters is shortened, with a
@@ -130,7 +135,8 @@ check_file longname.cod "source name too long: COD file"
 run "$TQ_TESTBIN/coddump" longname.cod
 check_contains "$out" "${long:3}" "source name too long: the COD file's name"
 
-# --- A name the string table lacks is fatal: exit 255, no output left ---
+# --- A name the string table lacks: refused as the linker refuses it, no
+# output left ---
 good_desc > fatal.desc
 echo "symbol a_long_name_in_the_string_table section=debug class=107" >> fatal.desc
 echo "symbol last section=debug class=107" >> fatal.desc
@@ -143,8 +149,8 @@ symptr=$(sed -n 's/.*f_symptr=\(0x[0-9a-f]*\).*/\1/p' <<< "$out" | head -n 1)
 { cat fatal.desc; echo "patch $((symptr + 5 * 18 + 4)) u32 0x7777"; } > fatal2.desc
 run "$gen" fatal2.desc fatal.cof
 run "$tq2cod" fatal.cof
-check_rc 255 "fatal"
-check_contains "$out" "Error - Coff file 'fatal.cof': Unable to find symbol name in string table." "fatal"
+check_rc 1 "fatal"
+check_contains "$out" "Error - Coff file 'fatal.cof' symbol[5] has an invalid n_offset." "fatal"
 check_no_file fatal.cod "fatal: no COD file"
 check_no_file fatal.lst "fatal: no listing"
 no_leftovers "fatal"

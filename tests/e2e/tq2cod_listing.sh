@@ -122,10 +122,19 @@ Warning - no listing file generated: /n switch ignored
 Errors    : 0
 Warnings  : 1" "no listing verbose: output"
 check_no_file prog.lst "no listing verbose: listing"
-# After -n its value is taken whatever it looks like: "-d" is page length 0.
-run "$tq2cod" -n -d prog.cof
-check_rc 0 "page length -d: tq2cod"
-check_file prog.lst "page length -d: listing"
+# After -n its value is a count of lines: "-d" is refused, and so is any
+# text that reads as another number than written, before anything is read
+# or written.
+rm -f prog.lst prog.cod
+for value in -d 60abc -1 99999999999 0x10; do
+  run "$tq2cod" -n "$value" prog.cof
+  check_rc 1 "page length $value: tq2cod"
+  check_contains "$out" "Error - -n requires <listingPageLength>: '$value' is not a valid number: " \
+    "page length $value: the message"
+  check_no_file prog.lst "page length $value: listing"
+  check_no_file prog.cod "page length $value: COD file"
+done
+check_contains "$out" "'0x10' is not a valid number: 'x10' follows its digits (read as 0)." "page length 0x10: the reason"
 
 # --- Paths: the listing beside the executable, the COD file here ---
 mkdir -p build out
@@ -148,13 +157,14 @@ check_contains "$out" "Warnings  : 1" "missing source: totals"
 check_contains "$(cat gone.lst)" "$(row 000010 1283 'BCF       0x3,0x5' '{' main.c)" "missing source: rest listed"
 
 # --- A Dalvo program of three 64 KB pages ---
+# (on a device that runs from external program memory of any size)
 cat > far.c <<'SRC'
 void far(void)
 {
 }
 SRC
 cat > far.desc <<'DESC'
-processor 1D0332
+processor 1DX10
 flags F_EXEC
 section .far code paddr=0x1ff00
 fill 254 0

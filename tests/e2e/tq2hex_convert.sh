@@ -93,7 +93,7 @@ $expected"
 # Two bytes per program address on Avrel (12-bit), Bexa (14-bit) and Corra
 # (16-bit), one on Dalvo.
 code20=$(hexseq 0x30 20)
-for family in "avrel RA1020 2" "bexa RB4010 2" "corra RC8020 2" "dalvo 1D0332 1"; do
+for family in "avrel 1A100LV 2" "bexa RB4010 2" "corra RC8020 2" "dalvo 1D0332 1"; do
   set -- $family
   name=$1 device=$2 b=$3
   make_exe "$name" "processor $device" \
@@ -168,7 +168,7 @@ check_rc 0 "words"
 check_no_file words.hex "words: no .hex"
 
 # --- Data crossing 64 KB ---
-make_exe cross "processor 1D0332" "section .code code paddr=0xfff8" "data $(hexseq 0xa0 16)"
+make_exe cross "processor 1D1951" "section .code code paddr=0xfff8" "data $(hexseq 0xa0 16)"
 run "$hex" /q cross.cof
 check_rc 0 "cross INHX32"
 [ "$(cat cross.hex)" == ":020000040000FA
@@ -188,13 +188,13 @@ run "$hex" /a INHX8M cross.cof
 check_rc 255 "cross INHX8M"
 check_out "TQ2HEX 2.60, COFF to HEX File Converter
 tq 8-bit toolchain. Provided as is, without warranty.
-Error - Selected hex format does not support byte addresses above 64kb; use INHX32 format!
+Error - Selected hex format does not support byte addresses above 64kb; use INHX32 format! Coff file 'cross.cof' has data at byte address 0x00010000.
 Errors    : 1" "cross INHX8M: console"
 check_no_file cross.hex "cross INHX8M: no partial file"
 
 # Past byte 0x1FFFF (word 0xFFFF) INHX8S stops too; a file from an earlier run
-# stays as it was.
-make_exe high "processor 1D1951" "section .low code paddr=0" "data 0102" \
+# stays as it was (a device that runs from external program memory).
+make_exe high "processor 1DX10" "section .low code paddr=0" "data 0102" \
   "section .high code paddr=0x20000" "data 0304"
 echo "earlier" > high.hxl
 run "$hex" /a INHX8S /q high.cof
@@ -240,12 +240,12 @@ check_rc 0 "nocode"
 rm -f nocode.hex
 run "$hex" /r 0-0xff nocode.cof
 check_rc 1 "nocode /r"
-check_contains "$out" "Error - No program memory data lies inside the /r ranges." "nocode /r: message"
+check_contains "$out" "Error - No program memory data of Coff file 'nocode.cof' lies inside the /r ranges." "nocode /r: message"
 check_contains "$out" "Errors    : 1" "nocode /r: totals"
 check_no_file nocode.hex "nocode /r: no file"
 run "$hex" /r 0x40-0x50 r32.cof
 check_rc 1 "r outside"
-check_contains "$out" "Error - No program memory data lies inside the /r ranges." "r outside: message"
+check_contains "$out" "Error - No program memory data of Coff file 'r32.cof' lies inside the /r ranges." "r outside: message"
 
 # --- An executable named by an absolute path: the output lands here ---
 mkdir -p sub

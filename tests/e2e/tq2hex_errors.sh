@@ -28,7 +28,7 @@ run "$gen" app.desc app.cof
 check_rc 0 "app: coffgen"
 
 # --- Command lines refused before any file is read (no totals) ---
-while IFS='|' read -r what args expected; do
+while IFS='|' read -r what args expected named; do
   # shellcheck disable=SC2086
   run "$hex" $args
   check_rc 1 "$what"
@@ -36,6 +36,7 @@ while IFS='|' read -r what args expected; do
     usage) check_out "$banner
 $usage" "$what" ;;
     range) check_out "$banner
+$named
 $range_msg" "$what" ;;
     format) check_out "$banner
 $format_msg" "$what" ;;
@@ -45,13 +46,29 @@ done <<'CASES'
 no file|||usage
 two files|app.cof app.cof|usage
 /r without a value|app.cof /r|usage
-end below start|/r 0x200-0x100 app.cof|range
-one field|/r 5 app.cof|range
-empty last field|/r 0x100- app.cof|range
-three fields|/r 1-2-3 app.cof|range
+end below start|/r 0x200-0x100 app.cof|range|/r 0x200-0x100: the end lies below the start.
+one field|/r 5 app.cof|range|/r 5: not two numbers joined by '-'.
+empty last field|/r 0x100- app.cof|range|/r 0x100-: not two numbers joined by '-'.
+three fields|/r 1-2-3 app.cof|range|/r 1-2-3: not two numbers joined by '-'.
 format in lower case|/a inhx32 app.cof|format
 unknown format|/a INHX16 app.cof|format
 /a without a value|app.cof /a|format
+CASES
+
+# A range is named before the /r message with what is wrong with it; a
+# number that would read as another than written with what it would have
+# read as.
+while IFS='|' read -r range message; do
+  run "$hex" /r "$range" app.cof
+  check_rc 1 "/r $range"
+  check_out "$banner
+/r $range: $message
+$range_msg" "/r $range"
+  no_output "/r $range"
+done <<'CASES'
+0x1g-0x5|'0x1g' is not a valid number: 'g' follows its digits (read as 0x00000001).
+0x0-0x5zz|'0x5zz' is not a valid number: 'zz' follows its digits (read as 0x00000005).
+-0x5|'' is not a valid number: it is empty.
 CASES
 
 # Quiet mode hides the banner and the messages; the status stays.
@@ -90,7 +107,15 @@ avrel|1A184|0x1000
 bexa|RB4010|0x3fff
 corra|1C326|0x10000
 dalvo|1D0332|0xffffff
+dalvo32k|1D0332|0x9000
+across|1D0332|0x7fff
+config|1D0332|0x300000
 CASES
+# Two sections of one name: the reader keeps one of them.
+printf '%s\n' "processor RB4010" "flags F_EXEC" "section .code code paddr=0x100" "data 01020304" \
+  "section .cod2 code paddr=0x10" "data 0506" "patch 80 u8 0x65" > twice.desc
+run "$gen" twice.desc twice.cof
+check_rc 0 "twice: coffgen"
 printf '%s\n' "processor 0x1234" "opthdr rom=16 ram=8" "flags F_EXEC" "section .code code paddr=0x80000000" \
   "data 0102" > unknown.desc
 run "$gen" unknown.desc unknown.cof
@@ -113,17 +138,25 @@ not COFF|notcoff.cof|Coff file 'notcoff.cof' does not appear to be a valid COFF 
 cut short|cut.cof|Coff file 'cut.cof' could not read section header.
 an object, not an executable|obj.o|Coff file 'obj.o' is not an executable.
 no program memory width|nowidth.cof|Coff file 'nowidth.cof' does not give a program memory width.
-beyond the core's addresses|far.cof|Section '.code' lies beyond the program memory of processor RB4010, whose last address is 0x00003fff.
-Avrel past 0xFFF|avrel.cof|Section '.code' lies beyond the program memory of processor 1A184, whose last address is 0x00000fff.
-Corra past 0xFFFF|corra.cof|Section '.code' lies beyond the program memory of processor 1C326, whose last address is 0x0000ffff.
-Dalvo past 0xFFFFFF|dalvo.cof|Section '.code' lies beyond the program memory of processor 1D0332, whose last address is 0x00ffffff.
-beyond 32-bit addresses|unknown.cof|Section '.code' lies beyond the 32-bit hex address space.
+two sections of one name|twice.cof|Coff file 'twice.cof', cScnHdr.size() != cScnNum.size() . It has two sections named '.code' (sections 1 and 2).
+beyond the core's addresses|far.cof|Coff file 'far.cof', section '.code' at 0x80000000 to 0x80000000 lies past the last program-memory address 0x00003fff of the core of processor RB4010.
+Avrel past 0xFFF|avrel.cof|Coff file 'avrel.cof', section '.code' at 0x00001000 to 0x00001000 lies past the last program-memory address 0x00000fff of the core of processor 1A184.
+Corra past 0xFFFF|corra.cof|Coff file 'corra.cof', section '.code' at 0x00010000 to 0x00010000 lies past the last program-memory address 0x0000ffff of the core of processor 1C326.
+Dalvo past 0xFFFFFF|dalvo.cof|Coff file 'dalvo.cof', section '.code' at 0x00ffffff to 0x01000000 lies past the last program-memory address 0x00ffffff of the core of processor 1D0332.
+past a 32 KB device|dalvo32k.cof|Coff file 'dalvo32k.cof', section '.code' at 0x00009000 to 0x00009001 does not fit the program memory of processor 1D0332, whose last address is 0x00007fff.
+across a 32 KB device's end|across.cof|Coff file 'across.cof', section '.code' at 0x00007fff to 0x00008000 does not fit the program memory of processor 1D0332, whose last address is 0x00007fff.
+beyond 32-bit addresses|unknown.cof|Coff file 'unknown.cof', section '.code' lies beyond the 32-bit hex address space.
 CASES
-# The last word a Bexa executable holds (a configuration word's place) is written.
+# The last word a Bexa executable holds (a configuration word's place) is
+# written, and so is a Dalvo configuration byte above the program counter's
+# reach: the linker places sections there too.
 run "$hex" bexa.cof
 check_rc 0 "Bexa's last word"
 check_contains "$(cat bexa.hex)" ":027FFE0001027E" "Bexa's last word: its record"
-rm -f bexa.hex
+run "$hex" config.cof
+check_rc 0 "Dalvo's configuration bytes"
+check_contains "$(cat config.hex)" ":020000040030CA" "Dalvo's configuration bytes: their segment"
+rm -f bexa.hex config.hex
 
 # --- Output that cannot be written ---
 mkdir app.hex
@@ -153,7 +186,7 @@ for case in "app.hex|" "app.hxh|/a INHX8S" "app.hxl|/a INHX8S"; do
 done
 
 # A failed run leaves an earlier output as it was.
-printf '%s\n' "processor 1D0332" "flags F_EXEC" "section .code code paddr=0xfff0" "fill 32 0x55" > big.desc
+printf '%s\n' "processor 1D1951" "flags F_EXEC" "section .code code paddr=0xfff0" "fill 32 0x55" > big.desc
 run "$gen" big.desc big.cof
 check_rc 0 "big: coffgen"
 echo "earlier image" > big.hex

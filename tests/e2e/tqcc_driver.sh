@@ -268,6 +268,50 @@ check_file x.i "-e with nothing to report keeps the preprocessed file"
 check_no_file x.err "-e leaves no empty error file"
 rm -f x.i
 
+# --- a compiling run's own files ----------------------------------------------
+# It preprocesses into a temporary of the temporary folder and writes its
+# diagnostics beside the error file, under names no other run uses, so that
+# runs compiling two sources of one base name at once never share a file;
+# what it leaves is the object and the error file under their names.
+mkdir -p tmpd
+echo stale > x.err
+run env TMPDIR="$PWD/tmpd" "$TQCC" -q x.c
+check_rc 0 "a run with its own files"
+pre=$(sed -n '/^-o$/{n;p;}' cpp.args)
+errs=$(sed -n '/^-e$/{n;p;}' cpp.args)
+case $pre in "$PWD/tmpd/tqcc-x-"??????.i) ;; *) fail "the preprocessed file is a temporary of TMPDIR: $pre" ;; esac
+case $errs in "$PWD/x.err.tmp"??????) ;; *) fail "the error file is written beside its name: $errs" ;; esac
+[ -z "$(ls -A tmpd)" ] || fail "the temporary folder keeps: $(ls -A tmpd)"
+check_no_file "$errs" "the error file's temporary"
+check_no_file x.err "an earlier error file, when nothing was shown"
+check_file x.o "the object of a run with its own files"
+rm -f x.o
+# A preprocessor that fails leaves what it wrote under the error file's name,
+# and nothing else.
+run env FAKE_TQCPP_STATUS=1 FAKE_TQCPP_ERRTEXT="x.c 1: bad" TMPDIR="$PWD/tmpd" "$TQCC" -q x.c
+check_rc 255 "preprocessor status 1 with a message"
+check_contains "$(cat x.err 2>/dev/null)" "x.c 1: bad" "the preprocessor's error file kept"
+[ -z "$(ls -A tmpd)" ] || fail "the temporary folder keeps after a failed preprocessor: $(ls -A tmpd)"
+[ -z "$(ls x.err.tmp* 2>/dev/null)" ] || fail "the error file's temporary stays after a failed preprocessor"
+rm -f x.err
+
+# "-I include" and "-D C=3", as other compilers take them, would read the
+# value as the source file: the run stops and says how to write them.
+while IFS='|' read -r flags message; do
+  echo stale > x.o
+  rm -f cpp.args
+  run "$TQCC" -q $flags x.c
+  check_rc 1 "$flags"
+  check_out "$message" "$flags"
+  check_no_file cpp.args "$flags: the preprocessor ran"
+  check_no_file x.o "$flags: the old object, as after any run an option stops"
+done <<'CASES'
+-I include|Error: option '-I' takes its folder in the same argument: '-Iinclude', not '-I include'
+-D C=3|Error: option '-D' takes its macro in the same argument: '-DC=3', not '-D C=3'
+-fo=x.o -i include|Error: option '-i' takes its folder in the same argument: '-iinclude', not '-i include'
+CASES
+rm -f cpp.args
+
 # --- preprocessor failures -------------------------------------------------------
 run env FAKE_TQCPP_STATUS=1 "$TQCC" -q x.c
 check_rc 255 "preprocessor status 1"
@@ -350,12 +394,20 @@ check_file x.o "-e does not touch the object"
 rm -f x.o
 
 # --- faults: no output may be the source ------------------------------------------
+# With -e the preprocessed file <base>.i is kept: a source of that name is
+# refused. A compiling run preprocesses into a temporary of its own, so it
+# compiles such a source and leaves it as it was.
 echo 'int i;' > i.i
 cp i.i i.keep
-run "$TQCC" -q i.i
-check_rc 1 "source x.i"
-check_contains "$out" "is the source file" "source x.i refused"
+run "$TQCC" -q -e i.i
+check_rc 1 "source x.i with -e"
+check_contains "$out" "is the source file" "source x.i refused with -e"
 cmp -s i.i i.keep || fail "source i.i was changed"
+run "$TQCC" -q i.i
+check_rc 0 "source x.i compiled"
+check_file i.o "source x.i: the object"
+cmp -s i.i i.keep || fail "source i.i was changed by compiling it"
+rm -f i.o
 for flag in -fo=x.c -fe=x.c -fo=./x.c; do
   cp x.c x.keep
   run "$TQCC" -q "$flag" x.c
@@ -364,9 +416,9 @@ for flag in -fo=x.c -fe=x.c -fo=./x.c; do
   cmp -s x.c x.keep || fail "$flag: source destroyed"
 done
 # --- faults: the outputs must be distinct files --------------------------------
-# The error file is removed before it is opened, the object after it, and the
-# preprocessed file at the end: a shared name lost the preprocessed text (a
-# false syntax error), the diagnostics or the object.
+# With -e the preprocessor writes the preprocessed file and the error file at
+# once; when compiling, the object is removed after the error file is opened:
+# a shared name lost the preprocessed text or the diagnostics.
 echo 'int x = {};' > e.c
 while IFS='|' read -r flags names; do
   rm -f e.i e.o e.err
@@ -375,11 +427,21 @@ while IFS='|' read -r flags names; do
   check_out "Error: output files $names name the same file" "$flags refused"
   [ -e e.i ] && fail "$flags: a preprocessed file was made"
 done <<'CASES'
--fe=e.i|'e.i' and 'e.i'
+-e -fe=e.i|'e.i' and 'e.i'
 -e -fe=./e.i|'./e.i' and 'e.i'
--fo=e.i|'e.i' and 'e.i'
 -fe=e.o -fo=./e.o|'e.o' and './e.o'
 CASES
+# A compiling run's preprocessed file is a temporary of its own: an error
+# file or an object named <base>.i is an output like any other.
+for flag in -fe=e.i -fo=e.i; do
+  rm -f e.i e.o e.err
+  run "$TQCC" -q "$flag" e.c
+  check_rc 1 "$flag compiling"
+  check_out "e.c:1:Error [1221] empty initializer list detected" "$flag compiling"
+done
+check_contains "$(cat e.err 2>/dev/null)" "Error[1221] e.c 1 : empty initializer list detected" "-fo=e.i: the error file"
+run "$TQCC" -q -fe=e.i e.c
+check_contains "$(cat e.i 2>/dev/null)" "Error[1221] e.c 1 : empty initializer list detected" "-fe=e.i: the error file"
 # A device may take several outputs: it is written to, never removed.
 run "$TQCC" -q -fe=/dev/null -fo=/dev/null e.c
 check_rc 1 "error and object file both /dev/null"
@@ -421,11 +483,21 @@ done <<'CASES'
 -fo=nodir/x.o|nodir/x.o|Folder 'nodir' does not exist.
 -e -fe=||The name is empty.
 CASES
-# The preprocessed file: a folder of its name in the current folder.
+# The preprocessed file that -e keeps: a folder of its name in the current
+# folder. A compiling run does not write it there, and compiles.
 mkdir x.i
-run "$TQCC" -q x.c
+run "$TQCC" -q -e x.c
 check_out "x.c:Error [1500] unable to open file 'x.i'. It is a folder." "a folder x.i"
+run "$TQCC" -q x.c
+check_out "" "a folder x.i: a compiling run preprocesses elsewhere"
+[ -d x.i ] || fail "a folder x.i: it is not there any more"
+rm -f x.o
 rmdir x.i
+# The temporary folder, where a compiling run preprocesses: one that does
+# not exist is error 1500 naming the file tried and why.
+run env TMPDIR="$PWD/nosuch" "$TQCC" -q x.c
+check_rc 1 "TMPDIR that does not exist"
+check_out "x.c:Error [1500] unable to open file '$PWD/nosuch/tqcc-x-XXXXXX.i'. Folder '$PWD/nosuch' does not exist." "TMPDIR that does not exist"
 # An old object goes when the error file cannot be written, and stays with -e.
 echo keep > x.o
 run "$TQCC" -q -e -fe= x.c

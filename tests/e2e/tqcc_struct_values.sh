@@ -1103,7 +1103,7 @@ run_stack() {
   done
 }
 run_stack cret 0x80 "" "" "-Oi+ -k -ls" -O- "-Ol+ -ml" -Oa+
-says docs/data-memory.md "so a function returning a \`?:\` takes no more stack than one with an \`if\` and two returns"
+says docs/data-memory.md "A returned \`?:\` holds nothing: each arm returns its own value, so \`return c ? a : b;\` takes no more stack than an \`if\` with two returns."
 says docs/data-memory.md "An assignment between two objects that overlap in part (members of a union at different offsets, structures laid over one byte array) is undefined in C."
 says docs/data-memory.md "also when such an assignment's value is used, after a comma and in an arm of \`?:\`. It promises no more"
 run_stack cret 0xC0 "" "-dCALLS" "-dCALLS -Oi+ -Ol+ -ml -ls"

@@ -79,6 +79,45 @@ check_file ok.o "a run that ends with 0 wrote its object"
 cmp -s ok.o <(echo stale) && fail "the stale object was not replaced"
 check_contains "$out" "Errors:    0" "totals"
 
+# Sources of one base name in two folders, compiled at once as make -j does,
+# each into an object of its own: every run preprocesses into a file of its
+# own and writes its diagnostics under a name of its own, so none reads or
+# removes another's (the preprocessed <base>.i of the current folder that
+# runs shared made objects of the other file's function, or none). A file
+# of that name in the current folder is no run's and stays.
+mkdir -p par/app par/drivers out/app out/drivers
+echo 'not preprocessed text' > s1.i
+for i in 1 2; do
+  for d in app drivers; do
+    printf 'int %s_%d(int v)\n{\n    return v + %d;\n}\n' "$d" "$i" "$i" > "par/$d/s$i.c"
+  done
+done
+printf 'int x = {};\n' > par/drivers/s5.c
+pids=()
+for i in 1 2; do
+  for d in app drivers; do
+    "$TQCC" -q "-fo=out/$d/s$i.o" "par/$d/s$i.c" > "out/$d/s$i.log" 2>&1 &
+    pids+=($!)
+  done
+done
+"$TQCC" -q -fo=out/drivers/s5.o par/drivers/s5.c > out/drivers/s5.log 2>&1 &
+pids+=($!)
+for pid in "${pids[@]}"; do wait "$pid"; done
+for i in 1 2; do
+  for d in app drivers; do
+    other=app; [ "$d" = app ] && other=drivers
+    [ -s "out/$d/s$i.log" ] && fail "par/$d/s$i.c compiled at once with others: $(cat "out/$d/s$i.log")"
+    grep -aq "${d}_$i" "out/$d/s$i.o" 2>/dev/null || fail "out/$d/s$i.o does not hold ${d}_$i"
+    grep -aq "${other}_$i" "out/$d/s$i.o" 2>/dev/null && fail "out/$d/s$i.o holds ${other}_$i"
+  done
+done
+check_contains "$(cat out/drivers/s5.log)" "par/drivers/s5.c:1:Error [1221]" "a faulty file compiled at once with others"
+check_no_file out/drivers/s5.o "a faulty file: no object"
+check_contains "$(cat s5.err 2>/dev/null)" "Error[1221] par/drivers/s5.c 1 :" "a faulty file: its error file"
+check_contains "$(cat s1.i)" "not preprocessed text" "a file <base>.i in the current folder"
+[ -z "$(ls ./*.tmp* 2>/dev/null)" ] || fail "temporaries left: $(ls ./*.tmp*)"
+rm -rf par out s1.i s5.err
+
 # A syntax error: console and error-file formats.
 printf 'int a;\nint b = ;\n' > syntax.c
 run "$TQCC" -q syntax.c

@@ -212,4 +212,15 @@ cmp -s twice.lib twice.orig || fail "rewrite two members of one name: library ch
 run "$tqlib" /d twice.lib n.o
 check_rc 0 "delete one of two members of one name"
 
+# An object whose member name no extraction could write back is refused by
+# /c and /r, before anything is written.
+cp n.o 'x..y.o'
+cp one.lib one.orig
+expect_error 1 "Error - Object file 'x..y.o' would be member 'x..y', which has no plain file name and could not be extracted." \
+  "create with a member name /x could not write" "$tqlib" /c dots.lib 'x..y.o'
+check_no_file dots.lib "create with a member name /x could not write: no library"
+expect_error 1 "Error - Object file 'x..y.o' would be member 'x..y', which has no plain file name and could not be extracted." \
+  "add a member name /x could not write" "$tqlib" /r one.lib 'x..y.o'
+cmp -s one.lib one.orig || fail "add a member name /x could not write: library changed"
+
 finish

@@ -204,15 +204,205 @@ refuse "a high-priority routine from the low vector" "Error - file './swapped.o'
 refuse "an interrupt routine called" "Error - file './called.o', section '.code_called.o', calls 'fast_isr', an interrupt routine of file './isr.o', as a function: its RETFIE turns the interrupts on." \
   called.o isr.o
 
+# Another file's routine reached any other way than from a vector: a jump
+# in _asm from an ordinary function, its address in code, in a rom table of
+# pointers, in an initialised pointer. Each refused, naming the place.
+while IFS='|' read -r what source message; do
+  printf 'void fast_isr(void);\nvoid slow_isr(void);\n%s\n' "$source" > kick.c
+  compile "" kick.c
+  refuse "$what" "$message" vectors.o isr.o kick.o
+done <<'CASES'
+a goto from an ordinary function|void kick(void) { _asm goto fast_isr _endasm }|Error - file './kick.o', section '.code_kick.o', jumps to 'fast_isr', an interrupt routine of file './isr.o', from code that is no interrupt vector's (in 'kick', at 0x017e): its RETFIE returns to that code's caller with the interrupts on. Jump to a routine only from its vector (the code that an absolute section puts at 0x08 or 0x18), and call a function of its own from both.
+the address in a pointer|void (*fp)(void); void take(void) { fp = fast_isr; }|Error - file './kick.o', section '.code_kick.o', takes the address of 'fast_isr', an interrupt routine of file './isr.o' (in 'take', at 0x0180): a call through it runs the routine as a function, whose RETFIE turns the interrupts on. Point at an ordinary function instead, which the routine may call too.
+a rom table of pointers|void (*rom table[2])(void) = { slow_isr, slow_isr };|Error - file './kick.o', section '.romdata_kick.o', takes the address of 'slow_isr', an interrupt routine of file './isr.o' (in 'table', at 0x
+an initialised pointer|void (*ip)(void) = slow_isr;|Error - file './kick.o', section '.idata_kick.o', takes the address of 'slow_isr', an interrupt routine of file './isr.o' (in 'ip', at 0x
+CASES
+says docs/interrupts.md "\`Error - file './kick.o', section '.code_kick.o', jumps to 'fast_isr', an interrupt routine of file './isr.o', from code that is no interrupt vector's (in 'kick', at 0x017e): ...\`"
+says docs/several-files.md "jumped to from code that is no vector's (its \`RETFIE\` returns to that code's caller), or whose address any code or data takes"
+
+# A vector of one file that dispatches to the routines of two others, on
+# a command file whose vectors' page reaches past 0x28: the low vector's
+# way goes on past skipped jumps and a skipped retfie, as the compiler
+# follows it. The same program in one file compiles and links. A
+# high-priority routine at its end, or a jump after a retfie that no skip
+# stands before, is refused as the compiler refuses it in one file.
+cat > tock.c <<'C'
+unsigned char tocks;
+#pragma interruptlow tock
+void tock(void) { tocks++; }
+C
+cat > dispatch.c <<'C'
+extern volatile near unsigned char INTCON;
+void fast_isr(void);
+void slow_isr(void);
+void tock(void);
+#pragma code high_vector=0x08
+void high_vector(void) { _asm btfsc INTCON, 2, 0
+    bra fast_isr
+    retfie 1 _endasm }
+#pragma code low_vector=0x18
+void low_vector(void)
+{
+    _asm btfsc INTCON, 1, 0
+    goto slow_isr
+    btfsc INTCON, 2, 0
+    goto tock
+    btfss INTCON, 0, 0
+    retfie 0
+    goto slow_isr _endasm
+}
+#pragma code
+int main(void) { return 0; }
+C
+sed 's/END=0x29/END=0x3F/; s/START=0x2A/START=0x40/' "$FIXTURES/dalvo_test.lkr" > vectors.lkr
+sed 's/goto slow_isr _endasm/goto fast_isr _endasm/' dispatch.c > tohigh.c
+sed 's/btfss INTCON, 0, 0/movf INTCON, 0, 0/' dispatch.c > afterend.c
+for f in tock dispatch tohigh afterend; do compile "" $f.c; done
+(echo 'unsigned char tocks;'; cat dispatch.c isr.c; sed 1d tock.c) > whole.c
+compile "" whole.c
+for objects in "dispatch.o isr.o tock.o" whole.o; do
+  run "$TQ_BIN/_tqlink" /q /o app.cof vectors.lkr "$FIXTURES/startup.o" "$FIXTURES/mathlib.o" "$FIXTURES/sfr.o" $objects
+  check_rc 0 "a dispatch to the routines of $objects: links"
+done
+for f in tohigh afterend; do
+  rm -f app.cof
+  run "$TQ_BIN/_tqlink" /o app.cof vectors.lkr "$FIXTURES/startup.o" "$FIXTURES/mathlib.o" "$FIXTURES/sfr.o" $f.o isr.o tock.o
+  check_rc 1 "$f: refused"
+  case $f in
+    tohigh) message="Error - file './tohigh.o' sends the low-priority interrupts (0x0028) to 'fast_isr', a high-priority routine of file './isr.o'" ;;
+    *) message="Error - file './afterend.o', section 'low_vector', jumps to 'slow_isr', an interrupt routine of file './isr.o', from code that is no interrupt vector's (in 'low_vector', at 0x0028)" ;;
+  esac
+  check_contains "$out" "$message" "$f: the message"
+  check_no_file app.cof "$f: no executable"
+done
+
+# A damaged record is refused by the linker and the librarian, naming the
+# file and the entry, and the check it serves is not skipped: called.o's
+# call of fast_isr. patch32 <file> <entry> <field offset> <value> writes a
+# 32-bit field of a symbol entry; set_name <file> <entry> <name> its name.
+symptr=$(od -An -tu4 -j8 -N4 isr.o | tr -d ' ')
+entry_of() { "$COFFDUMP" "$1" | sed -n "s/^Index\[\([0-9]*\)\]= Symbol: _n_name=$2, .*/\1/p" | head -1; }
+patch32() {
+  local v=$4
+  printf "$(printf '\\x%02x\\x%02x\\x%02x\\x%02x' $((v & 255)) $((v >> 8 & 255)) $((v >> 16 & 255)) $((v >> 24 & 255)))" |
+    dd of="$1" bs=1 seek=$((symptr + 18 * $2 + $3)) conv=notrunc status=none
+}
+set_name() { printf '%-8s' "$3" | tr ' ' '\0' | dd of="$1" bs=1 seek=$((symptr + 18 * $2)) conv=notrunc status=none; }
+tqcc_at=$(entry_of isr.o .tqcc)
+isr_at=$(entry_of isr.o .isr)
+fast_at=$(("$("$COFFDUMP" isr.o | sed -n 's/.*_n_name=\.isr, n_value=\(0x[0-9a-f]*\),.*/\1/p' | head -1)"))
+file_aux=$(($(entry_of isr.o .file) + 1))
+size=$("$COFFDUMP" isr.o | grep -c '^Index')
+[ -n "$tqcc_at" ] && [ -n "$isr_at" ] && [ -n "$fast_at" ] || fail "isr.o: the record's entries"
+while IFS='|' read -r what edit message; do
+  cp isr.o bad.o
+  eval "$edit"
+  refuse "$what" "Error - Coff file './bad.o' has a damaged compile record: $message" called.o bad.o
+  run "$TQ_BIN/tqlib" /c bad.lib bad.o
+  check_rc 1 "$what: tqlib /c refuses"
+  check_contains "$out" "Error - Coff file 'bad.o' has a damaged compile record: $message" "$what: tqlib /c"
+  check_no_file bad.lib "$what: tqlib /c writes nothing"
+done <<CASES
+an .isr entry past the table|patch32 bad.o $isr_at 8 4294967295|entry $isr_at ('.isr') names entry 4294967295, past the symbol table's $size entries.
+an .isr entry far past the table|patch32 bad.o $isr_at 8 99999|entry $isr_at ('.isr') names entry 99999, past the symbol table's $size entries.
+an .isr entry at itself|patch32 bad.o $isr_at 8 $isr_at|entry $isr_at ('.isr') names entry $isr_at, itself.
+an .isr entry at an aux entry|patch32 bad.o $isr_at 8 $file_aux|entry $isr_at ('.isr') names entry $file_aux, an aux entry.
+a routine of both priorities|patch32 bad.o $((isr_at + 1)) 8 $fast_at|entry $((isr_at + 1)) ('.isr') contradicts entry $isr_at on 'fast_isr' (0x0001 there, 0x0002 here).
+two .tqcc entries|set_name bad.o $isr_at .tqcc|entry $isr_at ('.tqcc') is a second '.tqcc' entry (the first is entry $tqcc_at).
+entries without a .tqcc entry|set_name bad.o $tqcc_at .tqcX|entry $isr_at ('.isr') stands before the record's '.tqcc' entry, or in an object without one.
+CASES
+rm -f bad.o
+
+# Interrupt routines and the static objects of another file's functions:
+# divide.c compiled with -Ol+ keeps its parameters and locals in static
+# objects. A routine that calls it while main (of its file, or of a third
+# one) does is refused unless its save= list holds them; a section of the
+# routine's own file holding other variables is no such list.
+cat > divide.c <<'C'
+static unsigned int half(unsigned int x) { unsigned int h; h = x >> 1; return h; }
+unsigned int divide(unsigned int a, unsigned int b) { unsigned int q; q = a / b; return q + half(0); }
+C
+cat > tick.c <<'C'
+unsigned int divide(unsigned int a, unsigned int b);
+unsigned int ticks;
+#pragma udata mine
+unsigned int unrelated;
+#pragma udata
+#pragma interrupt tick
+void tick(void) { ticks += divide(1000, 7); }
+C
+cat > checks.c <<'C'
+extern volatile near unsigned char INTCON;
+unsigned int divide(unsigned int a, unsigned int b);
+unsigned int sum;
+int main(void)
+{
+    unsigned int i;
+    INTCON = 0x80;
+    for (i = 1; i < 200; i++)
+        sum += divide(45031u, i);
+    INTCON = 0;
+    return 0;
+}
+C
+cat > hivec.c <<'C'
+void tick(void);
+#pragma code high_vector=0x08
+void high_vector(void) { _asm goto tick _endasm }
+#pragma code
+C
+for f in divide tick checks; do compile -Ol+ $f.c; done
+compile "" hivec.c
+(sed 's/#pragma interrupt tick/& save=section("mine")/' tick.c; sed 's/^unsigned int divide.*//' checks.c) > both.c
+run "$TQCC" -q -Ol+ both.c
+check_rc 1 "a save list of the routine's own section: refused"
+check_contains "$out$err" "both.c:7:Error [1240] interrupt routine 'tick' calls 'divide' of another file (tick -> divide), which keeps parameter 1, parameter 2 in static objects there, but the routine's save= list names only sections of this file ('mine'), which hold none of them" \
+  "a save list of the routine's own section: the message"
+sed -i 's/save=section("mine")/save=section("mine"), section(".udata_divide.o")/' both.c
+compile -Ol+ both.c
+refuse "a routine and main of a third file" "Error - interrupt routine 'tick' of file './tick.o' calls 'divide' of file './divide.o' (tick -> divide), which keeps '#divide:0', '#divide:1' and 'q' in static objects, and 'main' of file './checks.o' calls it too: the routine may interrupt that call and overwrite its values. Save the section that holds them in the routine's save= list (section(\".udata_divide.o\")), or declare the parameters and locals of 'divide' 'auto'." \
+  checks.o tick.o divide.o hivec.o
+sed -i 's/#pragma interrupt tick/& save=section(".udata_divide.o")/' tick.c
+compile -Ol+ tick.c
+link_fixtures app checks.o tick.o divide.o hivec.o
+check_rc 0 "the routine saves divide's objects: links"
+run "$SIM" --print sum:2 app.cof
+quiet=$out
+run "$SIM" --timer-high 1000 --print sum:2 --print ticks:2 app.cof
+check_contains "$out" "$quiet" "the routine saves divide's objects: main's sum the same under the timer"
+case $out in *"ticks = 0 "*) fail "the timer's routine never ran" ;; esac
+link_fixtures app both.o divide.o hivec.o
+check_rc 0 "the routine and main of one file, divide's section saved: links"
+
+# A routine that no code of the link leads to: a warning with /v.
+run "$TQ_BIN/_tqlink" /v /o app.cof "$FIXTURES/dalvo_test.lkr" "$FIXTURES/startup.o" "$FIXTURES/mathlib.o" \
+  "$FIXTURES/sfr.o" checks.o tick.o divide.o
+check_rc 0 "a routine without a vector: links"
+check_contains "$out" "Warning - interrupt routine 'tick' of file './tick.o' is reached by no code of the link: no vector leads to it" \
+  "a routine without a vector: the warning"
+run "$TQ_BIN/_tqlink" /v /o app.cof "$FIXTURES/dalvo_test.lkr" "$FIXTURES/startup.o" "$FIXTURES/mathlib.o" \
+  "$FIXTURES/sfr.o" checks.o tick.o divide.o hivec.o
+case $out in *"Warning - interrupt routine"*) fail "a routine with its vector: warned" ;; esac
+
+# A parameter declared static in one file's declaration only, neither file
+# compiled with -Ol+: the message names that declaration and its file.
+printf 'int f(static int a, int b);\nint r;\nint main(void) { r = f(1, 2); return 0; }\n' > callf.c
+printf 'int f(int a, int b) { return a + b; }\n' > deff.c
+compile "" callf.c
+compile "" deff.c
+refuse "a static parameter of one declaration" "Error - file './callf.o' (compiled without -Ol+, but its declaration of 'f' makes parameter 1 'static') passes the arguments of 'f' in the static parameter objects '#f:0', but file './deff.o' (compiled without -Ol+) defines 'f' taking them on the stack: declare the parameters of 'f' alike in both files, 'static' or 'auto' in both." \
+  callf.o deff.o
+
 # The record: in the object, not in the executable, its map or its COD file.
 run "$COFFDUMP" main.o
 check_contains "$out" "_n_name=.tqcc, n_value=0x00000008, n_scnum=-2" "the object records -ls"
 check_contains "$out" "_n_name=.romptr" "the object records first_char's pointer"
+check_contains "$out" "_n_name=.call" "the object records main's calls"
 run "$TQ_BIN/tqlink" /m app.map /o app.cof "$FIXTURES/dalvo_test.lkr" "$FIXTURES/startup.o" "$FIXTURES/mathlib.o" \
   "$FIXTURES/sfr.o" main.o ptr.o text.o
 check_rc 0 "tqlink: links, converts"
 run "$COFFDUMP" app.cof
-case $out in *".tqcc"* | *".romptr"*) fail "the executable holds the record" ;; esac
+case $out in *".tqcc"* | *".romptr"* | *"_n_name=.fn,"* | *"_n_name=.call,"*) fail "the executable holds the record" ;; esac
 case $(cat app.map) in *".tqcc"* | *".romptr"*) fail "the map file names the record" ;; esac
 run "$TQ_TESTBIN/coddump" app.cod
 check_rc 0 "coddump reads the COD file"

@@ -78,7 +78,9 @@ accepted "-l a;b;" -l "a;b;" app.lkr a.o
 refused "-o switch requires <filename>" app.lkr -o
 refused "-o switch requires <filename>" -o .hidden app.lkr
 refused "-m switch requires <filename>" app.lkr /m
-refused "-n switch requires <length>" /n 12k app.lkr
+refused "-n switch requires <length>: '12k' is not a valid number: 'k' follows its digits (read as 12)." /n 12k app.lkr
+refused "-n switch requires <length>: '99999999999' is not a valid number: it is larger than 2147483647." \
+  /n 99999999999 app.lkr
 accepted "/n 60" /n 60 /d app.lkr a.o
 refused "multiple output files declared: 'x.cof', 'y.cof'" /o x.cof -oy.cof app.lkr
 refused "multiple map files declared: 'x.map', 'y.map'" /m x.map /M y.map app.lkr
@@ -192,8 +194,9 @@ printf 'FILES a.o\n' > files.lkr
 refused "mutliple inclusion of object file 'a.o' (the other in './files.lkr:1')" files.lkr app.lkr a.o
 
 # Every message about a definition of a command file names the file and its
-# line, and where two definitions clash the other's line too (row: the lines
-# of def.lkr, printf escapes allowed, then the message).
+# line, and where two definitions clash the other's line too; a number that
+# is not well formed is named with what its reader would have taken (row: the
+# lines of def.lkr, printf escapes allowed, then the message).
 printf 'DATABANK NAME=gpr0 START=0x100 END=0x1ff\n' > sub.lkr
 while IFS='|' read -r lines message; do
   printf "$lines" > def.lkr
@@ -212,6 +215,18 @@ FILES a.o\nFILES b.o a.o\n|mutliple inclusion of object file 'a.o' in './def.lkr
 CODEPAGE NAME=p START=0 END=0xff\nFILES none.o\n|could not find file 'none.o'. In './def.lkr:2'.
 CODEPAGE NAME=p START=0 END=0xff\nFILES a.o\nFILES none.lib\n|could not find file 'none.lib'. In './def.lkr:3'.
 INCLUDE none.lkr\n|Could not find linker command file 'none.lkr'. In './def.lkr:1'.
+// a typo in a number\nCODEPAGE NAME=p START=0 END=0x7FFFzz\n|END=0x7FFFzz in './def.lkr:2' is not a valid number: 'zz' follows its digits (read as 0x00007fff).
+CODEPAGE NAME=p START=0 END=0x7FFF-1\n|END=0x7FFF-1 in './def.lkr:1' is not a valid number: '-1' follows its digits (read as 0x00007fff).
+CODEPAGE NAME=p START=0x500.5 END=0x7FFF\n|START=0x500.5 in './def.lkr:1' is not a valid number: '.5' follows its digits (read as 0x00000500).
+CODEPAGE NAME=p START=0x2A, END=0x7FFF\n|START=0x2A, in './def.lkr:1' is not a valid number: ',' follows its digits (read as 0x0000002a).
+DATABANK NAME=g START=0 END=0x\n|END=0x in './def.lkr:1' is not a valid number: it has no digits after '0x' (read as 0).
+DATABANK NAME=g START=-1 END=0xff\n|START=-1 in './def.lkr:1' is not a valid number: it has a sign (read as 4294967295).
+DATABANK NAME=g START=0 END=4294967296\n|END=4294967296 in './def.lkr:1' is not a valid number: it is larger than 4294967295.
+DATABANK NAME=g START=0 END=0xff\nSTACK SIZE=0x100q RAM=g\n|SIZE=0x100q in './def.lkr:2' is not a valid number: 'q' follows its digits (read as 0x00000100).
+HEAP MINSIZE=sixteen\n|MINSIZE=sixteen in './def.lkr:1' is not a valid number: it has no digits (read as 0).
+CODEPAGE NAME=p START=0 END=0xff FILL=0x12zz\n|FILL=0x12zz in './def.lkr:1' is not a valid fill value: 'zz' follows its digits.
+CODEPAGE NAME=p START=0 END=0xff FILL=0x\n|FILL=0x in './def.lkr:1' is not a valid fill value: it has no digits after '0x'.
+CODEPAGE NAME=p START=0 END=0xff FILL=70000\n|FILL=70000 in './def.lkr:1' is not a valid fill value: it is larger than 65535.
 ROWS
 
 finish

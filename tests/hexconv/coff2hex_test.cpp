@@ -178,19 +178,19 @@ TEST(Coff2Hex, NoImageIsReportedWithItsReason)
     } cases[] = {
         {"ranges without data", executable(14, {{".code", CODE, 0x100, countingBytes(8)}}),
          {{0, 0xFF}, {0x104, 0x200}},
-         "Error - No program memory data lies inside the /r ranges.\n"},
+         "Error - No program memory data of Coff file 'app.cof' lies inside the /r ranges.\n"},
         {"ranges and no program section", executable(14, {{".d", IDATA, 0, countingBytes(8)}}),
          {{0, 0xFF}},
-         "Error - No program memory data lies inside the /r ranges.\n"},
+         "Error - No program memory data of Coff file 'app.cof' lies inside the /r ranges.\n"},
         {"no program memory width", executable(0, {{".code", CODE, 0, countingBytes(2)}}), {},
          "Error - Coff file 'app.cof' does not give a program memory width.\n"},
         {"beyond 32 bits", executable(16, {{".code", CODE, 0x80000000u, countingBytes(2)}}), {},
-         "Error - Section '.code' lies beyond the 32-bit hex address space.\n"},
+         "Error - Coff file 'app.cof', section '.code' lies beyond the 32-bit hex address space.\n"},
         {"crossing 32 bits", executable(16, {{".far", CODE, 0x7FFFFFFFu, countingBytes(4)}}), {},
-         "Error - Section '.far' lies beyond the 32-bit hex address space.\n"},
+         "Error - Coff file 'app.cof', section '.far' lies beyond the 32-bit hex address space.\n"},
         {"crossing 32 bits in a range",
          executable(16, {{".far", CODE, 0x7FFFFFFFu, countingBytes(4)}}), {{0x7FFFFFFFu, 0xFFFFFFFFu}},
-         "Error - Section '.far' lies beyond the 32-bit hex address space.\n"},
+         "Error - Coff file 'app.cof', section '.far' lies beyond the 32-bit hex address space.\n"},
     };
     for (const Case &c : cases) {
         coff2hex image;

@@ -48,8 +48,6 @@ TEST(HexCommandLine, AcceptedLines)
         {{"/r", "0x0-0x7", "app.cof"}, HEX_INHX32, {{0, 7}}, "app.cof", false},
         {{"-R", "16-0X20", "/r", "0x100-0x100", "/r", "0-1", "x"}, HEX_INHX32,
          {{16, 32}, {0x100, 0x100}, {0, 1}}, "x", false},
-        // A lone field before '-' stays and reads as 0.
-        {{"/r", "-5", "x"}, HEX_INHX32, {{0, 5}}, "x", false},
         {{"/q", "x", "-Q", "/v"}, HEX_INHX32, {}, "x", true},
         {{"-V", "x"}, HEX_INHX32, {}, "x", true},
         // Unknown switches name the file, as written.
@@ -98,6 +96,40 @@ TEST(HexCommandLine, RefusedLines)
         const Outcome o = parse(c.args);
         EXPECT_EQ(o.result, c.result) << (c.args.empty() ? "(none)" : c.args[0]);
     }
+}
+
+TEST(HexCommandLine, RefusedRangesAreNamed)
+{
+    // Read up to their first stray character, numbers would select other
+    // addresses than written: the /r message follows a line that names the
+    // range, what is wrong with it and what a number would have read as.
+    struct Case {
+        const char *range;
+        const char *fault;
+    } cases[] = {
+        {"0x1g-0x5", "/r 0x1g-0x5: '0x1g' is not a valid number: 'g' follows its digits (read as 0x00000001).\n"},
+        {"0x0-0x5zz", "/r 0x0-0x5zz: '0x5zz' is not a valid number: 'zz' follows its digits (read as "
+                      "0x00000005).\n"},
+        {"-0x5", "/r -0x5: '' is not a valid number: it is empty.\n"},
+        {"-5", "/r -5: '' is not a valid number: it is empty.\n"},
+        {"0x-0x5", "/r 0x-0x5: '0x' is not a valid number: it has no digits after '0x' (read as 0).\n"},
+        {"1x10-0x20", "/r 1x10-0x20: '1x10' is not a valid number: 'x10' follows its digits (read as "
+                      "0x00000010).\n"},
+        {"0-99999999999", "/r 0-99999999999: '99999999999' is not a valid number: it is larger than "
+                          "4294967295.\n"},
+        {"0-0x100000000", "/r 0-0x100000000: '0x100000000' is not a valid number: it is larger than 0xffffffff.\n"},
+        {"0- 5", "/r 0- 5: ' 5' is not a valid number: it has no digits (read as 5).\n"},
+        {"5", "/r 5: not two numbers joined by '-'.\n"},
+        {"0x200-0x100", "/r 0x200-0x100: the end lies below the start.\n"},
+    };
+    for (const Case &c : cases) {
+        HexOptions options;
+        EXPECT_EQ(parseHexCommandLine({"tq2hex", "/r", c.range, "a.cof"}, options), HEX_CMD_BAD_RANGE) << c.range;
+        EXPECT_EQ(options.rangeFault, c.fault) << c.range;
+    }
+    HexOptions options;
+    EXPECT_EQ(parseHexCommandLine({"tq2hex", "/r", "0x0-0xFFFFFFFF", "/r", "4-4", "a.cof"}, options), HEX_CMD_OK);
+    EXPECT_EQ(options.rangeFault, "");
 }
 
 TEST(HexCommandLine, QuietSwitchIsOneOfFourExactWords)

@@ -267,7 +267,7 @@ TEST(ArchiveWrite, UnwritablePlaceIsReported)
     CaptureStderr err;
     EXPECT_EQ(archive.write(), 0);
     EXPECT_EQ(err.text(), "Error - Could not open library file '" + dir.path("no/such/dir/lib.lib") +
-                              "' for writing.\n");
+                              "' for writing. No such file or directory.\n");
 }
 
 TEST(ArchiveWrite, NamesSurviveEveryRewrite)

@@ -42,6 +42,23 @@ TEST(Limits, MemoriesOutsideTheCoreAreRefusedNamingTheirLine)
         {"1D0332", "CODEPAGE NAME=m START=0xfffffff0 END=0xffffffff",
          "ends at 0xffffffff, past the last program-memory address 0x00ffffff of the core of processor 1D0332."},
         {"1D0332", "ACCESSBANK NAME=m START=0xF60 END=0xFFF", ""},
+        {"1D0332", "ACCESSBANK NAME=m START=0 END=0x5F", ""},
+        // The core's access bank reaches 0x00 to 0x5F and 0xF60 to 0xFFF:
+        // a line past them would have references through it reach other
+        // bytes than the link placed there.
+        {"1D0332", "ACCESSBANK NAME=m START=0x00 END=0x9F",
+         "reaches 0x00000060 to 0x0000009f, outside the access bank of the core of processor 1D0332 (0x00000000 to "
+         "0x0000005f and 0x00000f60 to 0x00000fff)."},
+        {"1D0332", "ACCESSBANK NAME=m START=0x100 END=0x17F",
+         "reaches 0x00000100 to 0x0000017f, outside the access bank of the core of processor 1D0332 (0x00000000 to "
+         "0x0000005f and 0x00000f60 to 0x00000fff)."},
+        {"1D1951", "ACCESSBANK NAME=m START=0xF00 END=0xFFF",
+         "reaches 0x00000f00 to 0x00000f5f, outside the access bank of the core of processor 1D1951 (0x00000000 to "
+         "0x0000005f and 0x00000f60 to 0x00000fff)."},
+        {"1D0332", "ACCESSBANK NAME=m START=0x50 END=0xF7F",
+         "reaches 0x00000060 to 0x00000f5f, outside the access bank of the core of processor 1D0332 (0x00000000 to "
+         "0x0000005f and 0x00000f60 to 0x00000fff)."},
+        {"1D0332", "DATABANK NAME=m START=0 END=0x9F", ""},
         {"1D0332", "DATABANK NAME=m START=0x1000 END=0x10FF",
          "ends at 0x000010ff, past the last data-memory address 0x00000fff of the core of processor 1D0332."},
     };

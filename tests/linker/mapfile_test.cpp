@@ -98,7 +98,7 @@ TEST(MapFile, UnwritableFileIsAnError)
     ScratchDir dir;
     CaptureErr err;
     EXPECT_EQ(MapFile::write("no/such/dir.map", sampleExecutable(), 10), 0);
-    EXPECT_EQ(err.text(), "Error - Could not open map file 'no/such/dir.map' for writing.\n");
+    EXPECT_EQ(err.text(), "Error - Could not open map file 'no/such/dir.map' for writing. No such file or directory.\n");
     EXPECT_EQ(MapFile::write("ok.map", sampleExecutable(), 8192), 1);
     EXPECT_EQ(dir.readFile("ok.map"), fixture("map_sections_symbols.txt"));
 }

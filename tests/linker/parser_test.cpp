@@ -149,7 +149,7 @@ TEST(Parser, FillValuesAreWidenedToWholeWords)
     };
     const std::vector<Case> cases = {
         {"0x5", "0x0005"}, {"0X123", "0x0123"}, {"0x1234", "0x1234"}, {"0x12345", "0x00012345"},
-        {"255", "255"},    {"0x", "0x"},        {"12", "12"},
+        {"255", "255"},    {"12", "12"},
     };
     for (const Case &c : cases) {
         ScratchDir dir;

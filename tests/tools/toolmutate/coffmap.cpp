@@ -128,6 +128,30 @@ ImageMap mapImage(const std::string &bytes, std::size_t base)
     return map;
 }
 
+std::vector<SectionHeader> sectionHeaders(const std::string &bytes)
+{
+    std::vector<SectionHeader> headers;
+    if (bytes.size() < FILHSZ)
+        return headers;
+    const std::size_t nscns = getField(bytes, Field{"", 2, 2});
+    const std::size_t opthdr = getField(bytes, Field{"", 16, 2});
+    for (std::size_t n = 0; n < nscns; ++n) {
+        const std::size_t at = FILHSZ + opthdr + SCNHSZ * n;
+        if (at + SCNHSZ > bytes.size())
+            break;
+        scnhdr h;
+        decodeRecord(reinterpret_cast<const unsigned char *>(bytes.data()) + at, h);
+        SectionHeader header;
+        header.at = at;
+        header.nameField = bytes.substr(at, 8);
+        header.paddr = h.s_paddr;
+        header.size = h.s_size;
+        header.kind = scnKind(h);
+        headers.push_back(header);
+    }
+    return headers;
+}
+
 std::vector<Member> mapLibrary(const std::string &bytes)
 {
     std::vector<Member> members;

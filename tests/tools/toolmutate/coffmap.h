@@ -43,6 +43,19 @@ struct Member {
 // The members of a library, as far as their headers can be followed.
 std::vector<Member> mapLibrary(const std::string &bytes);
 
+// A section header of an image at the start of a file, as the readers take
+// it: where it lies, its name field, address, size and kind (scnKind).
+struct SectionHeader {
+    std::size_t at = 0;
+    std::string nameField;  // the 8 bytes of the name (inline, or zeroes and a string offset)
+    std::uint32_t paddr = 0;
+    std::uint32_t size = 0;
+    int kind = 0;
+};
+
+// The section headers that lie in the bytes.
+std::vector<SectionHeader> sectionHeaders(const std::string &bytes);
+
 std::uint32_t getField(const std::string &bytes, const Field &field);
 void putField(std::string &bytes, const Field &field, std::uint32_t value);
 

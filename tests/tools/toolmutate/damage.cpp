@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "archive.h"
+#include "coffrecords.h"
 #include "coffmap.h"
 #include "device.h"
 
@@ -15,6 +16,9 @@ namespace toolmutate {
 const char *const kObjects[] = {"main.o", "sfr.o", "helper.o"};
 const char *const kLibrary = "libhelp.lib";
 const char *const kCommandFile = "app.lkr";
+const char *const kExecutable = "app.cof";
+const char *const kCommandLine = "command line";
+const char *const kLongName = "long names";
 
 std::uint64_t Rng::next()
 {
@@ -475,6 +479,203 @@ bool memoryPastDevice(Mutant &m, Rng &rng)
     return true;
 }
 
+// --- The executable the converters read ---
+
+// A field of the linked executable set to an edge value: a converter must
+// refuse what the reader of the linker and the librarian refuses.
+bool executableField(Mutant &m, Rng &rng)
+{
+    if (m.files.count(kExecutable) == 0)
+        return false;
+    const ImageMap map = mapImage(m.files[kExecutable], 0);
+    if (map.fields.empty())
+        return false;
+    const Field &field = pickFrom(rng, map.fields);
+    return setField(m, kExecutable, field, edgeValue(rng, getField(m.files[kExecutable], field), field.width),
+                    kExecutable);
+}
+
+// A section of the executable given another's name, moved past the device
+// or the core (or into the locations above the program counter's reach,
+// which an executable may hold), or the executable made an object again.
+bool executableSection(Mutant &m, Rng &rng)
+{
+    if (m.files.count(kExecutable) == 0)
+        return false;
+    std::string &bytes = m.files[kExecutable];
+    DeviceLimits d;
+    const std::vector<SectionHeader> headers = sectionHeaders(bytes);
+    if (headers.size() < 2 || !deviceOf(bytes, d))
+        return false;
+    std::vector<SectionHeader> program;
+    for (const SectionHeader &h : headers) {
+        if ((h.kind == SCN_CODE || h.kind == SCN_ROMDATA) && h.size != 0)
+            program.push_back(h);
+    }
+    m.target = kExecutable;
+    switch (rng.below(4)) {
+    case 0: {
+        const SectionHeader &from = pickFrom(rng, headers);
+        const SectionHeader &to = pickFrom(rng, headers);
+        if (from.at == to.at || from.nameField == to.nameField)
+            return false;
+        bytes.replace(to.at, 8, from.nameField);
+        m.what = std::string(kExecutable) + ": the section at " + std::to_string(to.at) +
+                 " named as the one at " + std::to_string(from.at);
+        m.expect = Expect::refusal;
+        return true;
+    }
+    case 1: {
+        // f_flags without F_EXEC: an object that was never linked.
+        const Field flags{"f_flags", 18, 2};
+        const std::uint32_t old = getField(bytes, flags);
+        if ((old & F_EXEC) == 0)
+            return false;
+        putField(bytes, flags, old & ~static_cast<std::uint32_t>(F_EXEC));
+        m.what = std::string(kExecutable) + ": f_flags without F_EXEC";
+        m.expect = Expect::refusal;
+        return true;
+    }
+    default: {
+        if (program.empty())
+            return false;
+        const SectionHeader &h = pickFrom(rng, program);
+        const std::uint64_t locations = (h.size + d.bytesPerLoc - 1) / d.bytesPerLoc;
+        std::vector<std::uint64_t> places = {d.imageEnd + 1ull, d.imageEnd + 1ull - locations / 2,
+                                             0xFFFFFFF0ull, d.pcReach + 1ull};
+        if (d.programSize > 0) {
+            places.push_back(d.programSize);
+            places.push_back(d.programSize - 1);
+            places.push_back(d.programSize + 0x1000ull);
+        }
+        const std::uint64_t place = pickFrom(rng, places) & 0xFFFFFFFFull;
+        const Field paddr{"s_paddr", h.at + 8, 4};
+        if (getField(bytes, paddr) == place)
+            return false;
+        putField(bytes, paddr, static_cast<std::uint32_t>(place));
+        m.what = std::string(kExecutable) + ": the section at " + std::to_string(h.at) + " moved to " + hex(place);
+        m.expect = Expect::insideDevice;
+        return true;
+    }
+    }
+}
+
+// --- Numbers as a user mistypes them ---
+
+// Whether a text is a number that its reader takes as written: decimal
+// digits (or, unless decimalOnly, "0x" and hexadecimal digits) up to max.
+bool wellFormed(const std::string &text, std::uint64_t max, bool decimalOnly, std::uint64_t &value)
+{
+    const bool hexText = !decimalOnly && text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X');
+    const std::string digits = hexText ? text.substr(2) : text;
+    if (digits.empty() || digits.size() > 12)
+        return false;
+    value = 0;
+    for (char c : digits) {
+        const int digit = std::isdigit(static_cast<unsigned char>(c)) ? c - '0'
+                          : hexText && std::isxdigit(static_cast<unsigned char>(c))
+                              ? std::tolower(static_cast<unsigned char>(c)) - 'a' + 10
+                              : -1;
+        if (digit < 0)
+            return false;
+        value = value * (hexText ? 16 : 10) + static_cast<std::uint64_t>(digit);
+    }
+    return value <= max;
+}
+
+// A number of the command file (a value after '=') mistyped: it would read
+// as another number than written, so the link must refuse it.
+bool commandFileMalformedNumber(Mutant &m, Rng &rng)
+{
+    std::string &text = m.files[kCommandFile];
+    std::vector<std::pair<std::size_t, std::size_t>> numbers;
+    for (const auto &number : numbersOf(text)) {
+        if (number.first > 0 && text[number.first - 1] == '=')
+            numbers.push_back(number);
+    }
+    if (numbers.empty())
+        return false;
+    const auto &number = pickFrom(rng, numbers);
+    const std::string old = text.substr(number.first, number.second);
+    const char *const suffixes[] = {"zz", "-1", ".5", ",", "q", "k", "x", "0x1", ";"};
+    const char *const prefixes[] = {"+", "-", "x"};
+    std::string value;
+    switch (rng.below(3)) {
+    case 0:
+        value = old + pickFrom(rng, suffixes);
+        break;
+    case 1:
+        value = pickFrom(rng, prefixes) + old;
+        break;
+    default:
+        value = rng.below(2) == 0 ? "0x" : old.substr(0, 1) + "x" + old.substr(1);
+        break;
+    }
+    std::uint64_t read = 0;
+    if (wellFormed(value, 0xFFFFFFFFu, false, read))
+        return false;
+    m.what = std::string(kCommandFile) + ": " + old + " -> " + value;
+    text.replace(number.first, number.second, value);
+    m.target = kCommandFile;
+    m.expect = Expect::refusal;
+    return true;
+}
+
+// A number of one program's command line, well formed or not: _tqlink's
+// and tq2cod's /n (a count of lines), tq2hex's /r (a range of addresses).
+bool commandLineNumber(Mutant &m, Rng &rng)
+{
+    const char *const counts[] = {"0",   "60",  "2147483647", "2147483648", "99999999999", "60abc", "-1",
+                                  "+5",  "",    "0x10",       "1e3",        " 60",         "007",   "-d"};
+    const char *const fields[] = {"0",  "0x10", "0x7FFF", "0xFFFFFFFF", "0x100000000", "0x1g", "0x5zz", "",
+                                  "0x", "1x10", "16",     "0X20",       "4294967296",  "+4",   "0x40."};
+    m.target = kCommandLine;
+    std::uint64_t value = 0;
+    bool good = false;
+    const std::size_t program = rng.below(3);
+    if (program < 2) {
+        m.number = pickFrom(rng, counts);
+        good = wellFormed(m.number, 2147483647u, true, value);
+        (program == 0 ? m.linkArgs : m.codArgs) = {"/n", m.number};
+        m.what = std::string(program == 0 ? "_tqlink" : "tq2cod") + " /n '" + m.number + "'";
+    } else {
+        // One, two or three fields joined by '-' (a last empty field drops).
+        const std::size_t counts3[] = {1, 2, 2, 2, 2, 3};
+        std::vector<std::string> parts;
+        for (std::size_t k = pickFrom(rng, counts3); k > 0; --k)
+            parts.push_back(pickFrom(rng, fields));
+        std::string range;
+        for (std::size_t k = 0; k < parts.size(); ++k)
+            range += (k > 0 ? "-" : "") + parts[k];
+        // The fields as tq2hex splits them: an empty last one is dropped.
+        if (!parts.empty() && parts.back().empty())
+            parts.pop_back();
+        std::uint64_t first = 0, last = 0;
+        good = parts.size() == 2 && wellFormed(parts[0], 0xFFFFFFFFu, false, first) &&
+               wellFormed(parts[1], 0xFFFFFFFFu, false, last) && last >= first;
+        m.number = range;
+        m.hexArgs = {"/r", range};
+        m.what = "tq2hex /r '" + range + "'";
+    }
+    m.expect = good ? Expect::success : Expect::refusal;
+    return true;
+}
+
+// --- Names of a length ---
+
+// Outputs named at a length about the host's limit of a file name (255
+// bytes on most file systems): written up to it, refused past it with the
+// host's reason.
+bool longName(Mutant &m, Rng &rng)
+{
+    const std::size_t lengths[] = {240, 245, 246, 250, 251, 252, 253, 254, 255, 256, 257, 260};
+    m.nameLength = pickFrom(rng, lengths);
+    m.target = kLongName;
+    m.what = "the executable and the object named in " + std::to_string(m.nameLength) + " characters";
+    m.expect = m.nameLength <= 255 ? Expect::success : Expect::refusal;
+    return true;
+}
+
 struct Kind {
     const char *name;
     std::function<bool(Mutant &, Rng &)> apply;
@@ -498,6 +699,11 @@ const std::vector<Kind> &kinds()
         {"command file character", commandCharacter},
         {"memory outside the core", memoryOutsideCore},
         {"memory past the device", memoryPastDevice},
+        {"executable field", executableField},
+        {"executable section", executableSection},
+        {"malformed number", commandFileMalformedNumber},
+        {"command line number", commandLineNumber},
+        {"long name", longName},
     };
     return table;
 }
@@ -525,8 +731,12 @@ Mutant makeMutant(const Files &project, std::uint64_t seed, std::uint64_t index,
     for (int attempt = 0; attempt < 1000; ++attempt) {
         m.files = project;
         m.kind = kinds()[chosen].name;
-        if (kinds()[chosen].apply(m, rng))
+        if (kinds()[chosen].apply(m, rng)) {
+            // The linked executable goes only with the mutants made of it.
+            if (m.target != kExecutable)
+                m.files.erase(kExecutable);
             return m;
+        }
     }
     m.what = "nothing to change";
     return m;

@@ -19,6 +19,10 @@ using Files = std::map<std::string, std::string>;
 extern const char *const kObjects[];   // damaged as object files
 extern const char *const kLibrary;     // the library
 extern const char *const kCommandFile; // the linker command file
+extern const char *const kExecutable;  // the project linked (app.cof), for the converters
+// Targets that are no file of the project.
+extern const char *const kCommandLine; // a number of a command line (Mutant::linkArgs, codArgs, hexArgs)
+extern const char *const kLongName;    // the outputs named at a length (Mutant::nameLength)
 
 // A generator of numbers (splitmix64): the same seed gives the same mutants
 // on every host.
@@ -33,19 +37,27 @@ private:
     std::uint64_t cState;
 };
 
-// What the link must make of a mutant besides a sound answer.
+// What the commands must make of a mutant besides a sound answer.
 enum class Expect {
-    anything,     // refused or linked
-    refusal,      // refused: a memory lies outside the core's addresses
-    insideDevice  // when linked, every section lies inside the device's memory (the map shows it)
+    anything,     // refused or done
+    refusal,      // refused: a memory outside the core's addresses, a malformed number, an executable
+                  // that is damaged or no executable
+    insideDevice, // when linked (converted), every section lies inside the device's memory
+    success       // done: a well-formed number, a name the host takes
 };
 
 struct Mutant {
     Files files;         // the project with one file damaged
-    std::string target;  // the damaged file
+    std::string target;  // the damaged file, or kCommandLine, kLongName
     std::string kind;    // the damage kind
     std::string what;    // what was changed
     Expect expect = Expect::anything;
+    // kCommandLine: the options of one program, one of them with a number.
+    std::vector<std::string> linkArgs, codArgs, hexArgs;
+    std::string number;  // the number as written, which a refusal names
+    // kLongName: the length of the outputs' names (the executable's, the
+    // library member's).
+    std::size_t nameLength = 0;
 };
 
 // The names of the damage kinds, in table order.

@@ -144,6 +144,14 @@ int main(int argc, char **argv)
     programs.hangLimit = o.hangLimit;
     programs.verbose = o.verbose;
 
+    // The converters' damage kinds start from the project linked.
+    std::string executable, why;
+    if (!linkProject(project, programs, executable, why)) {
+        std::cerr << "toolmutate: " << why;
+        return 2;
+    }
+    project[kExecutable] = executable;
+
     std::uint64_t from = o.first, to = o.first + o.count;
     if (o.only >= 0) {
         from = static_cast<std::uint64_t>(o.only);

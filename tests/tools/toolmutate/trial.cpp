@@ -8,6 +8,8 @@
 #include <set>
 #include <sstream>
 
+#include "coffmap.h"
+#include "coffrecords.h"
 #include "device.h"
 #include "runtimefixture.h"
 
@@ -229,7 +231,166 @@ private:
     Trial &cTrial;
 };
 
+// The program-memory sections of an executable that lie where its device
+// has no memory, or past what an executable of its core holds, one line
+// each; empty when all lie inside (or the processor is unknown).
+std::string executableSectionsPastDevice(const std::string &bytes)
+{
+    DeviceLimits d;
+    if (!deviceOf(bytes, d))
+        return std::string();
+    std::string found;
+    for (const SectionHeader &h : sectionHeaders(bytes)) {
+        if ((h.kind != SCN_CODE && h.kind != SCN_ROMDATA) || h.size == 0)
+            continue;
+        const std::uint64_t last = h.paddr + (std::uint64_t(h.size) + d.bytesPerLoc - 1) / d.bytesPerLoc - 1;
+        if (last > d.imageEnd || pastProgramMemory(d, h.paddr, static_cast<std::uint32_t>(last)))
+            found += "  the section at " + std::to_string(h.at) + ": " + std::to_string(h.paddr) + " to " +
+                     std::to_string(last) + "\n";
+    }
+    return found;
+}
+
+bool mentions(const runtime::Result &r, const std::string &text) { return (r.out + r.err).find(text) != std::string::npos; }
+
+// The converters on a damaged executable, and the librarian's reader (tqlib
+// /c of a copy named as an object) on the same bytes: what that reader
+// refuses, the converters refuse; what a converter takes lies inside the
+// device.
+void tryExecutable(const Mutant &mutant, const Programs &p, Runner &runner)
+{
+    Files files = mutant.files;
+    files["exe.o"] = files.at(kExecutable);
+    Folder f(files);
+    const Step toCod{{p.tq2cod, kExecutable}, {"app.cod", "app.lst"}};
+    const Step toHex{{p.tq2hex, kExecutable}, {"app.hex"}};
+    const Step library{{p.tqlib, "/c", "exe.lib", "exe.o"}, {"exe.lib"}};
+    runtime::Result cod, hex, lib;
+    const bool codOk = runner.run(f.path(), toCod, cod);
+    const bool hexOk = runner.run(f.path(), toHex, hex);
+    runner.run(f.path(), library, lib);
+    if (lib.status == 1 && mentions(lib, "Error - Coff file 'exe.o'")) {
+        if (codOk)
+            runner.fault(toCod, "converted an executable that the reader of the linker and the librarian refuses");
+        if (hexOk)
+            runner.fault(toHex, "converted an executable that the reader of the linker and the librarian refuses");
+    }
+    if (mutant.expect == Expect::refusal) {
+        if (codOk)
+            runner.fault(toCod, "converted a damaged executable, or one that is no executable");
+        if (hexOk)
+            runner.fault(toHex, "converted a damaged executable, or one that is no executable");
+    }
+    if (codOk || hexOk) {
+        const std::string past = executableSectionsPastDevice(files.at(kExecutable));
+        if (!past.empty())
+            runner.fault(codOk ? toCod : toHex, "converted sections past the device's program memory:\n" + past);
+    }
+}
+
+// A number on one program's command line: a well-formed one is taken, any
+// other refused naming it.
+void tryCommandLine(const Mutant &mutant, const Programs &p, Runner &runner)
+{
+    Folder f(mutant.files);
+    auto judge = [&](const Step &step, bool damaged, bool ok, const runtime::Result &r, bool noData) {
+        if (!damaged)
+            return;
+        if (mutant.expect == Expect::refusal) {
+            if (ok)
+                runner.fault(step, "took the malformed number '" + mutant.number + "'");
+            else if (r.status == 1 && !mutant.number.empty() && !mentions(r, mutant.number))
+                runner.fault(step, "refused '" + mutant.number + "' without naming it");
+        } else if (!ok && !(noData && r.status == 1 && mentions(r, "lies inside the /r ranges"))) {
+            runner.fault(step, "refused the well-formed number '" + mutant.number + "'");
+        }
+    };
+    std::vector<std::string> linkArgs = {p.tqlink};
+    linkArgs.insert(linkArgs.end(), mutant.linkArgs.begin(), mutant.linkArgs.end());
+    for (const char *arg : {"/o", "app.cof", "/m", "app.map", "app.lkr", "main.o", "sfr.o", "libhelp.lib"})
+        linkArgs.push_back(arg);
+    const Step link{linkArgs, {"app.cof", "app.map"}, false, true};
+    runtime::Result r;
+    const bool linked = runner.run(f.path(), link, r);
+    judge(link, !mutant.linkArgs.empty(), linked, r, false);
+    if (!linked)
+        return;
+    std::vector<std::string> codArgs = {p.tq2cod};
+    codArgs.insert(codArgs.end(), mutant.codArgs.begin(), mutant.codArgs.end());
+    codArgs.push_back(kExecutable);
+    const Step toCod{codArgs, {"app.cod", "app.lst"}};
+    judge(toCod, !mutant.codArgs.empty(), runner.run(f.path(), toCod, r), r, false);
+    std::vector<std::string> hexArgs = {p.tq2hex};
+    hexArgs.insert(hexArgs.end(), mutant.hexArgs.begin(), mutant.hexArgs.end());
+    hexArgs.push_back(kExecutable);
+    const Step toHex{hexArgs, {"app.hex"}};
+    judge(toHex, !mutant.hexArgs.empty(), runner.run(f.path(), toHex, r), r, true);
+}
+
+// Outputs named at a length: the link, the converters and the librarian's
+// extraction write a name the host takes and refuse one it does not, with
+// the host's reason.
+void tryLongNames(const Mutant &mutant, const Programs &p, Runner &runner)
+{
+    const std::size_t n = mutant.nameLength;
+    const std::string base(n - 4, 'n');
+    const std::string executable = base + ".cof";
+    Folder f(mutant.files);
+    const Step link{{p.tqlink, "/o", executable, "/m", "app.map", "app.lkr", "main.o", "sfr.o", "libhelp.lib"},
+                    {executable, "app.map"},
+                    false,
+                    true};
+    runtime::Result r;
+    const bool linked = runner.run(f.path(), link, r);
+    if (mutant.expect == Expect::success && !linked)
+        runner.fault(link, "refused an output name the host takes");
+    if (mutant.expect == Expect::refusal) {
+        if (linked)
+            runner.fault(link, "wrote an output name longer than the host takes");
+        else if (!mentions(r, "File name too long"))
+            runner.fault(link, "refused a long output name without the host's reason");
+        return;
+    }
+    if (!linked)
+        return;
+    // The COD file's name is cut to the format's field; the listing and
+    // the HEX file take the executable's base name.
+    const std::string codName = base.substr(0, 59) + ".cod";
+    runner.mustSucceed(f.path(), Step{{p.tq2cod, executable}, {codName, base + ".lst"}},
+                       "tq2cod refuses an executable of a name the host takes");
+    runner.mustSucceed(f.path(), Step{{p.tq2hex, executable}, {base + ".hex"}},
+                       "tq2hex refuses an executable of a name the host takes");
+
+    // An object of a name that long becomes a member of its base name (the
+    // object's name without ".o"), which the extraction writes.
+    Files files = mutant.files;
+    const std::string object = std::string(n - 2, 'o') + ".o";
+    files[object] = files.at("helper.o");
+    Folder g(files);
+    if (!runner.run(g.path(), Step{{p.tqlib, "/c", "long.lib", object}, {"long.lib"}})) {
+        runner.fault(Step{{p.tqlib, "/c", "long.lib", object}, {"long.lib"}}, "refused an object of a name the host takes");
+        return;
+    }
+    std::error_code ignored;
+    fs::remove(fs::path(g.path()) / object, ignored);
+    runner.mustSucceed(g.path(), Step{{p.tqlib, "/x", "long.lib"}, {std::string(n - 2, 'o')}},
+                       "tqlib /x refuses a member of a name the host takes");
+}
+
 } // namespace
+
+bool linkProject(const Files &project, const Programs &p, std::string &executable, std::string &why)
+{
+    Folder f(project);
+    const runtime::Result r = runtime::runCommandIn(
+        f.path(), {p.tqlink, "/q", "/o", kExecutable, "app.lkr", "main.o", "sfr.o", "libhelp.lib"}, p.hangLimit);
+    if (r.status != 0) {
+        why = "the project does not link (exit status " + std::to_string(r.status) + ")\n" + r.out + r.err;
+        return false;
+    }
+    executable = readAll(fs::path(f.path()) / kExecutable);
+    return true;
+}
 
 Trial tryMutant(const Mutant &mutant, const Programs &p)
 {
@@ -256,6 +417,18 @@ Trial tryMutant(const Mutant &mutant, const Programs &p)
     };
 
     const std::string &target = mutant.target;
+    if (target == kExecutable) {
+        tryExecutable(mutant, p, runner);
+        return trial;
+    }
+    if (target == kCommandLine) {
+        tryCommandLine(mutant, p, runner);
+        return trial;
+    }
+    if (target == kLongName) {
+        tryLongNames(mutant, p, runner);
+        return trial;
+    }
     if (target == kLibrary) {
         {
             Folder f(mutant.files);
@@ -289,7 +462,8 @@ Trial tryMutant(const Mutant &mutant, const Programs &p)
             return trial;
         DeviceLimits device;
         if (mutant.expect == Expect::refusal) {
-            runner.fault(link, "linked a memory outside the core's addresses");
+            runner.fault(link, mutant.kind == "malformed number" ? "linked a command file with a malformed number"
+                                                                  : "linked a memory outside the core's addresses");
         } else if (deviceOf(mutant.files.at(kObjects[0]), device)) {
             const std::string past = sectionsPastDevice(readAll(fs::path(f.path()) / "app.map"), device);
             if (!past.empty())

@@ -44,6 +44,10 @@ struct Trial {
 // executable, tqlib lists a library it wrote.
 Trial tryMutant(const Mutant &mutant, const Programs &programs);
 
+// Links the project as it is (the executable that the damage kinds of the
+// converters start from); false with the reason when it does not link.
+bool linkProject(const Files &project, const Programs &programs, std::string &executable, std::string &why);
+
 } // namespace toolmutate
 
 #endif

@@ -1,0 +1,35 @@
+// The program memory of a device, as the linker and the converters hold a
+// section to it: the device's own locations from 0, then nothing up to the
+// program counter's reach, then (as far as the core's executables go) the
+// configuration, identification and data-EEPROM locations. A device without
+// program memory of its own runs from external memory of any size inside
+// the core's addresses. One rule, one message, for every tool that places or
+// converts program memory.
+//
+// A library of its own (CMake target `programfit`): it reads the processor
+// table of the tools (ltproc).
+#ifndef PROGRAMFIT_H
+#define PROGRAMFIT_H
+
+#include <cstdint>
+#include <string>
+
+class Coff;
+
+// Why the program-memory locations first to last of a section do not fit the
+// device (its code in the processor table): empty when they fit, else
+// "section 'NAME' at FIRST to LAST does not fit the program memory of
+// processor P, whose last address is L." (past the device's own memory) or
+// "section 'NAME' at FIRST to LAST lies past the last program-memory address
+// L of the core of processor P." (past what an executable of the core
+// holds). A device code the table lacks holds no section to anything.
+std::string programSpanFault(std::uint8_t device, const std::string &section, std::uint64_t first,
+                             std::uint64_t last);
+
+// Holds every program-memory section of an executable (code and romdata,
+// with bytes) to the device its optional header names; reports the first
+// that does not fit, naming the file ("Coff file 'NAME', section ..."), and
+// gives 0; 1 when all fit or the processor is not in the table.
+int checkProgramSections(const Coff &executable);
+
+#endif

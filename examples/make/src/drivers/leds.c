@@ -1,0 +1,6 @@
+#include "drivers.h"
+
+unsigned char leds_pattern(unsigned char step)
+{
+    return 1 << step;
+}
