@@ -2,7 +2,7 @@
 #include "actvalue.h"
 
 #include "gendalvo.h"
-#include "gen8shift.h"
+#include "genfstep.h"
 #include "gendalvo16.h"
 #include "targetsymbols.h"
 

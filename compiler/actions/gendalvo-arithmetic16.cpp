@@ -2,7 +2,7 @@
 // (gendalvo-arithmetic16.h).
 #include "gendalvo-arithmetic16.h"
 
-#include "gen16incmul.h"
+#include "gen16incdec.h"
 #include "gen16seq.h"
 #include "gendalvo.h"
 #include "gendalvoptr.h"

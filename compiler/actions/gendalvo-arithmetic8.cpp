@@ -1,7 +1,7 @@
 // Actions of the byte arithmetic rules (gendalvo-arithmetic8.h).
 #include "gendalvo-arithmetic8.h"
 
-#include "gen8shift.h"
+#include "gen8arith.h"
 #include "gendalvobitfields.h"
 #include "gendalvo.h"
 #include "gendalvo16.h"

@@ -2,7 +2,7 @@
 // through the library (gendalvo-assign16.h).
 #include "gendalvo-assign16.h"
 
-#include "gen16incmul.h"
+#include "gen16muldiv.h"
 #include "gen16seq.h"
 #include "gendalvo.h"
 #include "gendalvo16.h"

@@ -5,7 +5,7 @@
 #include "gen24seq.h"
 #include "genwideseq.h"
 #include "gen32seq.h"
-#include "gen8shift.h"
+#include "genfstep.h"
 #include "gendalvo.h"
 #include "gendalvo16.h"
 #include "instdalvo.h"

@@ -2,10 +2,10 @@
 #include "gendalvo-float.h"
 
 #include "gen16util.h"
-#include "gen8shift.h"
 #include "gendalvo.h"
 #include "gendalvo16.h"
 #include "gendalvoptr.h"
+#include "genfstep.h"
 #include "genromassign.h"
 #include "instdalvo.h"
 #include "selector.h"

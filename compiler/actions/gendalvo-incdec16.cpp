@@ -1,7 +1,7 @@
 // Actions of the 16-bit increments and decrements (gendalvo-incdec16.h).
 #include "gendalvo-incdec16.h"
 
-#include "gen16incmul.h"
+#include "gen16incdec.h"
 #include "gen16seq.h"
 #include "gen16util.h"
 #include "gendalvo.h"

@@ -2,7 +2,7 @@
 // (gendalvo-muldiv16.h).
 #include "gendalvo-muldiv16.h"
 
-#include "gen16incmul.h"
+#include "gen16muldiv.h"
 #include "gendalvo.h"
 #include "gendalvo16.h"
 #include "targetsymbols.h"

@@ -1,7 +1,7 @@
 // Actions of the 16-bit shifts (gendalvo-shift16.h).
 #include "gendalvo-shift16.h"
 
-#include "gen16incmul.h"
+#include "gen16shift.h"
 #include "gen16util.h"
 #include "gendalvo.h"
 #include "gendalvo16.h"

@@ -1,6 +1,6 @@
 // 16-bit increments and decrements: RAM variables, values at FSR0, frame
 // variables and program-memory objects, with and without a copy.
-#include "gen16incmul.h"
+#include "gen16incdec.h"
 
 #include "gen16util.h"
 #include "gendalvo.h"

@@ -1,7 +1,8 @@
 // 16-bit multiplication and division: by constants, of two variables with
 // the hardware multiplier, and the compound assignments on program-memory
 // objects through the math library.
-#include "gen16incmul.h"
+#include "gen16muldiv.h"
+#include "gen16shift.h"
 
 #include "cerror.h"
 #include "gen16util.h"

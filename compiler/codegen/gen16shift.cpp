@@ -1,6 +1,6 @@
 // 16-bit shifts: by the count in W (RAM, FSR0, program memory) and by
 // constants (RAM, FSR0, frame).
-#include "gen16incmul.h"
+#include "gen16shift.h"
 
 #include "cerror.h"
 #include "gen16util.h"

@@ -1,5 +1,5 @@
-// Byte multiplication and division by a constant, and the byte switch.
-#include "gen8shift.h"
+// Byte multiplication and division by a constant.
+#include "gen8arith.h"
 
 #include "cerror.h"
 #include "gen16util.h"
@@ -8,7 +8,6 @@
 #include "ltinstop.h"
 #include "seqhelpers.h"
 #include "targetsymbols.h"
-#include "trnswitch.h"
 
 using namespace gen16util;
 using namespace seqhelpers;
@@ -99,16 +98,4 @@ bool gen8DivLiteral(SymOffset y, SymOffset x, int32_t k, int32_t isSigned, int32
         return false;
     }
     return inLibrary;
-}
-
-void gen8Switch(const SwitchRecord *table, SourcePos pos)
-{
-    // W holds the switch value XOR the previous case value.
-    uint32_t previous = 0;
-    for (const CaseEntry *c = table->cases; c != nullptr; c = c->next) {
-        emitXorlw(static_cast<int32_t>((previous ^ c->value) & 0xFF), pos);
-        ocAddBzTo(c->label, pos);
-        previous = c->value;
-    }
-    ocAddBranchTo(table->defaultLabel != nullptr ? table->defaultLabel : table->exitLabel, pos);
 }

@@ -1,6 +1,6 @@
 // Float constants and the float increments and decrements by 1.0 through the
 // float library.
-#include "gen8shift.h"
+#include "genfstep.h"
 
 #include <cstring>
 

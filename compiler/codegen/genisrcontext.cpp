@@ -20,7 +20,7 @@
 #include "symtbl.h"
 #include "targetsymbols.h"
 #include "trninterrupt.h"
-#include "trnmisc.h"
+#include "trnpragma.h"
 #include "type.h"
 
 namespace {

@@ -34,7 +34,7 @@
 #include "trnexpr.h"
 #include "trnexprtypes.h"
 #include "trninit.h"
-#include "trnmisc.h"
+#include "trnpragma.h"
 #include "trnstmt.h"
 #include "trntypes.h"
 #include "type.h"

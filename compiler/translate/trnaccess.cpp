@@ -8,7 +8,7 @@
 #include "trnentry.h"
 #include "trnexpr.h"
 #include "trnexprtypes.h"
-#include "trnmisc.h"
+#include "trnlabels.h"
 #include "type.h"
 
 namespace {

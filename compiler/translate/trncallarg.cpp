@@ -11,8 +11,8 @@
 #include "trnexpr.h"
 #include "trnexprtypes.h"
 #include "trnfuncstate.h"
+#include "trnlabels.h"
 #include "trnlayer.h"
-#include "trnmisc.h"
 #include "trnreentry.h"
 #include "type.h"
 

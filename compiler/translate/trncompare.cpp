@@ -9,7 +9,7 @@
 #include "trnentry.h"
 #include "trnexpr.h"
 #include "trnexprtypes.h"
-#include "trnmisc.h"
+#include "trnlabels.h"
 #include "trntypes.h"
 #include "type.h"
 

@@ -11,7 +11,7 @@
 #include "symtbl.h"
 #include "tqassert.h"
 #include "trninternal.h"
-#include "trnmisc.h"
+#include "trnlabels.h"
 #include "type.h"
 
 namespace {

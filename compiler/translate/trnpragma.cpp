@@ -16,7 +16,7 @@
 #include "trnexprtypes.h"
 #include "trninterrupt.h"
 #include "trninternal.h"
-#include "trnmisc.h"
+#include "trnpragma.h"
 #include "trnfuncstate.h"
 #include "type.h"
 

@@ -12,7 +12,7 @@
 #include "trnexpr.h"
 #include "trnexprtypes.h"
 #include "trninternal.h"
-#include "trnmisc.h"
+#include "trnlabels.h"
 #include "trnstmt.h"
 #include "type.h"
 

@@ -15,7 +15,7 @@
 #include "trnexpr.h"
 #include "trnexprtypes.h"
 #include "trninternal.h"
-#include "trnmisc.h"
+#include "trnlabels.h"
 #include "trnstmt.h"
 #include "trnswitch.h"
 #include "type.h"

@@ -313,9 +313,12 @@ tools_only=$(grep '^LTPROC_TOOLS' "$devices" | sed 's/^[^"]*"\([^"]*\)".*/\1/' |
 rows=$(grep -o '{"[A-Za-z0-9_]*", [A-Z_]*, &ts' "$TQ_SOURCE/compiler/codegen/targetsymbols.cpp" | sed 's/{"\([^"]*\)".*/\1/')
 [ -n "$rows" ] || fail "no target symbols found in compiler/codegen/targetsymbols.cpp"
 supply=$(<"$TQ_SOURCE/docs/supply.md")
+# Every tsNAME the compiler's sources other than the table itself name, read
+# in one pass.
+referred=" $(grep -rhow --include='*.cpp' --include='*.h' --include=gendalvoscript \
+  --exclude='targetsymbols.*' 'ts[A-Za-z0-9_]*' "$TQ_SOURCE/compiler" | sort -u | paste -sd' ') "
 for name in $rows; do
-  used=$(grep -rlw --include='*.cpp' --include='*.h' --include=gendalvoscript "ts$name" "$TQ_SOURCE/compiler" |
-    grep -v '/targetsymbols\.' | head -1)
+  case "$referred" in *" ts$name "*) used=1 ;; *) used= ;; esac
   case "$supply" in *"\`$name\`"*) listed=1 ;; *) listed= ;; esac
   [ -n "$used" ] && [ -z "$listed" ] && fail "the code generator refers to $name, which 'What you must supply' does not name"
   # _stack is the linker's symbol, which the start-up code reads.
@@ -619,6 +622,7 @@ anchors() {  # <markdown file>: its anchors, one a line, as headings make them
   ' "$1"
 }
 links=0
+declare -A anchors_of  # document -> its anchors, one a line, made once
 while IFS=$'\t' read -r from target; do
   links=$((links + 1))
   case $target in http://* | https://* | mailto:*) continue ;; esac
@@ -627,7 +631,11 @@ while IFS=$'\t' read -r from target; do
   [ -n "$path" ] && file=$(dirname "$from")/$path
   [ -e "$TQ_SOURCE/$file" ] || { fail "$from links to $target: no such file"; continue; }
   case $target in *'#'*) ;; *) continue ;; esac
-  anchors "$TQ_SOURCE/$file" | grep -qxF -- "${target#*#}" || fail "$from links to $target: $file has no such heading"
+  [ -n "${anchors_of[$file]+set}" ] || anchors_of[$file]=$'\n'$(anchors "$TQ_SOURCE/$file")$'\n'
+  case "${anchors_of[$file]}" in
+    *$'\n'"${target#*#}"$'\n'*) ;;
+    *) fail "$from links to $target: $file has no such heading" ;;
+  esac
 done < <(cd "$TQ_SOURCE" && awk '
   /^```/ { fenced = !fenced; next }
   fenced { next }

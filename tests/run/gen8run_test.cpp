@@ -6,8 +6,11 @@
 // library, on a variable, at FSR0 and in the frame.
 #include <cstring>
 
+#include "gen8arith.h"
 #include "gen8shift.h"
+#include "gen8switch.h"
 #include "gendalvo16.h"
+#include "genfstep.h"
 #include "seqtable.h"
 #include "targetfloat.h"
 #include "targetsymbols.h"

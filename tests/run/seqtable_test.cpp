@@ -4,7 +4,7 @@
 // registers a sequence must keep would pass every generator.
 #include <gtest/gtest-spi.h>
 
-#include "gen16incmul.h"
+#include "gen16incdec.h"
 #include "gen16seq.h"
 #include "gen24seq.h"
 #include "gendalvo16.h"

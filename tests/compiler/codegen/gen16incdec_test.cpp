@@ -2,7 +2,7 @@
 // variables and program-memory objects, as golden tables.
 #include "sequence_fixture.h"
 
-#include "gen16incmul.h"
+#include "gen16incdec.h"
 #include "seqlines.h"
 #include "gensettings.h"
 

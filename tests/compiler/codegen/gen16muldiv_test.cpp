@@ -1,7 +1,7 @@
 // 16-bit multiplication and division, as golden tables.
 #include "sequence_fixture.h"
 
-#include "gen16incmul.h"
+#include "gen16muldiv.h"
 #include "gensettings.h"
 #include "seqlines.h"
 

@@ -5,7 +5,7 @@
 #include <functional>
 #include <utility>
 
-#include "gen16incmul.h"
+#include "gen16shift.h"
 #include "seqlines.h"
 
 using namespace seqlines;

@@ -17,7 +17,7 @@
 #include "ltinstop.h"
 #include "symtbl.h"
 #include "trninterrupt.h"
-#include "trnmisc.h"
+#include "trnpragma.h"
 
 namespace {
 

@@ -12,7 +12,8 @@
 #include "trncategory.h"
 #include "trnexpr.h"
 #include "trnfuncstate.h"
-#include "trnmisc.h"
+#include "trnlabels.h"
+#include "trnpragma.h"
 #include "trnstmt.h"
 #include "translation_fixture.h"
 

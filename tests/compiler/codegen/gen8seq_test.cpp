@@ -4,7 +4,10 @@
 
 #include <cstring>
 
+#include "gen8arith.h"
 #include "gen8shift.h"
+#include "gen8switch.h"
+#include "genfstep.h"
 #include "seqlines.h"
 #include "trnswitch.h"
 

@@ -5,7 +5,9 @@
 // W over the counts 0 to 17 and by constants over 0 to 16, 20 and 255;
 // products and quotients by the edge constants, with the library's routines
 // where the sequences call them.
-#include "gen16incmul.h"
+#include "gen16incdec.h"
+#include "gen16muldiv.h"
+#include "gen16shift.h"
 #include "gendalvo16.h"
 #include "seqtable.h"
 #include "targetsymbols.h"

@@ -1,7 +1,7 @@
-// Labels, parameter aliases, pragmas and the end-of-unit checks of the
-// translation layer.
-#ifndef TRNMISC_H
-#define TRNMISC_H
+// Pragmas of the tree, the records of interrupt functions, and the checks the
+// translation layer runs once the whole unit has been translated.
+#ifndef TRNPRAGMA_H
+#define TRNPRAGMA_H
 
 #include <cstdint>
 
@@ -11,30 +11,6 @@
 struct InterruptInfo;
 struct PcodellNode;
 struct SymtblEntry;
-struct Type;
-
-// A new label name "#<base>_lbl<nnnnn>" from the compilation's one counter;
-// the caller owns the text (free it with std::free).
-char *makeLabelName(const char *base);
-// A new label of the current function's label scope named by makeLabelName.
-SymtblEntry *makeLabel(const char *base);
-
-// The targets of 'break' and 'continue', innermost on top. Loops and switch
-// statements push and pop them in pairs; popping an empty stack is an
-// internal error.
-void pushBreakLabel(SymtblEntry *label);
-void popBreakLabel();
-void pushContinueLabel(SymtblEntry *label);
-void popContinueLabel();
-// The innermost target, or null when there is none.
-SymtblEntry *topBreakLabel();
-SymtblEntry *topContinueLabel();
-
-// The file-scope alias "#<function>:<number>" through which a static
-// parameter is passed; made on first use, the same symbol afterwards. A new
-// alias has the type, the function's linkage, and the storage static when the
-// function is static, else none.
-SymtblEntry *makeAliasSymbol(SymtblEntry *function, Type *type, int number);
 
 // The symbol that stands for a saved section: ".<name>" in the file scope,
 // in data memory, of type void; one symbol per name, made on first use.
@@ -65,12 +41,5 @@ void checkStaticFunctions();
 // A function that this unit does not define owns no storage for its static
 // parameters: their aliases become extern.
 void externStaticParamAliases();
-
-// A new label name "#<base>_lbl<nnnnn>" from the compilation's one counter;
-// the caller owns the text (free it with std::free).
-char *makeLabelName(const char *base);
-// The file-scope alias "#<function>:<number>" through which a static
-// parameter is passed; made on first use, the same symbol afterwards.
-SymtblEntry *makeAliasSymbol(SymtblEntry *function, Type *type, int number);
 
 #endif

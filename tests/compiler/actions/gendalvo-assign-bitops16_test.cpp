@@ -5,7 +5,8 @@
 // its chain rule) or reaches only through a chain still to come.
 #include "actions_fixture.h"
 
-#include "gen16incmul.h"
+#include "gen16incdec.h"
+#include "gen16shift.h"
 #include "gendalvoptr.h"
 #include "targetsymbols.h"
 #include "seqlines.h"
