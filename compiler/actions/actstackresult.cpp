@@ -166,6 +166,16 @@ void actStackResultKeptCopyToFrame(PcodellNode *p)
     genStackResultCopyKeptToFrame(keptResult(p), kid(p, Kid::L)->loc.offset, p->pos);
 }
 
+void actStackResultKeptCopyThroughPointer(PcodellNode *p)
+{
+    PcodellNode *call = kid(p, Kid::R);
+    StackResult r = takeResult(call);
+    genStackResultCopyKeptThroughPointer(r, kid(p, Kid::LL)->result, p->pos);
+    // The consumer takes the result through this node: its area now holds
+    // the saves too.
+    call->data.expr.call.argBytes = r.area;
+}
+
 void actStackResultElementKeptCopy(PcodellNode *p)
 {
     ElementOf e = elementOf(kid(p, Kid::R));

@@ -54,6 +54,10 @@ void actStackResultElementReturn(PcodellNode *p);
 void actStackResultKeptCopy(PcodellNode *p);
 // "sXstk: I_MOVX(objXstk,sXstk)": the same into a volatile frame object.
 void actStackResultKeptCopyToFrame(PcodellNode *p);
+// "sXstk: I_MOVX(I_INDXRAMn(v16ram16),sXstk)": the same through the pointer
+// LL, a target that cannot be designated again; the saves of the call,
+// read back first, are left for the consumer to drop with the area.
+void actStackResultKeptCopyThroughPointer(PcodellNode *p);
 // "sXstk: I_MOVX(objXramn,sXelem)" and "sXstk: I_MOVX(objXstk,sXelem)": the
 // element at a variable index of a call's result moved down onto the call's
 // area, copied into the volatile object L and kept there as the assignment's

@@ -424,6 +424,15 @@ void genPushAtFsr0(int32_t count, SourcePos pos)
 
 void genCopyWithinFrame(int32_t from, int32_t to, int32_t count, SourcePos pos)
 {
+    if (to > from && to < from + count) {
+        // Into bytes above the source's first (a frame union's members
+        // overlapping in part): the highest byte first, so that no byte is
+        // read after it was written.
+        genFrameAddress(to + count - 1, reg(tsFSR0L), ACCESS_BANK, pos);
+        for (int32_t i = count; i-- > 0;)
+            movff(genFrameSelect(from + i, pos), reg(tsPOSTDEC0), pos);
+        return;
+    }
     genFrameAddress(to, reg(tsFSR0L), ACCESS_BANK, pos);
     for (int32_t i = 0; i < count; ++i)
         movff(genFrameSelect(from + i, pos), reg(tsPOSTINC0), pos);

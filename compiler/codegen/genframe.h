@@ -69,8 +69,9 @@ void genPushVarN(SymOffset x, int32_t n, SourcePos pos);
 // bytes from FSR0 on, pushed without a temporary.
 void genPushFrameObject(int32_t n, int32_t count, SourcePos pos);
 void genPushAtFsr0(int32_t count, SourcePos pos);
-// frame(to + i) := frame(from + i) for i = 0 to count - 1, FSR0 on the
-// destination (the objects do not overlap: C assigns whole objects).
+// frame(to + i) := frame(from + i) for i = 0 to count - 1, through FSR0; a
+// destination that overlaps the source in part (members of a union) ends as
+// a copy of the source's old contents.
 void genCopyWithinFrame(int32_t from, int32_t to, int32_t count, SourcePos pos);
 
 // frame(n + i) := x + i for i = 0 to count - 1: byte by byte for fewer than 4

@@ -319,6 +319,18 @@ void genStackResultCopyKeptToFrame(const StackResult &r, int32_t n, SourcePos po
     backToResult(r, pos);
 }
 
+void genStackResultCopyKeptThroughPointer(StackResult &r, SymOffset p, SourcePos pos)
+{
+    genStackResultTemps(r, pos);
+    movff(p, symAt(tsFSR0L), pos);
+    movff(symPlus(p, 1), symAt(tsFSR0H), pos);
+    for (int32_t i = 0; i < r.size; ++i) {
+        emitMovlw(i - r.size, pos);
+        movff(symAt(tsPLUSW1), symAt(tsPOSTINC0), pos);
+    }
+    fsr0FromFsr1(-r.size, pos);
+}
+
 namespace {
 
 // The element moved down and FSR0 on its first byte, right below FSR1.

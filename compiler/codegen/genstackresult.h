@@ -67,6 +67,12 @@ void genStackResultElement(StackResult &r, int32_t offset, SymOffset index, int3
 void genStackResultCopyKept(const StackResult &r, SymOffset x, SourcePos pos);
 // The same into the frame at offset n from FSR2.
 void genStackResultCopyKeptToFrame(const StackResult &r, int32_t n, SourcePos pos);
+// The saved temporaries read back (the 2-byte pointer p among them, r.area
+// grown by their bytes, which stay below the area for the consumer to
+// drop), the result copied through p and left where it lies, FSR0 on its
+// first byte: an assignment through a computed address whose value the
+// statement goes on to take from the stack.
+void genStackResultCopyKeptThroughPointer(StackResult &r, SymOffset p, SourcePos pos);
 
 // The element of `size` bytes at byte `offset` + the 2-byte index of the
 // result moved down onto the first byte of the saves (FSR1 right above it),

@@ -98,6 +98,13 @@ bool isStableDesignator(const PcodellNode *target, bool programMemory = false)
     });
 }
 
+// A designator whose address makes a call (`c[ix(0)]`).
+bool addressCalls(const PcodellNode *designator)
+{
+    return anyPcodellNode(designator->left,
+                          [](const PcodellNode *node) { return node->opcode >= I_CALL && node->opcode <= I_CALLX; });
+}
+
 // A structure of the frame (a local, a parameter, a temporary, or a member
 // or element of one), not one a pointer read from the frame leads to.
 bool isFrameObject(const PcodellNode *designator)
@@ -144,6 +151,15 @@ struct Place {
     bool parentDiscarded;
     bool parentVolatileTarget;
 };
+
+// The outermost of the commas whose value the node at `depth` is (its own
+// depth when it is no comma's value).
+size_t commaChainTop(const std::vector<Place> &path, size_t depth)
+{
+    while (depth > 0 && path[depth].rightKid && (*path[depth - 1].link)->opcode == I_RIGHT)
+        --depth;
+    return depth;
+}
 
 // A member of a value in access RAM (-Oa+) is reached by the near forms; the
 // frame temporary that now holds the value is reached by the far ones, as
@@ -514,12 +530,30 @@ PcodellNode *heldInFrame(PcodellNode *value, const PcodellNode *statement)
 // volatile target's value is the value written (the object is not read
 // back), which a plain named structure gives as it is when the target is
 // named too; any other target's is the target itself, which the code
-// generator takes as the value only when it is named.
+// generator takes as the value only when it is named outside the frame (a
+// frame object's value it would hold in a temporary of its size too).
 bool valueNeedsPlace(const PcodellNode *move)
 {
     if (isVolatileObject(move->left))
-        return !isPlainNamedObject(move->right) || !isNamedObject(move->left);
-    return !isNamedObject(move->left);
+        return !isPlainNamedObject(move->right) || !isNamedObject(move->left) || isFrameObject(move->left);
+    return !isNamedObject(move->left) || isFrameObject(move->left);
+}
+
+// A copy of a designator that names the same bytes again: a frame object's
+// in the far forms (under -Oa+ a local is read by the near ones, which the
+// code generator takes as an address, not as a frame object it copies from).
+PcodellNode *designatedAgain(const PcodellNode *designator)
+{
+    PcodellNode *copy = copyPcodellTree(designator);
+    if (!isFrameObject(copy))
+        return copy;
+    for (PcodellNode *node = copy; node != nullptr && node->opcode != I_IDSTK; node = node->left) {
+        if (node->opcode == I_INDXRAM8)
+            node->opcode = I_INDXRAM16;
+        else if (node->opcode == I_MEMBERRAM8)
+            node->opcode = I_MEMBERRAM16;
+    }
+    return copy;
 }
 
 // The assignment t = v whose value is used, rebuilt so that the value has a
@@ -531,9 +565,9 @@ PcodellNode *assignedValueWithPlace(PcodellNode *move, const PcodellNode *statem
 {
     const SourcePos pos = move->pos;
     if (!isVolatileObject(move->left) && isStableDesignator(move->left))
-        return makeRightPair(move, copyPcodellTree(move->left), pos);
+        return makeRightPair(move, designatedAgain(move->left), pos);
     if (!isVolatileObject(move->right) && isStableDesignator(move->right, true))
-        return makeRightPair(move, copyPcodellTree(move->right), pos);
+        return makeRightPair(move, designatedAgain(move->right), pos);
     const Type *type = move->type;
     if (!frameTemporaryFits(type, usedBy(type, statement)))
         return nullptr;
@@ -542,6 +576,20 @@ PcodellNode *assignedValueWithPlace(PcodellNode *move, const PcodellNode *statem
     PcodellNode *fill = translateAssign(translateVariable(temporary, pos), move->right, 0, pos);
     move->right = translateVariable(temporary, pos);
     return makeRightPair(makeRightPair(fill, move, pos), translateVariable(temporary, pos), pos);
+}
+
+// An assignment of a structure whose value is used and has no place of its
+// own: neither its target nor its value designates the same bytes again
+// (or they are volatile), and the frame has no room for a temporary.
+bool isUnplacedAssignment(const PcodellNode *move, const PcodellNode *statement)
+{
+    if (move == nullptr || move->opcode != I_MOVX || move->type == nullptr || !isStructOrUnion(move->type) ||
+        !valueNeedsPlace(move))
+        return false;
+    if ((!isVolatileObject(move->left) && isStableDesignator(move->left)) ||
+        (!isVolatileObject(move->right) && isStableDesignator(move->right, true)))
+        return false;
+    return !frameTemporaryFits(move->type, usedBy(move->type, statement));
 }
 
 // Whether the frame has room for a temporary holding the value.
@@ -592,22 +640,31 @@ bool isElementOfUnheldCall(const PcodellNode *node, const PcodellNode *statement
 
 // Where the frame has no room for the value of t2 = v that t1 = (t2 = v)
 // uses: (t1 = v, t2 = t1), t1 a structure that is no volatile one and that
-// designates the same bytes again. `path` leads to the inner assignment at
-// `depth`; the outer one is rebuilt in place. False when t1 does not fit.
-bool assignOuterFirst(const std::vector<Place> &path, size_t depth)
+// designates the same bytes again; also behind commas, t1 = (a, (t2 = v))
+// as (t1 = (a, v), t2 = t1). `path` leads to the inner assignment at
+// `depth`; the outer one is rebuilt in place, and `outerAt` gets its depth.
+// False when t1 does not fit.
+bool assignOuterFirst(const std::vector<Place> &path, size_t depth, size_t &outerAt)
 {
-    if (depth == 0 || !path[depth].rightKid)
+    const size_t top = commaChainTop(path, depth);
+    if (top == 0 || !path[top].rightKid)
         return false;
-    PcodellNode *outer = *path[depth - 1].link;
-    PcodellNode *inner = outer->right;
+    PcodellNode *outer = *path[top - 1].link;
+    PcodellNode *inner = *path[depth].link;
     if (outer->opcode != I_MOVX || isVolatileObject(outer->left) ||
         !(isNamedObject(outer->left) || isStableDesignator(outer->left)))
         return false;
     const SourcePos pos = outer->pos;
-    PcodellNode *value = inner->right;
+    *path[depth].link = inner->right;
     inner->right = copyPcodellTree(outer->left);
-    outer->right = value;
-    *path[depth - 1].link = makeRightPair(outer, inner, pos);
+    // The commas now end in v: their value is a structure of v's type.
+    for (size_t i = top; i < depth; ++i) {
+        PcodellNode *comma = *path[i].link;
+        comma->type = copyType(inner->type);
+        comma->size = inner->size;
+    }
+    *path[top - 1].link = makeRightPair(outer, inner, pos);
+    outerAt = top - 1;
     return true;
 }
 
@@ -623,8 +680,22 @@ PcodellNode *assignInsideComma(PcodellNode *move)
     return comma;
 }
 
-// return (a, v) where the frame has no room to hold v: (a, return v), the
-// comma without a value.
+// The comma (a, (b, v)) rebuilt in place as ((a, b), v), the inner pair a
+// statement.
+void flattenComma(PcodellNode *comma)
+{
+    PcodellNode *inner = comma->right;
+    comma->right = inner->right;
+    inner->right = inner->left;
+    inner->left = comma->left;
+    comma->left = inner;
+    inner->type = copyType(getPredefinedType(PREDEF_VOID));
+    inner->size = 0;
+}
+
+// return (a, v), v a call's structure or a '?:' of structures (or, where the
+// frame has no room to hold the call's value, a part of it): (a, return v),
+// the comma without a value, so that v goes straight into the return slot.
 PcodellNode *returnInsideComma(PcodellNode *ret)
 {
     PcodellNode *comma = ret->left;
@@ -635,8 +706,9 @@ PcodellNode *returnInsideComma(PcodellNode *ret)
     return comma;
 }
 
-// return c ? a : b where the frame has no room to hold the value: c ? (return
-// a) : (return b), the conditional without a value.
+// return c ? a : b of structures: c ? (return a) : (return b), the
+// conditional without a value (its arms are walked again: a '?:' or a comma
+// among them returns likewise).
 PcodellNode *returnInEachArm(PcodellNode *ret)
 {
     PcodellNode *cond = ret->left;
@@ -880,16 +952,33 @@ void holdInTree(PcodellNode **root)
             continue;
         path.resize(at.depth);
         path.push_back(at);
+        if (node->opcode == I_RIGHT && node->right != nullptr && node->right->opcode == I_RIGHT &&
+            node->type != nullptr && isStructOrUnion(node->type) && node->size > 0 && !frameHolds(node, *root)) {
+            // (a, (b, v)) as ((a, b), v) where the frame has no room for v:
+            // the value one comma deep, where the code generator takes a
+            // call's structure, a '?:' or an assignment's value after a
+            // comma straight; walked again.
+            flattenComma(node);
+            pending.push_back(at);
+            continue;
+        }
         if (at.discarded && node->opcode == I_MOVX && node->right != nullptr && node->right->opcode == I_CONDX &&
-            (isNamedObject(node->left) || (isStableDesignator(node->left) && !frameHolds(node->right, *root)))) {
-            // Each arm assigns the target: a named one, or, where the frame
-            // has no room for the value, one designated again as well.
+            (isNamedObject(node->left) || addressCalls(node->left) || !frameHolds(node->right, *root))) {
+            // Each arm assigns the target: a named one; one whose address
+            // makes a call (in an index), which each arm designates, the
+            // call made once either way (C leaves the order of the target
+            // and the value open), rather than hold the value in the frame
+            // and copy it on through the stack; any other where the frame
+            // has no room for the value.
             node = *at.link = assignInEachArm(node);
         } else if (node->opcode == I_MOVX && node->right != nullptr && node->right->opcode == I_RIGHT &&
                    ((isHeldKind(node->right->right) && !frameHolds(node->right->right, *root)) ||
-                    isPartOfUnheldCall(node->right->right, *root))) {
+                    isPartOfUnheldCall(node->right->right, *root) || isUnplacedAssignment(node->right->right, *root))) {
             *at.link = assignInsideComma(node);
-            pending.push_back(at);
+            // An assignment whose value is used is walked again from what
+            // takes the value, which may now take it inside the comma too.
+            const size_t top = commaChainTop(path, at.depth);
+            walkAgainFrom(pending, at.discarded || top == 0 ? at : path[top - 1]);
             continue;
         } else if (!at.discarded && node->opcode == I_MOVX && isStructOrUnion(node->type) && valueNeedsPlace(node)) {
             if (PcodellNode *rebuilt = assignedValueWithPlace(node, *root)) {
@@ -898,37 +987,56 @@ void holdInTree(PcodellNode **root)
                 *at.link = rebuilt;
                 if (isFrameObject(rebuilt->right))
                     reachThroughFrame(path, at.depth);
-                pending.push_back(at);
+                // Walked again from the outermost comma whose value it is,
+                // so that a part taken of that comma is read in the form
+                // of the value's object ((x, (t = rom_s)).m).
+                walkAgainFrom(pending, path[commaChainTop(path, at.depth)]);
                 continue;
             }
-            if (assignOuterFirst(path, at.depth)) {
+            if (size_t outer = 0; assignOuterFirst(path, at.depth, outer)) {
                 // Walked again from the outer assignment, now a comma.
-                walkAgainFrom(pending, path[at.depth - 1]);
+                walkAgainFrom(pending, path[outer]);
                 continue;
             }
             if (size_t top = 0; (isStackResultCall(node->right) || isElementOfUnheldCall(node->right, *root)) &&
-                                isVolatileObject(node->left) && isNamedObject(node->left) &&
+                                ((isVolatileObject(node->left) && isNamedObject(node->left)) ||
+                                 (isStackResultCall(node->right) && !isNamedObject(node->left))) &&
                                 readThroughWindow(path, at.depth, top)) {
                 // Only the part of the value that is read is taken from the
                 // stack, where the call's result stays while the volatile
-                // target gets its copy: walked again from the window's start.
+                // target (or one the code generator reaches through a
+                // computed address) gets its copy: walked again from the
+                // window's start.
                 walkAgainFrom(pending, path[top]);
                 continue;
             }
-            if (node->right->opcode == I_CONDX && isVolatileObject(node->left) &&
-                (isNamedObject(node->left) || isStableDesignator(node->left)) && !frameHolds(node->right, *root)) {
-                // Each arm assigns the volatile target and gives the value;
-                // the conditional is walked again.
+            // Here the frame has no room for the value. Each arm of a '?:'
+            // assigns the target (designating it again) and gives the
+            // value; the conditional is walked again.
+            if (node->right->opcode == I_CONDX) {
                 *at.link = assignInEachArmWithValue(node);
-                pending.push_back(at);
+                // From what takes the value (through commas), which may
+                // now take a '?:' (an outer assignment, in each arm too).
+                const size_t top = commaChainTop(path, at.depth);
+                walkAgainFrom(pending, path[top > 0 ? top - 1 : top]);
                 continue;
             }
-        } else if (node->opcode == I_RETX && isHeldKind(node->left) && node->left->opcode == I_CONDX &&
-                   !frameHolds(node->left, *root)) {
+            // t = (a, v) becomes (a, t = v), walked again from what takes
+            // the value (an outer assignment may now take it inside too).
+            if (node->right->opcode == I_RIGHT && node->right->right != nullptr) {
+                *at.link = assignInsideComma(node);
+                const size_t top = commaChainTop(path, at.depth);
+                walkAgainFrom(pending, path[top > 0 ? top - 1 : top]);
+                continue;
+            }
+        } else if (node->opcode == I_RETX && isHeldKind(node->left) && node->left->opcode == I_CONDX) {
+            // Each arm returns its own value, so that the return takes no
+            // more stack than an if with two returns: holding the chosen
+            // value in the frame would add its size twice (the temporary and
+            // the copy into it).
             node = *at.link = returnInEachArm(node);
         } else if (node->opcode == I_RETX && node->left != nullptr && node->left->opcode == I_RIGHT &&
-                   ((isHeldKind(*commaValue(&node->left)) && !frameHolds(*commaValue(&node->left), *root)) ||
-                    isPartOfUnheldCall(*commaValue(&node->left), *root))) {
+                   (isHeldKind(*commaValue(&node->left)) || isPartOfUnheldCall(*commaValue(&node->left), *root))) {
             // The return goes inside the comma, and is walked again there.
             *at.link = returnInsideComma(node);
             pending.push_back(at);

@@ -9,12 +9,20 @@
 // are given a place in the function's frame instead of the code generator's
 // temporary block (whose size would grow with the structure's):
 //   f().m        as (#t = f(), #t).m, #t a frame temporary of f's type;
-//   x = c ? a : b (a statement, x an object named without a pointer)
-//                as c ? (x = a) : (x = b), each arm assigning straight;
-//   c ? a : b    elsewhere as (c ? (#t = a) : (#t = b), #t).
-// A temporary is shared by the statements of a function, never by two
-// values of one statement. A value that the frame has no room left for (its
-// 120 bytes) stays in the temporary block, as before.
+//   x = c ? a : b (a statement, x an object named without a pointer, or
+//                one whose address makes a call) as
+//                c ? (x = a) : (x = b), each arm assigning straight;
+//   c ? a : b    elsewhere as (c ? (#t = a) : (#t = b), #t);
+// but return c ? a : b as c ? (return a) : (return b) and return (x, v), v a
+// call's structure or a '?:', as (x, return v), never held, so that a
+// return takes no more stack than an if with two returns.
+// The value of an assignment of a structure that the expression uses gets
+// a place too: its target read again (a frame object's as well), its
+// source, or a frame temporary. A temporary is shared by the statements of
+// a function, never by two values of one statement. Where the frame has no
+// room left (its 120 bytes) the value goes another way: each arm of a '?:'
+// assigns, an assignment goes inside a comma, a call's structure stays on
+// the stack (README.md).
 #ifndef TRNHOLD_H
 #define TRNHOLD_H
 

@@ -9,42 +9,6 @@
 need "$TQCC" "$TQ_BIN/_tqlink" "$SIM" "$COFFDUMP" "$FIXTURES/startup.o" "$FIXTURES/mathlib.o" \
   "$FIXTURES/dalvo_test.lkr"
 
-# The size of a section of an object, from coffdump's listing.
-section_size() {
-  "$COFFDUMP" "$1" | awk -v want="$2" '
-    /Section Header/ { h = 1; next }
-    h && /^_s_offset=/ { off = $0; sub(/_s_offset=/, "", off); next }
-    h && /^s_size=/ { size[off] = $0; h = 0 }
-    /^Offset\[[0-9]+\]= / { o = $0; sub(/^Offset\[/, "", o); sub(/\].*/, "", o); name = $0; sub(/^[^ ]* /, "", name)
-      if (name == want) found = o }
-    END { if (found == "") print 0; else { s = size[found]; sub(/s_size=/, "", s); print s } }'
-}
-
-# run_program <name> <most .tmpdata bytes> <simulator options> <options>...:
-# name.c compiled under each option set, its .tmpdata bounded, linked and
-# run in the simulator with the stack check; main must return 0 (the number
-# of the first check that failed otherwise).
-run_program() {
-  local name=$1 bound=$2 sim=$3 options
-  shift 3
-  for options in "$@"; do
-    rm -f "$name.o" "$name.cof"
-    # shellcheck disable=SC2086 # no options is no word
-    run "$TQCC" -q $options "$name.c"
-    healthy "$name.c $options"
-    check_rc 0 "$name.c $options"
-    [ "$rc" -eq 0 ] || continue
-    tmp=$(( $(section_size "$name.o" .tmpdata) ))
-    [ "$tmp" -le "$bound" ] || fail "$name.c $options: .tmpdata is $tmp bytes"
-    link_fixtures "$name" "$name.o"
-    check_rc 0 "$name.c $options: the link"
-    # shellcheck disable=SC2086 # no simulator options is no word
-    run "$SIM" --check-stack $sim --print _main_result:2 "$name.cof"
-    check_rc 0 "$name.c $options: the run"
-    check_out "_main_result = 0 (0x0000)" "$name.c $options: the failed check"
-  done
-}
-
 cd "$tq_scratch" || exit 1
 cat > sv.c <<'C'
 typedef struct { unsigned char a; unsigned long b; } S5;
@@ -815,4 +779,333 @@ run "$TQCC" -q isr.c
 check_rc 0 "isr.c"
 isrtmp=$(( $("$COFFDUMP" isr.o | awk '/^_s_name=hi_tmp/ { h = 1; next } h && /^s_size=/ { sub(/s_size=/, ""); print; exit }') ))
 [ "$isrtmp" -le 4 ] || fail "isr.c: the routine's temporary block is $isrtmp bytes"
+
+# One program for the '?:' returns and the copies between bytes that
+# overlap, run on small stacks:
+# - A '?:' returned takes no more stack than an if with two returns: each
+#   arm returns its own value (nested, commas, members, program memory,
+#   pointers, indexes, parameters and calls among them). 60-byte values: the
+#   forms without calls run in a 128-byte stack (the caller's room for the
+#   result, the function's frame and the copy through the stack), with calls
+#   in a 192-byte one; and on the full stack while an interrupt routine
+#   copies structures of its own.
+# - A copy onto the same bytes leaves them as they were, in every form.
+# - Between parts that overlap (C leaves such a copy undefined), the forms
+#   the guide promises leave the target as the source's old bytes: both
+#   named, both reached through addresses, a frame object on either side;
+#   also as an assignment's value used, after a comma and as an arm of '?:'.
+#   A table (forms.h) run for a type the structure rules copy and one moved
+#   as a scalar.
+cat > forms.h <<'C'
+/* The copies between parts that overlap that the guide promises, for the
+   type S of N bytes in the union U (p.x one byte above a): each row fills
+   the object, copies, and compares with the bytes moved as memmove moves
+   them (each '?:' takes its first arm). FORMS is the function's name. */
+#define UP(row, obj, setup, stmt) \
+    fill(&obj, N + 1, row); setup; take(&obj, N + 1); moved(1, 0, N); stmt; if (!wanted(&obj, N + 1)) return row;
+#define DOWN(row, obj, setup, stmt) \
+    fill(&obj, N + 1, row); setup; take(&obj, N + 1); moved(0, 1, N); stmt; if (!wanted(&obj, N + 1)) return row;
+S RETP(void) { return *ps; }
+unsigned char FORMS(auto U pu)
+{
+    auto U l, l2;
+    /* Both named (members of one union, elements at constant indexes). */
+    UP(1, u, , u.p.x = u.a)
+    DOWN(2, u, , u.a = u.p.x)
+    UP(3, ua[1], , ua[1].p.x = ua[1].a)
+    UP(4, u, , u2.p.x = u.p.x = u.a)
+    UP(5, u, , u.p.x = (n++, u.a))
+    UP(6, u, , u.p.x = c ? u.a : g)
+    /* Both reached through addresses. */
+    UP(7, u, pd = &u.p.x; ps = &u.a, *pd = *ps)
+    DOWN(8, u, pd = &u.a; ps = &u.p.x, *pd = *ps)
+    UP(9, ua[1], i = 1, ua[i].p.x = ua[i].a)
+    UP(10, buf, d = 0, *(S *)(buf + d + 1) = *(S *)(buf + d))
+    DOWN(11, buf, d = 0, *(S *)(buf + d) = *(S *)(buf + d + 1))
+    UP(12, u, pd = &u.p.x; ps = &u.a, g = *pd = *ps)
+    UP(13, u, pd = &u.p.x; ps = &u.a, *pd = (n++, *ps))
+    UP(14, u, pd = &u.p.x; ps = &u.a, *pd = c ? *ps : g)
+    UP(15, u, pd = &u.p.x; ps = &u.a, *pd = RETP())
+    /* A local or parameter of the frame on either side ('auto' under
+       -Ol+ too). */
+    UP(16, l, , l.p.x = l.a)
+    DOWN(17, l, , l.a = l.p.x)
+    UP(18, l, ps = &l.a, l.p.x = *ps)
+    DOWN(19, l, ps = &l.p.x, l.a = *ps)
+    UP(20, l, pd = &l.p.x, *pd = l.a)
+    DOWN(21, l, pd = &l.a, *pd = l.p.x)
+    UP(22, pu, ps = &pu.a, pu.p.x = *ps)
+    UP(23, l, , l2.p.x = l.p.x = l.a)
+    UP(24, l, ps = &l.a, l.p.x = (n++, *ps))
+    UP(25, l, ps = &l.a, l.p.x = c ? *ps : g)
+    UP(26, l, pd = &l.p.x, *pd = c ? l.a : g)
+    return 0;
+}
+#undef UP
+#undef DOWN
+C
+cat > cret.c <<'C'
+#ifdef __Dalvo
+extern volatile near unsigned char INTCON;
+#define FAR far
+#else
+#define rom const
+#define FAR
+#endif
+typedef struct { unsigned char b[60]; } Big;
+typedef struct { unsigned char h; Big in; unsigned char t; } Wrap;
+typedef struct { unsigned char a; unsigned char b[10]; unsigned char z; } S12;
+#ifdef __Dalvo
+#pragma udata cr0
+#endif
+FAR Big g0, g1, g2, out;
+#ifdef __Dalvo
+#pragma udata cr1
+#endif
+FAR Wrap w;
+FAR Big arr[2];
+#ifdef __Dalvo
+#pragma udata cr2
+#endif
+FAR S12 ia[3];
+#ifdef __Dalvo
+#pragma udata
+#endif
+rom Big rg = {{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28,
+               29, 30, 31, 32, 33, 34, 35, 36, 37, 38, 39, 40, 41, 42, 43, 44, 45, 46, 47, 48, 49, 50, 51, 52, 53,
+               54, 55, 56, 57, 58, 59, 60}};
+Big *p;
+unsigned char n, k, ii, ij, ibad;
+unsigned int hits;
+
+void fill(void *q, unsigned char size, unsigned char v)
+{ unsigned char *c; unsigned char i; c = (unsigned char *)q; for (i = 0; i < size; i++) c[i] = (unsigned char)(v + i * 7); }
+unsigned char same60(const Big *x, const Big *y)
+{ unsigned char i; for (i = 0; i < 60; i++) if (x->b[i] != y->b[i]) return 0; return 1; }
+unsigned char sameRom(const Big *x)
+{ unsigned char i; for (i = 0; i < 60; i++) if (x->b[i] != i + 1) return 0; return 1; }
+
+/* A '?:' returned: each arm returns its value straight, nested '?:', commas,
+   members, program memory, pointers, computed indexes and parameters among
+   them, so the return takes no more stack than an if with two returns. */
+Big r1(unsigned char c) { return c ? g0 : g1; }
+Big r2(unsigned char c, unsigned char d) { return c ? (d ? g0 : w.in) : (d ? rg : *p); }
+Big r3(unsigned char c) { return c ? (n++, arr[k]) : (n += 2, g2); }
+Big r4(unsigned char c) { return (n++, c ? *p : rg); }
+Big r5(Big v, unsigned char c) { return c ? v : g1; }
+#ifdef CALLS
+Big mk(unsigned char v) { n += v; return arr[v & 1]; }
+Big r6(unsigned char c, unsigned char d) { return c ? mk(1) : (d ? r1(d) : (n++, mk(2))); }
+#endif
+
+unsigned char returns(void)
+{
+    fill(&g0, 60, 1); fill(&g1, 60, 2); fill(&g2, 60, 3); fill(&w, 62, 4); fill(arr, 120, 5);
+    p = &g2; k = 1;
+    out = r1(1); if (!same60(&out, &g0)) return 1;
+    out = r1(0); if (!same60(&out, &g1)) return 2;
+    out = r2(1, 1); if (!same60(&out, &g0)) return 3;
+    out = r2(1, 0); if (!same60(&out, &w.in)) return 4;
+    out = r2(0, 1); if (!sameRom(&out)) return 5;
+    out = r2(0, 0); if (!same60(&out, &g2)) return 6;
+    n = 0; out = r3(1); if (!same60(&out, &arr[1]) || n != 1) return 7;
+    out = r3(0); if (!same60(&out, &g2) || n != 3) return 8;
+    out = r4(1); if (!same60(&out, &g2) || n != 4) return 9;
+    out = r4(0); if (!sameRom(&out) || n != 5) return 10;
+    out = r5(g0, 1); if (!same60(&out, &g0)) return 11;
+    out = r5(g0, 0); if (!same60(&out, &g1)) return 12;
+#ifdef CALLS
+    n = 0; out = r6(1, 0); if (!same60(&out, &arr[1]) || n != 1) return 13;
+    out = r6(0, 1); if (!same60(&out, &g0) || n != 1) return 14;
+    out = r6(0, 0); if (!same60(&out, &arr[0]) || n != 4) return 15;
+#endif
+    return 0;
+}
+
+#ifdef ISR
+/* An interrupt routine copies structures of its own meanwhile. */
+void isrCopy(S12 *q) { S12 l; l = ia[ii]; *q = l; ia[ij] = *q; }
+#pragma interrupt isr
+void isr(void)
+{
+    S12 l;
+    l = ia[ii]; ia[ij] = l; ia[2] = ia[ii]; isrCopy(&ia[1]);
+    if (ia[1].z != ia[0].z || ia[2].b[9] != ia[0].b[9]) ibad = 1;
+    hits++;
+}
+#pragma code high_vector=0x08
+void high_vector(void)
+{
+    _asm goto isr _endasm
+}
+#pragma code
+#endif
+
+/* Copies onto the same bytes and between bytes that overlap. */
+typedef struct { unsigned char b[5]; } S;
+typedef union { S a; S a2; struct { unsigned char pad; S x; } p; } U;
+typedef struct { unsigned char b[3]; } S3;
+typedef union { S3 a; struct { unsigned char pad; S3 x; } p; } U3;
+typedef struct { unsigned char b[130]; } L;
+#ifdef __Dalvo
+#pragma udata ov0
+#endif
+FAR U u, u2, ua[2];
+FAR S s0, s1, sa[3], g;
+FAR volatile S vs;
+#ifdef __Dalvo
+#pragma udata ov1
+#endif
+FAR U3 u3, u32, u3a[2];
+FAR S3 g3;
+FAR unsigned char buf[16], want[16], snap[16];
+#ifdef CALLS
+#ifdef __Dalvo
+#pragma udata ov2
+#endif
+FAR L big;
+#endif
+#ifdef __Dalvo
+#pragma udata
+#endif
+S *ps, *pd;
+S3 *ps3, *pd3;
+volatile S *pv;
+L *pl;
+unsigned char i, c, d;
+
+void fillo(void *q, unsigned char size, unsigned char v)
+{ unsigned char *t; unsigned char k; t = (unsigned char *)q; for (k = 0; k < size; k++) t[k] = (unsigned char)(v + k * 5); }
+void take(const void *q, unsigned char size)
+{ const unsigned char *t; unsigned char k; t = (const unsigned char *)q; for (k = 0; k < size; k++) snap[k] = t[k]; }
+unsigned char kept(const void *q, unsigned char size)
+{ const unsigned char *t; unsigned char k; t = (const unsigned char *)q; for (k = 0; k < size; k++) if (t[k] != snap[k]) return 0; return 1; }
+/* want: the snapshot with size bytes moved from offset from to offset to, as
+   memmove moves them. */
+void moved(unsigned char to, unsigned char from, unsigned char size)
+{
+    unsigned char k;
+    for (k = 0; k < 16; k++) want[k] = snap[k];
+    for (k = 0; k < size; k++) want[to + k] = snap[from + k];
+}
+unsigned char wanted(const void *q, unsigned char size)
+{ const unsigned char *t; unsigned char k; t = (const unsigned char *)q; for (k = 0; k < size; k++) if (t[k] != want[k]) return 0; return 1; }
+void cp(S *to, S *from) { *to = *from; }
+
+/* A copy onto the same bytes leaves them as they were, in every form. */
+unsigned char onto(void)
+{
+    S l, *lp;
+    fillo(&s0, 5, 1); take(&s0, 5); ps = &s0;
+    s0 = *ps; if (!kept(&s0, 5)) return 1;
+    *ps = s0; if (!kept(&s0, 5)) return 2;
+    *ps = *ps; if (!kept(&s0, 5)) return 3;
+    s0 = s0; if (!kept(&s0, 5)) return 4;
+    cp(&s0, &s0); if (!kept(&s0, 5)) return 5;
+    *ps = c ? s0 : *ps; if (!kept(&s0, 5)) return 6;
+    fillo(sa, 15, 2); take(&sa[1], 5); i = 1; pd = &sa[1];
+    sa[i] = sa[i]; if (!kept(&sa[1], 5)) return 7;
+    sa[1] = sa[i]; if (!kept(&sa[1], 5)) return 8;
+    sa[i] = sa[1]; if (!kept(&sa[1], 5)) return 9;
+    s1 = sa[1] = *pd; if (!kept(&sa[1], 5) || !kept(&s1, 5)) return 10;
+    n = 0; sa[1] = (n++, *pd); if (!kept(&sa[1], 5) || n != 1) return 11;
+    sa[1] = c ? *pd : sa[1]; if (!kept(&sa[1], 5)) return 12;
+    sa[i] = c ? sa[1] : sa[i]; if (!kept(&sa[1], 5)) return 13;
+    fillo(&u, 6, 3); take(&u, 6);
+    u.a = u.a2; if (!kept(&u, 6)) return 14;
+    fillo((S *)&vs, 5, 4); take((S *)&vs, 5); pv = &vs;
+    vs = *pv; if (!kept((S *)&vs, 5)) return 15;
+    fillo(&l, 5, 5); take(&l, 5); lp = &l;
+    l = *lp; *lp = l; if (!kept(&l, 5)) return 16;
+    fillo(buf, 16, 6); take(buf, 16);
+    *(S *)(buf + d) = *(S *)(buf + d); if (!kept(buf, 16)) return 17;
+#ifdef CALLS
+    /* Larger than the 128 bytes read from below the stack pointer. */
+    fillo(&big, 130, 7); pl = &big;
+    big = *pl; *pl = big; *pl = *pl;
+    if (big.b[0] != 7 || big.b[129] != 140) return 18;
+#endif
+    return 0;
+}
+
+#define S S
+#define U U
+#define N 5
+#define FORMS forms5
+#define RETP retp5
+#include "forms.h"
+#undef S
+#undef U
+#undef N
+#undef FORMS
+#undef RETP
+#define S S3
+#define U U3
+#define N 3
+#define FORMS forms3
+#define RETP retp3
+#define u u3
+#define u2 u32
+#define ua u3a
+#define g g3
+#define ps ps3
+#define pd pd3
+#include "forms.h"
+#undef u
+#undef u2
+#undef ua
+#undef g
+#undef ps
+#undef pd
+
+int main(void)
+{
+    unsigned char f;
+#ifdef ISR
+    fill(ia, 36, 90); ii = 0; ij = 1; INTCON = 0xC0;
+#endif
+    f = returns();
+    if (f != 0) return f;
+    c = 1; d = 2;
+    f = onto(); if (f != 0) return 20 + f;
+    c = 0;
+    f = onto(); if (f != 0) return 40 + f;
+    c = 1;
+    f = forms5(u); if (f != 0) return 60 + f;
+    f = forms3(u3); if (f != 0) return 90 + f;
+#ifdef ISR
+    INTCON = 0;
+    if (ibad || hits == 0) return 200;
+#endif
+    return 0;
+}
+C
+# run_stack <name> <stack size> <simulator options> <options>...: name.c
+# linked under the test device's memories with a stack of that size.
+run_stack() {
+  local name=$1 size=$2 sim=$3 options
+  shift 3
+  sed "s/^STACK SIZE=0x100/STACK SIZE=$size/" "$FIXTURES/dalvo_test.lkr" > "stack$size.lkr"
+  for options in "$@"; do
+    rm -f "$name.o" "$name.cof"
+    # shellcheck disable=SC2086 # no options is no word
+    run "$TQCC" -q $options "$name.c"
+    healthy "$name.c $options"
+    check_rc 0 "$name.c $options"
+    [ "$rc" -eq 0 ] || continue
+    run "$TQ_BIN/_tqlink" /q /o "$name.cof" "stack$size.lkr" "$FIXTURES/startup.o" "$FIXTURES/mathlib.o" \
+      "$FIXTURES/sfr.o" "$name.o"
+    check_rc 0 "$name.c $options: the link"
+    # shellcheck disable=SC2086 # no simulator options is no word
+    run "$SIM" --check-stack $sim --print _main_result:2 "$name.cof"
+    check_rc 0 "$name.c $options (stack $size): the run"
+    check_out "_main_result = 0 (0x0000)" "$name.c $options (stack $size): the failed check"
+  done
+}
+run_stack cret 0x80 "" "" "-Oi+ -k -ls" -O- "-Ol+ -ml" -Oa+
+says docs/data-memory.md "A returned \`?:\` holds nothing: each arm returns its own value, so \`return c ? a : b;\` takes no more stack than an \`if\` with two returns."
+says docs/data-memory.md "An assignment between two objects that overlap in part (members of a union at different offsets, structures laid over one byte array) is undefined in C."
+says docs/data-memory.md "also when such an assignment's value is used, after a comma and in an arm of \`?:\`. It promises no more"
+run_stack cret 0xC0 "" "-dCALLS" "-dCALLS -Oi+ -Ol+ -ml -ls"
+run_stack cret 0x100 "--timer-high 3001" "-dCALLS -dISR" "-dCALLS -dISR -Ol+ -k -ls"
 finish

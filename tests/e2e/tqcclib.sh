@@ -1,6 +1,8 @@
 # What the tqcc scripts share, sourced in place of lib.sh: the programs, the
 # run-time fixtures (start-up code, the math library's stand-in, the register
-# definitions and the test device's linker script) and the link with them.
+# definitions and the test device's linker script), the link with them, and
+# the run of a self-checking program under option sets with its .tmpdata
+# bounded (run_program).
 #
 #   . "$(dirname "$0")/tqcclib.sh"
 #   need "$TQCC" "$SIM" "$FIXTURES/startup.o"
@@ -122,5 +124,41 @@ runs() {
     run "$SIM" --print _main_result:2 prog.cof
     check_rc 0 "$file $options: the run"
     check_out "_main_result = 0 (0x0000)" "$file $options: the failed check"
+  done
+}
+
+# The size of a section of an object, from coffdump's listing.
+section_size() {
+  "$COFFDUMP" "$1" | awk -v want="$2" '
+    /Section Header/ { h = 1; next }
+    h && /^_s_offset=/ { off = $0; sub(/_s_offset=/, "", off); next }
+    h && /^s_size=/ { size[off] = $0; h = 0 }
+    /^Offset\[[0-9]+\]= / { o = $0; sub(/^Offset\[/, "", o); sub(/\].*/, "", o); name = $0; sub(/^[^ ]* /, "", name)
+      if (name == want) found = o }
+    END { if (found == "") print 0; else { s = size[found]; sub(/s_size=/, "", s); print s } }'
+}
+
+# run_program <name> <most .tmpdata bytes> <simulator options> <options>...:
+# name.c compiled under each option set, its .tmpdata bounded, linked and
+# run in the simulator with the stack check; main must return 0 (the number
+# of the first check that failed otherwise).
+run_program() {
+  local name=$1 bound=$2 sim=$3 options
+  shift 3
+  for options in "$@"; do
+    rm -f "$name.o" "$name.cof"
+    # shellcheck disable=SC2086 # no options is no word
+    run "$TQCC" -q $options "$name.c"
+    healthy "$name.c $options"
+    check_rc 0 "$name.c $options"
+    [ "$rc" -eq 0 ] || continue
+    tmp=$(( $(section_size "$name.o" .tmpdata) ))
+    [ "$tmp" -le "$bound" ] || fail "$name.c $options: .tmpdata is $tmp bytes"
+    link_fixtures "$name" "$name.o"
+    check_rc 0 "$name.c $options: the link"
+    # shellcheck disable=SC2086 # no simulator options is no word
+    run "$SIM" --check-stack $sim --print _main_result:2 "$name.cof"
+    check_rc 0 "$name.c $options: the run"
+    check_out "_main_result = 0 (0x0000)" "$name.c $options: the failed check"
   done
 }

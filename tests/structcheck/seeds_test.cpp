@@ -1,7 +1,9 @@
 // A sample of structcheck's programs: structures and unions by value as
 // parameters, returned values, nested calls, assignments, members of
 // returned values, arrays of structures, volatile targets, assignments whose
-// value is used and copies of a large type through pointers. The first seed runs under both
+// value is used, copies of a large type through pointers, '?:' returned
+// by functions that must keep within a budget of the stack, and copies onto
+// the same bytes and between overlapping parts. The first seed runs under both
 // typings, static parameters, the large stack, data in the access bank and
 // the large model; the next ones as compiled by default; two more with an
 // interrupt routine that does the same on data of its own, requested at
@@ -12,12 +14,16 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <fstream>
+#include <map>
 #include <regex>
 #include <string>
 #include <vector>
 
+#include "runtimefixture.h"
 #include "structprogram.h"
 #include "structrun.h"
+#include "usedvalues.h"
 
 namespace structcheck {
 namespace {
@@ -34,27 +40,33 @@ Avoid sample()
     return avoid;
 }
 
-void checkSeed(std::uint64_t seed, const std::vector<std::vector<std::string>> &optionSets, bool interrupts = false)
+void checkProgram(const StructProgram &p, const std::vector<std::vector<std::string>> &optionSets,
+                  const std::string &rerun)
 {
     const Tools tools = toolsFromBuild();
     char dirName[] = "/tmp/structcheck-test.XXXXXX";
     ASSERT_NE(mkdtemp(dirName), nullptr);
     const std::string dir = dirName;
-    const StructProgram p = generateProgram(seed, sample(), interrupts);
+    const std::uint64_t seed = p.seed;
     const HostValues host = runOnHost(tools, p, dir);
     ASSERT_TRUE(host.ok) << host.problem;
     for (const std::vector<std::string> &options : optionSets) {
         const Verdict v = runOnTarget(tools, p, host, options, dir);
         EXPECT_TRUE(v.agrees()) << "seed " << seed << " " << optionText(options) << ": "
                                 << (v.agrees() ? "agree" : v.failure) << "\n"
-                                << v.detail << "(structcheck --seed " << seed
-                                << (kSample[0] != '\0' ? std::string(" --avoid ") + kSample : std::string())
-                                << (interrupts ? " --interrupts" : "")
+                                << v.detail << "(structcheck --seed " << seed << rerun
                                 << " --keep DIR keeps the program)";
         EXPECT_GE(v.tmpdata, 0) << "seed " << seed << " " << optionText(options) << ": no object read";
     }
     const std::string cleanup = "rm -rf " + dir;
     EXPECT_EQ(std::system(cleanup.c_str()), 0);
+}
+
+void checkSeed(std::uint64_t seed, const std::vector<std::vector<std::string>> &optionSets, bool interrupts = false)
+{
+    checkProgram(generateProgram(seed, sample(), interrupts), optionSets,
+                 (kSample[0] != '\0' ? std::string(" --avoid ") + kSample : std::string()) +
+                     (interrupts ? " --interrupts" : ""));
 }
 
 TEST(StructcheckSeeds, FirstUnderTheOptionSets)
@@ -72,6 +84,38 @@ TEST(StructcheckInterrupts, RoutineBesideMain)
 {
     checkSeed(2, {{}, {"-Ol+"}, {"-Oi+", "-ls"}}, true);
     checkSeed(8, {{"-Oa+"}, {"-ml"}}, true);
+}
+
+// The run measures the stack a function with a budget takes: a 20-byte
+// value returned from a pointer passes through the stack (its size above
+// the function's entry), which a budget of 10 bytes does not hold.
+TEST(StructcheckStack, BudgetsAreMeasured)
+{
+    const Tools tools = toolsFromBuild();
+    char dirName[] = "/tmp/structcheck-test.XXXXXX";
+    ASSERT_NE(mkdtemp(dirName), nullptr);
+    const std::string dir = dirName;
+    StructProgram p;
+    const std::string body = "struct b { unsigned char x[20]; };\n"
+                             "struct b g0 = {{1, 2, 3}}, g1 = {{4, 5, 6}}, out, *p = &g0;\nunsigned char c = 1;\n"
+                             "struct b pick(unsigned char k)\n{\n    if (k)\n        return *p;\n    return g1;\n}\n";
+    p.target = body + "int main(void)\n{\n    out = pick(c);\n    return 0;\n}\n";
+    p.host = "#include <stdio.h>\n" + body +
+             "int main(void)\n{\n    unsigned n;\n    out = pick(c);\n    printf(\"out =\");\n"
+             "    for (n = 0; n < 20; n++)\n        printf(\" %02X\", out.x[n]);\n    printf(\"\\n\");\n    return 0;\n}\n";
+    p.globals.push_back({"out", 20});
+    const HostValues host = runOnHost(tools, p, dir);
+    ASSERT_TRUE(host.ok) << host.problem;
+    p.stackBudgets.push_back({"pick", 30});
+    Verdict v = runOnTarget(tools, p, host, {}, dir);
+    EXPECT_TRUE(v.agrees()) << v.failure << "\n" << v.detail;
+    EXPECT_TRUE(std::regex_search(v.stackPeaks, std::regex("^pick 2[0-9] of 30$"))) << v.stackPeaks;
+    p.stackBudgets.back().bytes = 10;
+    v = runOnTarget(tools, p, host, {}, dir);
+    EXPECT_EQ(v.failure, "stack over budget");
+    EXPECT_TRUE(std::regex_search(v.detail, std::regex("^pick: 2[0-9] bytes of the stack, budget 10\n$"))) << v.detail;
+    const std::string cleanup = "rm -rf " + dir;
+    EXPECT_EQ(std::system(cleanup.c_str()), 0);
 }
 
 // The generator: the same program for a seed, every size from 1 to 120
@@ -106,6 +150,7 @@ TEST(StructcheckGenerator, AvoidFamilies)
          true, "large-values,frame-copies,indexed-copies,pointer-reads,value-arrays"},
         {"rom-operands,value-indexes", true, "value-indexes,rom-operands"},
         {"large-copies,chained-values,volatile-targets", true, "volatile-targets,chained-values,large-copies"},
+        {"overlapping-copies,conditional-returns", true, "conditional-returns,overlapping-copies"},
     };
     for (const Case &c : cases) {
         Avoid avoid;
@@ -145,6 +190,13 @@ TEST(StructcheckGenerator, TheSampleHoldsEveryShape)
         // A function whose frame has no room for a call's structure reads it
         // at variable indexes and takes its elements whole.
         {"a call's element at a variable index in a full frame", R"(ffv\(\)\.qa\[big\[0\]\])", "value-indexes"},
+        // A '?:' returned, nested, its arms calls among others, each
+        // function within its budget of the stack.
+        {"a nested '?:' returned", R"(\? \((c|d|\(c \^ d\)|!c|\(d && c\)) \?)", "conditional-returns"},
+        {"a call as an arm of a '?:' returned", R"(return [^;]*\?[^;]*cr(mk|f\d)\()", "conditional-returns"},
+        // Copies onto the same bytes, and between parts that overlap.
+        {"a named target from a pointer to it", R"(cov0 = \*cop;)", "overlapping-copies"},
+        {"a frame union's members overlapping in part", R"(lu\.p\.x = lu\.a;)", "overlapping-copies"},
     };
     std::string sampled;
     for (std::uint64_t seed : {1, 2, 3})
@@ -218,6 +270,68 @@ TEST(StructcheckGenerator, LaterFamiliesAndTheirAvoidance)
         EXPECT_GE(seen, 3) << shape.what;
         EXPECT_EQ(seenAvoided, 0) << shape.what;
     }
+}
+
+// The programs of assignments whose value is used (usedvalues.h): into
+// frame locals, parameters and elements at a call's index, behind commas,
+// and '?:' where the frame has no room, each function within its bound of
+// .tmpdata; the second with an interrupt routine that copies structures of
+// its own meanwhile.
+TEST(StructcheckUsedValues, SampleUnderOptionSets)
+{
+    checkProgram(generateUsedValues(1, false), {{}, {"-Ol+"}, {"-Oi+", "-Oa+", "-ml"}}, " --used-values");
+    checkProgram(generateUsedValues(2, true), {{"-k", "-ls"}}, " --used-values --interrupts");
+}
+
+// The sample holds the shapes of the class, and its runs bound .tmpdata.
+TEST(StructcheckUsedValues, TheSampleHoldsEveryShape)
+{
+    struct Shape {
+        const char *what;
+        const char *pattern;
+    };
+    const Shape shapes[] = {
+        {"a frame object's value passed", R"(uvtake\d\((l|l2|p|la\[[^\]]+\]) = )"},
+        {"a frame object's value through a pointer", R"(\*q = (l|l2|p|la\[[^\]]+\]) = )"},
+        {"a frame object's value at a call's index", R"(uvc\d\[uvix\(\d\)\] = (l|l2|p|la\[[^\]]+\]) = )"},
+        {"an element at a call's index, its value used", R"(= uvc\d\[uvix\(\d\)\] = )"},
+        {"an assignment's value behind a comma", R"(\(uvn\+\+, (l|l2|p|la\[[^\]]+\]|uvc\d\[uvix\(\d\)\]) = )"},
+        {"a structure in program memory so assigned", R"( = uvra?\d(\[uvz \+ \d\])?\)?;)"},
+        {"'?:' at a call's index in a full frame", R"(big\[\d+\];\n(.*\n)*.*uvc\d\[uvix\(\d\)\] = \(uvk2? \?)"},
+    };
+    std::string sampled;
+    for (std::uint64_t seed : {1, 2})
+        sampled += generateUsedValues(seed, seed == 2).target;
+    for (const Shape &shape : shapes)
+        EXPECT_TRUE(std::regex_search(sampled, std::regex(shape.pattern))) << shape.what;
+    EXPECT_EQ(generateUsedValues(1, false).tmpdataBound, kUsedValuesTmpdata);
+    EXPECT_NE(generateUsedValues(2, true).target.find("void isr(void)"), std::string::npos);
+    EXPECT_EQ(generateUsedValues(3, false).target, generateUsedValues(3, false).target);
+}
+
+// Each function's .tmpdata, read from the object: f's products take
+// temporaries, g and main none.
+TEST(StructcheckUsedValues, TmpdataOfEachFunction)
+{
+    const Tools tools = toolsFromBuild();
+    char dirName[] = "/tmp/structcheck-test.XXXXXX";
+    ASSERT_NE(mkdtemp(dirName), nullptr);
+    const std::string dir = dirName;
+    std::ofstream(dir + "/prog.c") << "long a, b, c;\n"
+                                      "void f(void) { a = (b * c) + (b * a) * (c + b * a); }\n"
+                                      "void g(void) { a = b; }\n"
+                                      "int main(void) { f(); g(); return 0; }\n";
+    const runtime::ProgramBuild build = runtime::buildProgramIn(dir, tools.tqcc, tools.tqlink, tools.fixtures,
+                                                                tools.fixtures + "/dalvo_test.lkr", {}, 120);
+    ASSERT_EQ(build.failed, runtime::ProgramBuild::Step::None) << build.result.out << build.result.err;
+    const std::map<std::string, long> uses = functionTmpdata(dir + "/prog.o");
+    ASSERT_EQ(uses.count("f"), 1u);
+    EXPECT_GE(uses.at("f"), 4);
+    EXPECT_EQ(uses.count("g"), 0u);
+    EXPECT_EQ(uses.count("main"), 0u);
+    EXPECT_LE(uses.at("f"), sectionSize(dir + "/prog.o", ".tmpdata"));
+    const std::string cleanup = "rm -rf " + dir;
+    EXPECT_EQ(std::system(cleanup.c_str()), 0);
 }
 
 } // namespace

@@ -114,16 +114,15 @@ FullFrame makeFullFrame(std::uint64_t seed, bool volatileTargets)
         "unsigned char fftake(struct ffq v)\n{\n    return (unsigned char)(v.q[0] + 3 * v.q[" + num(element - 1) +
         "] + 5 * v.q[" + num(element / 2) + "]);\n}\n";
     const std::string first =
-        "void ff0(void)\n{\n    struct ffq l;\n    unsigned char big[" + num(big0) + "];\n"
+        "void ff0(void)\n{\n    auto struct ffq l;\n    auto unsigned char big[" + num(big0) + "];\n"
         "    big[0] = ffk; big[1] = ffj; big[2] = ffh; big[" + num(big0 - 1) + "] = ffn;\n" + body +
         "    ffres[" + num(results) + "] = big[" + num(big0 - 1) + "];\n}\n";
     const std::string second =
-        "struct ffq ff1(unsigned char w)\n{\n    unsigned char big[" + num(big1) + "];\n"
+        "struct ffq ff1(unsigned char w)\n{\n    auto unsigned char big[" + num(big1) + "];\n"
         "    big[0] = ffk;\n    if (w)\n        return (ffn++, " + at + ");\n    return " + at + ";\n}\n";
-    // With static locals (-Ol+) each function's locals take a bank's
-    // section of their own.
-    out.target = types + globals + helpers + "#pragma udata ffl0\n" + first + "#pragma udata ffl1\n" + second +
-                 "#pragma udata\n";
+    // The locals are auto: with -Ol+ too the frames are full, and their
+    // 200 bytes and more take no room in the banks.
+    out.target = types + globals + helpers + first + second;
     out.host = types + hostGlobals + helpers + first + second;
     out.call = "    ff0();\n    ffg4 = ff1(0);\n    ffres[0] += fftake(ff1(1));\n";
     return out;

@@ -5,7 +5,9 @@
 #include <cstdio>
 
 #include "choices.h"
+#include "condreturns.h"
 #include "fullframe.h"
+#include "overlaps.h"
 #include "records.h"
 
 namespace structcheck {
@@ -1295,6 +1297,27 @@ StructProgram Generator::run()
         for (const auto &g : full.globals)
             p.globals.push_back({g.first, g.second});
     }
+    // Functions returning a '?:' of structures, each within its budget of
+    // the stack.
+    CondReturns returns;
+    if (!cAvoid.conditionalReturns) {
+        returns = makeCondReturns(p.seed, cInterrupts);
+        p.target += returns.target;
+        p.host += returns.host;
+        for (const auto &g : returns.globals)
+            p.globals.push_back({g.first, g.second});
+        for (const auto &b : returns.budgets)
+            p.stackBudgets.push_back({b.first, b.second});
+    }
+    // Copies onto the same bytes, and between parts that overlap.
+    Overlaps overlaps;
+    if (!cAvoid.overlappingCopies) {
+        overlaps = makeOverlaps(p.seed);
+        p.target += overlaps.target;
+        p.host += overlaps.host;
+        for (const auto &g : overlaps.globals)
+            p.globals.push_back({g.first, g.second});
+    }
     std::string routine;
     if (cInterrupts) {
         // No save= list: the routine calls only functions of its own, and
@@ -1306,7 +1329,7 @@ StructProgram Generator::run()
                   "}\n\n#pragma code " + vector +
                   "\nvoid isr_vector(void)\n{\n    _asm goto isr _endasm\n}\n#pragma code\n\n";
     }
-    p.target += "#pragma idata\n\n" + cFunctionsText.t + routine + "int main(void)\n{\n" + cMainText.t + full.call +
+    p.target += "#pragma idata\n\n" + cFunctionsText.t + routine + "int main(void)\n{\n" + cMainText.t + full.call + returns.call + overlaps.call +
                 "    return 0;\n}\n";
     p.host += "\n" + cFunctionsText.h +
               (cInterrupts ? "static void isr(void)\n{\n" + cRoutineText.h + "}\n\n" : "") +
@@ -1314,7 +1337,7 @@ StructProgram Generator::run()
               "    const unsigned char *b = (const unsigned char *)at;\n    unsigned n;\n"
               "    printf(\"%s =\", name);\n    for (n = 0; n < size; n++)\n        printf(\" %02X\", b[n]);\n"
               "    printf(\"\\n\");\n}\n\nint main(void)\n{\n" +
-              cMainText.h + full.call + (cInterrupts ? "    isr();\n" : "");
+              cMainText.h + full.call + returns.call + overlaps.call + (cInterrupts ? "    isr();\n" : "");
     for (const Global &g : p.globals)
         p.host += "    dump(\"" + g.name + "\", (const void *)&" + g.name + ", sizeof " + g.name + ");\n";
     p.host += "    return 0;\n}\n";
@@ -1325,7 +1348,8 @@ StructProgram Generator::run()
 
 const char *const Avoid::names[] = {"large-values",     "frame-copies",   "indexed-copies", "pointer-reads",
                                     "conditional-values", "value-arrays", "value-indexes",  "rom-operands",
-                                    "volatile-targets",   "chained-values", "large-copies",   nullptr};
+                                    "volatile-targets",   "chained-values", "large-copies",
+                                    "conditional-returns", "overlapping-copies", nullptr};
 
 namespace {
 
@@ -1334,7 +1358,8 @@ bool *family(Avoid &avoid, int index)
     bool *const flags[] = {&avoid.largeValues,     &avoid.frameCopies,       &avoid.indexedCopies,
                            &avoid.pointerReads,    &avoid.conditionalValues, &avoid.valueArrays,
                            &avoid.valueIndexes,    &avoid.romOperands,       &avoid.volatileTargets,
-                           &avoid.chainedValues,   &avoid.largeCopies};
+                           &avoid.chainedValues,   &avoid.largeCopies,       &avoid.conditionalReturns,
+                           &avoid.overlappingCopies};
     return flags[index];
 }
 

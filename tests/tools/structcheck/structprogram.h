@@ -11,6 +11,7 @@
 #define STRUCTCHECK_STRUCTPROGRAM_H
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -53,6 +54,12 @@ struct Avoid {
     bool chainedValues = false;
     // No type of 129 to 160 bytes, copied through pointers.
     bool largeCopies = false;
+    // No functions returning a '?:' of structures within a budget of the
+    // stack (condreturns.h).
+    bool conditionalReturns = false;
+    // No copies onto the same bytes or between parts that overlap
+    // (overlaps.h).
+    bool overlappingCopies = false;
 
     // Reads a comma list of family names; false with the unknown one.
     bool parse(const std::string &list, std::string &unknown);
@@ -68,12 +75,25 @@ struct Global {
     unsigned size = 0;
 };
 
+// A function whose stack the run measures: from its entry on it may take
+// at most `bytes` of the software stack (its frame, the values it moves
+// through the stack and its calls).
+struct StackBudget {
+    std::string function;
+    unsigned bytes = 0;
+};
+
 struct StructProgram {
     std::uint64_t seed = 0;
     std::vector<Global> globals;
     bool interrupts = false;    // an interrupt routine `isr` runs while main does
     bool highPriority = false;  // the routine's priority
     std::vector<unsigned> valueSizes;   // the sizes of the types that may be passed or returned by value
+    std::vector<StackBudget> stackBudgets;
+    // The most bytes of .tmpdata one function may take; 0 when not checked.
+    // The functions named in tmpdataBounds have a bound of their own.
+    unsigned tmpdataBound = 0;
+    std::map<std::string, unsigned> tmpdataBounds;
     std::string target;     // the C for tqcc
     std::string host;       // the C for the host compiler, printing every global's bytes
 };

@@ -1,6 +1,7 @@
 // Host and target runs of structcheck (structrun.h).
 #include "structrun.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -13,6 +14,7 @@
 #include "hostglobals.h"
 #include "isrrequests.h"
 #include "runtimefixture.h"
+#include "stackpeaks.h"
 
 namespace structcheck {
 namespace {
@@ -27,6 +29,27 @@ void writeFile(const std::string &path, const std::string &text)
 {
     std::ofstream out(path, std::ios::binary);
     out << text;
+}
+
+// The most bytes of .tmpdata one function of the object took, into the
+// verdict; the functions over the program's bound, one a line.
+std::string tmpdataOverBound(Verdict &v, const StructProgram &p, const std::string &object)
+{
+    std::string over;
+    for (const auto &[function, bytes] : functionTmpdata(object)) {
+        if (bytes > v.functionTmpdata) {
+            v.functionTmpdata = bytes;
+            v.tmpdataFunction = function;
+        }
+        const auto own = p.tmpdataBounds.find(function);
+        const unsigned bound = own != p.tmpdataBounds.end() ? own->second : p.tmpdataBound;
+        if (bound > 0 && bytes > static_cast<long>(bound))
+            over += function + ": " + std::to_string(bytes) + " bytes of .tmpdata, more than " +
+                    std::to_string(bound) + "\n";
+    }
+    if (v.functionTmpdata < 0 && v.tmpdata >= 0)
+        v.functionTmpdata = 0;
+    return over;
 }
 
 } // namespace
@@ -93,9 +116,10 @@ Verdict runOnTarget(const Tools &tools, const StructProgram &p, const HostValues
         return v;
     }
     v.tmpdata = sectionSize(dir + "/prog.o", ".tmpdata");
+    const std::string overBound = tmpdataOverBound(v, p, dir + "/prog.o");
     if (build.failed == runtime::ProgramBuild::Step::Link) {
         v.failure = "link failed";
-        v.detail = build.result.out + build.result.err;
+        v.detail = build.result.out + build.result.err + overBound;
         return v;
     }
     // The run checks the software stack: a program whose calls outgrow it
@@ -131,8 +155,19 @@ Verdict runOnTarget(const Tools &tools, const StructProgram &p, const HostValues
         return v;
     }
     RoutineRequests requests(p.seed, mainSymbol.value, p.highPriority);
-    if (p.interrupts)
-        run.cpu->setInterruptSource(&requests);
+    // The functions with a budget are measured all through the run.
+    std::vector<std::uint32_t> entries;
+    for (const StackBudget &b : p.stackBudgets) {
+        dalvo::Symbol symbol;
+        if (!run.program.find(b.function, symbol)) {
+            v.failure = "run failed";
+            v.detail = "no function " + b.function + "\n";
+            return v;
+        }
+        entries.push_back(symbol.value);
+    }
+    StackPeaks peaks(entries, p.interrupts ? &requests : nullptr);
+    run.cpu->setInterruptSource(&peaks);
     const dalvo::Outcome outcome = run.cpu->run(kSimulatorSteps);
     run.cpu->setInterruptSource(nullptr);
     run.cpu->setStandIns(nullptr);
@@ -150,6 +185,18 @@ Verdict runOnTarget(const Tools &tools, const StructProgram &p, const HostValues
             return v;
         }
         v.routineRuns = runs;
+    }
+    for (std::size_t i = 0; i < p.stackBudgets.size(); ++i) {
+        const StackBudget &b = p.stackBudgets[i];
+        const long taken = peaks.peak(i);
+        v.stackPeaks += (i == 0 ? "" : ", ") + b.function + " " + std::to_string(taken) + " of " +
+                        std::to_string(b.bytes);
+        // (-1: the function never ran.)
+        if (taken > static_cast<long>(b.bytes)) {
+            v.failure = "stack over budget";
+            v.detail += b.function + ": " + std::to_string(taken) + " bytes of the stack, budget " +
+                        std::to_string(b.bytes) + "\n";
+        }
     }
     for (const Global &g : p.globals) {
         dalvo::Symbol symbol;
@@ -175,7 +222,54 @@ Verdict runOnTarget(const Tools &tools, const StructProgram &p, const HostValues
             v.detail += g.name + text;
         }
     }
+    if (!overBound.empty() && v.agrees()) {
+        v.failure = "tmpdata over its bound";
+        v.detail = overBound;
+    }
     return v;
+}
+
+std::map<std::string, long> functionTmpdata(const std::string &object)
+{
+    std::map<std::string, long> uses;
+    std::ifstream in(object, std::ios::binary);
+    const std::unique_ptr<Coff> coff = in ? Coff::make(in, 0, object) : nullptr;
+    if (!coff)
+        return uses;
+    std::map<std::string, int> numbers;
+    for (const auto &[number, name] : coff->cScnNum)
+        numbers[name] = number;
+    const auto tmpdata = numbers.find(".tmpdata");
+    if (tmpdata == numbers.end())
+        return uses;
+    // The symbols of .tmpdata by index, and the functions by section and
+    // address (each runs to the next one of its section).
+    std::map<std::uint32_t, std::uint32_t> temporaries;
+    std::map<int, std::map<std::uint32_t, std::string>> functions;
+    for (std::size_t i = 0; i < coff->cSymbolTbl.size(); ++i) {
+        if (coff->cAuxType[i] != 0)
+            continue;
+        const syment sym = coff->cSymbolTbl[i].get<syment>();
+        if (sym.n_scnum == tmpdata->second)
+            temporaries[static_cast<std::uint32_t>(i)] = sym.n_value;
+        else if (isFunctionSym(sym) && sym.n_scnum > 0)
+            functions[sym.n_scnum][sym.n_value] = Coff::getName(sym, coff->cStringTbl);
+    }
+    for (const auto &[section, relocations] : coff->cReloc) {
+        const auto ranges = functions.find(numbers[section]);
+        if (ranges == functions.end())
+            continue;
+        for (const reloc &r : relocations) {
+            const auto temporary = temporaries.find(r.r_symndx);
+            auto function = ranges->second.upper_bound(r.r_vaddr);
+            if (temporary == temporaries.end() || function == ranges->second.begin())
+                continue;
+            --function;
+            long &most = uses[function->second];
+            most = std::max(most, static_cast<long>(temporary->second) + r.r_offset + 1);
+        }
+    }
+    return uses;
 }
 
 } // namespace structcheck

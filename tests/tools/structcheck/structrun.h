@@ -30,7 +30,9 @@ HostValues runOnHost(const Tools &tools, const StructProgram &p, const std::stri
 struct Verdict {
     // Empty when every global agrees; else "wrong values", "refused by
     // tqcc", "link failed", "stack overflow" (the calls outgrew the
-    // software stack, which the run checks) or "run failed".
+    // software stack, which the run checks), "stack over budget" (a
+    // function took more of it than the values it moves need) or "run
+    // failed".
     std::string failure;
     std::string detail;     // the differing bytes, or the tool's output
     // The size of the object's .tmpdata section; -1 when tqcc made no object.
@@ -38,8 +40,15 @@ struct Verdict {
     // The most bytes of the software stack the run took (its calls, and
     // the routine's on top of them); -1 when it did not run to its end.
     long stack = -1;
+    // The functions with a budget of the stack: "crf0 40 of 42" each, what
+    // it took and its budget.
+    std::string stackPeaks;
     // With an interrupt routine: how often it ran (isr_runs, modulo 65536).
     unsigned routineRuns = 0;
+    // The most bytes of .tmpdata one function took, and the function
+    // (-1 and empty when tqcc made no object).
+    long functionTmpdata = -1;
+    std::string tmpdataFunction;
     bool agrees() const { return failure.empty(); }
 };
 
@@ -51,6 +60,10 @@ Verdict runOnTarget(const Tools &tools, const StructProgram &p, const HostValues
 // The size of the section in the object; -1 when the file is no object,
 // 0 when it has no such section.
 long sectionSize(const std::string &object, const std::string &section);
+
+// The bytes of .tmpdata each function of the object refers to (the highest
+// byte it reaches, plus one), by name; functions that use none are absent.
+std::map<std::string, long> functionTmpdata(const std::string &object);
 
 // The option sets a run tries by default: both typings, static
 // parameters, the large stack, data in the access bank, the large model,

@@ -1,0 +1,181 @@
+#!/usr/bin/env bash
+# Structure assignments whose value is used, where the value must not wait
+# in .tmpdata at its size: into a frame local and a parameter (through a
+# pointer, as an argument, into a global), a call's value through a frame
+# local into an element at an index a call computes, a structure in program
+# memory so assigned behind a comma with a member of its value read, a '?:'
+# of 120 bytes assigned at such an index in a function with a one-byte
+# local, and, in a frame with no room for the value, a call's value so
+# assigned and used (behind a comma too) and a '?:' after a comma as an
+# argument. Every function keeps within 8 bytes of .tmpdata in both typings,
+# with and without the optimizers, -Ol+, -ls, -ml and -Oa+, and the checks
+# hold while an interrupt routine copies structures of its own; main returns
+# the number of the first failed check.
+. "$(dirname "$0")/tqcclib.sh"
+need "$TQCC" "$TQ_BIN/_tqlink" "$SIM" "$COFFDUMP" "$FIXTURES/startup.o" "$FIXTURES/mathlib.o" \
+  "$FIXTURES/dalvo_test.lkr"
+
+cd "$tq_scratch" || exit 1
+cat > used.c <<'C'
+#ifdef __Dalvo
+extern volatile near unsigned char INTCON;
+#else
+unsigned char INTCON;
+#endif
+typedef struct { unsigned char a; unsigned char b[27]; unsigned char z; } S29;
+typedef struct { unsigned char b[38]; unsigned int w; } S40;
+typedef struct { unsigned char b[27]; unsigned char m; unsigned int w; } S30;
+typedef struct { unsigned char b[118]; unsigned int w; } S120;
+typedef struct { unsigned char a; unsigned char b[10]; unsigned char z; } S12;
+
+#pragma udata uv1
+far S29 a29, g29, q29;
+far S40 c40[3];
+#pragma udata uv2
+far S30 c30[2];
+#pragma udata uv3
+far S120 c120[1];
+far S12 ia[3], ig;
+#pragma udata uv4
+far S120 r120[2];
+#pragma udata uv5
+far S29 m29;
+far S40 m40;
+#pragma udata
+unsigned char n, r, quiet, ibad;
+unsigned int hits;
+rom const S30 rs = {{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}, 77, 0x5AA5};
+
+void fill(void *p, unsigned char cnt, unsigned char v)
+{ unsigned char *q; unsigned char j; q = (unsigned char *)p; for (j = 0; j < cnt; j++) q[j] = (unsigned char)(v + j * 3); }
+unsigned char same(const void *p, const void *q, unsigned char cnt)
+{ const unsigned char *c, *d; unsigned char j; c = (const unsigned char *)p; d = (const unsigned char *)q; for (j = 0; j < cnt; j++) if (c[j] != d[j]) return 0; return 1; }
+unsigned char filled(const void *p, unsigned char cnt, unsigned char v)
+{ const unsigned char *q; unsigned char j; q = (const unsigned char *)p; for (j = 0; j < cnt; j++) if (q[j] != (unsigned char)(v + j * 3)) return 0; return 1; }
+unsigned char sameRom(const void *p, rom const unsigned char *q, unsigned char cnt)
+{ const unsigned char *c; unsigned char j; c = (const unsigned char *)p; for (j = 0; j < cnt; j++) if (c[j] != q[j]) return 0; return 1; }
+
+unsigned char ix(unsigned char i) { n++; return i; }
+unsigned char sum29(S29 s) { return s.a + s.b[26] + s.z; }
+unsigned char sum40(S40 s) { return s.b[0] + s.b[37] + (unsigned char)s.w; }
+S29 mk29(unsigned char v) { fill(&m29, 29, v); return m29; }
+S40 mk(unsigned char v) { fill(&m40, 40, v); return m40; }
+
+/* With -Ol+ the locals of each function take a section of their own. */
+#pragma udata uvl1
+/* A frame local and a parameter assigned, their value used: through a
+   pointer, as an argument, into a global. */
+unsigned char t1(S29 *qp, S29 p)
+{
+    S29 l;
+    fill(&a29, 29, 1);
+    *qp = l = a29;
+    if (!filled(qp, 29, 1) || !filled(&l, 29, 1)) return 1;
+    fill(&a29, 29, 2);
+    if (sum29(l = a29) != 171U || !filled(&l, 29, 2)) return 2;
+    fill(&a29, 29, 3);
+    g29 = p = a29;
+    if (!filled(&g29, 29, 3) || !filled(&p, 29, 3)) return 3;
+    if (sum29(p = mk29(4)) != 177U || !filled(&p, 29, 4)) return 4;
+    return 0;
+}
+/* A frame local assigned a call's value, that value assigned at an index a
+   call computes. */
+#pragma udata uvl2
+unsigned char t2(void)
+{
+    S40 l;
+    n = 0;
+    c40[ix(1)] = l = mk(4);
+    if (!filled(&c40[1], 40, 4) || !filled(&l, 40, 4) || n != 1) return 10;
+    return 0;
+}
+/* A structure in program memory assigned at an index a call computes, the
+   assignment behind a comma, a member of its value read. */
+unsigned char t3(void)
+{
+    n = 0;
+    r = (n++, (c30[ix(1)] = rs)).m;
+    if (r != 77 || !sameRom(&c30[1], (rom const unsigned char *)&rs, 30) || n != 2) return 20;
+    return 0;
+}
+/* A '?:' of 120 bytes assigned at an index a call computes, in a function
+   with a one-byte local. */
+unsigned char t4(unsigned char kk)
+{
+    unsigned char k;
+    k = kk;
+    n = 0;
+    c120[ix(0)] = k ? r120[0] : r120[1];
+    if (!same(&c120[0], &r120[kk ? 0 : 1], 120) || n != 1) return 30;
+    return 0;
+}
+/* A frame with no room for a 40-byte value: a call's value assigned at an
+   index a call computes and used, behind a comma too; '?:' after a comma
+   as an argument. */
+#pragma udata uvl5
+unsigned char t5(unsigned char kk)
+{
+    S40 l;
+    unsigned char big[80];
+    big[0] = kk;
+    n = 0;
+    if (sum40(c40[ix(0)] = mk(6)) != 243U || !filled(&c40[0], 40, 6)) return 40;
+    c40[ix(2)] = (n++, c40[ix(1)] = mk(7));
+    if (!filled(&c40[2], 40, 7) || !filled(&c40[1], 40, 7) || n != 4) return 41;
+    l = mk(8);
+    if (sum40((n++, big[0] ? l : c40[1])) != 249U || n != 5) return 42;
+    return 0;
+}
+#pragma udata
+unsigned char all(void)
+{
+    unsigned char f;
+    f = t1(&q29, g29);
+    if (f == 0) f = t2();
+    if (f == 0) f = t3();
+    if (f == 0) { fill(r120, 240, 9); f = t4(1); }
+    if (f == 0) f = t4(0);
+    if (f == 0) f = t5(1);
+    return f;
+}
+
+/* An interrupt routine copies structures of its own while main does. */
+S12 imk(void) { return ia[0]; }
+#ifdef __Dalvo
+#pragma interrupt isr
+#endif
+void isr(void)
+{
+    S12 l;
+    ig = (l = ia[0]);
+    ia[1] = l = imk();
+    ia[2] = (hits & 1) ? ia[0] : l;
+    if (ia[1].z != ia[0].z || ia[2].b[9] != ia[0].b[9] || ig.a != ia[0].a) ibad = 1;
+    hits++;
+}
+#ifdef __Dalvo
+#pragma code high_vector=0x08
+void high_vector(void)
+{
+    _asm goto isr _endasm
+}
+#pragma code
+#endif
+int main(void)
+{
+    unsigned char f, i;
+    f = all();
+    if (f != 0) return f;
+    fill(ia, 36, 50);
+    INTCON = 0xC0;
+    for (i = 0; i < 6 && f == 0; i++)
+        f = all();
+    INTCON = 0;
+    if (f == 0 && (ibad || hits == 0)) f = 50;
+    return f;
+}
+C
+run_program used 8 "--timer-high 3001" "" "-k -O-" -Ol+ "-Oi+ -ml -ls" "-Oa+ -ml -Ol+"
+
+finish
