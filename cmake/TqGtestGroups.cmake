@@ -17,6 +17,7 @@
 #   TQ_CTEST_FILE   the file of add_test calls to write
 #   TQ_GROUP_SIZE   the most tests in one group
 #   TQ_LABELS       CTest labels of every group (may be empty)
+#   TQ_ENVIRONMENT  environment of every group (may be empty)
 #   TQ_TIMEOUT      limit of the listing run, a guard against hangs only
 #   TQ_CMAKE        the cmake program (reports a failed listing)
 
@@ -62,6 +63,10 @@ function(tq_emit_group suite first count)
   if(TQ_LABELS)
     string(APPEND script
       "set_tests_properties([==[${name}]==] PROPERTIES LABELS [==[${TQ_LABELS}]==])\n")
+  endif()
+  if(TQ_ENVIRONMENT)
+    string(APPEND script
+      "set_tests_properties([==[${name}]==] PROPERTIES ENVIRONMENT [==[${TQ_ENVIRONMENT}]==])\n")
   endif()
   set(script "${script}" PARENT_SCOPE)
 endfunction()

@@ -27,6 +27,15 @@ endfunction()
 # so the listing gets a limit far above its need; it only guards against a
 # program that hangs.
 set(TQ_TEST_DISCOVERY_TIMEOUT 900)
+
+# The environment of the tests labelled `run`, which compile, link and
+# simulate generated or tabled valid programs by the hundred. Leak checking
+# stays off for the programs they start: its scan at the exit of every
+# sanitizer-built process took a third of those tests' processor time, and
+# the same compile, link and conversion paths run with leak checking on in
+# the end-to-end tests (tests/e2e), error paths included. Addresses and
+# undefined behaviour are checked as everywhere.
+set(TQ_RUN_TEST_ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0")
 set(TQ_GTEST_GROUPS_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/TqGtestGroups.cmake)
 function(tq_add_gtest name)
   cmake_parse_arguments(ARG "" "GROUP_SIZE" "LIBS;LABELS" ${ARGN})
@@ -62,6 +71,10 @@ function(tq_add_gtest name)
     TQ_SOURCE_DIR="${CMAKE_SOURCE_DIR}" TQ_BIN_DIR="${CMAKE_BINARY_DIR}/bin"
     TQ_TESTBIN_DIR="${TQ_TESTBIN_DIR}")
 
+  set(environment "")
+  if("run" IN_LIST ARG_LABELS)
+    set(environment "${TQ_RUN_TEST_ENVIRONMENT}")
+  endif()
   set(exe "$<TARGET_FILE:${name}>")
   set(groups_file "${CMAKE_CURRENT_BINARY_DIR}/${name}_groups.cmake")
   set(include_file "${CMAKE_CURRENT_BINARY_DIR}/${name}_include.cmake")
@@ -75,6 +88,7 @@ function(tq_add_gtest name)
     set(TQ_CTEST_FILE [==[${groups_file}]==])
     set(TQ_GROUP_SIZE ${ARG_GROUP_SIZE})
     set(TQ_LABELS [==[${ARG_LABELS}]==])
+    set(TQ_ENVIRONMENT [==[${environment}]==])
     set(TQ_TIMEOUT ${TQ_TEST_DISCOVERY_TIMEOUT})
     set(TQ_CMAKE [==[${CMAKE_COMMAND}]==])
     include([==[${TQ_GTEST_GROUPS_SCRIPT}]==])
