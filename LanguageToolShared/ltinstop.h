@@ -25,4 +25,57 @@ enum LtinstOpcode {
 static_assert(XORWF == 96 && WORD2 == 94 && BANKSEL == 97 && PAGESEL == 98,
               "opcode identifiers are fixed numbers shared by every program");
 
+// The classes of opcodes that every reader of code flow asks about (the
+// compiler's optimizer and vector checks, the linker's vector walk).
+
+// A conditional branch of the Dalvo core (BC to BZ).
+constexpr bool ltopIsConditionalBranch(int opcode)
+{
+    switch (opcode) {
+    case BC:
+    case BN:
+    case BNC:
+    case BNN:
+    case BNOV:
+    case BNZ:
+    case BOV:
+    case BZ:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// A jump: GOTO, BRA or a conditional branch.
+constexpr bool ltopIsJump(int opcode)
+{
+    return opcode == GOTO || opcode == BRA || ltopIsConditionalBranch(opcode);
+}
+
+// A call that returns to the next instruction: CALL or RCALL.
+constexpr bool ltopIsCall(int opcode)
+{
+    return opcode == CALL || opcode == RCALL;
+}
+
+// An instruction that may skip the next one.
+constexpr bool ltopIsSkip(int opcode)
+{
+    switch (opcode) {
+    case BTFSC:
+    case BTFSS:
+    case CPFSEQ:
+    case CPFSGT:
+    case CPFSLT:
+    case DECFSZ:
+    case DCFSNZ:
+    case INCFSZ:
+    case INFSNZ:
+    case TSTFSZ:
+        return true;
+    default:
+        return false;
+    }
+}
+
 #endif

@@ -47,50 +47,6 @@ const SymtblEntry *routineOperand(const Instruction *ins)
     return nullptr;
 }
 
-bool isJump(uint8_t opcode)
-{
-    switch (opcode) {
-    case GOTO:
-    case BRA:
-    case BC:
-    case BN:
-    case BNC:
-    case BNN:
-    case BNOV:
-    case BNZ:
-    case BOV:
-    case BZ:
-        return true;
-    default:
-        return false;
-    }
-}
-
-bool isCall(uint8_t opcode)
-{
-    return opcode == CALL || opcode == RCALL;
-}
-
-// An instruction that may skip the next one.
-bool isSkip(uint8_t opcode)
-{
-    switch (opcode) {
-    case BTFSC:
-    case BTFSS:
-    case CPFSEQ:
-    case CPFSGT:
-    case CPFSLT:
-    case DECFSZ:
-    case DCFSNZ:
-    case INCFSZ:
-    case INFSNZ:
-    case TSTFSZ:
-        return true;
-    default:
-        return false;
-    }
-}
-
 bool hasRetfie(const OCode *head, const SymtblEntry *function)
 {
     bool inside = false;
@@ -139,7 +95,7 @@ void followVector(const OCode *at, int64_t vector, int64_t address, VectorWays &
         if (opcode == WORD2)
             continue;
         const bool wasSkipped = skipped;
-        skipped = isSkip(opcode);
+        skipped = ltopIsSkip(opcode);
         if (opcode == RETURN)
             ways.emplace(r, VectorWay{vector, here, Meeting::Return});
         if (opcode == RETURN || opcode == RETFIE || opcode == RESET) {
@@ -147,14 +103,14 @@ void followVector(const OCode *at, int64_t vector, int64_t address, VectorWays &
                 return;
             continue;
         }
-        if (isCall(opcode)) {
+        if (ltopIsCall(opcode)) {
             // Judged as the vector's fault: what follows is not.
             ways.emplace(r, VectorWay{vector, here, Meeting::Exit});
             if (!wasSkipped)
                 return;
             continue;
         }
-        if (!isJump(opcode)) {
+        if (!ltopIsJump(opcode)) {
             if (r->asmLevel == 0 && !compiled) {
                 compiled = true;
                 ways.emplace(r, VectorWay{vector, here, Meeting::Compiled});
@@ -244,7 +200,7 @@ void judgeVectorWay(const OCode *head, const OCode *r, VectorWay way)
     const SymtblEntry *function = targetFunction(r);
     const uint8_t opcode = r->data.inst.ins->opcode;
     DiagnosticPosition position(r->pos);
-    if (isCall(opcode)) {
+    if (ltopIsCall(opcode)) {
         if (isRoutine(function)) {
             // A call from C is the translation's.
             if (r->asmLevel > 0)
@@ -291,13 +247,13 @@ void judgeReference(const OCode *r, OncePerLine &once)
     const SymtblEntry *routine = routineOperand(ins);
     if (routine == nullptr || ins->opcode == WORD2)
         return;
-    if (isCall(ins->opcode) || isJump(ins->opcode)) {
+    if (ltopIsCall(ins->opcode) || ltopIsJump(ins->opcode)) {
         // Code compiled from C calls a routine only where C does, which
         // the translation reports (1231); the optimizer may have made
         // that call a jump.
         if (r->asmLevel == 0)
             return;
-        if (isCall(ins->opcode)) {
+        if (ltopIsCall(ins->opcode)) {
             DiagnosticPosition position(r->pos);
             cerror(1231, routine->name);
         } else {

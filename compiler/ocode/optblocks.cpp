@@ -19,42 +19,6 @@ uint8_t opcodeOf(const OCode *record)
     return record != nullptr && record->type == OC_INST ? record->data.inst.ins->opcode : 0;
 }
 
-constexpr bool isSkipOpcode(uint8_t opcode)
-{
-    switch (opcode) {
-    case TSTFSZ:
-    case CPFSLT:
-    case CPFSGT:
-    case CPFSEQ:
-    case BTFSC:
-    case BTFSS:
-    case DECFSZ:
-    case DCFSNZ:
-    case INFSNZ:
-    case INCFSZ:
-        return true;
-    default:
-        return false;
-    }
-}
-
-constexpr bool isConditionalBranchOpcode(uint8_t opcode)
-{
-    switch (opcode) {
-    case BC:
-    case BN:
-    case BNC:
-    case BNN:
-    case BNOV:
-    case BNZ:
-    case BOV:
-    case BZ:
-        return true;
-    default:
-        return false;
-    }
-}
-
 // The classes of every opcode, looked up once per record by the block
 // builder and the passes.
 enum : uint8_t {
@@ -70,9 +34,9 @@ constexpr std::array<uint8_t, 256> makeOpcodeClasses()
     for (int op = 0; op < 256; ++op) {
         const uint8_t opcode = static_cast<uint8_t>(op);
         uint8_t c = 0;
-        if (isSkipOpcode(opcode))
+        if (ltopIsSkip(opcode))
             c |= CLASS_SKIP;
-        if (isConditionalBranchOpcode(opcode))
+        if (ltopIsConditionalBranch(opcode))
             c |= CLASS_CONDITIONAL_BRANCH;
         if (opcode == BRA || opcode == GOTO || opcode == RESET)
             c |= CLASS_JUMP;

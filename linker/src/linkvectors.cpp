@@ -8,45 +8,6 @@
 
 namespace {
 
-bool isJump(std::uint8_t opcode)
-{
-    switch (opcode) {
-    case GOTO:
-    case BRA:
-    case BC:
-    case BN:
-    case BNC:
-    case BNN:
-    case BNOV:
-    case BNZ:
-    case BOV:
-    case BZ:
-        return true;
-    default:
-        return false;
-    }
-}
-
-// An instruction that may skip the next one.
-bool isSkip(std::uint8_t opcode)
-{
-    switch (opcode) {
-    case BTFSC:
-    case BTFSS:
-    case CPFSEQ:
-    case CPFSGT:
-    case CPFSLT:
-    case DECFSZ:
-    case DCFSNZ:
-    case INCFSZ:
-    case INFSNZ:
-    case TSTFSZ:
-        return true;
-    default:
-        return false;
-    }
-}
-
 // An instruction that leaves the way unless a skip stands before it.
 bool isExit(std::uint8_t opcode)
 {
@@ -90,8 +51,8 @@ void VectorJumps::follow(std::size_t input, const std::string &section, const un
         if (opcode == WORD2)
             continue;
         const bool wasSkipped = skipped;
-        skipped = isSkip(opcode);
-        if (isJump(opcode))
+        skipped = ltopIsSkip(opcode);
+        if (ltopIsJump(opcode))
             cJumps.emplace(std::make_tuple(input, section, static_cast<std::uint32_t>(offset)), vector);
         if (isExit(opcode) && !wasSkipped)
             return;
