@@ -45,8 +45,63 @@ TEST(Driver, OptionMacroAgainstDirectiveAndPredefined)
     EXPECT_EQ(line.err, "t.c: previous definition of macro '__LINE__' does not agree\n");
     EXPECT_EQ(strip_markers(line.out), "1\n");
     EXPECT_EQ(line.status, 1);
-    pp_result directive = preprocess("#define X 1\n", {"-dX=1"});
+    pp_result directive = preprocess("#define X 2\n", {"-dX=1"});
     EXPECT_EQ(directive.err, "t.c:1: previous definition of macro 'X' does not agree\n");
+    // A predefined macro is defined by no "#define", even alike.
+    pp_result stdc = preprocess("#define __STDC__ 1\n");
+    EXPECT_EQ(stdc.err, "t.c:1: previous definition of macro '__STDC__' does not agree\n");
+}
+
+// A macro defined again agrees when its replacement list is the same: the
+// same tokens in the same order, spelt alike, white space between the same
+// ones (its amount and kind, comments too, play no part), the parameters
+// spelt alike; from the command line, the source or both.
+TEST(Driver, MacroDefinedAgain)
+{
+    struct {
+        const char *what;
+        std::vector<std::string> options;
+        std::string source;
+        bool agrees;
+    } cases[] = {
+        {"object-like, source twice", {}, "#define A 0\n#define A 0\n", true},
+        {"command line and source", {"-dA=0"}, "#define A 0\n", true},
+        {"command line, source twice", {"-dA=0"}, "#define A 0\n#define A 0\n", true},
+        {"-dA means A 1", {"-dA"}, "#define A 1\n", true},
+        {"-dA= means A 1", {"-dA="}, "#define A 1\n", true},
+        {"-dA against no body", {"-dA"}, "#define A\n", false},
+        {"command line, other value", {"-dA=0"}, "#define A 1\n", false},
+        {"white space alike in amount and kind", {"-dA=a  +\tb"}, "#define A a + /* c */ b\n", true},
+        {"white space at the ends", {"-dA= (x) "}, "#define A   (x)   \n", true},
+        {"comment in the option", {"-dA=a/**/b"}, "#define A a b\n", true},
+        {"white space where none was", {"-dA=a+b"}, "#define A a + b\n", false},
+        {"no white space where some was", {"-dA=a + b"}, "#define A a+b\n", false},
+        {"white space in a literal counts", {"-dA=\"a  b\""}, "#define A \"a b\"\n", false},
+        {"literal alike", {"-dA=\"a  b\" 'c'"}, "#define A \"a  b\"  'c'\n", true},
+        {"a quote that nothing closes", {"-dA='a  b"}, "#define A 'a b\n", true},
+        {"the macro's own name", {"-dA=A+1"}, "#define A A+1\n", true},
+        {"object-like, white space differs", {}, "#define A (1)\n#define A ( 1 )\n", false},
+        {"object-like, comments and blanks", {}, "#define A x/**/y  z\n#define A x y\tz\n", true},
+        {"function-like alike", {}, "#define F(a, b) a+(b)\n#define F(a,b)  a+(b) /* c */\n", true},
+        {"function-like, other spacing", {}, "#define F(a) a+1\n#define F(a) a + 1\n", false},
+        {"function-like, parameters renamed", {}, "#define F(a) a\n#define F(b) b\n", false},
+        {"function-like against object-like", {}, "#define F(a) a\n#define F (a) a\n", false},
+        {"object-like from the command line, function-like in the source", {"-dF=x"}, "#define F(a) x\n",
+         false},
+        {"'#' and its parameter, white space alike", {}, "#define S(a) # a\n#define S(a) #/**/a\n", true},
+        {"'#' and its parameter apart in one only", {}, "#define S(a) #a\n#define S(a) # a\n", false},
+        {"'##' with white space in one only", {}, "#define P(a) a##1\n#define P(a) a ## 1\n", false},
+        {"'##' alike", {"-dP=x ## y"}, "#define P x  ## /* c */ y\n", true},
+        {"'##' alike in function-like macros", {}, "#define P(a) a ##1\n#define P(a) a\t##1\n", true},
+    };
+    for (const auto &c : cases) {
+        pp_result r = preprocess(c.source, c.options);
+        const std::string name = c.source.substr(8, c.source.find_first_of(" (\n", 8) - 8);
+        EXPECT_EQ(r.err, c.agrees ? "" : "t.c:" + std::string(c.options.empty() ? "2" : "1") +
+                                             ": previous definition of macro '" + name + "' does not agree\n")
+            << c.what;
+        EXPECT_EQ(r.status, c.agrees ? 0 : 1) << c.what;
+    }
 }
 
 TEST(Driver, DateTimeAndStdc)
