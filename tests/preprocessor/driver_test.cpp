@@ -55,52 +55,70 @@ TEST(Driver, OptionMacroAgainstDirectiveAndPredefined)
 // A macro defined again agrees when its replacement list is the same: the
 // same tokens in the same order, spelt alike, white space between the same
 // ones (its amount and kind, comments too, play no part), the parameters
-// spelt alike; from the command line, the source or both.
+// spelt alike; from the command line, the source or both. One run takes the
+// cases that agree, one those that do not; '@' stands for each case's own
+// macro name.
 TEST(Driver, MacroDefinedAgain)
 {
     struct {
-        const char *what;
-        std::vector<std::string> options;
+        const char *option; // "" for none
         std::string source;
         bool agrees;
     } cases[] = {
-        {"object-like, source twice", {}, "#define A 0\n#define A 0\n", true},
-        {"command line and source", {"-dA=0"}, "#define A 0\n", true},
-        {"command line, source twice", {"-dA=0"}, "#define A 0\n#define A 0\n", true},
-        {"-dA means A 1", {"-dA"}, "#define A 1\n", true},
-        {"-dA= means A 1", {"-dA="}, "#define A 1\n", true},
-        {"-dA against no body", {"-dA"}, "#define A\n", false},
-        {"command line, other value", {"-dA=0"}, "#define A 1\n", false},
-        {"white space alike in amount and kind", {"-dA=a  +\tb"}, "#define A a + /* c */ b\n", true},
-        {"white space at the ends", {"-dA= (x) "}, "#define A   (x)   \n", true},
-        {"comment in the option", {"-dA=a/**/b"}, "#define A a b\n", true},
-        {"white space where none was", {"-dA=a+b"}, "#define A a + b\n", false},
-        {"no white space where some was", {"-dA=a + b"}, "#define A a+b\n", false},
-        {"white space in a literal counts", {"-dA=\"a  b\""}, "#define A \"a b\"\n", false},
-        {"literal alike", {"-dA=\"a  b\" 'c'"}, "#define A \"a  b\"  'c'\n", true},
-        {"a quote that nothing closes", {"-dA='a  b"}, "#define A 'a b\n", true},
-        {"the macro's own name", {"-dA=A+1"}, "#define A A+1\n", true},
-        {"object-like, white space differs", {}, "#define A (1)\n#define A ( 1 )\n", false},
-        {"object-like, comments and blanks", {}, "#define A x/**/y  z\n#define A x y\tz\n", true},
-        {"function-like alike", {}, "#define F(a, b) a+(b)\n#define F(a,b)  a+(b) /* c */\n", true},
-        {"function-like, other spacing", {}, "#define F(a) a+1\n#define F(a) a + 1\n", false},
-        {"function-like, parameters renamed", {}, "#define F(a) a\n#define F(b) b\n", false},
-        {"function-like against object-like", {}, "#define F(a) a\n#define F (a) a\n", false},
-        {"object-like from the command line, function-like in the source", {"-dF=x"}, "#define F(a) x\n",
-         false},
-        {"'#' and its parameter, white space alike", {}, "#define S(a) # a\n#define S(a) #/**/a\n", true},
-        {"'#' and its parameter apart in one only", {}, "#define S(a) #a\n#define S(a) # a\n", false},
-        {"'##' with white space in one only", {}, "#define P(a) a##1\n#define P(a) a ## 1\n", false},
-        {"'##' alike", {"-dP=x ## y"}, "#define P x  ## /* c */ y\n", true},
-        {"'##' alike in function-like macros", {}, "#define P(a) a ##1\n#define P(a) a\t##1\n", true},
+        {"", "#define @ 0\n#define @ 0\n", true},
+        {"-d@=0", "#define @ 0\n", true},
+        {"-d@=0", "#define @ 0\n#define @ 0\n", true},
+        {"-d@", "#define @ 1\n", true}, // -dA means A 1
+        {"-d@=", "#define @ 1\n", true},
+        {"-d@", "#define @\n", false},
+        {"-d@=0", "#define @ 1\n", false},
+        {"-d@=a  +\tb", "#define @ a + /* c */ b\n", true},
+        {"-d@= (x) ", "#define @   (x)   \n", true},
+        {"-d@=a/**/b", "#define @ a b\n", true},
+        {"-d@=a+b", "#define @ a + b\n", false},
+        {"-d@=a + b", "#define @ a+b\n", false},
+        {"-d@=\"a  b\"", "#define @ \"a b\"\n", false}, // white space in a literal counts
+        {"-d@=\"a  b\" 'c'", "#define @ \"a  b\"  'c'\n", true},
+        {"-d@='a  b", "#define @ 'a b\n", true}, // a quote that nothing closes
+        {"-d@=@+1", "#define @ @+1\n", true},
+        {"", "#define @ (1)\n#define @ ( 1 )\n", false},
+        {"", "#define @ x/**/y  z\n#define @ x y\tz\n", true},
+        {"", "#define @(a, b) a+(b)\n#define @(a,b)  a+(b) /* c */\n", true},
+        {"", "#define @(a) a+1\n#define @(a) a + 1\n", false},
+        {"", "#define @(a) a\n#define @(b) b\n", false},
+        {"", "#define @(a) a\n#define @ (a) a\n", false},
+        {"-d@=x", "#define @(a) x\n", false},
+        {"", "#define @(a) # a\n#define @(a) #/**/a\n", true},
+        {"", "#define @(a) #a\n#define @(a) # a\n", false},
+        {"", "#define @(a) a##1\n#define @(a) a ## 1\n", false},
+        {"-d@=x ## y", "#define @ x  ## /* c */ y\n", true},
+        {"", "#define @(a) a ##1\n#define @(a) a\t##1\n", true},
     };
-    for (const auto &c : cases) {
-        pp_result r = preprocess(c.source, c.options);
-        const std::string name = c.source.substr(8, c.source.find_first_of(" (\n", 8) - 8);
-        EXPECT_EQ(r.err, c.agrees ? "" : "t.c:" + std::string(c.options.empty() ? "2" : "1") +
-                                             ": previous definition of macro '" + name + "' does not agree\n")
-            << c.what;
-        EXPECT_EQ(r.status, c.agrees ? 0 : 1) << c.what;
+    for (bool agreeing : {true, false}) {
+        std::vector<std::string> options;
+        std::string source, expected;
+        int lines = 0;
+        for (size_t i = 0; i < sizeof cases / sizeof cases[0]; ++i) {
+            if (cases[i].agrees != agreeing)
+                continue;
+            const std::string name = "M" + std::to_string(i);
+            auto named = [&](std::string text) {
+                for (size_t at = text.find('@'); at != std::string::npos; at = text.find('@', at))
+                    text.replace(at, 1, name);
+                return text;
+            };
+            if (*cases[i].option)
+                options.push_back(named(cases[i].option));
+            source += named(cases[i].source);
+            for (char c : cases[i].source)
+                lines += c == '\n';
+            if (!agreeing)
+                expected += "t.c:" + std::to_string(lines) + ": previous definition of macro '" + name +
+                            "' does not agree\n";
+        }
+        pp_result r = preprocess(source, options);
+        EXPECT_EQ(r.err, expected);
+        EXPECT_EQ(r.status, agreeing ? 0 : 1);
     }
 }
 
