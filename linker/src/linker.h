@@ -255,6 +255,12 @@ private:
     static std::string findFile(const std::string &name, const std::vector<std::string> &dirs);
     // The data-memory list of an idata or udata section.
     std::list<Memory> &dataMemoryList(const std::string &scnName);
+    // Why a SECTION directive's memory, which the section's list of memories
+    // lacks, does not take it: the memory is of another kind (an access
+    // section must go to an ACCESSBANK ...), else it is not defined. Names
+    // the directive's line.
+    std::string memoryNotInListText(std::list<Memory> &memories, const std::string &memName,
+                                    const std::string &scnName);
     std::uint16_t alignmentOf(const std::string &scnName) const;
 
     std::vector<std::string> cInputKey;
