@@ -75,6 +75,10 @@ public:
     int loadObjectFiles(std::string &error);
     int loadLibraryFiles(std::string &error);
     int importLibraryMembers(std::string &error);
+    // Warns of each library member left out of the link that holds code at
+    // an interrupt or reset vector no input of the link puts code at
+    // (linkvectormembers.cpp); Dalvo links only, after the processor check.
+    void warnVectorMembersLeftOut() const;
     // Refuses an executable or map file name that names an input (object,
     // library or command file) or both the same file.
     int checkOutputNames(std::string &error);
@@ -214,6 +218,9 @@ public:
     std::vector<std::string> cLibPath;
     std::uint32_t cStrip;
     std::vector<std::unique_ptr<Archive, ArchiveDelete>> cArchives;
+    // The members of cArchives that the link imported (copies of them are
+    // among the inputs).
+    std::set<const Coff *> cImportedMembers;
     std::vector<std::unique_ptr<Coff>> cCoff;
     Coff cOutput;
     std::uint16_t cRomWidthBits;

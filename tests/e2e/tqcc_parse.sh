@@ -70,6 +70,7 @@ run "$TQCC" -q s.c
 check_rc 1 "syntax error status"
 check_out "s.c:3:Error: syntax error at 'int'" "syntax error on the console"
 check_contains "$(cat s.err)" "Error[yy] s.c 3 : syntax error at 'int'" "syntax error in the error file"
+says docs/messages.md "goes into the error file with \`yy\` in the number's place, \`Error[yy] x.c 2 : syntax error at 'x'\`"
 
 # Positions follow the preprocessor's line markers into included files.
 mkdir -p inc
