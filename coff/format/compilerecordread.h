@@ -67,8 +67,8 @@ bool readCompileRecord(const Coff &input, CompileRecord &record, std::string &fa
 CompileRecord readCompileRecord(const Coff &input);
 
 // For the tools that take objects in (the linker and the librarian, beside
-// Coff::verify): 1, or 0 after an error report naming the file and the
-// entry.
+// Coff::verify) and the converters (Coff::makeExecutable): 1, or 0 after an
+// error report naming the file and the entry.
 int checkCompileRecord(const Coff &input);
 
 #endif

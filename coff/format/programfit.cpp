@@ -81,6 +81,17 @@ struct Span {
     std::uint64_t last;
 };
 
+// A section the linker makes of a FILL= pattern (".fill_N", a name it
+// refuses for an input's section): it begins where its hole begins, at an
+// odd address after an odd-sized romdata section too.
+bool isFillSection(const std::string &name)
+{
+    const std::string prefix = ".fill_";
+    if (name.size() <= prefix.size() || name.compare(0, prefix.size(), prefix) != 0)
+        return false;
+    return name.find_first_not_of("0123456789", prefix.size()) == std::string::npos;
+}
+
 bool fault(const Coff &executable, const std::string &text)
 {
     report(MSG_ERROR, "checkExecutable()", "Coff file '" + executable.inputName() + "'" + text, false);
@@ -125,8 +136,9 @@ int checkExecutable(const Coff &executable)
         if (data == executable.cRawData.end() || data->second.size() == 0)
             continue;
         const std::uint64_t first = entry.second.s_paddr;
-        // Romdata may start at any byte; an instruction only at an even one.
-        if (kind == SCN_CODE && perLocation == 1 && first % 2 != 0)
+        // Romdata may start at any byte, a fill pattern where its hole
+        // starts; an instruction only at an even one.
+        if (kind == SCN_CODE && perLocation == 1 && first % 2 != 0 && !isFillSection(entry.first))
             return fault(executable, ", code section '" + entry.first + "' starts at " +
                                          hexString(static_cast<std::uint32_t>(first), 4) +
                                          ", which is not word-aligned: the instructions of processor " + name +

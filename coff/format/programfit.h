@@ -37,7 +37,8 @@ int checkProgramSections(const Coff &executable);
 // processor's; every section has a type (code, idata, udata or romdata);
 // the program-memory sections fit the device (checkProgramSections); where
 // a location holds one byte, code with bytes starts at an even address
-// (instructions are two bytes); and no two program-memory sections with
+// (instructions are two bytes; the linker's fill sections ".fill_N" start
+// where their hole starts); and no two program-memory sections with
 // bytes share a location. Reports the first fault, naming the file and the
 // section, and gives 0; 1 when there is none.
 int checkExecutable(const Coff &executable);

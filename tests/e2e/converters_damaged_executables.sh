@@ -5,8 +5,8 @@
 # compile record appended, a damaged string table or file header. Both
 # converters refuse each alike, naming the file and the section or the
 # entry, with exit status 1 and no output; what the linker does write (romdata
-# at odd addresses, sections side by side, an empty code section anywhere)
-# converts.
+# at odd addresses, sections side by side, an empty code section anywhere, a
+# fill pattern from an odd address) converts.
 source "$(dirname "$0")/lib.sh"
 gen="$TQ_TESTBIN/coffgen"
 hex="$TQ_BIN/tq2hex"
@@ -108,5 +108,18 @@ convert long.cof 0 "the long name, undamaged"
 run "$gen" good.desc good.cof
 check_rc 0 "good: coffgen"
 convert good.cof 0 "what the linker writes"
+
+# The linker's own executable of that kind: romdata of odd size, and the
+# fill pattern of the hole behind it starting at an odd address.
+printf '%s\n' "processor 1D0332" "section .tab romdata abs paddr=0x100" "data 010203" \
+  "section .code code" "data 1200" > fill.desc
+run "$gen" fill.desc fill.o
+check_rc 0 "fill: coffgen"
+printf 'CODEPAGE NAME=page START=0 END=0x1FF FILL=0x1234\n' > fill.lkr
+run "$TQ_BIN/_tqlink" /q /o fill.cof fill.lkr fill.o
+check_rc 0 "fill: the link"
+odd=$("$TQ_TESTBIN/coffdump" fill.cof | awk '/^_s_name=\.fill_/ { getline; if ($0 ~ /[13579bdf]$/) print }')
+[ -n "$odd" ] || fail "fill: no fill section at an odd address"
+convert fill.cof 0 "a fill pattern from an odd address"
 
 finish
