@@ -49,11 +49,10 @@ Coff2Cod *Coff2Cod::convert(const Coff &coff, int pageLength, bool noListing)
 {
     cPageLength = pageLength;
     cLineCount = 0;
-    if (!selectProcessor(coff))
-        return nullptr;
-    // Every section lies in the program memory of the processor, as the
-    // linker holds it.
-    if (!checkProgramSections(coff))
+    // An executable as the linker writes one (a processor of the table,
+    // typed sections that fit its program memory without overlapping),
+    // as tq2hex takes it.
+    if (!checkExecutable(coff) || !selectProcessor(coff))
         return nullptr;
     if (!checkOutputNames(coff, noListing))
         return nullptr;

@@ -55,9 +55,10 @@ public:
     // report).
     Coff2Cod *convert(const Coff &coff, int pageLength, bool noListing);
 
-    // The steps of convert, in order. selectProcessor takes the device of
-    // the optional header (1, or 0 after a report when the processor table
-    // lacks it); the other steps use its address unit and core family.
+    // The steps of convert, in order, after checkExecutable
+    // (programfit.h). selectProcessor takes the device of the optional
+    // header (1, or 0 after a report when the processor table lacks it);
+    // the other steps use its address unit and core family.
     int selectProcessor(const Coff &coff);
     // 1 unless the COD file or the listing would be the executable itself
     // (0 after a report).

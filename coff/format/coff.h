@@ -50,10 +50,13 @@ public:
                                       const std::string &library = std::string());
 
     // Reads a linked executable as a converter takes it: the image, checked
-    // as the linker and the librarian check every image they read (verify),
-    // and refused when it is not an executable (an object that was never
-    // linked has no addresses to convert). Nothing, after the reports, when
-    // any of it fails.
+    // as the linker and the librarian check every image they read (verify,
+    // and the compile record's reading when one is appended), and refused
+    // when it is not an executable (an object that was never linked has no
+    // addresses to convert). A damaged image is an error, never fatal: an
+    // image without the optional header, or with a section name that its
+    // string table lacks, is refused as the others are. Nothing, after the
+    // reports, when any of it fails.
     static std::unique_ptr<Coff> makeExecutable(const std::string &fileName);
 
     // The name every message about this image gives it: its file, or
@@ -114,6 +117,12 @@ public:
     static std::uint32_t addString(StringTable &strings, const std::string &text);
 
 private:
+    // The reader of make: with strict, an image without the optional header
+    // is refused at once and a section name the string table lacks is an
+    // error of the reading (not the fatal one of getName).
+    static std::unique_ptr<Coff> read(std::istream &in, std::uint64_t base, const std::string &name,
+                                      const std::string &library, bool strict);
+
     struct Layout;
     Layout layout() const;
     bool matchesLayout(const Layout &plan) const;
