@@ -381,7 +381,7 @@ TEST_F(CoffWriterTest, WriteFailuresLeaveNoFile)
         file = start("/dev/full");
         section(file, ".code", 1, 4);
         EXPECT_EQ(finish(file), 0);
-        EXPECT_EQ(output, "File '/dev/full' could not write COFF file header. \n");
+        EXPECT_EQ(output, "File '/dev/full' could not write COFF file header. No space left on device.\n");
         EXPECT_EQ(stat("/dev/full", &st), 0);  // devices are never removed
     }
 }
