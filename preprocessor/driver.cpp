@@ -163,9 +163,8 @@ bool same_file(const std::string &a, const std::string &b)
 
 std::string directory_of(const std::string &name)
 {
-    size_t slash = name.rfind('/');
-    if (slash == std::string::npos)
-        slash = name.rfind('\\');
+    // Only '/' separates folders; a backslash is part of a name.
+    const size_t slash = name.rfind('/');
     if (slash == std::string::npos)
         return ".";
     return name.substr(0, slash);

@@ -233,7 +233,7 @@ int Cod::write()
 {
     if (cDirectory.empty())
         cDirectory.emplace_back();
-    const std::string name = cDirectory[0].source();
+    const std::string name = cFileName.empty() ? cDirectory[0].source() : cFileName;
     OutputFile output(name);
     if (!output.open()) {
         report(MSG_ERROR, "Cod::write()", "Could not open Cod file '" + name + "' for writing." + output.failureNote(),

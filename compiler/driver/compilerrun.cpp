@@ -245,7 +245,7 @@ int compilePreprocessed(bool quiet, const RunFileNames &names)
     noteErrorFileOpened();
     scannerInput = std::fopen(names.preprocessed.c_str(), "r");
     if (!scannerInput) {
-        raiseBeforeExit(1500, sourceFullPath, systemReason(errno));
+        raiseBeforeExit(1500, sourceFullPath.c_str(), systemReason(errno));
         closeErrorFile();
         return 1;
     }
@@ -303,7 +303,12 @@ int compile(int argc, char **argv, bool quiet)
                        options.haveErrorFileName ? options.errorFileName.c_str() : nullptr,
                        options.haveObjectFileName ? options.objectFileName.c_str() : nullptr,
                        options.device) != 0) {
-        consoleLine("Error: file name too long '%s'\n", options.sourceName.c_str());
+        // Only a name the host could not open either: the folder it lies in
+        // does not count.
+        consoleLine("Error: file name too long '%s': a file name has at most %u characters\n",
+                    options.sourceName.c_str(), static_cast<unsigned>(kFileNameSize - 1));
+        if (!options.preprocessOnly)
+            removeObjectFile();
         return 1;
     }
     const bool compiling = !options.preprocessOnly;

@@ -112,8 +112,9 @@ bool valueInSameArgument(const char *arg, const char *next, const char *what)
 void readIOption(const char *arg, DriverOptions &options)
 {
     std::string directory = arg + 2;
-    // A trailing separator is dropped (but a lone "/" stays the root).
-    if (directory.size() > 1 && (directory.back() == '\\' || directory.back() == '/'))
+    // A trailing separator is dropped (but a lone "/" stays the root); a
+    // backslash is part of the folder's name.
+    if (directory.size() > 1 && directory.back() == '/')
         directory.pop_back();
     options.includes.push_back(directory);
 }

@@ -146,7 +146,7 @@ const char *emitterBaseName(const char *path)
 {
     const char *base = path;
     for (const char *p = path; *p != '\0'; ++p) {
-        if (*p == '/' || *p == '\\')
+        if (*p == '/')
             base = p + 1;
     }
     return base;

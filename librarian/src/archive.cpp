@@ -225,7 +225,7 @@ bool Archive::isMemberName(const std::string &name)
     const char first = name[0];
     const bool alnum =
         (first >= '0' && first <= '9') || (first >= 'a' && first <= 'z') || (first >= 'A' && first <= 'Z');
-    return alnum && name.find_first_of("/\\") == std::string::npos;
+    return alnum && name.find('/') == std::string::npos;
 }
 
 std::list<std::unique_ptr<Coff>>::iterator Archive::findMember(const std::string &name)

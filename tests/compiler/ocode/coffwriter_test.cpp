@@ -239,7 +239,8 @@ TEST_F(CoffWriterTest, DefaultSectionNamesUseTheObjectsBaseName)
         {"/a/b/main.o", 2, ".idata_main.o"},
         {"/a/b/main.o", 3, ".udata_main.o"},
         {"/a/b/main.o", 4, ".romdata_main.o"},
-        {"C:\\work\\main.o", 1, ".code_main.o"},
+        {"C:\\work\\main.o", 1, ".code_C:\\work\\main.o"},  // one name on this host
+        {"/a\\b/c\\main.o", 1, ".code_c\\main.o"},
         {"main.o", 1, ".code_main.o"},
         {"/a/b.c/x", 1, ".code_x"},
     };
