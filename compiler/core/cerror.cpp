@@ -292,13 +292,15 @@ void closeErrorFile()
     }
     // An error file that did not take every diagnostic: said on the console,
     // naming the file asked for (not its temporary) and why, and counted, so
-    // the run does not pass for a success.
+    // the run does not pass for a success; the part written goes, as an
+    // output is complete or absent.
     if (sErrorFileError != 0) {
         const char *named = getErrorFileName();
         consoleLine("Error: error file '%s' not written: %s.\n", named[0] != '\0' ? named : sErrorFileName.c_str(),
                     std::strerror(sErrorFileError));
         sErrorFileError = 0;
         sErrorCount++;
+        removeOutputFile(sErrorFileName.c_str());
     }
     hashDestroy(suppressed_messages_table, nullptr);
     suppressed_messages_table = nullptr;
