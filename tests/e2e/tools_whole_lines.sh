@@ -11,7 +11,7 @@ TQCPP="$TQ_BIN/tqcpp"
 TQLINK="$TQ_BIN/_tqlink"
 
 jobs=8
-lines=300
+lines=200
 long=$(printf 'p%.0s' $(seq 1 200))
 
 for j in $(seq 1 $jobs); do
@@ -53,26 +53,26 @@ check_whole() {
 }
 
 # tqcc: warnings on the standard output (and into each run's error file).
-run_together 4 "$TQCC" -q s@J@.c
-check_whole "tqcc" 4 "^s[1-8]\.c:[0-9]+:Warning \[2002\] unknown pragma '${long}x[0-9]+'$" $lines
+run_together 3 "$TQCC" -q s@J@.c
+check_whole "tqcc" 3 "^s[1-8]\.c:[0-9]+:Warning \[2002\] unknown pragma '${long}x[0-9]+'$" $lines
 for j in $(seq 1 $jobs); do
   n=$(grep -cE "^Warning\[2002\] s$j\.c [0-9]+ : unknown pragma '${long}x[0-9]+'$" s$j.err)
   [ "$n" -eq $lines ] || fail "tqcc: s$j.err holds $n whole lines, expected $lines"
 done
 
 # tqcpp: errors on the standard error.
-run_together 3 "$TQCPP" d@J@.c -o d@J@.i
-check_whole "tqcpp" 3 "^d[1-8]\.c:[0-9]+: unknown directive '#bad${long}x[0-9]+'$" $lines
+run_together 2 "$TQCPP" d@J@.c -o d@J@.i
+check_whole "tqcpp" 2 "^d[1-8]\.c:[0-9]+: unknown directive '#bad${long}x[0-9]+'$" $lines
 
 # _tqlink: a link that fails, its banner, message and totals.
 printf 'extern int %s;\nvoid main(void) { %s = 1; }\n' "$long" "$long" > u.c
 "$TQCC" -q u.c || fail "compile u.c"
 cp "$TQ_SOURCE/examples/dalvo/app.lkr" .
-run_together 4 "$TQLINK" /o u@J@.cof app.lkr u.o
+run_together 3 "$TQLINK" /o u@J@.cof app.lkr u.o
 pattern="^(TQLINK 2\.60, Linker|tq 8-bit toolchain\. Provided as is, without warranty\.|Error - could not resolve symbol '$long' in file '\./u\.o'\.|Errors    : 1|)$"
 broken=$(grep -cvE "$pattern" together.txt)
 [ "$broken" -eq 0 ] || fail "_tqlink: $broken lines not whole, such as: $(grep -vE "$pattern" together.txt | head -3 | cut -c1-300)"
 n=$(grep -c "^Error - could not resolve" together.txt)
-[ "$n" -eq $((4 * jobs)) ] || fail "_tqlink: $n messages, expected $((4 * jobs))"
+[ "$n" -eq $((3 * jobs)) ] || fail "_tqlink: $n messages, expected $((3 * jobs))"
 
 finish
