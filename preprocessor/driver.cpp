@@ -6,6 +6,7 @@
 #include "ppstate.h"
 #include "scanner.h"
 #include "file_input.h"
+#include "wholeline.h"
 #include "writablecheck.h"
 
 #include <popt.h>
@@ -26,6 +27,13 @@ std::string system_reason(int error)
 {
     const std::string text = std::strerror(error);
     return text.empty() ? text : text + ".";
+}
+
+// The host's reason as a sentence after a blank, " No space left on
+// device."; empty for no error number.
+std::string reason_note(int error)
+{
+    return error != 0 ? " " + system_reason(error) : std::string();
 }
 
 // Why the input cannot be read, after a failed open with that errno.
@@ -56,6 +64,7 @@ struct output_file {
     std::string name;
     std::string temp;
     FILE *stream = nullptr;
+    int error = 0;
 
     bool open(const std::string &path)
     {
@@ -90,18 +99,24 @@ struct output_file {
         return true;
     }
 
-    // Closes the file; keeps it under its name when keep is set.
+    // Closes the file; keeps it under its name when keep is set. A failure
+    // leaves the host's error number in error.
     bool close_file(bool keep)
     {
         if (!stream)
             return true;
+        errno = 0;
         bool ok = std::fclose(stream) == 0;
+        error = ok ? 0 : errno;
         stream = nullptr;
         if (temp.empty())
             return ok;
-        if (keep && ok && std::rename(temp.c_str(), name.c_str()) == 0) {
-            temp.clear();
-            return true;
+        if (keep && ok) {
+            if (std::rename(temp.c_str(), name.c_str()) == 0) {
+                temp.clear();
+                return true;
+            }
+            error = errno;
         }
         unlink(temp.c_str());
         temp.clear();
@@ -148,9 +163,8 @@ bool same_file(const std::string &a, const std::string &b)
 
 std::string directory_of(const std::string &name)
 {
-    size_t slash = name.rfind('/');
-    if (slash == std::string::npos)
-        slash = name.rfind('\\');
+    // Only '/' separates folders; a backslash is part of a name.
+    const size_t slash = name.rfind('/');
     if (slash == std::string::npos)
         return ".";
     return name.substr(0, slash);
@@ -206,8 +220,8 @@ int tqcpp_run(int argc, const char **argv, const tqcpp_streams &streams)
             }
         }
         if (rc < -1) {
-            std::fprintf(streams.err, "%s: %s", poptBadOption(ctx, POPT_BADOPTION_NOALIAS), poptStrerror(rc));
-            std::fflush(streams.err);
+            writeWhole(streams.err,
+                       std::string(poptBadOption(ctx, POPT_BADOPTION_NOALIAS)) + ": " + poptStrerror(rc));
             throw pp_exit{-1};
         }
 
@@ -278,7 +292,8 @@ int tqcpp_run(int argc, const char **argv, const tqcpp_streams &streams)
     }
 
     if (!out_flush() && status >= 0) {
-        report_file_message("error writing '%s'", have_ofile ? ofile.c_str() : "standard output");
+        report_file_message("error writing '%s'.%s", have_ofile ? ofile.c_str() : "standard output",
+                            reason_note(out_error()).c_str());
         completed = false;
         status = 1;
     }
@@ -287,13 +302,25 @@ int tqcpp_run(int argc, const char **argv, const tqcpp_streams &streams)
     if (input && input != streams.in)
         std::fclose(input);
     if (!output.close_file(completed) && completed) {
-        report_file_message("error writing '%s'", ofile.c_str());
+        report_file_message("error writing '%s'.%s", ofile.c_str(), reason_note(output.error).c_str());
         status = 1;
     }
     out_open(streams.out);
-    if (error_file)
-        std::fclose(error_file);
+    // An error file that did not take every diagnostic is said so on the
+    // console, naming it and why.
+    int error_file_failure = 0;
+    if (error_file) {
+        error_file_failure = error_file_error();
+        errno = 0;
+        if (std::fclose(error_file) != 0 && error_file_failure == 0)
+            error_file_failure = errno != 0 ? errno : EIO;
+    }
     set_error_streams(streams.err, nullptr);
+    if (error_file_failure != 0) {
+        report_file_message("error writing '%s'.%s", efile.c_str(), reason_note(error_file_failure).c_str());
+        if (status >= 0)
+            status = 1;
+    }
     macro_table_clear();
     directives_reset();
     poptFreeContext(ctx);

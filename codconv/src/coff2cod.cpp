@@ -35,6 +35,11 @@ bool operator==(const LstLine &a, const LstLine &b)
 
 std::string Coff2Cod::codFileName(const std::string &coffName)
 {
+    return FileInfo(coffName).baseName() + kCodExtension;
+}
+
+std::string Coff2Cod::codStoredName(const std::string &coffName)
+{
     const std::size_t room = Directory::SOURCE_WIDTH - (sizeof kCodExtension - 1);
     return FileInfo(coffName).baseName().substr(0, room) + kCodExtension;
 }
@@ -160,13 +165,14 @@ int Coff2Cod::buildLineMap(const Coff &coff)
 void Coff2Cod::createDirectory(const Coff &coff)
 {
     Directory dir;
-    const std::string codName = codFileName(coff.cFileName);
-    if (codName.size() - (sizeof kCodExtension - 1) < FileInfo(coff.cFileName).baseName().size())
+    // The file keeps the whole name; only the name stored inside is cut.
+    cFileName = codFileName(coff.cFileName);
+    const std::string stored = codStoredName(coff.cFileName);
+    if (stored != cFileName)
         report(MSG_WARNING, "Coff2Cod::createDirectory()",
-               "Cod file name '" + codName + "' is the base name of '" + coff.cFileName +
-                   "' cut to fit the file format.",
+               "Cod file '" + cFileName + "' names itself '" + stored + "', its base name cut to fit the file format.",
                false);
-    dir.setSource(codName);
+    dir.setSource(stored);
     dir.setVersion(codShortBanner());
     dir.setNotice(copyrightBanner());
     const char *device = ltprocName(cDevice);

@@ -93,8 +93,11 @@ public:
     // Writes the image into an open stream starting at byte base; 1 or 0.
     // An image whose headers do not describe the layout being written (one
     // read from a file of another layout, or a legacy image) gets its counts
-    // and file pointers laid out first; its time stamp stays.
-    int write(std::ostream &out, std::uint64_t base);
+    // and file pointers laid out first; its time stamp stays. A part that
+    // cannot be written is reported naming the file being written (fileName:
+    // a library with the member, "lib.lib(member)"; empty: the object's own
+    // name) and the host's reason ("No space left on device.").
+    int write(std::ostream &out, std::uint64_t base, const std::string &fileName = std::string());
     // Text dump of the whole object.
     void print(std::ostream &out) const;
 

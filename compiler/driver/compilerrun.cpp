@@ -70,7 +70,7 @@ bool outputsSpareTheSource(bool compiling)
                              compiling ? getObjectFileName() : nullptr};
     for (const char *name : outputs) {
         if (name && sameFile(name, currentFileName)) {
-            std::printf("Error: output file '%s' is the source file\n", name);
+            consoleLine("Error: output file '%s' is the source file\n", name);
             return false;
         }
     }
@@ -108,7 +108,7 @@ bool outputsAreDistinct(bool compiling)
                  {getErrorFileName(), getObjectFileName(), compiling}};
     for (const Pair &pair : pairs) {
         if (pair.checked && nameOneFile(pair.first, pair.second)) {
-            std::printf("Error: output files '%s' and '%s' name the same file\n", pair.first, pair.second);
+            consoleLine("Error: output files '%s' and '%s' name the same file\n", pair.first, pair.second);
             return false;
         }
     }
@@ -245,7 +245,7 @@ int compilePreprocessed(bool quiet, const RunFileNames &names)
     noteErrorFileOpened();
     scannerInput = std::fopen(names.preprocessed.c_str(), "r");
     if (!scannerInput) {
-        raiseBeforeExit(1500, sourceFullPath, systemReason(errno));
+        raiseBeforeExit(1500, sourceFullPath.c_str(), systemReason(errno));
         closeErrorFile();
         return 1;
     }
@@ -259,6 +259,10 @@ int compilePreprocessed(bool quiet, const RunFileNames &names)
         finishCompile();
     else
         closeErrorFile();
+    // An error counted as the error file closed (it did not take every
+    // diagnostic) leaves no object either.
+    if (getErrorCount() != 0)
+        removeObjectFile();
     std::fclose(scannerInput);
     scannerInput = nullptr;
     finishRunCleanup();
@@ -285,7 +289,7 @@ int compile(int argc, char **argv, bool quiet)
     if (options.versionRequested)
         return 0;
     if (isLargeStack() && ltprocFamily(options.device) != CORE_DALVO) {
-        std::printf("multi-bank stack supported only on Dalvo core");
+        consoleLine("multi-bank stack supported only on Dalvo core");
         removeRequestedObject(argc, argv);
         return 1;
     }
@@ -299,13 +303,18 @@ int compile(int argc, char **argv, bool quiet)
                        options.haveErrorFileName ? options.errorFileName.c_str() : nullptr,
                        options.haveObjectFileName ? options.objectFileName.c_str() : nullptr,
                        options.device) != 0) {
-        std::printf("Error: file name too long '%s'\n", options.sourceName.c_str());
+        // Only a name the host could not open either: the folder it lies in
+        // does not count.
+        consoleLine("Error: file name too long '%s': a file name has at most %u characters\n",
+                    options.sourceName.c_str(), static_cast<unsigned>(kFileNameSize - 1));
+        if (!options.preprocessOnly)
+            removeObjectFile();
         return 1;
     }
     const bool compiling = !options.preprocessOnly;
     if (ltprocFamily(getProcessor()) != CORE_DALVO) {
         const char *name = ltprocName(getProcessor());
-        std::printf("Error: unsupported processor %s", name ? name : "");
+        consoleLine("Error: unsupported processor %s", name ? name : "");
         if (compiling)
             removeObjectFile();
         return -1;
@@ -338,7 +347,7 @@ int compile(int argc, char **argv, bool quiet)
         showPreprocessorArgs(args);
     const int result = runPreprocessor(args);
     if (result != 0) {
-        std::printf("error %d spawning %s\n", result, program.c_str());
+        consoleLine("error %d spawning %s\n", result, program.c_str());
         finishRunCleanup();
         return -1;
     }

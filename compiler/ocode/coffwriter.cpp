@@ -4,6 +4,7 @@
 #include "coffwriter.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -145,7 +146,7 @@ const char *emitterBaseName(const char *path)
 {
     const char *base = path;
     for (const char *p = path; *p != '\0'; ++p) {
-        if (*p == '/' || *p == '\\')
+        if (*p == '/')
             base = p + 1;
     }
     return base;
@@ -173,7 +174,7 @@ CoffFile *coffFileNew()
 {
     CoffFile *file = new (std::nothrow) CoffFile();
     if (file == nullptr)
-        std::printf("Out of memory. \n");
+        consoleLine("Out of memory. \n");
     return file;
 }
 
@@ -255,12 +256,16 @@ CoffWriteResult coffFileWriteChecked(const CoffFile *file, const char **failure)
     std::setvbuf(out, nullptr, _IONBF, 0);
     const char *failed = nullptr;
     const char *last = nullptr;
+    int failedError = 0;  // the host's reason for the failed part
     auto write = [&](const void *bytes, size_t size, const char *message) {
         if (failed != nullptr)
             return;
         last = message;
-        if (!writeBlock(out, bytes, size))
+        errno = 0;
+        if (!writeBlock(out, bytes, size)) {
             failed = message;
+            failedError = errno;
+        }
     };
 
     unsigned char header[SCNHSZ];
@@ -325,12 +330,16 @@ CoffWriteResult coffFileWriteChecked(const CoffFile *file, const char **failure)
     }
     // A failure that only shows when the file is closed counts as one of the
     // last part written.
-    if (std::fclose(out) != 0 && failed == nullptr)
+    errno = 0;
+    if (std::fclose(out) != 0 && failed == nullptr) {
         failed = last;
+        failedError = errno;
+    }
     if (failed == nullptr)
         return COFF_WRITTEN;
     removeOutputFile(name);
     *failure = failed;
+    errno = failedError;
     return COFF_NOT_WRITTEN;
 }
 
@@ -340,10 +349,16 @@ int coffFileWrite(const CoffFile *file)
     switch (coffFileWriteChecked(file, &failure)) {
     case COFF_WRITTEN:
         return 1;
-    case COFF_NOT_WRITTEN:
-        std::printf(failure, file->name.c_str());
-        std::printf("\n");
+    case COFF_NOT_WRITTEN: {
+        const int error = errno;
+        const std::string reason = error != 0 ? std::string(std::strerror(error)) + "." : std::string();
+        const int length = std::snprintf(nullptr, 0, failure, file->name.c_str());
+        std::string text(length > 0 ? static_cast<std::size_t>(length) + 1 : 1, '\0');
+        std::snprintf(&text[0], text.size(), failure, file->name.c_str());
+        text.resize(text.size() - 1);
+        consoleLine("%s%s\n", text.c_str(), reason.c_str());
         return 0;
+    }
     default:
         return 0;
     }

@@ -36,7 +36,7 @@ void reportNotAMember(const char *where, const std::string &argument, const std:
 bool isPlainFileName(const std::string &name)
 {
     return !name.empty() && name != "." && name.find("..") == std::string::npos &&
-           name.find('/') == std::string::npos && name.find('\\') == std::string::npos;
+           name.find('/') == std::string::npos;
 }
 
 // Reads and checks an object file as a new member named after it. A member

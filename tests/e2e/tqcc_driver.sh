@@ -207,7 +207,7 @@ check_out "Unrecognized option '-HELP-MESSAGE-LIST' ignored" "message help forms
 
 # --- preprocessor command line ------------------------------------------------
 mkdir -p "inc dir" sys
-run env TQCC_INCLUDE="$PWD/sys" "$TQCC" -q -tp '-iinc dir\' -i/usr/include/ -dA=1 '-dB=two words' -e x.c
+run env TQCC_INCLUDE="$PWD/sys" "$TQCC" -q -tp '-iinc dir/' -i/usr/include/ -dA=1 '-dB=two words' -e x.c
 check_rc 0 "-tp -e"
 expected_cmd="
 	Preprocessor command line

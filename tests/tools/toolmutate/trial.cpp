@@ -365,9 +365,9 @@ void tryLongNames(const Mutant &mutant, const Programs &p, Runner &runner)
     }
     if (!linked)
         return;
-    // The COD file's name is cut to the format's field; the listing and
-    // the HEX file take the executable's base name.
-    const std::string codName = base.substr(0, 59) + ".cod";
+    // The COD file, the listing and the HEX file take the executable's
+    // whole base name (only the name the COD file stores is cut).
+    const std::string codName = base + ".cod";
     runner.mustSucceed(f.path(), Step{{p.tq2cod, executable}, {codName, base + ".lst"}},
                        "tq2cod refuses an executable of a name the host takes");
     runner.mustSucceed(f.path(), Step{{p.tq2hex, executable}, {base + ".hex"}},
