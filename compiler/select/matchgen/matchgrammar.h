@@ -83,9 +83,10 @@ struct Claim {
 
 // A "volatile <role> <name> ..." line: the operators that work in place,
 // kept in place on a volatile object by the translation (kept) or rebuilt by
-// it (rebuilt); the objects in program memory (rom) and in the frame (frame),
-// which the contract leaves out; the nonterminals of bit-fields (field); the
-// cost helper that tells a volatile object (test).
+// it (rebuilt), and those that store, in place on a bit-field (store); the
+// objects in program memory (rom) and in the frame (frame), which the
+// contract leaves out; the nonterminals of bit-fields (field); the cost
+// helper that tells a volatile object (test).
 struct VolatileLine {
     std::string role;
     std::vector<std::string> names;

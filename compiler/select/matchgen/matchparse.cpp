@@ -1,7 +1,9 @@
 // Reading the grammar file: one item per line, '#' to the end of a line is a
 // comment. See the head of gendalvoscript for the format.
+#include <algorithm>
 #include <cctype>
 #include <climits>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -428,9 +430,9 @@ private:
         VolatileLine v;
         v.line = lineNumber;
         v.role = in.word();
-        if (v.role != "kept" && v.role != "rebuilt" && v.role != "rom" && v.role != "frame" && v.role != "field" &&
-            v.role != "test") {
-            fail("volatile: kept, rebuilt, rom, frame, field or test expected, not '" + v.role + "'");
+        static const char *const kRoles[] = {"kept", "rebuilt", "store", "rom", "frame", "field", "test"};
+        if (std::find(std::begin(kRoles), std::end(kRoles), v.role) == std::end(kRoles)) {
+            fail("volatile: kept, rebuilt, store, rom, frame, field or test expected, not '" + v.role + "'");
             return;
         }
         while (!in.atEnd()) {

@@ -11,17 +11,19 @@
 //   rebuilt  the translation rebuilds its operation on a volatile object, so
 //            that none reaches the rule: an operator of "volatile rebuilt",
 //            on no bit-field (the translation leaves a bit-field's
-//            operations to the code generator);
+//            operations and stores to the code generator);
 //   value    it reads the object again for the value it yields, which the
 //            translation never asks of a volatile object: its left side is
 //            not the goal.
 //
 // A rule works in place when its pattern holds an operator of "volatile
-// kept" or "volatile rebuilt" (a step or a compound assignment); its object
-// is the operator's left kid. The object is left out when it, or what it is
-// read through, is named in "volatile rom" (program memory) or "volatile
-// frame" (an automatic object); a bit-field when so named in "volatile
-// field". A grammar without volatile lines has no such rule.
+// kept" or "volatile rebuilt" (a step or a compound assignment), or one of
+// "volatile store" (an assignment) whose object is a bit-field: the store
+// reads the field's byte and writes it back. The object is the operator's
+// left kid; it is left out when it, or what it is read through, is named in
+// "volatile rom" (program memory) or "volatile frame" (an automatic object),
+// and it is a bit-field when so named in "volatile field". A grammar without
+// volatile lines has no such rule.
 #include <map>
 #include <string>
 #include <vector>
@@ -75,7 +77,7 @@ private:
             }
             for (const std::string &name : v.names) {
                 const bool isOp = grammar.opByName.count(name) != 0, isNt = grammar.ntByName.count(name) != 0;
-                if ((v.role == "kept" || v.role == "rebuilt") && !isOp) {
+                if ((v.role == "kept" || v.role == "rebuilt" || v.role == "store") && !isOp) {
                     fail(v.line, "volatile " + v.role + ": '" + name + "' is no operator");
                     continue;
                 }
@@ -100,9 +102,11 @@ private:
                     kept.emplace(grammar.opByName.at(name), v.line);
                 else if (v.role == "rebuilt")
                     rebuilt.emplace(grammar.opByName.at(name), v.line);
+                else if (v.role == "store")
+                    stores.emplace(grammar.opByName.at(name), v.line);
             }
         }
-        if ((!kept.empty() || !rebuilt.empty()) && testLine == 0)
+        if ((!kept.empty() || !rebuilt.empty() || !stores.empty()) && testLine == 0)
             fail(first, "volatile: the test of a volatile object is not named (volatile test <helper>)");
     }
 
@@ -118,9 +122,12 @@ private:
 
     void collect(const PatternNode &node, std::vector<InPlace> &out) const
     {
-        const bool inPlace = node.op >= 0 && (kept.count(node.op) != 0 || rebuilt.count(node.op) != 0);
-        if (inPlace && !node.kids.empty() && namedAt(node.kids[0], outsideLine) == 0)
-            out.push_back(InPlace{&node, &node.kids[0]});
+        if (node.op >= 0 && !node.kids.empty() && namedAt(node.kids[0], outsideLine) == 0) {
+            const bool stepOrCompound = kept.count(node.op) != 0 || rebuilt.count(node.op) != 0;
+            const bool fieldStore = stores.count(node.op) != 0 && namedAt(node.kids[0], fieldLine) != 0;
+            if (stepOrCompound || fieldStore)
+                out.push_back(InPlace{&node, &node.kids[0]});
+        }
         for (const PatternNode &kid : node.kids)
             collect(kid, out);
     }
@@ -186,7 +193,7 @@ private:
     int first = 0;                      // the first volatile line
     std::string test;
     int testLine = 0;
-    std::map<int, int> kept, rebuilt;   // operator -> its line
+    std::map<int, int> kept, rebuilt, stores;   // operator -> its line
     std::map<std::string, int> outsideLine, fieldLine;
 };
 
