@@ -178,5 +178,8 @@ members l.lib | grep -qx first || fail "/c among /r at once: the library lost th
 [ "$(ls -A | grep -vc '\.o$\|\.desc$\|^l\.lib$')" = 0 ] || fail "tqlib at once: files left: $(ls -A | tr '\n' ' ')"
 cd ..
 no_leftovers "tqlib at once"
+says docs/messages.md "so every run succeeds and the file holds one run's whole output"
+says docs/messages.md "so one run never loses another's member"
+says docs/command-lines.md "each make their own object, whole, also when they compile one source into one object"
 
 finish
