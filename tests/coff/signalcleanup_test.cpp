@@ -161,8 +161,10 @@ TEST(SignalCleanup, ASignalIsPassedToTheChildWhichEndsFirst)
         {
             make(folder + "/left.tmpXXXXXX");
             int status = 0;
-            runShell("trap 'kill $! 2>/dev/null; echo ended > \"" + mark + "\"; exit 0' TERM; "
-                     "kill -TERM $PPID; sleep 60 & wait",
+            // The shell runs its trap after the command it waits for: each
+            // is short.
+            runShell("trap 'echo ended > \"" + mark + "\"; exit 0' TERM; "
+                     "kill -TERM $PPID; while :; do sleep 0.1; done",
                      status);
             std::exit(0);
         },

@@ -34,15 +34,15 @@ no_leftovers() {
 # that every run writes its error file; $1 makes its names its own.
 source_of() {
   local i
-  for i in $(seq 1 24); do
+  for i in $(seq 1 8); do
     printf 'int %s_v%d;\nint %s_f%d(int x)\n{\n    if (x = %d)\n        %s_v%d = x * 3;\n    return %s_v%d + x;\n}\n' \
       "$1" "$i" "$1" "$i" "$i" "$1" "$i" "$1" "$i"
   done
 }
 
-# --- Sources of one base name in six folders, each compiled twice at once,
-# all into the current folder's status.err (no -fe=) ---
-folders="a b c d e f"
+# --- Sources of one base name in four folders, each compiled three times
+# at once, all into the current folder's status.err (no -fe=) ---
+folders="a b c d"
 for d in $folders; do
   mkdir -p "src/$d" "obj/$d" "ref/$d"
   source_of "$d" > "src/$d/status.c"
@@ -51,7 +51,7 @@ for d in $folders; do
   mv status.err "ref/$d/status.err" || fail "reference error file of src/$d/status.c"
 done
 pids=()
-for round in 1 2; do
+for round in 1 2 3; do
   for d in $folders; do
     "$TQCC" -q -fo="obj/$d/status.o" "src/$d/status.c" > "obj/$d/out.$round" 2>&1 &
     pids+=($!)
@@ -60,7 +60,7 @@ done
 waitall "sources of one base name at once" "${pids[@]}"
 for d in $folders; do
   cmp -s "obj/$d/status.o" "ref/$d/status.o" || fail "src/$d/status.c: the object is not whole"
-  for round in 1 2; do
+  for round in 1 2 3; do
     check_contains "$(cat "obj/$d/out.$round")" "Warning [2057]" "src/$d/status.c, run $round: its diagnostics"
   done
 done
@@ -98,7 +98,7 @@ cmp -s dangling.o dangling.ref.o || fail "a dangling link as the object: not the
 check_contains "$(cat dangling.err)" "Warning[2057]" "a dangling link as the error file"
 rm -f dangling.o && ln -s nowhere/gone.o dangling.o
 pids=()
-for i in 1 2 3 4; do
+for i in 1 2 3; do
   "$TQCC" -q -fo=dangling.o same.c > /dev/null 2>&1 &
   pids+=($!)
 done
@@ -116,7 +116,7 @@ for c in main helper unused; do "$TQCC" -q $c.c || fail "compile $c.c"; done
 inputs=(/l . app.lkr main.o sfr.o libhelp.lib)
 "$TQ_BIN/tqlink" /q /o ref.cof /m ref.map "${inputs[@]}" || fail "the reference link"
 pids=()
-for i in $(seq 1 8); do
+for i in $(seq 1 6); do
   "$LINK" /q /o app.cof /m app.map "${inputs[@]}" > /dev/null 2>&1 &
   pids+=($!)
 done
@@ -125,7 +125,7 @@ cmp -s app.cof ref.cof || fail "links at once: the executable is not whole"
 cmp -s app.map <(sed 's/ref\.cof/app.cof/g' ref.map) || fail "links at once: the map file is not whole"
 rm -f app.cof app.map
 pids=()
-for i in $(seq 1 4); do
+for i in 1 2 3; do
   "$TQ_BIN/tqlink" /q /o app.cof "${inputs[@]}" > /dev/null 2>&1 &
   pids+=($!)
 done

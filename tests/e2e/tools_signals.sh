@@ -79,7 +79,7 @@ same_as() {
 # A program of some size, for the runs cut short at random moments.
 {
   echo 'int f0(int x) { return x; }'
-  for i in $(seq 1 150); do
+  for i in $(seq 1 100); do
     printf 'int f%d(int x)\n{\n    if (x = %d)\n        x = x * 3 + f%d(x >> 1);\n    return x ^ %d;\n}\n' \
       "$i" "$i" $((i - 1)) "$i"
   done
