@@ -142,9 +142,10 @@ void forget(const std::string &name)
     }
 }
 
-// Any end of the program: the temporaries still registered go too (whoever
-// places a temporary when the program exits registers that earlier, with
-// atexit, after the temporary was made, so it runs before this).
+// Any end of the program: the temporaries still registered go too. A
+// program that puts a temporary in place when it exits registers its own
+// exit handler after it made the temporary, so that handler runs first
+// (exit handlers run in the reverse order of their registration).
 void removeAllAtExit()
 {
     SignalBlock block;
