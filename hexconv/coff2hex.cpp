@@ -146,5 +146,6 @@ coff2hex *coff2hex::make(const Coff &coff, const std::vector<AddrRange> &ranges)
     }
     cFileBaseName = FileInfo(coff.cFileName).baseName();
     cCoffFile = coff.cFileName;
+    cSourceFiles = coff.sourceFileNames();
     return this;
 }

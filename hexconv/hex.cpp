@@ -11,6 +11,7 @@
 #include "textutil.h"
 #include "toolmsg.h"
 #include "tqassert.h"
+#include "writablecheck.h"
 
 namespace {
 
@@ -155,6 +156,19 @@ int Hex::write(int format)
                 output.st_ino == input.st_ino) {
                 report(MSG_ERROR, "Hex::write()",
                        "Hex file '" + name + "' would replace the Coff file it is made from.", false);
+                return 0;
+            }
+        }
+    }
+    // Nor a source file the executable was made from, through a symbolic or
+    // a hard link.
+    for (const std::string &name : names) {
+        for (const std::string &source : cSourceFiles) {
+            if (outputReplacesFile(name, source)) {
+                report(MSG_ERROR, "Hex::write()",
+                       "Hex file '" + name + "' would replace source file '" + source + "' of Coff file '" +
+                           cCoffFile + "'.",
+                       false);
                 return 0;
             }
         }

@@ -6,6 +6,7 @@
 #include "ppstate.h"
 #include "scanner.h"
 #include "file_input.h"
+#include "signalcleanup.h"
 #include "wholeline.h"
 #include "writablecheck.h"
 
@@ -56,10 +57,11 @@ std::string output_reason(const std::string &name, int error)
     return shared.empty() ? system_reason(error) : shared;
 }
 
-// The output file is written under a temporary name beside it and renamed
-// when the run has read its whole input, so a run that stops early never
-// leaves a partial file under the requested name. Names that are no regular
-// file (a device, a pipe) are written directly.
+// An output file (the preprocessed text, the error file) is written under a
+// temporary name beside it and renamed at the end, so a run that stops
+// early, a signal included, never leaves a partial file under the requested
+// name. Names that are no regular file (a device, a pipe) are written
+// directly, and so is a file in a folder that takes no new file.
 struct output_file {
     std::string name;
     std::string temp;
@@ -78,24 +80,21 @@ struct output_file {
             stream = std::fopen(path.c_str(), "w");
             return stream != nullptr;
         }
-        std::string templ = path + ".XXXXXX";
-        int fd = mkstemp(&templ[0]);
+        const int fd = createTemporary(outputTemporaryPattern(path), 0, newFileMode(), temp);
         if (fd < 0) {
             // No file can be made beside it (a directory without write
             // permission): the file itself is written.
+            temp.clear();
             stream = std::fopen(path.c_str(), "w");
             return stream != nullptr;
         }
-        mode_t mask = umask(0);
-        umask(mask);
-        fchmod(fd, 0666 & ~mask);
         stream = fdopen(fd, "w");
         if (!stream) {
             close(fd);
-            unlink(templ.c_str());
+            removeTemporary(temp);
+            temp.clear();
             return false;
         }
-        temp = templ;
         return true;
     }
 
@@ -112,13 +111,14 @@ struct output_file {
         if (temp.empty())
             return ok;
         if (keep && ok) {
-            if (std::rename(temp.c_str(), name.c_str()) == 0) {
+            errno = 0;
+            if (placeTemporary(temp, name)) {
                 temp.clear();
                 return true;
             }
             error = errno;
         }
-        unlink(temp.c_str());
+        removeTemporary(temp);
         temp.clear();
         return ok && !keep;
     }
@@ -202,6 +202,7 @@ int tqcpp_run(int argc, const char **argv, const tqcpp_streams &streams)
     FILE *input = nullptr;
     FILE *error_file = nullptr;
     output_file output;
+    output_file errors;
     bool scanner_started = false;
     bool completed = false;
 
@@ -262,7 +263,8 @@ int tqcpp_run(int argc, const char **argv, const tqcpp_streams &streams)
             out_open(output.stream);
         }
         if (have_efile) {
-            error_file = std::fopen(efile.c_str(), "w");
+            if (errors.open(efile))
+                error_file = errors.stream;
             if (!error_file) {
                 const std::string reason = output_reason(efile, errno);
                 report_file_message("Unable to open '%s'. %s", efile.c_str(), reason.c_str());
@@ -306,16 +308,13 @@ int tqcpp_run(int argc, const char **argv, const tqcpp_streams &streams)
         status = 1;
     }
     out_open(streams.out);
-    // An error file that did not take every diagnostic is said so on the
-    // console, naming it and why.
-    int error_file_failure = 0;
-    if (error_file) {
-        error_file_failure = error_file_error();
-        errno = 0;
-        if (std::fclose(error_file) != 0 && error_file_failure == 0)
-            error_file_failure = errno != 0 ? errno : EIO;
-    }
+    // The error file stays, whatever it holds, however the run went, unless
+    // it did not take every diagnostic: then it is removed (complete or
+    // absent) and the console says so, naming it and why.
+    int error_file_failure = error_file ? error_file_error() : 0;
     set_error_streams(streams.err, nullptr);
+    if (!errors.close_file(error_file_failure == 0) && error_file_failure == 0)
+        error_file_failure = errors.error != 0 ? errors.error : EIO;
     if (error_file_failure != 0) {
         report_file_message("error writing '%s'.%s", efile.c_str(), reason_note(error_file_failure).c_str());
         if (status >= 0)

@@ -17,6 +17,7 @@
 #include "sourcename.h"
 #include "textutil.h"
 #include "toolmsg.h"
+#include "writablecheck.h"
 
 namespace {
 
@@ -111,6 +112,24 @@ int Coff2Cod::checkOutputNames(const Coff &coff, bool noListing)
         report(MSG_ERROR, "Coff2Cod::checkOutputNames()",
                "List file '" + listName + "' would replace the Coff file it is made from.", false);
         return 0;
+    }
+    // Nor a source file the executable was made from (which the listing
+    // reads), through a symbolic or a hard link.
+    for (const std::string &source : coff.sourceFileNames()) {
+        if (outputReplacesFile(codName, source)) {
+            report(MSG_ERROR, "Coff2Cod::checkOutputNames()",
+                   "Cod file '" + codName + "' would replace source file '" + source + "' of Coff file '" +
+                       coff.cFileName + "'.",
+                   false);
+            return 0;
+        }
+        if (!noListing && outputReplacesFile(listName, source)) {
+            report(MSG_ERROR, "Coff2Cod::checkOutputNames()",
+                   "List file '" + listName + "' would replace source file '" + source + "' of Coff file '" +
+                       coff.cFileName + "'.",
+                   false);
+            return 0;
+        }
     }
     return 1;
 }

@@ -107,6 +107,18 @@ std::string Coff::getName(const aux_file &aux, const StringTable &strings, const
     return found->second;
 }
 
+std::vector<std::string> Coff::sourceFileNames() const
+{
+    std::vector<std::string> names;
+    const std::size_t count = cSymbolTbl.size();
+    for (std::size_t i = 0; i + 1 < count && i + 1 < cAuxType.size(); ++i) {
+        if (cAuxType[i] != AUX_NONE || cSymbolTbl[i].sym().n_sclass != C_FILE || cAuxType[i + 1] != AUX_FILE)
+            continue;
+        names.push_back(getName(cSymbolTbl[i + 1].get<aux_file>(), cStringTbl, inputName()));
+    }
+    return names;
+}
+
 namespace {
 
 // Stores name into an 8-byte name field; false when it is long and the table

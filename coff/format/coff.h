@@ -72,6 +72,9 @@ public:
     // Every ".file" symbol has its aux entry; reports each one without, 1
     // when there is none.
     int checkFileSymbols() const;
+    // The source files the ".file" symbols with their aux entry name, in
+    // their order (a name through a missing string offset is fatal).
+    std::vector<std::string> sourceFileNames() const;
     // Every line entry of a code section lies in its section: the word at its
     // address (a location of bytesPerLocation bytes) is in the raw data.
     // Reports the first entry outside; 1 when there is none.

@@ -1,7 +1,6 @@
 // The compiler's run from the command line to the totals.
 #include "compilerrun.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -145,30 +144,24 @@ std::string systemReason(int error)
     return text.empty() ? text : text + ".";
 }
 
-// Why an output of that name cannot be written ("" when it can): a name, not
-// a folder, and an existing file that may be written (the compiler writes
-// its files in place), or a new one that the folder takes. A device or pipe
-// is taken as it is (opening a pipe would wait for its reader); the file
-// made to find out is removed again.
+// Why an output of that name cannot be written ("" when it can): the check
+// every program shares. The run writes its outputs under temporaries beside
+// their names and renames them at the end, so a file of that name, or one
+// another run puts there meanwhile, is replaced like any other: nothing is
+// made or opened under the name to find out. Only in a folder that takes no
+// new file is an existing file written in place, where its own permission
+// counts. A device or pipe is taken as it is.
 std::string whyUnwritable(const char *name)
 {
-    struct stat info;
-    if (name[0] != '\0' && stat(name, &info) == 0 && !S_ISDIR(info.st_mode)) {
-        // An existing file is written in place: only its own permission
-        // counts.
-        if (S_ISREG(info.st_mode) && access(name, W_OK) != 0)
-            return "It is read-only.";
-        return std::string();
-    }
     const std::string shared = outputUnwritableReason(name);
-    if (!shared.empty())
+    if (shared.empty())
         return shared;
-    const int fd = open(name, O_WRONLY | O_CREAT | O_EXCL, 0666);
-    if (fd < 0)
-        return systemReason(errno);
-    close(fd);
-    unlink(name);
-    return std::string();
+    // An existing file whose name the shared check refuses: its folder takes
+    // no new file (every other reason rules out a file of that name).
+    struct stat info;
+    if (stat(name, &info) == 0 && S_ISREG(info.st_mode))
+        return access(name, W_OK) == 0 ? std::string() : "It is read-only.";
+    return shared;
 }
 
 // Every output the run writes must be writable before the preprocessor runs:

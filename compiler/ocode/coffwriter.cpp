@@ -10,6 +10,8 @@
 #include <cstring>
 #include <ctime>
 #include <new>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <unordered_map>
 #include <vector>
 
@@ -18,7 +20,9 @@
 #include "driver.h"
 #include "emitterstate.h"
 #include "lifepool.h"
+#include "signalcleanup.h"
 #include "tqassert.h"
+#include "writablecheck.h"
 
 static_assert(sizeof(CoffSymbolEntry) == SYMESZ, "symbol entries are written as they lie");
 
@@ -54,6 +58,35 @@ EmitterState &state()
 bool writeBlock(std::FILE *out, const void *bytes, size_t size)
 {
     return size == 0 || std::fwrite(bytes, 1, size, out) == size;
+}
+
+// Opens the object's file for writing: a temporary beside the file it
+// replaces, named in `temporary`, which takes the object's name only once
+// all of it is written (another run writing the same object at the same
+// time never mixes its bytes into it, and an interrupted run leaves none);
+// the file itself for a device or a pipe, and for an object that exists in
+// a folder that takes no new file. Null (errno set) when neither opens.
+std::FILE *openObjectFile(const std::string &name, std::string &temporary)
+{
+    temporary.clear();
+    const std::string final = outputFinalName(name);
+    struct stat info;
+    const bool exists = stat(final.c_str(), &info) == 0;
+    if (!exists || S_ISREG(info.st_mode)) {
+        const int fd = createTemporary(outputTemporaryPattern(final), 0, newFileMode(), temporary);
+        if (fd >= 0) {
+            if (std::FILE *out = fdopen(fd, "wb"))
+                return out;
+            close(fd);
+            removeTemporary(temporary);
+            temporary.clear();
+            return nullptr;
+        }
+        temporary.clear();
+        if (!exists)
+            return nullptr;
+    }
+    return std::fopen(name.c_str(), "wb");
 }
 
 // Appends a text of the given length to the string table under construction.
@@ -249,9 +282,17 @@ void coffFileLayout(CoffFile *file)
 CoffWriteResult coffFileWriteChecked(const CoffFile *file, const char **failure)
 {
     const char *name = file->name.c_str();
-    std::FILE *out = std::fopen(name, "wb");
+    std::string temporary;  // empty: written in place
+    std::FILE *out = openObjectFile(file->name, temporary);
     if (out == nullptr)
         return COFF_NOT_OPENED;
+    // What a failure leaves: nothing of this run's.
+    auto abandon = [&]() {
+        if (temporary.empty())
+            removeOutputFile(name);
+        else
+            removeTemporary(temporary);
+    };
     // Unbuffered: each part is one write, so a failure names its part.
     std::setvbuf(out, nullptr, _IONBF, 0);
     const char *failed = nullptr;
@@ -316,7 +357,7 @@ CoffWriteResult coffFileWriteChecked(const CoffFile *file, const char **failure)
         }
     } catch (const std::bad_alloc &) {
         std::fclose(out);
-        removeOutputFile(name);
+        abandon();
         raiseOutOfMemory();
     }
     if (file->fileHeader.f_nsyms != 0) {
@@ -335,9 +376,14 @@ CoffWriteResult coffFileWriteChecked(const CoffFile *file, const char **failure)
         failed = last;
         failedError = errno;
     }
-    if (failed == nullptr)
-        return COFF_WRITTEN;
-    removeOutputFile(name);
+    if (failed == nullptr) {
+        errno = 0;
+        if (temporary.empty() || placeTemporary(temporary, outputFinalName(file->name)))
+            return COFF_WRITTEN;
+        failed = last;
+        failedError = errno;
+    }
+    abandon();
     *failure = failed;
     errno = failedError;
     return COFF_NOT_WRITTEN;

@@ -82,6 +82,9 @@ public:
     // Refuses an executable or map file name that names an input (object,
     // library or command file) or both the same file.
     int checkOutputNames(std::string &error);
+    // Neither output leads to a source file that an input object or library
+    // member names (its ".file" entries).
+    int checkSourcesSpared(std::string &error);
     int checkProcessor(std::string &error);
     // Every memory of the command files lies inside the address space of the
     // link's core (linklimits.cpp).
