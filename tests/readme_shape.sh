@@ -7,7 +7,8 @@
 # and the top-level README.md (the user's pages). Fenced code blocks and
 # indented code blocks that follow a blank line are not counted; a heading
 # ends a paragraph; each list item and each table row is an item of its
-# own. Words are what blanks separate.
+# own. Words are what blanks separate, holding a letter or a digit (a
+# bullet, a dash or a table's bar is no word).
 #
 # The map: one of the README's first two level-2 headings ("## ...") names
 # files, folders, sources, a map, a layout or contents, and starts within
@@ -43,7 +44,7 @@ find . \( -name .git -o -path './build*' -o -path './.cache' -o -path ./docs \) 
       }
       words = 0
     }
-    function check(file,   line, n, fence, code, blank, level2, mapped, inlist) {
+    function check(file,   line, n, fence, code, blank, level2, mapped, inlist, nf, fields, k) {
       fence = 0; code = 0; blank = 1; words = 0; most = 0; mostline = 0; level2 = 0; mapped = 0; inlist = 0; n = 0
       while ((getline line < file) > 0) {
         n++
@@ -62,7 +63,8 @@ find . \( -name .git -o -path './build*' -o -path './.cache' -o -path ./docs \) 
         else if (line ~ /^[ \t]*\|/) { flush(); start = n }
         else if (blank) { start = n; inlist = (line ~ /^[ \t]/) && inlist }
         blank = 0
-        words += split(line, unused, /[ \t]+/) - (line ~ /^[ \t]/) - (line ~ /[ \t]$/)
+        nf = split(line, fields, /[ \t]+/)
+        for (k = 1; k <= nf; k++) if (fields[k] ~ /[A-Za-z0-9]/) words++
       }
       flush()
       close(file)
