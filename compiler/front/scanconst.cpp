@@ -5,9 +5,10 @@
 // escape itself is decoded by ltescape, which the preprocessor shares. An
 // empty character constant is error 1063, a digit 8 or 9 in an octal
 // constant 1065, a suffix other than U, L, UL or LU 1066, an integer beyond
-// 32 bits 1067, an escape beyond the character's range 1068, `\x` without digits 1069, an unknown escape 1103
-// (in strings and character constants alike); a floating constant beyond the
-// largest float is warning 2080 and infinite. A string literal is an
+// 32 bits 1067, an escape beyond the character's range 1068, `\x` without
+// digits 1069, an unknown escape 1103 (in strings and character constants
+// alike); a floating constant beyond the largest float is warning 2080 and
+// infinite. A string literal is an
 // HlString: a wide one (L"...") holds two bytes per character, low byte first.
 //
 // Each constant is typed twice (LiteralConst). The dialect's typing, the
