@@ -8,8 +8,8 @@
 // 32 bits 1067, an escape beyond the character's range 1068, `\x` without
 // digits 1069, an unknown escape 1103 (in strings and character constants
 // alike); a floating constant beyond the largest float is warning 2080 and
-// infinite. A string literal is an
-// HlString: a wide one (L"...") holds two bytes per character, low byte first.
+// infinite. A string literal is an HlString: a wide one (L"...") holds two
+// bytes per character, low byte first.
 //
 // Each constant is typed twice (LiteralConst). The dialect's typing, the
 // default: the smallest type that holds the value (127 a char, 255 an
