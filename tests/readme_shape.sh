@@ -11,7 +11,7 @@
 # bullet, a dash or a table's bar is no word).
 #
 # The map: one of the README's first two level-2 headings ("## ...") names
-# files, folders, sources, a map, a layout or contents, and starts within
+# files, folders, parts, sources, a map, a layout or contents, and starts within
 # its first 40 lines.
 #
 # READMEs listed in readme_shape.todo (a path from the source directory a
@@ -56,7 +56,7 @@ find . \( -name .git -o -path './build*' -o -path './.cache' -o -path ./docs \) 
         if (line ~ /^#+[ \t]/) {
           flush(); blank = 1; inlist = 0
           if (line ~ /^##[ \t]/ && ++level2 <= 2 && n <= maplines &&
-              tolower(line) ~ /file|folder|source|map|layout|content/) mapped = 1
+              tolower(line) ~ /file|folder|part|source|map|layout|content/) mapped = 1
           continue
         }
         if (line ~ /^[ \t]*([-*+]|[0-9]+[.)])[ \t]/) { flush(); inlist = 1; start = n }
