@@ -2,6 +2,16 @@
 // each included file inserted after the line that includes it, and beside
 // each line the addresses, words and disassembly of its code. Every listing
 // line also adds a LineInfo record to the COD file.
+//
+// A source line of any length counts as one line (the listing shows its
+// first 1023 characters); a line ends as the preprocessor ends it (a line
+// feed, a carriage return and a line feed, a carriage return alone), and a
+// UTF-8 byte-order mark at the start of a file is skipped. The listing reads
+// the whole path (one longer than the host opens, in a folder deeper than
+// 4095 characters, by its part behind the current folder). A name recorded
+// with '\' separators on another host is tried with '/' too when no file has
+// the name as written; here '\' is part of a name. A source file that cannot
+// be opened is a warning (shown with /v) and its lines are missing.
 #include <algorithm>
 #include <climits>
 #include <cstdio>

@@ -1,6 +1,11 @@
 // The name a COD file keeps for a source file. Its name field holds 62
 // characters, fewer than many absolute paths; a longer path is shortened to
 // the part a debugger needs to find the file from the project's folder.
+//
+// A longer path is no error: codSourceName keeps its part behind the current
+// folder (where the COD file goes, the project's folder), else its longest
+// tail from a whole folder name on, else the file name's last 62 characters;
+// a warning names the path and what was kept.
 #ifndef SOURCENAME_H
 #define SOURCENAME_H
 
