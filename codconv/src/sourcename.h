@@ -11,6 +11,7 @@
 
 #include <cstddef>
 #include <string>
+#include <vector>
 
 // The path as it stands when it has at most `room` characters. A longer path
 // inside `folder` (the folder the COD file is written to, the project's
@@ -18,5 +19,12 @@
 // longest tail that starts with a whole folder or file name and fits; a file
 // name that does not fit by itself keeps its last `room` characters.
 std::string codSourceName(const std::string &path, const std::string &folder, std::size_t room);
+
+// The names by which the listing opens a source file the executable names,
+// in the order it tries them: the name as recorded (where it passes the
+// longest name the host opens, its part behind the current folder), then,
+// for a name recorded with '\' separators on another host, the name with
+// '/' in their place. The outputs are checked against each of them.
+std::vector<std::string> sourceNamesTried(const std::string &name);
 
 #endif
