@@ -4,9 +4,13 @@
 # Writes into OUT_DIR (new or empty) everything the programs of BUILD_DIR/bin
 # make from the C sources of the tests and examples, so that two builds can be
 # compared with `diff -r OUT1 OUT2`: a change meant to keep every output shows
-# no difference. SOURCE_DATE_EPOCH is set, so time stamps are fixed; every
-# path the programs see is relative, so the snapshot does not depend on where
-# the build or OUT_DIR lie.
+# no difference. SOURCE_DATE_EPOCH is set, so time stamps are fixed. The
+# compiler keeps a source's absolute path in its object and the programs name
+# their own folder in some messages, so the work is done in one fixed folder
+# (TQ_SNAPSHOT_ROOT, default /tmp/tq-outputs-snapshot, with a copy of the
+# programs in its bin/) and moved to OUT_DIR at the end: the snapshot does not
+# depend on where the build or OUT_DIR lie, and two snapshots are taken one
+# after the other (a second run refuses while the folder exists).
 #
 # The sources (copied to OUT_DIR/src/) are the .c files under tests/ and
 # examples/ and the C programs that the end-to-end scripts write with a here
@@ -50,10 +54,19 @@ if [ -e "$out" ] && [ -n "$(ls -A "$out")" ]; then
   exit 2
 fi
 mkdir -p "$out"
-out=$(cd "$out" && pwd)
+final=$(cd "$out" && pwd)
+root=${TQ_SNAPSHOT_ROOT:-/tmp/tq-outputs-snapshot}
+if ! mkdir "$root" 2>/dev/null; then
+  echo "$0: $root exists: another snapshot is being taken (or remove the folder)" >&2
+  exit 2
+fi
+trap 'rm -rf "$root"' EXIT
+mkdir "$root/bin" "$root/out"
+cp "$build"/bin/{tqcc,tqcpp,tqlib,_tqlink,tqlink,tq2hex,tq2cod} "$root/bin/"
+out=$root/out
 
 export SOURCE_DATE_EPOCH=1262304000 TZ=UTC LC_ALL=C
-export TQ_BIN=$build/bin OUT=$out
+export TQ_BIN=$root/bin OUT=$out
 unset TQCC_INCLUDE LIBPATH || true
 
 # The option sets: a name (the folder) and tqcc's options.
@@ -340,4 +353,5 @@ tq2cod-quiet-missing|tq2cod /q missing.cof
 tq2cod-slash|tq2cod /
 ROWS
 rm -rf "$cl/.seed"
-echo "snapshot of $build in $out: $(find "$out" -type f | wc -l) files"
+mv "$out"/* "$final"/
+echo "snapshot of $build in $final: $(find "$final" -type f | wc -l) files"
