@@ -1,22 +1,10 @@
 // The command line of tq2hex.
 #include "hexcmdline.h"
 
-#include <cctype>
-
+#include "cmdline.h"
 #include "textutil.h"
 
 namespace {
-
-// A switch starts with '-' or '/'; an argument that starts with '/' and
-// holds a second '/' is an absolute path.
-bool isSwitch(const std::string &arg)
-{
-    if (arg.empty())
-        return false;
-    if (arg[0] == '-')
-        return true;
-    return arg[0] == '/' && arg.find('/', 1) == std::string::npos;
-}
 
 bool parseRange(const std::string &text, AddrRange &range, std::string &problem)
 {
@@ -45,19 +33,13 @@ bool parseRange(const std::string &text, AddrRange &range, std::string &problem)
 
 } // namespace
 
-bool isQuietSwitch(const std::string &arg)
-{
-    return arg == "-q" || arg == "/q" || arg == "-Q" || arg == "/Q";
-}
-
 int parseHexCommandLine(const std::vector<std::string> &args, HexOptions &options)
 {
     bool haveFile = false;
     for (std::size_t k = 1; k < args.size(); ++k) {
         const std::string &arg = args[k];
-        std::string word = arg;
-        if (isSwitch(word) && word.size() > 1)
-            word[1] = static_cast<char>(std::tolower(static_cast<unsigned char>(word[1])));
+        // A switch's letter in lower case; any other argument names the file.
+        const std::string word = switchWord(arg);
 
         if (word == "-r" || word == "/r") {
             if (k + 1 >= args.size())

@@ -27,9 +27,6 @@ enum {
     HEX_CMD_BAD_FORMAT   // /a without a value or with an unknown one
 };
 
-// "-q", "/q", "-Q" or "/Q" exactly.
-bool isQuietSwitch(const std::string &arg);
-
 // Reads the arguments after the program name (args[0]). The first failure
 // stops the walk.
 int parseHexCommandLine(const std::vector<std::string> &args, HexOptions &options);

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "banners.h"
+#include "cmdline.h"
 #include "coff.h"
 #include "coff2hex.h"
 #include "hexcmdline.h"
@@ -41,10 +42,9 @@ int main(int argc, char **argv)
     std::cerr.rdbuf(std::cout.rdbuf());
 
     const std::vector<std::string> args(argv, argv + argc);
-    for (const std::string &arg : args) {
-        if (isQuietSwitch(arg))
-            setQuiet(1);
-    }
+    // Quiet before the banner; verbose counts once the command line is read.
+    if (readEarlySwitches(argc, argv, SwitchCase::AnyCase).quiet)
+        setQuiet(1);
     if (!getQuiet())
         std::cout << hexConverterBanner() << "\n" << copyrightBanner() << "\n";
 

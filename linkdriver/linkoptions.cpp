@@ -1,21 +1,14 @@
 // The link driver's option scan and the converters' argument vectors.
 #include "linkoptions.h"
 
-bool isLinkSwitch(const std::string &arg)
-{
-    if (arg.empty())
-        return false;
-    if (arg[0] == '-')
-        return true;
-    return arg[0] == '/' && arg.find('/', 1) == std::string::npos;
-}
+#include "cmdline.h"
 
 LinkOptions scanLinkOptions(const std::vector<std::string> &args)
 {
     LinkOptions options;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string &arg = args[i];
-        if (!isLinkSwitch(arg) || arg.size() < 2)
+        if (!isSwitchArgument(arg) || arg.size() < 2)
             continue;
         char letter = arg[1];
         if (letter >= 'A' && letter <= 'Z')

@@ -19,10 +19,6 @@ struct LinkOptions {
     bool verbose = false;             // v
 };
 
-// True when the argument is a switch: it starts with '-', or with '/' and
-// holds no second '/' (an absolute path such as /usr/src/app.o is a file).
-bool isLinkSwitch(const std::string &arg);
-
 // Scans the arguments after the program name. The switch letter is the
 // second character, case-insensitive; a, n and o take the rest of the
 // argument or, when that is empty, the next argument; d, q and v are flags;

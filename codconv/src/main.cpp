@@ -1,12 +1,12 @@
 // tq2cod: converts a COFF executable into a COD debug file (in the current
 // directory) and a listing (beside the executable).
 #include <climits>
-#include <cstring>
 #include <iostream>
 #include <memory>
 #include <string>
 
 #include "banners.h"
+#include "cmdline.h"
 #include "coff.h"
 #include "coff2cod.h"
 #include "textutil.h"
@@ -15,27 +15,6 @@
 namespace {
 
 const char kUsage[] = "Usage: tq2cod [-n, /n <listingPageLength>] [-d, /d] [-q, /q] <coffFile>";
-
-bool isQuietSwitch(const char *arg)
-{
-    return std::strcmp(arg, "-q") == 0 || std::strcmp(arg, "/q") == 0 || std::strcmp(arg, "-Q") == 0 ||
-           std::strcmp(arg, "/Q") == 0;
-}
-
-// An argument that starts with '-', or with '/' and has no second '/' (an
-// absolute path is a file name), is a switch; its letter is compared without
-// regard to case.
-std::string switchText(const std::string &arg)
-{
-    if (arg.size() < 2)
-        return std::string();
-    if (arg[0] != '-' && !(arg[0] == '/' && arg.find('/', 1) == std::string::npos))
-        return std::string();
-    std::string text = arg;
-    if (text[1] >= 'A' && text[1] <= 'Z')
-        text[1] = static_cast<char>(text[1] - 'A' + 'a');
-    return text;
-}
 
 // The leading decimal digits of the text; none give 0.
 int pageLength(const std::string &text)
@@ -60,10 +39,10 @@ int pageLength(const std::string &text)
 
 int run(int argc, char **argv)
 {
-    for (int i = 1; i < argc; ++i) {
-        if (isQuietSwitch(argv[i]))
-            setQuiet(1);
-    }
+    // Quiet before the banner; verbose is taken in its place among the
+    // switches (a refused /n before it ends the run without the warning count).
+    if (readEarlySwitches(argc, argv, SwitchCase::AnyCase).quiet)
+        setQuiet(1);
     if (!getQuiet())
         std::cout << codConverterBanner() << std::endl << copyrightBanner() << std::endl;
 
@@ -74,7 +53,9 @@ int run(int argc, char **argv)
     int length = 0;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
-        const std::string option = switchText(arg);
+        // A switch's letter is compared without regard to case; any other
+        // argument (an absolute path too) names the file.
+        const std::string option = switchWord(arg);
         if (option == "-n" || option == "/n") {
             if (i + 1 >= argc)
                 usage();

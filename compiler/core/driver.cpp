@@ -178,16 +178,6 @@ std::size_t getProgramDirectory(char *buffer, const char *commandName, std::size
     return directory.size();
 }
 
-int isQuiet(int argc, char **argv)
-{
-    for (int i = 0; i < argc; i++) {
-        const char *arg = argv[i];
-        if (arg && (arg[0] == '-' || arg[0] == '/') && arg[1] == 'q' && arg[2] == '\0')
-            return 1;
-    }
-    return 0;
-}
-
 void printBanner()
 {
     std::printf("tqcc, C compiler for Dalvo devices, %s\n", kCompilerVersion);

@@ -93,8 +93,6 @@ const char *getPreprocessedFileName();
 // than the text and its NUL, the size needed; nothing is written then.
 std::size_t getProgramDirectory(char *buffer, const char *commandName, std::size_t size);
 
-// 1 when some argument is exactly "-q" or "/q" (lower case only).
-int isQuiet(int argc, char **argv);
 void printBanner();
 // "Errors:", "Warnings:" and "Messages:" lines as the warning level admits.
 void printTotals();

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "cerror.h"
+#include "cmdline.h"
 #include "driver.h"
 #include "driveroptions.h"
 #include "gensettings.h"
@@ -357,7 +358,8 @@ int compile(int argc, char **argv, bool quiet)
 
 int runCompiler(int argc, char **argv)
 {
-    const bool quiet = isQuiet(argc, argv) != 0;
+    // Only "-q" and "/q": the compiler takes no upper-case quiet switch.
+    const bool quiet = readEarlySwitches(argc, argv, SwitchCase::LowerOnly).quiet;
     if (!quiet)
         printBanner();
     if (argc < 2) {

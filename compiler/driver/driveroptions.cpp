@@ -12,6 +12,7 @@
 #include <cstring>
 
 #include "cerror.h"
+#include "cmdline.h"
 #include "gensettings.h"
 #include "ltproc.h"
 #include "optsettings.h"
@@ -101,7 +102,7 @@ void readFOption(const char *arg, DriverOptions &options)
 // how to write it.
 bool valueInSameArgument(const char *arg, const char *next, const char *what)
 {
-    if (arg[2] != '\0' || next == nullptr || isSwitch(next))
+    if (arg[2] != '\0' || next == nullptr || isSwitchArgument(next))
         return true;
     const char option[] = {arg[0], arg[1], '\0'};
     consoleLine("Error: option '%s' takes its %s in the same argument: '%s%s', not '%s %s'\n", option, what, option,
@@ -240,18 +241,11 @@ bool readPOption(const char *arg, DriverOptions &options)
 
 } // namespace
 
-bool isSwitch(const char *arg)
-{
-    if (arg[0] == '-')
-        return true;
-    return arg[0] == '/' && std::strchr(arg + 1, '/') == nullptr;
-}
-
 OptionOutcome readOptions(int argc, char **argv, DriverOptions &options)
 {
     for (int i = 1; i < argc; i++) {
         const char *arg = argv[i];
-        if (!isSwitch(arg)) {
+        if (!isSwitchArgument(arg)) {
             if (options.haveSource) {
                 consoleLine("Warning: '%s' ignored\n", arg);
             } else {
@@ -366,7 +360,7 @@ DriverOptions scanOutputRequest(int argc, char **argv)
     DriverOptions request;
     for (int i = 1; i < argc; i++) {
         const char *arg = argv[i];
-        if (!isSwitch(arg)) {
+        if (!isSwitchArgument(arg)) {
             if (!request.haveSource) {
                 request.sourceName = arg;
                 request.haveSource = true;
@@ -388,7 +382,7 @@ DriverOptions scanOutputRequest(int argc, char **argv)
             }
         } else if (std::strcmp(arg + 1, "-help-message") == 0) {
             i++;  // its number is not a file name
-        } else if ((letter == 'I' || letter == 'D') && arg[2] == '\0' && i + 1 < argc && !isSwitch(argv[i + 1])) {
+        } else if ((letter == 'I' || letter == 'D') && arg[2] == '\0' && i + 1 < argc && !isSwitchArgument(argv[i + 1])) {
             i++;  // "-I include": the word meant as the option's value
         }
     }

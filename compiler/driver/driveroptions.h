@@ -29,10 +29,6 @@ enum class OptionOutcome {
     ExitError,  // an option that stops the run ("uknown option", unknown processor): status 1
 };
 
-// 1 when the argument is a switch: it starts with '-', or with '/' and holds
-// no second '/' (an absolute path such as /usr/src/x.c is a file name).
-bool isSwitch(const char *arg);
-
 // Reads the arguments after the program name, handing each setting to the
 // module that owns it. Option errors that only warn print their message and
 // leave the setting alone.

@@ -130,6 +130,9 @@ public:
     std::uint32_t romDataSize(std::uint32_t n) const;
     static std::string romInitSectionName(const std::string &scnName);
     static std::string initDataSectionName(const std::string &imageName);
+    // True when NAME is "X_i" and X an initialised-data section of the link:
+    // the name of the program-memory image the linker makes of X.
+    bool isInitDataImageName(const std::string &name) const;
     std::uint32_t bytesPerLoc(std::uint8_t memType) const;
     std::uint64_t totalProgramLocations() const;
 

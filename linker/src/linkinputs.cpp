@@ -242,10 +242,7 @@ int Linker::buildSectionTable(std::string &error)
     // section of such a name would be taken both ways.
     for (const auto &entry : cScnType) {
         const std::string &name = entry.first;
-        const std::string data = initDataSectionName(name);
-        const auto dataType = cScnType.find(data);
-        const bool isImage = data != name && dataType != cScnType.end() && dataType->second == SCN_IDATA;
-        if (name != cCinitScnName && !(cHasStackDesc && name == cStackScnName) && !isImage)
+        if (name != cCinitScnName && !(cHasStackDesc && name == cStackScnName) && !isInitDataImageName(name))
             continue;
         return fail(error, "section '" + name + "' in file '" + firstInputWith(name) +
                                "' has the name of a section that the linker makes itself.");

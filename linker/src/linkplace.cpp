@@ -362,11 +362,6 @@ int Linker::mapSections(std::string &error)
         return 0;
 
     // 3. Relocatable sections and images that SECTION directives assign.
-    auto isImageOfIdata = [this](const std::string &name) {
-        const std::string data = initDataSectionName(name);
-        const auto type = cScnType.find(data);
-        return data != name && type != cScnType.end() && type->second == SCN_IDATA;
-    };
     for (const SectionDesc &desc : cSectionDesc) {
         const std::string name = desc.name();
         const auto type = cScnType.find(name);
@@ -382,7 +377,7 @@ int Linker::mapSections(std::string &error)
                 return fail(error, unknownType(name));
             if (!ok)
                 return 0;
-        } else if (type == cScnType.end() && isImageOfIdata(name)) {
+        } else if (type == cScnType.end() && isInitDataImageName(name)) {
             if (!allocateRomInitSection(name, error))
                 return 0;
         }

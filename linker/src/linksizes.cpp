@@ -25,6 +25,13 @@ std::string Linker::initDataSectionName(const std::string &imageName)
     return imageName;
 }
 
+bool Linker::isInitDataImageName(const std::string &name) const
+{
+    const std::string data = initDataSectionName(name);
+    const auto type = cScnType.find(data);
+    return data != name && type != cScnType.end() && type->second == SCN_IDATA;
+}
+
 std::uint32_t Linker::bytesPerLoc(std::uint8_t memType) const
 {
     TQ_ASSERT((memType == rom) || (memType == ram));

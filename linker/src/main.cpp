@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "banners.h"
+#include "cmdline.h"
 #include "linker.h"
 #include "outputfile.h"
 #include "parser.h"
@@ -62,11 +63,9 @@ int main(int argc, char *argv[])
     Linker linker;
     Parser parser;
 
-    for (int i = 0; i < argc; ++i) {
-        const std::string arg = argv[i] ? argv[i] : "";
-        if (arg == "-q" || arg == "/q" || arg == "-Q" || arg == "/Q")
-            setQuiet(1);
-    }
+    // Quiet before the banner; verbose is taken where the parser reads it.
+    if (readEarlySwitches(argc, argv, SwitchCase::AnyCase).quiet)
+        setQuiet(1);
     if (!getQuiet()) {
         std::cout << linkerBanner() << '\n' << copyrightBanner() << '\n';
         std::cout.flush();

@@ -11,6 +11,7 @@
 
 #include <sys/stat.h>
 
+#include "cmdline.h"
 #include "fileinfo.h"
 #include "linker.h"
 #include "textutil.h"
@@ -120,15 +121,6 @@ bool moreOnLine(std::istream &in)
 
 } // namespace
 
-bool Parser::isSwitch(const std::string &arg)
-{
-    if (arg.empty())
-        return false;
-    if (arg[0] == '-')
-        return true;
-    return arg[0] == '/' && arg.find('/', 1) == std::string::npos;
-}
-
 std::string Parser::stripComment(const std::string &line)
 {
     const std::size_t pos = line.find("//");
@@ -181,7 +173,7 @@ void Parser::parse(int argc, const char *const argv[], Linker &linker)
     std::string error;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i] ? argv[i] : "";
-        if (isSwitch(arg)) {
+        if (isSwitchArgument(arg)) {
             parseSwitch(arg, argc, argv, i, linker);
         } else if (isObjectFile(arg) || isLibraryFile(arg)) {
             addInputFile(arg, std::string(), linker);

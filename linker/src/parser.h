@@ -55,10 +55,6 @@ public:
     // Prints the help screen and ends the program with status 255.
     [[noreturn]] static void syntax();
 
-    // True when a command-line argument is a switch: it starts with '-', or
-    // with '/' and holds no second '/' (an absolute path is a file).
-    static bool isSwitch(const std::string &arg);
-
     const std::vector<std::string> &cmdFiles() const { return cCmdFiles; }
     const std::vector<std::string> &lkrPath() const { return cLkrPath; }
 

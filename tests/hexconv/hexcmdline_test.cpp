@@ -132,14 +132,6 @@ TEST(HexCommandLine, RefusedRangesAreNamed)
     EXPECT_EQ(options.rangeFault, "");
 }
 
-TEST(HexCommandLine, QuietSwitchIsOneOfFourExactWords)
-{
-    for (const char *word : {"-q", "/q", "-Q", "/Q"})
-        EXPECT_TRUE(isQuietSwitch(word)) << word;
-    for (const char *word : {"q", "Q", "-qq", "/quiet", "", "-", "/"})
-        EXPECT_FALSE(isQuietSwitch(word)) << word;
-}
-
 TEST(HexCommandLine, MessagesOfRefusedLines)
 {
     EXPECT_EQ(hexCommandLineMessage(HEX_CMD_BAD_RANGE),

@@ -69,18 +69,17 @@ TEST(LinkOptionsTest, ScanAndConverterArguments)
     }
 }
 
-TEST(LinkOptionsTest, SwitchOrPath)
+// Absolute paths whose first letter is a switch's are inputs, not switches
+// (the rule itself: tests/coff/cmdline_test.cpp).
+TEST(LinkOptionsTest, AbsolutePathsAreNoSwitches)
 {
-    const struct {
-        const char *arg;
-        bool isSwitch;
-    } cases[] = {
-        {"/q", true},          {"-q", true},          {"/oout.cof", true}, {"-o/abs/out.cof", true},
-        {"/usr/x.o", false},   {"/a/", false},        {"app.o", false},    {"", false},
-        {"/", true},           {"-", true},           {"q", false},
-    };
-    for (const auto &c : cases)
-        EXPECT_EQ(isLinkSwitch(c.arg), c.isSwitch) << c.arg;
+    const LinkOptions options =
+        scanLinkOptions({"/q/app.o", "/v/x.lkr", "/d/c.lib", "/o", "/out/app.cof", "/a/b.o"});
+    EXPECT_FALSE(options.quiet);
+    EXPECT_FALSE(options.verbose);
+    EXPECT_FALSE(options.noListing);
+    EXPECT_FALSE(options.hasHexFormat);
+    EXPECT_EQ(options.outputFile, "/out/app.cof");
 }
 
 } // namespace

@@ -176,15 +176,8 @@ TEST(Parser, CommandFilesAreSearchedAlongTheCommandFilePath)
     EXPECT_EQ(linker.calls, (std::vector<std::string>{"object bx.o"}));
 }
 
-TEST(Parser, SwitchesAndPaths)
+TEST(Parser, StripComment)
 {
-    EXPECT_TRUE(Parser::isSwitch("-o"));
-    EXPECT_TRUE(Parser::isSwitch("/q"));
-    EXPECT_TRUE(Parser::isSwitch("/oout.cof"));
-    EXPECT_TRUE(Parser::isSwitch("-x/y"));
-    EXPECT_FALSE(Parser::isSwitch("/tmp/w/app.lkr"));
-    EXPECT_FALSE(Parser::isSwitch("/obj/a.o"));
-    EXPECT_FALSE(Parser::isSwitch("a.o"));
     EXPECT_EQ(Parser::stripComment("FILES a.o // b.o"), "FILES a.o ");
     EXPECT_EQ(Parser::stripComment("FILES \"a//b.o\""), "FILES \"a");
 }

@@ -73,22 +73,6 @@ TEST(ProgramDirectory, DirectoryPartWithOneTrailingSlash)
     }
 }
 
-TEST(QuietScan, OnlyLowerCaseTwoCharacterForms)
-{
-    struct Case {
-        std::vector<const char *> args;
-        int quiet;
-    } cases[] = {
-        {{"tqcc", "-q"}, 1},         {{"tqcc", "x.c", "/q"}, 1}, {{"tqcc", "-Q"}, 0},
-        {{"tqcc", "/Q"}, 0},         {{"tqcc", "-qq"}, 0},       {{"tqcc", "q"}, 0},
-        {{"tqcc", "-w3", "-q"}, 1},  {{"tqcc"}, 0},
-    };
-    for (Case &c : cases) {
-        EXPECT_EQ(isQuiet(static_cast<int>(c.args.size()), const_cast<char **>(c.args.data())), c.quiet)
-            << c.args.back();
-    }
-}
-
 TEST_F(DriverStateTest, TotalsFollowTheWarningLevel)
 {
     struct Case {

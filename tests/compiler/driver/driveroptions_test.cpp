@@ -233,19 +233,16 @@ TEST_F(OptionsTest, UnknownKOptionRaises1502AndStillSetsUnsignedChar)
     EXPECT_EQ(getPlainCharSigned(), 0);
 }
 
-TEST(SwitchOrPath, SlashRules)
+// An absolute path whose first letter is an option's is the source (the rule
+// itself: tests/coff/cmdline_test.cpp).
+TEST(SwitchOrPath, AbsoluteSourceIsNoOption)
 {
-    struct Case {
-        const char *arg;
-        bool isSwitch;
-    } cases[] = {
-        {"-q", true},          {"/q", true},   {"/oout.cof", true}, {"-", true},
-        {"/", true},           {"-i/usr/include", true},
-        {"/usr/src/app/main.c", false},        {"x.c", false},      {"./x.c", false},
-        {"//x", false},         {"/i/usr/include", false},
-    };
-    for (const Case &c : cases)
-        EXPECT_EQ(isSwitch(c.arg), c.isSwitch) << c.arg;
+    const char *args[] = {"tqcc", "/e/src/x.c", "/fo=a.o", "-I", "/i/usr/include"};
+    DriverOptions request = scanOutputRequest(5, const_cast<char **>(args));
+    EXPECT_TRUE(request.haveSource);
+    EXPECT_EQ(request.sourceName, "/e/src/x.c");
+    EXPECT_FALSE(request.preprocessOnly);
+    EXPECT_EQ(request.objectFileName, "a.o");
 }
 
 TEST(OutputRequest, ScanTakesTheFirstSourceAndLastNames)
