@@ -161,6 +161,18 @@ size_t commaChainTop(const std::vector<Place> &path, size_t depth)
     return depth;
 }
 
+// The assignment or the return that takes the value at `depth` (through
+// commas whose value it is), which a rebuilt value may let take it another
+// way (inside the comma, in each arm); else `depth` itself.
+size_t takerOf(const std::vector<Place> &path, size_t depth)
+{
+    const size_t top = commaChainTop(path, depth);
+    if (top == 0)
+        return depth;
+    const int op = (*path[top - 1].link)->opcode;
+    return (op == I_MOVX && path[top].rightKid) || op == I_RETX ? top - 1 : depth;
+}
+
 // A member of a value in access RAM (-Oa+) is reached by the near forms; the
 // frame temporary that now holds the value is reached by the far ones, as
 // every frame object is. `path` leads from the root to the held value: the
@@ -1128,17 +1140,14 @@ void holdInTree(PcodellNode **root)
                                     (isUnheldValue(*commaValue(at.link), *root) || endsInOtherForm(path, at.depth)) &&
                                     readInsideComma(path, at.depth, read)) {
             // The comma now reads the part of its value: walked again from
-            // there, or from the assignment or the return that takes the
-            // comma's value, which may now go inside the comma.
-            const bool taker = read > 0 && path[read].rightKid && (*path[read - 1].link)->opcode == I_MOVX;
-            const bool returned = read > 0 && (*path[read - 1].link)->opcode == I_RETX;
-            walkAgainFrom(pending, path[taker || returned ? read - 1 : read]);
+            // there, or from what takes that value.
+            walkAgainFrom(pending, path[takerOf(path, read)]);
             continue;
         } else if (size_t read = 0; node->opcode == I_CONDX &&
                                     readInEachArm(path, at.depth, read, isUnheld(node, *root))) {
             // The conditional now reads a value in each arm: walked again
-            // from there.
-            walkAgainFrom(pending, path[read]);
+            // from there, or from what takes that value.
+            walkAgainFrom(pending, path[takerOf(path, read)]);
             continue;
         } else if (node->type != nullptr && isStructOrUnion(node->type) &&
                    ((isStackResultCall(node) && !takenFromStack(at)) || node->opcode == I_CONDX) &&
@@ -1160,13 +1169,15 @@ void holdInTree(PcodellNode **root)
             walkAgainFrom(pending, path[top]);
             continue;
         }
-        // A value is thrown away: the root's, a comma's left operand's, and
-        // the right operand's of a comma, of a conditional without a value
-        // and of its arms when their own is.
+        // A value is thrown away: the root's, a comma's left operand's, the
+        // store into a static parameter's object that an argument is
+        // (I_ARGNOP), and the right operand's of a comma, of a conditional
+        // without a value and of its arms when their own is.
         const int op = node->opcode;
         const bool passesOn = op == I_RIGHT || op == I_LEFT || op == I_CONDSEP || op == I_COND;
         const bool volatileTarget = op == I_MOVX && isVolatileObject(node->left);
-        pending.push_back({&node->right, passesOn && at.discarded, op, true, at.depth + 1, at.discarded, volatileTarget});
+        pending.push_back({&node->right, (passesOn && at.discarded) || op == I_ARGNOP, op, true, at.depth + 1,
+                           at.discarded, volatileTarget});
         pending.push_back({&node->left, op == I_RIGHT || ((op == I_LEFT || op == I_CONDSEP) && at.discarded), op,
                            false, at.depth + 1, at.discarded, volatileTarget});
     }
