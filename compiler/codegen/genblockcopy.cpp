@@ -49,6 +49,9 @@ void raiseFsr0(int32_t k, SourcePos pos)
 void loadTarget(const CopyTarget &to, int32_t count, SourcePos pos)
 {
     switch (to.kind) {
+    case CopyTarget::AtFsr0:
+        TQ_ASSERT(count <= kStackCopyLimit);
+        return;
     case CopyTarget::Named:
         genLoadFsr(to.pointer.sym, to.pointer.offset, 0, pos);
         return;
@@ -113,6 +116,8 @@ void readBackBelowFsr1(int32_t count, SourcePos pos)
 CopyTarget copyThroughPointer(SymOffset pointer) { return CopyTarget{CopyTarget::Pointer, pointer, 0}; }
 
 CopyTarget copyIntoObject(SymOffset object) { return CopyTarget{CopyTarget::Named, object, 0}; }
+
+CopyTarget copyAtFsr0() { return CopyTarget{CopyTarget::AtFsr0, SymOffset{}, 0}; }
 
 void genFsr0FromFsr1(int32_t distance, SourcePos pos)
 {

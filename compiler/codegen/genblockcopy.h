@@ -33,9 +33,10 @@ constexpr int32_t kStackCopyLimit = 128;
 
 // Where a copy's destination lies: the address a 2-byte pointer holds, a
 // frame object at an offset from FSR2, the current function's return slot
-// (below its frame, where the caller takes the result), or a named object.
+// (below its frame, where the caller takes the result), a named object, or
+// the bytes FSR0 is on already (a copy of at most kStackCopyLimit bytes).
 struct CopyTarget {
-    enum Kind { Pointer, Frame, ReturnSlot, Named } kind;
+    enum Kind { Pointer, Frame, ReturnSlot, Named, AtFsr0 } kind;
     SymOffset pointer;  // Pointer: the pointer (not in the frame); Named: the object
     int32_t frame;      // Frame: the object's offset from FSR2
 };
@@ -44,6 +45,7 @@ CopyTarget copyThroughPointer(SymOffset pointer);
 CopyTarget copyIntoFrame(int32_t n);
 CopyTarget copyIntoReturnSlot();
 CopyTarget copyIntoObject(SymOffset object);
+CopyTarget copyAtFsr0();
 
 // FSR0 := FSR1 + distance (a 16-bit sum; a negative distance reaches below
 // the stack pointer). Changes W and STATUS.

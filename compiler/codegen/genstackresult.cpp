@@ -151,7 +151,20 @@ void startElement(StackResult &r, int32_t offset, SymOffset index, SourcePos pos
 void partDownAsArgument(StackResult &r, int32_t size, SourcePos pos)
 {
     if (r.area > kReach) {
-        cerror(1304);
+        // The area's first byte is out of reach below FSR1: the part pushed
+        // again on top, then read back from there (within reach) onto that
+        // first byte through FSR0, and FSR1 down past the rest. Every byte
+        // is read below FSR1.
+        if (size > kReach) {
+            cerror(1304);
+            return;
+        }
+        for (int32_t i = 0; i < size; ++i)
+            movff(symAt(tsPOSTINC0), symAt(tsPOSTINC1), pos);
+        genFsr0FromFsr1(-(r.area + size), pos);
+        genCopyBelowFsr1(copyAtFsr0(), size, pos);
+        for (int32_t n = r.area; n > 0; n -= 0xFF)
+            genStackRetreat(n > 0xFF ? 0xFF : n, pos);
         return;
     }
     // Downward, lowest byte first: the part lies above its place, so a

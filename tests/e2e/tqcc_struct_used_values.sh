@@ -7,7 +7,10 @@
 # of 120 bytes assigned at such an index in a function with a one-byte
 # local, and, in a frame with no room for the value, a call's value so
 # assigned and used (behind a comma too) and a '?:' after a comma as an
-# argument. Every function keeps within 8 bytes of .tmpdata in both typings,
+# argument; there too, in a program of its own, assignments of 40 and 80
+# bytes whose value is used, their target and source at indexes calls
+# compute or their target volatile. Every function keeps within 8 bytes of
+# .tmpdata in both typings,
 # with and without the optimizers, -Ol+, -ls, -ml and -Oa+, and the checks
 # hold while an interrupt routine copies structures of its own; main returns
 # the number of the first failed check.
@@ -177,5 +180,66 @@ int main(void)
 }
 C
 run_program used 8 "--timer-high 3001" "" "-k -O-" -Ol+ "-Oi+ -ml -ls" "-Oa+ -ml -Ol+"
+
+# Frames with no room for the value of an assignment whose target and source
+# lie at indexes calls compute, or whose target is volatile, at 40 and 80
+# bytes (in a program of its own: the banks hold no more beside the one
+# above). The value goes on the stack; once it waited in .tmpdata at its
+# size, or twice, and at 80 bytes the link failed.
+cat > full.c <<'C'
+typedef struct { unsigned char b[38]; unsigned int w; } S40;
+typedef struct { unsigned char b[80]; } S80;
+#pragma udata f40
+far S40 c40[3], m40;
+far volatile S40 v40;
+#pragma udata f80
+far S80 s80[2];
+far volatile S80 v80;
+#pragma udata
+unsigned char n, r;
+void fill(void *p, unsigned char cnt, unsigned char v)
+{ unsigned char *q; unsigned char j; q = (unsigned char *)p; for (j = 0; j < cnt; j++) q[j] = (unsigned char)(v + j * 3); }
+unsigned char filled(const void *p, unsigned char cnt, unsigned char v)
+{ const unsigned char *q; unsigned char j; q = (const unsigned char *)p; for (j = 0; j < cnt; j++) if (q[j] != (unsigned char)(v + j * 3)) return 0; return 1; }
+unsigned char ix(unsigned char i) { n++; return i; }
+unsigned char sum40(S40 s) { return s.b[0] + s.b[37] + (unsigned char)s.w; }
+/* The frames are auto (full with -Ol+ too) and no larger than they must be. */
+unsigned char t40(unsigned char kk)
+{
+    auto unsigned char big[81];
+    big[0] = kk;
+    fill(c40, 120, 11);
+    n = 0;
+    r = (c40[ix(0)] = c40[ix(2)]).b[1];
+    if (r != 254U || !filled(&c40[0], 40, 251U) || n != 2) return 1;
+    r = (v40 = c40[ix(1)]).b[2];
+    m40 = v40;
+    if (r != 137U || !filled(&m40, 40, 131U) || n != 3) return 2;
+    if (sum40(c40[ix(2)] = (v40 = c40[ix(1)])) != 106U || !filled(&c40[2], 40, 131U) || n != 5) return 3;
+    return big[0] != kk ? 4 : 0;
+}
+unsigned char t80(unsigned char kk)
+{
+    auto unsigned char big[41];
+    big[0] = kk;
+    fill(s80, 160, 5);
+    n = 0;
+    r = (s80[ix(0)] = s80[ix(1)]).b[70];
+    if (r != 199U || !filled(&s80[0], 80, 245U) || n != 2) return 10;
+    r = (v80 = s80[ix(0)]).b[79];
+    if (r != 226U || n != 3) return 11;
+    fill(s80, 80, 9);
+    s80[ix(1)] = (v80 = s80[ix(0)]);
+    if (!filled(&s80[1], 80, 9U) || n != 5 || big[0] != kk) return 12;
+    return 0;
+}
+int main(void)
+{
+    unsigned char f;
+    f = t40(1);
+    return f != 0 ? f : t80(1);
+}
+C
+run_program full 8 "" "" "-k -O-" -Ol+ "-Oi+ -ml -ls" "-Oa+ -ml -Ol+"
 
 finish
