@@ -189,14 +189,23 @@ run_program used 8 "--timer-high 3001" "" "-k -O-" -Ol+ "-Oi+ -ml -ls" "-Oa+ -ml
 cat > full.c <<'C'
 typedef struct { unsigned char b[38]; unsigned int w; } S40;
 typedef struct { unsigned char b[80]; } S80;
+typedef struct { unsigned char q[20]; } T20;
+typedef struct { unsigned char a[4]; T20 t[2]; unsigned char b[86]; } S130;
 #pragma udata f40
 far S40 c40[3], m40;
 far volatile S40 v40;
 #pragma udata f80
 far S80 s80[2];
 far volatile S80 v80;
+#pragma udata fa
+far S130 ba[1];
+#pragma udata fb
+far S130 bt[1];
+#pragma udata fv
+far volatile S130 vb;
+far T20 gt, *tp = &gt;
 #pragma udata
-unsigned char n, r;
+unsigned char n, r, k = 1;
 void fill(void *p, unsigned char cnt, unsigned char v)
 { unsigned char *q; unsigned char j; q = (unsigned char *)p; for (j = 0; j < cnt; j++) q[j] = (unsigned char)(v + j * 3); }
 unsigned char filled(const void *p, unsigned char cnt, unsigned char v)
@@ -233,11 +242,39 @@ unsigned char t80(unsigned char kk)
     if (!filled(&s80[1], 80, 9U) || n != 5 || big[0] != kk) return 12;
     return 0;
 }
+/* Past the 128 bytes a read below the stack pointer reaches: the value
+   copied in parts, and its parts and elements taken where they lie. */
+unsigned char take20(T20 v) { return v.q[0] + v.q[19]; }
+unsigned char t130(void)
+{
+    fill(ba, 130, 7);
+    n = 0;
+    r = (bt[ix(0)] = ba[ix(0)]).b[85];
+    if (r != 138U || !filled(bt, 130, 7U) || n != 2) return 20;
+    fill(bt, 130, 1);
+    r = (vb = ba[ix(0)]).b[2];
+    if (r != 145U || n != 3) return 21;
+    if (take20((vb = ba[ix(0)]).t[k]) != 215U || n != 4) return 22;
+    *tp = (bt[ix(0)] = ba[ix(0)]).t[k];
+    if (!filled(tp, 20, 79U) || !filled(bt, 130, 7U) || n != 6) return 23;
+    fill(bt, 130, 2);
+    bt[ix(0)] = (vb = ba[ix(0)]);
+    if (!filled(bt, 130, 7U) || n != 8) return 24;
+    fill(tp, 20, 0);
+    *tp = (vb = ba[ix(0)]).t[0];
+    if (!filled(tp, 20, 19U) || n != 9) return 25;
+    fill(bt, 130, 3);
+    r = (bt[ix(0)] = (vb = ba[ix(0)])).b[0];
+    if (r != 139U || !filled(bt, 130, 7U) || n != 11) return 26;
+    return 0;
+}
 int main(void)
 {
     unsigned char f;
     f = t40(1);
-    return f != 0 ? f : t80(1);
+    if (f == 0)
+        f = t80(1);
+    return f != 0 ? f : t130();
 }
 C
 run_program full 8 "" "" "-k -O-" -Ol+ "-Oi+ -ml -ls" "-Oa+ -ml -Ol+"
