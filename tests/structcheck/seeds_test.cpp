@@ -2,8 +2,9 @@
 // parameters, returned values, nested calls, assignments, members of
 // returned values, arrays of structures, volatile targets, assignments whose
 // value is used, copies of a large type through pointers, '?:' returned
-// by functions that must keep within a budget of the stack, and copies onto
-// the same bytes and between overlapping parts. The first seed runs under both
+// by functions that must keep within a budget of the stack, copies onto
+// the same bytes and between overlapping parts, and functions whose frame
+// is full (their values on the stack, their .tmpdata bounded). The first seed runs under both
 // typings, static parameters, the large stack, data in the access bank and
 // the large model; the next ones as compiled by default; two more with an
 // interrupt routine that does the same on data of its own, requested at
