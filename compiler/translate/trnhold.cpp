@@ -1151,12 +1151,13 @@ void holdInTree(PcodellNode **root)
             continue;
         } else if (node->type != nullptr && isStructOrUnion(node->type) &&
                    ((isStackResultCall(node) && !takenFromStack(at)) || node->opcode == I_CONDX) &&
-                   frameTemporaryFits(node->type, usedBy(node->type, *root))) {
-            // Held only where the frame has room: a value it has none left
-            // for stays in the code generator's temporary block, so that a
-            // function that compiled before still compiles.
-            // The statement's tree as it stands: the temporaries given to
-            // its other values are in it.
+                   heldPlace(node, *root) == Held::Frame) {
+            // Held in the frame where it has room (the statement's tree as
+            // it stands: the temporaries given to its other values are in
+            // it). A value it has none left for goes another way: a '?:'
+            // was read, assigned or returned in each arm above or is pushed
+            // as an argument, a call's structure is read through a window
+            // below or taken from the stack where it is used.
             *at.link = heldInFrame(node, *root);
             reachThroughFrame(path, at.depth);
             // The pair is walked again: its call is now taken from the
