@@ -268,15 +268,40 @@ unsigned char t130(void)
     if (r != 139U || !filled(bt, 130, 7U) || n != 11) return 26;
     return 0;
 }
+/* An interrupt routine pushes onto the stack above what the values keep
+   there, at every point of them. */
+extern volatile near unsigned char INTCON;
+unsigned int hits;
+unsigned char isum(unsigned char a, unsigned char b, unsigned char c) { return a + b + c; }
+#pragma interrupt isr
+void isr(void)
+{
+    unsigned char pad[8];
+    pad[0] = isum(1, 2, 3);
+    pad[7] = pad[0];
+    hits += pad[7] - 5U;
+}
+#pragma code high_vector=0x08
+void high_vector(void)
+{
+    _asm goto isr _endasm
+}
+#pragma code
 int main(void)
 {
-    unsigned char f;
-    f = t40(1);
-    if (f == 0)
-        f = t80(1);
-    return f != 0 ? f : t130();
+    unsigned char f, i;
+    INTCON = 0xC0;
+    for (i = 0, f = 0; i < 4 && f == 0; i++) {
+        f = t40(1);
+        if (f == 0)
+            f = t80(1);
+        if (f == 0)
+            f = t130();
+    }
+    INTCON = 0;
+    return f == 0 && hits == 0 ? 30 : f;
 }
 C
-run_program full 8 "" "" "-k -O-" -Ol+ "-Oi+ -ml -ls" "-Oa+ -ml -Ol+"
+run_program full 8 "--timer-high 311" "" "-k -O-" -Ol+ "-Oi+ -ml -ls" "-Oa+ -ml -Ol+"
 
 finish
