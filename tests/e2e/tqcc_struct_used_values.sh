@@ -304,4 +304,48 @@ int main(void)
 C
 run_program full 8 "--timer-high 311" "" "-k -O-" -Ol+ "-Oi+ -ml -ls" "-Oa+ -ml -Ol+"
 
+# In a full frame, a volatile target of such an assignment is written once
+# and never read back, a volatile source read once: the simulator counts
+# the accesses.
+cat > vk.c <<'C'
+typedef struct { unsigned char a; unsigned char b[28]; unsigned char z; } M;
+#pragma udata vks
+far volatile M vm, vs;
+far M ga[3];
+#pragma udata
+unsigned char n, y, c = 2;
+unsigned char ix(unsigned char i) { n++; return i; }
+unsigned char sum(M v) { return v.a + v.b[1]; }
+unsigned char full(void)
+{
+    auto unsigned char big[100];
+    big[0] = c;
+    y = (vm = ga[ix(1)]).b[big[0]];
+    ga[ix(0)] = (vm = ga[ix(2)]);
+    y += sum(vm = ga[ix(1)]);
+    y += (ga[ix(2)] = vs).b[1];
+    y += sum(ga[ix(1)] = vs);
+    return big[0] != c || n != 6;
+}
+int main(void) { return full(); }
+C
+for options in "" -Oa+ "-Oi+ -ls" -Ol+ -ml; do
+  # shellcheck disable=SC2086 # no options is no word
+  run "$TQCC" -q $options vk.c
+  check_rc 0 "vk.c $options"
+  tmp=$(( $(section_size vk.o .tmpdata) ))
+  [ "$tmp" -le 8 ] || fail "vk.c $options: .tmpdata is $tmp bytes"
+  link_fixtures vk vk.o
+  check_rc 0 "vk.c $options: the link"
+  run "$SIM" --watch vm:30 --watch vs:30 --print _main_result:2 vk.cof
+  check_rc 0 "vk.c $options: the run"
+  grep -q '^_main_result = 0 (0x0000)$' <<<"$out" || fail "vk.c $options: the failed check: $(tail -1 <<<"$out")"
+  uneven=$(grep -E '^(write vm|read vs)' <<<"$out" | awk '{print $1, $2}' | sort | uniq -c |
+    awk '($2 == "write" && $1 != 3) || ($2 == "read" && $1 != 2)' | wc -l)
+  count=$(grep -cE '^(write vm|read vs)' <<<"$out")
+  others=$(grep -cE '^(read vm|write vs)' <<<"$out")
+  [ "$count" -eq 150 ] && [ "$uneven" -eq 0 ] && [ "$others" -eq 0 ] ||
+    fail "vk.c $options: $count writes of vm and reads of vs ($uneven bytes uneven), $others reads of vm or writes of vs; expected 150 and none"
+done
+
 finish
