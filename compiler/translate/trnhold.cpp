@@ -1042,9 +1042,9 @@ void holdInTree(PcodellNode **root)
             // (a, (b, v)) as ((a, b), v) where the frame has no room for v:
             // the value one comma deep, where the code generator takes a
             // call's structure, a '?:' or an assignment's value after a
-            // comma straight; walked again.
+            // comma straight; walked again, from what takes the value.
             flattenComma(node);
-            pending.push_back(at);
+            walkAgainFrom(pending, path[takerOf(path, at.depth)]);
             continue;
         }
         if (at.discarded && node->opcode == I_MOVX && node->right != nullptr && node->right->opcode == I_CONDX &&
