@@ -7,7 +7,6 @@
 #include <utility>
 
 #include "fileinfo.h"
-#include "programfit.h"
 #include "textutil.h"
 #include "toolmsg.h"
 
@@ -65,12 +64,6 @@ coff2hex *coff2hex::make(const Coff &coff, const std::vector<AddrRange> &ranges)
                "Coff file '" + coff.inputName() + "' does not give a program memory width.", false);
         return nullptr;
     }
-
-    // Every section lies in the program memory of the executable's
-    // processor, as the linker holds it; a processor the table lacks is held
-    // only to the HEX address space.
-    if (!checkProgramSections(coff))
-        return nullptr;
 
     std::vector<ProgramSection> sections;
     OccupiedAddresses occupied;
@@ -153,5 +146,6 @@ coff2hex *coff2hex::make(const Coff &coff, const std::vector<AddrRange> &ranges)
     }
     cFileBaseName = FileInfo(coff.cFileName).baseName();
     cCoffFile = coff.cFileName;
+    cSourceFiles = coff.sourceFileNames();
     return this;
 }

@@ -2,6 +2,7 @@
 #include "hex.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <memory>
 #include <sys/stat.h>
 
@@ -10,6 +11,7 @@
 #include "textutil.h"
 #include "toolmsg.h"
 #include "tqassert.h"
+#include "writablecheck.h"
 
 namespace {
 
@@ -158,6 +160,19 @@ int Hex::write(int format)
             }
         }
     }
+    // Nor a source file the executable was made from, through a symbolic or
+    // a hard link.
+    for (const std::string &name : names) {
+        for (const std::string &source : cSourceFiles) {
+            if (outputReplacesFile(name, source)) {
+                report(MSG_ERROR, "Hex::write()",
+                       "Hex file '" + name + "' would replace source file '" + source + "' of Coff file '" +
+                           cCoffFile + "'.",
+                       false);
+                return 0;
+            }
+        }
+    }
 
     for (const std::string &name : names) {
         const std::string reason = OutputFile::unwritableReason(name);
@@ -180,8 +195,12 @@ int Hex::write(int format)
         }
     }
 
+    // A write that fails leaves the host's reason in errno; the stream
+    // takes no more after it.
+    errno = 0;
     const int result = writeRecords(format, files[0]->stream(),
                                     files.size() > 1 ? &files[1]->stream() : nullptr);
+    const int recordsError = errno;
     if (result == HEX_WRITE_ABOVE_64K) {
         for (auto &file : files)
             file->discard();
@@ -204,9 +223,12 @@ int Hex::write(int format)
     TQ_ASSERT(result == HEX_WRITE_DONE);
 
     for (std::size_t k = 0; k < files.size(); ++k) {
+        errno = 0;
         files[k]->stream().flush();
         if (!files[k]->stream()) {
-            report(MSG_ERROR, "Hex::write()", "Could not write hex file '" + names[k] + "'.", false);
+            const std::string reason = hostReason(errno != 0 ? errno : recordsError);
+            report(MSG_ERROR, "Hex::write()",
+                   "Could not write hex file '" + names[k] + "'." + (reason.empty() ? "" : " " + reason), false);
             return 0;
         }
     }

@@ -49,6 +49,7 @@ class Hex {
 public:
     std::string cFileBaseName;       // output name without directory or extension
     std::string cCoffFile;           // the file converted: no output may replace it
+    std::vector<std::string> cSourceFiles;  // its sources: no output may replace one
     std::vector<HexRange> cRanges;   // in the order made until written
 
     // Writes cFileBaseName + ".hex" (INHX8M, INHX32) or + ".hxl" and ".hxh"

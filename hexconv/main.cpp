@@ -8,6 +8,7 @@
 #include "coff.h"
 #include "coff2hex.h"
 #include "hexcmdline.h"
+#include "programfit.h"
 #include "toolmsg.h"
 
 namespace {
@@ -16,9 +17,12 @@ namespace {
 int convert(const HexOptions &options)
 {
     // Read and checked as every reader of an executable checks it; an
-    // object that was never linked has no addresses to program.
+    // object that was never linked has no addresses to program. What the
+    // linker would never write (an unknown processor, a section without a
+    // type, sections past the device or on one another) is refused as
+    // tq2cod refuses it.
     std::unique_ptr<Coff> coff = Coff::makeExecutable(options.coffFile);
-    if (!coff)
+    if (!coff || !checkExecutable(*coff))
         return 1;
     coff2hex image;
     if (image.make(*coff, options.ranges) == nullptr)

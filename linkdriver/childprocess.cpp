@@ -1,7 +1,6 @@
 // Child programs of the link driver.
 #include "childprocess.h"
 
-#include <spawn.h>
 #include <sys/types.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -10,7 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-extern char **environ;
+#include "signalcleanup.h"
 
 std::string ownDirectory()
 {
@@ -57,18 +56,14 @@ std::vector<std::string> programSearchDirs()
 
 namespace {
 
-// Waits for the child; its exit status, or 128 plus the signal number.
-int waitForChild(pid_t pid)
+// The child's exit status, or 128 plus the signal number that ended it; 1
+// when it is gone without a status (never success).
+int exitStatusOf(int waitStatus)
 {
-    int status = 0;
-    while (waitpid(pid, &status, 0) < 0) {
-        if (errno != EINTR)
-            return 1; // the child is gone without a status: never success
-    }
-    if (WIFEXITED(status))
-        return WEXITSTATUS(status);
-    if (WIFSIGNALED(status))
-        return 128 + WTERMSIG(status);
+    if (WIFEXITED(waitStatus))
+        return WEXITSTATUS(waitStatus);
+    if (WIFSIGNALED(waitStatus))
+        return 128 + WTERMSIG(waitStatus);
     return 1;
 }
 
@@ -91,12 +86,14 @@ ChildRun runProgram(const std::string &name, const std::vector<std::string> &arg
     bool telling = false;
     for (const std::string &dir : dirs) {
         const std::string path = dir + name;
-        pid_t pid = 0;
-        const int failure = posix_spawn(&pid, path.c_str(), nullptr, nullptr, argv.data(), environ);
+        // A signal that ends the driver is passed on to the child, which
+        // ends (removing its temporaries) before the driver ends by it.
+        int waitStatus = 0;
+        const int failure = runChildProgram(path.c_str(), argv.data(), waitStatus);
         if (failure == 0) {
             run.started = true;
             run.error = 0;
-            run.status = waitForChild(pid);
+            run.status = exitStatusOf(waitStatus);
             return run;
         }
         if (!telling && failure != ENOENT && failure != ENOTDIR) {

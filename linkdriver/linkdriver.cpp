@@ -3,9 +3,11 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "childprocess.h"
 #include "linkoptions.h"
+#include "wholeline.h"
 
 const char *const kLinkerEngine = "_tqlink";
 const char *const kCodConverter = "tq2cod";
@@ -20,8 +22,7 @@ bool runStep(const char *name, const std::vector<std::string> &args, const std::
 {
     const ChildRun run = runProgram(name, args, dirs);
     if (!run.started) {
-        std::fprintf(stderr, "exec error for %s: %s\n", name, std::strerror(run.error));
-        std::fflush(stderr);
+        writeWhole(stderr, std::string("exec error for ") + name + ": " + std::strerror(run.error) + "\n");
         status = 1;
         return false;
     }

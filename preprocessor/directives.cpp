@@ -90,10 +90,8 @@ const std::vector<std::string> &sysinclude_dirs() { return s_sysinclude_dir; }
 
 void add_sysinclude_dir(const std::string &dir)
 {
+    // Only '/' separates folders; a backslash is part of a folder's name.
     std::string d = dir;
-    for (char &c : d)
-        if (c == '\\')
-            c = '/';
     if (d.empty() || d.back() != '/')
         d += '/';
     s_sysinclude_dir.push_back(d);

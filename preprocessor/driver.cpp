@@ -6,6 +6,8 @@
 #include "ppstate.h"
 #include "scanner.h"
 #include "file_input.h"
+#include "signalcleanup.h"
+#include "wholeline.h"
 #include "writablecheck.h"
 
 #include <popt.h>
@@ -28,6 +30,13 @@ std::string system_reason(int error)
     return text.empty() ? text : text + ".";
 }
 
+// The host's reason as a sentence after a blank, " No space left on
+// device."; empty for no error number.
+std::string reason_note(int error)
+{
+    return error != 0 ? " " + system_reason(error) : std::string();
+}
+
 // Why the input cannot be read, after a failed open with that errno.
 std::string input_reason(int error)
 {
@@ -48,14 +57,16 @@ std::string output_reason(const std::string &name, int error)
     return shared.empty() ? system_reason(error) : shared;
 }
 
-// The output file is written under a temporary name beside it and renamed
-// when the run has read its whole input, so a run that stops early never
-// leaves a partial file under the requested name. Names that are no regular
-// file (a device, a pipe) are written directly.
+// An output file (the preprocessed text, the error file) is written under a
+// temporary name beside it and renamed at the end, so a run that stops
+// early, a signal included, never leaves a partial file under the requested
+// name. Names that are no regular file (a device, a pipe) are written
+// directly, and so is a file in a folder that takes no new file.
 struct output_file {
     std::string name;
     std::string temp;
     FILE *stream = nullptr;
+    int error = 0;
 
     bool open(const std::string &path)
     {
@@ -69,41 +80,45 @@ struct output_file {
             stream = std::fopen(path.c_str(), "w");
             return stream != nullptr;
         }
-        std::string templ = path + ".XXXXXX";
-        int fd = mkstemp(&templ[0]);
+        const int fd = createTemporary(outputTemporaryPattern(path), 0, newFileMode(), temp);
         if (fd < 0) {
             // No file can be made beside it (a directory without write
             // permission): the file itself is written.
+            temp.clear();
             stream = std::fopen(path.c_str(), "w");
             return stream != nullptr;
         }
-        mode_t mask = umask(0);
-        umask(mask);
-        fchmod(fd, 0666 & ~mask);
         stream = fdopen(fd, "w");
         if (!stream) {
             close(fd);
-            unlink(templ.c_str());
+            removeTemporary(temp);
+            temp.clear();
             return false;
         }
-        temp = templ;
         return true;
     }
 
-    // Closes the file; keeps it under its name when keep is set.
+    // Closes the file; keeps it under its name when keep is set. A failure
+    // leaves the host's error number in error.
     bool close_file(bool keep)
     {
         if (!stream)
             return true;
+        errno = 0;
         bool ok = std::fclose(stream) == 0;
+        error = ok ? 0 : errno;
         stream = nullptr;
         if (temp.empty())
             return ok;
-        if (keep && ok && std::rename(temp.c_str(), name.c_str()) == 0) {
-            temp.clear();
-            return true;
+        if (keep && ok) {
+            errno = 0;
+            if (placeTemporary(temp, name)) {
+                temp.clear();
+                return true;
+            }
+            error = errno;
         }
-        unlink(temp.c_str());
+        removeTemporary(temp);
         temp.clear();
         return ok && !keep;
     }
@@ -148,9 +163,8 @@ bool same_file(const std::string &a, const std::string &b)
 
 std::string directory_of(const std::string &name)
 {
-    size_t slash = name.rfind('/');
-    if (slash == std::string::npos)
-        slash = name.rfind('\\');
+    // Only '/' separates folders; a backslash is part of a name.
+    const size_t slash = name.rfind('/');
     if (slash == std::string::npos)
         return ".";
     return name.substr(0, slash);
@@ -188,6 +202,7 @@ int tqcpp_run(int argc, const char **argv, const tqcpp_streams &streams)
     FILE *input = nullptr;
     FILE *error_file = nullptr;
     output_file output;
+    output_file errors;
     bool scanner_started = false;
     bool completed = false;
 
@@ -206,8 +221,8 @@ int tqcpp_run(int argc, const char **argv, const tqcpp_streams &streams)
             }
         }
         if (rc < -1) {
-            std::fprintf(streams.err, "%s: %s", poptBadOption(ctx, POPT_BADOPTION_NOALIAS), poptStrerror(rc));
-            std::fflush(streams.err);
+            writeWhole(streams.err,
+                       std::string(poptBadOption(ctx, POPT_BADOPTION_NOALIAS)) + ": " + poptStrerror(rc));
             throw pp_exit{-1};
         }
 
@@ -248,7 +263,8 @@ int tqcpp_run(int argc, const char **argv, const tqcpp_streams &streams)
             out_open(output.stream);
         }
         if (have_efile) {
-            error_file = std::fopen(efile.c_str(), "w");
+            if (errors.open(efile))
+                error_file = errors.stream;
             if (!error_file) {
                 const std::string reason = output_reason(efile, errno);
                 report_file_message("Unable to open '%s'. %s", efile.c_str(), reason.c_str());
@@ -278,7 +294,8 @@ int tqcpp_run(int argc, const char **argv, const tqcpp_streams &streams)
     }
 
     if (!out_flush() && status >= 0) {
-        report_file_message("error writing '%s'", have_ofile ? ofile.c_str() : "standard output");
+        report_file_message("error writing '%s'.%s", have_ofile ? ofile.c_str() : "standard output",
+                            reason_note(out_error()).c_str());
         completed = false;
         status = 1;
     }
@@ -287,13 +304,22 @@ int tqcpp_run(int argc, const char **argv, const tqcpp_streams &streams)
     if (input && input != streams.in)
         std::fclose(input);
     if (!output.close_file(completed) && completed) {
-        report_file_message("error writing '%s'", ofile.c_str());
+        report_file_message("error writing '%s'.%s", ofile.c_str(), reason_note(output.error).c_str());
         status = 1;
     }
     out_open(streams.out);
-    if (error_file)
-        std::fclose(error_file);
+    // The error file stays, whatever it holds, however the run went, unless
+    // it did not take every diagnostic: then it is removed (complete or
+    // absent) and the console says so, naming it and why.
+    int error_file_failure = error_file ? error_file_error() : 0;
     set_error_streams(streams.err, nullptr);
+    if (!errors.close_file(error_file_failure == 0) && error_file_failure == 0)
+        error_file_failure = errors.error != 0 ? errors.error : EIO;
+    if (error_file_failure != 0) {
+        report_file_message("error writing '%s'.%s", efile.c_str(), reason_note(error_file_failure).c_str());
+        if (status >= 0)
+            status = 1;
+    }
     macro_table_clear();
     directives_reset();
     poptFreeContext(ctx);

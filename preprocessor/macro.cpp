@@ -16,24 +16,58 @@ bool is_white(char c)
     return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
 }
 
+// C's rule for a macro defined again, one for the command line and the
+// source: the same kind, the same parameters, spelt alike, and the same
+// replacement list (the same tokens in the same order, spelt alike, with
+// white space between the same ones, whatever its amount).
 bool definitions_agree(const Macro &old_def, const Macro &new_def)
 {
-    if (old_def.num_params != new_def.num_params || old_def.variadic != new_def.variadic ||
-        old_def.num_replacements != new_def.num_replacements || old_def.has_body != new_def.has_body ||
-        old_def.function_like != new_def.function_like || old_def.kind != new_def.kind)
-        return false;
-    if (old_def.has_body && old_def.body != new_def.body)
-        return false;
-    if (old_def.params != new_def.params)
-        return false;
-    for (uint32_t i = 0; i < old_def.num_replacements; ++i) {
-        const Replacement &a = old_def.replacements[i];
-        const Replacement &b = new_def.replacements[i];
-        if (a.offset != b.offset || a.param != b.param || a.stringize != b.stringize ||
-            a.paste_after != b.paste_after || a.paste_before != b.paste_before)
-            return false;
+    return old_def.kind == new_def.kind && old_def.function_like == new_def.function_like &&
+           old_def.variadic == new_def.variadic && old_def.params == new_def.params &&
+           old_def.has_body == new_def.has_body && old_def.list == new_def.list;
+}
+
+// A replacement list given as text (a "-d" option's, a predefined macro's)
+// as "#define" would read it (see Macro::list). A literal is one token, its
+// blanks kept; a quote that no quote closes on its line is a character of
+// its own, as the scanner reads it.
+std::string list_of_text(const std::string &text)
+{
+    std::string list;
+    bool blank = false;
+    auto append = [&](const std::string &piece) {
+        if (blank && !list.empty())
+            list += ' ';
+        blank = false;
+        list += piece;
+    };
+    size_t i = 0;
+    while (i < text.size()) {
+        const char c = text[i];
+        if (is_white(c)) {
+            blank = true;
+            ++i;
+        } else if (c == '/' && i + 1 < text.size() && text[i + 1] == '*') {
+            const size_t end = text.find("*/", i + 2);
+            i = end == std::string::npos ? text.size() : end + 2;
+            blank = true;
+        } else if (c == '/' && i + 1 < text.size() && text[i + 1] == '/') {
+            const size_t end = text.find('\n', i + 2);
+            i = end == std::string::npos ? text.size() : end;
+            blank = true;
+        } else if (c == '"' || c == '\'') {
+            size_t j = i + 1;
+            while (j < text.size() && text[j] != c && text[j] != '\n')
+                j += text[j] == '\\' && j + 1 < text.size() && text[j + 1] != '\n' ? 2 : 1;
+            const size_t length = j < text.size() && text[j] == c ? j + 1 - i : 1;
+            append(text.substr(i, length));
+            i += length;
+        } else {
+            append(std::string(1, c));
+            ++i;
+        }
     }
-    return true;
+    return list;
 }
 
 // The parameters of the macro being defined by name (the first of a name
@@ -100,7 +134,8 @@ bool read_parameters(Macro &m, param_index &index)
     }
 }
 
-// A token of a replacement list as "#define" reads it.
+// A token of a replacement list as "#define" reads it: its text ("#" or
+// "# " before a stringized parameter, as written) and parameter.
 struct body_token {
     enum kind_t { TEXT, PARAM, STRINGIZE, PASTE, BLANK } kind;
     std::string text;
@@ -120,15 +155,23 @@ bool read_body_tokens(Macro &m, const param_index &index, std::vector<body_token
             if (!toks.empty() && toks.back().kind != body_token::BLANK)
                 toks.push_back(body_token{body_token::BLANK, " ", 0});
         } else if (tok == TOK_PASTE) {
-            toks.push_back(body_token{body_token::PASTE, "", 0});
+            // Its text holds the blanks around it.
+            const std::string &text = token_text();
+            toks.push_back(body_token{body_token::PASTE,
+                                      std::string(is_white(text.front()) ? " " : "") + "##" +
+                                          (is_white(text.back()) ? " " : ""),
+                                      0});
         } else if (tok == '#' && m.function_like) {
             // '#' takes the parameter after it, blanks between allowed.
             int arg = next_token();
-            while (arg == ' ')
+            std::string hash = "#";
+            while (arg == ' ') {
+                hash = "# ";
                 arg = next_token();
+            }
             int p = arg == TOK_IDENT ? index.find(token_text()) : -1;
             if (p >= 0) {
-                toks.push_back(body_token{body_token::STRINGIZE, "", static_cast<uint32_t>(p)});
+                toks.push_back(body_token{body_token::STRINGIZE, hash, static_cast<uint32_t>(p)});
             } else {
                 report_message("# operator requires a parameter name as operand");
                 if (arg == '\n' || arg == 0)
@@ -166,6 +209,11 @@ bool read_body(Macro &m, const param_index &index)
     std::string &body = m.body;
     for (size_t i = 0; i < toks.size(); ++i) {
         const body_token &t = toks[i];
+        // One blank where blanks, comments and the blanks of "##" meet.
+        const bool joined = !t.text.empty() && t.text.front() == ' ' && !m.list.empty() && m.list.back() == ' ';
+        m.list.append(t.text, joined ? 1 : 0, std::string::npos);
+        if (t.kind == body_token::PARAM || t.kind == body_token::STRINGIZE)
+            m.list += m.params[t.param];
         auto pasted = [&](size_t j) { return j < toks.size() && toks[j].kind == body_token::PASTE; };
         bool after_paste = i > 0 && (pasted(i - 1) || (toks[i - 1].kind == body_token::BLANK && i > 1 && pasted(i - 2)));
         bool before_paste = pasted(i + 1) || (i + 1 < toks.size() && toks[i + 1].kind == body_token::BLANK && pasted(i + 2));
@@ -237,18 +285,21 @@ Macro *macro_new(const std::string &name)
 Macro *macro_define_simple(const std::string &name, const char *text, uint32_t kind)
 {
     Macro *m = macro_find(name);
+    Macro def;
+    if (text) {
+        def.body = text;
+        def.list = list_of_text(text);
+        def.has_body = true;
+    }
+    def.kind = kind;
+    def.predefined = true;
     if (!m) {
         m = macro_new(name);
-        if (text) {
-            m->body = text;
-            m->has_body = true;
-        }
-        m->kind = kind;
+        *m = std::move(def);
+        m->macro.name = name;
         return m;
     }
-    bool agree = m->kind == kind && !m->function_like && !m->variadic && m->num_replacements == 0 &&
-                 m->has_body == (text != nullptr) && (!text || m->body == text);
-    if (!agree)
+    if (!definitions_agree(*m, def))
         report_file_message("previous definition of macro '%s' does not agree", name.c_str());
     return m;
 }
@@ -264,20 +315,14 @@ void define_option_macro(const std::string &option)
     std::string text = eq == std::string::npos ? "" : option.substr(eq + 1);
     if (text.empty())
         text = "1";
+    // A name given twice on the command line: the later text wins.
     Macro *m = macro_find(name);
-    if (m) {
-        // A name given twice on the command line: the later text wins.
-        m->body = text;
-        m->has_body = true;
-        m->function_like = m->variadic = false;
-        m->num_params = m->num_replacements = 0;
-        m->params.clear();
-        m->replacements.clear();
-        m->kind = MACRO_ORDINARY;
-        return;
-    }
-    m = macro_new(name);
+    if (!m)
+        m = macro_new(name);
+    *m = Macro();
+    m->macro.name = name;
     m->body = text;
+    m->list = list_of_text(text);
     m->has_body = true;
 }
 
@@ -314,7 +359,8 @@ void do_define()
     if (ok) {
         Macro *old_def = macro_find(def.macro.name);
         if (old_def) {
-            if (!definitions_agree(*old_def, def))
+            // A predefined macro is no "#define"'s to repeat.
+            if (old_def->predefined || !definitions_agree(*old_def, def))
                 report_message("previous definition of macro '%s' does not agree", def.macro.name.c_str());
         } else {
             Macro *m = macro_new(def.macro.name);

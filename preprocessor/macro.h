@@ -44,6 +44,12 @@ struct Macro {
     uint32_t num_replacements = 0;
     std::vector<Replacement> replacements;
     uint32_t kind = MACRO_ORDINARY;
+    // The replacement list as a definition of the name again is compared
+    // with it: its tokens, a parameter by its name, one blank wherever white
+    // space (a comment too) separated two of them, none at either end.
+    std::string list;
+    // Made by the run itself (__LINE__, __STDC__ ...): no "#define" agrees.
+    bool predefined = false;
 };
 
 Macro *macro_find(const std::string &name);

@@ -2,7 +2,9 @@
 #include "ppstate.h"
 
 #include "scanner.h"
+#include "wholeline.h"
 
+#include <cerrno>
 #include <cstdarg>
 #include <cstring>
 #include <vector>
@@ -14,12 +16,16 @@ namespace {
 
 FILE *s_console = stderr;
 FILE *s_error_file = nullptr;
+// The host's error number for the first line the error file did not take.
+int s_error_file_error = 0;
 bool s_directive_line_set = false;
 long s_directive_line = 0;
 
 FILE *s_out = stdout;
 std::vector<char> s_out_buf;
 bool s_out_failed = false;
+// The host's reason for the first failed write (0: none known).
+int s_out_error = 0;
 // Last character written (0 before anything was written).
 unsigned char s_out_last = 0;
 // The source line the output line being written stands for.
@@ -40,17 +46,22 @@ void vreport(const std::string &file, long line, const char *fmt, va_list ap, bo
         prefix = file + ":" + std::to_string(line) + ": ";
     else if (!file.empty())
         prefix = file + ": ";
-    FILE *streams[2] = {s_console, s_error_file};
-    for (FILE *f : streams) {
-        if (!f)
-            continue;
-        va_list copy;
-        va_copy(copy, ap);
-        std::fputs(prefix.c_str(), f);
-        std::vfprintf(f, fmt, copy);
-        std::fputc('\n', f);
-        std::fflush(f);
-        va_end(copy);
+    va_list measure;
+    va_copy(measure, ap);
+    const int length = std::vsnprintf(nullptr, 0, fmt, measure);
+    va_end(measure);
+    std::string text(length > 0 ? static_cast<size_t>(length) + 1 : 1, '\0');
+    std::vsnprintf(&text[0], text.size(), fmt, ap);
+    text.resize(text.size() - 1);
+    // The line goes out in one write on each stream: never split by the
+    // output of another program that shares the pipe or the file.
+    const std::string whole = prefix + text + "\n";
+    if (s_console)
+        writeWhole(s_console, whole);
+    if (s_error_file) {
+        errno = 0;
+        if (!writeWhole(s_error_file, whole) && s_error_file_error == 0)
+            s_error_file_error = errno != 0 ? errno : EIO;
     }
 }
 
@@ -81,12 +92,20 @@ bool would_join(unsigned char prev, unsigned char next)
     return operator_char(prev) && operator_char(next);
 }
 
+void note_out_failure(int error)
+{
+    if (!s_out_failed)
+        s_out_error = error;
+    s_out_failed = true;
+}
+
 void flush_buffer()
 {
     if (s_out_buf.empty())
         return;
+    errno = 0;
     if (std::fwrite(s_out_buf.data(), 1, s_out_buf.size(), s_out) != s_out_buf.size())
-        s_out_failed = true;
+        note_out_failure(errno);
     s_out_buf.clear();
 }
 
@@ -139,7 +158,10 @@ void set_error_streams(FILE *console, FILE *error_file)
 {
     s_console = console;
     s_error_file = error_file;
+    s_error_file_error = 0;
 }
+
+int error_file_error() { return s_error_file_error; }
 
 FILE *console_stream() { return s_console; }
 
@@ -149,6 +171,7 @@ void out_open(FILE *stream)
     s_out_buf.clear();
     s_out_buf.reserve(OUT_BUF_SIZE);
     s_out_failed = false;
+    s_out_error = 0;
     s_out_last = 0;
     s_out_line = 0;
     s_boundary = false;
@@ -238,10 +261,13 @@ void out_sync_line(long line, bool line_start)
 bool out_flush()
 {
     flush_buffer();
+    errno = 0;
     if (std::fflush(s_out) != 0)
-        s_out_failed = true;
+        note_out_failure(errno);
     return !s_out_failed && !std::ferror(s_out);
 }
+
+int out_error() { return s_out_error; }
 
 std::string marker_file_name(const std::string &name)
 {

@@ -47,6 +47,9 @@ void clear_directive_line();
 // The error file (none when null) and the stream diagnostics print to besides
 // it (the standard error, or a stream a test supplies).
 void set_error_streams(FILE *console, FILE *error_file);
+// The host's error number for the first diagnostic that the error file did
+// not take whole (0: every one was written).
+int error_file_error();
 FILE *console_stream();
 
 // Output of the preprocessed text. Everything written goes through these, so
@@ -74,6 +77,9 @@ void write_line_marker();
 void out_sync_line(long line, bool line_start = false);
 // Flushes the buffered output; returns false when writing failed.
 bool out_flush();
+// The host's error number for the first write of the output that failed
+// (0 when none failed or the host gave none).
+int out_error();
 
 // A file name as the body of a C string literal: backslashes and double quotes
 // escaped, control characters as octal escapes.

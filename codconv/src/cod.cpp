@@ -5,6 +5,7 @@
 // each directory, the local-variable table, the memory map of each
 // directory, the long symbols, the debug messages.
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <ctime>
 #include <iostream>
@@ -12,6 +13,7 @@
 #include "cod.h"
 #include "coffrecords.h"
 #include "outputfile.h"
+#include "textutil.h"
 #include "timestamp.h"
 #include "toolmsg.h"
 #include "tqassert.h"
@@ -219,10 +221,14 @@ int Cod::writeBlockList(std::ostream &file, const std::string &fileName, const s
                         const std::string &what)
 {
     for (const Block &block : blocks) {
+        errno = 0;
         file.write(reinterpret_cast<const char *>(block.bytes.data()), COD_BLOCK_SIZE);
         if (!file) {
+            const std::string reason = hostReason(errno);
             report(MSG_ERROR, "Cod::writeBlockList()",
-                   "Could not write " + what + " block in Cod file '" + fileName + "'.", false);
+                   "Could not write " + what + " block in Cod file '" + fileName + "'." +
+                       (reason.empty() ? "" : " " + reason),
+                   false);
             return 0;
         }
     }
@@ -233,7 +239,7 @@ int Cod::write()
 {
     if (cDirectory.empty())
         cDirectory.emplace_back();
-    const std::string name = cDirectory[0].source();
+    const std::string name = cFileName.empty() ? cDirectory[0].source() : cFileName;
     OutputFile output(name);
     if (!output.open()) {
         report(MSG_ERROR, "Cod::write()", "Could not open Cod file '" + name + "' for writing." + output.failureNote(),
@@ -245,9 +251,13 @@ int Cod::write()
     Block image;
     for (const Directory &dir : cDirectory) {
         dir.encode(image.bytes.data());
+        errno = 0;
         file.write(reinterpret_cast<const char *>(image.bytes.data()), COD_BLOCK_SIZE);
         if (!file) {
-            report(MSG_ERROR, "Cod::write()", "Could not write directory in Cod file '" + name + "'.", false);
+            const std::string reason = hostReason(errno);
+            report(MSG_ERROR, "Cod::write()",
+                   "Could not write directory in Cod file '" + name + "'." + (reason.empty() ? "" : " " + reason),
+                   false);
             output.discard();
             return 0;
         }

@@ -271,6 +271,9 @@ public:
     std::vector<LocalGroup> cLocalGroup;
     std::vector<DebugMsg> cDebugMsg;
     std::vector<std::map<int, Block>> cRawDataMap;
+    // The file write() creates; empty: the name the first directory stores
+    // (Source), which a name longer than the field does not fit whole.
+    std::string cFileName;
 
     Cod() = default;
     virtual ~Cod() = default;
@@ -284,8 +287,9 @@ public:
     // the NextDir chain, Date and Time. 0 (after an error report) when the
     // tables need more blocks than 16-bit block numbers reach.
     int preWrite();
-    // Creates the file named by the first directory's Source and writes all
-    // blocks; the file is complete or not changed. 1, or 0 after a report.
+    // Creates the file (cFileName, else the name the first directory's Source
+    // stores) and writes all blocks; the file is complete or not changed.
+    // 1, or 0 after a report.
     int write();
     // Writes the blocks in order, 512 bytes each; 1, or 0 after a report.
     int writeBlockList(std::ostream &file, const std::string &fileName,

@@ -17,6 +17,7 @@
 #include "sourcename.h"
 #include "textutil.h"
 #include "toolmsg.h"
+#include "writablecheck.h"
 
 namespace {
 
@@ -35,6 +36,11 @@ bool operator==(const LstLine &a, const LstLine &b)
 
 std::string Coff2Cod::codFileName(const std::string &coffName)
 {
+    return FileInfo(coffName).baseName() + kCodExtension;
+}
+
+std::string Coff2Cod::codStoredName(const std::string &coffName)
+{
     const std::size_t room = Directory::SOURCE_WIDTH - (sizeof kCodExtension - 1);
     return FileInfo(coffName).baseName().substr(0, room) + kCodExtension;
 }
@@ -49,11 +55,10 @@ Coff2Cod *Coff2Cod::convert(const Coff &coff, int pageLength, bool noListing)
 {
     cPageLength = pageLength;
     cLineCount = 0;
-    if (!selectProcessor(coff))
-        return nullptr;
-    // Every section lies in the program memory of the processor, as the
-    // linker holds it.
-    if (!checkProgramSections(coff))
+    // An executable as the linker writes one (a processor of the table,
+    // typed sections that fit its program memory without overlapping),
+    // as tq2hex takes it.
+    if (!checkExecutable(coff) || !selectProcessor(coff))
         return nullptr;
     if (!checkOutputNames(coff, noListing))
         return nullptr;
@@ -108,6 +113,24 @@ int Coff2Cod::checkOutputNames(const Coff &coff, bool noListing)
                "List file '" + listName + "' would replace the Coff file it is made from.", false);
         return 0;
     }
+    // Nor a source file the executable was made from (which the listing
+    // reads), through a symbolic or a hard link.
+    for (const std::string &source : coff.sourceFileNames()) {
+        if (outputReplacesFile(codName, source)) {
+            report(MSG_ERROR, "Coff2Cod::checkOutputNames()",
+                   "Cod file '" + codName + "' would replace source file '" + source + "' of Coff file '" +
+                       coff.cFileName + "'.",
+                   false);
+            return 0;
+        }
+        if (!noListing && outputReplacesFile(listName, source)) {
+            report(MSG_ERROR, "Coff2Cod::checkOutputNames()",
+                   "List file '" + listName + "' would replace source file '" + source + "' of Coff file '" +
+                       coff.cFileName + "'.",
+                   false);
+            return 0;
+        }
+    }
     return 1;
 }
 
@@ -161,13 +184,14 @@ int Coff2Cod::buildLineMap(const Coff &coff)
 void Coff2Cod::createDirectory(const Coff &coff)
 {
     Directory dir;
-    const std::string codName = codFileName(coff.cFileName);
-    if (codName.size() - (sizeof kCodExtension - 1) < FileInfo(coff.cFileName).baseName().size())
+    // The file keeps the whole name; only the name stored inside is cut.
+    cFileName = codFileName(coff.cFileName);
+    const std::string stored = codStoredName(coff.cFileName);
+    if (stored != cFileName)
         report(MSG_WARNING, "Coff2Cod::createDirectory()",
-               "Cod file name '" + codName + "' is the base name of '" + coff.cFileName +
-                   "' cut to fit the file format.",
+               "Cod file '" + cFileName + "' names itself '" + stored + "', its base name cut to fit the file format.",
                false);
-    dir.setSource(codName);
+    dir.setSource(stored);
     dir.setVersion(codShortBanner());
     dir.setNotice(copyrightBanner());
     const char *device = ltprocName(cDevice);

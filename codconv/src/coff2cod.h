@@ -55,9 +55,10 @@ public:
     // report).
     Coff2Cod *convert(const Coff &coff, int pageLength, bool noListing);
 
-    // The steps of convert, in order. selectProcessor takes the device of
-    // the optional header (1, or 0 after a report when the processor table
-    // lacks it); the other steps use its address unit and core family.
+    // The steps of convert, in order, after checkExecutable
+    // (programfit.h). selectProcessor takes the device of the optional
+    // header (1, or 0 after a report when the processor table lacks it);
+    // the other steps use its address unit and core family.
     int selectProcessor(const Coff &coff);
     // 1 unless the COD file or the listing would be the executable itself
     // (0 after a report).
@@ -84,9 +85,13 @@ public:
 
     // The listing file's name: beside the executable, its base name and ".lst".
     static std::string listFileName(const std::string &coffName);
-    // The COD file's name: the executable's base name and ".cod", the base
-    // name cut so that the whole fits the directory's Source field.
+    // The COD file's name: the executable's whole base name and ".cod", in
+    // the current folder, so executables of different names never share one.
     static std::string codFileName(const std::string &coffName);
+    // The name the COD file stores for itself (the first directory's Source
+    // field): the file's name, the base name cut so that the whole fits the
+    // field.
+    static std::string codStoredName(const std::string &coffName);
 
 private:
     // What the listing's scans look for in the symbol table.

@@ -3,10 +3,13 @@
 // each line the addresses, words and disassembly of its code. Every listing
 // line also adds a LineInfo record to the COD file.
 #include <algorithm>
+#include <climits>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <iostream>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "banners.h"
 #include "coff2cod.h"
@@ -57,12 +60,33 @@ void skipByteOrderMark(std::ifstream &in)
     in.seekg(0);
 }
 
+// The name by which the host opens a file of that absolute name: the name
+// itself, or where it passes the longest name the host opens (a source in a
+// folder deeper than that, which tqcc records whole) the part behind the
+// current folder when the file lies below it.
+std::string openableName(const std::string &name)
+{
+    if (name.size() < PATH_MAX || name[0] != '/')
+        return name;
+    std::string folder;
+    if (char *current = getcwd(nullptr, 0)) {
+        folder = current;
+        std::free(current);
+    }
+    if (folder.empty() || folder.back() != '/')
+        folder += '/';
+    if (name.size() > folder.size() && name.compare(0, folder.size(), folder) == 0)
+        return name.substr(folder.size());
+    return name;
+}
+
 // Opens a source file for reading, past a byte-order mark. Only regular
 // files are read, so a name that points at a device or a pipe cannot stall
-// the listing. A name written with '\' separators is also tried with '/'.
+// the listing. A name written with '\' separators (recorded on another
+// host) is also tried with '/' when no file has the name as written.
 bool openSource(const std::string &name, std::ifstream &in)
 {
-    std::string candidate = name;
+    std::string candidate = openableName(name);
     for (int attempt = 0; attempt < 2; ++attempt) {
         if (isRegularFile(candidate)) {
             in.open(candidate, std::ios::binary);

@@ -44,9 +44,14 @@
 //               the section NAME) of a section that the save= list of the
 //               group's function, an interrupt routine, names.
 // Every index names a symbol entry before the record, of the kind its entry
-// needs, and no symbol has two entries of one kind (two ".call" entries of
-// one group name two functions); the tools refuse an object that breaks
-// one of these rules (compilerecordread.h).
+// needs: the function entries (".isr", ".fn", ".call") a symbol of function
+// type (n_type's first derived type DT_FCN), the data entries (".bank",
+// ".keep") one of another type, ".save" a section reference. An entry's
+// n_type is the one its kind gives: a priority, an interface code whose low
+// 15 bits are not all 0, a bank or group, and 0 for the others. No symbol
+// has two entries of one kind (two ".call" entries of one group name two
+// functions). The tools refuse an object that breaks one of these rules
+// (compilerecordread.h).
 #ifndef COMPILERECORD_H
 #define COMPILERECORD_H
 

@@ -2,6 +2,7 @@
 // pointers. The reader lives in coffread.cpp, the dump in coffprint.cpp.
 #include "coff.h"
 
+#include <cerrno>
 #include <cstring>
 #include <iostream>
 #include <sstream>
@@ -45,8 +46,11 @@ std::size_t entriesOf(const Map &map, const std::string &name)
     return found == map.end() ? 0 : found->second.size();
 }
 
+// Writes the bytes; false when the stream failed, errno then holding the
+// host's reason when a write of the file failed.
 bool writeBytes(std::ostream &out, const unsigned char *bytes, std::size_t n)
 {
+    errno = 0;
     out.write(reinterpret_cast<const char *>(bytes), static_cast<std::streamsize>(n));
     return static_cast<bool>(out);
 }
@@ -101,6 +105,18 @@ std::string Coff::getName(const aux_file &aux, const StringTable &strings, const
     if (found == strings.end())
         missingName("Unable to find aux_file name in string table.", owner);
     return found->second;
+}
+
+std::vector<std::string> Coff::sourceFileNames() const
+{
+    std::vector<std::string> names;
+    const std::size_t count = cSymbolTbl.size();
+    for (std::size_t i = 0; i + 1 < count && i + 1 < cAuxType.size(); ++i) {
+        if (cAuxType[i] != AUX_NONE || cSymbolTbl[i].sym().n_sclass != C_FILE || cAuxType[i + 1] != AUX_FILE)
+            continue;
+        names.push_back(getName(cSymbolTbl[i + 1].get<aux_file>(), cStringTbl, inputName()));
+    }
+    return names;
 }
 
 namespace {
@@ -369,7 +385,7 @@ int Coff::writeStaged(OutputFile &file)
                false);
         return 0;
     }
-    if (!write(file.stream(), 0)) {
+    if (!write(file.stream(), 0, cFileName)) {
         file.discard();
         return 0;
     }
@@ -381,7 +397,7 @@ int Coff::writeStaged(OutputFile &file)
     return 1;
 }
 
-int Coff::write(std::ostream &out, std::uint64_t base)
+int Coff::write(std::ostream &out, std::uint64_t base, const std::string &fileName)
 {
     const Layout plan = layout();
     if (!reportLimits(plan, kWhereWrite))
@@ -390,13 +406,16 @@ int Coff::write(std::ostream &out, std::uint64_t base)
         applyLayout(plan);
         fixupAuxFcns();
     }
-    const std::string head = "Coff file '" + inputName();
+    const std::string head = "Coff file '" + (fileName.empty() ? inputName() : fileName);
     auto failed = [&](const char *rest) {
-        report(MSG_ERROR, kWhereWrite, head + rest, false);
+        const int error = errno;
+        report(MSG_ERROR, kWhereWrite,
+               head + rest + (error != 0 ? std::string(" ") + std::strerror(error) + "." : std::string()), false);
         return 0;
     };
     unsigned char buffer[SCNHSZ];
 
+    errno = 0;
     out.seekp(static_cast<std::streamoff>(base));
     encodeRecord(cFileHdr, buffer);
     if (!out || !writeBytes(out, buffer, FILHSZ))
@@ -446,10 +465,10 @@ int Coff::write(std::ostream &out, std::uint64_t base)
         return failed("' could not write string table length.");
     for (const auto &entry : cStringTbl) {
         const std::string &text = entry.second;
-        out.write(text.c_str(), static_cast<std::streamsize>(text.size() + 1));
-        if (!out)
+        if (!writeBytes(out, reinterpret_cast<const unsigned char *>(text.c_str()), text.size() + 1))
             return failed("' could not write string.");
     }
+    errno = 0;
     out.flush();
     if (!out)
         return failed("' could not write string.");

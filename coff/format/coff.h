@@ -50,10 +50,13 @@ public:
                                       const std::string &library = std::string());
 
     // Reads a linked executable as a converter takes it: the image, checked
-    // as the linker and the librarian check every image they read (verify),
-    // and refused when it is not an executable (an object that was never
-    // linked has no addresses to convert). Nothing, after the reports, when
-    // any of it fails.
+    // as the linker and the librarian check every image they read (verify,
+    // and the compile record's reading when one is appended), and refused
+    // when it is not an executable (an object that was never linked has no
+    // addresses to convert). A damaged image is an error, never fatal: an
+    // image without the optional header, or with a section name that its
+    // string table lacks, is refused as the others are. Nothing, after the
+    // reports, when any of it fails.
     static std::unique_ptr<Coff> makeExecutable(const std::string &fileName);
 
     // The name every message about this image gives it: its file, or
@@ -69,6 +72,9 @@ public:
     // Every ".file" symbol has its aux entry; reports each one without, 1
     // when there is none.
     int checkFileSymbols() const;
+    // The source files the ".file" symbols with their aux entry name, in
+    // their order (a name through a missing string offset is fatal).
+    std::vector<std::string> sourceFileNames() const;
     // Every line entry of a code section lies in its section: the word at its
     // address (a location of bytesPerLocation bytes) is in the raw data.
     // Reports the first entry outside; 1 when there is none.
@@ -90,8 +96,11 @@ public:
     // Writes the image into an open stream starting at byte base; 1 or 0.
     // An image whose headers do not describe the layout being written (one
     // read from a file of another layout, or a legacy image) gets its counts
-    // and file pointers laid out first; its time stamp stays.
-    int write(std::ostream &out, std::uint64_t base);
+    // and file pointers laid out first; its time stamp stays. A part that
+    // cannot be written is reported naming the file being written (fileName:
+    // a library with the member, "lib.lib(member)"; empty: the object's own
+    // name) and the host's reason ("No space left on device.").
+    int write(std::ostream &out, std::uint64_t base, const std::string &fileName = std::string());
     // Text dump of the whole object.
     void print(std::ostream &out) const;
 
@@ -114,6 +123,12 @@ public:
     static std::uint32_t addString(StringTable &strings, const std::string &text);
 
 private:
+    // The reader of make: with strict, an image without the optional header
+    // is refused at once and a section name the string table lacks is an
+    // error of the reading (not the fatal one of getName).
+    static std::unique_ptr<Coff> read(std::istream &in, std::uint64_t base, const std::string &name,
+                                      const std::string &library, bool strict);
+
     struct Layout;
     Layout layout() const;
     bool matchesLayout(const Layout &plan) const;

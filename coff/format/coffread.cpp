@@ -11,6 +11,7 @@
 
 #include "coff.h"
 #include "coffimage.h"
+#include "compilerecordread.h"
 #include "toolmsg.h"
 
 namespace {
@@ -34,11 +35,14 @@ std::unique_ptr<Coff> Coff::make(const std::string &fileName)
 
 std::unique_ptr<Coff> Coff::makeExecutable(const std::string &fileName)
 {
-    // An image read with an error (a legacy one without its optional
-    // header) is not converted either.
+    std::ifstream in(fileName, std::ios::binary);
+    if (!in.is_open()) {
+        report(MSG_ERROR, "Coff::make()", "Could not open Coff file '" + fileName + "' for reading.", false);
+        return nullptr;
+    }
     const int errorsBefore = errorCount();
-    std::unique_ptr<Coff> coff = make(fileName);
-    if (!coff || errorCount() != errorsBefore || !coff->verify())
+    std::unique_ptr<Coff> coff = read(in, 0, fileName, std::string(), true);
+    if (!coff || errorCount() != errorsBefore || !coff->verify() || !checkCompileRecord(*coff))
         return nullptr;
     if (!isExecutable(coff->cFileHdr)) {
         report(MSG_ERROR, "Coff::makeExecutable()", "Coff file '" + fileName + "' is not an executable.", false);
@@ -49,6 +53,12 @@ std::unique_ptr<Coff> Coff::makeExecutable(const std::string &fileName)
 
 std::unique_ptr<Coff> Coff::make(std::istream &in, std::uint64_t base, const std::string &name,
                                  const std::string &library)
+{
+    return read(in, base, name, library, false);
+}
+
+std::unique_ptr<Coff> Coff::read(std::istream &in, std::uint64_t base, const std::string &name,
+                                 const std::string &library, bool strict)
 {
     ImageReader file(in);
     auto coff = std::make_unique<Coff>();
@@ -74,6 +84,9 @@ std::unique_ptr<Coff> Coff::make(std::istream &in, std::uint64_t base, const std
         decodeRecord(bytes, coff->cOptHdr);
     } else {
         report(MSG_ERROR, "Coff::make()", head + "' missing optional file header.", false);
+        // Its section headers would be read from the wrong place.
+        if (strict)
+            return nullptr;
     }
 
     // String table: behind the symbol table, or behind the other parts when
@@ -161,6 +174,8 @@ std::unique_ptr<Coff> Coff::make(std::istream &in, std::uint64_t base, const std
             return fail("' could not read section header.");
         scnhdr h;
         decodeRecord(bytes, h);
+        if (strict && isLongName(h) && coff->cStringTbl.count(h._s_offset()) == 0)
+            return fail("': Unable to find section name in string table.");
         const std::string scnName = getName(h, coff->cStringTbl, coff->inputName());
         coff->cScnHdr[scnName] = h;
         coff->cScnNum[n] = scnName;

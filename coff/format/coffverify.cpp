@@ -9,6 +9,7 @@
 // whatever a tool looks up by an index, an offset or an address is there.
 #include "coff.h"
 
+#include "compilerecordread.h"
 #include "textutil.h"
 #include "toolmsg.h"
 
@@ -60,6 +61,11 @@ int Coff::verify() const
 {
     const std::string head = "Coff file '" + inputName();
     const std::uint64_t n = cSymbolTbl.size();
+    // The compile record at the table's end stays out of an executable:
+    // what a relocation, an aux entry or a line entry names lies before it,
+    // or the linker's executable would name another input's entry or one
+    // past its table.
+    const std::uint64_t named = compileRecordStart(*this);
     bool ok = true;
     auto fault = [&](const std::string &text) {
         report(MSG_ERROR, kWhereVerify, text, false);
@@ -108,7 +114,7 @@ int Coff::verify() const
             continue;
         }
         for (std::size_t k = 0; k < entry.second.size(); ++k) {
-            if (entry.second[k].r_symndx >= n) {
+            if (entry.second[k].r_symndx >= named) {
                 fault(head + "', section '" + entry.first + "' reloc[" + std::to_string(k) +
                       "] has an invalid r_symndx.");
             }
@@ -119,23 +125,23 @@ int Coff::verify() const
         bool bad = false;
         switch (kind) {
         case AUX_TAG:
-            bad = cSymbolTbl[i].get<aux_tag>().x_endndx >= n;
+            bad = cSymbolTbl[i].get<aux_tag>().x_endndx >= named;
             break;
         case AUX_BOBF:
-            bad = cSymbolTbl[i].get<aux_bobf>().x_endndx >= n;
+            bad = cSymbolTbl[i].get<aux_bobf>().x_endndx >= named;
             break;
         case AUX_EOS:
-            bad = cSymbolTbl[i].get<aux_eos>().x_tagndx >= n;
+            bad = cSymbolTbl[i].get<aux_eos>().x_tagndx >= named;
             break;
         case AUX_ARR:
-            bad = cSymbolTbl[i].get<aux_arr>().x_tagndx >= n;
+            bad = cSymbolTbl[i].get<aux_arr>().x_tagndx >= named;
             break;
         case AUX_VAR:
-            bad = cSymbolTbl[i].get<aux_var>().x_tagndx >= n;
+            bad = cSymbolTbl[i].get<aux_var>().x_tagndx >= named;
             break;
         case AUX_FCN: {
             const aux_fcn aux = cSymbolTbl[i].get<aux_fcn>();
-            bad = aux.x_tagndx >= n || aux.x_endndx >= n;
+            bad = aux.x_tagndx >= named || aux.x_endndx >= named;
             break;
         }
         default:
@@ -150,10 +156,20 @@ int Coff::verify() const
         if (kindOf(i) != 0 || kindOf(i + 1) == 0)
             continue;
         const syment sym = cSymbolTbl[i].sym();
-        if (sym.n_sclass != C_FILE && nameOrEmpty(sym, cStringTbl) != ".file")
+        const bool byName = nameOrEmpty(sym, cStringTbl) == ".file";
+        if (sym.n_sclass != C_FILE && !byName)
             continue;
         if (cStringTbl.find(cSymbolTbl[i + 1].get<aux_file>().x_offset) == cStringTbl.end())
             fault(head + "' symbol[" + std::to_string(i + 1) + "] has an invalid x_offset.");
+        // The reader types the aux entry by the class, the linker maps the
+        // file's name by the symbol's name: the two must agree, or the
+        // executable's entry is read as one kind and written as another.
+        if (sym.n_sclass != C_FILE)
+            fault(head + "' symbol[" + std::to_string(i) + "] is named '.file' but has storage class " +
+                  std::to_string(sym.n_sclass) + ", not a source file's " + std::to_string(C_FILE) + ".");
+        else if (!byName)
+            fault(head + "' symbol[" + std::to_string(i) + "] has a source file's storage class " +
+                  std::to_string(C_FILE) + " but is not named '.file'.");
     }
     if (!checkFileSymbols())
         ok = false;
@@ -161,9 +177,9 @@ int Coff::verify() const
         for (std::size_t k = 0; k < entry.second.size(); ++k) {
             const coff_lineno &line = entry.second[k];
             const std::string where = head + "', section '" + entry.first + "' line[" + std::to_string(k);
-            if (line.l_srcndx >= n)
+            if (line.l_srcndx >= named)
                 fault(where + "] has an invalid l_srcndx.");
-            if (line.l_fcnndx >= n)
+            if (line.l_fcnndx >= named)
                 fault(where + "] has an invalid l_fcnndx.");
         }
     }

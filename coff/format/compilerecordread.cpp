@@ -81,6 +81,8 @@ private:
     bool target(std::size_t at, const std::string &kind, syment &sym);
     // The symbol's kind suits the entry's.
     bool suits(const std::string &kind, const syment &sym) const;
+    // The entry's n_type is one its kind has.
+    bool knownType(std::size_t at, const std::string &kind, std::uint16_t type);
     const char *wanted(const std::string &kind) const;
     // One symbol recorded once per kind (and per group for its entries).
     bool once(std::size_t at, const std::string &kind, std::uint32_t index, std::uint16_t type,
@@ -119,21 +121,50 @@ bool RecordReader::suits(const std::string &kind, const syment &sym) const
     const bool ownOrExternal = external || sym.n_sclass == C_STAT;
     const bool reference = isExtRef(sym);
     const bool data = section == SCN_UDATA || section == SCN_IDATA;
+    // The compiler writes a function's entry with the function type, every
+    // other object's with its own: a register is a referenced variable,
+    // and a section reference (".NAME", the sections of a save= list) has
+    // no type at all.
+    const bool function = isFunctionSym(sym);
+    const std::string name = reference ? shownName(cInput, sym) : std::string();
+    const bool sectionReference = name.size() > 1 && name[0] == '.';
     if (kind == kInterfaceName)
         return external && (sym.n_scnum > 0 || reference);
     if (kind == kIsrName)
-        return external && section == SCN_CODE;
+        return external && section == SCN_CODE && function;
     if (kind == kBankName)
-        return ownOrExternal && (data || reference);
+        return ownOrExternal && (data || reference) && !function && !sectionReference;
     if (kind == kFunctionName)
-        return ownOrExternal && section == SCN_CODE;
+        return ownOrExternal && section == SCN_CODE && function;
     if (kind == kCallName)
-        return (ownOrExternal && section == SCN_CODE) || reference;
+        return ((ownOrExternal && section == SCN_CODE) || reference) && function && !sectionReference;
     if (kind == kKeepName)
-        return ownOrExternal && data;
-    // kSaveName: a section reference, ".NAME".
-    const std::string name = reference ? shownName(cInput, sym) : std::string();
-    return name.size() > 1 && name[0] == '.';
+        return ownOrExternal && data && !function;
+    // kSaveName: a section reference.
+    return sectionReference && !function;
+}
+
+bool RecordReader::knownType(std::size_t at, const std::string &kind, std::uint16_t type)
+{
+    if (kind == kInterfaceName) {
+        // Every code tells the sizes in its low 15 bits, a 1 bit above them
+        // (compilerecord.h): 0 there is no code.
+        if ((type & ~kInterfaceOpen) != 0)
+            return true;
+        return fail(entry(at, kind) + " gives interface code " + hexString(type, 2) +
+                    ", which tells no pointer sizes");
+    }
+    if (kind == kIsrName) {
+        if (type == kIsrHigh || type == kIsrLow)
+            return true;
+        return fail(entry(at, kind) + " gives priority " + std::to_string(type) + ", neither " +
+                    std::to_string(kIsrHigh) + " (high) nor " + std::to_string(kIsrLow) + " (low)");
+    }
+    // A bank or a group of banks: any value. The other entries have none.
+    if (kind == kBankName || type == 0)
+        return true;
+    return fail(entry(at, kind) + " has type " + hexString(type, 2) + ", where a '" + kind +
+                "' entry has type 0");
 }
 
 const char *RecordReader::wanted(const std::string &kind) const
@@ -202,6 +233,8 @@ bool RecordReader::read()
     if ((cRecord.options & ~kKnownOptions) != 0)
         return fail(entry(options, kOptionsName) + " sets option bits " +
                     hexString(cRecord.options & ~kKnownOptions, 4) + " that these tools do not know");
+    if (!knownType(options, kOptionsName, cInput.cSymbolTbl[options].sym().n_type))
+        return false;
 
     using Seen = std::unordered_map<std::uint32_t, std::pair<std::size_t, std::uint16_t>>;
     Seen interfaces, routines, banks, functions, calls, keeps, saves;
@@ -214,14 +247,13 @@ bool RecordReader::read()
             return false;
         const std::uint32_t index = entrySym.n_value;
         const std::uint16_t type = entrySym.n_type;
+        if (!knownType(at, kind, type))
+            return false;
         if (kind == kInterfaceName) {
             if (!once(at, kind, index, type, interfaces))
                 return false;
             cRecord.interfaces[index] = type;
         } else if (kind == kIsrName) {
-            if (type != kIsrHigh && type != kIsrLow)
-                return fail(entry(at, kind) + " gives priority " + std::to_string(type) + ", neither " +
-                            std::to_string(kIsrHigh) + " (high) nor " + std::to_string(kIsrLow) + " (low)");
             if (!once(at, kind, index, type, routines))
                 return false;
             cRecord.routines[index] = type;

@@ -54,9 +54,12 @@ std::size_t compileRecordStart(const Coff &input);
 // shape out of its run (before a ".tqcc", or without one), a second
 // ".tqcc", an entry after the run, unknown option bits, an index past the
 // entries before the record or at an aux entry, a symbol of another kind
-// than the entry's, a priority that is none, an entry of a function's
-// group outside a group, a ".save" of a function that is no routine, and
-// one symbol recorded twice or two ways. An input without a record reads
+// than the entry's (a ".call" of a variable, a register or a section, a
+// ".bank" of a function), an n_type the entry's kind does not have (a
+// priority that is none, an interface code of 0, any but 0 on the other
+// entries but ".bank"), an entry of a function's group outside a group, a
+// ".save" of a function that is no routine, and one symbol recorded twice
+// or two ways. An input without a record reads
 // as one without (present false), and true.
 bool readCompileRecord(const Coff &input, CompileRecord &record, std::string &fault);
 
@@ -64,8 +67,8 @@ bool readCompileRecord(const Coff &input, CompileRecord &record, std::string &fa
 CompileRecord readCompileRecord(const Coff &input);
 
 // For the tools that take objects in (the linker and the librarian, beside
-// Coff::verify): 1, or 0 after an error report naming the file and the
-// entry.
+// Coff::verify) and the converters (Coff::makeExecutable): 1, or 0 after an
+// error report naming the file and the entry.
 int checkCompileRecord(const Coff &input);
 
 #endif

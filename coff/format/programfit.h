@@ -32,4 +32,15 @@ std::string programSpanFault(std::uint8_t device, const std::string &section, st
 // gives 0; 1 when all fit or the processor is not in the table.
 int checkProgramSections(const Coff &executable);
 
+// What the converters take: an executable as the linker writes one. Its
+// processor is in the table and its program-memory width is the
+// processor's; every section has a type (code, idata, udata or romdata);
+// the program-memory sections fit the device (checkProgramSections); where
+// a location holds one byte, code with bytes starts at an even address
+// (instructions are two bytes; the linker's fill sections ".fill_N" start
+// where their hole starts); and no two program-memory sections with
+// bytes share a location. Reports the first fault, naming the file and the
+// section, and gives 0; 1 when there is none.
+int checkExecutable(const Coff &executable);
+
 #endif

@@ -6,7 +6,9 @@
 
 namespace {
 
-bool isSeparator(char c) { return c == '/' || c == '\\'; }
+// On this host only '/' separates folders: a backslash, like a colon, is
+// part of a name.
+bool isSeparator(char c) { return c == '/'; }
 
 bool isAsciiAlnum(char c)
 {
@@ -55,10 +57,6 @@ void DirInfo::print(std::ostream &out) const
 FileInfo::FileInfo(const std::string &path)
 {
     std::size_t pos = 0;
-    if (path.size() >= 2 && path[1] == ':') {
-        cDrive = path.substr(0, 2);
-        pos = 2;
-    }
     std::size_t lastSep = std::string::npos;
     for (std::size_t i = pos; i < path.size(); ++i) {
         if (isSeparator(path[i]))
@@ -82,7 +80,7 @@ std::string FileInfo::fullName() const
 {
     if (hasPath())
         return path() + "/" + name();
-    return cDrive + name();
+    return name();
 }
 
 bool FileInfo::pathExists() const
@@ -127,6 +125,15 @@ bool isNumber(const std::string &word)
             return false;
     }
     return true;
+}
+
+std::string nameStartFault(const std::string &word, const char *ext)
+{
+    const FileInfo info(word);
+    const std::string name = info.name();
+    if (name.empty() || isAsciiAlnum(name[0]) || (ext != nullptr && !equalsIgnoringCase(info.ext(), ext)))
+        return std::string();
+    return "a file name must begin with a letter or digit";
 }
 
 bool isObjectFile(const std::string &word) { return hasFileNameAndExt(word, 3, ".o"); }

@@ -19,28 +19,29 @@ private:
     std::string cName;
 };
 
-// A path split into drive, directory, name and extension. Both '/' and '\'
-// separate directories; a path whose second character is ':' starts with a
-// drive.
+// A path split into directory, name and extension as this host splits it:
+// only '/' separates directories. A backslash or a colon is part of a name
+// ('back\slash.c' is one file in the current directory, 'c:main.o' too),
+// so an output named after an input never lands in another folder or
+// replaces an unrelated file.
 class FileInfo {
 public:
     explicit FileInfo(const std::string &path);
 
-    std::string path() const { return cDrive + cDir; }   // drive and directory
+    std::string path() const { return cDir; }            // directory, with its last '/'
     std::string name() const { return cName + cExt; }    // name and extension
     std::string baseName() const { return cName; }       // without directory and extension
     std::string ext() const { return cExt; }             // extension with its dot
-    bool hasPath() const { return !cDir.empty(); }       // a drive alone does not count
+    bool hasPath() const { return !cDir.empty(); }
     bool hasName() const { return !cName.empty(); }
     // The file where it is: directory, '/' and name; without a directory the
-    // drive (if any) and the name.
+    // name.
     std::string fullName() const;
     bool pathExists() const;
     bool fileExists() const;
     void print(std::ostream &out) const;
 
 private:
-    std::string cDrive;
     std::string cDir;
     std::string cName;
     std::string cExt;
@@ -52,5 +53,11 @@ bool isNumber(const std::string &word);
 bool isObjectFile(const std::string &word);
 bool isLibraryFile(const std::string &word);
 bool isCommandFile(const std::string &word);
+// Why the predicates refuse a word whose name part has the extension (any
+// extension when ext is null; compared without regard to case) for the
+// name's first character: "a file name must begin with a letter or digit",
+// for the programs to give with their message; empty when the name is empty,
+// begins with a letter or digit or has another extension.
+std::string nameStartFault(const std::string &word, const char *ext = nullptr);
 
 #endif

@@ -1,6 +1,7 @@
 // Complete-or-absent output files.
 #include "outputfile.h"
 
+#include "signalcleanup.h"
 #include "writablecheck.h"
 
 #include <cerrno>
@@ -10,7 +11,6 @@
 #include <set>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <vector>
 
 namespace {
 
@@ -32,23 +32,6 @@ void watch(OutputFile *file)
 }
 
 void unwatch(OutputFile *file) { pendingOutputs().erase(file); }
-
-// The pattern of the temporary for mkstemp: the final name and a suffix, in
-// the same folder; where that would pass the longest file name the folder
-// takes, the final name's part is shortened (the temporary only has to be
-// unique, which mkstemp sees to).
-std::string temporaryPattern(const std::string &final)
-{
-    const std::string suffix = ".tmpXXXXXX";
-    const std::size_t slash = final.rfind('/');
-    const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : final.substr(0, slash);
-    const std::string head = slash == std::string::npos ? std::string() : final.substr(0, slash + 1);
-    std::string base = slash == std::string::npos ? final : final.substr(slash + 1);
-    const std::size_t max = outputNameMax(folder);
-    if (base.size() + suffix.size() > max)
-        base.resize(max > suffix.size() ? max - suffix.size() : 0);
-    return head + base + suffix;
-}
 
 } // namespace
 
@@ -93,21 +76,15 @@ bool OutputFile::open()
         }
         mode = st.st_mode & 07777;
     } else {
-        const mode_t mask = umask(0);
-        umask(mask);
-        mode = 0666 & ~mask;
+        mode = newFileMode();
     }
-    const std::string pattern = temporaryPattern(cFinal);
-    std::vector<char> name(pattern.begin(), pattern.end());
-    name.push_back('\0');
-    const int fd = mkstemp(name.data());
+    // A signal that ends the program removes the temporary.
+    const int fd = createTemporary(outputTemporaryPattern(cFinal), 0, mode, cTemporary);
     if (fd < 0) {
         noteFailure(errno);
         return false;
     }
-    fchmod(fd, mode);
     close(fd);
-    cTemporary = name.data();
     watch(this);
     errno = 0;
     cStream.open(cTemporary, std::ios::binary | std::ios::out | std::ios::trunc);
@@ -147,7 +124,7 @@ bool OutputFile::commit()
     cFinished = false;
     if (cTemporary.empty())
         return true;
-    if (std::rename(cTemporary.c_str(), cFinal.c_str()) != 0) {
+    if (!placeTemporary(cTemporary, cFinal)) {
         const int error = errno;
         discard();
         noteFailure(error);
@@ -165,7 +142,7 @@ void OutputFile::discard()
     cOpen = false;
     cFinished = false;
     if (!cTemporary.empty()) {
-        std::remove(cTemporary.c_str());
+        removeTemporary(cTemporary);
         cTemporary.clear();
     }
     unwatch(this);

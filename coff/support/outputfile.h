@@ -5,9 +5,9 @@
 // Targets that are not regular files (devices, pipes) are written in place.
 //
 // A program may end while outputs are still aside (a fatal report, an
-// assertion, any exit): every temporary that was neither put in place nor
-// discarded is removed when the program ends, so nothing it began to write
-// stays behind.
+// assertion, any exit, a signal that ends it: signalcleanup.h): every
+// temporary that was neither put in place nor discarded is removed when the
+// program ends, so nothing it began to write stays behind.
 #ifndef OUTPUTFILE_H
 #define OUTPUTFILE_H
 

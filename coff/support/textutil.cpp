@@ -2,6 +2,7 @@
 #include "textutil.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace {
 
@@ -168,4 +169,9 @@ std::string hexString(std::uint32_t value, int bytes)
     for (int shift = bytes * 8 - 4; shift >= 0; shift -= 4)
         result += digits[(value >> shift) & 0xF];
     return result;
+}
+
+std::string hostReason(int error)
+{
+    return error != 0 ? std::string(std::strerror(error)) + "." : std::string();
 }

@@ -35,5 +35,8 @@ std::uint32_t byteSwap32(std::uint32_t value);
 // "0x" and the low n bytes (n 1 to 4) as 2n lower-case hex digits; "<NaN>"
 // for any other n.
 std::string hexString(std::uint32_t value, int bytes);
+// The host's reason for a failed call with that error number, as a sentence
+// that completes a message ("No space left on device."); empty for 0.
+std::string hostReason(int error);
 
 #endif

@@ -5,6 +5,8 @@
 #include <iostream>
 #include <map>
 
+#include "wholeline.h"
+
 namespace {
 
 int sVerbose = 0;
@@ -31,14 +33,15 @@ int warningCount() { return sWarningCount; }
 void report(int kind, const std::string &where, const std::string &message, bool fatal)
 {
     (void)where;
+    // Each message is one write, never split by another program's output.
     if (kind == MSG_WARNING) {
         ++sWarningCount;
         if (!sQuiet && sVerbose)
-            std::cerr << "Warning - " << message << std::endl;
+            writeWhole(std::cerr, "Warning - " + message + "\n");
     } else if (kind == MSG_ERROR) {
         ++sErrorCount;
         if (!sQuiet)
-            std::cerr << "Error - " << message << std::endl;
+            writeWhole(std::cerr, "Error - " + message + "\n");
     }
     if (!sQuiet)
         std::cout.flush();
@@ -65,12 +68,10 @@ void report(int kind, const std::string &where, std::stringstream &text, bool fa
 void finish(int status)
 {
     if (!sQuiet) {
-        std::cout.flush();
-        std::cerr << "Errors    : " << sErrorCount << std::endl;
+        std::string totals = "Errors    : " + std::to_string(sErrorCount) + "\n";
         if (sVerbose)
-            std::cerr << "Warnings  : " << sWarningCount << std::endl;
-        std::cerr << std::endl;
-        std::cerr.flush();
+            totals += "Warnings  : " + std::to_string(sWarningCount) + "\n";
+        writeWhole(std::cerr, totals + "\n");
     }
     std::cout.flush();
     std::exit(status);

@@ -27,6 +27,26 @@ std::size_t outputNameMax(const std::string &folder)
     return max > 0 ? static_cast<std::size_t>(max) : 255;
 }
 
+bool outputReplacesFile(const std::string &output, const std::string &input)
+{
+    struct stat written, read;
+    return stat(output.c_str(), &written) == 0 && stat(input.c_str(), &read) == 0 &&
+           written.st_dev == read.st_dev && written.st_ino == read.st_ino;
+}
+
+std::string outputTemporaryPattern(const std::string &final)
+{
+    const std::string suffix = ".tmpXXXXXX";
+    const std::size_t slash = final.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : final.substr(0, slash);
+    const std::string head = slash == std::string::npos ? std::string() : final.substr(0, slash + 1);
+    std::string base = slash == std::string::npos ? final : final.substr(slash + 1);
+    const std::size_t max = outputNameMax(folder);
+    if (base.size() + suffix.size() > max)
+        base.resize(max > suffix.size() ? max - suffix.size() : 0);
+    return head + base + suffix;
+}
+
 std::string outputUnwritableReason(const std::string &target)
 {
     if (target.empty())

@@ -23,4 +23,15 @@ std::size_t outputNameMax(const std::string &folder);
 // (the file is replaced beside itself, the link stays), else the name.
 std::string outputFinalName(const std::string &target);
 
+// True when an output of that name would replace the file `input`: both
+// lead, through any symbolic links, to one existing file (a hard link of the
+// input is that file too). Every program refuses such an output naming both.
+bool outputReplacesFile(const std::string &output, const std::string &input);
+
+// The pattern (for mkstemp) of the temporary an output is written under
+// until it is complete: beside the file it replaces, "NAME.tmpXXXXXX"; where
+// that would pass the longest file name the folder takes, NAME's part is
+// shortened (the temporary only has to be unique, which mkstemp sees to).
+std::string outputTemporaryPattern(const std::string &final);
+
 #endif

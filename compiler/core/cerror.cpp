@@ -1,6 +1,7 @@
 // Numbered and free-text diagnostics, counters, suppression and the error file.
 #include "cerror.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -8,6 +9,7 @@
 #include "driver.h"
 #include "hashtable.h"
 #include "tqassert.h"
+#include "wholeline.h"
 
 namespace {
 
@@ -24,6 +26,8 @@ HashTable *suppressed_messages_table = nullptr;
 
 std::FILE *sErrorFile = nullptr;
 std::string sErrorFileName;
+// The host's error number for the first line the error file did not take.
+int sErrorFileError = 0;
 
 char sHexBuffer[16];
 
@@ -70,29 +74,17 @@ std::string formatText(const char *format, va_list args)
     return text;
 }
 
-void writeConsole(const char *text)
-{
-    std::fputs(text, stdout);
-    std::fflush(stdout);
-}
-
-void writeErrorFile(const char *text)
-{
-    if (!sErrorFile)
-        return;
-    std::fputs(text, sErrorFile);
-    std::fflush(sErrorFile);
-}
-
-// One shown diagnostic: both prefixes are already formatted.
+// One shown diagnostic: both prefixes are already formatted. Each line goes
+// out in one write, on the console and into the error file, so the lines of
+// compilations that share a pipe or a file never mix within a line.
 void showDiagnostic(const std::string &consolePrefix, const std::string &filePrefix, const std::string &text)
 {
-    writeConsole(consolePrefix.c_str());
-    writeErrorFile(filePrefix.c_str());
-    writeConsole(text.c_str());
-    writeErrorFile(text.c_str());
-    writeConsole("\n");
-    writeErrorFile("\n");
+    writeWhole(stdout, consolePrefix + text + "\n");
+    if (sErrorFile) {
+        errno = 0;
+        if (!writeWhole(sErrorFile, filePrefix + text + "\n") && sErrorFileError == 0)
+            sErrorFileError = errno != 0 ? errno : EIO;
+    }
 }
 
 std::string printfString(const char *format, ...) __attribute__((format(printf, 1, 2)));
@@ -267,6 +259,15 @@ void yymessage(const char *format, ...)
     showDiagnostic(place.console + "Message ", filePrefix("Message[yy]", place), text);
 }
 
+void consoleLine(const char *format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    std::string text = formatText(format, args);
+    va_end(args);
+    writeWhole(stdout, text);
+}
+
 int openErrorFile(const char *name)
 {
     if (sErrorFile) {
@@ -274,6 +275,7 @@ int openErrorFile(const char *name)
         sErrorFile = nullptr;
     }
     sErrorFileName = name ? name : "";
+    sErrorFileError = 0;
     if (sErrorFileName.empty())
         return 1;
     sErrorFile = std::fopen(sErrorFileName.c_str(), "a");
@@ -283,8 +285,22 @@ int openErrorFile(const char *name)
 void closeErrorFile()
 {
     if (sErrorFile) {
-        std::fclose(sErrorFile);
+        errno = 0;
+        if (std::fclose(sErrorFile) != 0 && sErrorFileError == 0)
+            sErrorFileError = errno != 0 ? errno : EIO;
         sErrorFile = nullptr;
+    }
+    // An error file that did not take every diagnostic: said on the console,
+    // naming the file asked for (not its temporary) and why, and counted, so
+    // the run does not pass for a success; the part written goes, as an
+    // output is complete or absent.
+    if (sErrorFileError != 0) {
+        const char *named = getErrorFileName();
+        consoleLine("Error: error file '%s' not written: %s.\n", named[0] != '\0' ? named : sErrorFileName.c_str(),
+                    std::strerror(sErrorFileError));
+        sErrorFileError = 0;
+        sErrorCount++;
+        removeOutputFile(sErrorFileName.c_str());
     }
     hashDestroy(suppressed_messages_table, nullptr);
     suppressed_messages_table = nullptr;

@@ -52,6 +52,12 @@ void cerrorFile(uint32_t number, const char *reason, ...);
 void yyerror(const char *format, ...) __attribute__((format(printf, 1, 2)));
 void yywarning(const char *format, ...) __attribute__((format(printf, 1, 2)));
 void yymessage(const char *format, ...) __attribute__((format(printf, 1, 2)));
+// A message of the compiler's own on the console, not a diagnostic (the
+// driver's refusals and its notes on options), printf-style, in one write
+// with whatever the console held before it: never split by the lines of
+// another program that shares the console's pipe or file. The format gives
+// the newline where the message has one.
+void consoleLine(const char *format, ...) __attribute__((format(printf, 1, 2)));
 
 // Opens the error file for appending; 1 when it cannot be opened, else 0.
 int openErrorFile(const char *name);

@@ -51,6 +51,19 @@ const MessageEntry sMessageTable[] = {
     {1052, "section overlay attribute does not match definition", nullptr},
     {1053, "section share attribute does not match definition", nullptr},
     {1054, "section type does not match definition", nullptr},
+    {1055, "syntax error at '%s': '#pragma %s' ends the declarations of its block; move the pragma below the "
+           "declarations",
+     "A pragma line inside a block is a statement, and the declarations of a block come before its "
+     "first statement: a declaration after a '#pragma list' or '#pragma nolist' that stands before or "
+     "among the block's declarations cannot be read. Move the pragma below the last declaration of the "
+     "block. The error ends the compilation, as every syntax error does."},
+    {1056, "syntax error at '%s': '#pragma %s' ends the declarations of its block and is not allowed inside a "
+           "function; move the pragma in front of the function",
+     "A pragma line inside a block is a statement, and the declarations of a block come before its "
+     "first statement: a declaration after a section pragma ('#pragma code', 'udata', 'idata', "
+     "'romdata') or an interrupt pragma that stands before or among the block's declarations cannot be "
+     "read. Such a pragma may not stand inside a function at all (errors 1051 and 1208): move it in "
+     "front of the function. The error ends the compilation, as every syntax error does."},
     {1060, "invalid character '%s'",
      "The character begins no token of the language: outside of character constants, string "
      "literals and comments only letters, digits, blanks and the punctuators of C may appear. Common "

@@ -12,7 +12,7 @@
 
 int32_t currentLine = 0;
 char currentFileName[kFileNameSize];
-char sourceFullPath[kFileNameSize];
+std::string sourceFullPath;
 std::FILE *scannerInput = nullptr;
 
 void makePositionCurrent(const SourcePos &pos)
@@ -47,9 +47,10 @@ std::string sErrorFileName;
 std::string sObjectFileName;
 std::string sPreprocessedFileName;
 
+// Only '/' separates folders on this host; a backslash is part of a name.
 bool isSeparator(char c)
 {
-    return c == '/' || c == '\\';
+    return c == '/';
 }
 
 // The source name's directory (with its separator), base name and extension
@@ -126,6 +127,15 @@ std::string absolutePath(const std::string &path, const std::string &cwd)
     return result.empty() ? "/" : result;
 }
 
+// An output in the current folder: its absolute name, or where that would
+// pass the longest name the host opens (a folder deeper than that) the name
+// alone, which names the same file.
+std::string inCurrentFolder(const std::string &cwd, const std::string &name)
+{
+    const std::string joined = joinPath(cwd, name);
+    return joined.size() < kFileNameSize ? joined : name;
+}
+
 bool copyName(char *target, const std::string &text)
 {
     if (text.size() >= kFileNameSize)
@@ -159,9 +169,7 @@ const char *getPreprocessedFileName() { return sPreprocessedFileName.c_str(); }
 std::size_t getProgramDirectory(char *buffer, const char *commandName, std::size_t size)
 {
     std::string name = commandName ? commandName : "";
-    std::size_t cut = name.rfind('/');
-    if (cut == std::string::npos)
-        cut = name.rfind('\\');
+    const std::size_t cut = name.rfind('/');
     // The separator found ends the directory text; without one it is "./".
     std::string directory = cut == std::string::npos ? "./" : name.substr(0, cut + 1);
     if (!buffer || size < directory.size() + 1)
@@ -206,15 +214,14 @@ int setupFileNames(const char *sourceName, const char *errorFileName, const char
     const std::string cwd = currentDirectory();
     const SplitPath split = splitPath(source);
 
-    sErrorFileName = errorFileName ? errorFileName : joinPath(cwd, split.base + ".err");
-    sObjectFileName = objectFileName ? objectFileName : joinPath(cwd, split.base + ".o");
+    sErrorFileName = errorFileName ? errorFileName : inCurrentFolder(cwd, split.base + ".err");
+    sObjectFileName = objectFileName ? objectFileName : inCurrentFolder(cwd, split.base + ".o");
     sPreprocessedFileName = split.base + ".i";
 
     const std::string named = split.extension.empty() ? source + ".c" : source;
     if (!copyName(currentFileName, named))
         return 1;
-    if (!copyName(sourceFullPath, absolutePath(named, cwd)))
-        return 1;
+    sourceFullPath = absolutePath(named, cwd);
     return 0;
 }
 
@@ -238,7 +245,7 @@ void resetDriverState()
 {
     currentLine = 0;
     currentFileName[0] = '\0';
-    sourceFullPath[0] = '\0';
+    sourceFullPath.clear();
     if (scannerInput) {
         std::fclose(scannerInput);
         scannerInput = nullptr;

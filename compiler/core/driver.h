@@ -15,8 +15,12 @@
 
 #include "sourcepos.h"
 
-// Size of the driver's file-name buffers (at most 511 characters and a NUL).
-constexpr std::size_t kFileNameSize = 512;
+// Size of the buffer of the current source position's file name: the longest
+// name the host opens (4095 characters; a longer one is refused by the host
+// as "File name too long") and a NUL. The names it holds are the source's
+// as given and those of the "#line" lines the preprocessor writes for the
+// files it opened, so every file the host can read fits.
+constexpr std::size_t kFileNameSize = 4096;
 // The device the compiler selects before any "-p" option.
 constexpr uint8_t kDefaultDevice = 141;
 // The compiler's version text.
@@ -46,7 +50,9 @@ private:
     std::string file_;
 };
 // Absolute path of the source file; the object file names its source by it.
-extern char sourceFullPath[kFileNameSize];
+// It has no limit of its own: a source in a folder deeper than the host's
+// longest name is named whole.
+extern std::string sourceFullPath;
 // The opened preprocessed file, the scanner's input; null until the driver opens it.
 extern std::FILE *scannerInput;
 
@@ -88,9 +94,10 @@ void printBanner();
 void printTotals();
 
 // Stores the device, derives the file names from the source name, and the
-// "-fe="/"-fo=" values (null when not given). Returns 0 on success; 1 when a
-// name does not fit the 512-byte buffers (nothing printed). The core family
-// is checked by the caller.
+// "-fe="/"-fo=" values (null when not given). Returns 0 on success; 1 when
+// the source name (with ".c" added) passes the longest name the host opens,
+// kFileNameSize - 1 characters (nothing printed; the other names are set).
+// The core family is checked by the caller.
 int setupFileNames(const char *sourceName, const char *errorFileName, const char *objectFileName,
                    uint8_t device);
 

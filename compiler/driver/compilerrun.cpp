@@ -1,7 +1,6 @@
 // The compiler's run from the command line to the totals.
 #include "compilerrun.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -70,7 +69,7 @@ bool outputsSpareTheSource(bool compiling)
                              compiling ? getObjectFileName() : nullptr};
     for (const char *name : outputs) {
         if (name && sameFile(name, currentFileName)) {
-            std::printf("Error: output file '%s' is the source file\n", name);
+            consoleLine("Error: output file '%s' is the source file\n", name);
             return false;
         }
     }
@@ -108,7 +107,7 @@ bool outputsAreDistinct(bool compiling)
                  {getErrorFileName(), getObjectFileName(), compiling}};
     for (const Pair &pair : pairs) {
         if (pair.checked && nameOneFile(pair.first, pair.second)) {
-            std::printf("Error: output files '%s' and '%s' name the same file\n", pair.first, pair.second);
+            consoleLine("Error: output files '%s' and '%s' name the same file\n", pair.first, pair.second);
             return false;
         }
     }
@@ -145,30 +144,24 @@ std::string systemReason(int error)
     return text.empty() ? text : text + ".";
 }
 
-// Why an output of that name cannot be written ("" when it can): a name, not
-// a folder, and an existing file that may be written (the compiler writes
-// its files in place), or a new one that the folder takes. A device or pipe
-// is taken as it is (opening a pipe would wait for its reader); the file
-// made to find out is removed again.
+// Why an output of that name cannot be written ("" when it can): the check
+// every program shares. The run writes its outputs under temporaries beside
+// their names and renames them at the end, so a file of that name, or one
+// another run puts there meanwhile, is replaced like any other: nothing is
+// made or opened under the name to find out. Only in a folder that takes no
+// new file is an existing file written in place, where its own permission
+// counts. A device or pipe is taken as it is.
 std::string whyUnwritable(const char *name)
 {
-    struct stat info;
-    if (name[0] != '\0' && stat(name, &info) == 0 && !S_ISDIR(info.st_mode)) {
-        // An existing file is written in place: only its own permission
-        // counts.
-        if (S_ISREG(info.st_mode) && access(name, W_OK) != 0)
-            return "It is read-only.";
-        return std::string();
-    }
     const std::string shared = outputUnwritableReason(name);
-    if (!shared.empty())
+    if (shared.empty())
         return shared;
-    const int fd = open(name, O_WRONLY | O_CREAT | O_EXCL, 0666);
-    if (fd < 0)
-        return systemReason(errno);
-    close(fd);
-    unlink(name);
-    return std::string();
+    // An existing file whose name the shared check refuses: its folder takes
+    // no new file (every other reason rules out a file of that name).
+    struct stat info;
+    if (stat(name, &info) == 0 && S_ISREG(info.st_mode))
+        return access(name, W_OK) == 0 ? std::string() : "It is read-only.";
+    return shared;
 }
 
 // Every output the run writes must be writable before the preprocessor runs:
@@ -245,7 +238,7 @@ int compilePreprocessed(bool quiet, const RunFileNames &names)
     noteErrorFileOpened();
     scannerInput = std::fopen(names.preprocessed.c_str(), "r");
     if (!scannerInput) {
-        raiseBeforeExit(1500, sourceFullPath, systemReason(errno));
+        raiseBeforeExit(1500, sourceFullPath.c_str(), systemReason(errno));
         closeErrorFile();
         return 1;
     }
@@ -259,6 +252,10 @@ int compilePreprocessed(bool quiet, const RunFileNames &names)
         finishCompile();
     else
         closeErrorFile();
+    // An error counted as the error file closed (it did not take every
+    // diagnostic) leaves no object either.
+    if (getErrorCount() != 0)
+        removeObjectFile();
     std::fclose(scannerInput);
     scannerInput = nullptr;
     finishRunCleanup();
@@ -285,7 +282,7 @@ int compile(int argc, char **argv, bool quiet)
     if (options.versionRequested)
         return 0;
     if (isLargeStack() && ltprocFamily(options.device) != CORE_DALVO) {
-        std::printf("multi-bank stack supported only on Dalvo core");
+        consoleLine("multi-bank stack supported only on Dalvo core");
         removeRequestedObject(argc, argv);
         return 1;
     }
@@ -299,13 +296,18 @@ int compile(int argc, char **argv, bool quiet)
                        options.haveErrorFileName ? options.errorFileName.c_str() : nullptr,
                        options.haveObjectFileName ? options.objectFileName.c_str() : nullptr,
                        options.device) != 0) {
-        std::printf("Error: file name too long '%s'\n", options.sourceName.c_str());
+        // Only a name the host could not open either: the folder it lies in
+        // does not count.
+        consoleLine("Error: file name too long '%s': a file name has at most %u characters\n",
+                    options.sourceName.c_str(), static_cast<unsigned>(kFileNameSize - 1));
+        if (!options.preprocessOnly)
+            removeObjectFile();
         return 1;
     }
     const bool compiling = !options.preprocessOnly;
     if (ltprocFamily(getProcessor()) != CORE_DALVO) {
         const char *name = ltprocName(getProcessor());
-        std::printf("Error: unsupported processor %s", name ? name : "");
+        consoleLine("Error: unsupported processor %s", name ? name : "");
         if (compiling)
             removeObjectFile();
         return -1;
@@ -338,7 +340,7 @@ int compile(int argc, char **argv, bool quiet)
         showPreprocessorArgs(args);
     const int result = runPreprocessor(args);
     if (result != 0) {
-        std::printf("error %d spawning %s\n", result, program.c_str());
+        consoleLine("error %d spawning %s\n", result, program.c_str());
         finishRunCleanup();
         return -1;
     }

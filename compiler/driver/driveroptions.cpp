@@ -49,7 +49,7 @@ bool numberWithRest(const char *text)
 
 void unrecognized(const char *text)
 {
-    std::printf("Unrecognized option '%s' ignored\n", text);
+    consoleLine("Unrecognized option '%s' ignored\n", text);
 }
 
 // "-l", "-ls"/"-bs", "-lfsr"; anything else stops the run.
@@ -63,7 +63,7 @@ bool readLOption(const char *arg)
     } else if (equalsIgnoringCase(rest, "lfsr")) {
         setUseLfsr(1);
     } else {
-        std::printf("uknown option %s", arg);
+        consoleLine("uknown option %s", arg);
         return false;
     }
     return true;
@@ -81,7 +81,7 @@ void readFOption(const char *arg, DriverOptions &options)
         return;
     }
     if (rest[2] != '=') {
-        std::printf(error ? "Expecting '=' after '-fe', option ignored\n"
+        consoleLine(error ? "Expecting '=' after '-fe', option ignored\n"
                           : "Expecting '=' after '-fo', option ignored\n");
         return;
     }
@@ -104,7 +104,7 @@ bool valueInSameArgument(const char *arg, const char *next, const char *what)
     if (arg[2] != '\0' || next == nullptr || isSwitch(next))
         return true;
     const char option[] = {arg[0], arg[1], '\0'};
-    std::printf("Error: option '%s' takes its %s in the same argument: '%s%s', not '%s %s'\n", option, what, option,
+    consoleLine("Error: option '%s' takes its %s in the same argument: '%s%s', not '%s %s'\n", option, what, option,
                 next, option, next);
     return false;
 }
@@ -112,8 +112,9 @@ bool valueInSameArgument(const char *arg, const char *next, const char *what)
 void readIOption(const char *arg, DriverOptions &options)
 {
     std::string directory = arg + 2;
-    // A trailing separator is dropped (but a lone "/" stays the root).
-    if (directory.size() > 1 && (directory.back() == '\\' || directory.back() == '/'))
+    // A trailing separator is dropped (but a lone "/" stays the root); a
+    // backslash is part of the folder's name.
+    if (directory.size() > 1 && directory.back() == '/')
         directory.pop_back();
     options.includes.push_back(directory);
 }
@@ -146,7 +147,7 @@ void readNOption(const char *arg)
     if (number >= 1200)
         suppressMessage(static_cast<uint32_t>(number));
     else
-        std::printf("error messages cannot be suppressed\n");
+        consoleLine("error messages cannot be suppressed\n");
 }
 
 // On and off forms of an "-O" sub-option: "x" or "x+" / "x-".
@@ -206,7 +207,7 @@ void readWOption(const char *arg)
     if (level >= 1 && level <= 3)
         setWarningLevel(static_cast<uint32_t>(level));
     else
-        std::printf("error level must be between 1 and 3. ignoring /w option\n");
+        consoleLine("error level must be between 1 and 3. ignoring /w option\n");
 }
 
 // "-p=name" or "-p1..."; false for an unknown name (the run stops).
@@ -218,7 +219,7 @@ bool readPOption(const char *arg, DriverOptions &options)
     } else if (arg[2] == '1') {
         name = arg + 2;
     } else {
-        std::printf("Expecting '=' after '-p', option ignored\n");
+        consoleLine("Expecting '=' after '-p', option ignored\n");
         return true;
     }
     std::size_t first = name.find_first_not_of(" \t");
@@ -231,7 +232,7 @@ bool readPOption(const char *arg, DriverOptions &options)
     } else if (equalsIgnoringCase(name.c_str(), "Dalvo")) {
         setGenericCore(1);
     } else {
-        std::printf("Unknown processor '%s'\n", name.c_str());
+        consoleLine("Unknown processor '%s'\n", name.c_str());
         return false;
     }
     return true;
@@ -252,7 +253,7 @@ OptionOutcome readOptions(int argc, char **argv, DriverOptions &options)
         const char *arg = argv[i];
         if (!isSwitch(arg)) {
             if (options.haveSource) {
-                std::printf("Warning: '%s' ignored\n", arg);
+                consoleLine("Warning: '%s' ignored\n", arg);
             } else {
                 options.sourceName = arg;
                 options.haveSource = true;
@@ -313,7 +314,7 @@ OptionOutcome readOptions(int argc, char **argv, DriverOptions &options)
             else if (arg[2] == 'p' || arg[2] == 'P' || arg[2] == '\0')
                 unrecognized(arg + 1);
             else
-                std::printf("\nUnknown test option '%c' ignored\n", arg[2]);
+                consoleLine("\nUnknown test option '%c' ignored\n", arg[2]);
             break;
         case 'V':
             options.versionRequested = true;
@@ -323,7 +324,7 @@ OptionOutcome readOptions(int argc, char **argv, DriverOptions &options)
             break;
         case 'X':
             if (arg[2] != '\0') {
-                std::printf("uknown option %s", arg);
+                consoleLine("uknown option %s", arg);
                 return OptionOutcome::ExitError;
             }
             setTreeTrace(1);

@@ -9,10 +9,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <vector>
 
 #include "cerror.h"
 #include "driver.h"
+#include "signalcleanup.h"
 #include "writablecheck.h"
 
 namespace {
@@ -58,18 +58,17 @@ long long fileSize(const std::string &name)
 }
 
 // Creates the file of the template (its Xs replaced), empty, with the
-// permission a new file of the program gets. Returns the name, empty when
-// it cannot be made (errno says why).
+// permission given, registered so that a signal that ends the program
+// removes it. Returns the name, empty when it cannot be made (errno says
+// why).
 std::string createUnique(const std::string &pattern, int suffixLength, mode_t mode)
 {
-    std::vector<char> name(pattern.begin(), pattern.end());
-    name.push_back('\0');
-    const int fd = mkstemps(name.data(), suffixLength);
+    std::string name;
+    const int fd = createTemporary(pattern, suffixLength, mode, name);
     if (fd < 0)
         return std::string();
-    fchmod(fd, mode);
     close(fd);
-    return std::string(name.data());
+    return name;
 }
 
 // Puts the error file in place: its temporary becomes the file when it
@@ -83,11 +82,11 @@ void placeErrorFile(RunFiles &files)
         return;
     const long long size = fileSize(files.errorTemporary);
     const bool stays = size > 0 || (size == 0 && files.errorFileOpened);
-    if (stays && std::rename(files.errorTemporary.c_str(), files.errorFile.c_str()) == 0) {
+    if (stays && placeTemporary(files.errorTemporary, files.errorFile)) {
         files.errorTemporary.clear();
         return;
     }
-    removeOutputFile(files.errorTemporary.c_str());
+    removeTemporary(files.errorTemporary);
     files.errorTemporary.clear();
     struct stat info;
     if (files.earlierErrorFile && lstat(files.errorFile.c_str(), &info) == 0 && info.st_dev == files.earlierDevice &&
@@ -102,7 +101,7 @@ void removeUnfinishedRun()
         return;
     files.armed = false;
     closeErrorFile();
-    removeOutputFile(files.preprocessed.c_str());
+    removeTemporary(files.preprocessed);
     removeOutputFile(files.object.c_str());
     placeErrorFile(files);
 }
@@ -134,11 +133,9 @@ std::string makeErrorFileTemporary(const std::string &errorFile)
 {
     if (errorFile.empty() || !isRegularOrAbsent(errorFile))
         return std::string();
-    const mode_t mask = umask(0);
-    umask(mask);
     // A folder that takes no new file but holds a writable error file: the
     // file is written in place, as the check before the run allowed.
-    return createUnique(errorFile + ".tmpXXXXXX", 0, 0666 & ~mask);
+    return createUnique(outputTemporaryPattern(errorFile), 0, newFileMode());
 }
 
 void armRunCleanup(const char *preprocessed, const char *object, const char *errorTemporary, const char *errorFile)
@@ -171,6 +168,6 @@ void finishRunCleanup()
     if (!files.armed)
         return;
     files.armed = false;
-    removeOutputFile(files.preprocessed.c_str());
+    removeTemporary(files.preprocessed);
     placeErrorFile(files);
 }

@@ -6,7 +6,9 @@
 // of every run that compiles, and the error file is written beside its name
 // and put in place under it when the run ends. A run that ends before its
 // end (an internal assertion ends the program through exit()) leaves neither
-// the preprocessed file nor an object.
+// the preprocessed file nor an object; one that a signal ends leaves none
+// of its temporaries (the files are made through signalcleanup.h) and the
+// error file as it was.
 #ifndef RUNCLEANUP_H
 #define RUNCLEANUP_H
 

@@ -1,7 +1,6 @@
 // Finding, showing and starting the preprocessor.
 #include "runcpp.h"
 
-#include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -12,8 +11,7 @@
 
 #include "driver.h"
 #include "ltproc.h"
-
-extern char **environ;
+#include "signalcleanup.h"
 
 namespace {
 
@@ -140,15 +138,11 @@ int runPreprocessor(const std::vector<std::string> &args)
 
     std::fflush(stdout);
     std::fflush(stderr);
-    pid_t pid;
-    int failure = posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ);
+    // A signal that ends the compiler ends the preprocessor first.
+    int status = 0;
+    const int failure = runChildProgram(argv[0], argv.data(), status);
     if (failure != 0)
         return failure;
-    int status = 0;
-    while (waitpid(pid, &status, 0) < 0) {
-        if (errno != EINTR)
-            return errno;
-    }
     if (WIFEXITED(status))
         return WEXITSTATUS(status);
     if (WIFSIGNALED(status))

@@ -27,7 +27,8 @@ void showPreprocessorArgs(const std::vector<std::string> &args);
 // Starts args[0] with the arguments (no shell) and waits for it. Returns its
 // exit status; the error number when it cannot be started (ENOENT for a
 // name without a directory, which is never looked up in the current
-// directory); 128 plus the signal number when a signal ended it.
+// directory); 128 plus the signal number when a signal ended it. A signal
+// that ends the compiler meanwhile is passed on to it (signalcleanup.h).
 int runPreprocessor(const std::vector<std::string> &args);
 
 #endif

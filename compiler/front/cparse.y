@@ -228,6 +228,85 @@ extern int yychar;
 
 namespace {
 
+// The tokens the parser has read, its lookahead included, and the one read
+// before the last.
+uint32_t sParserTokens = 0;
+int sLastToken = 0;
+int sTokenBefore = 0;
+
+int parserToken()
+{
+    ++sParserTokens;
+    sTokenBefore = sLastToken;
+    sLastToken = yylex();
+    return sLastToken;
+}
+
+// A pragma line is a statement: in a block it ends the declarations, and a
+// declaration after it is a syntax error. While every statement of the
+// innermost block so far is a pragma line, the last of them (its token's
+// number among those the parser read, 0 when there is none) and its record.
+uint32_t sBlockPragmaToken = 0;
+Pragma sBlockPragma;
+
+// A statement of a block's statement list, the first of the list or not.
+void noteBlockStatement(const HlNode *statement, bool first)
+{
+    if (statement->opcode != H_PRAGMA || (!first && sBlockPragmaToken == 0)) {
+        sBlockPragmaToken = 0;
+        return;
+    }
+    // The pragma's token is the last read, unless the lookahead after it is.
+    sBlockPragmaToken = sParserTokens - (yychar == YYEMPTY ? 0 : 1);
+    sBlockPragma = statement->data.pragma;
+}
+
+// Tokens that begin a declaration (in a block, where no statement can begin
+// with one).
+bool beginsDeclaration(int token)
+{
+    return (token >= KW_TYPEDEF && token <= KW_ENUM) || token == TYPEDEF_NAME ||
+           (token >= KW_NEAR && token <= KW_ROM);
+}
+
+// The word of a pragma line.
+const char *pragmaWord(const Pragma &pragma)
+{
+    switch (pragma.kind) {
+    case PRAGMA_LIST: return "list";
+    case PRAGMA_NOLIST: return "nolist";
+    case PRAGMA_INTERRUPT: return pragma.interrupt.highPriority ? "interrupt" : "interruptlow";
+    default: break;
+    }
+    switch (pragma.section.type) {
+    case SECTION_CODE: return "code";
+    case SECTION_IDATA: return "idata";
+    case SECTION_UDATA: return "udata";
+    default: return "romdata";
+    }
+}
+
+// A syntax error at a declaration right after the pragma lines that ended
+// its block's declarations: 1055 (list, nolist: the pragma goes below the
+// declarations) or 1056 (a section or interrupt pragma, which no function
+// may hold: it goes in front of the function). True when it was one. The
+// error is met at the declaration's first token, or, after a typedef name
+// (which may also begin a label), at the token after it.
+bool reportDeclarationAfterPragma()
+{
+    if (sBlockPragmaToken == 0)
+        return false;
+    const bool first = sParserTokens == sBlockPragmaToken + 1 && beginsDeclaration(yychar);
+    const bool afterTypedefName = sParserTokens == sBlockPragmaToken + 2 && sTokenBefore == TYPEDEF_NAME &&
+                                  (yychar == IDENTIFIER || yychar == '*' || yychar == '(' ||
+                                   beginsDeclaration(yychar));
+    if (!first && !afterTypedefName)
+        return false;
+    const bool listing = sBlockPragma.kind == PRAGMA_LIST || sBlockPragma.kind == PRAGMA_NOLIST;
+    cerror(listing ? 1055 : 1056, shownTokenText().c_str(), pragmaWord(sBlockPragma));
+    return true;
+}
+
 // The parser's free-text errors. A syntax error names the token met, the
 // lookahead; the others go as they are. A faulty token that the scanner has
 // reported makes no second error: neither itself nor the token after it (a
@@ -240,6 +319,8 @@ void reportParserError(const char *message)
     }
     if (tokensSinceScannerFault() <= 1)
         return;
+    if (reportDeclarationAfterPragma())
+        return;
     if (yychar == YYEOF || yychar == YYEMPTY)
         yyerror("syntax error at end of file");
     else if (yychar == PRAGMA)
@@ -251,8 +332,9 @@ void reportParserError(const char *message)
 } // namespace
 
 // Every free-text error of the parser, its syntax errors included, passes
-// through reportParserError.
+// through reportParserError; every token it reads through parserToken.
 #define yyerror reportParserError
+#define yylex parserToken
 
 #define YYINITDEPTH 16
 #define YYMAXDEPTH kParserStackLimit
@@ -693,8 +775,9 @@ declaration_list
     ;
 
 statement_list
-    : statement
-    | statement_list statement              { $$ = newHlList(H_STMTLST, $1, $2, here()); }
+    : statement                             { $$ = $1; noteBlockStatement($1, true); }
+    | statement_list statement
+        { $$ = newHlList(H_STMTLST, $1, $2, here()); noteBlockStatement($2, false); }
     ;
 
 expression_statement
@@ -1236,6 +1319,9 @@ int parserInit()
     if (scannerStart() != 0)
         return 1;
     hlTreeRoot = nullptr;
+    sParserTokens = 0;
+    sLastToken = sTokenBefore = 0;
+    sBlockPragmaToken = 0;
     pushTypedefScope();
     return 0;
 }

@@ -4,11 +4,14 @@
 #include "coffwriter.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <new>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <unordered_map>
 #include <vector>
 
@@ -17,7 +20,9 @@
 #include "driver.h"
 #include "emitterstate.h"
 #include "lifepool.h"
+#include "signalcleanup.h"
 #include "tqassert.h"
+#include "writablecheck.h"
 
 static_assert(sizeof(CoffSymbolEntry) == SYMESZ, "symbol entries are written as they lie");
 
@@ -53,6 +58,35 @@ EmitterState &state()
 bool writeBlock(std::FILE *out, const void *bytes, size_t size)
 {
     return size == 0 || std::fwrite(bytes, 1, size, out) == size;
+}
+
+// Opens the object's file for writing: a temporary beside the file it
+// replaces, named in `temporary`, which takes the object's name only once
+// all of it is written (another run writing the same object at the same
+// time never mixes its bytes into it, and an interrupted run leaves none);
+// the file itself for a device or a pipe, and for an object that exists in
+// a folder that takes no new file. Null (errno set) when neither opens.
+std::FILE *openObjectFile(const std::string &name, std::string &temporary)
+{
+    temporary.clear();
+    const std::string final = outputFinalName(name);
+    struct stat info;
+    const bool exists = stat(final.c_str(), &info) == 0;
+    if (!exists || S_ISREG(info.st_mode)) {
+        const int fd = createTemporary(outputTemporaryPattern(final), 0, newFileMode(), temporary);
+        if (fd >= 0) {
+            if (std::FILE *out = fdopen(fd, "wb"))
+                return out;
+            close(fd);
+            removeTemporary(temporary);
+            temporary.clear();
+            return nullptr;
+        }
+        temporary.clear();
+        if (!exists)
+            return nullptr;
+    }
+    return std::fopen(name.c_str(), "wb");
 }
 
 // Appends a text of the given length to the string table under construction.
@@ -145,7 +179,7 @@ const char *emitterBaseName(const char *path)
 {
     const char *base = path;
     for (const char *p = path; *p != '\0'; ++p) {
-        if (*p == '/' || *p == '\\')
+        if (*p == '/')
             base = p + 1;
     }
     return base;
@@ -173,7 +207,7 @@ CoffFile *coffFileNew()
 {
     CoffFile *file = new (std::nothrow) CoffFile();
     if (file == nullptr)
-        std::printf("Out of memory. \n");
+        consoleLine("Out of memory. \n");
     return file;
 }
 
@@ -248,19 +282,31 @@ void coffFileLayout(CoffFile *file)
 CoffWriteResult coffFileWriteChecked(const CoffFile *file, const char **failure)
 {
     const char *name = file->name.c_str();
-    std::FILE *out = std::fopen(name, "wb");
+    std::string temporary;  // empty: written in place
+    std::FILE *out = openObjectFile(file->name, temporary);
     if (out == nullptr)
         return COFF_NOT_OPENED;
+    // What a failure leaves: nothing of this run's.
+    auto abandon = [&]() {
+        if (temporary.empty())
+            removeOutputFile(name);
+        else
+            removeTemporary(temporary);
+    };
     // Unbuffered: each part is one write, so a failure names its part.
     std::setvbuf(out, nullptr, _IONBF, 0);
     const char *failed = nullptr;
     const char *last = nullptr;
+    int failedError = 0;  // the host's reason for the failed part
     auto write = [&](const void *bytes, size_t size, const char *message) {
         if (failed != nullptr)
             return;
         last = message;
-        if (!writeBlock(out, bytes, size))
+        errno = 0;
+        if (!writeBlock(out, bytes, size)) {
             failed = message;
+            failedError = errno;
+        }
     };
 
     unsigned char header[SCNHSZ];
@@ -311,7 +357,7 @@ CoffWriteResult coffFileWriteChecked(const CoffFile *file, const char **failure)
         }
     } catch (const std::bad_alloc &) {
         std::fclose(out);
-        removeOutputFile(name);
+        abandon();
         raiseOutOfMemory();
     }
     if (file->fileHeader.f_nsyms != 0) {
@@ -325,12 +371,21 @@ CoffWriteResult coffFileWriteChecked(const CoffFile *file, const char **failure)
     }
     // A failure that only shows when the file is closed counts as one of the
     // last part written.
-    if (std::fclose(out) != 0 && failed == nullptr)
+    errno = 0;
+    if (std::fclose(out) != 0 && failed == nullptr) {
         failed = last;
-    if (failed == nullptr)
-        return COFF_WRITTEN;
-    removeOutputFile(name);
+        failedError = errno;
+    }
+    if (failed == nullptr) {
+        errno = 0;
+        if (temporary.empty() || placeTemporary(temporary, outputFinalName(file->name)))
+            return COFF_WRITTEN;
+        failed = last;
+        failedError = errno;
+    }
+    abandon();
     *failure = failed;
+    errno = failedError;
     return COFF_NOT_WRITTEN;
 }
 
@@ -340,10 +395,16 @@ int coffFileWrite(const CoffFile *file)
     switch (coffFileWriteChecked(file, &failure)) {
     case COFF_WRITTEN:
         return 1;
-    case COFF_NOT_WRITTEN:
-        std::printf(failure, file->name.c_str());
-        std::printf("\n");
+    case COFF_NOT_WRITTEN: {
+        const int error = errno;
+        const std::string reason = error != 0 ? std::string(std::strerror(error)) + "." : std::string();
+        const int length = std::snprintf(nullptr, 0, failure, file->name.c_str());
+        std::string text(length > 0 ? static_cast<std::size_t>(length) + 1 : 1, '\0');
+        std::snprintf(&text[0], text.size(), failure, file->name.c_str());
+        text.resize(text.size() - 1);
+        consoleLine("%s%s\n", text.c_str(), reason.c_str());
         return 0;
+    }
     default:
         return 0;
     }

@@ -74,7 +74,9 @@ CoffFile *coffFileNew();
 void coffFileLayout(CoffFile *file);
 // Writes a laid-out object to its name: 1 on success; 0 when the file
 // cannot be opened or a part cannot be written (the message names the part
-// and the file, and what was written is removed).
+// and the file, and what was written is removed). The bytes go to a
+// temporary beside the name, which takes the name only when all of them
+// were written (a device or a pipe is written in place).
 int coffFileWrite(const CoffFile *file);
 // The same without printing: what happened, and for a part that could not
 // be written its message (a format taking the file name).

@@ -449,7 +449,10 @@ void objEnd()
         std::snprintf(&text[0], text.size(), failure, s.sCoff->name.c_str());
         text.resize(static_cast<std::size_t>(length));
         text.erase(text.find_last_not_of(' ') + 1);
-        cerrorFile(1504, nullptr, text.c_str());
+        // The host's reason follows, a sentence of its own ("No space left
+        // on device.").
+        const std::string reason = openError != 0 ? std::string(std::strerror(openError)) + "." : std::string();
+        cerrorFile(1504, reason.c_str(), text.c_str());
         break;
     }
     }

@@ -366,13 +366,13 @@ void ocOpen()
     if (!objInit(getObjectFileName(), ltprocFamily(device), device, isGenericCore()))
         cerror(155);
     const int32_t access = getDefaultRange(RAM_LOC) == NEAR_RANGE ? 1 : 0;
-    const SourcePos pos = makeSourcePos(0, sourceFullPath);
+    const SourcePos pos = makeSourcePos(0, sourceFullPath.c_str());
     const uint8_t order[] = {OC_SECTION_UDATA, OC_SECTION_IDATA, OC_SECTION_ROMDATA, OC_SECTION_CODE};
     for (uint8_t type : order) {
         const bool data = type == OC_SECTION_UDATA || type == OC_SECTION_IDATA;
         ocAddSection(type, defaultSectionName(type), 0, 0, data ? access : 0, 0, 0, pos);
     }
-    ocAddBFile(sourceFullPath);
+    ocAddBFile(sourceFullPath.c_str());
 }
 
 void ocClose()

@@ -68,7 +68,9 @@ inline bool isAddressedStructureValue(const PcodellNode *pair)
     return isStructureValue(pair) && !inFrame;
 }
 
-// An object whose type is volatile-qualified (an assignment's target).
+// An object whose type is volatile-qualified: the test of the grammar's
+// volatile contract ("volatile test"), which a rule marked volatile=refused
+// calls on its object, and of the structure assignments to a volatile target.
 inline bool isVolatileObject(const PcodellNode *object)
 {
     return object->type != nullptr && (object->type->qualifiers & Q_VOLATILE) != 0;

@@ -4,7 +4,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
+#include "cerror.h"
 #include "pcodell.h"
 
 void selectorFatal(const char *routine, const char *format, int value)
@@ -16,14 +18,16 @@ void selectorFatal(const char *routine, const char *format, int value)
         // print their number.
         const char *name = lookupOpcodeName(value);
         if (name != nullptr)
-            std::printf("Bad terminal %s\n", name);
+            consoleLine("Bad terminal %s\n", name);
         else
-            std::printf("Bad terminal %d\n", value);
+            consoleLine("Bad terminal %d\n", value);
     } else {
         // The matcher's formats end in a newline: an empty line follows.
-        std::printf(format, value);
-        std::printf("\n");
+        const int length = std::snprintf(nullptr, 0, format, value);
+        std::string text(length > 0 ? static_cast<std::size_t>(length) + 1 : 1, '\0');
+        std::snprintf(&text[0], text.size(), format, value);
+        text.resize(text.size() - 1);
+        consoleLine("%s\n", text.c_str());
     }
-    std::fflush(stdout);
     std::exit(1);
 }

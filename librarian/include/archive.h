@@ -79,8 +79,9 @@ public:
     static std::string memberName(const std::string &objectPath);
 
     // True for a name the librarian gives a member: the base name of an
-    // object file, which starts with a letter or digit, holds no '/' or '\\'
-    // and has at most 255 characters. Any other stored name (empty, blank,
+    // object file, which starts with a letter or digit, holds no '/' (a
+    // backslash is part of a name on this host) and has at most 255
+    // characters. Any other stored name (empty, blank,
     // "." or "..", a field without its '/') is a damaged header, which make()
     // reports naming the library and the member.
     static bool isMemberName(const std::string &name);

@@ -1,6 +1,7 @@
 // Archive: reading, indexing, copying, writing and dumping a library.
 #include "archive.h"
 
+#include <cerrno>
 #include <fstream>
 #include <iostream>
 #include <set>
@@ -8,6 +9,7 @@
 #include "compilerecordread.h"
 #include "fileinfo.h"
 #include "outputfile.h"
+#include "textutil.h"
 #include "toolmsg.h"
 
 const char AR_SIGNATURE[AR_SIGNATURE_SIZE + 1] = "!<arch>\n";
@@ -225,7 +227,7 @@ bool Archive::isMemberName(const std::string &name)
     const char first = name[0];
     const bool alnum =
         (first >= '0' && first <= '9') || (first >= 'a' && first <= 'z') || (first >= 'A' && first <= 'Z');
-    return alnum && name.find_first_of("/\\") == std::string::npos;
+    return alnum && name.find('/') == std::string::npos;
 }
 
 std::list<std::unique_ptr<Coff>>::iterator Archive::findMember(const std::string &name)
@@ -270,10 +272,11 @@ int Archive::write()
         return 0;
     }
     std::ofstream &out = file.stream();
+    errno = 0;
     out.write(AR_SIGNATURE, AR_SIGNATURE_SIZE);
     if (!out) {
         report(MSG_ERROR, kWhereWrite,
-               "Could not write archive magic string in library file '" + cPath + "'. ", false);
+               "Could not write archive magic string in library file '" + cPath + "'. " + hostReason(errno), false);
         return 0;
     }
     std::uint64_t pos = AR_SIGNATURE_SIZE;
@@ -285,16 +288,18 @@ int Archive::write()
         encodeDate(header, member->cFileHdr.f_timdat);
         encodeSize(header, size);
         encodeHeaderEnd(header);
+        errno = 0;
         out.write(reinterpret_cast<const char *>(header), AR_HEADER_SIZE);
         if (!out) {
             report(MSG_ERROR, kWhereWrite,
                    "Could not write member header for '" + member->cFileName + "' in library file '" +
-                       cPath + "'. ",
+                       cPath + "'. " + hostReason(errno),
                    false);
             return 0;
         }
         pos += AR_HEADER_SIZE;
-        if (!member->write(out, pos))
+        // A failure names the library being written, and the member in it.
+        if (!member->write(out, pos, cPath + "(" + member->cFileName + ")"))
             return 0;
         pos += size;
     }

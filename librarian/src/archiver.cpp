@@ -11,6 +11,7 @@
 #include "archive.h"
 #include "coff.h"
 #include "compilerecordread.h"
+#include "librarylock.h"
 #include "outputfile.h"
 #include "timestamp.h"
 #include "toolmsg.h"
@@ -36,7 +37,7 @@ void reportNotAMember(const char *where, const std::string &argument, const std:
 bool isPlainFileName(const std::string &name)
 {
     return !name.empty() && name != "." && name.find("..") == std::string::npos &&
-           name.find('/') == std::string::npos && name.find('\\') == std::string::npos;
+           name.find('/') == std::string::npos;
 }
 
 // Reads and checks an object file as a new member named after it. A member
@@ -151,6 +152,22 @@ bool libraryWritable(const std::string &path)
     return false;
 }
 
+// No object file named as a new member may be the library itself (through a
+// symbolic or a hard link): writing the library would replace the object
+// it is made from.
+bool librarySparesItsObjects(const std::string &library, const std::list<std::string> &objects)
+{
+    for (const std::string &object : objects) {
+        if (sameFile(library, object)) {
+            report(MSG_ERROR, "Archive::write()",
+                   "Library file '" + library + "' would replace object file '" + object + "', which it is made from.",
+                   false);
+            return false;
+        }
+    }
+    return true;
+}
+
 // Indexes the members and writes the library.
 int writeLibrary(Archive &archive)
 {
@@ -181,6 +198,11 @@ int Archiver::run()
 {
     if (!cHasCmd)
         return 0;
+    // A command that rewrites the library holds it from before it reads it
+    // until its result is in place: runs on one library at once take turns.
+    std::unique_ptr<LibraryLock> hold;
+    if (cCmd == ArCommand::cmdCreate || cCmd == ArCommand::cmdDelete || cCmd == ArCommand::cmdReplace)
+        hold = std::make_unique<LibraryLock>(cArchive);
     switch (cCmd) {
     case ArCommand::cmdCreate:
         return cmdCreate();
@@ -198,7 +220,7 @@ int Archiver::run()
 
 int Archiver::cmdCreate()
 {
-    if (!libraryWritable(cArchive))
+    if (!libraryWritable(cArchive) || !librarySparesItsObjects(cArchive, cMembers))
         return 0;
     Archive archive(cArchive);
     for (const std::string &argument : cMembers) {
@@ -251,7 +273,7 @@ int Archiver::cmdDelete()
 int Archiver::cmdReplace()
 {
     std::unique_ptr<Archive> archive = Archive::make(cArchive);
-    if (!archive || !libraryWritable(cArchive))
+    if (!archive || !libraryWritable(cArchive) || !librarySparesItsObjects(cArchive, cMembers))
         return 0;
     for (const std::string &argument : cMembers) {
         std::unique_ptr<Coff> object = readObject(argument);

@@ -32,6 +32,15 @@ bool commandOf(const std::string &arg, ArCommand &cmd)
     return false;
 }
 
+// Why a name of that extension is refused when its first character is why,
+// as a note after the message: " (a file name must begin with a letter or
+// digit)".
+std::string nameNote(const std::string &word, const char *ext)
+{
+    const std::string fault = nameStartFault(word, ext);
+    return fault.empty() ? std::string() : " (" + fault + ")";
+}
+
 } // namespace
 
 void ArParser::parse(int argc, const char *const *argv, Archiver &client)
@@ -50,12 +59,13 @@ void ArParser::parse(int argc, const char *const *argv, Archiver &client)
             if (i >= argc)
                 usage("library filename is required");
             if (!isLibraryFile(argv[i]))
-                usage(std::string("library filename is required, not '") + argv[i] + "'");
+                usage(std::string("library filename is required, not '") + argv[i] + "'" +
+                      nameNote(argv[i], ".lib"));
             const std::string library = argv[i];
             std::list<std::string> members;
             for (++i; i < argc; ++i) {
                 if (!isObjectFile(argv[i]))
-                    usage(std::string("invalid object filename '") + argv[i] + "'");
+                    usage(std::string("invalid object filename '") + argv[i] + "'" + nameNote(argv[i], ".o"));
                 members.push_back(argv[i]);
             }
             if (!client.setCommand(cmd, library, members))

@@ -37,8 +37,10 @@ int Linker::link(std::string &error)
         cOutputFile = "a.out";
     if (!loadObjectFiles(error) || !loadLibraryFiles(error) || !checkOutputNames(error) ||
         !importLibraryMembers(error) ||
-        !checkProcessor(error) || !checkMemoryLimits(error) || !buildSectionTable(error) ||
-        !checkMemoryAttributes(error))
+        !checkProcessor(error))
+        return 0;
+    warnVectorMembersLeftOut();
+    if (!checkMemoryLimits(error) || !buildSectionTable(error) || !checkMemoryAttributes(error))
         return 0;
 
     const int placed = mapSections(error);

@@ -75,9 +75,16 @@ public:
     int loadObjectFiles(std::string &error);
     int loadLibraryFiles(std::string &error);
     int importLibraryMembers(std::string &error);
+    // Warns of each library member left out of the link that holds code at
+    // an interrupt or reset vector no input of the link puts code at
+    // (linkvectormembers.cpp); Dalvo links only, after the processor check.
+    void warnVectorMembersLeftOut() const;
     // Refuses an executable or map file name that names an input (object,
     // library or command file) or both the same file.
     int checkOutputNames(std::string &error);
+    // Neither output leads to a source file that an input object or library
+    // member names (its ".file" entries).
+    int checkSourcesSpared(std::string &error);
     int checkProcessor(std::string &error);
     // Every memory of the command files lies inside the address space of the
     // link's core (linklimits.cpp).
@@ -214,6 +221,9 @@ public:
     std::vector<std::string> cLibPath;
     std::uint32_t cStrip;
     std::vector<std::unique_ptr<Archive, ArchiveDelete>> cArchives;
+    // The members of cArchives that the link imported (copies of them are
+    // among the inputs).
+    std::set<const Coff *> cImportedMembers;
     std::vector<std::unique_ptr<Coff>> cCoff;
     Coff cOutput;
     std::uint16_t cRomWidthBits;
@@ -255,6 +265,12 @@ private:
     static std::string findFile(const std::string &name, const std::vector<std::string> &dirs);
     // The data-memory list of an idata or udata section.
     std::list<Memory> &dataMemoryList(const std::string &scnName);
+    // Why a SECTION directive's memory, which the section's list of memories
+    // lacks, does not take it: the memory is of another kind (an access
+    // section must go to an ACCESSBANK ...), else it is not defined. Names
+    // the directive's line.
+    std::string memoryNotInListText(std::list<Memory> &memories, const std::string &memName,
+                                    const std::string &scnName);
     std::uint16_t alignmentOf(const std::string &scnName) const;
 
     std::vector<std::string> cInputKey;

@@ -100,6 +100,7 @@ int Linker::importLibraryMembers(std::string &error)
             if (!archive->hasSymbol(name))
                 continue;
             std::unique_ptr<Coff> member = archive->memberFor(name);
+            cImportedMembers.insert(archive->cSymbolMap.at(name));
             if (trace) {
                 std::cout << "Linker::importLibraryMembers(): importing member '" << member->cFileName
                           << "' for symbol '" << name << "'" << std::endl;

@@ -1,12 +1,17 @@
 // The link's output names against its inputs: the executable and the map
 // file are written over whatever file they name, so neither may name a file
-// the link reads, nor both the same file; and each must be a name that a
-// file can be written under, checked before the link does its work.
+// the link reads or a source file its inputs were compiled from (through a
+// symbolic or a hard link too), nor both the same file; and each must be a
+// name that a file can be written under, checked before the link does its
+// work.
 #include "linker.h"
 
+#include <set>
 #include <sys/stat.h>
 
+#include "archive.h"
 #include "outputfile.h"
+#include "writablecheck.h"
 
 namespace {
 
@@ -57,6 +62,39 @@ int Linker::checkOutputNames(std::string &error)
                 if (sameFile(output.name, input)) {
                     error = std::string(output.what) + " '" + output.name + "' would overwrite input file '" +
                             input + "'.";
+                    return 0;
+                }
+            }
+        }
+    }
+    return checkSourcesSpared(error);
+}
+
+int Linker::checkSourcesSpared(std::string &error)
+{
+    // Only an output name that leads to an existing file can be a source.
+    bool anyExists = false;
+    struct stat info;
+    for (const std::string *name : {&cOutputFile, &cMapFile})
+        anyExists = anyExists || (!name->empty() && stat(name->c_str(), &info) == 0);
+    if (!anyExists)
+        return 1;
+    std::vector<const Coff *> inputs;
+    for (const auto &object : cCoff)
+        inputs.push_back(object.get());
+    for (const auto &library : cArchives) {
+        for (const auto &member : library->cMemberList)
+            inputs.push_back(member.get());
+    }
+    std::set<std::string> seen;
+    for (const Coff *input : inputs) {
+        for (const std::string &source : input->sourceFileNames()) {
+            if (!seen.insert(source).second)
+                continue;
+            for (const auto &output : {std::make_pair("output file", &cOutputFile), std::make_pair("map file", &cMapFile)}) {
+                if (!output.second->empty() && outputReplacesFile(*output.second, source)) {
+                    error = std::string(output.first) + " '" + *output.second + "' would overwrite source file '" +
+                            source + "' of input file '" + input->inputName() + "'.";
                     return 0;
                 }
             }

@@ -38,6 +38,40 @@ std::string unknownType(const std::string &name)
 
 } // namespace
 
+std::string Linker::memoryNotInListText(std::list<Memory> &memories, const std::string &memName,
+                                        const std::string &scnName)
+{
+    struct Kind {
+        std::list<Memory> *list;
+        const char *directive;
+        const char *section; // what a section of this list is
+        const char *memory;  // the memory it must go to
+    };
+    const Kind kinds[] = {
+        {&cCodePage, "CODEPAGE", "a code or romdata section", "a code page (CODEPAGE)"},
+        {&cDataBanks, "DATABANK", "neither a shared nor an access section", "a data bank (DATABANK)"},
+        {&cShareBanks, "SHAREBANK", "a shared section", "a share bank (SHAREBANK)"},
+        {&cAccessBanks, "ACCESSBANK", "an access section", "an access bank (ACCESSBANK)"},
+    };
+    const Kind *wanted = nullptr;
+    const Kind *found = nullptr;
+    for (const Kind &kind : kinds) {
+        std::list<Memory>::iterator pos;
+        if (kind.list == &memories)
+            wanted = &kind;
+        else if (!found && findMemory(*kind.list, pos, memName))
+            found = &kind;
+    }
+    if (!wanted || !found)
+        return withPlace("section '" + scnName + "' has a memory '" + memName +
+                             "' which is not defined in the linker command file.",
+                         assignedAt(scnName));
+    const std::string article = found->directive[0] == 'A' ? "an " : "a ";
+    return withPlace("section '" + scnName + "' is " + wanted->section + " and must go to " + wanted->memory +
+                         ", but memory '" + memName + "' is " + article + found->directive + ".",
+                     assignedAt(scnName));
+}
+
 std::list<Memory> &Linker::dataMemoryList(const std::string &scnName)
 {
     if (cScnShare[scnName])
@@ -61,9 +95,7 @@ int Linker::allocateRelAssigned(std::list<Memory> &memories, const std::string &
 {
     std::list<Memory>::iterator pos;
     if (!findMemory(memories, pos, memName)) {
-        return fail(error, withPlace("section '" + scnName + "' has a memory '" + memName +
-                                         "' which is not defined in the linker command file.",
-                                     assignedAt(scnName)));
+        return fail(error, memoryNotInListText(memories, memName, scnName));
     }
     // Inside the device while it has room, else anywhere in the memory (a
     // section past the device is refused once all are placed).
@@ -140,9 +172,7 @@ int Linker::allocateAbsAssigned(std::list<Memory> &memories, const std::string &
         return fail(error, oddCodeStart(scnName, firstInputWith(scnName)));
     std::list<Memory>::iterator pos;
     if (!findMemory(memories, pos, memName)) {
-        return fail(error, withPlace("section '" + scnName + "' has a memory '" + memName +
-                                         "' which is not defined in the linker command file.",
-                                     assignedAt(scnName)));
+        return fail(error, memoryNotInListText(memories, memName, scnName));
     }
     if (pos->canFit(start, length)) {
         pos->allocateAbs(scnName, start, length, isOverlay);

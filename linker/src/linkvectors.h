@@ -12,8 +12,19 @@
 class Linker;
 class LinkView;
 
+// The vectors of the Dalvo core: where the device starts after a reset and
+// where it continues on a high- and a low-priority interrupt.
+constexpr std::uint32_t kResetVector = 0x00;
 constexpr std::uint32_t kHighVector = 0x08;
 constexpr std::uint32_t kLowVector = 0x18;
+
+struct VectorName {
+    std::uint32_t address;
+    const char *name;
+};
+constexpr VectorName kVectors[] = {{kResetVector, "reset vector"},
+                                   {kHighVector, "high-priority interrupt vector"},
+                                   {kLowVector, "low-priority interrupt vector"}};
 
 // The jumps on the ways of the two vectors. A way starts at the word that
 // an absolute code section puts at 0x08 or 0x18 and follows the words as

@@ -22,6 +22,26 @@ namespace {
 // line has room for 1023 of them.
 constexpr std::size_t kMaxLine = 1023;
 
+// For an input that the file-name predicates refuse by its first character
+// (an object, library or command file by its extension): why, as a note
+// after the message, " (a file name must begin with a letter or digit)".
+std::string inputNameNote(const std::string &word)
+{
+    for (const char *ext : {".o", ".lib", ".lkr"}) {
+        const std::string fault = nameStartFault(word, ext);
+        if (!fault.empty())
+            return " (" + fault + ")";
+    }
+    return std::string();
+}
+
+// The same for an output's name ("/o", "/m"): the name refused and why.
+std::string outputNameNote(const std::string &name)
+{
+    const std::string fault = nameStartFault(name);
+    return fault.empty() ? std::string() : ", not '" + name + "' (" + fault + ")";
+}
+
 std::string where(const std::string &file, int line)
 {
     return "'" + file + ":" + std::to_string(line) + "'";
@@ -169,7 +189,7 @@ void Parser::parse(int argc, const char *const argv[], Linker &linker)
             sawCommandFile = true;
             parseCommandFile(arg, linker);
         } else {
-            usage("unrecognized input: " + arg);
+            usage("unrecognized input: " + arg + inputNameNote(arg));
         }
     }
     if (!sawCommandFile)
@@ -232,7 +252,7 @@ void Parser::parseSwitch(std::string arg, int argc, const char *const argv[], in
     case 'm': {
         const std::string name = value();
         if (name.empty() || !isFileName(name))
-            usage("-m switch requires <filename>");
+            usage("-m switch requires <filename>" + outputNameNote(name));
         if (!linker.setMapFile(name, error))
             usage(error);
         break;
@@ -250,7 +270,7 @@ void Parser::parseSwitch(std::string arg, int argc, const char *const argv[], in
     case 'o': {
         const std::string name = value();
         if (name.empty() || !isFileName(name))
-            usage("-o switch requires <filename>");
+            usage("-o switch requires <filename>" + outputNameNote(name));
         if (!linker.setOutputFile(name, error))
             usage(error);
         break;
@@ -387,13 +407,16 @@ void Parser::parseLine(const std::string &text, const std::string &file, int lin
                 // operand whose quote never closes (or an empty one).
                 if (!readToken(in, operand))
                     usage(message);
+                // An operand refused by its first character is named, and why.
+                const std::string note = inputNameNote(operand);
+                const std::string named = note.empty() ? message : message + ": '" + operand + "'" + note;
                 if (files) {
                     if (!isObjectFile(operand) && !isLibraryFile(operand))
-                        usage(message);
+                        usage(named);
                     addInputFile(operand, where(file, line), linker);
                 } else {
                     if (!isCommandFile(operand))
-                        usage(message);
+                        usage(named);
                     parseCommandFile(operand, linker, where(file, line));
                 }
                 ++count;

@@ -61,30 +61,36 @@ TEST(Coff2CodProcessor, FirstDirectoryNamesFileToolAndDevice)
     EXPECT_EQ(d.DateLen, 0);  // set when the blocks are numbered
 }
 
-TEST(Coff2CodProcessor, LongBaseNamesAreCutToFitTheSourceField)
+TEST(Coff2CodProcessor, LongBaseNamesAreCutOnlyInTheSourceField)
 {
     struct Case {
         std::string coffName;
-        std::string codName;
-        bool warned;
+        std::string fileName;    // the COD file written
+        std::string storedName;  // the name it stores
     };
     const std::string b59(59, 'b');
+    const std::string c70(70, 'c');
     const Case cases[] = {
-        {"x/" + b59 + ".cof", b59 + ".cod", false},
-        {std::string(70, 'c') + ".cof", std::string(59, 'c') + ".cod", true},
-        {"plain", "plain.cod", false},
+        {"x/" + b59 + ".cof", b59 + ".cod", b59 + ".cod"},
+        {c70 + ".cof", c70 + ".cod", std::string(59, 'c') + ".cod"},
+        {"plain", "plain.cod", "plain.cod"},
+        {"dir/back\\slash.cof", "back\\slash.cod", "back\\slash.cod"},
     };
     setVerbose(1);
     for (const Case &c : cases) {
-        EXPECT_EQ(Coff2Cod::codFileName(c.coffName), c.codName);
+        SCOPED_TRACE(c.coffName);
+        EXPECT_EQ(Coff2Cod::codFileName(c.coffName), c.fileName);
+        EXPECT_EQ(Coff2Cod::codStoredName(c.coffName), c.storedName);
         CoffBuilder b("RB4010", c.coffName);
         b.section(".code", SCN_CODE, 0, bytes({0, 0}));
         const Converted r = convert(b.coff());
         ASSERT_TRUE(r.ok);
-        EXPECT_EQ(r.cod->cDirectory[0].source(), c.codName);
-        EXPECT_EQ(r.cod->cDirectory[0].SourceLen, c.codName.size());
-        EXPECT_EQ(r.messages.find("Warning - Cod file name '" + c.codName + "'") != std::string::npos, c.warned)
-            << r.messages;
+        EXPECT_EQ(r.cod->cFileName, c.fileName);
+        EXPECT_EQ(r.cod->cDirectory[0].source(), c.storedName);
+        EXPECT_EQ(r.cod->cDirectory[0].SourceLen, c.storedName.size());
+        const std::string warning =
+            "Warning - Cod file '" + c.fileName + "' names itself '" + c.storedName + "', its base name cut";
+        EXPECT_EQ(r.messages.find(warning) != std::string::npos, c.fileName != c.storedName) << r.messages;
     }
     setVerbose(0);
     EXPECT_EQ(Coff2Cod::listFileName("some/dir/prog.cof"), "some/dir/prog.lst");

@@ -517,6 +517,19 @@ void changeSymbolOf(Coff &coff, std::size_t i, void (*change)(syment &))
     coff.cSymbolTbl[i].set(s);
 }
 
+// Appends a compile record to the object: its ".tqcc" entry, at index 20 of
+// the sample.
+void appendRecord(Coff &coff)
+{
+    syment options;
+    Coff::setName(options, coff.cStringTbl, ".tqcc");
+    options.n_scnum = N_DEBUG;
+    SymEntry entry;
+    entry.set(options);
+    coff.cSymbolTbl.push_back(entry);
+    coff.cAuxType.push_back(AUX_NONE);
+}
+
 TEST(CoffVerify, WhatEveryToolReadsOfTheTablesIsThere)
 {
     // The sample: ".code" of 6 bytes at 0x100 on a byte-addressed device;
@@ -545,6 +558,41 @@ TEST(CoffVerify, WhatEveryToolReadsOfTheTablesIsThere)
          "' symbol[1] has an invalid x_offset."},
         {"a .file without its aux entry", [](Coff &c) { changeSymbolOf(c, 19, [](syment &s) { s.n_sclass = C_FILE; }); },
          "' has a '.file' symbol without its aux entry (index 19)."},
+        // The reader types the aux entry by the class, the linker maps the
+        // file name by the symbol's name.
+        {"a .file of another class", [](Coff &c) { changeSymbolOf(c, 0, [](syment &s) { s.n_sclass = C_EOS; }); },
+         "' symbol[0] is named '.file' but has storage class 102, not a source file's 103."},
+        {"a source file of another name", [](Coff &c) { changeSymbolOf(c, 0, [](syment &s) { s._n_name[4] = 'x'; }); },
+         "' symbol[0] has a source file's storage class 103 but is not named '.file'."},
+        // What the tables name lies before the compile record, which stays
+        // out of the executable.
+        {"a compile record after every index", appendRecord, nullptr},
+        {"a line's function in the compile record",
+         [](Coff &c) {
+             appendRecord(c);
+             c.cLineInfo[".code"][1].l_fcnndx = 20;
+         },
+         "', section '.code' line[1] has an invalid l_fcnndx."},
+        {"a line's file in the compile record",
+         [](Coff &c) {
+             appendRecord(c);
+             c.cLineInfo[".code"][0].l_srcndx = 20;
+         },
+         "', section '.code' line[0] has an invalid l_srcndx."},
+        {"a relocation of the compile record",
+         [](Coff &c) {
+             appendRecord(c);
+             c.cReloc["longsectionname"][0].r_symndx = 20;
+         },
+         "', section 'longsectionname' reloc[0] has an invalid r_symndx."},
+        {"an aux index in the compile record",
+         [](Coff &c) {
+             appendRecord(c);
+             aux_tag tag = c.cSymbolTbl[11].get<aux_tag>();
+             tag.x_endndx = 20;
+             c.cSymbolTbl[11].set(tag);
+         },
+         "' symbol[11] has an invalid x_tagndx or x_endndx."},
         {"a line on the last word", [](Coff &c) { c.cLineInfo[".code"][2].l_paddr = 0x104; }, nullptr},
         {"a line on the last byte", [](Coff &c) { c.cLineInfo[".code"][2].l_paddr = 0x105; },
          "' has a line number entry for address 0x00000105 outside section '.code'."},

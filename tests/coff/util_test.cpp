@@ -106,9 +106,12 @@ TEST(Paths, SplitIntoParts)
         {"a.b.c", "", "a.b.c", "a.b", ".c", false, true, "a.b.c"},
         {"dir.x/file", "dir.x/", "file", "file", "", true, true, "dir.x//file"},
         {"dir/", "dir/", "", "", "", true, false, "dir//"},
-        {"dir\\sub\\f.o", "dir\\sub\\", "f.o", "f", ".o", true, true, "dir\\sub\\/f.o"},
+        // Only '/' separates: a backslash and a colon are part of a name.
+        {"back\\slash.c", "", "back\\slash.c", "back\\slash", ".c", false, true, "back\\slash.c"},
+        {"dir\\sub\\f.o", "", "dir\\sub\\f.o", "dir\\sub\\f", ".o", false, true, "dir\\sub\\f.o"},
+        {"a\\b/c\\d.o", "a\\b/", "c\\d.o", "c\\d", ".o", true, true, "a\\b//c\\d.o"},
         {".o", "", ".o", "", ".o", false, false, ".o"},
-        {"C:file.o", "C:", "file.o", "file", ".o", false, true, "C:file.o"},
+        {"C:file.o", "", "C:file.o", "C:file", ".o", false, true, "C:file.o"},
         {"C:/x/y.lkr", "C:/x/", "y.lkr", "y", ".lkr", true, true, "C:/x//y.lkr"},
         {"", "", "", "", "", false, false, ""},
     };

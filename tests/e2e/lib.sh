@@ -59,6 +59,21 @@ $1" ;;
 check_file() { [ -f "$1" ] || fail "$2: file $1 missing"; }
 check_no_file() { [ ! -e "$1" ] || fail "$2: file $1 should not exist"; }
 
+# await <what> <command...>: waits until the command succeeds (a run in the
+# background reaching a point), checking every hundredth of a second; fails
+# after TQ_HANG_LIMIT seconds, a guard against a hang, not a time any check
+# depends on.
+await() {
+  local what=$1 n
+  shift
+  for ((n = 0; n < TQ_HANG_LIMIT * 100; n++)); do
+    "$@" && return 0
+    sleep 0.01
+  done
+  fail "$what: never came"
+  return 1
+}
+
 # finish: the script's exit status.
 finish() {
   if [ "$tq_failures" -ne 0 ]; then

@@ -193,6 +193,105 @@ grep -aq drv_status "$proj/release/drivers/status.o" || fail "the make block's d
   fail "the make block's touched header rebuilt the drivers' library"
 quoted docs/building-with-make.md "Error: option '-I' takes its folder in the same argument: '-Iinclude', not '-I include'" "the make block's -I include"
 
+# What the make example guards against, in the block's project: two makes
+# of one tree at once both succeed with whole .d files and leave no
+# temporary; a step that fails after its target was written (the link's
+# HEX step, the dependency step after the object) leaves no target, shows
+# why, and the next make runs it again; the dependency step gets
+# TQCC_INCLUDE; a renamed header does not stop make; a changed Makefile
+# compiles again. make_in [NAME=VALUE...] [-- make's arguments]: make in
+# the project, with the environment's variables.
+mk=$PWD/home/tq-make
+make_in() {
+  local vars=()
+  while [ $# -gt 0 ] && [ "$1" != -- ]; do
+    vars+=("$1")
+    shift
+  done
+  [ $# -gt 0 ] && shift
+  run env PATH="$top/build/bin:$top/build/testbin:$PATH" ${vars[@]+"${vars[@]}"} \
+    bash -c 'cd "$1" && shift && make TQ="$0" "$@"' "$top" "$mk" "$@"
+}
+# whole_deps <what>: each .d file of the release build names its header
+# with the header's empty rule, and no temporary is left.
+whole_deps() {
+  for f in app/main:include/board.h app/status:include/board.h drivers/leds:src/drivers/drivers.h \
+    drivers/status:src/drivers/drivers.h; do
+    grep -qxF "build/release/${f%%:*}.o: ${f#*:}" "$mk/build/release/${f%%:*}.d" 2>/dev/null &&
+      grep -qxF "${f#*:}:" "$mk/build/release/${f%%:*}.d" ||
+      fail "$1: build/release/${f%%:*}.d does not name ${f#*:} with its empty rule"
+  done
+  left=$(cd "$mk" && find build -name '*.i' -o -name '*.[0-9]*.d' -o -name '*tmp*')
+  [ -z "$left" ] || fail "$1: left behind: $left"
+}
+rm -rf "$mk/build"
+run env PATH="$top/build/bin:$top/build/testbin:$PATH" bash -c \
+  'cd "$1" && { make -j4 TQ="$2" > one.log 2>&1 & make -j4 TQ="$2" > two.log 2>&1; two=$?; wait $!; exit $(($? + two)); }' \
+  twice "$mk" "$top"
+check_rc 0 "two makes of one tree at once"
+whole_deps "two makes of one tree at once"
+run "$SIM" --print result:2 "$mk/build/release/app.cof"
+check_out "result = 153 (0x0099)" "two makes of one tree at once: the program"
+cod_main=$mk/src/app/main.c
+if [ ${#cod_main} -le 62 ]; then
+  run "$TQ_TESTBIN/coddump" "$mk/build/release/app.cod"
+  check_contains "$out" "FileName=$cod_main" "the make example's COD file names the source by its whole path"
+fi
+
+# The link's HEX step fails after app.cof was written (a folder app.hex):
+# make shows tq2hex's message and removes app.cof; the next make links.
+rm -f "$mk/build/release/app.hex"
+mkdir "$mk/build/release/app.hex"
+touch "$mk/src/app/status.c"
+make_in
+check_rc 2 "a link that fails in tq2hex"
+check_contains "$out$err" "Error - Could not open hex file 'app.hex' for writing. It is a folder." "a link that fails in tq2hex shows why"
+check_no_file "$mk/build/release/app.cof" "a link that fails in tq2hex: app.cof removed"
+rmdir "$mk/build/release/app.hex"
+make_in
+check_rc 0 "the make after the failed link"
+check_file "$mk/build/release/app.hex" "the make after the failed link: app.hex"
+
+# The dependency step fails after tqcc wrote the object (a tqcpp on PATH
+# that fails; tqcc runs its own): the object goes, and the next make
+# compiles it again.
+mkdir -p failbin
+printf '#!/bin/sh\nexit 1\n' > failbin/tqcpp
+chmod +x failbin/tqcpp
+touch "$mk/src/app/main.c"
+make_in PATH="$PWD/failbin:$top/build/bin:$top/build/testbin:$PATH"
+check_rc 2 "a dependency step that fails"
+check_no_file "$mk/build/release/app/main.o" "a dependency step that fails: the object removed"
+make_in
+check_rc 0 "the make after the failed dependency step"
+check_contains "$out" "-fo=build/release/app/main.o" "the make after the failed dependency step compiles main.c"
+whole_deps "the make after the failed dependency step"
+
+# A renamed header: the objects that read it compile again.
+mv "$mk/src/drivers/drivers.h" "$mk/src/drivers/drv.h"
+sed -i 's/drivers\.h/drv.h/' "$mk/src/drivers/leds.c" "$mk/src/drivers/status.c"
+make_in
+check_rc 0 "a renamed header"
+check_contains "$out" "-fo=build/release/drivers/leds.o" "a renamed header compiles leds.c"
+grep -qxF "src/drivers/drv.h:" "$mk/build/release/drivers/leds.d" || fail "a renamed header: leds.d names drv.h"
+
+# The Makefile changed: nothing is up to date.
+touch "$mk/Makefile"
+make_in -- -q
+check_rc 1 "a changed Makefile: make -q"
+
+# TQCC_INCLUDE: tqcc finds a header there, and so does the dependency step.
+mkdir -p "$mk/sys"
+echo '#define SYS_EXTRA 0' > "$mk/sys/extra.h"
+sed -i '1i #include "extra.h"' "$mk/src/app/main.c"
+make_in TQCC_INCLUDE="$mk/sys"
+check_rc 0 "a header along TQCC_INCLUDE"
+grep -qxF "build/release/app/main.o: $mk/sys/extra.h" "$mk/build/release/app/main.d" ||
+  fail "a header along TQCC_INCLUDE: main.d names it"
+touch "$mk/sys/extra.h"
+make_in TQCC_INCLUDE="$mk/sys" -- -q
+check_rc 1 "a header along TQCC_INCLUDE touched: make -q"
+
 # A device of one's own, the 1D2543: its pieces built from the descriptions
 # with the processor line changed, its command file as the chapter shows it,
 # a run with the stack check, a stack too small, an object for another
@@ -402,7 +501,8 @@ check_out "dialect.c:3:Error: syntax error at '='" "a syntax error is the only m
 printf '%s\n' 'int x;' 'void f(void) { x = undefined1; }' 'int y = 0x;' > dialect.c
 run "$TQCC" -q dialect.c
 check_out "dialect.c:3:Error [1064] invalid constant '0x'" "an error of the parse hides the translation's"
-says docs/messages.md "A syntax error prints without a number, \`file:line:Error: syntax error at 'x'\`, and ends the compilation at once."
+says docs/messages.md "A syntax error prints without a number, \`file:line:Error: syntax error at 'x'\`, and goes into the error file"
+says docs/messages.md "such as a stack overflow); it ends the compilation at once."
 says docs/messages.md "hides every error the translation would have found, those before it in the file too"
 
 # -Ol+: a local's initialiser runs once, at start-up, and must be constant;

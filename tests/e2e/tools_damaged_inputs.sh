@@ -3,15 +3,19 @@
 # example project (examples/dalvo): a library holding a member twice, a line
 # number outside its section, an aux count past the symbol table (with a map
 # file), a section name the string table lacks (in an object and in a library
-# member), a blank member name, each refused with a message naming the file
-# (and the member) and leaving every file
+# member), a blank member name, a compile record's call of a register, a
+# relocation of the record, a '.file' of another class, each refused with a
+# message naming the file (and the member) and leaving every file
 # as it was; then the mutation test (toolmutate) on one seeded mutant of each
 # damage kind of its table (objects, library members, the library's headers
-# and order, the command file, the linked executable, numbers of command
-# files and command lines, long output names): a failed command changes no
+# and order, the command file, the linked executable, compile records of
+# objects, members and the executable, numbers of command files and command
+# lines, long output names): a failed command changes no
 # file and leaves none, a successful link writes what tq2cod and tq2hex
 # read, a library that tqlib writes lists again, the converters refuse what
-# the linker's reader refuses, a mistyped number is refused. A long run of
+# the linker's reader refuses and what the linker never writes, a damaged
+# record is refused by every reader naming it, a mistyped number is refused.
+# A long run of
 # many mutants is the tool's own (tests/tools/README.md).
 . "$(dirname "$0")/lib.sh"
 TQCC="$TQ_BIN/tqcc"
@@ -144,12 +148,60 @@ check_contains "$out" "Error - Library file 'libhelp.lib' $damage
 Member: ''" "a blank member name: tqlib /t lists it"
 cd ..
 
+# --- what the linker could not read back whole --------------------------------------
+# Each refused by the link and by tqlib /c naming the object, before any output
+# is written: a '.call' of the compile record naming the register WREG, a
+# relocation naming the record's '.tqcc' entry (the record stays out of the
+# executable), and a '.file' entry of storage class 102 in an object of many
+# symbols, whose aux entry then reads as an index inside the table (the link
+# once stopped only at its own output, "Internal Coff output file is corrupt").
+# index FILE NAME: the index of the first symbol entry of that inline name.
+index() { "$TQ_TESTBIN/coffdump" "$1" | sed -n "s/^Index\[\([0-9]*\)\]= Symbol: _n_name=$2,.*/\1/p" | head -n 1; }
+{ echo "void helper(void); int counter; char ready;"; for i in $(seq 1 60); do echo "int g$i;"; done
+  echo "int main(void) { helper(); return g1; }"; } > big.c
+"$TQCC" -q big.c || fail "compile big.c"
+symbols=$(u32 main.o 8)
+for damage in call reloc file; do
+  fresh record && cd record
+  object=main.o
+  case $damage in
+    call)
+      entry=$(index main.o .call) register=$(index main.o WREG)
+      put main.o $((symbols + 18 * entry + 8)) "$register" 4
+      message="Coff file '%s' has a damaged compile record: entry $entry ('.call') names entry $register ('WREG'), which is no function." ;;
+    reloc)
+      # The first relocation of the code section, the one section of main.o
+      # with relocations.
+      for ((n = 0; n < $(u16 main.o 2); n++)); do
+        h=$((36 + 40 * n))
+        [ "$(u16 main.o $((h + 32)))" -gt 0 ] && put main.o $(($(u32 main.o $((h + 24))) + 4)) "$(index main.o .tqcc)" 4
+      done
+      message="Coff file '%s', section '.code_main.o' reloc[0] has an invalid r_symndx." ;;
+    file)
+      object=big.o
+      cp ../big.o .
+      put big.o $(($(u32 big.o 8) + 16)) 102 1
+      message="Coff file '%s' symbol[0] is named '.file' but has storage class 102, not a source file's 103." ;;
+  esac
+  run "$TQLINK" /o out.cof /m out.map app.lkr $object sfr.o libhelp.lib
+  check_rc 1 "$damage: the link"
+  # shellcheck disable=SC2059
+  check_contains "$out" "Error - $(printf "$message" "./$object")" "$damage: the link names the object"
+  [ -e out.cof ] || [ -e out.map ] && fail "$damage: the link wrote an output"
+  run "$TQLIB" /c new.lib $object
+  check_rc 1 "$damage: tqlib /c"
+  # shellcheck disable=SC2059
+  check_contains "$out" "Error - $(printf "$message" "$object")" "$damage: tqlib names the object"
+  check_no_file new.lib "$damage: tqlib /c"
+  cd ..
+done
+
 # --- the mutation test -----------------------------------------------------------
 mkdir project && cp main.o sfr.o helper.o unused.o libhelp.lib app.lkr main.c helper.c unused.c project/
-run "$TQ_TESTBIN/toolmutate" --bin "$TQ_BIN" --project project --seed 91 --count 20 --hang-limit "$TQ_HANG_LIMIT"
+run "$TQ_TESTBIN/toolmutate" --bin "$TQ_BIN" --project project --seed 91 --count 23 --hang-limit "$TQ_HANG_LIMIT"
 check_rc 0 "the mutants of the example project"
-check_contains "$out" "toolmutate: 20 mutants of the example project (seed 91)" "the mutants' summary"
+check_contains "$out" "toolmutate: 23 mutants of the example project (seed 91)" "the mutants' summary"
 check_contains "$out" "0 faulty mutants, 0 faults" "no faulty mutant"
-[ "$(grep -c ' 1 mutants .* runs ' <<<"$out")" -eq 20 ] || fail "one mutant of every damage kind: $out"
+[ "$(grep -c ' 1 mutants .* runs ' <<<"$out")" -eq 23 ] || fail "one mutant of every damage kind: $out"
 
 finish

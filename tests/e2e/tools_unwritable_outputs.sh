@@ -75,7 +75,7 @@ for n in 246 255; do
   name=$(letters a $((n - 4))).cof
   run "$TQ_BIN/tqlink" /q /o "$name" "${link[@]}"
   check_rc 0 "tqlink /o, a name of $n characters"
-  for f in "$name" "${name%.cof}.hex" "${name%.cof}.lst" "${name:0:59}.cod"; do
+  for f in "$name" "${name%.cof}.hex" "${name%.cof}.lst" "${name%.cof}.cod"; do
     check_file "$f" "tqlink /o, a name of $n characters: ${#f} characters"
   done
   object=$(letters o $((n - 2))).o
@@ -96,7 +96,7 @@ check_contains "$out" "Error - Could not open Coff file '$name' for writing. Fil
   "_tqlink /o, a name of 256 characters"
 [ "$(ls -A | sort)" == "$before" ] || fail "_tqlink /o, a name of 256 characters: files written"
 # An executable of 255 characters whose base name leaves no room for the
-# extensions of the HEX file and the listing.
+# extensions of the HEX file, the COD file and the listing.
 exe=$(letters c 253).x
 cp app.cof "$exe"
 before=$(ls -A | sort)
@@ -105,9 +105,11 @@ check_rc 1 "tq2hex, a HEX file of 257 characters"
 check_contains "$out" "Error - Could not open hex file '${exe%.x}.hex' for writing. File name too long." \
   "tq2hex, a HEX file of 257 characters"
 run "$TQ_BIN/tq2cod" "$exe"
-check_rc 1 "tq2cod, a listing of 257 characters"
-check_contains "$out" "Error - Could not open list file '${exe%.x}.lst' for writing. File name too long." \
-  "tq2cod, a listing of 257 characters"
+check_rc 1 "tq2cod, a COD file of 257 characters"
+check_contains "$out" "Error - Could not open Cod file '${exe%.x}.cod' for writing. File name too long." \
+  "tq2cod, a COD file of 257 characters"
+run "$TQ_BIN/tq2cod" /d "$exe"
+check_rc 1 "tq2cod /d, a COD file of 257 characters"
 [ "$(ls -A | sort)" == "$before" ] || fail "names too long: files written: $(ls -A | tr '\n' ' ')"
 [ -z "$(find . -name '*.tmp*')" ] || fail "names too long: left $(find . -name '*.tmp*')"
 cd ..

@@ -206,15 +206,22 @@ done
 check_contains "$out" "MemoryMapList[0]=
 MemoryMapList[1]=" "pages: page 0 without code"
 
-# --- A base name too long for the COD file's name field is cut ---
+# --- A base name too long for the COD file's name field: the file keeps
+# the whole name, only the name stored inside is cut; two executables whose
+# names share the first 59 characters write two COD files ---
 long=$(printf 'n%.0s' $(seq 70))
-cp prog.cof "$long.cof"
-run "$tq2cod" -v "$long.cof"
-check_rc 0 "long name: tq2cod"
 cut=${long:0:59}
-check_file "$cut.cod" "long name: cut COD file name"
-check_file "$long.lst" "long name: listing keeps the whole name"
-check_contains "$out" "Warning - Cod file name '$cut.cod' is the base name of '$long.cof' cut to fit the file format." \
-  "long name: warning"
+for tail in 1 2; do
+  cp prog.cof "$long$tail.cof"
+  run "$tq2cod" -v "$long$tail.cof"
+  check_rc 0 "long name $tail: tq2cod"
+  check_file "$long$tail.cod" "long name $tail: the COD file keeps the whole name"
+  check_file "$long$tail.lst" "long name $tail: listing keeps the whole name"
+  check_contains "$out" "Warning - Cod file '$long$tail.cod' names itself '$cut.cod', its base name cut to fit the file format." \
+    "long name $tail: warning"
+  run "$TQ_TESTBIN/coddump" "$long$tail.cod"
+  check_contains "$out" "Source=$cut.cod" "long name $tail: the stored name"
+done
+check_no_file "$cut.cod" "long name: no COD file under the cut name"
 
 finish

@@ -88,7 +88,7 @@ printf '%s\n' "processor RB4010" "flags F_EXEC" "section .code code paddr=0x100"
   "truncate 60" > cut.desc
 run "$gen" cut.desc cut.cof
 check_rc 0 "cut: coffgen"
-printf '%s\n' "opthdr rom=0" "flags F_EXEC" "section .code code" "data 0102" > nowidth.desc
+printf '%s\n' "processor RB4010" "opthdr rom=0" "flags F_EXEC" "section .code code" "data 0102" > nowidth.desc
 run "$gen" nowidth.desc nowidth.cof
 check_rc 0 "nowidth: coffgen"
 printf '%s\n' "processor RB4010" "flags F_EXEC" "section .code code paddr=0x80000000" \
@@ -97,7 +97,8 @@ run "$gen" far.desc far.cof
 check_rc 0 "far: coffgen"
 # Past what each family's executable holds: the last word, or the byte
 # address of Dalvo's 24-bit table pointer; a processor the table lacks is
-# held only to the 32-bit addresses of the format.
+# refused (tests/e2e/converters_damaged_executables.sh has the other
+# executables the linker never writes).
 while IFS='|' read -r name device paddr; do
   printf '%s\n' "processor $device" "flags F_EXEC" "section .code code paddr=$paddr" "data 0102" > "$name.desc"
   run "$gen" "$name.desc" "$name.cof"
@@ -145,7 +146,7 @@ Corra past 0xFFFF|corra.cof|Coff file 'corra.cof', section '.code' at 0x00010000
 Dalvo past 0xFFFFFF|dalvo.cof|Coff file 'dalvo.cof', section '.code' at 0x00ffffff to 0x01000000 lies past the last program-memory address 0x00ffffff of the core of processor 1D0332.
 past a 32 KB device|dalvo32k.cof|Coff file 'dalvo32k.cof', section '.code' at 0x00009000 to 0x00009001 does not fit the program memory of processor 1D0332, whose last address is 0x00007fff.
 across a 32 KB device's end|across.cof|Coff file 'across.cof', section '.code' at 0x00007fff to 0x00008000 does not fit the program memory of processor 1D0332, whose last address is 0x00007fff.
-beyond 32-bit addresses|unknown.cof|Coff file 'unknown.cof', section '.code' lies beyond the 32-bit hex address space.
+an unknown processor|unknown.cof|Coff file 'unknown.cof' names an unknown processor (identifier 0x1234).
 CASES
 # The last word a Bexa executable holds (a configuration word's place) is
 # written, and so is a Dalvo configuration byte above the program counter's

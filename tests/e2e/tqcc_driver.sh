@@ -159,6 +159,20 @@ check_rc 0 "suppressed 1502"
 check_out "" "-nw1502 suppresses 1502"
 run "$TQCC" -q -kx -nw1502 -ky
 check_rc 1 "suppression counts from where it is given"
+# An error that -nw hides is not counted: the object is written and the
+# run ends with status 0, as the guide says.
+printf 'int f(int a);\nint x;\nint main(void) { x = f(1, 2); return 0; }\n' > many.c
+run "$TQCC" -q many.c
+check_rc 1 "too many arguments"
+check_no_file many.o "too many arguments: no object"
+rm -f many.err
+run "$TQCC" -q -nw1204 many.c
+check_rc 0 "too many arguments, 1204 suppressed"
+check_out "" "too many arguments, 1204 suppressed"
+check_file many.o "too many arguments, 1204 suppressed: the object"
+check_no_file many.err "too many arguments, 1204 suppressed: no error file"
+says docs/messages.md "\`tqcc -nw1204 x.c\` on a call with too many arguments writes \`x.o\` and exits with status 0"
+rm -f many.c many.o
 args=()
 for i in $(seq 1 30); do args+=("-k$i"); done
 run "$TQCC" "${args[@]}" x.c
@@ -193,7 +207,7 @@ check_out "Unrecognized option '-HELP-MESSAGE-LIST' ignored" "message help forms
 
 # --- preprocessor command line ------------------------------------------------
 mkdir -p "inc dir" sys
-run env TQCC_INCLUDE="$PWD/sys" "$TQCC" -q -tp '-iinc dir\' -i/usr/include/ -dA=1 '-dB=two words' -e x.c
+run env TQCC_INCLUDE="$PWD/sys" "$TQCC" -q -tp '-iinc dir/' -i/usr/include/ -dA=1 '-dB=two words' -e x.c
 check_rc 0 "-tp -e"
 expected_cmd="
 	Preprocessor command line

@@ -283,7 +283,7 @@ check_rc 1 "big.c"
 if [ -w /dev/full ]; then
   printf 'int x = 1;\nint f(void) { return x; }\n' > full.c
   run "$TQCC" -q full.c -fo=/dev/full
-  check_out "full.c:Error [1504] object file not written: File '/dev/full' could not write COFF file header." "full.c"
+  check_out "full.c:Error [1504] object file not written: File '/dev/full' could not write COFF file header. No space left on device." "full.c"
   check_rc 1 "full.c"
   check_contains "$(cat full.err)" "Error[1504] full.c : object file not written" "full.c: the error file"
 fi

@@ -70,6 +70,7 @@ run "$TQCC" -q s.c
 check_rc 1 "syntax error status"
 check_out "s.c:3:Error: syntax error at 'int'" "syntax error on the console"
 check_contains "$(cat s.err)" "Error[yy] s.c 3 : syntax error at 'int'" "syntax error in the error file"
+says docs/messages.md "goes into the error file with \`yy\` in the number's place, \`Error[yy] x.c 2 : syntax error at 'x'\`"
 
 # Positions follow the preprocessor's line markers into included files.
 mkdir -p inc
@@ -102,6 +103,22 @@ run "$TQCC" -q pr.c
 check_contains "$out" "pr.c:3:Warning [2002] unknown pragma 'frobnicate'" "unknown pragma"
 [ "$(diagnostics "$out" | wc -l)" -eq 1 ] || fail "pragmas: unexpected diagnostics: $out"
 check_contains "$(cat pr.err)" "Warning[2002] pr.c 3 : unknown pragma 'frobnicate'" "warning kept in the error file"
+
+# A pragma line before a block's declarations ends them: the declaration
+# after it is error 1055 (list, nolist) or 1056 (a section pragma), which
+# says what to do, and the compilation ends there.
+printf 'void f(void)\n{\n#pragma nolist\n    unsigned char c;\n    c = 1;\n}\n' > pl.c
+run "$TQCC" -q pl.c
+check_rc 1 "a declaration after #pragma nolist"
+check_out "pl.c:4:Error [1055] syntax error at 'unsigned': '#pragma nolist' ends the declarations of its block; \
+move the pragma below the declarations" "a declaration after #pragma nolist"
+check_contains "$(cat pl.err)" "Error[1055] pl.c 4 : syntax error at 'unsigned'" "1055 in the error file"
+sed -i 's/nolist/udata/' pl.c
+run "$TQCC" -q pl.c
+check_out "pl.c:4:Error [1056] syntax error at 'unsigned': '#pragma udata' ends the declarations of its block and \
+is not allowed inside a function; move the pragma in front of the function" "a declaration after #pragma udata"
+run "$TQCC" --help-message 1055
+check_contains "$out" "Move the pragma below the last declaration of the block." "1055 explained"
 
 # A parameter without a name in a definition is reported, not an assertion.
 printf 'int f(int) { return 0; }\n' > u.c

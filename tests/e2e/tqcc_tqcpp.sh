@@ -60,6 +60,8 @@ rm -f bad.i bad.err
 run "$TQCC" -q missing.c
 check_rc 255 "missing source"
 check_out "error 255 spawning $TQ_BIN/tqcpp" "missing source: the preprocessor fails"
+says docs/messages.md "N is 1 after the messages about the text"
+says docs/messages.md "named as the source: \`error 255 spawning PATH/tqcpp\`)"
 check_no_file missing.o "missing source: no object"
 rm -f missing.i missing.err
 

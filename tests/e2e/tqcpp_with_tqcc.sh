@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The compiler runs the real preprocessor: "tqcc -e" leaves the preprocessed
 # file made by tqcpp from the compiler's command line (include directories,
-# macro options, the device macros, TQCC_INCLUDE), and a preprocessor
-# diagnostic fails the compilation.
+# macro options, the device macros, TQCC_INCLUDE), a macro option defined
+# again alike in the source is accepted, and a preprocessor diagnostic fails
+# the compilation.
 . "$(dirname "$0")/lib.sh"
 
 TQCC=$TQ_BIN/tqcc
@@ -37,6 +38,19 @@ check_rc 255 "tqcc with a failing preprocessor"
 check_contains "$out" "error 1 spawning" "tqcc reports the preprocessor's status"
 check_file bad.err "the error file holds the preprocessor's message"
 check_contains "$(cat bad.err)" "bad.c:1: unable to locate 'none.h'" "the error file holds the preprocessor's message"
+
+# A macro of the command line defined again alike in the source (white
+# space of another amount, a header's settings repeated) compiles; another
+# replacement list stops the compiler.
+printf '#define RATE 4 *  (2 + 1)\n#define ON\t1\nint r = RATE;\nint on = ON;\n' > alike.c
+run "$TQCC" -q -e "-dRATE=4 * (2 + 1)" -dON alike.c
+check_rc 0 "tqcc -d with a source defining the macros alike"
+check_contains "$(grep -v '^#line' alike.i | tr -s ' \n' ' ')" "int r = 4 * (2 + 1); int on = 1;" \
+  "the macros defined alike expand"
+run "$TQCC" -q '-dRATE=4*(2+1)' alike.c
+check_rc 255 "tqcc -d with a source defining the macro otherwise"
+check_contains "$(cat alike.err)" "alike.c:1: previous definition of macro 'RATE' does not agree" \
+  "a macro defined otherwise is refused"
 
 # The compiler takes a line marker's file name as it stands: a source whose
 # name holds a backslash is named so in the compiler's diagnostics.

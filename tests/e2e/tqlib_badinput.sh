@@ -128,7 +128,7 @@ cd ..
 
 # --- stored member names ---
 # The name field is outside input. A name that no object file gives (empty,
-# blank, "." or "..", a backslash, a field without its '/') is a damaged
+# blank, "." or "..", a '/', a field without its '/') is a damaged
 # header: every command reports it, naming the library and the member, and
 # fails; a list still shows the members; nothing is written. A valid name
 # that is no plain file name here is refused by an extraction only, and
@@ -160,9 +160,19 @@ done <<'CASES'
 /|
    /|   
 ..\evil/|..\evil
-sub\x/|sub\x
 FULL|
 CASES
+# A backslash is part of a name on this host: a member stored as 'sub\x' is
+# extracted into the current folder under that name.
+cp safe.lib evil.lib
+patch_name evil.lib "$second" 'sub\x/'
+mkdir -p xb
+cd xb
+run "$tqlib" /x ../evil.lib
+check_rc 0 "extract member named 'sub\x'"
+cd ..
+[ "$(ls -A xb | sort | tr '\n' ' ')" == "n sub\x " ] || fail "extract member named 'sub\x': wrote $(ls -A xb)"
+cmp -s 'xb/sub\x' a.o || fail "extract member named 'sub\x': its bytes"
 cp safe.lib evil.lib
 patch_name evil.lib "$second" "x..y/"
 mkdir -p xe

@@ -307,9 +307,11 @@ Errors    : 1" "usage: $args: output"
 done <<'CASES'
 /c|library filename is required
 /t lib.a|library filename is required, not 'lib.a'
-/c .lib|library filename is required, not '.lib'
+/c .lib|library filename is required, not '.lib' (a file name must begin with a letter or digit)
+/c _l.lib a.o|library filename is required, not '_l.lib' (a file name must begin with a letter or digit)
 /c lib.lib x.obj|invalid object filename 'x.obj'
-/c lib.lib a.o .o|invalid object filename '.o'
+/c lib.lib a.o .o|invalid object filename '.o' (a file name must begin with a letter or digit)
+/c lib.lib a.o sub/_b.O|invalid object filename 'sub/_b.O' (a file name must begin with a letter or digit)
 /r lib.lib a.o notes.txt|invalid object filename 'notes.txt'
 /x lib.lib /t|invalid object filename '/t'
 /t /c lib.lib|library filename is required, not '/c'

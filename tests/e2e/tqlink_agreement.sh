@@ -384,6 +384,43 @@ run "$TQ_BIN/_tqlink" /v /o app.cof "$FIXTURES/dalvo_test.lkr" "$FIXTURES/startu
   "$FIXTURES/sfr.o" checks.o tick.o divide.o hivec.o
 case $out in *"Warning - interrupt routine"*) fail "a routine with its vector: warned" ;; esac
 
+# A routine with its vector in a library member that nothing names: left
+# out, with a warning (/v) naming the library, the member and the vector;
+# none when the member's object is linked, or another object holds the
+# vector.
+cat > isrvec.c <<'C'
+unsigned char hits;
+#pragma interrupt fast_isr
+void fast_isr(void) { hits++; }
+#pragma code high_vector=0x08
+void high_vector(void) { _asm goto fast_isr _endasm }
+#pragma code
+C
+printf 'int main(void) { return 0; }\n' > plainmain.c
+mkdir -p vec
+cp isrvec.c vec/isr.c
+(cd vec && compile "" isr.c)
+compile "" plainmain.c
+rm -f drivers.lib
+run "$TQ_BIN/tqlib" /q /c drivers.lib vec/isr.o
+check_rc 0 "the library of a vector"
+vector_warning="Warning - library member './drivers.lib(isr)' holds the high-priority interrupt vector 0x08 (section 'high_vector' at 0x0008), which no input of the link holds, but the link leaves the member out: no input refers to a symbol that it defines. Link the member's object itself, or refer to a symbol of the member (call a function of its file)."
+while IFS='|' read -r what inputs warned; do
+  # shellcheck disable=SC2086 # the inputs are words
+  run "$TQ_BIN/tqlink" /v /o app.cof "$FIXTURES/dalvo_test.lkr" "$FIXTURES/startup.o" "$FIXTURES/mathlib.o" \
+    "$FIXTURES/sfr.o" $inputs
+  check_rc 0 "$what: links"
+  case $warned in
+    yes) check_contains "$out" "$vector_warning" "$what: the warning" ;;
+    *) case $out in *"Warning - library member"*) fail "$what: warned" ;; esac ;;
+  esac
+done <<'CASES'
+a vector left out in a library|plainmain.o ./drivers.lib|yes
+the member's object linked|plainmain.o vec/isr.o|no
+another object holds the vector|plainmain.o hivec.o tick.o divide.o ./drivers.lib|no
+CASES
+says docs/interrupts.md "\`${vector_warning%%: no input*}: ...\`"
+
 # A parameter declared static in one file's declaration only, neither file
 # compiled with -Ol+: the message names that declaration and its file.
 printf 'int f(static int a, int b);\nint r;\nint main(void) { r = f(1, 2); return 0; }\n' > callf.c

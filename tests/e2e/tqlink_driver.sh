@@ -169,4 +169,27 @@ check_log "$drv/_tqlink: [$PWD/alone/linked-tqlink] [app.lkr]
 $drv/tq2cod: [tq2cod] [a.out]
 $drv/tq2hex: [tq2hex] [a.out]" "started through a symbolic link"
 
+# --- a signal to the driver --------------------------------------------------
+# It is passed on to the program running, which ends by it first; the driver
+# then ends by the same signal and starts no other program. (Runs in the
+# background keep SIGINT under job control.)
+set -m
+unset FAKE_LINKCHILD_SHOWDIR
+for sig in TERM HUP INT; do
+  rm -f "$FAKE_LINKCHILD_LOG"
+  FAKE_LINKCHILD_STATUS__tqlink=WAIT "$TQLINK" app.lkr app.o > /dev/null 2>&1 &
+  pid=$!
+  await "SIG$sig to the driver: the linker starts" grep -qs '^_tqlink:' "$FAKE_LINKCHILD_LOG"
+  child=$(cat "/proc/$pid/task/$pid/children" 2>/dev/null | tr -d ' ')
+  kill -s "$sig" "$pid"
+  wait "$pid" 2> /dev/null
+  rc=$? out= err=
+  check_rc $((128 + $(kill -l "$sig"))) "SIG$sig to the driver"
+  log=$(cat "$FAKE_LINKCHILD_LOG")
+  check_log "_tqlink: [$TQLINK] [app.lkr] [app.o]
+_tqlink: signal $(kill -l "$sig")" "SIG$sig to the driver"
+  [ -n "$child" ] && [ ! -e "/proc/$child" ] || fail "SIG$sig to the driver: the linker ($child) still runs"
+done
+set +m
+
 finish

@@ -76,8 +76,14 @@ refused "-l switch requires <pathlist>" -l ";" app.lkr
 refused "-k switch requires <pathlist>" -k "" app.lkr
 accepted "-l a;b;" -l "a;b;" app.lkr a.o
 refused "-o switch requires <filename>" app.lkr -o
-refused "-o switch requires <filename>" -o .hidden app.lkr
+# A name refused by its first character says so.
+note="(a file name must begin with a letter or digit)"
+refused "-o switch requires <filename>, not '.hidden' $note" -o .hidden app.lkr
+refused "-o switch requires <filename>, not '_app.cof' $note" /o _app.cof app.lkr
+refused "-o switch requires <filename>, not 'out/_app.cof' $note" /o out/_app.cof app.lkr
+refused "-o switch requires <filename>" /o out/ app.lkr
 refused "-m switch requires <filename>" app.lkr /m
+refused "-m switch requires <filename>, not '.hidden.map' $note" /m .hidden.map app.lkr
 refused "-n switch requires <length>: '12k' is not a valid number: 'k' follows its digits (read as 12)." /n 12k app.lkr
 refused "-n switch requires <length>: '99999999999' is not a valid number: it is larger than 2147483647." \
   /n 99999999999 app.lkr
@@ -85,6 +91,17 @@ accepted "/n 60" /n 60 /d app.lkr a.o
 refused "multiple output files declared: 'x.cof', 'y.cof'" /o x.cof -oy.cof app.lkr
 refused "multiple map files declared: 'x.map', 'y.map'" /m x.map /M y.map app.lkr
 refused "unrecognized input: notes.txt" notes.txt app.lkr
+refused "unrecognized input: _x.obj" _x.obj app.lkr
+refused "unrecognized input: _main.o $note" _main.o app.lkr
+refused "unrecognized input: sub/.hidden.LIB $note" app.lkr sub/.hidden.LIB
+refused "unrecognized input: ./-x.lkr $note" ./-x.lkr
+printf 'FILES a.o _b.o\n' > under.lkr
+refused "Illegal <filename> for FILES in './under.lkr:1': '_b.o' $note" under.lkr
+printf 'INCLUDE .x.lkr\n' > dot.lkr
+refused "Illegal <filename> for INCLUDE in './dot.lkr:1': '.x.lkr' $note" dot.lkr
+# A backslash is part of a name: the name begins with its first character.
+cp a.o 'x\_a.o'
+accepted "a name with a backslash" app.lkr 'x\_a.o'
 refused "linker command file required." a.o
 refused "mutliple inclusion of object file 'a.o' " a.o a.o app.lkr
 

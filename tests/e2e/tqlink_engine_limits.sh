@@ -7,8 +7,8 @@
 # (where a memory reaches past the device, the relocatable sections stay
 # inside it while it has room, and an absolute section past it is named); a
 # section of no bytes fits a full memory (a file whose array fills the
-# access RAM exactly with -Oa+ links and runs); the map shows addresses
-# whole. No refused link leaves an executable.
+# access RAM exactly with -Oa+ links and runs, and its access section sent to
+# a DATABANK is refused saying so); the map shows addresses whole. No refused link leaves an executable.
 . "$(dirname "$0")/tqcclib.sh"
 need "$TQCC" "$SIM" "$FIXTURES/startup.o"
 link="$TQ_BIN/_tqlink"
@@ -94,5 +94,14 @@ link_fixtures acs acs.o
 check_rc 0 "-Oa+ access array: link"
 run "$SIM" --print v:1 acs.cof
 check_contains "$out" "v = 16 (0x10)" "-Oa+ access array: the program runs"
+# Its access section sent to a DATABANK by a SECTION line: refused, saying
+# that it must go to an access bank, naming the memory and the line.
+{ cat "$FIXTURES/dalvo_test.lkr"; echo "SECTION NAME=.udata_acs.o RAM=gpr1"; } > acs.lkr
+line=$(wc -l < acs.lkr)
+run "$link" /o acs2.cof acs.lkr "$FIXTURES/startup.o" "$FIXTURES/mathlib.o" "$FIXTURES/sfr.o" acs.o
+check_rc 1 "-Oa+ access section in a DATABANK"
+check_contains "$out" "Error - section '.udata_acs.o' is an access section and must go to an access bank (ACCESSBANK), \
+but memory 'gpr1' is a DATABANK. In './acs.lkr:$line'." "-Oa+ access section in a DATABANK"
+check_no_file acs2.cof "-Oa+ access section in a DATABANK: no executable"
 
 finish

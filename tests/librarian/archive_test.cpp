@@ -166,7 +166,7 @@ TEST(ArchiveMemberName, OnlyNamesAnObjectFileGivesAreMemberNames)
         {"..", false},
         {".hidden", false},
         {"_start", false},
-        {"a\\b", false},
+        {"a\\b", true},  // a backslash is part of a name on this host
         {"a/b", false},
         {std::string(256, 'q'), false},
     };

@@ -252,6 +252,83 @@ TEST(CompileRecord, RefusesADamagedRecord)
         << fault;
 }
 
+// An entry names a symbol of the kind its tag needs, by the symbol's type as
+// the compiler writes it (a function's entry has a function type), and has
+// the n_type its tag gives: every other is refused naming the entry.
+TEST(CompileRecord, RefusesAnEntryOfTheWrongKindOrType)
+{
+    using namespace compilerecord;
+    // 0 'f' an external function, 1 'g' a referenced function, 2 'v' a
+    // static variable, 3 '.mine' a section reference, 4 'WREG' a register
+    // (a referenced variable), 5 'cnt' an external variable, 6 '.code' a
+    // section's symbol, 7 'lbl' an external symbol of the code section
+    // without a function type; the record from entry 8 on, its '.tqcc' of
+    // the type given.
+    auto object = [](std::uint16_t optionsType, const std::vector<Entry> &entries) {
+        ObjectBuilder object("a.o");
+        object.section("code", SCN_CODE, words({kReturn, kReturn})).section("data", SCN_UDATA, 4u);
+        object.symbol("f", 0, 1, C_EXT, 0x20)
+            .symbol("g", 0, 0, C_EXT, 0x20)
+            .symbol("v", 0, 2, C_STAT, 4)
+            .symbol(".mine", 0, 0, C_EXT)
+            .symbol("WREG", 0, 0, C_EXT, 12)
+            .symbol("cnt", 2, 2, C_EXT, 4)
+            .symbol(".code", 0, 1, C_STAT)
+            .symbol("lbl", 2, 1, C_EXT);
+        object.symbol(".tqcc", 0, N_DEBUG, 0, optionsType);
+        for (const Entry &e : entries)
+            object.symbol(e.name, e.value, N_DEBUG, 0, e.type);
+        return object.coff();
+    };
+    const Entry group{".fn", 0, 0};
+    const Entry routine{".isr", 0, kIsrHigh};
+    struct Case {
+        const char *what;
+        std::uint16_t optionsType;
+        std::vector<Entry> entries;
+        const char *fault;  // empty: the record is taken
+    };
+    const std::vector<Case> cases = {
+        {"a call of a variable", 0, {group, {".call", 5, 0}}, "entry 10 ('.call') names entry 5 ('cnt'), which is no function"},
+        {"a call of a register", 0, {group, {".call", 4, 0}}, "entry 10 ('.call') names entry 4 ('WREG'), which is no function"},
+        {"a call of a section", 0, {group, {".call", 3, 0}}, "entry 10 ('.call') names entry 3 ('.mine'), which is no function"},
+        {"a call of a section's symbol", 0, {group, {".call", 6, 0}}, "names entry 6 ('.code'), which is no function"},
+        {"a call of code that is no function", 0, {group, {".call", 7, 0}}, "names entry 7 ('lbl'), which is no function"},
+        {"a group of a section's symbol", 0, {{".fn", 6, 0}},
+         "entry 9 ('.fn') names entry 6 ('.code'), which is no function of the file"},
+        {"a routine that is no function", 0, {{".isr", 7, kIsrLow}},
+         "names entry 7 ('lbl'), which is no external function of the file"},
+        {"a bank of a referenced function", 0, {{".bank", 1, 2}}, "entry 9 ('.bank') names entry 1 ('g'), which is no variable"},
+        {"a bank of a section", 0, {{".bank", 3, 2}}, "names entry 3 ('.mine'), which is no variable"},
+        {"options with a type", 1, {}, "entry 8 ('.tqcc') has type 0x0001, where a '.tqcc' entry has type 0"},
+        {"a group with a type", 0, {{".fn", 0, 2}}, "entry 9 ('.fn') has type 0x0002, where a '.fn' entry has type 0"},
+        {"a call with a type", 0, {group, {".call", 1, 0x20}},
+         "entry 10 ('.call') has type 0x0020, where a '.call' entry has type 0"},
+        {"a static object with a type", 0, {group, {".keep", 2, 1}}, "entry 10 ('.keep') has type 0x0001"},
+        {"a saved section with a type", 0, {routine, group, {".save", 3, 0x8000}}, "entry 11 ('.save') has type 0x8000"},
+        {"an interface code of 0", 0, {{".romptr", 1, 0}},
+         "entry 9 ('.romptr') gives interface code 0x0000, which tells no pointer sizes"},
+        {"an open interface of no sizes", 0, {{".romptr", 1, kInterfaceOpen}}, "gives interface code 0x8000"},
+        {"a priority of 7", 0, {{".isr", 0, 7}}, "entry 9 ('.isr') gives priority 7, neither 1 (high) nor 2 (low)"},
+        // What the compiler writes.
+        {"calls of functions", 0, {group, {".call", 1, 0}, {".call", 0, 0}}, ""},
+        {"banks of variables and registers", 0, {{".bank", 5, 2}, {".bank", 4, kBankGroup | 3}, {".bank", 2, 0x7FFF}}, ""},
+        {"interface codes", 0, {{".romptr", 1, 0x8001}, {".romptr", 4, 2}, {".romptr", 5, 0x4000}}, ""},
+        {"a routine's group", 0, {routine, group, {".keep", 2, 0}, {".save", 3, 0}}, ""},
+    };
+    for (const Case &c : cases) {
+        CompileRecord record;
+        std::string fault;
+        const bool read = readCompileRecord(object(c.optionsType, c.entries), record, fault);
+        if (*c.fault == '\0') {
+            EXPECT_TRUE(read) << c.what << ": " << fault;
+            continue;
+        }
+        EXPECT_FALSE(read) << c.what;
+        EXPECT_NE(fault.find(c.fault), std::string::npos) << c.what << ": " << fault;
+    }
+}
+
 // The linker takes no object with a damaged record: the message names the
 // file and the entry.
 TEST(CompileRecord, TheLinkerRefusesADamagedRecord)

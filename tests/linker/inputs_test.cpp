@@ -426,6 +426,100 @@ TEST(LinkLibraries, ALibraryWithADuplicateDefinitionFailsTheLink)
         << err.text();
 }
 
+// A member that holds code at a vector (an absolute code section covering
+// 0x00, 0x08 or 0x18) and that the link leaves out: a warning naming the
+// library, the member, the vector and its section, unless an input of the
+// link holds that vector. Absolute sections elsewhere, of other kinds or
+// without bytes, imported members and links of other cores draw none.
+TEST(LinkLibraries, AMemberLeftOutThatHoldsAVectorIsWarnedOf)
+{
+    const std::string tail = ", which no input of the link holds, but the link leaves the member out: no input "
+                             "refers to a symbol that it defines. Link the member's object itself, or refer to a "
+                             "symbol of the member (call a function of its file).";
+    struct Case {
+        const char *what;
+        std::string device;
+        bool mainRefers;             // main.o refers to 'isr' of the member
+        std::uint32_t mainVector;    // an absolute code section of main.o there (0xFFFF: none)
+        int kind;
+        std::uint32_t start, size;   // the member's absolute section
+        bool second;                 // a second member at 0x18 besides
+        std::vector<std::string> warnings;
+    };
+    const std::vector<Case> cases = {
+        {"a high vector left out", kDalvoDevice, false, 0xFFFF, SCN_CODE, 0x08, 4, false,
+         {"Warning - library member './rt.lib(isr)' holds the high-priority interrupt vector 0x08 (section "
+          "'high_vector' at 0x0008)" + tail}},
+        {"the member imported", kDalvoDevice, true, 0xFFFF, SCN_CODE, 0x08, 4, false, {}},
+        {"the vector held by an object", kDalvoDevice, false, 0x08, SCN_CODE, 0x08, 4, false, {}},
+        {"an absolute section past the vectors", kDalvoDevice, false, 0xFFFF, SCN_CODE, 0x40, 4, false, {}},
+        {"between the vectors", kDalvoDevice, false, 0xFFFF, SCN_CODE, 0x0E, 10, false, {}},
+        {"romdata at a vector", kDalvoDevice, false, 0xFFFF, SCN_ROMDATA, 0x08, 4, false, {}},
+        {"a section without bytes", kDalvoDevice, false, 0xFFFF, SCN_CODE, 0x08, 0, false, {}},
+        {"another core's link", kBexaDevice, false, 0xFFFF, SCN_CODE, 0x08, 4, false, {}},
+        {"one section over three vectors, the reset vector held", kDalvoDevice, false, 0x00, SCN_CODE, 0x00,
+         0x20, false,
+         {"Warning - library member './rt.lib(isr)' holds the high-priority interrupt vector 0x08 (section "
+          "'high_vector' at 0x0000) and the low-priority interrupt vector 0x18 (section 'high_vector' at 0x0000)" +
+          tail}},
+        {"two members left out", kDalvoDevice, false, 0xFFFF, SCN_CODE, 0x00, 2, true,
+         {"Warning - library member './rt.lib(isr)' holds the reset vector 0x00 (section 'high_vector' at 0x0000)" +
+              tail,
+          "Warning - library member './rt.lib(low)' holds the low-priority interrupt vector 0x18 (section "
+          "'low_vector' at 0x0018)" + tail}},
+    };
+    setVerbose(1);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        ScratchDir dir;
+        ObjectBuilder main("main.o", c.device);
+        main.section(".code", SCN_CODE, 2).symbol("main", 0, 1);
+        if (c.mainVector != 0xFFFF)
+            main.section("vector", SCN_CODE, 4, STYP_ABS, c.mainVector);
+        if (c.mainRefers)
+            main.symbol("isr", 0, 0);
+        main.write();
+        std::vector<ObjectBuilder> members;
+        members.emplace_back("isr", c.device);
+        members.back()
+            .section("high_vector", c.kind, c.size, STYP_ABS, c.start)
+            .section(".code_isr.o", SCN_CODE, 2)
+            .symbol("high_vector", 0, 1)
+            .symbol("isr", 0, 2);
+        if (c.second) {
+            members.emplace_back("low", c.device);
+            members.back().section("low_vector", SCN_CODE, 4, STYP_ABS, 0x18).symbol("low_vector", 0, 1);
+        }
+        writeLibrary("rt.lib", members);
+        Linker linker;
+        std::string error;
+        addObjects(linker, {"main.o"});
+        ASSERT_TRUE(linker.addLibraryFile("./rt.lib", error));
+        const int before = warningCount();
+        CaptureErr capture;
+        ASSERT_TRUE(runPhases(linker, error, "warnVectorMembersLeftOut")) << error;
+        EXPECT_EQ(warningCount() - before, static_cast<int>(c.warnings.size()));
+        std::string expected;
+        for (const std::string &warning : c.warnings)
+            expected += warning + "\n";
+        EXPECT_EQ(capture.text(), expected);
+    }
+    // Without /v the warning is counted, not shown.
+    setVerbose(0);
+    ScratchDir dir;
+    ObjectBuilder("main.o").section(".code", SCN_CODE, 2).write();
+    writeLibrary("rt.lib", {ObjectBuilder("isr").section("v", SCN_CODE, 4, STYP_ABS, 0x18).symbol("v", 0, 1)});
+    Linker linker;
+    std::string error;
+    addObjects(linker, {"main.o"});
+    ASSERT_TRUE(linker.addLibraryFile("./rt.lib", error));
+    const int before = warningCount();
+    CaptureErr capture;
+    ASSERT_TRUE(runPhases(linker, error, "warnVectorMembersLeftOut")) << error;
+    EXPECT_EQ(warningCount() - before, 1);
+    EXPECT_EQ(capture.text(), "");
+}
+
 TEST(LinkLibraries, InputsOfOneNameGetKeysOfTheirOwn)
 {
     ScratchDir dir;

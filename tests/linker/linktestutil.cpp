@@ -255,6 +255,7 @@ int runPhases(Linker &linker, std::string &error, const std::string &last)
         {"loadLibraryFiles", [&] { return linker.loadLibraryFiles(error); }},
         {"importLibraryMembers", [&] { return linker.importLibraryMembers(error); }},
         {"checkProcessor", [&] { return linker.checkProcessor(error); }},
+        {"warnVectorMembersLeftOut", [&] { linker.warnVectorMembersLeftOut(); return 1; }},
         {"checkMemoryLimits", [&] { return linker.checkMemoryLimits(error); }},
         {"buildSectionTable", [&] { return linker.buildSectionTable(error); }},
         {"checkMemoryAttributes", [&] { return linker.checkMemoryAttributes(error); }},

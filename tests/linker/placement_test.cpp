@@ -297,12 +297,43 @@ TEST(Placement, FailureTexts)
         ASSERT_TRUE(l.addSectionDesc(desc, e)) << e;
     };
     const std::vector<FailureCase> cases = {
-        {"assigned memory of the wrong list",
+        // A memory of another kind than the section's: what it must go to.
+        {"shared section sent to an access bank",
          [&](Linker &l) {
              sectionDesc(l, ".u", "", "acc");
              addTableSection(l, ".u", SCN_UDATA, 4, STYP_SHARED);
          },
-         "section '.u' has a memory 'acc' which is not defined in the linker command file. In './app.lkr:7'."},
+         "section '.u' is a shared section and must go to a share bank (SHAREBANK), but memory 'acc' is an "
+         "ACCESSBANK. In './app.lkr:7'."},
+        {"access section sent to a data bank",
+         [&](Linker &l) {
+             sectionDesc(l, ".udata_a.o", "", "gpr");
+             addTableSection(l, ".udata_a.o", SCN_UDATA, 4, STYP_ACCESS);
+         },
+         "section '.udata_a.o' is an access section and must go to an access bank (ACCESSBANK), but memory "
+         "'gpr' is a DATABANK. In './app.lkr:7'."},
+        {"absolute access section sent to a data bank",
+         [&](Linker &l) {
+             sectionDesc(l, ".fast", "", "gpr");
+             addTableSection(l, ".fast", SCN_IDATA, 4, STYP_ACCESS | STYP_ABS, 0x10);
+         },
+         "section '.fast' is an access section and must go to an access bank (ACCESSBANK), but memory 'gpr' is "
+         "a DATABANK. In './app.lkr:7'."},
+        {"banked section sent to an access bank",
+         [&](Linker &l) {
+             sectionDesc(l, ".u", "", "acc");
+             addTableSection(l, ".u", SCN_UDATA, 4);
+         },
+         "section '.u' is neither a shared nor an access section and must go to a data bank (DATABANK), but "
+         "memory 'acc' is an ACCESSBANK. In './app.lkr:7'."},
+        {"assigned memory of no list",
+         [&](Linker &l) {
+             SectionDesc desc(".u", "", "nosuch");
+             desc.setDefinedAt("'./app.lkr:7'");
+             l.cSectionDesc.push_back(desc);
+             addTableSection(l, ".u", SCN_UDATA, 4, STYP_ACCESS);
+         },
+         "section '.u' has a memory 'nosuch' which is not defined in the linker command file. In './app.lkr:7'."},
         {"assigned memory too small",
          [&](Linker &l) {
              sectionDesc(l, ".code", "page", "");

@@ -233,9 +233,10 @@ TEST(Include, SelfInclusionStops)
 TEST(Include, SystemDirectoryList)
 {
     directives_reset();
+    // Only '/' separates folders: a backslash is part of a folder's name.
     add_sysinclude_list("a\\b;;c/");
     add_sysinclude_list("d");
-    std::vector<std::string> expected = {"a/b/", "c/", "d/"};
+    std::vector<std::string> expected = {"a\\b/", "c/", "d/"};
     EXPECT_EQ(sysinclude_dirs(), expected);
     directives_reset();
 }

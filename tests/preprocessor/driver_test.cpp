@@ -45,8 +45,81 @@ TEST(Driver, OptionMacroAgainstDirectiveAndPredefined)
     EXPECT_EQ(line.err, "t.c: previous definition of macro '__LINE__' does not agree\n");
     EXPECT_EQ(strip_markers(line.out), "1\n");
     EXPECT_EQ(line.status, 1);
-    pp_result directive = preprocess("#define X 1\n", {"-dX=1"});
+    pp_result directive = preprocess("#define X 2\n", {"-dX=1"});
     EXPECT_EQ(directive.err, "t.c:1: previous definition of macro 'X' does not agree\n");
+    // A predefined macro is defined by no "#define", even alike.
+    pp_result stdc = preprocess("#define __STDC__ 1\n");
+    EXPECT_EQ(stdc.err, "t.c:1: previous definition of macro '__STDC__' does not agree\n");
+}
+
+// A macro defined again agrees when its replacement list is the same: the
+// same tokens in the same order, spelt alike, white space between the same
+// ones (its amount and kind, comments too, play no part), the parameters
+// spelt alike; from the command line, the source or both. One run takes the
+// cases that agree, one those that do not; '@' stands for each case's own
+// macro name.
+TEST(Driver, MacroDefinedAgain)
+{
+    struct {
+        const char *option; // "" for none
+        std::string source;
+        bool agrees;
+    } cases[] = {
+        {"", "#define @ 0\n#define @ 0\n", true},
+        {"-d@=0", "#define @ 0\n", true},
+        {"-d@=0", "#define @ 0\n#define @ 0\n", true},
+        {"-d@", "#define @ 1\n", true}, // -dA means A 1
+        {"-d@=", "#define @ 1\n", true},
+        {"-d@", "#define @\n", false},
+        {"-d@=0", "#define @ 1\n", false},
+        {"-d@=a  +\tb", "#define @ a + /* c */ b\n", true},
+        {"-d@= (x) ", "#define @   (x)   \n", true},
+        {"-d@=a/**/b", "#define @ a b\n", true},
+        {"-d@=a+b", "#define @ a + b\n", false},
+        {"-d@=a + b", "#define @ a+b\n", false},
+        {"-d@=\"a  b\"", "#define @ \"a b\"\n", false}, // white space in a literal counts
+        {"-d@=\"a  b\" 'c'", "#define @ \"a  b\"  'c'\n", true},
+        {"-d@='a  b", "#define @ 'a b\n", true}, // a quote that nothing closes
+        {"-d@=@+1", "#define @ @+1\n", true},
+        {"", "#define @ (1)\n#define @ ( 1 )\n", false},
+        {"", "#define @ x/**/y  z\n#define @ x y\tz\n", true},
+        {"", "#define @(a, b) a+(b)\n#define @(a,b)  a+(b) /* c */\n", true},
+        {"", "#define @(a) a+1\n#define @(a) a + 1\n", false},
+        {"", "#define @(a) a\n#define @(b) b\n", false},
+        {"", "#define @(a) a\n#define @ (a) a\n", false},
+        {"-d@=x", "#define @(a) x\n", false},
+        {"", "#define @(a) # a\n#define @(a) #/**/a\n", true},
+        {"", "#define @(a) #a\n#define @(a) # a\n", false},
+        {"", "#define @(a) a##1\n#define @(a) a ## 1\n", false},
+        {"-d@=x ## y", "#define @ x  ## /* c */ y\n", true},
+        {"", "#define @(a) a ##1\n#define @(a) a\t##1\n", true},
+    };
+    for (bool agreeing : {true, false}) {
+        std::vector<std::string> options;
+        std::string source, expected;
+        int lines = 0;
+        for (size_t i = 0; i < sizeof cases / sizeof cases[0]; ++i) {
+            if (cases[i].agrees != agreeing)
+                continue;
+            const std::string name = "M" + std::to_string(i);
+            auto named = [&](std::string text) {
+                for (size_t at = text.find('@'); at != std::string::npos; at = text.find('@', at))
+                    text.replace(at, 1, name);
+                return text;
+            };
+            if (*cases[i].option)
+                options.push_back(named(cases[i].option));
+            source += named(cases[i].source);
+            for (char c : cases[i].source)
+                lines += c == '\n';
+            if (!agreeing)
+                expected += "t.c:" + std::to_string(lines) + ": previous definition of macro '" + name +
+                            "' does not agree\n";
+        }
+        pp_result r = preprocess(source, options);
+        EXPECT_EQ(r.err, expected);
+        EXPECT_EQ(r.status, agreeing ? 0 : 1);
+    }
 }
 
 TEST(Driver, DateTimeAndStdc)

@@ -8,7 +8,10 @@
 //                           "NAME: [argv0] [argv1] ..." (appended)
 //   FAKE_LINKCHILD_SHOWDIR  when set, NAME is the executable's full path
 //   FAKE_LINKCHILD_STATUS_<NAME>  exit status (default 0); "TERM" ends the
-//                           program with the signal SIGTERM instead
+//                           program with the signal SIGTERM instead; "WAIT"
+//                           waits for SIGHUP, SIGINT or SIGTERM, logs
+//                           "NAME: signal N" and ends by it
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -27,12 +30,48 @@ std::string ownPath()
     return std::string(buffer, static_cast<std::size_t>(length));
 }
 
+int gLog = -1;
+char gSignalLine[600];
+
+extern "C" void logSignal(int signal)
+{
+    if (gLog >= 0) {
+        char line[sizeof gSignalLine + 16];
+        std::size_t n = 0;
+        for (const char *c = gSignalLine; *c != '\0'; ++c)
+            line[n++] = *c;
+        if (signal >= 10)
+            line[n++] = static_cast<char>('0' + signal / 10);
+        line[n++] = static_cast<char>('0' + signal % 10);
+        line[n++] = '\n';
+        if (write(gLog, line, n) < 0) {
+        }
+    }
+    std::signal(signal, SIG_DFL);
+    std::raise(signal);
+}
+
+// Logs which signal ends the program from now on (before the start is
+// logged, so that one sent after the start line was seen is logged too).
+void catchSignals(const std::string &name)
+{
+    if (const char *log = std::getenv("FAKE_LINKCHILD_LOG"))
+        gLog = open(log, O_WRONLY | O_APPEND | O_CREAT, 0644);
+    std::snprintf(gSignalLine, sizeof gSignalLine, "%s: signal ", name.c_str());
+    for (const int signal : {SIGHUP, SIGINT, SIGTERM})
+        std::signal(signal, logSignal);
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
     const std::string path = ownPath();
     const std::string name = path.substr(path.rfind('/') + 1);
+    const char *status = std::getenv(("FAKE_LINKCHILD_STATUS_" + name).c_str());
+    const bool waits = status != nullptr && std::string(status) == "WAIT";
+    if (waits)
+        catchSignals(name);
     if (const char *log = std::getenv("FAKE_LINKCHILD_LOG")) {
         if (std::FILE *f = std::fopen(log, "a")) {
             std::fprintf(f, "%s:", std::getenv("FAKE_LINKCHILD_SHOWDIR") ? path.c_str() : name.c_str());
@@ -42,9 +81,10 @@ int main(int argc, char **argv)
             std::fclose(f);
         }
     }
-    const char *status = std::getenv(("FAKE_LINKCHILD_STATUS_" + name).c_str());
     if (!status)
         return 0;
+    while (waits)
+        pause();
     if (std::string(status) == "TERM") {
         std::signal(SIGTERM, SIG_DFL);
         std::raise(SIGTERM);

@@ -7,9 +7,10 @@
 // three kids a rule (what the reducer walks), an action mark on every rule
 // (so that no rule is silently without code), claims that do not overlap,
 // each family's rules in one block below its claim (so that a reader finds
-// them together), cost expressions that name nodes of their pattern, and
-// every nonterminal reachable from the goal (a nonterminal that is not would
-// be dead weight).
+// them together), cost expressions that name nodes of their pattern, the
+// volatile contract (matchvolatile.cpp: every rule that works in place on an
+// object in data memory says how it keeps it), and every nonterminal
+// reachable from the goal (a nonterminal that is not would be dead weight).
 #include <algorithm>
 #include <cctype>
 #include <map>
@@ -43,6 +44,8 @@ public:
         checkReachable();
         for (const Rule &r : grammar.rules)
             checkCostExpression(r);
+        if (!checkVolatileContract(grammar, errs))
+            ++faults;
         if (faults != 0)
             return false;
         derive();

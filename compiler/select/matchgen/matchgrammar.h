@@ -44,6 +44,10 @@ struct Cost {
     std::string text;           // Expression: the C++ expression
 };
 
+// How a rule that works in place on an object in data memory keeps the
+// volatile contract (the mark volatile=...; see the grammar's head).
+enum class VolatileMark { None, Once, Refused, Rebuilt, Value };
+
 // One action slot: the family function and the text of its constant arguments.
 struct ActionCall {
     bool present = false;
@@ -60,6 +64,7 @@ struct Rule {
     Cost cost;
     bool marked = false;        // "none" or at least one slot
     ActionCall pre, in, post;
+    VolatileMark volatileMark = VolatileMark::None;
 
     // Derived by checkGrammar.
     bool chain = false;                 // the pattern is one nonterminal
@@ -73,6 +78,18 @@ struct Rule {
 struct Claim {
     std::vector<std::pair<int, int>> ranges;
     std::string owner;
+    int line = 0;
+};
+
+// A "volatile <role> <name> ..." line: the operators that work in place,
+// kept in place on a volatile object by the translation (kept) or rebuilt by
+// it (rebuilt), and those that store, in place on a bit-field (store); the
+// objects in program memory (rom) and in the frame (frame), which the
+// contract leaves out; the nonterminals of bit-fields (field); the cost
+// helper that tells a volatile object (test).
+struct VolatileLine {
+    std::string role;
+    std::vector<std::string> names;
     int line = 0;
 };
 
@@ -90,6 +107,7 @@ struct Grammar {
     std::vector<Rule> rules;                    // index = number - 1 once checked
     std::vector<Claim> claims;                  // in the file's order
     std::vector<std::string> includes;
+    std::vector<VolatileLine> volatileLines;    // in the file's order
     std::map<std::string, int> ntByName;        // name -> number
     std::map<std::string, int> opByName;        // name -> index
 
@@ -114,9 +132,15 @@ bool parseGrammar(const std::string &text, const std::string &fileName, Grammar 
 // The checks every grammar must pass (numbering, patterns against the
 // declared operators and arities, at most three kids a rule, an action mark
 // on every rule, claims, each family's rules in one block below its claim,
-// cost expressions, every nonterminal reachable from the goal), and the
-// derived tables. Returns false when a check failed.
+// cost expressions, the volatile contract, every nonterminal reachable from
+// the goal), and the derived tables. Returns false when a check failed.
 bool checkGrammar(Grammar &grammar, std::vector<std::string> &errors);
+
+// The volatile contract (matchvolatile.cpp): every rule that works in place
+// on an object in data memory carries a volatile mark that fits it. Run on
+// rules whose patterns are read; appends "file:line: message" per fault and
+// returns false when there was one.
+bool checkVolatileContract(const Grammar &grammar, std::vector<std::string> &errors);
 
 // Names of the nodes of a cost expression: "node" and paths such as "LR".
 std::vector<std::string> expressionNodeNames(const std::string &expression);

@@ -1,7 +1,9 @@
 // Reading the grammar file: one item per line, '#' to the end of a line is a
 // comment. See the head of gendalvoscript for the format.
+#include <algorithm>
 #include <cctype>
 #include <climits>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -194,8 +196,10 @@ public:
             claim(in);
         else if (keyword == "include")
             include(in);
+        else if (keyword == "volatile")
+            volatileLine(in);
         else
-            fail("unknown line '" + keyword + "' (nonterm, op, rule, claim or include expected)");
+            fail("unknown line '" + keyword + "' (nonterm, op, rule, claim, include or volatile expected)");
     }
 
     bool ok() const { return faults == 0; }
@@ -350,6 +354,15 @@ private:
             if (probe.word() == "none") {
                 in.word();
                 r.marked = true;
+                while (!in.atEnd()) {
+                    LineReader mark = in;
+                    if (mark.word() != "volatile" || !mark.expect('='))
+                        break;
+                    in.word();
+                    in.expect('=');
+                    if (!volatileMark(in, r, what))
+                        return false;
+                }
                 return endOfLine(in);
             }
         }
@@ -358,6 +371,11 @@ private:
             if (!in.expect('=')) {
                 fail(what + ": action slot pre=, in= or post= expected, not '" + slot + "'");
                 return false;
+            }
+            if (slot == "volatile") {
+                if (!volatileMark(in, r, what))
+                    return false;
+                continue;
             }
             ActionCall *call = slot == "pre" ? &r.pre : slot == "in" ? &r.in : slot == "post" ? &r.post : nullptr;
             if (call == nullptr) {
@@ -382,6 +400,54 @@ private:
             r.marked = true;
         }
         return true;
+    }
+
+    // The word after "volatile=" on a rule line.
+    bool volatileMark(LineReader &in, Rule &r, const std::string &what)
+    {
+        std::string how = in.word();
+        VolatileMark mark = how == "once"      ? VolatileMark::Once
+                            : how == "refused" ? VolatileMark::Refused
+                            : how == "rebuilt" ? VolatileMark::Rebuilt
+                            : how == "value"   ? VolatileMark::Value
+                                               : VolatileMark::None;
+        if (mark == VolatileMark::None) {
+            fail(what + ": volatile= once, refused, rebuilt or value expected, not '" + how + "'");
+            return false;
+        }
+        if (r.volatileMark != VolatileMark::None) {
+            fail(what + ": the mark volatile= is given twice");
+            return false;
+        }
+        r.volatileMark = mark;
+        return true;
+    }
+
+    // "volatile <role> <name> ...": the names are checked against the
+    // declarations once the whole file is read.
+    void volatileLine(LineReader &in)
+    {
+        VolatileLine v;
+        v.line = lineNumber;
+        v.role = in.word();
+        static const char *const kRoles[] = {"kept", "rebuilt", "store", "rom", "frame", "field", "test"};
+        if (std::find(std::begin(kRoles), std::end(kRoles), v.role) == std::end(kRoles)) {
+            fail("volatile: kept, rebuilt, store, rom, frame, field or test expected, not '" + v.role + "'");
+            return;
+        }
+        while (!in.atEnd()) {
+            std::string name = in.word();
+            if (!isIdentifier(name)) {
+                fail("volatile " + v.role + ": a name expected, not '" + (name.empty() ? in.rest() : name) + "'");
+                return;
+            }
+            v.names.push_back(name);
+        }
+        if (v.names.empty() || (v.role == "test" && v.names.size() != 1)) {
+            fail("volatile " + v.role + ": " + (v.role == "test" ? "one name" : "a name at least") + " expected");
+            return;
+        }
+        grammar.volatileLines.push_back(v);
     }
 
     void claim(LineReader &in)

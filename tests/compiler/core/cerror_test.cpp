@@ -2,6 +2,7 @@
 // error limit, suppression, the error file and the message help output.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -279,6 +280,24 @@ TEST_F(DiagnosticsTest, ErrorFileOpenFailsAndLaterOutputGoesToConsoleOnly)
     cerror(1101);
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "t.c:12:Error [1101] lvalue required\n");
     closeErrorFile();
+}
+
+// An error file that takes nothing (a full disk): the console says so as the
+// file closes, naming it and why, and the failure counts as an error.
+TEST_F(DiagnosticsTest, ErrorFileThatTakesNothingIsSaidAndCounted)
+{
+    struct stat st;
+    if (stat("/dev/full", &st) != 0)
+        return;
+    ASSERT_EQ(openErrorFile("/dev/full"), 0);
+    testing::internal::CaptureStdout();
+    cerror(2060);
+    closeErrorFile();
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "t.c:12:Warning [2060] shift expression has no effect\n"
+              "Error: error file '/dev/full' not written: No space left on device.\n");
+    EXPECT_EQ(getErrorCount(), 1u);
+    EXPECT_EQ(getWarningCount(), 1u);
 }
 
 TEST_F(DiagnosticsTest, ErrorFileAppendsToWhatIsThere)

@@ -56,8 +56,8 @@ TEST(ProgramDirectory, DirectoryPartWithOneTrailingSlash)
         {"bin/tqcc", "bin/"},
         {"tqcc", "./"},
         {"/tqcc", "/"},
-        {"c:\\tools\\tqcc", "c:\\tools\\"},
-        {"a\\b/tqcc", "a\\b/"},  // the last forward slash wins
+        {"c:\\tools\\tqcc", "./"},  // one name: only '/' separates folders
+        {"a\\b/tqcc", "a\\b/"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.command);
@@ -147,8 +147,11 @@ TEST_F(FileNamesTest, DerivedNames)
         {"a.b.c", nullptr, nullptr, "a.b.c", cwd + "/a.b.c", cwd + "/a.b.err", cwd + "/a.b.o", "a.b.i"},
         {"./.hidden", nullptr, nullptr, "./.hidden.c", cwd + "/.hidden.c", cwd + "/.hidden.err",
          cwd + "/.hidden.o", ".hidden.i"},
-        {"win\\dir\\w.C", nullptr, nullptr, "win\\dir\\w.C", cwd + "/win/dir/w.C", cwd + "/w.err",
-         cwd + "/w.o", "w.i"},
+        // Only '/' separates folders: a backslash is part of the name.
+        {"win\\dir\\w.C", nullptr, nullptr, "win\\dir\\w.C", cwd + "/win\\dir\\w.C", cwd + "/win\\dir\\w.err",
+         cwd + "/win\\dir\\w.o", "win\\dir\\w.i"},
+        {"src\\x/back\\slash.c", nullptr, nullptr, "src\\x/back\\slash.c", cwd + "/src\\x/back\\slash.c",
+         cwd + "/back\\slash.err", cwd + "/back\\slash.o", "back\\slash.i"},
         // Given names are used exactly as given.
         {"x.c", "errs/e.txt", "out/obj.o", "x.c", cwd + "/x.c", "errs/e.txt", "out/obj.o", "x.i"},
     };
@@ -164,13 +167,19 @@ TEST_F(FileNamesTest, DerivedNames)
     }
 }
 
-TEST_F(FileNamesTest, NamesBeyondTheBuffersAreRefused)
+TEST_F(FileNamesTest, OnlyNamesTheHostCouldNotOpenAreRefused)
 {
     std::string longName(kFileNameSize, 'n');
     EXPECT_EQ(setupFileNames((longName + ".c").c_str(), nullptr, nullptr, 141), 1);
-    std::string fits(kFileNameSize - 3, 'n');  // with ".c": 511 characters
+    std::string fits(kFileNameSize - 3, 'n');  // with ".c": the longest name
     EXPECT_EQ(setupFileNames(("/" + fits.substr(1)).c_str(), nullptr, nullptr, 141), 0);
     EXPECT_EQ(std::strlen(currentFileName), kFileNameSize - 1);
+    // The absolute path has no limit of its own (the current folder and the
+    // name as given, each within the host's limit).
+    const std::string deep = "/" + std::string(3000, 'd') + "/" + std::string(3000, 'e') + "/p";
+    EXPECT_EQ(setupFileNames((deep + "/../p.c").c_str(), nullptr, nullptr, 141), 1);
+    EXPECT_EQ(setupFileNames((deep.substr(3002) + ".c").c_str(), nullptr, nullptr, 141), 0);
+    EXPECT_EQ(sourceFullPath, cwd + "/" + deep.substr(3002) + ".c");
 }
 
 } // namespace

@@ -133,14 +133,15 @@ TEST_F(OptionsTest, SettingsReachTheirModules)
 TEST_F(OptionsTest, FilesIncludesAndDefinitions)
 {
     std::string printed;
-    EXPECT_EQ(read({"-fo=a.o", "-i/usr/include/", "x.c", "-FO=b.o", "-fe=e.txt", "-dA", "-d", "-iinc\\",
-                    "-i/", "y.c", "/usr/src/z.c", "-e", "-tP", "-v"},
+    EXPECT_EQ(read({"-fo=a.o", "-i/usr/include/", "x.c", "-FO=b.o", "-fe=e.txt", "-dA", "-d", "-iinc/",
+                    "-i/", "-iback\\", "y.c", "/usr/src/z.c", "-e", "-tP", "-v"},
                    &printed),
               OptionOutcome::Compile);
     EXPECT_EQ(options.sourceName, "x.c");
     EXPECT_EQ(options.objectFileName, "b.o");  // the later one
     EXPECT_EQ(options.errorFileName, "e.txt");
-    EXPECT_EQ(options.includes, (std::vector<std::string>{"/usr/include", "inc", "/"}));
+    // A final '/' goes; a backslash is part of the folder's name.
+    EXPECT_EQ(options.includes, (std::vector<std::string>{"/usr/include", "inc", "/", "back\\"}));
     EXPECT_EQ(options.defines, (std::vector<std::string>{"A", ""}));
     EXPECT_TRUE(options.preprocessOnly);
     EXPECT_TRUE(options.showPreprocessor);

@@ -474,7 +474,6 @@ TEST_F(ParserTest, SyntaxErrors)
         {"\n\n", "f.c:3:Error: syntax error at end of file\n"},
         {"int x\n", "f.c:2:Error: syntax error at end of file\n"},
         {"void f(void) { int a; a = 1; int b; }", "f.c:1:Error: syntax error at 'int'\n"},
-        {"void f(void) {\n#pragma list\nint b; }", "f.c:3:Error: syntax error at 'int'\n"},
         {"int x =\n#pragma list\n1;", "f.c:2:Error: syntax error at '#pragma'\n"},
         {"int ::a;", "f.c:1:Error: syntax error at '::'\n"},
         {"int;", "f.c:1:Error: syntax error at ';'\n"},
@@ -494,6 +493,78 @@ TEST_F(ParserTest, SyntaxErrors)
     }
     EXPECT_EQ(parse(""), 1);
     EXPECT_EQ(getParseTree(), nullptr);
+}
+
+// A pragma line in a block is a statement: it ends the block's declarations.
+// A declaration right after the pragma lines that did so is error 1055 (list,
+// nolist: move the pragma below the declarations) or 1056 (a section or
+// interrupt pragma, which no function may hold); every other syntax error
+// stays as it was, and so does what is accepted.
+TEST_F(ParserTest, DeclarationAfterAPragmaThatEndsTheDeclarations)
+{
+    const std::string moveBelow =
+        "' ends the declarations of its block; move the pragma below the declarations\n";
+    const std::string moveOut =
+        "' ends the declarations of its block and is not allowed inside a function; move the pragma in "
+        "front of the function\n";
+    const struct {
+        std::string text;
+        std::string message;
+    } cases[] = {
+        {"void f(void) {\n#pragma list\nint b; }", "f.c:3:Error [1055] syntax error at 'int': '#pragma list" + moveBelow},
+        {"void f(void) { int a;\n#pragma nolist\nunsigned b; }",
+         "f.c:3:Error [1055] syntax error at 'unsigned': '#pragma nolist" + moveBelow},
+        // The last of several pragma lines is named.
+        {"void f(void) {\n#pragma list\n#pragma nolist\nchar c; }",
+         "f.c:4:Error [1055] syntax error at 'char': '#pragma nolist" + moveBelow},
+        {"void f(void) { { int a;\n#pragma list\nlong b; } }",
+         "f.c:3:Error [1055] syntax error at 'long': '#pragma list" + moveBelow},
+        // A typedef name may begin a label: the error comes after it.
+        {"typedef int T;\nvoid f(void) {\n#pragma list\nT x; }",
+         "f.c:4:Error [1055] syntax error at 'x': '#pragma list" + moveBelow},
+        {"typedef int T;\nvoid f(void) {\n#pragma list\nT *p; }",
+         "f.c:4:Error [1055] syntax error at '*': '#pragma list" + moveBelow},
+        {"typedef int T;\nvoid f(void) {\n#pragma list\nT = 1; }", "f.c:4:Error: syntax error at '='\n"},
+        {"void f(void) {\n#pragma list\nrom const char *p; }",
+         "f.c:3:Error [1055] syntax error at 'rom': '#pragma list" + moveBelow},
+        {"void f(void) {\n#pragma list\nstatic struct s *p; }",
+         "f.c:3:Error [1055] syntax error at 'static': '#pragma list" + moveBelow},
+        {"void f(void) {\n#pragma list\nvolatile near x; }",
+         "f.c:3:Error [1055] syntax error at 'volatile': '#pragma list" + moveBelow},
+        {"void f(void) {\n#pragma udata\nunsigned char b; }",
+         "f.c:3:Error [1056] syntax error at 'unsigned': '#pragma udata" + moveOut},
+        {"void f(void) {\n#pragma code fast\nint b; }", "f.c:3:Error [1056] syntax error at 'int': '#pragma code" + moveOut},
+        {"void f(void) {\n#pragma idata access d\nint b; }",
+         "f.c:3:Error [1056] syntax error at 'int': '#pragma idata" + moveOut},
+        {"void f(void) {\n#pragma romdata\nint b; }", "f.c:3:Error [1056] syntax error at 'int': '#pragma romdata" + moveOut},
+        {"void f(void) {\n#pragma interrupt isr\nint b; }",
+         "f.c:3:Error [1056] syntax error at 'int': '#pragma interrupt" + moveOut},
+        {"void f(void) {\n#pragma interruptlow isr\nint b; }",
+         "f.c:3:Error [1056] syntax error at 'int': '#pragma interruptlow" + moveOut},
+        // Other statements, or the pragma not one of the block's own.
+        {"void f(void) {\n#pragma list\nf(); int b; }", "f.c:3:Error: syntax error at 'int'\n"},
+        {"void f(void) { f();\n#pragma list\nint b; }", "f.c:3:Error: syntax error at 'int'\n"},
+        {"void f(void) { if (1)\n#pragma list\nint b; }", "f.c:3:Error: syntax error at 'int'\n"},
+        {"void f(void) { {\n#pragma list\n} int b; }", "f.c:3:Error: syntax error at 'int'\n"},
+        {"void f(void) { while (1) {\n#pragma list\n}\n#pragma list\nint b; }",
+         "f.c:5:Error: syntax error at 'int'\n"},
+        {"void f(void) {\n#pragma list\n= 1; }", "f.c:3:Error: syntax error at '='\n"},
+        {"void f(void) {\n#pragma list\nf(int); }", "f.c:3:Error: syntax error at 'int'\n"},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(parse(c.text), 1) << c.text;
+        EXPECT_EQ(output, c.message) << c.text;
+        EXPECT_EQ(getErrorCount(), 1u) << c.text;
+        resetDiagnostics();
+    }
+    // Accepted as before: a pragma line among a block's statements, after
+    // its declarations.
+    for (const char *text : {"void f(void) { int a;\n#pragma list\na = 1;\n#pragma nolist\n}",
+                             "void f(void) {\n#pragma list\n{ int a; a = 2; } }"}) {
+        EXPECT_EQ(parse(text), 0) << text;
+        EXPECT_EQ(output, "") << text;
+        resetDiagnostics();
+    }
 }
 
 TEST_F(ParserTest, EmptyInitializerList)

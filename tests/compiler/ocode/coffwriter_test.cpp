@@ -239,7 +239,8 @@ TEST_F(CoffWriterTest, DefaultSectionNamesUseTheObjectsBaseName)
         {"/a/b/main.o", 2, ".idata_main.o"},
         {"/a/b/main.o", 3, ".udata_main.o"},
         {"/a/b/main.o", 4, ".romdata_main.o"},
-        {"C:\\work\\main.o", 1, ".code_main.o"},
+        {"C:\\work\\main.o", 1, ".code_C:\\work\\main.o"},  // one name on this host
+        {"/a\\b/c\\main.o", 1, ".code_c\\main.o"},
         {"main.o", 1, ".code_main.o"},
         {"/a/b.c/x", 1, ".code_x"},
     };
@@ -381,7 +382,7 @@ TEST_F(CoffWriterTest, WriteFailuresLeaveNoFile)
         file = start("/dev/full");
         section(file, ".code", 1, 4);
         EXPECT_EQ(finish(file), 0);
-        EXPECT_EQ(output, "File '/dev/full' could not write COFF file header. \n");
+        EXPECT_EQ(output, "File '/dev/full' could not write COFF file header. No space left on device.\n");
         EXPECT_EQ(stat("/dev/full", &st), 0);  // devices are never removed
     }
 }

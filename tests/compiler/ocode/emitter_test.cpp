@@ -901,7 +901,7 @@ TEST_F(EmitterTest, WriteFailures)
         ocOpen();
         EXPECT_EQ(emit(), 0u);
         EXPECT_NE(output.find("Error [1504] object file not written: File '/dev/full' could not write COFF "
-                              "file header.\n"),
+                              "file header. No space left on device.\n"),
                   std::string::npos)
             << output;
         EXPECT_EQ(getErrorCount(), 1u);

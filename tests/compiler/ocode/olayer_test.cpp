@@ -30,10 +30,10 @@ TEST_F(OLayerTest, OpenAndCloseFrameTheUnit)
             EXPECT_EQ(r->data.section.access, access[i]);
             EXPECT_EQ(r->data.section.shared + r->data.section.overlay + r->data.section.hasAddress, 0);
             EXPECT_EQ(r->pos.line, 0);
-            EXPECT_STREQ(r->pos.file, sourceFullPath);
+            EXPECT_STREQ(r->pos.file, sourceFullPath.c_str());
             EXPECT_EQ(ocCurrentSection(types[i])->name, r->data.section.name);
         }
-        EXPECT_STREQ(r->data.fileName, sourceFullPath);
+        EXPECT_STREQ(r->data.fileName, sourceFullPath.c_str());
         EXPECT_EQ(r->data.fileName[0], '/');
         ocClose();
         const std::vector<int> all = kinds();

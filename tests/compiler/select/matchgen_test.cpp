@@ -107,7 +107,7 @@ TEST(Matchgen, RefusesFaultyLines)
         {"nonterm 2 reg", "nonterm 2 stmt", "g:2: nonterm stmt: the name is declared twice"},
         {"op I_EQF nocase", "op I_EQF 3 \"x\"", "g:6: op I_EQF: arity 0, 1 or 2 or 'nocase' expected, not '3'"},
         {"op I_EQF nocase", "op I_EQF 1", "g:6: op I_EQF: its description: a quoted text expected"},
-        {"op I_EQF nocase", "operator I_EQF", "g:6: unknown line 'operator' (nonterm, op, rule, claim or include expected)"},
+        {"op I_EQF nocase", "operator I_EQF", "g:6: unknown line 'operator' (nonterm, op, rule, claim, include or volatile expected)"},
         {"rule 2 \"reg: I_CNST8\" 0", "rule 2 \"reg: I_CNST8\" 0x10",
          "g:8: rule 2: cost expected (a number up to 32767 or (expression)), not '0x10'"},
         {"rule 2 \"reg: I_CNST8\" 0", "rule 2 \"reg: I_CNST8\" (1 + (2)",
@@ -262,6 +262,116 @@ TEST(Matchgen, CostExpressionsNameTheirNodes)
     // Members, qualified names, literals and numbers are not nodes.
     EXPECT_EQ(matchgen::expressionNodeNames("x.L + p->R + ns::LR + f(\"L R\", 'L') + 10L + LL"), (Names{"LL"}));
     EXPECT_EQ(matchgen::expressionNodeNames("Lx + xL + LLR_1"), Names{});
+}
+
+// A grammar with the volatile contract: steps, compound assignments and
+// stores on objects in data memory (obj, and a bit-field read through
+// I_IND8RAM8), in program memory (rom) and in the frame (stk). Lines 1-20
+// declare, the rules follow, each case varies one line.
+const char kVolatile[] =
+    "nonterm 1 stmt\n"
+    "nonterm 2 reg\n"
+    "nonterm 3 obj\n"
+    "nonterm 4 rom\n"
+    "nonterm 5 stk\n"
+    "nonterm 6 field\n"
+    "op I_CNST8 0 \"a constant\"\n"
+    "op I_IND8RAM8 1 \"an 8-bit object\"\n"
+    "op I_ADD8A 2 \"'+='\"\n"
+    "op I_MUL8AU 2 \"'*='\"\n"
+    "op I_PREINC8RAM 1 \"'++'\"\n"
+    "op I_TST8 1 \"a test\"\n"
+    "op I_MOV8 2 \"'='\"\n"
+    "volatile test isVolatileObject\n"
+    "volatile kept I_ADD8A I_PREINC8RAM\n"
+    "volatile rebuilt I_MUL8AU\n"
+    "volatile store I_MOV8\n"
+    "volatile rom rom\n"
+    "volatile frame stk\n"
+    "volatile field field\n"
+    "rule 1 \"stmt: reg\" 0 none\n"
+    "rule 2 \"reg: I_CNST8\" 0 none\n"
+    "rule 3 \"stmt: I_ADD8A(obj,reg)\" 1 post=addInPlace() volatile=once\n"
+    "rule 4 \"stmt: I_ADD8A(obj,I_CNST8)\" (costIf(R->size == 1 && !isVolatileObject(L), 1)) none volatile=refused\n"
+    "rule 5 \"stmt: I_MUL8AU(obj,reg)\" 3 none volatile=rebuilt\n"
+    "rule 6 \"reg: I_PREINC8RAM(obj)\" 2 none volatile=value\n"
+    "rule 7 \"stmt: I_MUL8AU(I_IND8RAM8(field),reg)\" 4 none volatile=once\n"
+    "rule 8 \"stmt: I_TST8(I_PREINC8RAM(obj))\" (costIf(!isVolatileObject(LL), 1)) none volatile=refused\n"
+    "rule 9 \"stmt: I_ADD8A(rom,reg)\" 5 none\n"
+    "rule 10 \"stmt: I_ADD8A(I_IND8RAM8(stk),reg)\" 5 none\n"
+    "rule 11 \"stmt: I_MOV8(I_IND8RAM8(field),reg)\" 2 post=storeField() volatile=once\n"
+    "rule 12 \"stmt: I_MOV8(obj,reg)\" 1 none\n";
+
+// Every rule that works in place on an object in data memory says how it
+// keeps the volatile contract; the generator refuses, naming the rule, one
+// that does not (a new rule for += 1 that forgot it) and a mark that does
+// not fit the rule. Objects in program memory and in the frame take none.
+TEST(Matchgen, RefusesAnInPlaceRuleWithoutItsVolatileMark)
+{
+    ASSERT_EQ(faults(kVolatile), std::vector<std::string>{});
+    struct Case {
+        const char *from;
+        const char *to;
+        const char *fault;
+    };
+    const Case cases[] = {
+        {"rule 12 \"stmt: I_MOV8(obj,reg)\" 1 none",
+         "rule 12 \"stmt: I_MOV8(obj,reg)\" 1 none\nrule 13 \"stmt: I_ADD8A(obj,I_CNST8)\" 1 post=incf()",
+         "g:33: rule 13 (\"stmt: I_ADD8A(obj,I_CNST8)\") works in place on an object in data memory (I_ADD8A on obj) "
+         "and carries no volatile mark: mark it volatile=once, refused, rebuilt or value (the volatile contract, line "
+         "14)"},
+        {" none volatile=refused\nrule 9", " none\nrule 9",
+         "g:28: rule 8 (\"stmt: I_TST8(I_PREINC8RAM(obj))\") works in place on an object in data memory "
+         "(I_PREINC8RAM on obj) and carries no volatile mark: mark it volatile=once, refused, rebuilt or value (the "
+         "volatile contract, line 14)"},
+        {"(costIf(!isVolatileObject(LL), 1))", "(costIf(!isVolatileObject(L), 1))",
+         "g:28: rule 8 (\"stmt: I_TST8(I_PREINC8RAM(obj))\") is marked volatile=refused, but its cost does not call "
+         "isVolatileObject(LL): refuse a volatile object there, as in (costIf(!isVolatileObject(LL), 4))"},
+        {"post=addInPlace() volatile=once", "post=addInPlace() volatile=rebuilt",
+         "g:23: rule 3 (\"stmt: I_ADD8A(obj,reg)\") is marked volatile=rebuilt, but the translation keeps I_ADD8A in "
+         "place on a volatile object (volatile kept, line 15): mark it once or refused"},
+        {"4 none volatile=once", "4 none volatile=rebuilt",
+         "g:27: rule 7 (\"stmt: I_MUL8AU(I_IND8RAM8(field),reg)\") is marked volatile=rebuilt, but its object is a "
+         "bit-field, whose operations the translation leaves in place (volatile field, line 20): mark it once or "
+         "refused"},
+        {"rule 6 \"reg: I_PREINC8RAM(obj)\"", "rule 6 \"stmt: I_PREINC8RAM(obj)\"",
+         "g:26: rule 6 (\"stmt: I_PREINC8RAM(obj)\") is marked volatile=value, but it yields no value (its left side "
+         "is stmt): mark it once, refused or rebuilt"},
+        {"rule 9 \"stmt: I_ADD8A(rom,reg)\" 5 none", "rule 9 \"stmt: I_ADD8A(rom,reg)\" 5 none volatile=once",
+         "g:29: rule 9 (\"stmt: I_ADD8A(rom,reg)\") works in place on no object in data memory: drop its volatile "
+         "mark"},
+        {"0 none\n", "0 none volatile=once\n",
+         "g:21: rule 1 (\"stmt: reg\") works in place on no object in data memory: drop its volatile mark"},
+        // A store works in place on a bit-field only (it reads the field's
+        // byte and writes it back).
+        {"2 post=storeField() volatile=once", "2 post=storeField()",
+         "g:31: rule 11 (\"stmt: I_MOV8(I_IND8RAM8(field),reg)\") works in place on an object in data memory (I_MOV8 "
+         "on I_IND8RAM8) and carries no volatile mark: mark it volatile=once, refused, rebuilt or value (the volatile "
+         "contract, line 14)"},
+        {"2 post=storeField() volatile=once", "2 post=storeField() volatile=rebuilt",
+         "g:31: rule 11 (\"stmt: I_MOV8(I_IND8RAM8(field),reg)\") is marked volatile=rebuilt, but its object is a "
+         "bit-field, whose operations the translation leaves in place (volatile field, line 20): mark it once or "
+         "refused"},
+        {"rule 12 \"stmt: I_MOV8(obj,reg)\" 1 none", "rule 12 \"stmt: I_MOV8(obj,reg)\" 1 none volatile=once",
+         "g:32: rule 12 (\"stmt: I_MOV8(obj,reg)\") works in place on no object in data memory: drop its volatile "
+         "mark"},
+        // The lines of the contract and the marks themselves.
+        {"volatile test isVolatileObject\n", "",
+         "g:14: volatile: the test of a volatile object is not named (volatile test <helper>)"},
+        {"volatile rebuilt I_MUL8AU", "volatile rebuilt I_MUL8AU I_ADD8A",
+         "g:16: volatile rebuilt: 'I_ADD8A' is named on line 15 already"},
+        {"volatile rebuilt I_MUL8AU", "volatile rebuilt I_MUL8AU obj", "g:16: volatile rebuilt: 'obj' is no operator"},
+        {"volatile field field", "volatile field I_TST8", "g:20: volatile field: 'I_TST8' is no nonterminal"},
+        {"volatile rom rom", "volatile rom romm", "g:18: volatile rom: 'romm' is neither an operator nor a nonterminal"},
+        {"volatile rom rom", "volatile ram rom", "g:18: volatile: kept, rebuilt, store, rom, frame, field or test expected, not 'ram'"},
+        {"volatile frame stk", "volatile frame", "g:19: volatile frame: a name at least expected"},
+        {"volatile=value", "volatile=sometimes", "g:26: rule 6: volatile= once, refused, rebuilt or value expected, not 'sometimes'"},
+        {"volatile=value", "volatile=value volatile=once", "g:26: rule 6: the mark volatile= is given twice"},
+    };
+    for (const Case &c : cases) {
+        std::vector<std::string> got = faults(replaced(kVolatile, c.from, c.to));
+        EXPECT_EQ(got, std::vector<std::string>{c.fault}) << c.to;
+    }
 }
 
 // The base rules (1-2722) of the real grammar keep the numbers the matcher

@@ -10,10 +10,12 @@
 #include "coffrecords.h"
 #include "coffmap.h"
 #include "device.h"
+#include "ltproc.h"
+#include "recorddamage.h"
 
 namespace toolmutate {
 
-const char *const kObjects[] = {"main.o", "sfr.o", "helper.o"};
+const char *const kObjects[kObjectCount] = {"main.o", "sfr.o", "helper.o"};
 const char *const kLibrary = "libhelp.lib";
 const char *const kCommandFile = "app.lkr";
 const char *const kExecutable = "app.cof";
@@ -497,7 +499,10 @@ bool executableField(Mutant &m, Rng &rng)
 
 // A section of the executable given another's name, moved past the device
 // or the core (or into the locations above the program counter's reach,
-// which an executable may hold), or the executable made an object again.
+// which an executable may hold), moved onto another, to an odd address (code
+// where a location holds a byte), stripped of its type, or the executable
+// made an object again, its processor or program-memory width changed: what
+// the linker never writes, the converters refuse.
 bool executableSection(Mutant &m, Rng &rng)
 {
     if (m.files.count(kExecutable) == 0)
@@ -513,7 +518,77 @@ bool executableSection(Mutant &m, Rng &rng)
             program.push_back(h);
     }
     m.target = kExecutable;
-    switch (rng.below(4)) {
+    switch (rng.below(9)) {
+    case 4: {
+        // Onto another program section with bytes: they overlap.
+        if (program.size() < 2)
+            return false;
+        const SectionHeader &h = pickFrom(rng, program);
+        const SectionHeader &onto = pickFrom(rng, program);
+        if (h.at == onto.at)
+            return false;
+        const std::uint64_t locations = (onto.size + d.bytesPerLoc - 1) / d.bytesPerLoc;
+        const std::uint64_t place = onto.paddr + rng.below(static_cast<std::size_t>(locations));
+        putField(bytes, Field{"s_paddr", h.at + 8, 4}, static_cast<std::uint32_t>(place));
+        m.what = std::string(kExecutable) + ": the section at " + std::to_string(h.at) + " moved to " + hex(place) +
+                 ", onto the one at " + std::to_string(onto.at);
+        m.expect = Expect::refusal;
+        return true;
+    }
+    case 5: {
+        // Code one byte further, where a location holds one byte.
+        std::vector<SectionHeader> code;
+        for (const SectionHeader &h : program) {
+            if (h.kind == SCN_CODE)
+                code.push_back(h);
+        }
+        if (code.empty() || d.bytesPerLoc != 1)
+            return false;
+        const SectionHeader &h = pickFrom(rng, code);
+        if (h.paddr % 2 != 0)
+            return false;
+        putField(bytes, Field{"s_paddr", h.at + 8, 4}, h.paddr + 1);
+        m.what = std::string(kExecutable) + ": the code section at " + std::to_string(h.at) + " moved to the odd " +
+                 hex(h.paddr + 1);
+        m.expect = Expect::refusal;
+        return true;
+    }
+    case 6: {
+        // No type: the flags without code, idata, udata and romdata.
+        const SectionHeader &h = pickFrom(rng, headers);
+        const Field flags{"s_flags", h.at + 36, 4};
+        const std::uint32_t old = getField(bytes, flags);
+        const std::uint32_t none = old & ~(STYP_TEXT | STYP_DATA | STYP_BSS | STYP_DATA_ROM);
+        if (none == old)
+            return false;
+        putField(bytes, flags, rng.below(2) == 0 ? 0 : none);
+        m.what = std::string(kExecutable) + ": the section at " + std::to_string(h.at) + " without its type";
+        m.expect = Expect::refusal;
+        return true;
+    }
+    case 7: {
+        // A processor the table lacks.
+        const std::uint32_t unknown[] = {0x1234, 0, 0xFFFF, 0x1};
+        const std::uint32_t id = pickFrom(rng, unknown);
+        if (ltprocIdKnown(static_cast<std::uint16_t>(id)))
+            return false;
+        putField(bytes, Field{"proc_type", 24, 4}, id);
+        m.what = std::string(kExecutable) + ": proc_type " + hex(id);
+        m.expect = Expect::refusal;
+        return true;
+    }
+    case 8: {
+        // A program-memory width other than the processor's.
+        const std::uint32_t widths[] = {0, 8, 12, 14, 16, 24};
+        const Field width{"rom_width_bits", 28, 4};
+        const std::uint32_t value = pickFrom(rng, widths);
+        if (getField(bytes, width) == value)
+            return false;
+        putField(bytes, width, value);
+        m.what = std::string(kExecutable) + ": rom_width_bits " + hex(value);
+        m.expect = Expect::refusal;
+        return true;
+    }
     case 0: {
         const SectionHeader &from = pickFrom(rng, headers);
         const SectionHeader &to = pickFrom(rng, headers);
@@ -701,6 +776,9 @@ const std::vector<Kind> &kinds()
         {"memory past the device", memoryPastDevice},
         {"executable field", executableField},
         {"executable section", executableSection},
+        {"record entry", recordEntry},
+        {"record appended", recordAppended},
+        {"executable record", executableRecord},
         {"malformed number", commandFileMalformedNumber},
         {"command line number", commandLineNumber},
         {"long name", longName},

@@ -16,7 +16,8 @@ namespace toolmutate {
 using Files = std::map<std::string, std::string>;
 
 // The files that each kind of target names.
-extern const char *const kObjects[];   // damaged as object files
+constexpr std::size_t kObjectCount = 3;
+extern const char *const kObjects[kObjectCount];  // damaged as object files
 extern const char *const kLibrary;     // the library
 extern const char *const kCommandFile; // the linker command file
 extern const char *const kExecutable;  // the project linked (app.cof), for the converters
@@ -52,6 +53,7 @@ struct Mutant {
     std::string kind;    // the damage kind
     std::string what;    // what was changed
     Expect expect = Expect::anything;
+    std::string refusal;  // with Expect::refusal: a text every refusal holds (none: any message)
     // kCommandLine: the options of one program, one of them with a number.
     std::vector<std::string> linkArgs, codArgs, hexArgs;
     std::string number;  // the number as written, which a refusal names

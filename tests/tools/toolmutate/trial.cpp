@@ -90,8 +90,10 @@ std::string commandText(const std::vector<std::string> &args)
 
 bool hasReport(const std::string &text)
 {
+    // The linker's check of its own output fails only for an input that its
+    // input checks should have refused, naming it.
     for (const char *mark : {"AddressSanitizer", "LeakSanitizer", "UndefinedBehaviorSanitizer", "runtime error:",
-                             "Assertion failed", "internal error"}) {
+                             "Assertion failed", "internal error", "Internal Coff output file is corrupt"}) {
         if (text.find(mark) != std::string::npos)
             return true;
     }
@@ -152,6 +154,8 @@ public:
             faults.push_back("stopped by the hang guard");
         else if (r.status != 0 && r.status != 1 && r.status != 255)
             faults.push_back("exit status " + std::to_string(r.status));
+        else if (r.status == 255 && fs::path(step.args[0]).filename() == "tq2hex")
+            faults.push_back("exit status 255, which tq2hex gives only for INHX8M or INHX8S data past 64 KB");
         if (hasReport(r.out) || hasReport(r.err))
             faults.push_back("a sanitizer report, an assertion or an internal error");
         if (r.status == 0)
@@ -253,6 +257,18 @@ std::string executableSectionsPastDevice(const std::string &bytes)
 
 bool mentions(const runtime::Result &r, const std::string &text) { return (r.out + r.err).find(text) != std::string::npos; }
 
+// A step on a file whose damage must be refused: refused, with the text the
+// mutant's refusals hold.
+void mustRefuse(const Mutant &mutant, Runner &runner, const Step &step, bool ok, const runtime::Result &r)
+{
+    if (mutant.expect != Expect::refusal)
+        return;
+    if (ok)
+        runner.fault(step, "took " + mutant.target + ", whose damage it must refuse");
+    else if (r.status == 1 && !mutant.refusal.empty() && !mentions(r, mutant.refusal))
+        runner.fault(step, "refused " + mutant.target + " without saying it '" + mutant.refusal + "'");
+}
+
 // The converters on a damaged executable, and the librarian's reader (tqlib
 // /c of a copy named as an object) on the same bytes: what that reader
 // refuses, the converters refuse; what a converter takes lies inside the
@@ -275,12 +291,8 @@ void tryExecutable(const Mutant &mutant, const Programs &p, Runner &runner)
         if (hexOk)
             runner.fault(toHex, "converted an executable that the reader of the linker and the librarian refuses");
     }
-    if (mutant.expect == Expect::refusal) {
-        if (codOk)
-            runner.fault(toCod, "converted a damaged executable, or one that is no executable");
-        if (hexOk)
-            runner.fault(toHex, "converted a damaged executable, or one that is no executable");
-    }
+    mustRefuse(mutant, runner, toCod, codOk, cod);
+    mustRefuse(mutant, runner, toHex, hexOk, hex);
     if (codOk || hexOk) {
         const std::string past = executableSectionsPastDevice(files.at(kExecutable));
         if (!past.empty())
@@ -353,9 +365,9 @@ void tryLongNames(const Mutant &mutant, const Programs &p, Runner &runner)
     }
     if (!linked)
         return;
-    // The COD file's name is cut to the format's field; the listing and
-    // the HEX file take the executable's base name.
-    const std::string codName = base.substr(0, 59) + ".cod";
+    // The COD file, the listing and the HEX file take the executable's
+    // whole base name (only the name the COD file stores is cut).
+    const std::string codName = base + ".cod";
     runner.mustSucceed(f.path(), Step{{p.tq2cod, executable}, {codName, base + ".lst"}},
                        "tq2cod refuses an executable of a name the host takes");
     runner.mustSucceed(f.path(), Step{{p.tq2hex, executable}, {base + ".hex"}},
@@ -403,14 +415,21 @@ Trial tryMutant(const Mutant &mutant, const Programs &p)
     const Step toCod{{p.tq2cod, "app.cof"}, {"app.cod", "app.lst"}};
     const Step toHex{{p.tq2hex, "app.cof"}, {"app.hex"}};
     auto list = [&](const std::string &library) { return Step{{p.tqlib, "/t", library}, {}}; };
+    // A damaged input's first reader; a refusal it must give is judged.
     auto linkAndConvert = [&](const std::string &dir) {
-        if (!runner.run(dir, link))
+        runtime::Result r;
+        const bool linked = runner.run(dir, link, r);
+        mustRefuse(mutant, runner, link, linked, r);
+        if (!linked)
             return;
         runner.mustSucceed(dir, toCod, "tq2cod refuses what the linker wrote");
         runner.mustSucceed(dir, toHex, "tq2hex refuses what the linker wrote");
     };
     auto writeLibrary = [&](const std::string &dir, const Step &step, const std::string &library) {
-        if (!runner.run(dir, step))
+        runtime::Result r;
+        const bool wrote = runner.run(dir, step, r);
+        mustRefuse(mutant, runner, step, wrote, r);
+        if (!wrote)
             return false;
         runner.mustSucceed(dir, list(library), "tqlib cannot list the library it wrote");
         return true;
@@ -436,7 +455,8 @@ Trial tryMutant(const Mutant &mutant, const Programs &p)
         }
         {
             Folder f(mutant.files);
-            runner.run(f.path(), list(kLibrary));
+            runtime::Result r;
+            mustRefuse(mutant, runner, list(kLibrary), runner.run(f.path(), list(kLibrary), r), r);
         }
         {
             Folder f(mutant.files);

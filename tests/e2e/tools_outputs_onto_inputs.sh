@@ -1,0 +1,58 @@
+#!/usr/bin/env bash
+# No program writes an output onto one of its inputs through a symbolic or a
+# hard link: the library onto an object it is made from, the map file or the
+# executable onto a source an input object was compiled from, the HEX file,
+# the COD file or the listing onto a source of the executable. Each is
+# refused naming both, with exit status 1, and the input stays as it was.
+. "$(dirname "$0")/lib.sh"
+export PATH=/usr/bin:/bin
+
+cp "$TQ_SOURCE"/examples/dalvo/* .
+for c in main helper unused; do "$TQ_BIN/tqcc" -q $c.c || fail "compile $c.c"; done
+"$TQ_TESTBIN/coffgen" sfr.desc sfr.o || fail "coffgen sfr.o"
+"$TQ_BIN/tqlib" /q /c libhelp.lib helper.o unused.o || fail "tqlib /c libhelp.lib"
+link=(/l . app.lkr main.o sfr.o libhelp.lib)
+"$TQ_BIN/_tqlink" /q /o app.cof "${link[@]}" || fail "_tqlink app.cof"
+for f in main.c helper.c main.o libhelp.lib; do cp "$f" "$f.orig"; done
+
+# Each case: how the output is linked (s: symbolically, h: hard), the output,
+# the input it leads to, the command and the message.
+while IFS='|' read -r how output input command message; do
+  [ -n "$how" ] || continue
+  rm -f "$output"
+  if [ "$how" = s ]; then ln -s "$input" "$output"; else ln "$input" "$output"; fi
+  eval "run \"\$TQ_BIN\"/$command"
+  check_rc 1 "$command ($output -> $input)"
+  check_contains "$out" "Error - $message" "$command ($output -> $input)"
+  cmp -s "$input" "$input.orig" || fail "$command ($output -> $input): $input was written"
+  [ -z "$(find . -name '*.tmp*')" ] || fail "$command: left $(find . -name '*.tmp*')"
+  rm -f "$output"
+done <<CASES
+s|n.lib|main.o|tqlib /c n.lib main.o|Library file 'n.lib' would replace object file 'main.o', which it is made from.
+h|n.lib|main.o|tqlib /c n.lib helper.o main.o|Library file 'n.lib' would replace object file 'main.o', which it is made from.
+h|x.o|libhelp.lib|tqlib /r libhelp.lib x.o|Library file 'libhelp.lib' would replace object file 'x.o', which it is made from.
+s|m.map|main.c|_tqlink /o m.cof /m m.map ${link[*]}|map file 'm.map' would overwrite source file '$PWD/main.c' of input file './main.o'.
+h|m.map|helper.c|_tqlink /o m.cof /m m.map ${link[*]}|map file 'm.map' would overwrite source file '$PWD/helper.c' of input file './libhelp.lib(helper)'.
+s|m.cof|main.c|_tqlink /o m.cof ${link[*]}|output file 'm.cof' would overwrite source file '$PWD/main.c' of input file './main.o'.
+s|app.lst|main.c|tq2cod app.cof|List file 'app.lst' would replace source file '$PWD/main.c' of Coff file 'app.cof'.
+h|app.cod|helper.c|tq2cod app.cof|Cod file 'app.cod' would replace source file '$PWD/helper.c' of Coff file 'app.cof'.
+s|app.hex|main.c|tq2hex app.cof|Hex file 'app.hex' would replace source file '$PWD/main.c' of Coff file 'app.cof'.
+h|app.hxh|helper.c|tq2hex /a INHX8S app.cof|Hex file 'app.hxh' would replace source file '$PWD/helper.c' of Coff file 'app.cof'.
+s|m.hex|main.c|tqlink /o m.cof ${link[*]}|Hex file 'm.hex' would replace source file '$PWD/main.c' of Coff file 'm.cof'.
+CASES
+
+# Without the listing, tq2cod reads no source, but its COD file still may
+# not replace one; a link to a file that is no input is written through.
+ln -s main.c app.lst
+run "$TQ_BIN/tq2cod" /q -d app.cof
+check_rc 0 "tq2cod -d, the listing's name a link to a source"
+cmp -s main.c main.c.orig || fail "tq2cod -d: the source was written"
+rm -f app.lst
+echo "not an input" > other.txt
+ln -s other.txt app.hex
+run "$TQ_BIN/tq2hex" /q app.cof
+check_rc 0 "a HEX file through a link to a file that is no input"
+[ -L app.hex ] && grep -q '^:' other.txt || fail "a HEX file through a link: not written where the link leads"
+says docs/messages.md "\`Error - Library file 'n.lib' would replace object file 'p.o', which it is made from.\`"
+
+finish
