@@ -1,5 +1,9 @@
 // coff2hex: the image of a COFF executable's program memory, taken from its
-// code and romdata sections.
+// code and romdata sections (data memory is left out). Program addresses
+// count two bytes per location on Avrel, Bexa and Corra and one on Dalvo; /r
+// keeps the words whose address lies in a range. A section of odd size gets
+// a 0x00 byte to complete its last word unless another section's data lies
+// at that address.
 #ifndef COFF2HEX_H
 #define COFF2HEX_H
 

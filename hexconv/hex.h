@@ -1,5 +1,11 @@
 // The image that tq2hex writes: runs of bytes at HEX byte addresses, and the
-// Intel HEX writer for INHX8M, INHX8S and INHX32.
+// Intel HEX writer for INHX8M, INHX8S and INHX32. INHX32 (.hex) has extended
+// linear address records; INHX8M (.hex) has 16-bit byte addresses; INHX8S
+// writes the bytes at even addresses to .hxl and those at odd ones to .hxh,
+// both at 16-bit word addresses. Records hold at most 16 bytes and never
+// cross a 16-byte boundary. Data that INHX8M or INHX8S cannot address (at a
+// record address of 0x10000 or above) ends the run with status 255 and
+// leaves no file.
 #ifndef HEX_H
 #define HEX_H
 

@@ -1,5 +1,9 @@
 // Finding, starting and waiting for a child program: an argument vector
-// straight to the program (no shell), the environment passed on unchanged.
+// straight to the program (no shell: names with blanks or quotes reach it
+// unchanged), the environment passed on unchanged. A program is looked for in
+// the folder of the running tqlink (the real file, behind any symbolic link),
+// then along PATH (never the current folder unless PATH names it); it is
+// started and waited for by runChildProgram (coff/support/signalcleanup.h).
 #ifndef CHILDPROCESS_H
 #define CHILDPROCESS_H
 

@@ -16,7 +16,11 @@
 // First, units sized to fit a device (five units of 100 functions): tqcc's
 // time, instruction count (callgrind, when valgrind is installed) and peak
 // memory next to the fast host compiler's (the first of the host list that
-// is installed); exits 1 when tqcc takes more than 5 times its time.
+// is installed; Debian's tcc package may be installed for this); exits 1
+// when tqcc takes more than 5 times its time, and says so and gives no ratio
+// when no host compiler is installed. --device-only stops there. Each unit
+// has a code section per 50 functions, since a section holds at most 65,535
+// relocations.
 //
 // Usage: tqcc_compile_bench [--device-only | lines...]; TQ_BENCH_HOST_CC names the host
 // compilers to try (default "tcc cc gcc clang"; missing ones are skipped);

@@ -27,7 +27,10 @@
 //
 // Usage: tqcc_tailmerge_bench [N...] (the sizes of the first part);
 // TQ_BENCH_BIN names another directory holding tqcc and tqcpp (to compare
-// two builds).
+// two builds). The instruction count of the "?:" chain of 2,000: write the
+// unit this benchmark writes ("int y;", then "int f(void)" returning 2,000
+// nested "y ? 1 :" ending in 0) and run
+//   valgrind --tool=callgrind --trace-children=yes build-bench/bin/tqcc -q chain.c
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>

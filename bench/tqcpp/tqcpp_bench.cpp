@@ -17,7 +17,15 @@
 // more, when the chain's time grows clearly faster than its depth, when the
 // literals of NUL bytes take more than three times the letters' time (beyond
 // 50 ms of allowance), or when tqcpp fails or expands a chain or a nest
-// wrongly.
+// wrongly. A time "grows clearly faster than the depth" when four times the
+// depth takes more than twice four times the time (beyond 20 ms of
+// allowance).
+//
+// Why the nested calls: every level's arguments were once read again token
+// by token, and the time grew with the square of the depth. They are now
+// read at once, from where the level above found its parentheses to match;
+// what remains of that square is copying each level's text, at 4,000 about
+// 10 % of the instructions.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>

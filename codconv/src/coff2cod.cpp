@@ -116,19 +116,21 @@ int Coff2Cod::checkOutputNames(const Coff &coff, bool noListing)
     // Nor a source file the executable was made from (which the listing
     // reads), through a symbolic or a hard link.
     for (const std::string &source : coff.sourceFileNames()) {
-        if (outputReplacesFile(codName, source)) {
-            report(MSG_ERROR, "Coff2Cod::checkOutputNames()",
-                   "Cod file '" + codName + "' would replace source file '" + source + "' of Coff file '" +
-                       coff.cFileName + "'.",
-                   false);
-            return 0;
-        }
-        if (!noListing && outputReplacesFile(listName, source)) {
-            report(MSG_ERROR, "Coff2Cod::checkOutputNames()",
-                   "List file '" + listName + "' would replace source file '" + source + "' of Coff file '" +
-                       coff.cFileName + "'.",
-                   false);
-            return 0;
+        for (const std::string &opened : sourceNamesTried(source)) {
+            if (outputReplacesFile(codName, opened)) {
+                report(MSG_ERROR, "Coff2Cod::checkOutputNames()",
+                       "Cod file '" + codName + "' would replace source file '" + opened + "' of Coff file '" +
+                           coff.cFileName + "'.",
+                       false);
+                return 0;
+            }
+            if (!noListing && outputReplacesFile(listName, opened)) {
+                report(MSG_ERROR, "Coff2Cod::checkOutputNames()",
+                       "List file '" + listName + "' would replace source file '" + opened + "' of Coff file '" +
+                           coff.cFileName + "'.",
+                       false);
+                return 0;
+            }
         }
     }
     return 1;

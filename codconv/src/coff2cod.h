@@ -5,6 +5,17 @@
 // (beside the executable, named after it with ".lst"); the caller then numbers
 // and writes the COD file (Cod::preWrite, Cod::write) and puts the listing in
 // place (commitListFile), so a failed run changes neither file.
+//
+// The COD file is written under the executable's whole base name
+// (codFileName), so executables of different names never share one; only the
+// name it stores for itself (codStoredName, the 63-character Source field) is
+// cut to 59 characters and ".cod", with a warning. checkOutputNames checks
+// both outputs before the conversion (OutputFile::unwritableReason: a folder
+// or a missing folder is an error with the reason) and refuses one that would
+// replace the executable or a source file it names, through a symbolic or a
+// hard link too, naming both. convert runs checkExecutable
+// (coff/format/programfit.h) first, and refuses too what the COD pages
+// cannot describe.
 #ifndef COFF2COD_H
 #define COFF2COD_H
 

@@ -2,6 +2,16 @@
 // each included file inserted after the line that includes it, and beside
 // each line the addresses, words and disassembly of its code. Every listing
 // line also adds a LineInfo record to the COD file.
+//
+// A source line of any length counts as one line (the listing shows its
+// first 1023 characters); a line ends as the preprocessor ends it (a line
+// feed, a carriage return and a line feed, a carriage return alone), and a
+// UTF-8 byte-order mark at the start of a file is skipped. The listing reads
+// the whole path (one longer than the host opens, in a folder deeper than
+// 4095 characters, by its part behind the current folder). A name recorded
+// with '\' separators on another host is tried with '/' too when no file has
+// the name as written; here '\' is part of a name. A source file that cannot
+// be opened is a warning (shown with /v) and its lines are missing.
 #include <algorithm>
 #include <climits>
 #include <cstdio>
@@ -14,6 +24,7 @@
 #include "banners.h"
 #include "coff2cod.h"
 #include "ltinst.h"
+#include "sourcename.h"
 #include "timestamp.h"
 #include "toolmsg.h"
 
@@ -60,46 +71,19 @@ void skipByteOrderMark(std::ifstream &in)
     in.seekg(0);
 }
 
-// The name by which the host opens a file of that absolute name: the name
-// itself, or where it passes the longest name the host opens (a source in a
-// folder deeper than that, which tqcc records whole) the part behind the
-// current folder when the file lies below it.
-std::string openableName(const std::string &name)
-{
-    if (name.size() < PATH_MAX || name[0] != '/')
-        return name;
-    std::string folder;
-    if (char *current = getcwd(nullptr, 0)) {
-        folder = current;
-        std::free(current);
-    }
-    if (folder.empty() || folder.back() != '/')
-        folder += '/';
-    if (name.size() > folder.size() && name.compare(0, folder.size(), folder) == 0)
-        return name.substr(folder.size());
-    return name;
-}
-
 // Opens a source file for reading, past a byte-order mark. Only regular
 // files are read, so a name that points at a device or a pipe cannot stall
 // the listing. A name written with '\' separators (recorded on another
 // host) is also tried with '/' when no file has the name as written.
 bool openSource(const std::string &name, std::ifstream &in)
 {
-    std::string candidate = openableName(name);
-    for (int attempt = 0; attempt < 2; ++attempt) {
-        if (isRegularFile(candidate)) {
-            in.open(candidate, std::ios::binary);
-            if (in.is_open()) {
-                skipByteOrderMark(in);
-                return true;
-            }
-        }
-        if (candidate.find('\\') == std::string::npos)
-            break;
-        for (char &c : candidate) {
-            if (c == '\\')
-                c = '/';
+    for (const std::string &candidate : sourceNamesTried(name)) {
+        if (!isRegularFile(candidate))
+            continue;
+        in.open(candidate, std::ios::binary);
+        if (in.is_open()) {
+            skipByteOrderMark(in);
+            return true;
         }
     }
     return false;

@@ -6,6 +6,17 @@
 // order. cSymbolTbl holds symbol and aux entries in index order, cAuxType the
 // aux kind of each entry (0 for a symbol entry). cStringTbl maps each string's
 // offset (the first at 4) to the string; the offsets stay contiguous.
+//
+// make reads by name, or from a stream at a base offset (a library member,
+// whose cLibraryName it takes; cFileName stays the member's name).
+// makeExecutable is what the converters read: make's reader without its fatal
+// end, refusing an image without the optional header or with a section name
+// the string table lacks, then verify and checkCompileRecord, then a file
+// that is no executable. inputName names an image in every message: its
+// file, or library(member). getName's fatal message for a string offset the
+// table lacks: "Coff file 'x.o': Unable to find section name in string
+// table." preWrite lays out through the codec's layoutImage; write is
+// complete or absent (by name), or into a stream at an offset.
 #ifndef COFF_H
 #define COFF_H
 

@@ -7,6 +7,24 @@
 // no aux entry or exactly the one its class and type give a layout, so walking
 // the table by n_numaux and reading it by aux kind meet the same symbols; and
 // whatever a tool looks up by an index, an offset or an address is there.
+//
+// What verify holds, besides the symbol, section and string-offset indexes:
+// - a symbol's aux entry lies inside the table (the reader types one aux
+//   entry per symbol while the linker and the map file step over n_numaux);
+// - the aux entry of a .file symbol (by class or by name) names a string of
+//   the table, every .file has one, and a .file entry has the source file's
+//   class and name both (the reader and the linker would otherwise take it
+//   two ways);
+// - every line entry of a code section lies in its section's raw data
+//   (program addresses count locations of (rom_width_bits + 7) / 8 bytes, one
+//   without a width);
+// - every index of a relocation, an aux entry or a line entry names an entry
+//   before the compile record, which the linker leaves out of its executable;
+// - two section headers of one name (the reader keeps one) fail with the
+//   format's message and a sentence naming the name and section numbers.
+// So an object that passes links into an executable that tq2cod and tq2hex
+// read, and the linker's check of its executable never fails on an input's
+// fault. checkFileSymbols and checkLineNumbers are run by tq2cod again.
 #include "coff.h"
 
 #include "compilerecordread.h"

@@ -1,7 +1,18 @@
 // Reading the compile record of an object (compilerecord.h) and checking it
 // before any tool trusts it. The linker and the librarian both take objects
 // through checkCompileRecord, and the linker's checks read the record
-// through readCompileRecord: one reading, one set of rules.
+// through readCompileRecord: one reading, one set of rules. makeExecutable
+// runs checkCompileRecord on an executable that carries one.
+//
+// A record is refused ("Error - Coff file 'x.o' has a damaged compile record:
+// entry N ('.isr') ...") for entries out of their run, a second .tqcc,
+// unknown option bits, an index past the entries before the record, at an
+// aux entry or at a symbol of the wrong kind (by its type as the compiler
+// writes it: a .call, .fn or .isr of a symbol of function type, a .bank or
+// .keep of one of another, a .save of a section reference), an n_type the
+// entry's kind does not have (a priority, an interface code whose low 15 bits
+// are 0, any on the entries that have none), or one symbol recorded twice or
+// two ways.
 #ifndef COMPILERECORDREAD_H
 #define COMPILERECORDREAD_H
 

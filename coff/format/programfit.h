@@ -6,6 +6,14 @@
 // the core's addresses. One rule, one message, for every tool that places or
 // converts program memory.
 //
+// programSpanFault is that rule for one section (the linker's
+// checkDeviceSize takes its message from it); checkProgramSections applies it
+// to an executable's code and romdata sections. checkExecutable, which both
+// converters run, refuses what the linker never writes: a processor not in
+// the table or another program-memory width, a section without a type,
+// program sections past the device, code at odd addresses where a location
+// is one byte, two program sections on one location.
+//
 // A library of its own (CMake target `programfit`): it reads the processor
 // table of the tools (ltproc).
 #ifndef PROGRAMFIT_H

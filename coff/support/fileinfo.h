@@ -1,5 +1,10 @@
 // Path helpers (DirInfo, FileInfo) and the file-name predicates of the tools'
 // command lines.
+//
+// A path is split as this host splits it: only '/' separates folders; a
+// backslash or a colon is part of a name. nameStartFault is the reason a name
+// is refused by its first character ("a file name must begin with a letter
+// or digit"), which the linker and the librarian give with their message.
 #ifndef FILEINFO_H
 #define FILEINFO_H
 

@@ -8,6 +8,13 @@
 // assertion, any exit, a signal that ends it: signalcleanup.h): every
 // temporary that was neither put in place nor discarded is removed when the
 // program ends, so nothing it began to write stays behind.
+//
+// unwritableReason is the one check of an output name that every tool
+// makes before its work (writablecheck.h). The temporary is named by
+// outputTemporaryPattern and made through createTemporary, so that a
+// signal removes it; failureNote gives the host's reason (strerror) for a
+// failed open, finish or commit, which every program appends to its
+// message.
 #ifndef OUTPUTFILE_H
 #define OUTPUTFILE_H
 

@@ -1,4 +1,10 @@
 // Text helpers of the tools' command lines and command files.
+//
+// numberFault says what is wrong with a number's text that parseNumber would
+// read as another number than written (characters after the digits, no
+// digits, a sign, past a maximum) and the value it would read. hostReason
+// gives the host's reason for a failed call as a sentence ("No space left on
+// device."), which every message about a failed write ends with.
 #ifndef TEXTUTIL_H
 #define TEXTUTIL_H
 

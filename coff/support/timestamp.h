@@ -1,4 +1,5 @@
-// The clock of the tools' time stamps and their calendar text.
+// The clock of the tools' time stamps and their calendar text. currentTime
+// honours SOURCE_DATE_EPOCH.
 #ifndef TIMESTAMP_H
 #define TIMESTAMP_H
 

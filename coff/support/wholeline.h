@@ -4,7 +4,12 @@
 // one write in one piece; a longer line is still written by one call.
 //
 // What the stream held before is written first, so the order of the output
-// is kept.
+// is kept. On a stdio stream writeWhole flushes and writes to the stream's
+// descriptor; on std::cout or std::cerr (or one sharing their buffer, as the
+// tools' std::cerr shares std::cout's) the same through stdio's standard
+// output or error; any other C++ buffer (a test's string stream) takes the
+// text as it is. A library of its own (CMake target wholeline), which tqcc,
+// tqcpp and tqlink link too.
 #ifndef WHOLELINE_H
 #define WHOLELINE_H
 

@@ -1,6 +1,15 @@
 // The one check of an output name that every program makes before its work,
 // in a library of its own: the compiler and the preprocessor, which link
 // none of the COFF library, make it too.
+//
+// outputUnwritableReason says why an output cannot be written: empty, a
+// folder, a missing folder, a file taken for a folder, a folder that takes no
+// new file, a name longer than the folder's file system takes. It makes and
+// opens no file to find out, so runs at once never fail for each other's
+// files. outputReplacesFile: an output name that leads to an input (through a
+// symbolic or a hard link: the same device and inode), which every program
+// refuses naming both. outputTemporaryPattern: the temporary beside an
+// output's file.
 #ifndef WRITABLECHECK_H
 #define WRITABLECHECK_H
 

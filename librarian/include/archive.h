@@ -6,6 +6,21 @@
 // The librarian reads, changes and writes libraries through this class; the
 // linker only reads them (make) and asks them for members (hasSymbol,
 // memberFor).
+//
+// make(path) gives nothing, after an error report, for a library that cannot
+// be read or is damaged: a cut header, a header without an image, an image
+// running past the end, stray bytes, or a member that Coff::verify or
+// checkCompileRecord refuses. The members are Coff objects in cMemberList,
+// owned by the archive, each named (cFileName) as its header names it.
+// hasSymbol and memberFor (a deep copy the caller owns) look up cSymbolMap,
+// which makeSymbols rebuilds from the members' external definitions (a
+// duplicate definition is reported; the first is kept). write() writes cPath
+// complete or not at all, and refuses a library whose member names would not
+// read back as they are (two members of one name, a name with '/').
+// memberName(objectPath) is the name an object gets as a member: its base
+// name, at most 255 characters. isMemberName refuses a stored name that no
+// object file gives: empty, blank, ".", "..", a '/', a name field without
+// its '/'.
 #ifndef ARCHIVE_H
 #define ARCHIVE_H
 

@@ -1,4 +1,12 @@
-// Archiver: the librarian's one command and its execution on an Archive.
+// Archiver: the librarian's one command and its execution on an Archive:
+// create, list, delete, replace (in place, or appended) and extract (under
+// the member names, in the current folder). Create and replace refuse an
+// object that the library itself is, through a symbolic or a hard link
+// ("Library file 'n.lib' would replace object file 'p.o', which it is made
+// from."), and take an object file as a member only when Coff::verify and
+// checkCompileRecord accept it and its member name is one the extraction
+// writes back (a plain file name: no ".." or '/'; a backslash is part of a
+// name on this host).
 #ifndef ARCHIVER_H
 #define ARCHIVER_H
 

@@ -1,4 +1,7 @@
-// ArParser: the librarian's command line.
+// ArParser: the librarian's command line, [/q] command LIBRARY [MEMBER...].
+// Everything after the command letter is a name, so absolute paths work. A
+// bad argument is named in its usage message; one refused by its first
+// character says why (nameStartFault, fileinfo.h).
 #ifndef ARPARSER_H
 #define ARPARSER_H
 

@@ -1,5 +1,6 @@
 // The error map file: the memories and what placement put into them, written
-// after placement whether it succeeded or not.
+// after placement whether it succeeded or not, sections sorted by address
+// (ScnAddr, include/scnaddr.h). When it cannot be written the link stops.
 #include "linker.h"
 
 #include "banners.h"

@@ -1,5 +1,11 @@
 // The first phases of a link: the object files, the processor check, the
 // section table and the memory attributes of the SECTION directives.
+//
+// Every object is checked as it is read (Coff::verify, checkCompileRecord).
+// All inputs must name one processor; an object flagged generic needs only
+// the link's core family, and a refusal names the input, its processor and
+// the input the link took its processor from. Sections merge by name,
+// whatever input they come from.
 #include "linker.h"
 
 #include "compilerecordread.h"

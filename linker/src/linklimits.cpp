@@ -1,6 +1,28 @@
 // The limits of the target: the memories of the command files against the
 // address space of the link's core, and the placed sections against the
 // device's own program and data memory.
+//
+// A memory may not end past the core's addresses: a CODEPAGE past
+// ltprocMaxImageAddress (0xFFF on Avrel, 0x3FFF on Bexa, 0xFFFF on Corra,
+// 0xFFFFFF on Dalvo), a bank past ltprocMaxDataAddress; an ACCESSBANK may not
+// reach data the core's access bank does not (below the split
+// ltprocAccessSplit gives, 0x60 on Dalvo, in the first bank, and from it in
+// the last). Each refusal names its command-file line.
+//
+// After placement every placed section with bytes must lie in the device (an
+// error, not a warning: such a program cannot run). In program memory below
+// the device's size, or above the program counter's reach
+// (ltprocMaxProgramAddress), where the configuration, identification and
+// EEPROM locations lie; a device without program memory of its own (size 0)
+// runs from external memory and is not checked. The rule and its message are
+// programSpanFault of coff/format/programfit.h, which the converters apply
+// too. In data memory below the device's data size, or on Dalvo in the
+// register bank 0xF00 to 0xFFF that every device has. The error names the
+// section, its first and last location and the device's last address; an
+// absolute section is named before any relocatable one. Fill sections are not
+// checked (they cover only the CODEPAGEs' free ranges); a section of no bytes
+// fits every memory, a full one too (Memory::allocateEmpty), and is never
+// past the device.
 #include "linker.h"
 
 #include "ltcore.h"

@@ -1,6 +1,14 @@
 // The output executable: section numbers, the symbol table of all inputs,
 // the raw data with the images of initialised data and the .cinit table,
 // line numbers, section headers and file headers.
+//
+// One section per input section name, in order of first appearance, each
+// idata section followed by its image (RETLW words on the 12- and 14-bit
+// cores); then .cinit, .stack and the .fill_N sections. The inputs' symbol
+// tables follow each other with shifted indexes, each without its compile
+// record (its last entries, so no index before them moves: the executable is
+// the one the same objects without records give); an aux index of 0 stays 0.
+// /s leaves out symbols and line numbers.
 #include "linker.h"
 
 #include <cstring>

@@ -1,6 +1,9 @@
 // Relocation patching: the Avrel call check, and one patcher per core family
 // behind a dispatcher that writes the final symbol values into the words of
-// the input sections.
+// the input sections: calls, gotos and branches with their reach and
+// evenness checks, bank and page selects, literal address parts, MOVFF
+// destinations, section sizes and ends. On the 12-bit core a call into the
+// upper half of a page is refused.
 #include "linker.h"
 
 #include <iostream>

@@ -2,6 +2,18 @@
 // assign, the stack, the initialised-data table, then the remaining sections
 // largest first, each into the best-fitting free range; then the loading of
 // every input's part of every section.
+//
+// A data section goes to the list of its kind (dataMemoryList): an access
+// section to the ACCESSBANKs, a shared one to the SHAREBANKs, any other to
+// the DATABANKs; a SECTION directive that names a memory of another list is
+// refused saying which kind the section must go to and which the memory is,
+// naming the line (memoryNotInListText). The rest go, largest first, into
+// the unprotected memory whose largest hole is the smallest that holds them,
+// best fit inside it too; code of the byte-addressed family on even
+// locations. A relocatable section goes inside the device's own memory while
+// it has room (pastDevice, linklimits.cpp: the part past the device is kept
+// out of every hole through Memory::allocate's Span) and past it only when
+// the device has none left.
 #include "linker.h"
 
 #include <algorithm>

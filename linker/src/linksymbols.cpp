@@ -1,6 +1,15 @@
 // The initialised-data table, symbol and line-number relocation, the merged
 // string table, the external definitions and the resolution of references.
 //
+// Every initialised-data section X gets an image X_i in program memory,
+// listed in the .cinit table: a count, then per non-empty section its image
+// address, data address and size, fields of 4 bytes when the family's
+// addresses pass 0xFFFF, else 2. Symbols and line numbers move with their
+// parts; _cinit (and with STACK _stack, _stksize) are defined here. A name
+// ".x" refers to section x, which must be a data section: the compiler refers
+// to a section only to save its bytes in an interrupt routine, so a code or
+// romdata section is refused.
+//
 // Symbol tables are walked symbol by symbol: after a symbol come as many aux
 // entries as its n_numaux says, and none of them is ever read as a symbol.
 #include "linker.h"

@@ -1,5 +1,7 @@
 // The map file of a complete link: the output's sections, the used ranges of
-// program memory, and the symbols sorted by name and by address.
+// program memory, and the symbols sorted by name and by address. Addresses
+// and sizes in six hexadecimal digits, in eight when six cannot show them.
+// It replaces the error map (linkerrmap.cpp) after a complete link.
 #ifndef MAPFILE_H
 #define MAPFILE_H
 

@@ -1,6 +1,23 @@
 // The reader of the linker's command line and linker command files. It hands
 // every definition to the Linker through the Linker's handlers; any error
 // ends the program with exit status 1, the help screen with 255.
+//
+// Command files (.lkr) hold LIBPATH, LKRPATH, FILES, INCLUDE, CODEPAGE,
+// DATABANK, SHAREBANK, ACCESSBANK, SECTION, STACK and HEAP, with // comments;
+// keywords and attribute names are upper case. Memories, SectionDesc and
+// StackDesc carry the place of their directive (definedAt, './app.lkr:3'),
+// and the Linker where a FILES line named each input (cNamedAt), for the
+// messages about them.
+//
+// The numbers of START=, END=, SIZE=, MINSIZE= and FILL=, and of /n, must be
+// well formed (numberFault, textutil.h): one that would read as another
+// number than written is refused naming it, its line and what it would
+// have read as. A name refused by its first character (an input, a FILES or
+// INCLUDE operand, the /o or /m name) says why (nameStartFault, fileinfo.h).
+//
+// Lookup: a command file without a folder in ".", then along /k and LKRPATH;
+// an object in ".", then along /l and LIBPATH; a library along the library
+// path only.
 #ifndef PARSER_H
 #define PARSER_H
 

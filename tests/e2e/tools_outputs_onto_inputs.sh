@@ -41,6 +41,20 @@ h|app.hxh|helper.c|tq2hex /a INHX8S app.cof|Hex file 'app.hxh' would replace sou
 s|m.hex|main.c|tqlink /o m.cof ${link[*]}|Hex file 'm.hex' would replace source file '$PWD/main.c' of Coff file 'm.cof'.
 CASES
 
+# A source recorded with '\' separators (as on another host) that the
+# listing finds with '/' in their place is an input too.
+cp main.c 'w\m.c'
+"$TQ_BIN/tqcc" -q 'w\m.c' || fail "compile w\\m.c"
+"$TQ_BIN/_tqlink" /q /o bs.cof /l . app.lkr 'w\m.o' sfr.o libhelp.lib || fail "_tqlink bs.cof"
+mkdir w && mv 'w\m.c' w/m.c && cp w/m.c w/m.c.orig
+ln -s w/m.c bs.lst
+run "$TQ_BIN/tq2cod" bs.cof
+check_rc 1 "tq2cod, the listing a link to a source found with '/' for '\\'"
+check_contains "$out" "Error - List file 'bs.lst' would replace source file '$PWD/w/m.c' of Coff file 'bs.cof'." \
+  "tq2cod, a source found with '/' for '\\'"
+cmp -s w/m.c w/m.c.orig || fail "tq2cod: the source found with '/' for '\\' was written"
+rm -f bs.lst
+
 # Without the listing, tq2cod reads no source, but its COD file still may
 # not replace one; a link to a file that is no input is written through.
 ln -s main.c app.lst
