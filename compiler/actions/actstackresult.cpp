@@ -10,19 +10,30 @@
 
 namespace {
 
-// What the call node c left on the stack; the node gives up its saved runs.
-// An assignment that copied the result into its target and kept it (rule
-// "sXstk: I_MOVX(objXramn,sXstk)") passes its call on.
+// The node that holds what a structure value on the stack is: the call
+// that left it, or an assignment that put it there alone. An assignment that
+// copied a value on the stack into its target and kept it (rule "sXstk:
+// I_MOVX(objXramn,sXstk)" and the like) passes its value's node on; one that
+// pushed its source whole (rules "sXstk: I_MOVX(...,pushX)") or moved an
+// element of a call's result down onto the call's area (rule "sXstk:
+// I_MOVX(objXramn,sXelem)", its saves read back then) holds it itself.
+PcodellNode *stackValueNode(PcodellNode *c)
+{
+    while (c->opcode == I_MOVX && c->data.expr.move.pushed == 0) {
+        PcodellNode *value = kid(c, Kid::R);
+        if (value->opcode == I_INDXRAM8 || value->opcode == I_INDXRAM16)
+            return c;
+        c = value;
+    }
+    return c;
+}
+
+// What the node c left on the stack; the node gives up its saved runs.
 StackResult takeResult(PcodellNode *c)
 {
-    if (c->opcode == I_MOVX) {
-        // An element kept so (rule "sXstk: I_MOVX(objXramn,sXelem)") lies
-        // alone on the stack, its saves read back when it was moved down.
-        const int op = kid(c, Kid::R)->opcode;
-        if (op == I_INDXRAM8 || op == I_INDXRAM16)
-            return {c->size, c->size, nullptr};
-        c = kid(c, Kid::R);
-    }
+    c = stackValueNode(c);
+    if (c->opcode == I_MOVX)
+        return {c->size, c->size, nullptr};
     StackResult r;
     r.size = c->size;
     TQ_ASSERT(r.size > 2);
@@ -50,6 +61,12 @@ void actStackResultThroughPointer(PcodellNode *p)
 {
     StackResult r = takeResult(kid(p, Kid::R));
     genStackResultThroughPointer(r, kid(p, Kid::LL)->result, p->pos);
+}
+
+void actStackResultToObject(PcodellNode *p)
+{
+    StackResult r = takeResult(kid(p, Kid::R));
+    genStackResultToObject(r, kid(p, Kid::L)->loc, p->pos);
 }
 
 void actStackResultPart(PcodellNode *p)
@@ -104,14 +121,14 @@ void actStackResultElementToDest(PcodellNode *p)
 
 namespace {
 
-// What the call R of an assignment left on the stack, its saved runs kept
+// What the value R of an assignment left on the stack, its saved runs kept
 // for the consumer of the assignment's value.
 StackResult keptResult(PcodellNode *p)
 {
-    PcodellNode *call = kid(p, Kid::R);
+    PcodellNode *value = stackValueNode(kid(p, Kid::R));
     StackResult r;
-    r.size = call->size;
-    r.area = std::max(call->data.expr.call.argBytes, r.size);
+    r.size = value->size;
+    r.area = value->opcode == I_MOVX ? r.size : std::max(value->data.expr.call.argBytes, r.size);
     r.saved = nullptr;
     return r;
 }
@@ -168,12 +185,28 @@ void actStackResultKeptCopyToFrame(PcodellNode *p)
 
 void actStackResultKeptCopyThroughPointer(PcodellNode *p)
 {
-    PcodellNode *call = kid(p, Kid::R);
-    StackResult r = takeResult(call);
+    PcodellNode *value = stackValueNode(kid(p, Kid::R));
+    StackResult r = takeResult(value);
     genStackResultCopyKeptThroughPointer(r, kid(p, Kid::LL)->result, p->pos);
-    // The consumer takes the result through this node: its area now holds
-    // the saves too.
-    call->data.expr.call.argBytes = r.area;
+    // The consumer takes the result through this node: a call's area now
+    // holds the saves too (a value an assignment holds has none).
+    if (value->opcode != I_MOVX)
+        value->data.expr.call.argBytes = r.area;
+}
+
+void actPushedCopyKeptThroughPointer(PcodellNode *p)
+{
+    genPushedCopyKept(copyThroughPointer(kid(p, Kid::LL)->result), widthOf(p, kSizeX), p->pos);
+}
+
+void actPushedCopyKept(PcodellNode *p)
+{
+    genPushedCopyKept(copyIntoObject(kid(p, Kid::L)->loc), widthOf(p, kSizeX), p->pos);
+}
+
+void actPushedCopyKeptToFrame(PcodellNode *p)
+{
+    genPushedCopyKept(copyIntoFrame(kid(p, Kid::L)->loc.offset), widthOf(p, kSizeX), p->pos);
 }
 
 void actStackResultElementKeptCopy(PcodellNode *p)

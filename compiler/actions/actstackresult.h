@@ -14,7 +14,10 @@ void actStackResultArgument(PcodellNode *p);
 // "stmt: I_MOVX(objXstk,sXstk)": the result into the frame object L.
 void actStackResultToFrame(PcodellNode *p);
 // "stmt: I_MOVX(I_INDXRAMn(v16ram16),sXstk)": through the pointer LL.
+// "stmt: I_MOVX(objXramn,sXstk)": an assignment's value kept on the stack
+// into the named object L.
 void actStackResultThroughPointer(PcodellNode *p);
+void actStackResultToObject(PcodellNode *p);
 // "tmpX: I_INDXRAMn(I_MEMBERRAMn(sXstk))": the part of the result that the
 // member designates (its offset, the node's size) into the node's
 // temporary (p.dest, which the pre-action set).
@@ -58,6 +61,14 @@ void actStackResultKeptCopyToFrame(PcodellNode *p);
 // LL, a target that cannot be designated again; the saves of the call,
 // read back first, are left for the consumer to drop with the area.
 void actStackResultKeptCopyThroughPointer(PcodellNode *p);
+// "sXstk: I_MOVX(I_INDXRAMn(v16ram16),pushX)", "sXstk: I_MOVX(objXramn,pushX)"
+// and "sXstk: I_MOVX(objXstk,pushX)": an assignment whose value goes on the
+// stack (I_MOVX marked pushed): the source, just pushed whole by the pushX
+// rule, copied through the pointer LL, into the object L or into the frame
+// object L, and kept there as the value, a result of its own size.
+void actPushedCopyKeptThroughPointer(PcodellNode *p);
+void actPushedCopyKept(PcodellNode *p);
+void actPushedCopyKeptToFrame(PcodellNode *p);
 // "sXstk: I_MOVX(objXramn,sXelem)" and "sXstk: I_MOVX(objXstk,sXelem)": the
 // element at a variable index of a call's result moved down onto the call's
 // area, copied into the volatile object L and kept there as the assignment's

@@ -36,10 +36,25 @@ void lowerFsr0(int32_t k, SourcePos pos)
     ocAddInst(instFileOp(SUBWFB, tsFSR0H, 0, DEST_F, ACCESS_BANK), pos);
 }
 
+// FSR0 += k (16 bits).
+void raiseFsr0(int32_t k, SourcePos pos)
+{
+    emitMovlw(k & 0xFF, pos);
+    ocAddInst(instFileOp(ADDWF, tsFSR0L, 0, DEST_F, ACCESS_BANK), pos);
+    emitMovlw((k >> 8) & 0xFF, pos);
+    ocAddInst(instFileOp(ADDWFC, tsFSR0H, 0, DEST_F, ACCESS_BANK), pos);
+}
+
 // FSR0 := the address of the destination's first byte (of count bytes).
 void loadTarget(const CopyTarget &to, int32_t count, SourcePos pos)
 {
     switch (to.kind) {
+    case CopyTarget::AtFsr0:
+        TQ_ASSERT(count <= kStackCopyLimit);
+        return;
+    case CopyTarget::Named:
+        genLoadFsr(to.pointer.sym, to.pointer.offset, 0, pos);
+        return;
     case CopyTarget::Frame:
         genFrameAddress(to.frame, symAt(tsFSR0L), ACCESS_BANK, pos);
         return;
@@ -86,9 +101,59 @@ void copyLargeThroughStack(const CopyTarget &to, int32_t count, SourcePos pos)
     movff(symAt(tsINDF1), symAt(tsINDF0), pos);
 }
 
+// The top count bytes below FSR1 (at most kStackCopyLimit) into the bytes
+// FSR0 is on, lowest first, while W counts up to 0.
+void readBackBelowFsr1(int32_t count, SourcePos pos)
+{
+    emitMovlw(-count, pos);
+    movff(symAt(tsPLUSW1), symAt(tsPOSTINC0), pos);
+    stepW(INCF, pos);
+    ocAddBnzOffset(-3, pos);
+}
+
 }  // namespace
 
 CopyTarget copyThroughPointer(SymOffset pointer) { return CopyTarget{CopyTarget::Pointer, pointer, 0}; }
+
+CopyTarget copyIntoObject(SymOffset object) { return CopyTarget{CopyTarget::Named, object, 0}; }
+
+CopyTarget copyAtFsr0() { return CopyTarget{CopyTarget::AtFsr0, SymOffset{}, 0}; }
+
+void genFsr0FromFsr1(int32_t distance, SourcePos pos)
+{
+    emitMovlw(distance & 0xFF, pos);
+    ocAddInst(instFileOp(ADDWF, tsFSR1L, 0, DEST_W, ACCESS_BANK), pos);
+    emitMovwf(symAt(tsFSR0L), ACCESS_BANK, pos);
+    emitMovlw((distance >> 8) & 0xFF, pos);
+    ocAddInst(instFileOp(ADDWFC, tsFSR1H, 0, DEST_W, ACCESS_BANK), pos);
+    emitMovwf(symAt(tsFSR0H), ACCESS_BANK, pos);
+}
+
+void genCopyBelowFsr1(const CopyTarget &to, int32_t count, SourcePos pos) { genCopyBelowFsr1(to, count, count, pos); }
+
+void genCopyBelowFsr1(const CopyTarget &to, int32_t count, int32_t depth, SourcePos pos)
+{
+    TQ_ASSERT(count >= 1 && depth >= count);
+    // The parts from the top down: one that ends right below FSR1 is read
+    // where it lies, any other (FSR0 on it, depth - start bytes below FSR1)
+    // pushed again on top first and dropped after.
+    for (int32_t end = count; end > 0;) {
+        const int32_t start = end > kStackCopyLimit ? end - kStackCopyLimit : 0;
+        const int32_t n = end - start;
+        const bool onTop = depth - end == 0;
+        if (!onTop) {
+            genFsr0FromFsr1(start - depth, pos);
+            countedLoops(tsPOSTINC0, tsPOSTINC1, n, pos);
+        }
+        loadTarget(to, count, pos);
+        if (start > 0)
+            raiseFsr0(start, pos);
+        readBackBelowFsr1(n, pos);
+        if (!onTop)
+            genStackRetreat(n, pos);
+        end = start;
+    }
+}
 
 CopyTarget copyIntoFrame(int32_t n) { return CopyTarget{CopyTarget::Frame, SymOffset{}, n}; }
 
@@ -108,10 +173,7 @@ void genCopyAtFsr0ThroughStack(const CopyTarget &to, int32_t count, SourcePos po
     ocAddBnzOffset(-3, pos);
     // Read back from below FSR1, lowest byte first, while W counts up to 0.
     loadTarget(to, count, pos);
-    emitMovlw(-count, pos);
-    movff(symAt(tsPLUSW1), symAt(tsPOSTINC0), pos);
-    stepW(INCF, pos);
-    ocAddBnzOffset(-3, pos);
+    readBackBelowFsr1(count, pos);
     if (count <= 3) {
         for (int32_t i = 0; i < count; ++i)
             ocAddInst(instFileOp(MOVF, tsPOSTDEC1, 0, DEST_W, ACCESS_BANK), pos);

@@ -32,17 +32,36 @@ struct SymtblEntry;
 constexpr int32_t kStackCopyLimit = 128;
 
 // Where a copy's destination lies: the address a 2-byte pointer holds, a
-// frame object at an offset from FSR2, or the current function's return
-// slot (below its frame, where the caller takes the result).
+// frame object at an offset from FSR2, the current function's return slot
+// (below its frame, where the caller takes the result), a named object, or
+// the bytes FSR0 is on already (a copy of at most kStackCopyLimit bytes).
 struct CopyTarget {
-    enum Kind { Pointer, Frame, ReturnSlot } kind;
-    SymOffset pointer;  // Pointer: the pointer (not in the frame)
+    enum Kind { Pointer, Frame, ReturnSlot, Named, AtFsr0 } kind;
+    SymOffset pointer;  // Pointer: the pointer (not in the frame); Named: the object
     int32_t frame;      // Frame: the object's offset from FSR2
 };
 
 CopyTarget copyThroughPointer(SymOffset pointer);
 CopyTarget copyIntoFrame(int32_t n);
 CopyTarget copyIntoReturnSlot();
+CopyTarget copyIntoObject(SymOffset object);
+CopyTarget copyAtFsr0();
+
+// FSR0 := FSR1 + distance (a 16-bit sum; a negative distance reaches below
+// the stack pointer). Changes W and STATUS.
+void genFsr0FromFsr1(int32_t distance, SourcePos pos);
+
+// The top count bytes below FSR1 (1 or more) into the target, lowest first,
+// through FSR0; FSR1 stays. Up to kStackCopyLimit bytes are read below FSR1
+// (MOVFF PLUSW1); of a larger value each lower part of at most that size is
+// first pushed again on top (read through FSR0, which reaches below FSR1
+// only) and read back from there, so that no byte is ever read above FSR1.
+// Each byte of the target is written once and none read.
+void genCopyBelowFsr1(const CopyTarget &to, int32_t count, SourcePos pos);
+// The same of count bytes whose first lies `depth` bytes below FSR1 (a part
+// of a larger value): a part that does not end right below FSR1 is pushed
+// again on top first.
+void genCopyBelowFsr1(const CopyTarget &to, int32_t count, int32_t depth, SourcePos pos);
 
 // count bytes (1 or more) from FSR0 on into the target.
 void genCopyAtFsr0ThroughStack(const CopyTarget &to, int32_t count, SourcePos pos);

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "cerror.h"
+#include "genblockcopy.h"
 #include "gencalls.h"
 #include "gendalvo16.h"
 #include "gendalvotmp.h"
@@ -25,15 +26,18 @@ void movff(SymOffset src, SymOffset dst, SourcePos pos)
 // PLUSW reaches 128 bytes below its FSR.
 constexpr int32_t kReach = 128;
 
-// FSR1 down past the saves and the area.
+// FSR1 down past the saves and the area (a value pushed whole may pass the
+// 255 bytes one step moves).
 void dropAll(const StackResult &r, SourcePos pos)
 {
-    const int32_t n = savedTempBytes(r.saved) + r.area;
+    int32_t n = savedTempBytes(r.saved) + r.area;
     if (n <= 3) {
         for (int32_t i = 0; i < n; ++i)
             ocAddInst(instFileOp(MOVF, tsPOSTDEC1, 0, DEST_W, ACCESS_BANK), pos);
         return;
     }
+    for (; n > 0xFF; n -= 0xFF)
+        genStackRetreat(0xFF, pos);
     genStackRetreat(n, pos);
 }
 
@@ -84,6 +88,14 @@ void genStackResultToFrame(StackResult &r, int32_t n, SourcePos pos)
     dropAll(r, pos);
 }
 
+void genStackResultToObject(StackResult &r, SymOffset x, SourcePos pos)
+{
+    genStackResultTemps(r, pos);
+    for (int32_t i = 0; i < r.size; ++i)
+        movff(symAt(tsPOSTINC0), symPlus(x, i), pos);
+    dropAll(r, pos);
+}
+
 namespace {
 
 // The saved temporaries back, then FSR0 on byte `offset` of the result.
@@ -119,18 +131,6 @@ void genStackResultPartToFrame(StackResult &r, int32_t offset, int32_t size, int
 
 namespace {
 
-// FSR0 := FSR1 + distance (a 16-bit sum; the distance is negative to reach
-// below the stack pointer).
-void fsr0FromFsr1(int32_t distance, SourcePos pos)
-{
-    emitMovlw(distance & 0xFF, pos);
-    ocAddInst(instFileOp(ADDWF, tsFSR1L, 0, DEST_W, ACCESS_BANK), pos);
-    emitMovwf(symAt(tsFSR0L), ACCESS_BANK, pos);
-    emitMovlw((distance >> 8) & 0xFF, pos);
-    ocAddInst(instFileOp(ADDWFC, tsFSR1H, 0, DEST_W, ACCESS_BANK), pos);
-    emitMovwf(symAt(tsFSR0H), ACCESS_BANK, pos);
-}
-
 // The saved temporaries back, then FSR0 on byte `offset` + the 2-byte index
 // of the result.
 void startElement(StackResult &r, int32_t offset, SymOffset index, SourcePos pos)
@@ -139,7 +139,7 @@ void startElement(StackResult &r, int32_t offset, SymOffset index, SourcePos pos
     // FSR0 := FSR1 - result + offset + index: the result's top lies right
     // below FSR1.
     const int32_t distance = offset - r.size;
-    fsr0FromFsr1(distance, pos);
+    genFsr0FromFsr1(distance, pos);
     ocAddInst(instFileOp(MOVF, index.sym, index.offset, DEST_W, ACCESS_BANK), pos);
     ocAddInst(instFileOp(ADDWF, tsFSR0L, 0, DEST_F, ACCESS_BANK), pos);
     ocAddInst(instFileOp(MOVF, index.sym, index.offset + 1, DEST_W, ACCESS_BANK), pos);
@@ -151,7 +151,20 @@ void startElement(StackResult &r, int32_t offset, SymOffset index, SourcePos pos
 void partDownAsArgument(StackResult &r, int32_t size, SourcePos pos)
 {
     if (r.area > kReach) {
-        cerror(1304);
+        // The area's first byte is out of reach below FSR1: the part pushed
+        // again on top, then read back from there (within reach) onto that
+        // first byte through FSR0, and FSR1 down past the rest. Every byte
+        // is read below FSR1.
+        if (size > kReach) {
+            cerror(1304);
+            return;
+        }
+        for (int32_t i = 0; i < size; ++i)
+            movff(symAt(tsPOSTINC0), symAt(tsPOSTINC1), pos);
+        genFsr0FromFsr1(-(r.area + size), pos);
+        genCopyBelowFsr1(copyAtFsr0(), size, pos);
+        for (int32_t n = r.area; n > 0; n -= 0xFF)
+            genStackRetreat(n > 0xFF ? 0xFF : n, pos);
         return;
     }
     // Downward, lowest byte first: the part lies above its place, so a
@@ -204,14 +217,22 @@ bool elementDown(StackResult &r, int32_t offset, SymOffset index, int32_t size, 
                  SourcePos pos)
 {
     startElement(r, offset, index, pos);
+    element.size = size;
+    element.saved = nullptr;
     if (r.area > kReach) {
-        cerror(1304);
-        return false;
+        // Out of reach below FSR1: the element pushed again on top, a result
+        // whose area takes the rest too, dropped with it.
+        if (size > kReach) {
+            cerror(1304);
+            return false;
+        }
+        for (int32_t i = 0; i < size; ++i)
+            movff(symAt(tsPOSTINC0), symAt(tsPOSTINC1), pos);
+        element.area = r.area + size;
+        return true;
     }
     partDownAsArgument(r, size, pos);
-    element.size = size;
     element.area = size;
-    element.saved = nullptr;
     return true;
 }
 
@@ -236,11 +257,14 @@ void genStackResultElementReturn(StackResult &r, int32_t offset, SymOffset index
 void genStackResultPartThroughPointer(StackResult &r, int32_t offset, int32_t size, SymOffset p, SourcePos pos)
 {
     TQ_ASSERT(offset >= 0 && size >= 1 && offset + size <= r.size);
+    genStackResultTemps(r, pos);
     if (r.size > kReach) {
-        cerror(1304);
+        // Only a value pushed whole is so large (a call's is at most 120
+        // bytes): the part pushed again on top and read from there.
+        genCopyBelowFsr1(copyThroughPointer(p), size, r.size - offset, pos);
+        dropAll(r, pos);
         return;
     }
-    genStackResultTemps(r, pos);
     movff(p, symAt(tsFSR0L), pos);
     movff(symPlus(p, 1), symAt(tsFSR0H), pos);
     for (int32_t i = 0; i < size; ++i) {
@@ -253,6 +277,13 @@ void genStackResultPartThroughPointer(StackResult &r, int32_t offset, int32_t si
 void genStackResultThroughPointer(StackResult &r, SymOffset p, SourcePos pos)
 {
     genStackResultTemps(r, pos);
+    if (r.size > kReach) {
+        // Only a value pushed whole is so large (a call's is at most 120
+        // bytes): its parts in reach one after the other.
+        genCopyBelowFsr1(copyThroughPointer(p), r.size, pos);
+        dropAll(r, pos);
+        return;
+    }
     movff(p, symAt(tsFSR0L), pos);
     movff(symPlus(p, 1), symAt(tsFSR0H), pos);
     for (int32_t i = 0; i < r.size; ++i) {
@@ -322,13 +353,23 @@ void genStackResultCopyKeptToFrame(const StackResult &r, int32_t n, SourcePos po
 void genStackResultCopyKeptThroughPointer(StackResult &r, SymOffset p, SourcePos pos)
 {
     genStackResultTemps(r, pos);
+    if (r.size > kReach) {
+        genPushedCopyKept(copyThroughPointer(p), r.size, pos);
+        return;
+    }
     movff(p, symAt(tsFSR0L), pos);
     movff(symPlus(p, 1), symAt(tsFSR0H), pos);
     for (int32_t i = 0; i < r.size; ++i) {
         emitMovlw(i - r.size, pos);
         movff(symAt(tsPLUSW1), symAt(tsPOSTINC0), pos);
     }
-    fsr0FromFsr1(-r.size, pos);
+    genFsr0FromFsr1(-r.size, pos);
+}
+
+void genPushedCopyKept(const CopyTarget &to, int32_t size, SourcePos pos)
+{
+    genCopyBelowFsr1(to, size, pos);
+    genFsr0FromFsr1(-size, pos);
 }
 
 namespace {
@@ -339,7 +380,7 @@ bool elementDownAtFsr0(StackResult &r, int32_t offset, SymOffset index, int32_t 
 {
     if (!elementDown(r, offset, index, size, element, pos))
         return false;
-    fsr0FromFsr1(-size, pos);
+    genFsr0FromFsr1(-size, pos);
     return true;
 }
 

@@ -16,6 +16,7 @@
 
 #include <cstdint>
 
+#include "genblockcopy.h"
 #include "sourcepos.h"
 #include "symoffset.h"
 
@@ -38,6 +39,9 @@ void genStackResultTemps(StackResult &r, SourcePos pos);
 // The result into the frame at offset n from FSR2 (MOVFF POSTINC0 to INDF2
 // or PLUSW2), then FSR1 down past the saves and the area.
 void genStackResultToFrame(StackResult &r, int32_t n, SourcePos pos);
+// The result into the named object x (MOVFF POSTINC0, each byte written
+// once), then FSR1 down past the saves and the area.
+void genStackResultToObject(StackResult &r, SymOffset x, SourcePos pos);
 // The result through the 2-byte pointer p (FSR0 loaded from it), then FSR1
 // down past the saves and the area.
 void genStackResultThroughPointer(StackResult &r, SymOffset p, SourcePos pos);
@@ -73,6 +77,11 @@ void genStackResultCopyKeptToFrame(const StackResult &r, int32_t n, SourcePos po
 // first byte: an assignment through a computed address whose value the
 // statement goes on to take from the stack.
 void genStackResultCopyKeptThroughPointer(StackResult &r, SymOffset p, SourcePos pos);
+// A structure just pushed whole (the top `size` bytes below FSR1, nothing
+// saved below it) copied into the target (genCopyBelowFsr1) and left where
+// it lies, FSR0 on its first byte: an assignment whose value the statement
+// goes on to take from the stack, a result of its own size.
+void genPushedCopyKept(const CopyTarget &to, int32_t size, SourcePos pos);
 
 // The element of `size` bytes at byte `offset` + the 2-byte index of the
 // result moved down onto the first byte of the saves (FSR1 right above it),

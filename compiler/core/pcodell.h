@@ -440,6 +440,13 @@ struct PcodellNode {
                 struct {
                     int32_t argBytes;   // I_CALL .. I_CALLX: total size of the arguments
                 } call;
+                struct {
+                    // I_MOVX whose value the expression uses: 1 when that
+                    // value goes on the software stack, the source pushed
+                    // whole, copied into the target and kept there for the
+                    // consumer (compiler/translate/trnhold.h).
+                    uint8_t pushed;
+                } move;
             };
         } expr;
         struct {

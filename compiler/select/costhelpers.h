@@ -76,6 +76,13 @@ inline bool isVolatileObject(const PcodellNode *object)
     return object->type != nullptr && (object->type->qualifiers & Q_VOLATILE) != 0;
 }
 
+// An assignment whose value the translation sends onto the stack: its
+// source pushed whole, copied into the target and kept there as the value.
+inline bool isPushedCopy(const PcodellNode *move)
+{
+    return move->opcode == I_MOVX && move->data.expr.move.pushed != 0;
+}
+
 // An element at a variable index of a call's structure (I_INDXRAMn(I_ADD16(
 // I_MEMBERRAMn(call), index))) whose call's area lies within the 128 bytes
 // that PLUSW reaches below FSR1, so that the element can be moved down over

@@ -161,6 +161,18 @@ size_t commaChainTop(const std::vector<Place> &path, size_t depth)
     return depth;
 }
 
+// The assignment or the return that takes the value at `depth` (through
+// commas whose value it is), which a rebuilt value may let take it another
+// way (inside the comma, in each arm); else `depth` itself.
+size_t takerOf(const std::vector<Place> &path, size_t depth)
+{
+    const size_t top = commaChainTop(path, depth);
+    if (top == 0)
+        return depth;
+    const int op = (*path[top - 1].link)->opcode;
+    return (op == I_MOVX && path[top].rightKid) || op == I_RETX ? top - 1 : depth;
+}
+
 // A member of a value in access RAM (-Oa+) is reached by the near forms; the
 // frame temporary that now holds the value is reached by the far ones, as
 // every frame object is. `path` leads from the root to the held value: the
@@ -528,14 +540,16 @@ PcodellNode *heldInFrame(PcodellNode *value, const PcodellNode *statement)
 // An assignment of a structure whose value the expression uses, where the
 // code generator would hold that value in a temporary of its size: a
 // volatile target's value is the value written (the object is not read
-// back), which a plain named structure gives as it is when the target is
-// named too; any other target's is the target itself, which the code
-// generator takes as the value only when it is named outside the frame (a
-// frame object's value it would hold in a temporary of its size too).
+// back), which a plain named structure outside the frame gives as it is
+// when the target is named outside it too; any other target's is the target
+// itself, which the code generator takes as the value only when it is named
+// outside the frame (a frame object's value it would hold in a temporary of
+// its size too).
 bool valueNeedsPlace(const PcodellNode *move)
 {
     if (isVolatileObject(move->left))
-        return !isPlainNamedObject(move->right) || !isNamedObject(move->left) || isFrameObject(move->left);
+        return !isPlainNamedObject(move->right) || isFrameObject(move->right) || !isNamedObject(move->left) ||
+               isFrameObject(move->left);
     return !isNamedObject(move->left) || isFrameObject(move->left);
 }
 
@@ -556,46 +570,75 @@ PcodellNode *designatedAgain(const PcodellNode *designator)
     return copy;
 }
 
+// The designator an assignment's value is read from again, or null: t of
+// t = v when t designates the same bytes again and is not volatile (a
+// volatile object is not read back), else v when it does and is not
+// volatile.
+const PcodellNode *designatedValue(const PcodellNode *move)
+{
+    if (!isVolatileObject(move->left) && isStableDesignator(move->left))
+        return move->left;
+    if (!isVolatileObject(move->right) && isStableDesignator(move->right, true))
+        return move->right;
+    return nullptr;
+}
+
+// Where a structure value that the expression must hold goes: the one
+// decision for every form (a call's structure that is not taken straight, a
+// '?:' of structures, a comma's structure, an assignment's value used
+// further).
+enum class Held {
+    // No place: the value is its own (an assignment's value that its named
+    // target gives, or that its target or source read again gives).
+    Own,
+    // A hidden local of the function's frame, shared by the statements of
+    // the function, never by two values of one statement.
+    Frame,
+    // The frame has no room left for one: the value goes straight to where
+    // it is used (each arm of a '?:' assigns or is read, an assignment goes
+    // inside a comma, the outer of two assignments first), or on the
+    // software stack (a call's structure stays where the call left it, any
+    // other source is pushed whole), never into the code generator's
+    // temporary block at its size.
+    Unheld,
+};
+
+Held heldPlace(const PcodellNode *value, const PcodellNode *statement)
+{
+    if (value->opcode == I_MOVX && (!valueNeedsPlace(value) || designatedValue(value) != nullptr))
+        return Held::Own;
+    return frameTemporaryFits(value->type, usedBy(value->type, statement)) ? Held::Frame : Held::Unheld;
+}
+
 // The assignment t = v whose value is used, rebuilt so that the value has a
-// place of its own: (t = v, t) when t designates the same bytes again and is
-// not volatile (a volatile object is not read back); else (t = v, v) when v
-// does and is not volatile; else ((#t = v, t = #t), #t) with a frame
-// temporary. Null when none fits.
+// place of its own (heldPlace: Own or Frame): (t = v, t) or (t = v, v) with
+// the designator read again; else ((#t = v, t = #t), #t) with a frame
+// temporary.
 PcodellNode *assignedValueWithPlace(PcodellNode *move, const PcodellNode *statement)
 {
     const SourcePos pos = move->pos;
-    if (!isVolatileObject(move->left) && isStableDesignator(move->left))
-        return makeRightPair(move, designatedAgain(move->left), pos);
-    if (!isVolatileObject(move->right) && isStableDesignator(move->right, true))
-        return makeRightPair(move, designatedAgain(move->right), pos);
-    const Type *type = move->type;
-    if (!frameTemporaryFits(type, usedBy(type, statement)))
-        return nullptr;
+    if (const PcodellNode *again = designatedValue(move))
+        return makeRightPair(move, designatedAgain(again), pos);
     DiagnosticPosition at(pos);
+    const Type *type = move->type;
     SymtblEntry *temporary = frameTemporary(type, usedBy(type, statement));
     PcodellNode *fill = translateAssign(translateVariable(temporary, pos), move->right, 0, pos);
     move->right = translateVariable(temporary, pos);
     return makeRightPair(makeRightPair(fill, move, pos), translateVariable(temporary, pos), pos);
 }
 
-// An assignment of a structure whose value is used and has no place of its
-// own: neither its target nor its value designates the same bytes again
-// (or they are volatile), and the frame has no room for a temporary.
+// An assignment of a structure whose value is used and has no place
+// (heldPlace: Unheld).
 bool isUnplacedAssignment(const PcodellNode *move, const PcodellNode *statement)
 {
-    if (move == nullptr || move->opcode != I_MOVX || move->type == nullptr || !isStructOrUnion(move->type) ||
-        !valueNeedsPlace(move))
-        return false;
-    if ((!isVolatileObject(move->left) && isStableDesignator(move->left)) ||
-        (!isVolatileObject(move->right) && isStableDesignator(move->right, true)))
-        return false;
-    return !frameTemporaryFits(move->type, usedBy(move->type, statement));
+    return move != nullptr && move->opcode == I_MOVX && move->type != nullptr && isStructOrUnion(move->type) &&
+           heldPlace(move, statement) == Held::Unheld;
 }
 
-// Whether the frame has room for a temporary holding the value.
-bool frameHolds(const PcodellNode *value, const PcodellNode *statement)
+// A value the frame has no room left to hold (heldPlace: Unheld).
+bool isUnheld(const PcodellNode *value, const PcodellNode *statement)
 {
-    return frameTemporaryFits(value->type, usedBy(value->type, statement));
+    return heldPlace(value, statement) == Held::Unheld;
 }
 
 // A call's structure or a '?:' of structures, which the expression holds
@@ -606,11 +649,18 @@ bool isHeldKind(const PcodellNode *node)
            (isStackResultCall(node) || node->opcode == I_CONDX);
 }
 
-// A structure of a call's structure, at a constant or a variable offset
-// (I_INDXRAMn(I_MEMBERRAMn(call)), I_INDXRAMn(I_ADD16(I_MEMBERRAMn(call),
-// index))), where the frame has no room to hold the call's value: the code
-// generator takes it from the stack where the call left it.
-bool isPartOfUnheldCall(const PcodellNode *node, const PcodellNode *statement)
+// A structure value that lies on the software stack where the frame has no
+// room to hold it: a call's structure, or an assignment's value that the
+// code generator keeps there (heldPlace: Unheld).
+bool liesOnStack(const PcodellNode *value, const PcodellNode *statement)
+{
+    return (isStackResultCall(value) && isUnheld(value, statement)) || isUnplacedAssignment(value, statement);
+}
+
+// A structure of such a value, at a constant or a variable offset
+// (I_INDXRAMn(I_MEMBERRAMn(value)), I_INDXRAMn(I_ADD16(I_MEMBERRAMn(value),
+// index))): the code generator takes it from the stack where the value lies.
+bool isPartOfUnheldValue(const PcodellNode *node, const PcodellNode *statement)
 {
     if (node == nullptr || (node->opcode != I_INDXRAM8 && node->opcode != I_INDXRAM16))
         return false;
@@ -619,8 +669,7 @@ bool isPartOfUnheldCall(const PcodellNode *node, const PcodellNode *statement)
         address = address->left;
     if (address == nullptr || (address->opcode != I_MEMBERRAM8 && address->opcode != I_MEMBERRAM16))
         return false;
-    const PcodellNode *call = address->left;
-    return call != nullptr && isStackResultCall(call) && !frameHolds(call, statement);
+    return address->left != nullptr && liesOnStack(address->left, statement);
 }
 
 // An element at a variable index of a call's structure that the frame has
@@ -631,11 +680,21 @@ bool isPartOfUnheldCall(const PcodellNode *node, const PcodellNode *statement)
 // pointer that the move reaches.
 bool isElementOfUnheldCall(const PcodellNode *node, const PcodellNode *statement)
 {
-    if (!isPartOfUnheldCall(node, statement) || node->left->opcode != I_ADD16 || node->left->right == nullptr ||
+    if (!isPartOfUnheldValue(node, statement) || node->left->opcode != I_ADD16 || node->left->right == nullptr ||
         node->left->right->opcode == I_CNST16)
         return false;
     const PcodellNode *call = node->left->left->left;
-    return call->data.expr.call.argBytes <= 128 && call->size <= 128;
+    return isStackResultCall(call) && call->data.expr.call.argBytes <= 128 && call->size <= 128;
+}
+
+// A structure value with no place where the frame has no room (heldPlace:
+// Unheld) that goes on the stack, or a part of one that lies there: a call's
+// structure or a '?:' of structures, a part of a call's structure, an
+// assignment's value.
+bool isUnheldValue(const PcodellNode *value, const PcodellNode *statement)
+{
+    return (isHeldKind(value) && isUnheld(value, statement)) || isPartOfUnheldValue(value, statement) ||
+           isUnplacedAssignment(value, statement);
 }
 
 // Where the frame has no room for the value of t2 = v that t1 = (t2 = v)
@@ -665,6 +724,32 @@ bool assignOuterFirst(const std::vector<Place> &path, size_t depth, size_t &oute
     }
     *path[top - 1].link = makeRightPair(outer, inner, pos);
     outerAt = top - 1;
+    return true;
+}
+
+// The designator whose bytes are the value of an assignment that has a
+// place of its own (heldPlace: Own): a named target outside the frame, a
+// plain named source of a volatile named target, or the target or the source
+// read again.
+const PcodellNode *ownValue(const PcodellNode *move)
+{
+    if (!valueNeedsPlace(move))
+        return isVolatileObject(move->left) ? move->right : move->left;
+    return designatedValue(move);
+}
+
+// t1 = (t2 = v) where the frame has no room for its value and t2 = v has a
+// place of its own: (t2 = v, t1 = x), x the designator of that place, so that
+// t1's value has one too (t1's source is x, read again). C leaves the order
+// of t1 and t2's stores open. False when the source is no such assignment.
+bool assignInnerFirst(PcodellNode **link, const PcodellNode *statement)
+{
+    PcodellNode *outer = *link;
+    PcodellNode *inner = outer->right;
+    if (inner == nullptr || inner->opcode != I_MOVX || heldPlace(inner, statement) != Held::Own)
+        return false;
+    outer->right = designatedAgain(ownValue(inner));
+    *link = makeRightPair(inner, outer, outer->pos);
     return true;
 }
 
@@ -953,17 +1038,17 @@ void holdInTree(PcodellNode **root)
         path.resize(at.depth);
         path.push_back(at);
         if (node->opcode == I_RIGHT && node->right != nullptr && node->right->opcode == I_RIGHT &&
-            node->type != nullptr && isStructOrUnion(node->type) && node->size > 0 && !frameHolds(node, *root)) {
+            node->type != nullptr && isStructOrUnion(node->type) && node->size > 0 && isUnheld(node, *root)) {
             // (a, (b, v)) as ((a, b), v) where the frame has no room for v:
             // the value one comma deep, where the code generator takes a
             // call's structure, a '?:' or an assignment's value after a
-            // comma straight; walked again.
+            // comma straight; walked again, from what takes the value.
             flattenComma(node);
-            pending.push_back(at);
+            walkAgainFrom(pending, path[takerOf(path, at.depth)]);
             continue;
         }
         if (at.discarded && node->opcode == I_MOVX && node->right != nullptr && node->right->opcode == I_CONDX &&
-            (isNamedObject(node->left) || addressCalls(node->left) || !frameHolds(node->right, *root))) {
+            (isNamedObject(node->left) || addressCalls(node->left) || isUnheld(node->right, *root))) {
             // Each arm assigns the target: a named one; one whose address
             // makes a call (in an index), which each arm designates, the
             // call made once either way (C leaves the order of the target
@@ -972,8 +1057,7 @@ void holdInTree(PcodellNode **root)
             // has no room for the value.
             node = *at.link = assignInEachArm(node);
         } else if (node->opcode == I_MOVX && node->right != nullptr && node->right->opcode == I_RIGHT &&
-                   ((isHeldKind(node->right->right) && !frameHolds(node->right->right, *root)) ||
-                    isPartOfUnheldCall(node->right->right, *root) || isUnplacedAssignment(node->right->right, *root))) {
+                   isUnheldValue(node->right->right, *root)) {
             *at.link = assignInsideComma(node);
             // An assignment whose value is used is walked again from what
             // takes the value, which may now take it inside the comma too.
@@ -981,7 +1065,8 @@ void holdInTree(PcodellNode **root)
             walkAgainFrom(pending, at.discarded || top == 0 ? at : path[top - 1]);
             continue;
         } else if (!at.discarded && node->opcode == I_MOVX && isStructOrUnion(node->type) && valueNeedsPlace(node)) {
-            if (PcodellNode *rebuilt = assignedValueWithPlace(node, *root)) {
+            if (!isUnheld(node, *root)) {
+                PcodellNode *rebuilt = assignedValueWithPlace(node, *root);
                 // The assignment is now a comma's left operand, its value
                 // thrown away; the value comes from the right operand.
                 *at.link = rebuilt;
@@ -998,16 +1083,10 @@ void holdInTree(PcodellNode **root)
                 walkAgainFrom(pending, path[outer]);
                 continue;
             }
-            if (size_t top = 0; (isStackResultCall(node->right) || isElementOfUnheldCall(node->right, *root)) &&
-                                ((isVolatileObject(node->left) && isNamedObject(node->left)) ||
-                                 (isStackResultCall(node->right) && !isNamedObject(node->left))) &&
-                                readThroughWindow(path, at.depth, top)) {
-                // Only the part of the value that is read is taken from the
-                // stack, where the call's result stays while the volatile
-                // target (or one the code generator reaches through a
-                // computed address) gets its copy: walked again from the
-                // window's start.
-                walkAgainFrom(pending, path[top]);
+            // The inner of two assignments first, where its value has a
+            // place: walked again from the comma, whose value is the outer.
+            if (assignInnerFirst(at.link, *root)) {
+                walkAgainFrom(pending, at);
                 continue;
             }
             // Here the frame has no room for the value. Each arm of a '?:'
@@ -1029,6 +1108,22 @@ void holdInTree(PcodellNode **root)
                 walkAgainFrom(pending, path[top > 0 ? top - 1 : top]);
                 continue;
             }
+            // Else the value goes on the stack, where the code generator
+            // copies it into the target and keeps it for what takes the
+            // value: a call's structure stays where the call left it (an
+            // element of one at a variable index, assigned to a volatile
+            // object, is moved down over the call's area; an assignment's
+            // value kept so stays too), any other source is pushed whole.
+            if (!isStackResultCall(node->right) && node->right->opcode != I_MOVX &&
+                !(isElementOfUnheldCall(node->right, *root) && isVolatileObject(node->left) &&
+                  isNamedObject(node->left)))
+                node->data.expr.move.pushed = 1;
+            // Only the part of the value that is read is taken from the
+            // stack: walked again from the window's start.
+            if (size_t top = 0; readThroughWindow(path, at.depth, top)) {
+                walkAgainFrom(pending, path[top]);
+                continue;
+            }
         } else if (node->opcode == I_RETX && isHeldKind(node->left) && node->left->opcode == I_CONDX) {
             // Each arm returns its own value, so that the return takes no
             // more stack than an if with two returns: holding the chosen
@@ -1036,34 +1131,33 @@ void holdInTree(PcodellNode **root)
             // the copy into it).
             node = *at.link = returnInEachArm(node);
         } else if (node->opcode == I_RETX && node->left != nullptr && node->left->opcode == I_RIGHT &&
-                   (isHeldKind(*commaValue(&node->left)) || isPartOfUnheldCall(*commaValue(&node->left), *root))) {
+                   (isHeldKind(*commaValue(&node->left)) || isUnheldValue(*commaValue(&node->left), *root))) {
             // The return goes inside the comma, and is walked again there.
             *at.link = returnInsideComma(node);
             pending.push_back(at);
             continue;
         } else if (size_t read = 0; node->opcode == I_RIGHT &&
-                                    ((isHeldKind(*commaValue(at.link)) && !frameHolds(*commaValue(at.link), *root)) ||
-                                     isPartOfUnheldCall(*commaValue(at.link), *root) ||
-                                     endsInOtherForm(path, at.depth)) &&
+                                    (isUnheldValue(*commaValue(at.link), *root) || endsInOtherForm(path, at.depth)) &&
                                     readInsideComma(path, at.depth, read)) {
             // The comma now reads the part of its value: walked again from
-            // there.
-            walkAgainFrom(pending, path[read]);
+            // there, or from what takes that value.
+            walkAgainFrom(pending, path[takerOf(path, read)]);
             continue;
         } else if (size_t read = 0; node->opcode == I_CONDX &&
-                                    readInEachArm(path, at.depth, read, !frameHolds(node, *root))) {
+                                    readInEachArm(path, at.depth, read, isUnheld(node, *root))) {
             // The conditional now reads a value in each arm: walked again
-            // from there.
-            walkAgainFrom(pending, path[read]);
+            // from there, or from what takes that value.
+            walkAgainFrom(pending, path[takerOf(path, read)]);
             continue;
         } else if (node->type != nullptr && isStructOrUnion(node->type) &&
                    ((isStackResultCall(node) && !takenFromStack(at)) || node->opcode == I_CONDX) &&
-                   frameTemporaryFits(node->type, usedBy(node->type, *root))) {
-            // Held only where the frame has room: a value it has none left
-            // for stays in the code generator's temporary block, so that a
-            // function that compiled before still compiles.
-            // The statement's tree as it stands: the temporaries given to
-            // its other values are in it.
+                   heldPlace(node, *root) == Held::Frame) {
+            // Held in the frame where it has room (the statement's tree as
+            // it stands: the temporaries given to its other values are in
+            // it). A value it has none left for goes another way: a '?:'
+            // was read, assigned or returned in each arm above or is pushed
+            // as an argument, a call's structure is read through a window
+            // below or taken from the stack where it is used.
             *at.link = heldInFrame(node, *root);
             reachThroughFrame(path, at.depth);
             // The pair is walked again: its call is now taken from the
@@ -1076,13 +1170,15 @@ void holdInTree(PcodellNode **root)
             walkAgainFrom(pending, path[top]);
             continue;
         }
-        // A value is thrown away: the root's, a comma's left operand's, and
-        // the right operand's of a comma, of a conditional without a value
-        // and of its arms when their own is.
+        // A value is thrown away: the root's, a comma's left operand's, the
+        // store into a static parameter's object that an argument is
+        // (I_ARGNOP), and the right operand's of a comma, of a conditional
+        // without a value and of its arms when their own is.
         const int op = node->opcode;
         const bool passesOn = op == I_RIGHT || op == I_LEFT || op == I_CONDSEP || op == I_COND;
         const bool volatileTarget = op == I_MOVX && isVolatileObject(node->left);
-        pending.push_back({&node->right, passesOn && at.discarded, op, true, at.depth + 1, at.discarded, volatileTarget});
+        pending.push_back({&node->right, (passesOn && at.discarded) || op == I_ARGNOP, op, true, at.depth + 1,
+                           at.discarded, volatileTarget});
         pending.push_back({&node->left, op == I_RIGHT || ((op == I_LEFT || op == I_CONDSEP) && at.discarded), op,
                            false, at.depth + 1, at.discarded, volatileTarget});
     }

@@ -19,10 +19,15 @@
 // The value of an assignment of a structure that the expression uses gets
 // a place too: its target read again (a frame object's as well), its
 // source, or a frame temporary. A temporary is shared by the statements of
-// a function, never by two values of one statement. Where the frame has no
-// room left (its 120 bytes) the value goes another way: each arm of a '?:'
-// assigns, an assignment goes inside a comma, a call's structure stays on
-// the stack (README.md).
+// a function, never by two values of one statement. Where each value goes
+// is decided in one place (heldPlace: its own bytes, the frame, or no place
+// held); where the frame has no room left (its 120 bytes) the value goes
+// straight to where it is used (each arm of a '?:' assigns or is read, an
+// assignment goes inside a comma, the outer or the inner of two
+// assignments first) or on the software stack (a call's structure stays
+// where the call left it, any other source of an assignment is pushed whole
+// and kept there, the assignment marked so), never into the code
+// generator's temporary block at its size (README.md).
 #ifndef TRNHOLD_H
 #define TRNHOLD_H
 

@@ -7,7 +7,10 @@
 # of 120 bytes assigned at such an index in a function with a one-byte
 # local, and, in a frame with no room for the value, a call's value so
 # assigned and used (behind a comma too) and a '?:' after a comma as an
-# argument. Every function keeps within 8 bytes of .tmpdata in both typings,
+# argument; there too, in a program of its own, assignments of 40 and 80
+# bytes whose value is used, their target and source at indexes calls
+# compute or their target volatile. Every function keeps within 8 bytes of
+# .tmpdata in both typings,
 # with and without the optimizers, -Ol+, -ls, -ml and -Oa+, and the checks
 # hold while an interrupt routine copies structures of its own; main returns
 # the number of the first failed check.
@@ -177,5 +180,172 @@ int main(void)
 }
 C
 run_program used 8 "--timer-high 3001" "" "-k -O-" -Ol+ "-Oi+ -ml -ls" "-Oa+ -ml -Ol+"
+
+# Frames with no room for the value of an assignment whose target and source
+# lie at indexes calls compute, or whose target is volatile, at 40 and 80
+# bytes (in a program of its own: the banks hold no more beside the one
+# above). The value goes on the stack; once it waited in .tmpdata at its
+# size, or twice, and at 80 bytes the link failed.
+cat > full.c <<'C'
+typedef struct { unsigned char b[38]; unsigned int w; } S40;
+typedef struct { unsigned char b[80]; } S80;
+typedef struct { unsigned char q[20]; } T20;
+typedef struct { unsigned char a[4]; T20 t[2]; unsigned char b[86]; } S130;
+#pragma udata f40
+far S40 c40[3], m40;
+far volatile S40 v40;
+#pragma udata f80
+far S80 s80[2];
+far volatile S80 v80;
+#pragma udata fa
+far S130 ba[1];
+#pragma udata fb
+far S130 bt[1];
+#pragma udata fv
+far volatile S130 vb;
+far T20 gt, *tp = &gt;
+#pragma udata
+unsigned char n, r, k = 1;
+void fill(void *p, unsigned char cnt, unsigned char v)
+{ unsigned char *q; unsigned char j; q = (unsigned char *)p; for (j = 0; j < cnt; j++) q[j] = (unsigned char)(v + j * 3); }
+unsigned char filled(const void *p, unsigned char cnt, unsigned char v)
+{ const unsigned char *q; unsigned char j; q = (const unsigned char *)p; for (j = 0; j < cnt; j++) if (q[j] != (unsigned char)(v + j * 3)) return 0; return 1; }
+unsigned char ix(unsigned char i) { n++; return i; }
+unsigned char sum40(S40 s) { return s.b[0] + s.b[37] + (unsigned char)s.w; }
+/* The frames are auto (full with -Ol+ too) and no larger than they must be. */
+unsigned char t40(unsigned char kk)
+{
+    auto unsigned char big[81];
+    big[0] = kk;
+    fill(c40, 120, 11);
+    n = 0;
+    r = (c40[ix(0)] = c40[ix(2)]).b[1];
+    if (r != 254U || !filled(&c40[0], 40, 251U) || n != 2) return 1;
+    r = (v40 = c40[ix(1)]).b[2];
+    m40 = v40;
+    if (r != 137U || !filled(&m40, 40, 131U) || n != 3) return 2;
+    if (sum40(c40[ix(2)] = (v40 = c40[ix(1)])) != 106U || !filled(&c40[2], 40, 131U) || n != 5) return 3;
+    return big[0] != kk ? 4 : 0;
+}
+unsigned char t80(unsigned char kk)
+{
+    auto unsigned char big[41];
+    big[0] = kk;
+    fill(s80, 160, 5);
+    n = 0;
+    r = (s80[ix(0)] = s80[ix(1)]).b[70];
+    if (r != 199U || !filled(&s80[0], 80, 245U) || n != 2) return 10;
+    r = (v80 = s80[ix(0)]).b[79];
+    if (r != 226U || n != 3) return 11;
+    fill(s80, 80, 9);
+    s80[ix(1)] = (v80 = s80[ix(0)]);
+    if (!filled(&s80[1], 80, 9U) || n != 5 || big[0] != kk) return 12;
+    return 0;
+}
+/* Past the 128 bytes a read below the stack pointer reaches: the value
+   copied in parts, and its parts and elements taken where they lie. */
+unsigned char take20(T20 v) { return v.q[0] + v.q[19]; }
+unsigned char t130(void)
+{
+    fill(ba, 130, 7);
+    n = 0;
+    r = (bt[ix(0)] = ba[ix(0)]).b[85];
+    if (r != 138U || !filled(bt, 130, 7U) || n != 2) return 20;
+    fill(bt, 130, 1);
+    r = (vb = ba[ix(0)]).b[2];
+    if (r != 145U || n != 3) return 21;
+    if (take20((vb = ba[ix(0)]).t[k]) != 215U || n != 4) return 22;
+    *tp = (bt[ix(0)] = ba[ix(0)]).t[k];
+    if (!filled(tp, 20, 79U) || !filled(bt, 130, 7U) || n != 6) return 23;
+    fill(bt, 130, 2);
+    bt[ix(0)] = (vb = ba[ix(0)]);
+    if (!filled(bt, 130, 7U) || n != 8) return 24;
+    fill(tp, 20, 0);
+    *tp = (vb = ba[ix(0)]).t[0];
+    if (!filled(tp, 20, 19U) || n != 9) return 25;
+    fill(bt, 130, 3);
+    r = (bt[ix(0)] = (vb = ba[ix(0)])).b[0];
+    if (r != 139U || !filled(bt, 130, 7U) || n != 11) return 26;
+    return 0;
+}
+/* An interrupt routine pushes onto the stack above what the values keep
+   there, at every point of them. */
+extern volatile near unsigned char INTCON;
+unsigned int hits;
+unsigned char isum(unsigned char a, unsigned char b, unsigned char c) { return a + b + c; }
+#pragma interrupt isr
+void isr(void)
+{
+    unsigned char pad[8];
+    pad[0] = isum(1, 2, 3);
+    pad[7] = pad[0];
+    hits += pad[7] - 5U;
+}
+#pragma code high_vector=0x08
+void high_vector(void)
+{
+    _asm goto isr _endasm
+}
+#pragma code
+int main(void)
+{
+    unsigned char f, i;
+    INTCON = 0xC0;
+    for (i = 0, f = 0; i < 4 && f == 0; i++) {
+        f = t40(1);
+        if (f == 0)
+            f = t80(1);
+        if (f == 0)
+            f = t130();
+    }
+    INTCON = 0;
+    return f == 0 && hits == 0 ? 30 : f;
+}
+C
+run_program full 8 "--timer-high 311" "" "-k -O-" -Ol+ "-Oi+ -ml -ls" "-Oa+ -ml -Ol+"
+
+# In a full frame, a volatile target of such an assignment is written once
+# and never read back, a volatile source read once: the simulator counts
+# the accesses.
+cat > vk.c <<'C'
+typedef struct { unsigned char a; unsigned char b[28]; unsigned char z; } M;
+#pragma udata vks
+far volatile M vm, vs;
+far M ga[3];
+#pragma udata
+unsigned char n, y, c = 2;
+unsigned char ix(unsigned char i) { n++; return i; }
+unsigned char sum(M v) { return v.a + v.b[1]; }
+unsigned char full(void)
+{
+    auto unsigned char big[100];
+    big[0] = c;
+    y = (vm = ga[ix(1)]).b[big[0]];
+    ga[ix(0)] = (vm = ga[ix(2)]);
+    y += sum(vm = ga[ix(1)]);
+    y += (ga[ix(2)] = vs).b[1];
+    y += sum(ga[ix(1)] = vs);
+    return big[0] != c || n != 6;
+}
+int main(void) { return full(); }
+C
+for options in "" -Oa+ "-Oi+ -ls" -Ol+ -ml; do
+  # shellcheck disable=SC2086 # no options is no word
+  run "$TQCC" -q $options vk.c
+  check_rc 0 "vk.c $options"
+  tmp=$(( $(section_size vk.o .tmpdata) ))
+  [ "$tmp" -le 8 ] || fail "vk.c $options: .tmpdata is $tmp bytes"
+  link_fixtures vk vk.o
+  check_rc 0 "vk.c $options: the link"
+  run "$SIM" --watch vm:30 --watch vs:30 --print _main_result:2 vk.cof
+  check_rc 0 "vk.c $options: the run"
+  grep -q '^_main_result = 0 (0x0000)$' <<<"$out" || fail "vk.c $options: the failed check: $(tail -1 <<<"$out")"
+  uneven=$(grep -E '^(write vm|read vs)' <<<"$out" | awk '{print $1, $2}' | sort | uniq -c |
+    awk '($2 == "write" && $1 != 3) || ($2 == "read" && $1 != 2)' | wc -l)
+  count=$(grep -cE '^(write vm|read vs)' <<<"$out")
+  others=$(grep -cE '^(read vm|write vs)' <<<"$out")
+  [ "$count" -eq 150 ] && [ "$uneven" -eq 0 ] && [ "$others" -eq 0 ] ||
+    fail "vk.c $options: $count writes of vm and reads of vs ($uneven bytes uneven), $others reads of vm or writes of vs; expected 150 and none"
+done
 
 finish

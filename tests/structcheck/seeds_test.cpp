@@ -2,8 +2,9 @@
 // parameters, returned values, nested calls, assignments, members of
 // returned values, arrays of structures, volatile targets, assignments whose
 // value is used, copies of a large type through pointers, '?:' returned
-// by functions that must keep within a budget of the stack, and copies onto
-// the same bytes and between overlapping parts. The first seed runs under both
+// by functions that must keep within a budget of the stack, copies onto
+// the same bytes and between overlapping parts, and functions whose frame
+// is full (their values on the stack, their .tmpdata bounded). The first seed runs under both
 // typings, static parameters, the large stack, data in the access bank and
 // the large model; the next ones as compiled by default; two more with an
 // interrupt routine that does the same on data of its own, requested at
@@ -194,6 +195,12 @@ TEST(StructcheckGenerator, TheSampleHoldsEveryShape)
         // function within its budget of the stack.
         {"a nested '?:' returned", R"(\? \((c|d|\(c \^ d\)|!c|\(d && c\)) \?)", "conditional-returns"},
         {"a call as an arm of a '?:' returned", R"(return [^;]*\?[^;]*cr(mk|f\d)\()", "conditional-returns"},
+        // The value of an assignment used, both sides at an index a call
+        // computes, or its target volatile, in a full frame.
+        {"an assignment's value at calls' indexes in a full frame",
+         R"(\(ffra\[ffix\(\d\)\] = ffra\[ffix\(\d\)\]\)\.qa\[big\[0\]\])", "value-indexes"},
+        {"a volatile target's value in a full frame", R"(\(ffvra?(\[ffix\(\d\)\])? = ffra\[ffix)",
+         "volatile-targets"},
         // Copies onto the same bytes, and between parts that overlap.
         {"a named target from a pointer to it", R"(cov0 = \*cop;)", "overlapping-copies"},
         {"a frame union's members overlapping in part", R"(lu\.p\.x = lu\.a;)", "overlapping-copies"},
@@ -298,6 +305,9 @@ TEST(StructcheckUsedValues, TheSampleHoldsEveryShape)
         {"an assignment's value behind a comma", R"(\(uvn\+\+, (l|l2|p|la\[[^\]]+\]|uvc\d\[uvix\(\d\)\]) = )"},
         {"a structure in program memory so assigned", R"( = uvra?\d(\[uvz \+ \d\])?\)?;)"},
         {"'?:' at a call's index in a full frame", R"(big\[\d+\];\n(.*\n)*.*uvc\d\[uvix\(\d\)\] = \(uvk2? \?)"},
+        // Neither side read again for the value, the frame full.
+        {"a source at a call's index in a full frame", R"(uvc\d\[uvix\(\d\)\] = uvs\d\[uvix\(\d\)\])"},
+        {"a volatile target's value used in a full frame", R"([(=] uvvc?\d(\[uvix\(\d\)\])? = [^;]+\)?;)"},
     };
     std::string sampled;
     for (std::uint64_t seed : {1, 2})

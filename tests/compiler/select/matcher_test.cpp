@@ -64,8 +64,10 @@ TEST_F(MatcherTest, RuleDecodesTheFieldOfTheGoal)
     EXPECT_GE(sNtFields[NT_stmt].width, 9);
     EXPECT_LT(stmtRules, 1 << sNtFields[NT_stmt].width);
     EXPECT_GE(stmtRules, 1 << (sNtFields[NT_stmt].width - 1));
+    // The fields fill the words in the nonterminals' order: the last one
+    // lies in the last word.
     EXPECT_EQ(sNtFields[NT_v16ram16].word, 1);
-    EXPECT_EQ(sNtFields[NT_tmpX].word, kStateWords - 1);
+    EXPECT_EQ(sNtFields[kNtCount].word, kStateWords - 1);
 }
 
 TEST_F(MatcherTest, ClosuresFollowTheChainRulesInDescendingOrder)

@@ -43,10 +43,13 @@ FullFrame makeFullFrame(std::uint64_t seed, bool volatileTargets)
     std::string types = "struct ffq { unsigned char q[" + num(element) + "]; };\n"
                         "struct ffr { unsigned char h[" + num(head) + "]; struct ffq qa[" + num(count) +
                         "]; unsigned char t[" + num(tail) + "]; };\n";
-    std::string init = "{{" + bytes(choose, head) + "}, {";
-    for (unsigned e = 0; e < count; ++e)
-        init += (e == 0 ? "{{" : ", {{") + bytes(choose, element) + "}}";
-    init += "}, {" + bytes(choose, tail) + "}}";
+    auto valueOfFfr = [&]() {
+        std::string text = "{{" + bytes(choose, head) + "}, {";
+        for (unsigned e = 0; e < count; ++e)
+            text += (e == 0 ? "{{" : ", {{") + bytes(choose, element) + "}}";
+        return text + "}, {" + bytes(choose, tail) + "}}";
+    };
+    const std::string init = valueOfFfr();
     const unsigned k = choose.below(count);
     const unsigned j = choose.below(element);
     const unsigned c = choose.below(2);
@@ -77,9 +80,33 @@ FullFrame makeFullFrame(std::uint64_t seed, bool volatileTargets)
         all.push_back(result() + "fftake((ffvr = ffv()).qa[big[0]]);");
         all.push_back("ffvg = " + at + ";");
     }
+    // Assignments whose value is used, their target and source at an index
+    // a call computes (neither read again for the value): the value goes on
+    // the stack, read by a member, passed on, taken by an outer assignment,
+    // behind a comma; and into volatile objects, named and at such an index.
+    const std::vector<std::string> used = {
+        result() + "(ffra[ffix(0)] = ffra[ffix(2)]).qa[big[0]].q[big[1]];",
+        result() + "fftake((ffra[ffix(1)] = ffra[ffix(2)]).qa[big[0]]);",
+        "ffg3 = (ffra[ffix(0)] = ffra[ffix(1)]).qa[ffk];",
+        result() + "(ffn++, (ffra[ffix(2)] = ffra[ffix(0)])).t[0];",
+        "ffra[ffix(1)] = (ffra[ffix(2)] = ffra[ffix(0)]);",
+    };
+    const std::vector<std::string> usedVolatile = {
+        result() + "(ffvr = ffra[ffix(1)]).qa[big[0]].q[2 % " + num(element) + "];",
+        result() + "(ffvra[ffix(1)] = ffra[ffix(0)]).h[0];",
+        "ffra[ffix(2)] = (ffvr = ffra[ffix(0)]);",
+        result() + "fftake((ffvra[ffix(0)] = (ffra[ffix(1)] = ffra[ffix(2)])).qa[big[0]]);",
+    };
     std::string body;
     for (const std::string &s : all) {
         if (choose.percent(75))
+            body += "    " + s + "\n";
+    }
+    // These in every program, so that every option set runs them.
+    for (const std::string &s : used)
+        body += "    " + s + "\n";
+    for (const std::string &s : usedVolatile) {
+        if (!volatileTargets)
             body += "    " + s + "\n";
     }
     const unsigned resultBytes = results + 1;
@@ -101,6 +128,12 @@ FullFrame makeFullFrame(std::uint64_t seed, bool volatileTargets)
     global("struct ffq ffg3", "ffg3", zeros, element);
     global("struct ffq ffg4", "ffg4", zeros, element);
     global("volatile struct ffq ffvg", "ffvg", zeros, element);
+    const std::string source0 = valueOfFfr();
+    const std::string source1 = valueOfFfr();
+    const std::string sources = "{" + source0 + ", " + source1 + ", " + valueOfFfr() + "}";
+    global("struct ffr ffra[3]", "ffra", sources, 3 * size);
+    globals += "#pragma idata ffd3\n";
+    global("volatile struct ffr ffvra[2]", "ffvra", "{{{0}}}", 2 * size);
     globals += "#pragma idata ffd2\n";
     global("unsigned char ffres[" + num(resultBytes) + "]", "ffres", "{0}", resultBytes);
     global("unsigned char ffn", "ffn", "0", 1);
@@ -112,19 +145,24 @@ FullFrame makeFullFrame(std::uint64_t seed, bool volatileTargets)
     const std::string helpers =
         "struct ffr ffv(void)\n{\n    ffn++;\n    return ffsrc;\n}\n"
         "unsigned char fftake(struct ffq v)\n{\n    return (unsigned char)(v.q[0] + 3 * v.q[" + num(element - 1) +
-        "] + 5 * v.q[" + num(element / 2) + "]);\n}\n";
+        "] + 5 * v.q[" + num(element / 2) + "]);\n}\n"
+        "unsigned char ffix(unsigned char i)\n{\n    ffn++;\n    return i;\n}\n";
     const std::string first =
         "void ff0(void)\n{\n    auto struct ffq l;\n    auto unsigned char big[" + num(big0) + "];\n"
         "    big[0] = ffk; big[1] = ffj; big[2] = ffh; big[" + num(big0 - 1) + "] = ffn;\n" + body +
         "    ffres[" + num(results) + "] = big[" + num(big0 - 1) + "];\n}\n";
     const std::string second =
         "struct ffq ff1(unsigned char w)\n{\n    auto unsigned char big[" + num(big1) + "];\n"
-        "    big[0] = ffk;\n    if (w)\n        return (ffn++, " + at + ");\n    return " + at + ";\n}\n";
+        "    big[0] = ffk;\n    if (w == 2)\n        return (ffra[ffix(0)] = ffra[ffix(2)]).qa[big[0]];\n"
+        "    if (w)\n        return (ffn++, " + at + ");\n    return " + at + ";\n}\n";
     // The locals are auto: with -Ol+ too the frames are full, and their
     // 200 bytes and more take no room in the banks.
     out.target = types + globals + helpers + first + second;
     out.host = types + hostGlobals + helpers + first + second;
-    out.call = "    ff0();\n    ffg4 = ff1(0);\n    ffres[0] += fftake(ff1(1));\n";
+    out.call = "    ff0();\n    ffg4 = ff1(0);\n    ffres[0] += fftake(ff1(1));\n    ffres[0] += fftake(ff1(2));\n";
+    // Each function takes a few bytes of .tmpdata a statement, never a
+    // structure of its size.
+    out.tmpdataBounds = {{"ff0", kFullFrameTmpdata}, {"ff1", kFullFrameTmpdata}};
     return out;
 }
 

@@ -8,6 +8,7 @@
 #define STRUCTCHECK_FULLFRAME_H
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -19,7 +20,14 @@ struct FullFrame {
     std::string call;       // the statement main ends with (both sides)
     // The globals both sides compare: names and sizes.
     std::vector<std::pair<std::string, unsigned>> globals;
+    // The most bytes of .tmpdata each function may take.
+    std::map<std::string, unsigned> tmpdataBounds;
 };
+
+// What a function whose frame is full may take of .tmpdata: two addresses
+// and a value of at most 4 bytes a statement, never a structure of `struct
+// ffr`'s 13 bytes or more held whole.
+constexpr unsigned kFullFrameTmpdata = 12;
 
 // With volatileTargets, no statement assigns a volatile object.
 FullFrame makeFullFrame(std::uint64_t seed, bool volatileTargets);

@@ -1296,6 +1296,8 @@ StructProgram Generator::run()
         p.host += full.host;
         for (const auto &g : full.globals)
             p.globals.push_back({g.first, g.second});
+        for (const auto &b : full.tmpdataBounds)
+            p.tmpdataBounds[b.first] = b.second;
     }
     // Functions returning a '?:' of structures, each within its budget of
     // the stack.

@@ -176,6 +176,8 @@ void UsedValues::makeGlobals(unsigned t)
     global(ty, name("g", t), 0, size(t), r);
     global(ty, name("q", t), 0, size(t), r);            // behind the parameter q
     global(ty, name("keep", t), 4, size(t), r);         // the frames' objects at the end
+    global("volatile " + ty, name("v", t), 0, size(t), r);     // volatile targets, named
+    global("volatile " + ty, name("vc", t), 2, size(t), r);    // and at an index a call computes
     static const char *const memories[] = {"rom ", "near rom ", "far rom "};
     const std::string one = initBytes(r, 0);
     const std::string two = initBytes(r, 2);
@@ -407,6 +409,33 @@ void UsedValues::makeFullFrame(unsigned t)
             target = "l";
         }
         const std::string value = cChoose.percent(80) ? conditional(t, uses, frames) : source(t, uses, frames, false);
+        body += useAssignment(t, target + " = " + value, uses, frames);
+    }
+    // Assignments whose target and source are both at an index a call
+    // computes, or whose target is volatile (named, or at such an index):
+    // neither side is read again for the value, which the frame has no room
+    // to hold.
+    const unsigned more = cChoose.range(4, 8);
+    for (unsigned i = 0; i < more; ++i) {
+        Uses uses;
+        std::string target;
+        switch (cChoose.below(3)) {
+        case 0:
+            uses.written.push_back("c");
+            target = name("c", t) + "[" + cPrefix + "ix(0)]";
+            break;
+        case 1:
+            target = name("v", t);
+            break;
+        default:
+            target = name("vc", t) + "[" + cPrefix + "ix(" + num(cChoose.below(2)) + ")]";
+            break;
+        }
+        const unsigned from = cChoose.below(4);
+        const std::string value = from == 0   ? name("s", t) + "[" + cPrefix + "ix(1)]"
+                                  : from == 1 ? name("ra", t) + "[" + cPrefix + "ix(0)]"
+                                  : from == 2 ? "(" + cPrefix + "n++, " + name("s", t) + "[" + cPrefix + "ix(0)])"
+                                              : source(t, uses, frames, true);
         body += useAssignment(t, target + " = " + value, uses, frames);
     }
     body += "    " + name("keep", t) + "[3] = l;\n" + result() + "big[" + num(big - 1) + "];\n";
