@@ -1,5 +1,10 @@
 // Mnemonic texts, decoding, validity, operand extraction and the setters of
 // the instruction-set table.
+//
+// ltinstEncode, which the compiler's object writer uses for every
+// instruction, looks at the table once. Whether an instruction's bare opcode
+// decodes as itself is found once per instruction, by a search of the rows,
+// so that encoding never builds a family's decode index.
 #include "ltinst.h"
 
 #include "ltinstrows.h"

@@ -1,4 +1,7 @@
 // The encoding tables of the four core families and the lookup of rows.
+//
+// A family's decode index (the row of every word) is made when the family is
+// first decoded; encoding never builds it (ltinst.cpp).
 #include <array>
 #include <vector>
 

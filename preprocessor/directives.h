@@ -1,5 +1,26 @@
 // "#include" with its search of directories, "#line", "#error" and the
 // conditional directives.
+//
+// A directive's operands stand on its line; nothing of a faulty directive is
+// written: the rest of its line is dropped after the diagnostic.
+// - #include: a header name in quotes or angle brackets, written or made by
+//   macros, with nothing after it ("extraneous input after #include"; an
+//   empty name is "malformed #include directive"). Quoted names are searched
+//   in the main file's folder, then the current folder, then the -i folders;
+//   angle names only in the -i folders; at most 200 files deep.
+// - #ifdef and #ifndef want one name ("identifier expected in #ifdef",
+//   "extraneous input after #ifdef").
+// - #line: a digit sequence (decimal, whatever its zeros) and a string
+//   literal whose value (escapes read) names the file ("line number out of
+//   range" past 2147483647).
+// - #error: its message starts after the blanks that follow its name.
+// - Conditionals: in a skipped group only directive names count (a nested
+//   #if's expression, an #elif after a group was taken, are not read); a
+//   second #else and an #elif after #else are "#else after #else" and "#elif
+//   after #else". A file ends every conditional it opened: one left open is
+//   "#if without matching #endif" (with the directive's name) at its line,
+//   and a file cannot close its includer's ("#else without matching #if"); a
+//   stray #else or #elif is reported and leaves the text written.
 #ifndef TQCPP_DIRECTIVES_H
 #define TQCPP_DIRECTIVES_H
 

@@ -1,5 +1,8 @@
 // The preprocessor's run: command line, files, predefined macros, scanning,
 // exit status.
+//
+// The predefined macros: __LINE__, __FILE__, __DATE__ and __TIME__ (from
+// SOURCE_DATE_EPOCH when it is set), __STDC__.
 #ifndef TQCPP_DRIVER_H
 #define TQCPP_DRIVER_H
 

@@ -1,5 +1,11 @@
 // Values of constants in "#if" and "#line", the defined operator and the
 // evaluator of conditional expressions.
+//
+// In #if a preprocessing number must be an integer or floating constant
+// ("invalid constant '%s'"), signed, unsigned or floating. Escape sequences,
+// here and in #line's file name, are read by the routine the compiler shares
+// (LanguageToolShared/ltescape.h): C's escapes only, an octal one of at most
+// three digits.
 #ifndef TQCPP_EXPR_H
 #define TQCPP_EXPR_H
 

@@ -8,6 +8,14 @@
 // with its left operand until a token of its level or a looser one (or what
 // ends the operand it is in) is read, and is then combined; every operand and
 // every '?' counts one level of nesting while it is open.
+//
+// The nesting stops at 256 levels (every operand, unary operator,
+// parenthesis and open `?`). A character constant has type int, the operands
+// of `?:` meet at a common type (only the chosen one is evaluated), a shift
+// has its left operand's type. A comma operator is no part of a constant
+// expression: each one is "comma operator in constant expression" (the value
+// is still the last operand's); the commas of a macro call separate its
+// arguments before the expression is read.
 #include "expr.h"
 
 #include "ppstate.h"

@@ -1,5 +1,24 @@
 // The macro table: records, definition through "#define" and "-d", removal
 // through "#undef", and the building of expansion texts.
+//
+// #define: a comment after the name starts an object-like body; every ','
+// of a parameter list has a parameter after it; '#' in a function-like body
+// takes a parameter, blanks between allowed ("# operator requires a
+// parameter name as operand"), and is an ordinary token in an object-like
+// one; "##" at either end of a body is "'##' at either end of the body of
+// macro '%s'" (nothing defined). A token made by "##" stays apart from the
+// body token after it, a literal made by '#' from a name before it (L#a is
+// the name L and a literal).
+//
+// A macro defined again, by -d or #define, must agree with its definition as
+// C has it ("previous definition of macro '%s' does not agree" otherwise; the
+// first definition stays): the same kind and parameters, spelling included,
+// and the same replacement list, kept as Macro::list for the comparison
+// alone: its tokens, a parameter by its name, one blank wherever white space
+// (comments, the blanks around "##" and after '#' too) separated two of them,
+// none at either end. A -d text, stored as given, is read into that form by
+// list_of_text, so -dA=0 agrees with `#define A 0` and -dA with `#define A 1`;
+// a predefined macro agrees with no #define.
 #ifndef TQCPP_MACRO_H
 #define TQCPP_MACRO_H
 

@@ -11,6 +11,14 @@
 // the source is named the file too. A fatal
 // diagnostic, or the error that brings the count to the limit of 25, throws
 // ErrorJump (driver.h) back to the driver.
+//
+// Each diagnostic is one write on the standard output and one into the error
+// file (writeWhole, coff/support/wholeline.h), so compilations that share a
+// pipe never split each other's lines; consoleLine prints the driver's own
+// messages the same way. An error file that does not take every line is said
+// on the console as the file closes ("Error: error file 'x.err' not written:
+// No space left on device."), counted as an error, so no object stays, and
+// the part written is removed.
 #ifndef CERROR_H
 #define CERROR_H
 

@@ -5,6 +5,13 @@
 // getters below and every diagnostic prints the current source position
 // (currentFileName, currentLine), so this state lives with what all phases
 // share, not with the driver's own modules.
+//
+// Only '/' separates folders in the names the driver derives (a backslash is
+// part of a name). currentFileName holds any name the host opens (4095
+// characters); sourceFullPath, the absolute path the object records, has no
+// limit, so a source in a folder of any depth compiles: the default object
+// and error file in such a folder are named relative to it where their
+// absolute name would pass the host's limit.
 #ifndef DRIVER_H
 #define DRIVER_H
 
@@ -82,8 +89,7 @@ const char *getErrorFileName();
 const char *getPreprocessedFileName();
 
 // Writes the directory part of a program path: everything up to and
-// including its last '/' or, failing that, its last '\'; "./" when it has
-// neither. Returns the length written, or, when the buffer is null or smaller
+// including its last '/'; "./" when it has none. Returns the length written, or, when the buffer is null or smaller
 // than the text and its NUL, the size needed; nothing is written then.
 std::size_t getProgramDirectory(char *buffer, const char *commandName, std::size_t size);
 

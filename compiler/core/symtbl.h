@@ -9,6 +9,11 @@
 // pointers to entries for the rest of the run, so leaving a scope only removes
 // its entries from lookup; entries are released all together by
 // releaseSymbolTable() at the end of the compilation.
+//
+// The compiler's own names are "tmp_%d" (temporaries), "#string_%d" (string
+// literals) and "tmplbl_%d" (the label a GOTO of branch resolution names);
+// a "tmplbl_%d", like the translation's "#..._lbl" labels, is an entry of
+// no scope's table.
 #ifndef SYMTBL_H
 #define SYMTBL_H
 

@@ -7,6 +7,17 @@
 // records. Types, tag layouts, members and parameters live for the whole
 // compilation: they are made here, never freed one by one, and released all
 // together by releaseTypes() at the end of a compilation.
+//
+// Compatibility is decided here alone, without recursion. typesCompatible
+// has C's rules: below the top level a record's memory and range count as
+// its qualifiers do; plain char (BF_PLAIN) is neither signed nor unsigned
+// char; each structure or union definition is a type of its own; an
+// enumeration declares as its integer type, a basic record that keeps the
+// enumeration's layout in data.sue.type, so it is compatible with that
+// integer type and with no other enumeration; array sizes agree when both
+// are known; a parameter counts as its unqualified type; a prototype meets
+// an empty list when the default argument promotions leave its parameters
+// alone, which BF_DOUBLE tells for a float written `double`.
 #ifndef TYPE_H
 #define TYPE_H
 

@@ -9,6 +9,11 @@
 // the preprocessed file nor an object; one that a signal ends leaves none
 // of its temporaries (the files are made through signalcleanup.h) and the
 // error file as it was.
+//
+// The preprocessed file is made by createTemporary (error 1500 naming it when it
+// cannot be made); the preprocessor writes its -e output into the error
+// file's temporary too. The preprocessed file goes at the end of the run, also
+// when the preprocessor failed.
 #ifndef RUNCLEANUP_H
 #define RUNCLEANUP_H
 

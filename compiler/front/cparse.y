@@ -1,5 +1,22 @@
 /* The C grammar. bison turns this file into cparse.cpp and cparse.hpp at
-   build time. The actions build the high-level tree (interhl.h). */
+   build time. The actions build the high-level tree (interhl.h).
+
+   A syntax error prints `file:line:Error: syntax error at 'TOKEN'` (the
+   token's text, cut after 40 characters, or `end of file`) and stops the
+   parse. A pragma line is a statement, so in a block it ends the
+   declarations: a syntax error at a declaration right after the pragma lines
+   that did so is error 1055 naming the pragma (list, nolist: move it below
+   the declarations) or 1056 (a section or interrupt pragma, which no
+   function may hold), and stops the parse too. For that the grammar notes,
+   per block, whether every statement so far is a pragma line and which
+   token was the last one's (parserToken counts the tokens). The numbered
+   diagnostics of the actions (empty initializer braces 1221, old-style
+   definitions 1302, initialized typedefs 1220, inline-assembly operands
+   1253) let the parse go on.
+
+   The lists are left-recursive and do not grow the parser's stacks; nesting
+   grows them (a few entries on the call stack, then 4096 from the heap, then
+   by half) while memory lasts. Adjacent string literals are joined here. */
 
 %code requires {
 #include <cstddef>

@@ -3,6 +3,13 @@
 // Each runs inside one scanner action with the scanner in its directive
 // condition: a newline is the token TK_EOL and a string keeps its escape
 // sequences. Tokens are read through a one-token lookahead over yylex.
+//
+// The pragmas: list, nolist, the section pragmas, interrupt and interruptlow
+// with their save lists, varlocate (recorded with the optimizer at once); an
+// unknown pragma's tokens are ignored. The Pragma record is core/cpp.h. The
+// scanner hands a pragma to the grammar by reference, a copy in the arena:
+// every value of the parser's stack is as wide as the widest member of its
+// union (24 bytes), and a reduction copies one.
 #include "cpp.h"
 
 #include <cerrno>

@@ -11,6 +11,17 @@
 // arena (hlalloc.h) until the driver releases it after the translation;
 // freeHlTree and freeTypehl drop what they are given and nothing else may
 // free those texts or records.
+//
+// The typedef-name scopes hold the ordinary names too (objects, functions, a
+// definition's parameters, which its body's scope declares): the innermost
+// declaration of a name decides whether the scanner returns it as a typedef
+// name, so an object hides a typedef name of an outer scope. A typedef name
+// declared again in its scope, or beside an object of its name there, marks
+// the H_DECL (`redeclared`) for the translation to report (1179) once the
+// parse has succeeded. A typedef name stands for a copy of its declaration's
+// specifier list; a qualifier or memory keyword written after the name goes
+// ahead of that list, as one written before it does (`CP const p` is a const
+// pointer when CP names `char *`).
 #ifndef INTERHL_H
 #define INTERHL_H
 

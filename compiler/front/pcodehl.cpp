@@ -1,4 +1,15 @@
 // Constructors of high-level nodes and specifier lists, and the opcode names.
+//
+// Every node records the levels of nesting below it (`depth`): its kids'
+// deepest, plus one unless it is a link of a list or a part that continues
+// its construct (H_ELSE, H_CONDSEP, H_FORCOND, H_FORPOST). An operator that
+// groups from the left is one above its right operand and level with its
+// left one, so `a + b + c` is as deep as `a + b`; a braced initializer list
+// is a level, and a call is one above its deepest argument. A node past
+// 65535 levels is error 1313 naming blocks and statements, expressions or
+// initializer braces (a block's `{` past 65535 open blocks and a declarator
+// list past 256 declarators are checked in interhl.cpp); 1313 ends the
+// compilation at once.
 #include <cstring>
 
 #include "hlalloc.h"

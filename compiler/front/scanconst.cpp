@@ -1,5 +1,25 @@
 // Conversions of the scanner: integer, floating and character constants,
 // string literals and their escapes, with the diagnostics of a malformed one.
+//
+// One routine reads a character or escape of every kind of literal; the
+// escape itself is decoded by ltescape, which the preprocessor shares. An
+// empty character constant is error 1063, a digit 8 or 9 in an octal
+// constant 1065, a suffix other than U, L, UL or LU 1066, an integer beyond
+// 32 bits 1067, an escape beyond the character's range 1068, `\x` without
+// digits 1069, an unknown escape 1103 (in strings and character constants
+// alike); a floating constant beyond the largest float is warning 2080 and
+// infinite. A string literal is an HlString: a wide one (L"...") holds two
+// bytes per character, low byte first.
+//
+// Each constant is typed twice (LiteralConst). The dialect's typing, the
+// default: the smallest type that holds the value (127 a char, 255 an
+// unsigned char, 256 an int); a U suffix makes it unsigned, an L suffix long.
+// C's typing with a 16-bit int and a 32-bit long, which the translation takes
+// with -Oi+: by suffix, value and base (255U an unsigned int, 40000 a long,
+// 0x8000 an unsigned int, a character constant an int: a plain char's value,
+// sign-extended while plain char is signed). 0b starts a binary constant. A
+// character constant of several characters has the value of its first; a
+// wide one (L'x') is a wchar_t, an unsigned 16-bit int, in both typings.
 #include <cctype>
 #include <cmath>
 #include <cstdlib>

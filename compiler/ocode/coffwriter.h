@@ -7,6 +7,16 @@
 // (coffrecords.h: encodeRecord, decodeRecord; coffimage.h: the layout of the
 // parts and the bounded reading of a file), the one the tools' Coff uses.
 // Nothing else of the COFF library is linked.
+//
+// coffFileWrite writes the object to a temporary beside its name, made
+// through createTemporary (coff/support/signalcleanup.h), and renames it to
+// its name when whole, so runs writing one object at once never mix their
+// bytes and a signal leaves no part of it; a device or a pipe is written in
+// place. The compiler's own rules stay here: names inline up to 7 (symbols)
+// or 6 (sections) characters, the empty name `00 01`, strings never merged,
+// the overlay bit in coffScnSetFlags, a section symbol by class alone in
+// coffAuxKind. The compiler's tests read its objects back with the tools'
+// Coff::make.
 #ifndef COFFWRITER_H
 #define COFFWRITER_H
 

@@ -6,6 +6,17 @@
 // (emitterstate.h). At OC_END the object is assembled, laid out and written
 // (coffwriter.h) and the state is freed. With the source listing ("-s") it
 // also prints every record behind the source lines before it.
+//
+// Sections go by name (1050-1054 for a pragma that contradicts a section or
+// stands inside a function); instruction words are encoded through ltinst
+// (ltinstEncode) with their relocations and line entries; then .file/.eof,
+// .list/.nolist, functions with .bf/.ef, labels, variables with their initial
+// data, and external entries for the symbols referenced but not defined (an
+// array's aux entry records its size and dimensions in 16 bits: 65535 for
+// 65536 or more, which the linker reads as an array past 64 KB). Each record
+// written leaves the list (ocDisposeEmitted: its pool chunks go back to the
+// pool blocks as they empty), so the object's tables grow into the list's
+// memory instead of fresh pages.
 #ifndef EMITTER_H
 #define EMITTER_H
 

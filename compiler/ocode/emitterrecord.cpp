@@ -4,6 +4,25 @@
 // the banks that the varlocate pragmas promised, and the calls, static
 // objects and saved sections of the file's functions, so that the linker
 // can refuse files that were compiled to disagree.
+//
+// - `.tqcc`: the options -ml, -Ol+, -Oa+, -ls.
+// - `.romptr` per external symbol (defined or referenced) whose type holds
+//   program-memory pointers: their sizes in the order a walk of the type meets
+//   them (parameters, results, members, what pointers point to; each
+//   structure once), or a function without a prototype or with `...`
+//   (interfaceCode).
+// - `.isr` per interrupt routine the file defines (its priority).
+// - `.bank` per variable whose bank the optimizer took from a varlocate
+//   pragma (its bank, or a group with the file's own variables of the
+//   section named).
+// - `.fn` per function that may run: a `.call` per function its code calls
+//   or jumps to (emitInstruction notes each CALL, RCALL, GOTO and BRA to a
+//   function that C or inline assembly names, in sFunctionCalls), a `.keep`
+//   per data object it keeps static (staticObjectsOf, trnreentry.h; a
+//   parameter's alias `#f:N`) and, for a routine, a `.save` per section of
+//   its save= list.
+// The entries are debug entries with inline names: no string is added, and
+// the linker leaves them out of the executable.
 #include <cstring>
 #include <map>
 #include <set>

@@ -7,6 +7,11 @@
 // owns its records; a record owns the file name of an OC_BFILE and the
 // Instruction of an OC_INST. Symbols and IData lists stay with their makers;
 // section names are copied into the module and live until ocFreeList.
+//
+// ocOpen opens the four default sections, named after the object file;
+// ocAddDecl places static variables and checks near and far against the
+// section (2001, 1303); ocDump prints a record's -s line. Branches are
+// pseudo-instructions that the optimizer binds and resolves (optdalvo.h).
 #ifndef OLAYER_H
 #define OLAYER_H
 

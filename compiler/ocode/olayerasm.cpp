@@ -1,6 +1,8 @@
 // Inline assembly in the output-code list: the items of an _asm block become
 // label and instruction records, checked against the selected device's
-// instruction set.
+// instruction set (1250, 1251, 1252) and its literals against their fields
+// (1254: -2^(n-1) to 2^n - 1 for n bits, 0 or 1 for one bit, 12 bits for the
+// address of LFSR and MOVFF, a 21-bit byte address for CALL and GOTO).
 #include "olayer.h"
 
 #include <memory>

@@ -1,5 +1,10 @@
 // The basic-block graph of one function and the instruction classes the
 // passes share.
+//
+// The builder marks the blocks' first records in a table by their seq (a
+// function whose records are not in ascending seq is numbered again first),
+// so a build takes time linear in the function. Edges know their other end
+// (BlockEdge::twin), so tail merging can keep the graph up to date.
 #include "optdalvo.h"
 
 #include <array>

@@ -7,6 +7,11 @@
 // in a tree of sums by their place, numbered once before it decides, and
 // since each form expands into as many records as it has words, the sums
 // stay true while the branches are expanded.
+//
+// So time stays near linear for functions of thousands of branches: an
+// undecided branch is measured again only when the words the records lost
+// since its last measure could bring it within a BRA's reach.
+// optbranches_test.cpp compares resolution with walking in every pass.
 #include "optdalvo.h"
 
 #include <cstdint>

@@ -1,5 +1,32 @@
 // The optimizer's driver: varlocate placements, binding, the iterations over
 // each function and resolution.
+//
+// A varlocate placement that contradicts the section or the absolute
+// section's bank this file placed the variable in is error 1229 at the
+// pragma. Each function is optimized in up to 10 iterations unless -O-; one
+// with inline assembly is left as it is (message 3001).
+//
+// An iteration skips work whose result it knows. Each pass is a function of
+// the records and of the graph a build makes of them (the order of a block's
+// edges aside, which no pass depends on), so a pass that found nothing finds
+// nothing again until a record changes: the iterations remember which passes
+// were idle and whether the graph still stands for the records (bank
+// tracking, straightening and tail merging keep it up to date; chaining, the
+// peepholes and removal do not), and the next iteration skips those passes
+// and the build. Tail merging leaves nothing to merge, so the iteration
+// after one that merged skips it unless a record changed since. Bank
+// tracking tells when a run right after it would find nothing, and a later
+// run is skipped when trackingFindsNothing says so (opttracking.cpp).
+// Chaining stays idle across the changes of bank tracking and tail merging
+// that cannot give it work (noteRemovedBefore, noteRetargeted); it is called
+// once per iteration (a call sweeps until a sweep changes nothing), and the
+// second chaining does not run after a first that found nothing in the same
+// records. Unreachable blocks that hold no record to remove (labels alone
+// after a return) are counted but stay in the graph, which a rebuild would
+// make again. Every pass reports the records it changed (`modified`), and the
+// iterations end at one that changed none, without copying the function to
+// compare it. optiterations_test.cpp compares these shortcuts with every pass
+// run in full on random functions.
 #include "optdalvo.h"
 
 #include <cstring>

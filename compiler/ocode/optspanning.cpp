@@ -9,6 +9,17 @@
 // holds: here each banked access to it gets a MOVLB of its own address unless
 // the last MOVLB on the way selected exactly that address, and bank tracking
 // (opttracking.cpp) matches such an object's MOVLBs by symbol and offset.
+//
+// markBankSpanningObjects marks PLACE_SPANS_BANKS: the variables of a data
+// section larger than a bank (the unit's data sections summed as the emitter
+// fills them, an absolute one that crosses a bank's end included), objects
+// larger than a bank and extern arrays of unknown size, with the objects
+// instructions name taken at their own size. selectSpanningBanks runs before
+// the passes, with the optimizer off too. After a skip, the MOVLB goes before
+// the skips in a row when none of them is banked; else the skip skips a
+// branch past the access and a branch over that one leads to the MOVLB and
+// the access. The code of a unit without such a variable is left byte for
+// byte.
 #include "optdalvo.h"
 
 #include <map>

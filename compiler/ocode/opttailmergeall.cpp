@@ -5,6 +5,18 @@
 // search for a partner goes through the partner index (opttailpartners.h),
 // which tries only the partners that can merge with it, and searches again
 // only where a merge changed what a search found.
+//
+// The members and groups of the partner index lie in pool blocks; a small
+// group keeps a few members in place and only a large one makes its sets.
+// The members that indexing finds wait for their search in one batch in the
+// order of their blocks (placed by it, not sorted), beside the queue of those
+// marked later: a short run kept sorted for the marks near its lowest, where
+// a long chain's merges put nearly all, and a heap for the others. Indexing
+// makes its members without a change's bookkeeping, a member keeps the first
+// two partners it hears of in its record, and a changed member that stays in
+// its small group keeps its place there. The randomised test of
+// optrearrange_test.cpp compares this with merging a step at a time and
+// checks that merging again finds nothing.
 #include <cstdint>
 #include <new>
 

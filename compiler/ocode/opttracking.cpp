@@ -12,6 +12,17 @@
 // its own: only a MOVLB of the very address, symbol and offset, selects the
 // bank of that address. At banking level 2 the states flow along the block
 // graph; WREG knowledge stays inside its block.
+//
+// Tracking tells when a run right after it would find nothing (every MOVLB it
+// dropped left the bank state as it was), and trackingFindsNothing tells it
+// for a run after the function's first by a walk of the records: each field
+// of a bank state comes from one MOVLB of the function, so a MOVLB where
+// nothing can be known yet (the first of a block without predecessors, such
+// as the entry, or the first after a call or a write of BSR) or whose operand
+// no MOVLB of the function selects stays, and so does a MOVFF with WREG whose
+// other operand none selects. optiterations_test.cpp compares the walk's
+// answer with a run of tracking (before any run, and after a run and tail
+// merging).
 #include "optdalvo.h"
 
 #include <array>

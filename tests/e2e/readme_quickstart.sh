@@ -9,6 +9,17 @@
 # folder. A line of a block whose comment says "# writes a b" must write
 # those files: they are removed before the line runs and must exist after
 # it; one whose comment says "# prints TEXT" must print TEXT.
+#
+# The facts: `says DOCUMENT SENTENCE` (lib.sh) checks that a sentence
+# stands in that document as written; the devices chapter's tables are
+# checked against the processor table (LanguageToolShared/ltproc_devices.inc:
+# a device added there must be added to its family's table, in the row of
+# its memories, and the failure shows the table as it must be); every
+# relative link and #anchor must lead to an existing file and heading. A
+# chapter's checks may stand in a file of their own that this script
+# sources (readme_registers.bash: register code), which is no test by
+# itself; readme_calls_and_limits.sh tries the dialect's statements as
+# written.
 . "$(dirname "$0")/tqcclib.sh"
 
 [ -n "$TQ_SOURCE" ] && [ -n "$TQ_TESTBIN" ] || { fail "TQ_SOURCE and TQ_TESTBIN must be set"; finish; }

@@ -16,7 +16,7 @@
 # the linker's reader refuses and what the linker never writes, a damaged
 # record is refused by every reader naming it, a mistyped number is refused.
 # A long run of
-# many mutants is the tool's own (tests/tools/README.md).
+# many mutants is the tool's own (tests/tools/toolmutate/README.md).
 . "$(dirname "$0")/lib.sh"
 TQCC="$TQ_BIN/tqcc"
 TQLIB="$TQ_BIN/tqlib"

@@ -3,7 +3,7 @@
 # C89, and ones with a fault of each kind) run through tqcpp and the host's C
 # preprocessor; the token streams, with their files and lines, must be the
 # same, and where the host refuses a program tqcpp must refuse it at the same
-# line (tests/tools/README.md, tqcppdiff). Two seeds run side by side: 200
+# line (tests/tools/tqcppdiff/README.md). Two seeds run side by side: 200
 # valid programs and 220 with a fault in all (20 of each kind of fault).
 . "$(dirname "$0")/lib.sh"
 

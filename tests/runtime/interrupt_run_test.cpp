@@ -5,6 +5,11 @@
 // routines that do the same, one of them only through a function of another
 // file that divides and uses floats; a section of more than 255 bytes in a
 // save list comes back whole; dalvosim's interrupt options.
+//
+// Also: a routine and main that share another file's -Ol+ function, whose
+// section the routine saves, under timers; and the largest save list a stack
+// of one bank holds, as the compiler's count of the routine's entry gives
+// it, run with the stack check.
 #include <gtest/gtest.h>
 
 #include <cstdint>

@@ -1,5 +1,15 @@
 // The generated header: nonterminal numbers, MatcherState with its field
 // layout, the tables and the matcher's functions.
+//
+// A state holds a cost only for the nonterminals its node's operator can
+// derive (the left sides of the operator's rules and what chain rules reach
+// from them; a small share of all of them): the costs follow the state's
+// record, in the slots of the operator's layout (sCostLayouts, the distinct
+// sets; makeMatcherState), and `slots` sends every other nonterminal to a
+// last slot that stays kNoCost. The labellers write their own node's slots by
+// number, the closures and kidCost look them up; makeMatcherState(0) gives a
+// slot to every nonterminal (for the tests). Bit nt of `penalized` marks a
+// derivation that bears a penalty.
 #include <cctype>
 #include <string>
 

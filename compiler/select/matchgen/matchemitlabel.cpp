@@ -1,6 +1,21 @@
 // The generated labellers (one per operator with rules, its rules tried in
 // ascending number) and closures (one per nonterminal that chain rules start
 // from, its chain rules tried in descending number).
+//
+// labelOp_<op> tests the nested operators outermost first and reads a cost
+// only after they matched; the sum is formed in int64_t; a rule records when
+// strictly cheaper (and, bearing a penalty, below kMatcherCostLimit) and then
+// runs the closure of its left side. closure_<nt> runs the chain rules X: nt,
+// each record followed by the closure of X. Before that walk, a quick way:
+// the generator runs the walk once on a state that holds nothing and keeps,
+// for every nonterminal the closure reaches, the cost above the closure's and
+// the rule recorded last. When every reached nonterminal through which that
+// walk records another costs more than that (checked nearest first), and no
+// penalty is on the way, the walk would leave exactly those costs and rules
+// (the visits that end at the lowest costs come in the same order whatever
+// the state held above them), so they are written at once; any other reached
+// nonterminal takes its entry only when cheaper. Otherwise the walk runs.
+// closures_test.cpp compares every closure with the plain walk.
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>

@@ -1,6 +1,17 @@
 // The generated tables and the matcher's entries: nonterminal names and
 // fields, rule texts, kid lists, decode tables, operator descriptions,
 // _rule, _kids, _label with its dispatch, and the MatcherTables record.
+//
+// _label(tree) gives every node a new MatcherState (from the pools of
+// core/matcherstates.h, a large statement's states made by the ten thousand;
+// a state left from an earlier labelling is given back first), labels the
+// kids that the operator's op line names (left, then right; without
+// recursion), then runs labelOp_<op>. Operators declared norules label no kid
+// and derive nothing; nocase operators and codes outside 100-428 end in "Bad
+// terminal". The tables: sNtNames, sRuleTexts, sRuleKidNts, sNtRuleDecode
+// (with sNtRuleDecodeStart), sNtFields (word, shift and width of each rule
+// field), sPreActions/sInActions/sPostActions, sClosures (the closures by
+// nonterminal).
 #include <map>
 #include <string>
 #include <vector>

@@ -5,6 +5,15 @@
 // dialect allows on purpose say so and must compile silently. The rows live
 // in constraints/*.rows (constraint_rows.h describes the format); every
 // program is compiled in this process (compile_fixture.h).
+//
+// Every row holds in both typings, the dialect's and C's (-Oi+), unless it
+// says "only -Oi+" or "only -Oi-"; compatibility.rows (compatible and
+// composite types) runs in three: the defaults, -Oi+ and -k. A pending row
+// is run and reported, not judged. The compile fixture takes the text as
+// the preprocessor leaves it, so a row holds no comments or macros; a
+// program takes a few milliseconds. The test prints per file how many rows
+// were answered as expected, accepted silently, only warned or refused
+// otherwise. Adding a case is adding a row.
 #include <iostream>
 #include <map>
 #include <sstream>

@@ -2,6 +2,15 @@
 // stand, the same type written otherwise, a type changed in one place, and
 // the ways one declaration of a name is written. Every choice comes from
 // the case's random sequence, so a case follows from its seed and number.
+//
+// The types: basic types in several spellings (the three character types,
+// short and int apart), tags (two structures of the same members, a union, an
+// incomplete structure, two untagged structures behind typedef names, two
+// enumerations of the same enumerator and an untagged one behind a typedef
+// name), typedef names, pointers, arrays with and without sizes, functions
+// with prototypes, empty lists and ellipses, qualifiers at every level, and
+// at times the memory keywords on a pointed-to object; the second type is the
+// first written otherwise or changed in one place.
 #ifndef COMPATGEN_GENERATOR_H
 #define COMPATGEN_GENERATOR_H
 

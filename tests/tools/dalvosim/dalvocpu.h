@@ -8,6 +8,16 @@
 // WREG, the flags the byte at STATUS, and so on. Instructions are decoded
 // once per word (through the instruction-set table) and kept decoded until a
 // table write changes the word.
+//
+// Choices where no document defines the device's behaviour: an executed
+// second word of a two-word instruction is a NOP (as on the device); a
+// two-word instruction without its second word and LFSR of FSR 3 are illegal
+// words; HALT, STOP, PAUSE, LOG, TRAP and TRET stop the run as faults; RESET
+// clears the registers and the return stack and starts again at 0; an
+// indirect register reached through an FSR reads 0 and keeps nothing;
+// reading PCL latches the upper bytes of the address after the reading
+// instruction; TBLWT goes to a 64-byte holding buffer unless direct table
+// writes are on; table reads beyond program memory give 0.
 #ifndef DALVOCPU_H
 #define DALVOCPU_H
 

@@ -16,6 +16,18 @@
 // instruction (Cpu::setInterruptSource), or from Cpu::requestInterrupt.
 // InterruptSchedule is the source of dalvosim's command line (irqoptions.h):
 // timers and lists of steps.
+//
+// Requests of one priority that come before it is taken are one. A full
+// return stack at the entry is a fault, as for a CALL. A step count S means
+// once S instructions have run (a math stand-in counts as one; the routines'
+// instructions count too); a timer of period N raises a request after N, 2N,
+// ... instructions, so a routine that takes longer than N leaves the program
+// no progress, as on the device: the core counts the instructions run inside
+// routines (Cpu::interruptSteps), and stepLimitHint gives dalvosim's second
+// line when a run ends at its step limit with at least half of its steps
+// there. --trace prints "------  interrupt, high priority" (or low) where one
+// is taken. Tests read how many of each priority the core took
+// (interruptsTaken) and how many routines are running (interruptsInService).
 #ifndef DALVOINTERRUPT_H
 #define DALVOINTERRUPT_H
 

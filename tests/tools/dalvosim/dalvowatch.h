@@ -7,6 +7,12 @@
 // register that changes on every read would: a second read of it shows in
 // the value). Only plain bytes of data memory reach the watch; the
 // simulator's own looks (--print, the math stand-ins) are no reads.
+//
+// Cpu::setAccessWatch hands the watch every read and write of a plain data
+// byte by an instruction (Cpu::read, Cpu::write): through an FSR too, both of
+// MOVFF's operands, the read and the write of a read-modify-write. The
+// instruction gets a stepping byte's value before the step. The command
+// line's side is watchoption.h.
 #ifndef DALVOWATCH_H
 #define DALVOWATCH_H
 

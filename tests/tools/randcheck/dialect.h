@@ -17,6 +17,11 @@
 // Everything else is common to both: values wrap at their width, division
 // truncates toward zero, a right shift fills with zeros at the (promoted)
 // width of the shifted value whatever its signedness.
+//
+// Also common to both: signed values wrap too, as do left shifts of negative
+// values; t op= v is t = (T)(t op v) at the type t op v has; a bit-field
+// reads as a char of its signedness and stores its low bits; case labels are
+// converted to the controlling value's promoted type.
 #ifndef RANDCHECK_DIALECT_H
 #define RANDCHECK_DIALECT_H
 

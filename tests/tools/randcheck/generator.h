@@ -10,6 +10,34 @@
 // divisor or a shift count becomes a constant or is masked into range)
 // until the model runs it through. It keeps the rules of rules.h. The same
 // seed and mode give the same program on every host.
+//
+// What a program holds: one or two structures with bit-fields (1 to 8 bits,
+// signed and unsigned) and members of every kind; globals of every kind in
+// every spelling (char, signed char, short, unsigned, long int, ...), arrays,
+// structures, arrays of structures, pointers to them, some static, some in
+// program memory (rom), with and without initial values; two to five
+// functions with scalar and pointer parameters, locals (scalars, an array, a
+// structure, a pointer), loops (for up and down, while, do-while, with break
+// and continue), if/else, switch (fall through, default anywhere), early
+// returns, calls; every operator (unary - ~ ! +, casts, ?:, &&, ||, the ten
+// binary arithmetic and bitwise operators, the six comparisons), every
+// assignment operator on variables, elements (constant, variable and
+// (k++) & 3 indexes), members, bit-fields and through pointers, ++ and --,
+// structure copies. Constants in decimal, hexadecimal and octal, with U, L
+// and UL, negated, and at the edges of every width. Impure functions fold
+// their locals into csum too.
+//
+// Functions are pure (they write only their own locals and call only pure
+// functions, so they may be called inside expressions) or not (called as
+// statements, their results stored into locals they cannot reach). Nothing
+// in a statement is written twice or read and written unsequenced: the only
+// side effect inside an expression is a counter k++ that nothing else reads.
+// A statement has at most 14 expression nodes, which keeps a failing
+// program's reduction short.
+//
+// Left out: floats, unions, far pointers and far rom, function pointers,
+// static locals, -ls, character constants ('a' is an unsigned char to the
+// translation, an int in C).
 #ifndef RANDCHECK_GENERATOR_H
 #define RANDCHECK_GENERATOR_H
 

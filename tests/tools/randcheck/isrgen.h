@@ -13,6 +13,18 @@
 // touches, so what a routine leaves there depends only on how often it ran:
 // runRoutinesModel gives that, for the counts of the run. The vectors and
 // pragmas come after the program's own text (interruptText).
+//
+// The shared function irq_shared multiplies, reads a table and keeps
+// temporaries. The generated functions a routine may call are pure, take
+// scalars, keep a frame of at most 24 bytes and name no global. The second
+// file, prog2.c (printOtherFile), holds irq_far (multiplies in 32 bits and
+// divides by its parameters) and irq_float (a product, a compare, a quotient,
+// a sum and the conversions both ways, on values a float holds exactly); the
+// program declares them; the model runs irq_far's tree and computes irq_float
+// on the host (Function::native: its C text and the host's computation). A
+// routine's globals are named irqh_... and irql_.... With no save= list, a
+// routine that calls a function saves by itself what the function may
+// change, the math library's registers included (docs/interrupts.md).
 #ifndef RANDCHECK_ISRGEN_H
 #define RANDCHECK_ISRGEN_H
 

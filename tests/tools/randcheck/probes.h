@@ -12,6 +12,12 @@
 // returned as they are (a returned value is wanted in the product register,
 // where the multiplier works). main calls the probes as it calls every
 // function, and the impure probes fold their locals into the checksum.
+//
+// A program gets two or three probes (probe0, ...) before main, the kinds
+// taking turns over the seeds, each with globals and a structure of its own
+// (p0g, p0r, p0a, p0s, struct P0). The constants are mostly within the kind;
+// a result is at times stored by a compound assignment. A product of a
+// parameter by a constant returned as it was is a fault once found.
 #ifndef RANDCHECK_PROBES_H
 #define RANDCHECK_PROBES_H
 

@@ -5,6 +5,10 @@
 // and expressions by their operands or by constants, keeping every
 // candidate within the generator's rules and free of what C leaves
 // undefined (by the model).
+//
+// A failure that is no wrong value keeps the same first error line of tqcc
+// or the linker. The edits go round until nothing changes; constants and
+// initial values are simplified too.
 #ifndef RANDCHECK_REDUCER_H
 #define RANDCHECK_REDUCER_H
 

@@ -23,6 +23,13 @@
 //   value);
 // - a constant cast to signed short long that does not hold its value (the
 //   folded value is the whole 32-bit word, not sign-extended from bit 23).
+//
+// What folds is what the translation folds, valued by the model in the mode
+// (foldedValue): constants and operators on them, a ?: with a constant
+// condition, && and || that constants decide, a plain read times a constant
+// 0. tqcc refuses a constant divisor 0 wherever it stands (error 1104), so
+// after the model runs the program through, the generator looks at every
+// divisor and count again (a mend may make an enclosing divisor fold to 0).
 #ifndef RANDCHECK_RULES_H
 #define RANDCHECK_RULES_H
 

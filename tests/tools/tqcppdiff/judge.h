@@ -13,6 +13,13 @@
 // - the host only warns: tqcpp may accept or refuse (no verdict);
 // and in every case tqcpp must end with 0, 1 or 255, print a message exactly
 // when it fails, and never report a sanitizer finding or an assertion.
+//
+// For a wrong argument count the host names the call's closing parenthesis,
+// tqcpp the name: a line of the call before the host's counts; for a call
+// left open at the end of a file any "end of file" message will do. Each
+// difference prints the program's name, its verdict and the first
+// difference; the last lines count the programs, the host's refusals and
+// warnings and the differences by verdict.
 #ifndef TQCPPDIFF_JUDGE_H
 #define TQCPPDIFF_JUDGE_H
 

@@ -1,5 +1,5 @@
 // tqcppdiff: the differential test of tqcpp against the host's C
-// preprocessor over generated macro programs (see the README of tests/tools).
+// preprocessor over generated macro programs (README.md).
 //
 //   tqcppdiff [--tqcpp PATH] [--host "gcc -E ..."] [--seed N] [--count N]
 //             [--faults N] [--only valid:I|fault:I] [--reduce] [--keep DIR]
