@@ -3,6 +3,13 @@
 // grammar slots pass (where the byte lies, what the rule leaves), the
 // pre-actions that compute a pointer kid straight into FSR0 or TBLPTR, and
 // the loading of the table pointer.
+//
+// Byte << >> and <<= >>= (right shifts logical for signed bytes too), prefix
+// and postfix ++ --, and every compound assignment on a program-memory byte.
+// A pointer kid that the pattern names as an rv* computes straight into FSR0
+// or TBLPTR (pre-actions act8PointerToFsr0, act8PointerIntoTblptr); a
+// pointer value is copied there after every kid is reduced. A 2-byte
+// program-memory address also clears TBLPTRU on devices above 64 KB.
 #ifndef ACTBYTE8_H
 #define ACTBYTE8_H
 

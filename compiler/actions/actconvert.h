@@ -7,6 +7,10 @@
 // bytes above them, zeros for an unsigned operand and copies of its sign bit
 // for a signed one. A constant is folded into p.operand for the conversion's
 // target type; nothing is emitted.
+//
+// Constants fold through convertConstant (code generator), which reads the
+// value by the constant's own code and gives the result the code of the
+// target type's width and signedness.
 #ifndef ACTCONVERT_H
 #define ACTCONVERT_H
 

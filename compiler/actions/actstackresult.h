@@ -2,6 +2,22 @@
 // from the software stack, where the callee stored it: into a frame object,
 // through a pointer, as the next argument of an enclosing call, or as the
 // current function's own result. The temporary-data block holds none of it.
+//
+// Kept copies: where the frame has no room for an assignment's used value,
+// the translation leaves it on the stack (trnhold.h). A call's structure
+// assigned to a volatile object, or through a computed address that cannot
+// be designated again, is copied into the target and stays on the stack as
+// the value; an element at a variable index of such a call is first moved
+// down onto the call's area, a result of its own size. Any other source of
+// such an assignment is marked pushed (data.expr.move.pushed, isPushedCopy):
+// the pushX rule pushes it whole, as an argument's arm is pushed, and the
+// assignment copies it into the target and keeps it. The rules that would
+// give such a value a temporary (69, 94, 103, 104, 1951, 1974, 3160) bear a
+// penalty for it, so the translation's decision holds at any size. A kept
+// value assigned to a named object, its own value thrown away, is copied
+// from the stack, each byte once (actStackResultToObject). stackValueNode
+// finds the node that holds what a value on the stack is (the call, or an
+// assignment that put it there alone) through any chain of kept assignments.
 #ifndef ACTSTACKRESULT_H
 #define ACTSTACKRESULT_H
 

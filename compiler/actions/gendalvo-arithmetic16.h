@@ -9,6 +9,15 @@
 // first use), opcodes are those of ltinstop.h. A 16-bit value lies low byte
 // first; "in place" means the destination is the operand itself (same symbol
 // and offset).
+//
+// Only the left operand goes through BSR; the commutative forms put the
+// access-bank operand on the left. Also: a zero-extended byte in W, address
+// differences, constant addresses added to a computed value, frame operands
+// plus W, += and -= on named objects, through FSR0 and on the frame, the low
+// and high byte of an int and one-byte mask tests. An rv kid of a rule with
+// a constant computes straight into the rule's own dest (pre-action
+// actPassDest) and the operation works there in place; a pointer kid
+// computes into FSR0 (act8PointerToFsr0).
 #ifndef GENDALVO_ARITHMETIC16_H
 #define GENDALVO_ARITHMETIC16_H
 

@@ -11,6 +11,22 @@
 // first use), opcodes are those of ltinstop.h. A 24-bit value lies low byte
 // first; "in place" means the destination is the operand itself (same symbol
 // and offset).
+//
+// The library chains point a computed operand at AARGB2.. or BARGB2..
+// (pre-action act24LibDest) and copy a quotient, remainder or product out;
+// two values go through W with only the file operand's bank selected;
+// compound assignments work in place on named objects, through FSR0
+// (pointer copied in after every kid; a 3-byte pointer value goes through a
+// temporary, act24WidePointer, so its third byte never lands after FSR0H),
+// on the frame and in program memory (TBLPTR loaded by loadTablePointer, so
+// a 2-byte address clears TBLPTRU on large devices). * / % call FXM2424U/S
+// and FXD2424U/S; a signed product by a constant goes through
+// gen24MulLiteral with the constant's low 24 bits sign-extended. ++ -- step
+// named objects by the three bytes of the step (a pointer to a far
+// structure past 64 KB steps by more than 16 bits), program memory by all
+// 32, and through FSR0 or on the frame by one or, for wider steps, by the
+// compound-assignment sequences; x = x + c with the destination x is done in
+// place.
 #ifndef GENDALVO_ARITHMETIC24_H
 #define GENDALVO_ARITHMETIC24_H
 

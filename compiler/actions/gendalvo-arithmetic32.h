@@ -10,6 +10,15 @@
 // first use), opcodes are those of ltinstop.h. A 32-bit value lies low byte
 // first; "in place" means the destination is the operand itself (same symbol
 // and offset).
+//
+// Only the file operand goes through BSR; the commutative forms with an
+// access-bank right operand make it the file operand; a subtraction always
+// keeps the minuend there. += -= &= |= ^= on named objects work in place
+// (the node's value is the object). The byte-combining idiom ((W << 16) with
+// a 16-bit value) pushes W on the software stack, or stores it straight
+// into the node's temporary. A value wider than a pointer used as an
+// address (act32PointerIntoTemp) is computed into a 4-byte temporary and
+// only the pointer register's bytes are copied from it.
 #ifndef GENDALVO_ARITHMETIC32_H
 #define GENDALVO_ARITHMETIC32_H
 

@@ -15,6 +15,14 @@
 // - A library division finds its divisor already in BARGB0 (the barg8 chain
 //   placed it while the kids were reduced) and loads the dividend into AARGB0
 //   only then, so a library call inside the divisor cannot overwrite it.
+//
+// Byte + - & | ^ and their assignments, single-bit assignments with a
+// constant, ~, the zero tests of if (x) and if (!x), products (the hardware
+// multiplier) and / % (FXD0808U/S, or shifts and negation for a constant
+// divisor). An operand's place is a kid path with At (in W, at the kid's
+// result, at its loc, or the byte its pointer addresses, copied into FSR0
+// after every kid is reduced). /= by a constant through FSR0 leaves its
+// quotient in AARGB0 also when shifts formed it in the object.
 #ifndef GENDALVO_ARITHMETIC8_H
 #define GENDALVO_ARITHMETIC8_H
 

@@ -11,6 +11,11 @@
 // - The library's second operand (a barg16 kid) is in BARGB1/BARGB0 when the
 //   post-action runs; the action loads the first operand only then, so that
 //   nothing in the second operand's code overwrites it.
+//
+// += -= &= |= ^= *= /= %= on a word in program memory (TBLPTR loaded by
+// loadTablePointer, left on the low byte), *= /= %= through FSR0 by the
+// library (the second operand already in BARGB1/BARGB0, the first loaded
+// after it), *= by a constant through FSR0 and on frame words.
 #ifndef GENDALVO_ASSIGN16_H
 #define GENDALVO_ASSIGN16_H
 

@@ -14,6 +14,26 @@
 // - An assignment whose value is a constant (left side cnst8) carries up the
 //   value the field holds afterwards: the constant cut to the width and, for
 //   a signed field, sign-extended.
+// - The users hand the byte and bits to the code generator's bit-field
+//   sequences (gendalvobitfields.h), one family function by operation code,
+//   place and result flag. Division and remainder of fields are in the
+//   byte arithmetic file.
+// - Rules 2826-2832 and 2838-2893: reads through near and far program-memory
+//   pointers (a far pointer's X-sized object advances TBLPTR by a 24-bit
+//   addition), compound assignments through RAM pointers (a constant at
+//   FSR0; W with FSR0 saved in a temporary while W is computed, restored
+//   before the operation) and on frame fields with W (W parked in INDF1
+//   while FSR0 is pointed at the frame byte). The value of an assignment of
+//   W to a field in RAM, on the frame or through a pointer (2895-2898) is
+//   the field read back after the store.
+// - A field of a volatile object (the left kid's type, by name, through a
+//   pointer or a volatile member) is read once and written once per store:
+//   the stores run under a VolatileContainerScope (a one-bit store is one
+//   BCF or BSF, a wider one merges in W); compound assignments, steps and
+//   divisions work on a copy of the byte (volatileShadow,
+//   volatileWriteBack) but for BTG of one bit and XORWF, INCF or DECF of all
+//   eight whose value is not wanted; an assignment's value is the value
+//   stored, not the field read back.
 #ifndef GENDALVO_BITFIELDS_H
 #define GENDALVO_BITFIELDS_H
 

@@ -16,6 +16,11 @@
 // l and r are the left and right kids' values (result), an object kid's
 // location is its loc. Constants are read from the node at their place in
 // the pattern: a bare I_CNSTn holds its own, a cnst kid carries one up.
+//
+// A ?: of structures as an argument where the frame had no room to hold it
+// pushes in each arm ("args: I_ARGX(args,pushcondX)", rule 3148), also
+// after a comma ("pushcondX: I_RIGHT(stmt,pushcondX)", rule 3212: the left
+// operand's code, then the arms').
 #ifndef GENDALVO_CONDITIONAL_H
 #define GENDALVO_CONDITIONAL_H
 

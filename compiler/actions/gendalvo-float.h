@@ -11,6 +11,19 @@
 // operand B the 4 bytes from BARGB2 up; the result comes back in A. The
 // routines are passed from the grammar slots as their target symbols
 // (tsFPA32, tsINT3216, ...).
+//
+// The chain rules compute a float straight into A or B (pre-action
+// actFIntoBlock); a two-operand rule copies its left value only after the
+// right operand's code ran, so a library call there cannot overwrite it.
+// Compound assignments load A from the object, call, and store A back
+// (through FSR0 exponent first; in program memory through
+// genFRomCallAssign); ++/-- step by 1.0 through the float step generators,
+// an old value wanted in A or B waiting in a temporary. A program-memory
+// pointer under a compound assignment is computed into a temporary, since
+// the right operand's code may use the table pointer; a near table-pointer
+// load clears TBLPTRU on devices above 64 KB. Conversions are only their
+// CALL; the comparisons copy the left value into the block the right one
+// left free and take the routine by operator and block.
 #ifndef GENDALVO_FLOAT_H
 #define GENDALVO_FLOAT_H
 

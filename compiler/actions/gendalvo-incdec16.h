@@ -7,6 +7,9 @@
 // The conventions of actsupport.h hold. The step is the operator node's
 // data.expr.step, taken as 16 bits: a step of 1 uses INFSNZ/INCF or
 // DECF/SUBWFB, any other step MOVLW and ADDWF(C)/SUBWF(B).
+//
+// The forms: the step of the node, named words, through FSR0, frame words,
+// program memory; decrement-and-test.
 #ifndef GENDALVO_INCDEC16_H
 #define GENDALVO_INCDEC16_H
 

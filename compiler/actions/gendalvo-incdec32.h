@@ -8,6 +8,9 @@
 // 1 uses INCF/DECF and the carry, any other MOVLW and ADDWF(C)/SUBWF(B)).
 // The pointer and frame sequences step by one: the translation gives a long
 // the step 1, and the actions assert it.
+//
+// Named longs take any 16-bit step; in program memory through TBLPTR (with
+// -- there added as rules 2739-2746).
 #ifndef GENDALVO_INCDEC32_H
 #define GENDALVO_INCDEC32_H
 

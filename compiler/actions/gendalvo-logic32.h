@@ -6,6 +6,11 @@
 // The conventions of actsupport.h hold. A constant is looked at one byte at
 // a time: a byte of 0xFF or 0 often needs no operation (or a CLRF, SETF,
 // COMF, or a plain copy).
+//
+// With a constant byte by byte: a byte of 0xFF or 0 needs nothing, a CLRF,
+// SETF, COMF or a plain copy. With an unsigned byte or word widened, only
+// the operand's own bytes are read; the carry goes on with MOVLW 0, an AND
+// clears the upper bytes.
 #ifndef GENDALVO_LOGIC32_H
 #define GENDALVO_LOGIC32_H
 

@@ -16,6 +16,16 @@
 // - A constant factor or divisor is read at the operator's signedness and
 //   cut to 16 bits: an unsigned division by 0xFFFF divides by 65535, never
 //   by -1.
+//
+// The chains aarg16/barg16 compute an operand straight into AARGB1/BARGB1
+// (pre-actions); the library results (aarg16result, rem16result,
+// mul16result) are copied on by their chains. A division of a value by a
+// barg16 copies the dividend into AARGB1 only after every kid is reduced, so
+// a library call in the divisor cannot overwrite it. Products use the
+// hardware multiplier (three partial products for two values, a MULWF per
+// byte for a byte in W, shifts, byte moves or partial products for a
+// constant); *=, /=, %= on named words call the library unless the operand
+// is a constant.
 #ifndef GENDALVO_MULDIV16_H
 #define GENDALVO_MULDIV16_H
 

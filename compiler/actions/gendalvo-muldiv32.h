@@ -14,6 +14,12 @@
 //
 // The conventions of actsupport.h hold; a is the access bit of the node's
 // destination or of the named object the rule works on.
+//
+// FXM3232 for every product, FXD3232U/S for quotients and remainders, the
+// operand the chain rules did not place copied in by the post-action;
+// constants through gen32MulLiteral, gen32DivLiteral (a divisor of 0 is
+// error 1104 and no code) and gen32FrameMulLiteral; compound assignments
+// named and through FSR0.
 #ifndef GENDALVO_MULDIV32_H
 #define GENDALVO_MULDIV32_H
 

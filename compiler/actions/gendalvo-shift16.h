@@ -9,6 +9,9 @@
 //   before the shift sequence (MOVFF, MOVLB) leaves W alone.
 // - A constant count is its low byte, unsigned: from the constant a cnst8
 //   kid carries, or from a bare I_CNST8 kid's own value.
+//
+// By W, by a byte and by constants (always logical), with the byte moves a
+// shift by 8 comes to.
 #ifndef GENDALVO_SHIFT16_H
 #define GENDALVO_SHIFT16_H
 

@@ -18,6 +18,14 @@
 // or pushed (an argument).
 // The loops count in W; the copy changes W, STATUS, FSR0 and, from program
 // memory, TBLPTR and TABLAT.
+//
+// A return through these copies leaves FSR0 on the return slot's first
+// byte, as the caller expects. genCopyBelowFsr1 copies a value lying right
+// below FSR1 into a target (through a pointer, into the frame, into a named
+// object, at FSR0) and leaves it there: up to 128 bytes read below FSR1, a
+// larger one in parts of 128 from the top down, each lower part pushed again
+// on top (read through FSR0, below FSR1) for the time of its copy, so that no
+// byte is read above FSR1 whatever the size. Nothing goes to .tmpdata.
 #ifndef GENBLOCKCOPY_H
 #define GENBLOCKCOPY_H
 

@@ -16,6 +16,14 @@
 // would not survive the call otherwise. A temporary holds a value once code
 // appended to the list refers to it (tempNoteReferences): until then it is
 // only the place where a value will go, and there is nothing to keep.
+//
+// A call saves a temporary only when it holds a value, a rule application
+// under way may still read it (one of the places selectorPendingPlaces gives
+// lies in it), and no enclosing call keeps it on the stack already; the
+// call's own result is left out. So calls nested n deep save O(n) bytes, not
+// O(n^2): an outer call's result temporary holds nothing while its
+// arguments' calls run. A value live across many calls (one at every level
+// of t1 + (g() + (t2 + (g() + ...)))) is still saved by each of them.
 #ifndef GENDALVOTMP_H
 #define GENDALVOTMP_H
 

@@ -11,6 +11,23 @@
 //
 // A consumer first reads the saved temporaries back (genStackResultTemps),
 // then takes the result, and last moves FSR1 down past what is left.
+//
+// The result goes where it is used (the frame, through a pointer, the next
+// argument, the return slot), or only a part of it: the part a member
+// designates, or the element a variable index reads (FSR0 from FSR1, the
+// offset and the index), moved down onto the area's first byte where it
+// goes on through a pointer or into the return slot, when the frame has no
+// room to hold the whole. An assignment of the result to a volatile object
+// copies it there and leaves it on the stack, FSR0 back on its first byte
+// (genStackResultCopyKept), for its consumer to take as the assignment's
+// value; one through a computed address reads the saves back first, the
+// pointer among them, and leaves them below the area for the consumer to
+// drop (genStackResultCopyKeptThroughPointer). An assignment whose value
+// goes on the stack from a source of any other kind pushes the source whole,
+// copies it into the target and keeps it, a result of its own size with
+// nothing saved below it (genPushedCopyKept): such a value may pass 128
+// bytes, and its consumers take it in parts (a part or an element pushed
+// again on top where PLUSW1 cannot reach its place).
 #ifndef GENSTACKRESULT_H
 #define GENSTACKRESULT_H
 

@@ -5,6 +5,19 @@
 // The driver reaches the matcher only through a MatcherTables record
 // (matchertables.h): the generated matcher's by default, a small grammar's
 // in tests.
+//
+// reduceTree runs pre-action, first kid, in-action, other kids, post-action,
+// with a stack of its own however deep the tree; -x prints "%4d:", four
+// blanks per level and the rule's text. Once a node's rule other than a
+// chain rule is found, the matcher states of the node and of the nodes its
+// pattern covers are released (nothing reads them again), so that a large
+// statement's states make room for its output code. The temporary map is
+// emptied after each statement tree's root, never after a stmt kid inside an
+// expression. After every rule action the reducer notes the temporaries its
+// code referred to (tempNoteReferences); selectorPendingPlaces gives a call
+// the places (result, destination, object, temporary) of the rule
+// applications under way and of their kids reduced so far, up to the nearest
+// enclosing call whose arguments are being reduced.
 #ifndef SELECTOR_H
 #define SELECTOR_H
 

@@ -1,5 +1,10 @@
 // The tree grammar's stacks beyond the first few entries: 4096 entries, then
 // half as many more at each growth.
+//
+// A few entries live on the call stack; then 4096 from the heap, growing by
+// half with realloc while memory lasts, so that a deep tree's stacks are not
+// copied at each growth. The grammar's lists are left-recursive and do not
+// grow the stacks; only nesting does.
 #include <cstdlib>
 #include <cstring>
 

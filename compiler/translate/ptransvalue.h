@@ -1,4 +1,7 @@
 // The semantic value of the tree grammar (ptrans.y).
+//
+// An entry is 96 bytes: the members of a call context, a loop's targets, the
+// function being defined and an initializer's items share places.
 #ifndef PTRANSVALUE_H
 #define PTRANSVALUE_H
 

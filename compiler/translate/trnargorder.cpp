@@ -1,4 +1,14 @@
 // The order of a call's arguments when some pass through static parameters.
+//
+// The code evaluates a call's arguments from the last to the first, and an
+// argument for a static parameter (-Ol+, or declared 'static') is an
+// assignment to the parameter's object: a call in an argument evaluated
+// after such a store may reach the same function, here or in another file,
+// and overwrite it. So when a store would come before a call,
+// callsBeforeStaticParameters rearranges them: stores trade places (they
+// push nothing) so that one whose value calls comes first, and every later
+// value that calls is computed first into a frame temporary of its type
+// (frameTemporary) and passed from there.
 #include <utility>
 #include <vector>
 

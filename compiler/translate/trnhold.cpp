@@ -1,4 +1,65 @@
 // Structure values held in the frame (trnhold.h).
+//
+// The forms each place gives (the choice is heldPlace's; see also README.md):
+// - Frame: f().m as (#t = f(), #t).m; c ? a : b as (c ? (#t = a) :
+//   (#t = b), #t). x = c ? a : b whose value is thrown away, x named without
+//   a pointer or designated through an address that makes a call
+//   (c[ix(0)] = k ? a : b, addressCalls), as c ? (x = a) : (x = b): such a
+//   value is never held in the frame and copied on through the stack.
+// - A returned '?:' is never held: return c ? a : b becomes
+//   c ? (return a) : (return b) (the arms walked again, so a nested '?:' and
+//   a comma among them return likewise), and return (a, v), v a call's
+//   structure or a '?:', becomes (a, return v), whatever room the frame has:
+//   a held value would take its size in the frame beside the copy through the
+//   stack into it and out of it, three times what an if with two returns
+//   takes. Under -Oa+ the members, indexes and reads above a held value take
+//   the far forms, as every frame object's do.
+// - A used assignment's value: (t = v, t) when t designates the same bytes
+//   again (isStableDesignator: its address computes nothing, reads no
+//   volatile object and reads a pointer only from a variable or an element)
+//   and is not volatile; (t = v, v) when v does (in program memory too) and
+//   is not volatile (designatedValue); else ((#t = v, t = #t), #t). A frame
+//   object (a local, a parameter, an element of a frame array) is such a t
+//   too, never its own value (*p = l = a as *p = (l = a, l); vg = l as
+//   (vg = l, l)); read again it takes the far forms, which under -Oa+ a
+//   local's own reads do not (designatedAgain). The rebuilt assignment is
+//   walked again from the outermost comma whose value it is, so that a
+//   member of (n++, (c[ix(1)] = rom_s)) is read in rom_s's form. A named
+//   target outside the frame is its own value, and a plain named source
+//   outside it is a volatile named target's.
+// - Unheld, straight: t = c ? a : b becomes c ? (t = a) : (t = b), each arm
+//   designating t and giving its value (any t: an index's call is made once
+//   on either path); t = (a, v) becomes (a, t = v); t1 = (a, (t2 = v))
+//   becomes (t1 = (a, v), t2 = t1) when t1 designates the same bytes again,
+//   else (a, t1 = (t2 = v)) (isUnplacedAssignment); t1 = (t2 = v) becomes
+//   (t2 = v, t1 = x) when t2 = v has a place x of its own
+//   (assignInnerFirst); a member of '?:' is read in each arm; return and a
+//   member of a comma ending in such a value, or in a structure at a
+//   constant or variable index of one (isPartOfUnheldValue), go inside the
+//   comma.
+// - Unheld, on the stack (liesOnStack): a call's structure stays where the
+//   call left it; any other source of an assignment is pushed whole: the
+//   assignment is marked (data.expr.move.pushed) and the code generator
+//   pushes the source, copies it into the target and keeps it there for what
+//   takes the value ((c[ix(0)] = c[ix(2)]).m, g(c[ix(0)] = *pp)).
+// - Each rebuilt value is walked again from what takes it (an outer
+//   assignment, an argument, a return: takerOf). (a, (b, v)) becomes
+//   ((a, b), v) (flattenComma), the value one comma deep, where the code
+//   generator takes it straight. A member of a comma whose value is an
+//   object of another form ((t = rom_s, rom_s).m) is read inside the comma
+//   in that object's form.
+// - A member read from a value on the stack becomes a window
+//   (readThroughWindow): the chain of members, bit-fields and constant
+//   indexes one member at their sum over the value, read as a part of the
+//   value's size (I_INDXRAMn of it; behind a variable index, the array that
+//   index steps through, arrayMemberSize), or, for a scalar, a bit-field's
+//   byte or a structure of more than 4 bytes behind variable indexes, read
+//   from the stack at the member plus the sum of the indexes; the code
+//   generator copies only that part. A window over an assignment kept on the
+//   stack ((v = f()).m, (c[ix(0)] = *pp).m) reads there once the target has
+//   its copy; so does an element at a variable index of a call's structure
+//   assigned to a volatile object, (v = f().a[i]).m (isElementOfUnheldCall),
+//   which the code generator first moves down onto the call's area.
 #include "trnhold.h"
 
 #include <algorithm>

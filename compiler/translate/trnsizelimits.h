@@ -1,5 +1,18 @@
 // The largest types and objects: what no address reaches, and what no
 // device's memory holds.
+//
+// A type takes at most 16777215 bytes, what a 24-bit address reaches and
+// sizeof's widest type (unsigned short long) holds: an array past it is 1306
+// once for its size as written and gets one element, so nothing later meets
+// its size (an initializer, a frame, an object); a structure past it is 1306
+// as it is laid out and keeps its size. A static or external object is
+// measured against the largest program memory ('rom', a string literal) or
+// data memory among the devices of the compiler's set (ltproc), 1307 as it
+// is declared; a declaration with either error takes no initial values
+// (dropsInitializer), so they are never built. An array sized by its
+// initializer is measured as the elements are taken (1307 "at least N
+// bytes", the rest skipped); an automatic object larger than any frame has
+// its initializer dropped before the frame's error (1300).
 #ifndef TRNSIZELIMITS_H
 #define TRNSIZELIMITS_H
 

@@ -11,6 +11,17 @@
 // in the frame, or copies it twice, shows even where the stack does not
 // overflow. Written once for both sides, from the seed's own sequence of
 // choices, so that the rest of the seed's program stays as it was.
+//
+// The type struct crv has 1 to 12 bytes (8 with --interrupts); crf0 to crf4
+// return a '?:' up to three deep whose arms are named objects (cra[1]), a
+// member (crw0.v), program memory (crr), *crp, cra[crk], an auto parameter
+// or local, a call of crmk or of an earlier crf, and commas ending in any of
+// them. Main calls each with every pair of its conditions and sums the
+// values into crsum. The budget: the saved frame pointer (2 bytes, the large
+// stack's), the locals (and their copy), and for the return the largest of
+// its arms': an object's copy through the stack, or a call's room for result
+// and arguments beside the callee's budget. Over budget is "stack over
+// budget" (crf2: 43 bytes of the stack, budget 28).
 #ifndef STRUCTCHECK_CONDRETURNS_H
 #define STRUCTCHECK_CONDRETURNS_H
 

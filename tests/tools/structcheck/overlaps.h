@@ -6,6 +6,15 @@
 // reached through addresses, within a frame object), which the host does
 // with memmove. Written once for both sides, from the seed's own sequence
 // of choices, so that the rest of the seed's program stays as it was.
+//
+// The function coall copies structures of 3 to 7 bytes (5 and more by the
+// structure rules, the others as scalars): onto the same bytes as cov0 = *cop
+// with cop == &cov0, *cop = cov0, covs[i] = covs[1], chains, commas, '?:', a
+// union's two members at one offset, a volatile target, a frame local
+// through a pointer, pointer parameters, computed addresses in a byte array;
+// in part, a union's members one or two bytes apart (both named or both
+// through pointers), computed addresses in a byte array, and a frame local
+// union's members.
 #ifndef STRUCTCHECK_OVERLAPS_H
 #define STRUCTCHECK_OVERLAPS_H
 

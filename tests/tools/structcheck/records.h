@@ -2,6 +2,16 @@
 // their sizes (no padding: the target's layout, which the host gets with
 // pack(1)), the C text of the types on the two sides, initial values and
 // the places inside a value (scalar leaves and nested structures).
+//
+// Three to six types, the first two of 1 to 8 bytes (a quarter of them 1
+// byte), the others of 1 to 120 (a third of them 33, 48, 64, 100, 120 or 1
+// to 4 bytes), a quarter of them unions. A structure is filled to its size
+// with scalars (char, int, short long, long, signed and unsigned), arrays of
+// them (not of short long; now and then of one element), earlier types and
+// arrays of one to four of them; a union's first member is its bytes
+// (unsigned char b[N]), so that its initialiser gives every byte, then one to
+// three members of any kind. So an element of one byte at offset 0 (struct
+// t0 { unsigned char m0[1]; }, an array of such) comes often.
 #ifndef STRUCTCHECK_RECORDS_H
 #define STRUCTCHECK_RECORDS_H
 

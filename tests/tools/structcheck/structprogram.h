@@ -7,6 +7,60 @@
 // the C for tqcc and the C for the host (the same statements over the
 // host's fixed-width types, packed as the target lays structures out, each
 // operation computed in 32 unsigned bits and cut where it is stored).
+//
+// Globals: every type has one, most an array of two to four, with initial
+// bytes in '#pragma idata' sections of at most 240 bytes, declared far (so
+// -Oa+ keeps them in the banks); every type a structure in program memory
+// (rg0: plain, near or far rom), some an array of two or three (rga0).
+//
+// Functions: three to seven, each calling only earlier ones. Pure ones
+// return a structure or a scalar and take structures and scalars by value
+// (they change their parameters, which must not reach the caller);
+// procedures take a pointer and write through it (*p = f(...),
+// (*p).inner = g(...), a member). Statements: a structure assigned from a
+// variable, an element, a nested member, a call, a structure in a call's
+// value (f(x).inner, f(x).arr[ix1]), c ? a : b (an operand at times in
+// program memory), an assignment's value ((a0 = v), a0 a global nothing
+// else touches) or a comma's ((m0 = 7U, v)); a scalar member from members of
+// such values, constants and + - * & | ^ ~; if/else on a comparison.
+// Indexes are constants or globals holding them (ix2, (ix1 + ix1),
+// (ix3 + 40)) at every depth. Main does the same on globals and its own
+// locals, stores scalars into r0, ..., calls the procedures, and runs loops
+// over arrays (ga[i] = f(ga[i], ...)); its locals go to keep0, ... at the end.
+//
+// Volatile globals (vg6) are assigned whole, often from a '?:', and read
+// (never through a procedure's pointer). Main's used assignments (cg7 = v)
+// go into globals kept for them (cg7, cg9[ci], some volatile), each written
+// at most once a statement, so nothing is written and read unsequenced.
+// Without --interrupts half the seeds add a type of 129 to 160 bytes, its
+// global (two when the data has room) and pointers bp0, bp1: main copies it
+// through them (from '?:' too), every function reads members through them;
+// no call passes or returns it and no frame holds it.
+//
+// Scalars: each operand is cast to the type of the place the value goes, the
+// host computes in 32 unsigned bits and the store cuts both to the place's
+// width; comparisons cast both sides to one type of 1, 2 or 4 bytes. The
+// host's structures are packed (pack(1), a short long a 24-bit bit-field),
+// checked by _Static_assert against the generator's sizes.
+//
+// Frames stay within the test device: at most 120 bytes of parameters and
+// 100 of locals a function, an estimate of a call chain's stack below 200 of
+// its 256 bytes, at most 220 bytes of parameters and locals over all
+// functions (static objects with -Ol+). The estimate counts the frames, the
+// pushed arguments, a call's structure for its area and once more for a
+// frame temporary while a member is read, each '?:' and volatile assignment
+// value in the frame, and a copy through an address on top of the stack. It
+// still falls short: about one seed in ten ends in "stack overflow" without
+// --avoid (with a 512-byte stack and -ls they agree).
+//
+// With --interrupts: a routine isr (#pragma interrupt or interruptlow, half
+// the seeds each, its vector a goto at 0x08 or 0x18) does what main does on
+// globals, functions, locals and results of its own (isr_g0, isr_f0,
+// isr_r0, ...), first copying its inputs (isr_g0_in, ...) so its values are
+// the same after every run; the host runs main, then the routine once. The
+// routine's functions are only those it reaches, so -Ol+ takes the program.
+// Main's side gets 130 bytes of calls and the routine 60, since the routine
+// runs on top of main's calls.
 #ifndef STRUCTCHECK_STRUCTPROGRAM_H
 #define STRUCTCHECK_STRUCTPROGRAM_H
 

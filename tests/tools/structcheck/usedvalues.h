@@ -8,6 +8,29 @@
 // the run bounds what every function of the program takes of `.tmpdata`.
 // Written for both sides from the seed's own sequence of choices; with
 // interrupts, a routine copies structures of its own meanwhile.
+//
+// Each type (a small one of 1 to 8 bytes, a larger of 13 to 36, 13 to 18
+// beside a routine) has a function of such assignments: into frame locals,
+// parameters and elements of a frame array (at a constant, a computed and a
+// call's index) and into elements of a global at an index uvix(1) computes
+// (which counts its calls); their values taken through a pointer, as an
+// argument, by a member read, by an outer assignment and returned, behind
+// commas; their sources globals, computed elements, program memory, a
+// call's, through a pointer, a comma's, a '?:' of those and frame objects.
+// One type also has uvh1, whose frame a local array fills: '?:' assigned at
+// a call's index, used or not, and used assignments whose source lies at a
+// call's index, in program memory at one, or behind a comma, and whose
+// target is volatile (uvv1, uvvc1[uvix(1)]). The results, the targets, the
+// frames' objects (copied into uvkeep0[]) and the count of calls are
+// compared. With --interrupts a routine does the same with the small type on
+// its own globals (isr_..., its count from 0 each run).
+//
+// A type of 1 to 4 bytes, moved as a scalar (13 to 15 bytes seen), has
+// kScalarSizedTmpdata (24). Each function's use is read from the object (the
+// relocations of its code that reach .tmpdata, functionTmpdata); past its
+// bound is "tmpdata over its bound", naming the function and the bytes. A
+// structure of 5 to 12 bytes held whole can hide under the bound beside one
+// address; the larger type cannot.
 #ifndef STRUCTCHECK_USEDVALUES_H
 #define STRUCTCHECK_USEDVALUES_H
 
