@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "fileinfo.h"
+#include "programfit.h"
 #include "textutil.h"
 #include "toolmsg.h"
 
@@ -67,16 +68,10 @@ coff2hex *coff2hex::make(const Coff &coff, const std::vector<AddrRange> &ranges)
 
     std::vector<ProgramSection> sections;
     OccupiedAddresses occupied;
-    for (const auto &entry : coff.cScnHdr) {
-        const int kind = scnKind(entry.second);
-        if (kind != SCN_CODE && kind != SCN_ROMDATA)
-            continue;
-        const auto data = coff.cRawData.find(entry.first);
-        if (data == coff.cRawData.end() || data->second.size() == 0)
-            continue;
-        sections.push_back({&entry.first, entry.second.s_paddr, &data->second});
-        const std::uint64_t start = perAddress * entry.second.s_paddr;
-        occupied.add(start, start + data->second.size());
+    for (const ProgramImage &image : programImages(coff)) {
+        sections.push_back({image.name, image.header->s_paddr, image.bytes});
+        const std::uint64_t start = perAddress * image.header->s_paddr;
+        occupied.add(start, start + image.bytes->size());
     }
     occupied.seal();
 

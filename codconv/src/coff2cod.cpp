@@ -212,14 +212,8 @@ int Coff2Cod::createRawDataAndMemoryMap(const Coff &coff)
     cDirectory.resize(1);
 
     std::vector<ScnAddr> sections;
-    for (const auto &scn : coff.cScnHdr) {
-        const int kind = scnKind(scn.second);
-        if (kind != SCN_CODE && kind != SCN_ROMDATA)
-            continue;
-        const auto raw = coff.cRawData.find(scn.first);
-        if (raw != coff.cRawData.end() && raw->second.size() != 0)
-            sections.emplace_back(scn.first, scn.second.s_paddr);
-    }
+    for (const ProgramImage &image : programImages(coff))
+        sections.emplace_back(*image.name, image.header->s_paddr);
     std::stable_sort(sections.begin(), sections.end());
 
     if (DebugSwitch("Coff2Cod::createRawDataAndMemoryMap")) {

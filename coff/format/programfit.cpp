@@ -46,6 +46,20 @@ std::string programSpanFault(std::uint8_t device, const std::string &section, st
     return std::string();
 }
 
+std::vector<ProgramImage> programImages(const Coff &executable)
+{
+    std::vector<ProgramImage> images;
+    for (const auto &entry : executable.cScnHdr) {
+        const int kind = scnKind(entry.second);
+        if (kind != SCN_CODE && kind != SCN_ROMDATA)
+            continue;
+        const auto data = executable.cRawData.find(entry.first);
+        if (data != executable.cRawData.end() && data->second.size() != 0)
+            images.push_back({&entry.first, &entry.second, &data->second});
+    }
+    return images;
+}
+
 int checkProgramSections(const Coff &executable)
 {
     const std::uint8_t device =
@@ -53,16 +67,10 @@ int checkProgramSections(const Coff &executable)
     if (ltprocName(device) == nullptr)
         return 1;
     const std::uint64_t perLocation = (ltprocProgramWidth(device) + 7) / 8;
-    for (const auto &entry : executable.cScnHdr) {
-        const int kind = scnKind(entry.second);
-        if (kind != SCN_CODE && kind != SCN_ROMDATA)
-            continue;
-        const auto data = executable.cRawData.find(entry.first);
-        if (data == executable.cRawData.end() || data->second.size() == 0)
-            continue;
-        const std::uint64_t first = entry.second.s_paddr;
-        const std::uint64_t last = first + (data->second.size() + perLocation - 1) / perLocation - 1;
-        const std::string fault = programSpanFault(device, entry.first, first, last);
+    for (const ProgramImage &image : programImages(executable)) {
+        const std::uint64_t first = image.header->s_paddr;
+        const std::uint64_t last = first + (image.bytes->size() + perLocation - 1) / perLocation - 1;
+        const std::string fault = programSpanFault(device, *image.name, first, last);
         if (!fault.empty()) {
             report(MSG_ERROR, "checkProgramSections()",
                    "Coff file '" + executable.inputName() + "', " + fault, false);
@@ -128,22 +136,16 @@ int checkExecutable(const Coff &executable)
         return 0;
     const std::uint64_t perLocation = (width + 7) / 8;
     std::vector<Span> spans;
-    for (const auto &entry : executable.cScnHdr) {
-        const int kind = scnKind(entry.second);
-        if (kind != SCN_CODE && kind != SCN_ROMDATA)
-            continue;
-        const auto data = executable.cRawData.find(entry.first);
-        if (data == executable.cRawData.end() || data->second.size() == 0)
-            continue;
-        const std::uint64_t first = entry.second.s_paddr;
+    for (const ProgramImage &image : programImages(executable)) {
+        const std::uint64_t first = image.header->s_paddr;
         // Romdata may start at any byte, a fill pattern where its hole
         // starts; an instruction only at an even one.
-        if (kind == SCN_CODE && perLocation == 1 && first % 2 != 0 && !isFillSection(entry.first))
-            return fault(executable, ", code section '" + entry.first + "' starts at " +
+        if (scnKind(*image.header) == SCN_CODE && perLocation == 1 && first % 2 != 0 && !isFillSection(*image.name))
+            return fault(executable, ", code section '" + *image.name + "' starts at " +
                                          hexString(static_cast<std::uint32_t>(first), 4) +
                                          ", which is not word-aligned: the instructions of processor " + name +
                                          " start at even addresses.");
-        spans.push_back({&entry.first, first, first + (data->second.size() + perLocation - 1) / perLocation - 1});
+        spans.push_back({image.name, first, first + (image.bytes->size() + perLocation - 1) / perLocation - 1});
     }
     std::sort(spans.begin(), spans.end(), [](const Span &a, const Span &b) {
         return a.first != b.first ? a.first < b.first : *a.name < *b.name;

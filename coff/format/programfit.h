@@ -21,8 +21,9 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
-class Coff;
+#include "coff.h"
 
 // Why the program-memory locations first to last of a section do not fit the
 // device (its code in the processor table): empty when they fit, else
@@ -33,6 +34,19 @@ class Coff;
 // holds). A device code the table lacks holds no section to anything.
 std::string programSpanFault(std::uint8_t device, const std::string &section, std::uint64_t first,
                              std::uint64_t last);
+
+// A program-memory section of an executable that holds bytes: code or
+// romdata. The pointers lead into the Coff it was taken from.
+struct ProgramImage {
+    const std::string *name;
+    const scnhdr *header;
+    const Data *bytes;
+};
+
+// The executable's program-memory sections with bytes, in the order of its
+// section table (by name): what the converters write and the checks hold to
+// the device.
+std::vector<ProgramImage> programImages(const Coff &executable);
 
 // Holds every program-memory section of an executable (code and romdata,
 // with bytes) to the device its optional header names; reports the first
