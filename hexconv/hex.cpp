@@ -164,7 +164,7 @@ int Hex::write(int format)
     // a hard link.
     for (const std::string &name : names) {
         for (const std::string &source : cSourceFiles) {
-            if (outputReplacesFile(name, source)) {
+            if (OutputFile(name).replaces(fileIdOf(source))) {
                 report(MSG_ERROR, "Hex::write()",
                        "Hex file '" + name + "' would replace source file '" + source + "' of Coff file '" +
                            cCoffFile + "'.",

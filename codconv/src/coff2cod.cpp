@@ -117,14 +117,14 @@ int Coff2Cod::checkOutputNames(const Coff &coff, bool noListing)
     // reads), through a symbolic or a hard link.
     for (const std::string &source : coff.sourceFileNames()) {
         for (const std::string &opened : sourceNamesTried(source)) {
-            if (outputReplacesFile(codName, opened)) {
+            if (OutputFile(codName).replaces(fileIdOf(opened))) {
                 report(MSG_ERROR, "Coff2Cod::checkOutputNames()",
                        "Cod file '" + codName + "' would replace source file '" + opened + "' of Coff file '" +
                            coff.cFileName + "'.",
                        false);
                 return 0;
             }
-            if (!noListing && outputReplacesFile(listName, opened)) {
+            if (!noListing && OutputFile(listName).replaces(fileIdOf(opened))) {
                 report(MSG_ERROR, "Coff2Cod::checkOutputNames()",
                        "List file '" + listName + "' would replace source file '" + opened + "' of Coff file '" +
                            coff.cFileName + "'.",

@@ -1,13 +1,14 @@
-// Complete-or-absent output files.
+// Every output through one rule: resolved once, written aside, put in place
+// when the run has decided.
 #include "outputfile.h"
 
 #include "signalcleanup.h"
 #include "writablecheck.h"
 
 #include <cerrno>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <set>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -33,9 +34,47 @@ void watch(OutputFile *file)
 
 void unwatch(OutputFile *file) { pendingOutputs().erase(file); }
 
+std::string folderOf(const std::string &path)
+{
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+}
+
+std::string baseOf(const std::string &path)
+{
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
 } // namespace
 
-OutputFile::OutputFile(const std::string &target) : cTarget(target), cFinal(target) {}
+OutputFile::OutputFile(const std::string &target, const std::string &kind) : cTarget(target), cKind(kind)
+{
+    if (cTarget.empty())
+        return;
+    cFinal = outputFinalName(cTarget);
+    struct stat st;
+    if (stat(cFinal.c_str(), &st) == 0) {
+        if (S_ISREG(st.st_mode)) {
+            cState = Target::Regular;
+            cReplaced = FileId{true, st.st_dev, st.st_ino};
+            cMode = st.st_mode & 0777;
+        } else if (S_ISDIR(st.st_mode)) {
+            cState = Target::Folder;
+        } else {
+            cState = Target::InPlace;
+        }
+    }
+    cFolder = fileIdOf(folderOf(cFinal));
+    cBase = baseOf(cFinal);
+}
+
+OutputFile::~OutputFile()
+{
+    if (cPhase != Phase::Idle)
+        discard();
+    unwatch(this);
+}
 
 void OutputFile::discardAll()
 {
@@ -44,11 +83,41 @@ void OutputFile::discardAll()
         (*pending.begin())->discard();
 }
 
-OutputFile::~OutputFile()
+std::string OutputFile::unwritableReason(const std::string &target)
 {
-    if (cOpen || cFinished)
-        discard();
-    unwatch(this);
+    return OutputFile(target).unwritableReason();
+}
+
+std::string outputUnwritableReason(const std::string &target)
+{
+    return OutputFile::unwritableReason(target);
+}
+
+std::string OutputFile::unwritableReason() const
+{
+    if (cTarget.empty())
+        return "The name is empty.";
+    switch (cState) {
+    case Target::Folder:
+        return "It is a folder.";
+    case Target::InPlace:
+        return std::string();
+    default:
+        break;
+    }
+    if (cFinal.back() == '/')
+        return "It names a folder.";
+    return outputFolderReason(cFinal);
+}
+
+bool OutputFile::sameFileAs(const OutputFile &other) const
+{
+    if (cTarget.empty() || other.cTarget.empty() || cState == Target::InPlace || other.cState == Target::InPlace)
+        return false;
+    if (cReplaced.known || other.cReplaced.known)
+        return cReplaced == other.cReplaced;
+    // Neither exists: one name in one folder.
+    return cFolder.known && cFolder == other.cFolder && cBase == other.cBase;
 }
 
 void OutputFile::noteFailure(int error)
@@ -56,77 +125,177 @@ void OutputFile::noteFailure(int error)
     cFailure = error != 0 ? std::string(" ") + std::strerror(error) + "." : std::string();
 }
 
-bool OutputFile::open()
+const std::string &OutputFile::writtenName() const
 {
+    return cWritten;
+}
+
+bool OutputFile::prepare(bool keepOpen, int &fd)
+{
+    fd = -1;
     cFailure.clear();
-    if (cOpen || cTarget.empty())
+    if (cTarget.empty())
         return false;
-    struct stat st;
-    mode_t mode;
-    cFinal = outputFinalName(cTarget);
-    if (stat(cFinal.c_str(), &st) == 0) {
-        if (!S_ISREG(st.st_mode)) {
-            // A device or a pipe: there is nothing to replace, write in place.
-            errno = 0;
-            cStream.open(cFinal, std::ios::binary | std::ios::out | std::ios::trunc);
-            cOpen = cStream.is_open();
-            if (!cOpen)
-                noteFailure(errno);
-            return cOpen;
-        }
-        mode = st.st_mode & 07777;
-    } else {
-        mode = newFileMode();
+    if (cState == Target::Folder) {
+        noteFailure(EISDIR);
+        return false;
     }
-    // A signal that ends the program removes the temporary.
-    const int fd = createTemporary(outputTemporaryPattern(cFinal), 0, mode, cTemporary);
+    if (cState == Target::InPlace) {
+        cTemporary.clear();
+        cWritten = cFinal;
+        if (!keepOpen)
+            return true;  // a pipe is opened by whoever writes it
+        fd = openDescriptor(false);
+        return fd >= 0;
+    }
+    const mode_t mode = cState == Target::Regular ? static_cast<mode_t>(cMode) : newFileMode();
+    const int made = createTemporary(outputTemporaryPattern(cFinal), 0, mode, cTemporary);
+    if (made < 0) {
+        noteFailure(errno);
+        cTemporary.clear();
+        return false;
+    }
+    watch(this);
+    cWritten = cTemporary;
+    if (keepOpen)
+        fd = made;
+    else
+        close(made);
+    return true;
+}
+
+int OutputFile::openDescriptor(bool append)
+{
+    if (!cTemporary.empty()) {
+        const int fd = ::open(cTemporary.c_str(), O_WRONLY | O_CLOEXEC | (append ? O_APPEND : O_TRUNC));
+        if (fd < 0)
+            noteFailure(errno);
+        return fd;
+    }
+    // In place: the device or pipe found when the name was resolved. Should
+    // the name have come to lead to a regular file since, it is not written
+    // in place but replaced like any other.
+    const int fd = ::open(cFinal.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC | (append ? O_APPEND : 0));
     if (fd < 0) {
         noteFailure(errno);
+        return -1;
+    }
+    struct stat st;
+    if (fstat(fd, &st) == 0 && !S_ISREG(st.st_mode))
+        return fd;
+    close(fd);
+    cState = Target::Absent;
+    int made = -1;
+    return prepare(true, made) ? made : -1;
+}
+
+bool OutputFile::reserve()
+{
+    if (cPhase != Phase::Idle)
+        return false;
+    int fd;
+    if (!prepare(false, fd))
+        return false;
+    cPhase = Phase::Reserved;
+    return true;
+}
+
+bool OutputFile::open(bool append)
+{
+    int fd = -1;
+    if (cPhase == Phase::Reserved) {
+        cFailure.clear();
+        fd = openDescriptor(append);
+        if (fd < 0) {
+            const std::string note = cFailure;
+            discard();
+            cFailure = note;
+            return false;
+        }
+    } else if (cPhase != Phase::Idle || !prepare(true, fd)) {
         return false;
     }
-    close(fd);
-    watch(this);
-    errno = 0;
-    cStream.open(cTemporary, std::ios::binary | std::ios::out | std::ios::trunc);
-    if (!cStream.is_open()) {
+    cStream.attach(fd);
+    cPhase = Phase::Open;
+    return true;
+}
+
+std::FILE *OutputFile::openStdio(bool append)
+{
+    int fd = -1;
+    if (cPhase == Phase::Reserved) {
+        cFailure.clear();
+        fd = openDescriptor(append);
+    } else if (cPhase != Phase::Idle || !prepare(true, fd)) {
+        return nullptr;
+    }
+    if (fd >= 0)
+        cStdio = fdopen(fd, append ? "ab" : "wb");
+    if (cStdio == nullptr) {
         const int error = errno;
+        if (fd >= 0)
+            close(fd);
         discard();
         noteFailure(error);
-        return false;
+        return nullptr;
     }
-    cOpen = true;
-    return true;
+    cPhase = Phase::Open;
+    return cStdio;
+}
+
+bool OutputFile::closeStreams()
+{
+    bool ok = true;
+    int error = 0;
+    if (cStdio != nullptr) {
+        errno = 0;
+        const bool failed = std::ferror(cStdio) != 0;
+        if (std::fclose(cStdio) != 0 || failed) {
+            ok = false;
+            error = errno != 0 ? errno : EIO;
+        }
+        cStdio = nullptr;
+    }
+    if (cStream.isOpen() || cStream.error() != 0 || cStream.fail()) {
+        if (!cStream.close()) {
+            ok = false;
+            error = cStream.error() != 0 ? cStream.error() : EIO;
+        }
+        cStream.clear();
+    }
+    if (!ok)
+        noteFailure(error);
+    return ok;
 }
 
 bool OutputFile::finish()
 {
-    if (!cOpen)
+    if (cPhase == Phase::Reserved || cPhase == Phase::Finished)
+        return true;
+    if (cPhase != Phase::Open)
         return false;
-    errno = 0;
-    cStream.flush();
-    const bool written = static_cast<bool>(cStream);
-    cStream.close();
-    cOpen = false;
-    if (!written || cStream.fail()) {
-        const int error = errno;
+    if (!closeStreams()) {
+        const std::string note = cFailure;
         discard();
-        noteFailure(error);
+        cFailure = note;
         return false;
     }
-    cFinished = true;
+    cPhase = Phase::Finished;
     return true;
 }
 
 bool OutputFile::commit()
 {
-    if (!cFinished && !finish())
+    if (cPhase == Phase::Idle || !finish())
         return false;
-    cFinished = false;
+    cPhase = Phase::Idle;
     if (cTemporary.empty())
         return true;
     if (!placeTemporary(cTemporary, cFinal)) {
         const int error = errno;
-        discard();
+        removeTemporary(cTemporary);
+        cTemporary.clear();
+        unwatch(this);
         noteFailure(error);
         return false;
     }
@@ -137,10 +306,14 @@ bool OutputFile::commit()
 
 void OutputFile::discard()
 {
-    if (cStream.is_open())
+    if (cStdio != nullptr) {
+        std::fclose(cStdio);
+        cStdio = nullptr;
+    }
+    if (cStream.isOpen())
         cStream.close();
-    cOpen = false;
-    cFinished = false;
+    cStream.clear();
+    cPhase = Phase::Idle;
     if (!cTemporary.empty()) {
         removeTemporary(cTemporary);
         cTemporary.clear();
@@ -148,7 +321,12 @@ void OutputFile::discard()
     unwatch(this);
 }
 
-std::string OutputFile::unwritableReason(const std::string &target)
+void OutputFile::removeReplaced()
 {
-    return outputUnwritableReason(target);
+    if (cState != Target::Regular)
+        return;
+    struct stat st;
+    if (lstat(cFinal.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_dev == cReplaced.device &&
+        st.st_ino == cReplaced.inode)
+        unlink(cFinal.c_str());
 }

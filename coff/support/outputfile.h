@@ -1,73 +1,133 @@
-// An output file that is complete or absent: the bytes go to a temporary file
-// beside the target (named after it, shortened where the name would pass the
-// folder's longest file name), which replaces the target only when
-// everything was written. A failed or abandoned output leaves an existing target untouched.
-// Targets that are not regular files (devices, pipes) are written in place.
+// Every output of every program is written through OutputFile: one rule for
+// all of them.
 //
-// A program may end while outputs are still aside (a fatal report, an
-// assertion, any exit, a signal that ends it: signalcleanup.h): every
-// temporary that was neither put in place nor discarded is removed when the
-// program ends, so nothing it began to write stays behind.
+// - The name is resolved once, when the OutputFile is made: a symbolic link
+//   is followed to the file it leads to, which is replaced beside itself
+//   (the link stays); a link that leads nowhere is replaced itself. What
+//   the program checks (unwritableReason, the outputs against its inputs:
+//   outputcheck.h) is the file that is later replaced, whatever the name
+//   comes to lead to meanwhile.
+// - The bytes go to a temporary beside that file (outputTemporaryPattern,
+//   made through createTemporary so that a signal removes it), which takes
+//   its place only by commit(), when the run has decided to keep it. A run
+//   that fails, ends or is ended by a signal before leaves the old file as
+//   it was; no temporary stays behind.
+// - A new file gets the mode a new file of the program gets (0666 less the
+//   umask); a replaced file keeps its permission bits (read, write,
+//   execute; set-user-ID and the like are not copied).
+// - A target that is neither a regular file nor absent is written in place
+//   when it is a device or a pipe (/dev/null, a FIFO; there is nothing to
+//   replace), and refused when it is a folder. A folder that takes no new
+//   file takes no output: the old file is never written in place.
 //
-// unwritableReason is the one check of an output name that every tool
-// makes before its work (writablecheck.h). The temporary is named by
-// outputTemporaryPattern and made through createTemporary, so that a
-// signal removes it; failureNote gives the host's reason (strerror) for a
-// failed open, finish or commit, which every program appends to its
-// message.
+// A program makes its OutputFile objects when it checks its outputs, before
+// its work, and writes through them afterwards; it finishes every output
+// before it commits any, so that a failure leaves all of them old.
 #ifndef OUTPUTFILE_H
 #define OUTPUTFILE_H
 
-#include <fstream>
+#include <cstdio>
 #include <string>
+
+#include "fdostream.h"
+#include "outputcheck.h"
 
 class OutputFile {
 public:
-    explicit OutputFile(const std::string &target);
+    // `kind` names the output in messages ("object file", "map file").
+    explicit OutputFile(const std::string &target, const std::string &kind = "output file");
     ~OutputFile();
     OutputFile(const OutputFile &) = delete;
     OutputFile &operator=(const OutputFile &) = delete;
 
-    // Opens the stream (binary); false when the file cannot be created.
-    bool open();
-    std::ofstream &stream() { return cStream; }
-    // The name asked for.
+    // The name asked for, the kind and the file that is replaced.
     const std::string &target() const { return cTarget; }
-    // Flushes and closes the stream, the file still aside; false when any of
-    // it failed, in which case nothing is left behind. A program that writes
-    // several outputs finishes them all before it puts any in place.
+    const std::string &kind() const { return cKind; }
+    const std::string &finalName() const { return cFinal; }
+    // A device or a pipe, written where it is.
+    bool inPlace() const { return cState == Target::InPlace; }
+    // The regular file that the output replaces; unknown when there is none.
+    const FileId &replaced() const { return cReplaced; }
+
+    // Why no output can be written here ("" when it can): the check every
+    // program makes before its work, making and opening nothing.
+    std::string unwritableReason() const;
+    // True when the output would replace that file.
+    bool replaces(const FileId &file) const { return file.known && cReplaced == file; }
+    // True when both outputs are one file (devices and pipes excepted: any
+    // number of outputs may write to /dev/null).
+    bool sameFileAs(const OutputFile &other) const;
+
+    // Makes the temporary (empty) without opening it, for another program
+    // to write into: writtenName() names it (the target itself when written
+    // in place). False when it cannot be made (failureNote says why).
+    bool reserve();
+    // Where the bytes go: the temporary, or the target written in place;
+    // empty before reserve() or open().
+    const std::string &writtenName() const;
+
+    // Opens the output for writing through stream() (open) or through a C
+    // stream (openStdio, which returns it; null on failure). After reserve()
+    // both open what was reserved, appending to what is there when `append`
+    // is set, else emptying it. False or null when it cannot be opened.
+    bool open(bool append = false);
+    std::ostream &stream() { return cStream; }
+    std::FILE *openStdio(bool append = false);
+
+    // Flushes and closes, the file still aside: false when any of it failed
+    // (nothing is then left behind). A program that writes several outputs
+    // finishes them all before it puts any in place.
     bool finish();
-    // Finishes the file (unless that was done) and puts it in place; false
-    // when any of it failed, in which case nothing is left behind.
+    // Finishes the output (unless done) and puts it in place; false when
+    // any of it failed, in which case nothing is left behind and the old
+    // file stays.
     bool commit();
-    // Abandons the output.
+    // Abandons the output; the old file stays.
     void discard();
-    // The host's reason for the last failure of open, finish or commit (its
-    // error text, as a sentence after a blank, " File name too long."), to
-    // complete the program's message; empty when there was none or the host
-    // gave none.
+    // Removes the file the output would have replaced, when it is still the
+    // one found when the name was resolved (a file another run put there
+    // since stays): what a run that decided to leave no output does. Devices
+    // and pipes are never removed.
+    void removeReplaced();
+
+    // The host's reason for the last failure of reserve, open, finish or
+    // commit, as a sentence after a blank (" No space left on device."),
+    // to complete the program's message; empty when the host gave none.
     const std::string &failureNote() const { return cFailure; }
-    // Abandons every output of the program that is still aside; what the
-    // program runs when it ends (an exit does it by itself).
+
+    // Abandons every output of the program that is still aside (the
+    // program's end does it by itself).
     static void discardAll();
-    // Why no output of that name can be written, so that a program refuses
-    // it before it does its work: empty when the name can be tried, else a
-    // sentence that completes the program's "Could not open ... for
-    // writing." message: the name is empty, it is a folder, its folder does
-    // not exist, is no folder or takes no new file.
+    // Why no output of that name can be written ("" when it can).
     static std::string unwritableReason(const std::string &target);
 
 private:
-    std::string cTarget;     // the name asked for
-    std::string cFinal;      // the file that is replaced (symbolic links resolved)
-    std::string cTemporary;  // where the bytes go; empty when writing in place
-    std::ofstream cStream;
-    bool cOpen = false;
-    bool cFinished = false;  // finish() succeeded; the file awaits commit()
-    std::string cFailure;    // failureNote()
+    enum class Target { Absent, Regular, InPlace, Folder };
+    enum class Phase { Idle, Reserved, Open, Finished };
 
-    // Keeps the host's reason for a failure that just happened.
+    std::string cTarget;
+    std::string cKind;
+    std::string cFinal;       // resolved once
+    Target cState = Target::Absent;
+    FileId cReplaced;         // the regular file at cFinal when resolved
+    unsigned cMode = 0;       // its permission bits
+    FileId cFolder;           // the folder cFinal lies in
+    std::string cBase;        // cFinal's last component
+
+    Phase cPhase = Phase::Idle;
+    std::string cTemporary;   // empty when written in place
+    std::string cWritten;     // writtenName()
+    FdOutputStream cStream;
+    std::FILE *cStdio = nullptr;
+    std::string cFailure;
+
     void noteFailure(int error);
+    // Makes the temporary (or for a device opens nothing); the descriptor
+    // in `fd` when `keepOpen`.
+    bool prepare(bool keepOpen, int &fd);
+    // A descriptor open for writing on what was prepared or reserved.
+    int openDescriptor(bool append);
+    bool closeStreams();
 };
 
 #endif

@@ -1,11 +1,22 @@
-// Why no output of a name can be written.
+// The rules of output names: where a name leads, its folder, its temporary.
 #include "writablecheck.h"
 
 #include <cerrno>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <sys/stat.h>
 #include <unistd.h>
+
+namespace {
+
+std::string folderOf(const std::string &path)
+{
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+}
+
+} // namespace
 
 std::string outputFinalName(const std::string &target)
 {
@@ -27,44 +38,30 @@ std::size_t outputNameMax(const std::string &folder)
     return max > 0 ? static_cast<std::size_t>(max) : 255;
 }
 
-bool outputReplacesFile(const std::string &output, const std::string &input)
-{
-    struct stat written, read;
-    return stat(output.c_str(), &written) == 0 && stat(input.c_str(), &read) == 0 &&
-           written.st_dev == read.st_dev && written.st_ino == read.st_ino;
-}
-
 std::string outputTemporaryPattern(const std::string &final)
 {
     const std::string suffix = ".tmpXXXXXX";
     const std::size_t slash = final.rfind('/');
-    const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : final.substr(0, slash);
+    const std::string folder = folderOf(final);
     const std::string head = slash == std::string::npos ? std::string() : final.substr(0, slash + 1);
     std::string base = slash == std::string::npos ? final : final.substr(slash + 1);
-    const std::size_t max = outputNameMax(folder);
+    std::size_t max = outputNameMax(folder);
+    // The whole name must stay within what the host opens, too.
+    const std::size_t pathRoom = head.size() + suffix.size() < PATH_MAX ? PATH_MAX - 1 - head.size() : 0;
+    if (pathRoom < max)
+        max = pathRoom;
     if (base.size() + suffix.size() > max)
         base.resize(max > suffix.size() ? max - suffix.size() : 0);
     return head + base + suffix;
 }
 
-std::string outputUnwritableReason(const std::string &target)
+std::string outputFolderReason(const std::string &final)
 {
-    if (target.empty())
-        return "The name is empty.";
-    struct stat st;
-    const std::string final = outputFinalName(target);
-    if (stat(final.c_str(), &st) == 0) {
-        if (S_ISDIR(st.st_mode))
-            return "It is a folder.";
-        if (!S_ISREG(st.st_mode))
-            return std::string();  // a device or a pipe, written in place
-    }
-    if (final.back() == '/')
-        return "It names a folder.";
     // The bytes go to a new file beside the target: its folder must exist
     // and take new files.
     const std::size_t slash = final.rfind('/');
-    const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : final.substr(0, slash);
+    const std::string folder = folderOf(final);
+    struct stat st;
     if (stat(folder.c_str(), &st) != 0)
         return "Folder '" + folder + "' does not exist.";
     if (!S_ISDIR(st.st_mode))

@@ -271,7 +271,7 @@ int Archive::write()
                false);
         return 0;
     }
-    std::ofstream &out = file.stream();
+    std::ostream &out = file.stream();
     errno = 0;
     out.write(AR_SIGNATURE, AR_SIGNATURE_SIZE);
     if (!out) {

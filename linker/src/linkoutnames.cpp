@@ -92,7 +92,7 @@ int Linker::checkSourcesSpared(std::string &error)
             if (!seen.insert(source).second)
                 continue;
             for (const auto &output : {std::make_pair("output file", &cOutputFile), std::make_pair("map file", &cMapFile)}) {
-                if (!output.second->empty() && outputReplacesFile(*output.second, source)) {
+                if (!output.second->empty() && OutputFile(*output.second).replaces(fileIdOf(source))) {
                     error = std::string(output.first) + " '" + *output.second + "' would overwrite source file '" +
                             source + "' of input file '" + input->inputName() + "'.";
                     return 0;
