@@ -10,30 +10,16 @@ namespace {
 
 using namespace compilerecord;
 
-const char *const kKinds[] = {kOptionsName, kInterfaceName, kIsrName, kBankName,
-                              kFunctionName, kCallName,     kKeepName, kSaveName};
-
 bool isAux(const Coff &input, std::size_t at)
 {
     return at < input.cAuxType.size() && input.cAuxType[at] != AUX_NONE;
 }
 
-// The record kind of the entry (one of kKinds), or "" for any other entry:
-// a symbol entry (not an aux entry) with an inline name of a kind, section
-// N_DEBUG, storage class C_NULL and no aux entry.
-std::string kindOf(const Coff &input, std::size_t at)
+// The record kind of the entry, or null for any other entry: a symbol entry
+// (not an aux entry) of the record's shape.
+const KindInfo *kindOf(const Coff &input, std::size_t at)
 {
-    if (isAux(input, at))
-        return "";
-    const syment sym = input.cSymbolTbl[at].sym();
-    if (isLongName(sym) || sym.n_scnum != kSection || sym.n_sclass != kStorageClass || sym.n_numaux != 0)
-        return "";
-    const std::string name = inlineName(sym._n_name);
-    for (const char *kind : kKinds) {
-        if (name == kind)
-            return name;
-    }
-    return "";
+    return isAux(input, at) ? nullptr : kindOfEntry(input.cSymbolTbl[at].sym());
 }
 
 // The kind of section that holds a defined symbol (SCN_*), SCN_UNKNOWN for
@@ -58,6 +44,9 @@ std::string shownName(const Coff &input, const syment &sym)
     return found == input.cStringTbl.end() ? std::string() : found->second;
 }
 
+// Symbol index -> (the entry that recorded it, its n_type).
+using Seen = std::unordered_map<std::uint32_t, std::pair<std::size_t, std::uint16_t>>;
+
 class RecordReader {
 public:
     RecordReader(const Coff &input, CompileRecord &record, std::string &fault)
@@ -68,33 +57,35 @@ public:
     bool read();
 
 private:
-    std::string entry(std::size_t at, const std::string &kind) const
+    std::string entry(std::size_t at, const KindInfo &kind) const
     {
-        return "entry " + std::to_string(at) + " ('" + kind + "')";
+        return "entry " + std::to_string(at) + " ('" + kind.tag + "')";
     }
     bool fail(const std::string &text)
     {
         cFault = text;
         return false;
     }
-    // The symbol entry the record entry's n_value names, before the record.
-    bool target(std::size_t at, const std::string &kind, syment &sym);
-    // The symbol's kind suits the entry's.
-    bool suits(const std::string &kind, const syment &sym) const;
+    // The symbol entry the record entry's n_value names, before the record,
+    // of a class the kind may name.
+    bool target(std::size_t at, const KindInfo &kind, syment &sym);
     // The entry's n_type is one its kind has.
-    bool knownType(std::size_t at, const std::string &kind, std::uint16_t type);
-    const char *wanted(const std::string &kind) const;
+    bool knownType(std::size_t at, const KindInfo &kind, std::uint16_t type);
     // One symbol recorded once per kind (and per group for its entries).
-    bool once(std::size_t at, const std::string &kind, std::uint32_t index, std::uint16_t type,
-              std::unordered_map<std::uint32_t, std::pair<std::size_t, std::uint16_t>> &seen);
+    bool once(std::size_t at, const KindInfo &kind, std::uint32_t index, std::uint16_t type, Seen &seen);
+    // Keeps what the entry tells in the record.
+    void store(const KindInfo &kind, std::size_t at, std::uint32_t index, std::uint16_t type);
 
     const Coff &cInput;
     CompileRecord &cRecord;
     std::string &cFault;
     std::size_t cStart = 0;
+    // Per function's group, its first entry that only a routine's group may
+    // hold (0 for none).
+    std::vector<std::size_t> cRoutineOnly;
 };
 
-bool RecordReader::target(std::size_t at, const std::string &kind, syment &sym)
+bool RecordReader::target(std::size_t at, const KindInfo &kind, syment &sym)
 {
     const std::uint32_t index = cInput.cSymbolTbl[at].sym().n_value;
     const std::size_t size = cInput.cSymbolTbl.size();
@@ -107,85 +98,35 @@ bool RecordReader::target(std::size_t at, const std::string &kind, syment &sym)
     if (isAux(cInput, index))
         return fail(entry(at, kind) + " names entry " + std::to_string(index) + ", an aux entry");
     sym = cInput.cSymbolTbl[index].sym();
-    if (suits(kind, sym))
-        return true;
     const std::string name = shownName(cInput, sym);
+    if (mayName(kind, symbolClass(sym, sectionKindOf(cInput, sym), name)))
+        return true;
     return fail(entry(at, kind) + " names entry " + std::to_string(index) +
-                (name.empty() ? "" : " ('" + name + "')") + ", which is no " + wanted(kind));
+                (name.empty() ? "" : " ('" + name + "')") + ", which is no " + kind.target);
 }
 
-bool RecordReader::suits(const std::string &kind, const syment &sym) const
+bool RecordReader::knownType(std::size_t at, const KindInfo &kind, std::uint16_t type)
 {
-    const int section = sectionKindOf(cInput, sym);
-    const bool external = sym.n_sclass == C_EXT;
-    const bool ownOrExternal = external || sym.n_sclass == C_STAT;
-    const bool reference = isExtRef(sym);
-    const bool data = section == SCN_UDATA || section == SCN_IDATA;
-    // The compiler writes a function's entry with the function type, every
-    // other object's with its own: a register is a referenced variable,
-    // and a section reference (".NAME", the sections of a save= list) has
-    // no type at all.
-    const bool function = isFunctionSym(sym);
-    const std::string name = reference ? shownName(cInput, sym) : std::string();
-    const bool sectionReference = name.size() > 1 && name[0] == '.';
-    if (kind == kInterfaceName)
-        return external && (sym.n_scnum > 0 || reference);
-    if (kind == kIsrName)
-        return external && section == SCN_CODE && function;
-    if (kind == kBankName)
-        return ownOrExternal && (data || reference) && !function && !sectionReference;
-    if (kind == kFunctionName)
-        return ownOrExternal && section == SCN_CODE && function;
-    if (kind == kCallName)
-        return ((ownOrExternal && section == SCN_CODE) || reference) && function && !sectionReference;
-    if (kind == kKeepName)
-        return ownOrExternal && data && !function;
-    // kSaveName: a section reference.
-    return sectionReference && !function;
-}
-
-bool RecordReader::knownType(std::size_t at, const std::string &kind, std::uint16_t type)
-{
-    if (kind == kInterfaceName) {
+    if (typeFits(kind, type))
+        return true;
+    switch (kind.type) {
+    case TypeMeaning::interfaceCode:
         // Every code tells the sizes in its low 15 bits, a 1 bit above them
         // (compilerecord.h): 0 there is no code.
-        if ((type & ~kInterfaceOpen) != 0)
-            return true;
         return fail(entry(at, kind) + " gives interface code " + hexString(type, 2) +
                     ", which tells no pointer sizes");
-    }
-    if (kind == kIsrName) {
-        if (type == kIsrHigh || type == kIsrLow)
-            return true;
+    case TypeMeaning::priority:
         return fail(entry(at, kind) + " gives priority " + std::to_string(type) + ", neither " +
                     std::to_string(kIsrHigh) + " (high) nor " + std::to_string(kIsrLow) + " (low)");
+    case TypeMeaning::none:
+    case TypeMeaning::bank:
+        break;
     }
-    // A bank or a group of banks: any value. The other entries have none.
-    if (kind == kBankName || type == 0)
-        return true;
-    return fail(entry(at, kind) + " has type " + hexString(type, 2) + ", where a '" + kind +
+    return fail(entry(at, kind) + " has type " + hexString(type, 2) + ", where a '" + kind.tag +
                 "' entry has type 0");
 }
 
-const char *RecordReader::wanted(const std::string &kind) const
-{
-    if (kind == kInterfaceName)
-        return "external symbol";
-    if (kind == kIsrName)
-        return "external function of the file";
-    if (kind == kBankName)
-        return "variable";
-    if (kind == kFunctionName)
-        return "function of the file";
-    if (kind == kCallName)
-        return "function";
-    if (kind == kKeepName)
-        return "data object of the file";
-    return "section reference";
-}
-
-bool RecordReader::once(std::size_t at, const std::string &kind, std::uint32_t index, std::uint16_t type,
-                        std::unordered_map<std::uint32_t, std::pair<std::size_t, std::uint16_t>> &seen)
+bool RecordReader::once(std::size_t at, const KindInfo &kind, std::uint32_t index, std::uint16_t type, Seen &seen)
 {
     const auto first = seen.emplace(index, std::make_pair(at, type));
     if (first.second)
@@ -199,23 +140,57 @@ bool RecordReader::once(std::size_t at, const std::string &kind, std::uint32_t i
     return fail(entry(at, kind) + " records " + what + " again, as " + earlier + " does");
 }
 
+void RecordReader::store(const KindInfo &kind, std::size_t at, std::uint32_t index, std::uint16_t type)
+{
+    if (kind.routineOnly != nullptr && cRoutineOnly.back() == 0)
+        cRoutineOnly.back() = at;
+    switch (kind.kind) {
+    case Kind::options:
+        break;  // the head, read before the others
+    case Kind::interface:
+        cRecord.interfaces[index] = type;
+        break;
+    case Kind::isr:
+        cRecord.routines[index] = type;
+        break;
+    case Kind::bank:
+        cRecord.banks.emplace_back(index, type);
+        break;
+    case Kind::function:
+        cRecord.functions.emplace_back();
+        cRecord.functions.back().index = index;
+        cRoutineOnly.push_back(0);
+        break;
+    case Kind::call:
+        cRecord.functions.back().calls.push_back(index);
+        break;
+    case Kind::keep:
+        cRecord.functions.back().keeps.push_back(index);
+        break;
+    case Kind::save:
+        cRecord.functions.back().saves.push_back(index);
+        break;
+    }
+}
+
 bool RecordReader::read()
 {
     const std::size_t size = cInput.cSymbolTbl.size();
-    // The ".tqcc" entry and the entries of the record's shape before it.
+    const KindInfo &head = kindInfo(Kind::options);
+    // The head and the entries of the record's shape before it.
     std::size_t options = size;
     for (std::size_t at = 0; at < size; ++at) {
-        const std::string kind = kindOf(cInput, at);
-        if (kind.empty())
+        const KindInfo *kind = kindOf(cInput, at);
+        if (kind == nullptr)
             continue;
-        if (kind != kOptionsName) {
+        if (kind->place != Place::head) {
             if (options == size)
-                return fail(entry(at, kind) + " stands before the record's '.tqcc' entry, or in an object "
-                                              "without one");
+                return fail(entry(at, *kind) + " stands before the record's '" + head.tag +
+                            "' entry, or in an object without one");
             continue;
         }
         if (options != size)
-            return fail(entry(at, kind) + " is a second '.tqcc' entry (the first is entry " +
+            return fail(entry(at, *kind) + " is a second '" + head.tag + "' entry (the first is entry " +
                         std::to_string(options) + ")");
         options = at;
     }
@@ -223,24 +198,22 @@ bool RecordReader::read()
         return true;
     cStart = options;
     for (std::size_t at = options + 1; at < size; ++at) {
-        if (kindOf(cInput, at).empty())
-            return fail("entry " + std::to_string(at) +
-                        " follows the record's '.tqcc' entry but is none of the record's: the record must close "
-                        "the symbol table");
+        if (kindOf(cInput, at) == nullptr)
+            return fail("entry " + std::to_string(at) + " follows the record's '" + head.tag +
+                        "' entry but is none of the record's: the record must close the symbol table");
     }
     cRecord.present = true;
     cRecord.options = cInput.cSymbolTbl[options].sym().n_value;
     if ((cRecord.options & ~kKnownOptions) != 0)
-        return fail(entry(options, kOptionsName) + " sets option bits " +
-                    hexString(cRecord.options & ~kKnownOptions, 4) + " that these tools do not know");
-    if (!knownType(options, kOptionsName, cInput.cSymbolTbl[options].sym().n_type))
+        return fail(entry(options, head) + " sets option bits " + hexString(cRecord.options & ~kKnownOptions, 4) +
+                    " that these tools do not know");
+    if (!knownType(options, head, cInput.cSymbolTbl[options].sym().n_type))
         return false;
 
-    using Seen = std::unordered_map<std::uint32_t, std::pair<std::size_t, std::uint16_t>>;
-    Seen interfaces, routines, banks, functions, calls, keeps, saves;
-    std::vector<std::size_t> saveEntries;   // per group of a function, its first ".save"
+    // Per kind the symbols it recorded: in the record, or in the group.
+    std::vector<Seen> seen(kKindCount);
     for (std::size_t at = options + 1; at < size; ++at) {
-        const std::string kind = kindOf(cInput, at);
+        const KindInfo &kind = *kindOf(cInput, at);
         const syment entrySym = cInput.cSymbolTbl[at].sym();
         syment sym;
         if (!target(at, kind, sym))
@@ -249,56 +222,27 @@ bool RecordReader::read()
         const std::uint16_t type = entrySym.n_type;
         if (!knownType(at, kind, type))
             return false;
-        if (kind == kInterfaceName) {
-            if (!once(at, kind, index, type, interfaces))
-                return false;
-            cRecord.interfaces[index] = type;
-        } else if (kind == kIsrName) {
-            if (!once(at, kind, index, type, routines))
-                return false;
-            cRecord.routines[index] = type;
-        } else if (kind == kBankName) {
-            if (!once(at, kind, index, type, banks))
-                return false;
-            cRecord.banks.emplace_back(index, type);
-        } else if (kind == kFunctionName) {
-            if (!once(at, kind, index, 0, functions))
-                return false;
-            cRecord.functions.emplace_back();
-            cRecord.functions.back().index = index;
-            saveEntries.push_back(0);
-            calls.clear();
-            keeps.clear();
-            saves.clear();
-        } else {
-            if (cRecord.functions.empty())
-                return fail(entry(at, kind) + " stands outside a function's group: no '.fn' entry comes "
-                                              "before it");
-            CompileRecord::Function &function = cRecord.functions.back();
-            if (kind == kCallName) {
-                if (!once(at, kind, index, 0, calls))
-                    return false;
-                function.calls.push_back(index);
-            } else if (kind == kKeepName) {
-                if (!once(at, kind, index, 0, keeps))
-                    return false;
-                function.keeps.push_back(index);
-            } else {
-                if (!once(at, kind, index, 0, saves))
-                    return false;
-                function.saves.push_back(index);
-                if (saveEntries.back() == 0)
-                    saveEntries.back() = at;
+        if (kind.place == Place::group && cRecord.functions.empty())
+            return fail(entry(at, kind) + " stands outside a function's group: no '" +
+                        kindInfo(Kind::function).tag + "' entry comes before it");
+        if (!once(at, kind, index, type, seen[static_cast<std::size_t>(kind.kind)]))
+            return false;
+        if (kind.place == Place::groupHead) {
+            for (const KindInfo &member : kKinds) {
+                if (member.place == Place::group)
+                    seen[static_cast<std::size_t>(member.kind)].clear();
             }
         }
+        store(kind, at, index, type);
     }
-    // The routines' lists are the only ones of sections.
+    // The entries that only a routine's group holds.
     for (std::size_t i = 0; i < cRecord.functions.size(); ++i) {
-        const CompileRecord::Function &function = cRecord.functions[i];
-        if (!function.saves.empty() && cRecord.routines.count(function.index) == 0)
-            return fail(entry(saveEntries[i], kSaveName) + " lists a section saved by '" +
-                        shownName(cInput, cInput.cSymbolTbl[function.index].sym()) +
-                        "', which no '.isr' entry makes an interrupt routine");
+        const std::size_t at = cRoutineOnly[i];
+        const std::uint32_t function = cRecord.functions[i].index;
+        if (at != 0 && cRecord.routines.count(function) == 0)
+            return fail(entry(at, *kindOf(cInput, at)) + " " + kindOf(cInput, at)->routineOnly + " '" +
+                        shownName(cInput, cInput.cSymbolTbl[function].sym()) + "', which no '" +
+                        kindInfo(Kind::isr).tag + "' entry makes an interrupt routine");
     }
     return true;
 }
@@ -316,11 +260,11 @@ std::size_t compileRecordStart(const Coff &input)
     const std::size_t size = input.cSymbolTbl.size();
     std::size_t at = size;
     while (at > 0) {
-        const std::string kind = kindOf(input, at - 1);
-        if (kind.empty())
+        const KindInfo *kind = kindOf(input, at - 1);
+        if (kind == nullptr)
             return size;
         --at;
-        if (kind == kOptionsName)
+        if (kind->place == Place::head)
             return at;
     }
     return size;

@@ -45,6 +45,17 @@
 
 namespace {
 
+using compilerecord::Kind;
+
+// Appends an entry of the kind: its tag, section and storage class from the
+// record's table, an n_type the kind has.
+void appendRecordEntry(Kind kind, uint32_t value, uint16_t type)
+{
+    const compilerecord::KindInfo &info = compilerecord::kindInfo(kind);
+    TQ_ASSERT(compilerecord::typeFits(info, type));
+    appendSymbolEntry(info.tag, value, compilerecord::kSection, type, compilerecord::kStorageClass);
+}
+
 // What a walk of a type meets: the size of each program-memory pointer
 // (true for 3 bytes), and whether a function type in it leaves its
 // arguments' sizes open.
@@ -233,14 +244,13 @@ void appendFunctionGroups(const EmitterState &s)
         }
         if (calls.empty() && keeps.empty() && saves.empty())
             continue;
-        using namespace compilerecord;
-        appendSymbolEntry(kFunctionName, s.sFunctionEntries[i].first, kSection, 0, kStorageClass);
+        appendRecordEntry(Kind::function, s.sFunctionEntries[i].first, 0);
         for (const uint32_t at : calls)
-            appendSymbolEntry(kCallName, at, kSection, 0, kStorageClass);
+            appendRecordEntry(Kind::call, at, 0);
         for (const uint32_t at : keeps)
-            appendSymbolEntry(kKeepName, at, kSection, 0, kStorageClass);
+            appendRecordEntry(Kind::keep, at, 0);
         for (const uint32_t at : saves)
-            appendSymbolEntry(kSaveName, at, kSection, 0, kStorageClass);
+            appendRecordEntry(Kind::save, at, 0);
     }
 }
 
@@ -281,22 +291,18 @@ void appendCompileRecord()
         if (code != compilerecord::kInterfacePlain)
             entries.emplace_back(external.first, code);
     }
-    appendSymbolEntry(compilerecord::kOptionsName, optionBits(), compilerecord::kSection, 0,
-                      compilerecord::kStorageClass);
+    appendRecordEntry(Kind::options, optionBits(), 0);
     for (const auto &entry : entries)
-        appendSymbolEntry(compilerecord::kInterfaceName, entry.first, compilerecord::kSection, entry.second,
-                          compilerecord::kStorageClass);
+        appendRecordEntry(Kind::interface, entry.first, entry.second);
     // The interrupt routines this file defines, which no code may call and
     // which a vector of the other priority may not reach.
     for (const auto &external : s->sExternalEntries) {
         const SymtblEntry *sym = external.second;
         if (sym != nullptr && sym->interrupt != nullptr && (sym->defFlags & SYM_DEFINED) != 0)
-            appendSymbolEntry(compilerecord::kIsrName, external.first, compilerecord::kSection,
-                              sym->interrupt->highPriority ? compilerecord::kIsrHigh : compilerecord::kIsrLow,
-                              compilerecord::kStorageClass);
+            appendRecordEntry(Kind::isr, external.first,
+                              sym->interrupt->highPriority ? compilerecord::kIsrHigh : compilerecord::kIsrLow);
     }
     for (const auto &entry : bankEntries(*s))
-        appendSymbolEntry(compilerecord::kBankName, entry.first, compilerecord::kSection, entry.second,
-                          compilerecord::kStorageClass);
+        appendRecordEntry(Kind::bank, entry.first, entry.second);
     appendFunctionGroups(*s);
 }

@@ -2,8 +2,7 @@
 #include "recorddamage.h"
 
 #include <cstdio>
-#include <set>
-#include <tuple>
+#include <cstring>
 
 #include "coffmap.h"
 #include "recordmap.h"
@@ -27,15 +26,27 @@ const T &pickFrom(Rng &rng, const std::vector<T> &items)
     return items[rng.below(items.size())];
 }
 
-// The n_types a damaged entry takes: those of every kind and a few none has.
+// The n_types a damaged entry takes: a few edge values, the edges of its
+// kind's range and, mostly, one its kind has (sampleType).
 const std::vector<std::uint16_t> kTypes = {0, 1, 2, 3, 7, 0x20, 0x4000, 0x7FFF, 0x8000, 0x8001, 0xFFFF};
 
-// A target for an entry of the tag: a symbol of a random kind (or any
-// symbol), an aux entry, an entry of the record, or an index past the
-// table. Sets `allowed` when the tag may name it.
-std::uint32_t pickTarget(Rng &rng, const ImageRecord &r, const std::string &tag, bool &allowed, std::string &what)
+// A type the kind has: its range's ends or a value between, with any bits
+// outside the range's mask.
+std::uint16_t sampleType(Rng &rng, const KindInfo &kind)
 {
-    allowed = false;
+    const std::vector<std::uint16_t> inRange = {
+        kind.typeLow, kind.typeHigh,
+        static_cast<std::uint16_t>(kind.typeLow + rng.below(kind.typeHigh - kind.typeLow + 1u))};
+    const std::uint16_t free = static_cast<std::uint16_t>(~kind.typeMask);
+    const std::uint16_t bits = rng.below(2) == 0 ? static_cast<std::uint16_t>(rng.next() & free) : 0;
+    return static_cast<std::uint16_t>(pickFrom(rng, inRange) | bits);
+}
+
+// A target for an entry of the kind: a symbol of a random class (or any
+// symbol), an aux entry, an entry of the record, or an index past the
+// table.
+std::uint32_t pickTarget(Rng &rng, const ImageRecord &r, const KindInfo &kind, std::string &what)
+{
     switch (rng.below(8)) {
     case 0:
         if (!r.aux.empty()) {
@@ -59,48 +70,52 @@ std::uint32_t pickTarget(Rng &rng, const ImageRecord &r, const std::string &tag,
         what = "past the table";
         return static_cast<std::uint32_t>(r.count);
     }
-    // Half of them a symbol the tag may name, so that what the tools take
+    // Half of them a symbol the kind may name, so that what the tools take
     // is tried as often as what they refuse.
     std::vector<std::uint32_t> suiting;
     for (const RecordSymbol &s : r.named) {
-        if (tagNames(tag, s.kind))
+        if (mayName(kind, s.symbolClass))
             suiting.push_back(s.index);
     }
     if (!suiting.empty() && rng.below(2) == 0) {
         const std::uint32_t index = pickFrom(rng, suiting);
-        allowed = true;
         what = "symbol " + std::to_string(index);
         return index;
     }
-    // A kind first, so that the rare ones come up as often as the others.
-    std::vector<SymbolKind> kinds;
+    // A class first, so that the rare ones come up as often as the others.
+    std::vector<SymbolClass> classes;
     for (const RecordSymbol &s : r.named)
-        kinds.push_back(s.kind);
-    const SymbolKind kind = pickFrom(rng, kinds);
+        classes.push_back(s.symbolClass);
+    const SymbolClass symbolClass = pickFrom(rng, classes);
     std::vector<std::uint32_t> of;
     for (const RecordSymbol &s : r.named) {
-        if (s.kind == kind)
+        if (s.symbolClass == symbolClass)
             of.push_back(s.index);
     }
     const std::uint32_t index = pickFrom(rng, of);
-    allowed = tagNames(tag, kind);
     what = "symbol " + std::to_string(index);
     return index;
 }
 
-// A type for an entry of the tag: mostly one it has. Sets `allowed`.
-std::uint16_t pickType(Rng &rng, const std::string &tag, bool &allowed)
+// A type for an entry of the kind: mostly one it has.
+std::uint16_t pickType(Rng &rng, const KindInfo &kind)
 {
-    std::uint16_t type = pickFrom(rng, kTypes);
-    if (rng.below(3) != 0) {
-        const std::vector<std::uint16_t> own = tag == ".isr" ? std::vector<std::uint16_t>{1, 2}
-                                               : tag == ".romptr" ? std::vector<std::uint16_t>{2, 3, 0x8001, 0x4123}
-                                               : tag == ".bank"   ? std::vector<std::uint16_t>{0, 2, 0x8000, 0x8001}
-                                                                  : std::vector<std::uint16_t>{0};
-        type = pickFrom(rng, own);
+    std::vector<std::uint16_t> edges = kTypes;
+    edges.push_back(static_cast<std::uint16_t>(kind.typeLow - 1u));
+    edges.push_back(static_cast<std::uint16_t>(kind.typeHigh + 1u));
+    const std::uint16_t type = pickFrom(rng, edges);
+    return rng.below(3) != 0 ? sampleType(rng, kind) : type;
+}
+
+// The kinds an appended entry has: all but the head.
+std::vector<const KindInfo *> entryKinds()
+{
+    std::vector<const KindInfo *> kinds;
+    for (const KindInfo &kind : compilerecord::kKinds) {
+        if (kind.place != compilerecord::Place::head)
+            kinds.push_back(&kind);
     }
-    allowed = tagHasType(tag, type);
-    return type;
+    return kinds;
 }
 
 // An image of an object file, or of a library member (in place only).
@@ -128,85 +143,50 @@ bool pickImage(Mutant &m, Rng &rng, bool members, Picked &p)
     return mapRecord(m.files.at(p.file), p.base, p.record);
 }
 
-void judge(Mutant &m, bool refused)
+// The verdict of the record's rules on the changed image at base of the
+// target file.
+void judge(Mutant &m, std::size_t base)
 {
+    ImageRecord changed;
+    const bool refused = mapRecord(m.files.at(m.target), base, changed) && breaksRules(changed);
     m.expect = refused ? Expect::refusal : Expect::anything;
     m.refusal = refused ? kDamagedRecord : "";
 }
 
 // Entries appended to the record of the image at the start of file (a
-// record begun when it has none): their tags, targets and types drawn,
-// and the verdict of the record's rules on them.
-bool appendTo(Mutant &m, Rng &rng, const std::string &file, bool withoutOptions)
+// record begun when it has none, unless withoutHead): their kinds, targets
+// and types drawn.
+bool appendTo(Mutant &m, Rng &rng, const std::string &file, bool withoutHead)
 {
     ImageRecord r;
     if (!mapRecord(m.files.at(file), 0, r))
         return false;
-    const std::vector<std::string> &tags = recordTags();
+    const std::vector<const KindInfo *> kinds = entryKinds();
     std::string bytes, what;
-    bool refused = false;
-    // What the record holds so far: whether a group is open, its function,
-    // the functions with a group, the routines.
-    bool options = r.start < r.count;
-    std::size_t groups = 0;
-    std::uint32_t groupFunction = 0;
-    std::set<std::uint32_t> routines;
-    std::vector<std::uint32_t> saving;  // the functions whose group lists a section
-    // Every symbol is recorded once per tag (per group for a group's
-    // entries): (tag, group, index).
-    std::set<std::tuple<std::string, std::size_t, std::uint32_t>> recorded;
-    auto note = [&](const std::string &tag, std::uint32_t value) {
-        if (tag == ".fn") {
-            ++groups;
-            groupFunction = value;
-        } else if (tag == ".isr") {
-            routines.insert(value);
-        } else if (tag == ".save") {
-            saving.push_back(groupFunction);
-        }
-        const bool inGroup = tag == ".call" || tag == ".keep" || tag == ".save";
-        return recorded.emplace(tag, inGroup ? groups : 0, value).second;
-    };
-    for (const RecordEntry &e : r.entries)
-        note(e.tag, e.value);
     std::uint32_t next = static_cast<std::uint32_t>(r.count);
-    if (!options && !withoutOptions) {
-        bytes += recordEntryBytes(".tqcc", 0, 0);
-        what = "'.tqcc'";
-        options = true;
+    if (r.start == r.count && !withoutHead) {
+        const KindInfo &head = compilerecord::kindInfo(compilerecord::Kind::options);
+        bytes += recordEntryBytes(head, 0, 0);
+        what = std::string("'") + head.tag + "'";
         ++next;
-    } else if (!options) {
-        refused = true;  // entries without a ".tqcc"
     }
     const std::size_t count = 1 + rng.below(3);
     for (std::size_t k = 0; k < count; ++k) {
-        const std::string tag = tags[1 + rng.below(tags.size() - 1)];
-        bool targetAllowed = false, typeAllowed = false;
+        const KindInfo &kind = *pickFrom(rng, kinds);
         std::string target;
         ImageRecord shown = r;
         shown.count = next;  // the entries appended so far belong to the record too
-        const std::uint32_t value = pickTarget(rng, shown, tag, targetAllowed, target);
-        const std::uint16_t type = pickType(rng, tag, typeAllowed);
-        bytes += recordEntryBytes(tag, value, type);
+        const std::uint32_t value = pickTarget(rng, shown, kind, target);
+        const std::uint16_t type = pickType(rng, kind);
+        bytes += recordEntryBytes(kind, value, type);
         ++next;
-        what += std::string(what.empty() ? "" : ", ") + "'" + tag + "' of " + target + " (" + hex(value) +
+        what += std::string(what.empty() ? "" : ", ") + "'" + kind.tag + "' of " + target + " (" + hex(value) +
                 ") type " + hex(type);
-        if (!targetAllowed || !typeAllowed)
-            refused = true;
-        // An entry of a group outside one, a symbol recorded twice.
-        if ((tag == ".call" || tag == ".keep" || tag == ".save") && groups == 0)
-            refused = true;
-        if (!note(tag, value))
-            refused = true;
-    }
-    for (const std::uint32_t function : saving) {
-        if (routines.count(function) == 0)
-            refused = true;  // a section saved by a function that is no routine
     }
     appendEntries(m.files[file], r, bytes);
     m.target = file;
     m.what = file + ": appended " + what;
-    judge(m, refused);
+    judge(m, 0);
     return true;
 }
 
@@ -219,73 +199,65 @@ bool recordEntry(Mutant &m, Rng &rng)
         return false;
     const ImageRecord &r = p.record;
     const RecordEntry &e = pickFrom(rng, r.entries);
+    const KindInfo &kind = *e.kind;
+    const bool head = kind.place == compilerecord::Place::head;
     std::string &bytes = m.files[p.file];
     const std::size_t at = entryAt(r, e.index);
-    const std::string where = p.label + ": entry " + std::to_string(e.index) + " ('" + e.tag + "') ";
-    bool refused = false;
-    switch (rng.below(e.tag == ".tqcc" ? 3 : 4)) {
+    const std::string where = p.label + ": entry " + std::to_string(e.index) + " ('" + kind.tag + "') ";
+    switch (rng.below(head ? 3 : 4)) {
     case 0: {
         // Its n_type.
-        bool allowed = false;
-        const std::uint16_t type = pickType(rng, e.tag, allowed);
+        const std::uint16_t type = pickType(rng, kind);
         if (type == e.type)
             return false;
-        putField(bytes, Field{"", at + 14, 2}, type);
+        changeEntry(bytes, at, [&](syment &sym) { sym.n_type = type; });
         m.what = where + "n_type " + hex(e.type) + " -> " + hex(type);
-        refused = !allowed;
         break;
     }
     case 1: {
-        // Its tag: another one, or a name no entry has.
-        const std::vector<std::string> names = {".tqcc", ".romptr", ".isr", ".bank", ".fn",
-                                                ".call", ".keep",   ".save", ".cal", ".tqcd"};
+        // Its tag: another kind's, or a name no entry has.
+        std::vector<std::string> names;
+        for (const KindInfo &other : compilerecord::kKinds)
+            names.emplace_back(other.tag);
+        names.insert(names.end(), {".cal", ".tqcd"});
         const std::string name = pickFrom(rng, names);
-        if (name == e.tag)
+        if (name == kind.tag)
             return false;
-        std::string field(8, '\0');
-        field.replace(0, name.size(), name);
-        bytes.replace(at, 8, field);
+        changeEntry(bytes, at, [&](syment &sym) {
+            std::memset(sym._n_name, 0, sizeof sym._n_name);
+            std::memcpy(sym._n_name, name.data(), name.size());
+        });
         m.what = where + "renamed '" + name + "'";
-        const bool tag = name != ".cal" && name != ".tqcd";
-        // No ".tqcc" left for the others, a second one, an entry after the
-        // ".tqcc" that is none of the record's; else the symbol it names or
-        // its type may not suit its new tag.
-        refused = e.tag == ".tqcc" ? r.entries.size() > 1 || tag : name == ".tqcc" || !tag;
-        if (!refused && e.tag != ".tqcc") {
-            for (const RecordSymbol &symbol : r.named) {
-                if (symbol.index == e.value && !tagNames(name, symbol.kind))
-                    refused = true;
-            }
-            if (!tagHasType(name, e.type))
-                refused = true;
-        }
         break;
     }
     default: {
-        if (e.tag == ".tqcc") {
+        if (head) {
             // The options: the bits the tools know, or one they do not.
-            const std::uint32_t bits = rng.below(2) == 0 ? static_cast<std::uint32_t>(rng.below(16))
-                                                         : 1u << (4 + rng.below(28));
+            std::vector<std::uint32_t> unknown;
+            for (unsigned bit = 0; bit < 32; ++bit) {
+                if ((compilerecord::kKnownOptions & (1u << bit)) == 0)
+                    unknown.push_back(1u << bit);
+            }
+            const std::uint32_t bits = rng.below(2) == 0
+                                           ? static_cast<std::uint32_t>(rng.below(compilerecord::kKnownOptions + 1u))
+                                           : pickFrom(rng, unknown);
             if (bits == e.value)
                 return false;
-            putField(bytes, Field{"", at + 8, 4}, bits);
+            changeEntry(bytes, at, [&](syment &sym) { sym.n_value = bits; });
             m.what = where + "options " + hex(e.value) + " -> " + hex(bits);
-            refused = bits > 15;
             break;
         }
-        bool allowed = false;
         std::string target;
-        const std::uint32_t value = pickTarget(rng, r, e.tag, allowed, target);
+        const std::uint32_t value = pickTarget(rng, r, kind, target);
         if (value == e.value)
             return false;
-        putField(bytes, Field{"", at + 8, 4}, value);
+        changeEntry(bytes, at, [&](syment &sym) { sym.n_value = value; });
         m.what = where + "names " + target + " (" + hex(value) + ", was " + hex(e.value) + ")";
-        refused = !allowed;
         break;
     }
     }
     m.target = p.file;
-    judge(m, refused);
+    judge(m, p.base);
     return true;
 }
 
