@@ -19,7 +19,8 @@
 # chapter's checks may stand in a file of their own that this script
 # sources (readme_registers.bash: register code), which is no test by
 # itself; readme_calls_and_limits.sh tries the dialect's statements as
-# written.
+# written, readme_make_signals.sh stops the make example's build by
+# signals.
 . "$(dirname "$0")/tqcclib.sh"
 
 [ -n "$TQ_SOURCE" ] && [ -n "$TQ_TESTBIN" ] || { fail "TQ_SOURCE and TQ_TESTBIN must be set"; finish; }
