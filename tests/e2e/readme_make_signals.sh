@@ -45,6 +45,8 @@ members() {
     [ "$group" = "$1" ] && echo "$pid $name $state (parent $ppid)"
   done
 }
+# ended <group>: no process of the group runs.
+ended() { ! members "$1" | grep -qv " Z "; }
 
 # A whole build: its outputs, and the time it takes (in ms).
 start=${EPOCHREALTIME/./}
@@ -67,11 +69,11 @@ for round in INT:group TERM:process HUP:group INT:group TERM:group HUP:group; do
   # A process of make's group that outlives make is a job make left running.
   if kill -0 -- "-$pid" 2> /dev/null; then
     fail "$what: the build runs on after make ended: $(members "$pid")"
-    await "$what: the build's end" eval '! members "$pid" | grep -qv " Z "'
+    await "$what: the build's end" ended "$pid"
   fi
-  left=$(find build -type f 2> /dev/null | while read -r f; do [ -f "../whole/${f#build/}" ] || echo "$f"; done)
-  left+=$(find "$TMPDIR" -mindepth 1)
-  [ -z "$left" ] || { fail "$what: left $left"; rm -rf $left; }
+  mapfile -t left < <(find build -type f 2> /dev/null | while read -r f; do [ -f "../whole/${f#build/}" ] || echo "$f"; done
+    find "$TMPDIR" -mindepth 1)
+  [ ${#left[@]} -eq 0 ] || { fail "$what: left ${left[*]}"; rm -rf "${left[@]}"; }
   build ../again.log "$what: the next make"
   diff -r ../whole build > /dev/null || fail "$what: the next make's outputs differ from a whole build's: $(diff -rq ../whole build)"
 done
