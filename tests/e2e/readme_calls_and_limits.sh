@@ -7,9 +7,10 @@
 # 1230), an interrupt routine's parameters and return value before and
 # after its pragma (1107, 1108, 1109), what save= takes (1224, 1225 and the
 # linker's message), a math routine in C (1228) and a varlocate against the
-# file's own placement (1229).
+# file's own placement (1229); structures of 2 to 4 bytes in .tmpdata as
+# the scalars of their size.
 . "$(dirname "$0")/tqcclib.sh"
-need "$TQCC" "$TQ_BIN/tqcpp"
+need "$TQCC" "$TQ_BIN/tqcpp" "$COFFDUMP" "$SIM" "$FIXTURES/startup.o"
 [ -n "$TQ_SOURCE" ] || { fail "TQ_SOURCE must be set"; finish; }
 
 # compiled <what> <expected diagnostics, one per line, or nothing> <C text>
@@ -389,6 +390,75 @@ compiled "types and objects at the limits" "" \
 says docs/dialect.md "1306 \"array of N bytes too large: a type takes at most 16777215 bytes\""
 says docs/dialect.md "1307 \"object 't' of N bytes too large: the program memory of the largest device holds 131072 bytes\""
 says docs/dialect.md "a \`rom\` object (or a string literal) at most the 131,072 bytes of the largest program memory, a static or external object in data memory at most the 3,840 bytes of the largest data memory"
+
+# Structures of 2 to 4 bytes are copied as the int, short long or long of
+# their size: straight with a named object on one side, through .tmpdata at
+# their size between two other places (twice for a call nested in the
+# argument, none for a return of 2 bytes, which comes back in PRODL and
+# PRODH), and a member of a returned one holds the whole value there
+# (tqcc_struct_values.sh: a larger one never takes its size). A row: the
+# function's head, the .tmpdata it takes for a structure of n bytes, its
+# statements. Then their values through nested calls, pointers and locals.
+tmpdata_of() {  # <type> <function head> <statements>: $tmp, the .tmpdata of that function's file
+  cat > held.c << C
+typedef $1 T;
+extern T g, g2, *p, *q;
+extern unsigned char r;
+T mk(unsigned char v);
+unsigned char one(T v);
+$2
+{
+    T l;
+    $3
+}
+C
+  rm -f held.o
+  run "$TQCC" -q held.c
+  check_rc 0 "held.c: $1: $3"
+  tmp=$(($(section_size held.o .tmpdata)))
+}
+rows=("void main(void)|0|g = *p; *q = g; l = g; g2 = l;" "T f(void)|0|r = one(g); return g;" "void main(void)|n|*p = *q;"
+  "void main(void)|n|l = *p; g = l;" "void main(void)|n|l = g; *p = l;"
+  "void main(void)|n|r = one(mk(1));" "void main(void)|2 * n|r = one(mk(one(mk(1))));"
+  "T f(void)|n > 2 ? n : 0|return *p;" "void main(void)|n|r = mk(7).b[0];")
+for n in 2 3 4; do
+  for row in "${rows[@]}"; do
+    IFS='|' read -r head want statements <<< "$row"
+    tmpdata_of "struct { unsigned char b[$n]; }" "$head" "$statements"
+    [ "$tmp" = $((want)) ] || fail "a structure of $n bytes, $statements: $tmp bytes of .tmpdata, not $((want))"
+  done
+done
+runs small.c << 'C'
+typedef struct { unsigned char b[3]; } S3;
+typedef struct { unsigned char b[4]; } S4;
+S3 g3 = {{1, 2, 3}}, h3, *p3 = &g3, *q3 = &h3;
+S4 g4 = {{4, 5, 6, 7}}, h4, *p4 = &g4, *q4 = &h4;
+S3 mk3(unsigned char v) { S3 s; s.b[0] = v; s.b[1] = v + 1; s.b[2] = v + 2; return s; }
+S4 mk4(unsigned char v) { S4 s; s.b[0] = v; s.b[1] = v + 1; s.b[2] = v + 2; s.b[3] = v + 3; return s; }
+unsigned char sum3(S3 s) { return s.b[0] + s.b[1] + s.b[2]; }
+unsigned char sum4(S4 s) { return s.b[0] + s.b[1] + s.b[2] + s.b[3]; }
+unsigned char two(S3 a, S4 b) { return a.b[2] * b.b[3]; }
+S3 back3(void) { return *p3; }
+S4 back4(void) { S4 l; l = *p4; return l; }
+int main(void)
+{
+    S3 l3;
+    S4 l4;
+    if (sum3(mk3(sum3(mk3(1)))) != 21) return 1;
+    if (sum4(mk4(sum4(mk4(1)))) != 46) return 2;
+    if (two(mk3(two(mk3(1), mk4(2))), *p4) != 119) return 3;
+    *q3 = *p3;
+    *q4 = *p4;
+    if (sum3(h3) != 6 || sum4(h4) != 22) return 4;
+    l3 = mk3(9);
+    l4 = *p4;
+    if (sum3(l3) != 30 || sum4(l4) != 22) return 5;
+    if (sum3(back3()) != 6 || sum4(back4()) != 22) return 6;
+    if (mk3(7).b[2] + mk4(8).b[3] != 20) return 7;
+    return 0;
+}
+C
+says docs/data-memory.md "a structure or union of 1 to 4 bytes is copied as a \`char\`, an \`int\`, a \`short long\` or a \`long\` of its size is, and waits in \`.tmpdata\` where such a value would"
 
 # The linker's refusal of parts across a bank's end, quoted as it prints it
 # (tests/e2e/tqcc_wide_objects.sh runs the link).

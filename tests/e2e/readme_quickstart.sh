@@ -19,7 +19,8 @@
 # chapter's checks may stand in a file of their own that this script
 # sources (readme_registers.bash: register code), which is no test by
 # itself; readme_calls_and_limits.sh tries the dialect's statements as
-# written.
+# written, readme_make_signals.sh stops the make example's build by
+# signals.
 . "$(dirname "$0")/tqcclib.sh"
 
 [ -n "$TQ_SOURCE" ] && [ -n "$TQ_TESTBIN" ] || { fail "TQ_SOURCE and TQ_TESTBIN must be set"; finish; }
@@ -54,7 +55,7 @@ blocks=$PWD
   inside { out = dir "/" file; print > out }
 ' "${guide[@]}") 2> names.err
 [ -s names.err ] && fail "$(cat names.err)"
-for f in quickstart.sh memory.sh variadic.sh wide.sh port.sh register.sh banks.sh multifile.sh interrupt.sh temps.sh large.sh project64k.sh make.sh device16k.sh; do
+for f in quickstart.sh memory.sh calls.sh variadic.sh wide.sh port.sh register.sh banks.sh multifile.sh interrupt.sh temps.sh large.sh project64k.sh make.sh device16k.sh; do
   [ -f "$f" ] || { fail "the guide's example block $f is missing"; finish; }
 done
 
@@ -119,6 +120,11 @@ run_block memory.sh "memory block"
 stack_message="dalvosim: stack check: FSR1 = 0x508 wrapped inside its bank, for 0x608"
 check_contains "$err" "$stack_message" "dalvosim --check-stack names the wrap"
 says docs/data-memory.md "\`$stack_message\`"
+
+# Calls nest 30 deep below main, the return stack's 31 levels in dalvosim;
+# one more stops the run at the call that finds the return stack full.
+run_block calls.sh "return stack block"
+check_contains "$out" "exit status 3" "a call past the return stack's levels"
 
 # A function with '...': the sum over the arguments below the last named
 # parameter. Without -Oi+ an argument through '...' keeps its own type, so
