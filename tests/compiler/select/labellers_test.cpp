@@ -99,7 +99,7 @@ protected:
 };
 
 // The product of two widened access bytes, PRODH:PRODL = ac2 * ac3.
-const Lines kProduct = {"movf ac3, 0, 0", "mulwf ac2, 0"};
+const Lines kByteProduct = {"movf ac3, 0, 0", "mulwf ac2, 0"};
 
 // nl := tmp_0..3 op tmp_0+4..7, a byte at a time through W.
 Lines combinedTemporaries(const std::string &op)
@@ -114,7 +114,7 @@ Lines combinedTemporaries(const std::string &op)
 }
 
 // The product widened to 32 bits into tmp_0+4..7.
-const Lines kProductInTemporary = kProduct + Lines{"movff PRODL", "word2 tmp_0 + 4", "movff PRODL + 1",
+const Lines kWidenedProductInTemporary = kByteProduct + Lines{"movff PRODL", "word2 tmp_0 + 4", "movff PRODL + 1",
                                                    "word2 tmp_0 + 5", "movlb high( tmp_0 + 4 )",
                                                    "clrf tmp_0 + 6, 1", "clrf tmp_0 + 7, 1"};
 
@@ -186,7 +186,7 @@ TEST_F(LabellerChoiceTest, ByteCombinationNeedsAShiftBy16)
     // (long)byte << 16 | (long)product: the byte waits on the software
     // stack while the multiply runs; | and ^ of parts that do not overlap
     // are the same bytes.
-    const Lines combined = Lines{"movf ac, 0, 0", "movwf POSTINC1, 0"} + kProduct +
+    const Lines combined = Lines{"movf ac, 0, 0", "movwf POSTINC1, 0"} + kByteProduct +
                            Lines{"movff PRODL", "word2 nl", "movff PRODL + 1", "word2 nl + 1", "movf POSTDEC1, 0, 0",
                                  "movff INDF1", "word2 nl + 2", "clrf nl + 3, 0"};
     const std::string product = "(unsigned long)((unsigned)ac2 * (unsigned)ac3)";
@@ -223,7 +223,7 @@ TEST_F(LabellerChoiceTest, ByteCombinationNeedsAShiftBy16)
     for (const Other &o : others) {
         const std::string body =
             "nl = ((unsigned long)ac << " + std::to_string(o.count) + ") " + o.op + " " + product + ";";
-        EXPECT_EQ(statements(body), o.shifted + kProductInTemporary + combinedTemporaries(o.instruction)) << body;
+        EXPECT_EQ(statements(body), o.shifted + kWidenedProductInTemporary + combinedTemporaries(o.instruction)) << body;
     }
 }
 
