@@ -223,7 +223,8 @@ TEST_F(LabellerChoiceTest, ByteCombinationNeedsAShiftBy16)
     for (const Other &o : others) {
         const std::string body =
             "nl = ((unsigned long)ac << " + std::to_string(o.count) + ") " + o.op + " " + product + ";";
-        EXPECT_EQ(statements(body), o.shifted + kWidenedProductInTemporary + combinedTemporaries(o.instruction)) << body;
+        const Lines want = o.shifted + kWidenedProductInTemporary + combinedTemporaries(o.instruction);
+        EXPECT_EQ(statements(body), want) << body;
     }
 }
 
@@ -318,7 +319,8 @@ TEST_F(LabellerChoiceTest, MemberFormsPairMemberAndIndirectionOfOneAddressKind)
         {"s.m, s near", "c = ns.m;", {"movff ns + 1", "word2 c"}},
         {"s.m, s anywhere", "d = bs.m;", {"movff bs + 5", "word2 d", "movff bs + 6", "word2 d + 1"}},
         {"s.m, s in the frame", "struct L4 ls;\nls.m = 1;\nc = ls.m;",
-         {"OC_DECL: ls", "movlw 1", "movwf INDF1, 0", "movlw 1", "movff INDF1", "word2 PLUSW2", "movlw 1", "movff PLUSW2",
+         {"OC_DECL: ls", "movlw 1", "movwf INDF1, 0", "movlw 1", "movff INDF1", "word2 PLUSW2", "movlw 1",
+          "movff PLUSW2",
           "word2 c"}},
         {"s.m, s in program memory", "l = rs.m;",
          {"movlw rs + 1", "movwf TBLPTRL, 0", "movlw high( rs + 1 )", "movwf TBLPTRL + 1, 0", "tblrdpostinc",
@@ -339,7 +341,8 @@ TEST_F(LabellerChoiceTest, MemberOfATemporary)
     // A structure a call returns, where the frame has no room left for it
     // (118 bytes of locals): read at a member at FSR0, where the call left
     // it, into a temporary of its own.
-    const Lines call = {"OC_DECL: big", "movlw 1", "movwf INDF2, 0", "movlw 6", "addwf FSR1L, 1, 0", "call g, 0", "word2 g"};
+    const Lines call = {"OC_DECL: big", "movlw 1",   "movwf INDF2, 0", "movlw 6",
+                        "addwf FSR1L, 1, 0", "call g, 0", "word2 g"};
     const Lines wordMember = call + Lines{"movlw 1", "addwf FSR0L, 1, 0", "movlw 0", "addwfc FSR0H, 1, 0",
                                           "movff POSTINC0", "word2 tmp_0", "movff POSTINC0", "word2 tmp_0 + 1",
                                           "movlw 6", "subwf FSR1L, 1, 0"};

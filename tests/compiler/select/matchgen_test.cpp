@@ -390,8 +390,9 @@ TEST(Matchgen, RefusesAnInPlaceRuleWithoutItsVolatileMark)
     }
     // The chain's own cost counts: rule 13 at 2 is below rule 6's 2 plus a
     // chain rule of 1.
-    const std::string dearerChain = replaced(replaced(kVolatile, "rule 1 \"stmt: reg\" 0", "rule 1 \"stmt: reg\" 1"),
-                                             "rule 13 \"stmt: I_PREINC8RAM(obj)\" 1", "rule 13 \"stmt: I_PREINC8RAM(obj)\" 2");
+    const std::string dearerChain =
+        replaced(replaced(kVolatile, "rule 1 \"stmt: reg\" 0", "rule 1 \"stmt: reg\" 1"),
+                 "rule 13 \"stmt: I_PREINC8RAM(obj)\" 1", "rule 13 \"stmt: I_PREINC8RAM(obj)\" 2");
     EXPECT_EQ(faults(dearerChain), std::vector<std::string>{});
 }
 
