@@ -20,7 +20,8 @@
 //            at a constant cost below the value rule's own plus the cheapest
 //            chain, so that it takes every such node, a volatile object's
 //            too. Without one a statement x += v on a volatile *p would read
-//            *p again for a value nobody uses: such a rule is marked refused.
+//            *p again for a value nobody uses: the build asks for that rule,
+//            or for the mark refused where another rule covers the statement.
 //
 // A rule works in place when its pattern holds an operator of "volatile
 // kept" or "volatile rebuilt" (a step or a compound assignment), or one of
@@ -255,8 +256,9 @@ private:
         fail(r.line, ruleName(r) + " is marked volatile=value, but " + grammar.nonterminals[r.lhs - 1].name +
                          " derives " + grammar.nonterminals[0].name + " by chain rules (" + chainWay(r.lhs) +
                          ") and no cheaper rule of its pattern marked once does, so a statement on a volatile "
-                         "object would take it and read the object again: mark it volatile=refused, as in (costIf(!" +
-                         call + ", " + cost + ")), or add that rule");
+                         "object would take it and read the object again: add that rule, or mark this one "
+                         "volatile=refused, as in (costIf(!" +
+                         call + ", " + cost + ")), where another rule covers the statement");
     }
 
     const Grammar &grammar;

@@ -343,16 +343,19 @@ TEST(Matchgen, RefusesAnInPlaceRuleWithoutItsVolatileMark)
         {"rule 13 \"stmt: I_PREINC8RAM(obj)\" 1 none volatile=once", "",
          "g:26: rule 6 (\"reg: I_PREINC8RAM(obj)\") is marked volatile=value, but reg derives stmt by chain rules (1) "
          "and no cheaper rule of its pattern marked once does, so a statement on a volatile object would take it and "
-         "read the object again: mark it volatile=refused, as in (costIf(!isVolatileObject(L), 2)), or add that rule"},
+         "read the object again: add that rule, or mark this one volatile=refused, as in (costIf(!isVolatileObject(L), "
+         "2)), where another rule covers the statement"},
         {"rule 13 \"stmt: I_PREINC8RAM(obj)\" 1 none", "rule 13 \"stmt: I_PREINC8RAM(obj)\" 2 none",
          "g:26: rule 6 (\"reg: I_PREINC8RAM(obj)\") is marked volatile=value, but reg derives stmt by chain rules (1) "
          "and no cheaper rule of its pattern marked once does, so a statement on a volatile object would take it and "
-         "read the object again: mark it volatile=refused, as in (costIf(!isVolatileObject(L), 2)), or add that rule"},
+         "read the object again: add that rule, or mark this one volatile=refused, as in (costIf(!isVolatileObject(L), "
+         "2)), where another rule covers the statement"},
         {"rule 13 \"stmt: I_PREINC8RAM(obj)\" 1 none volatile=once",
          "rule 13 \"stmt: I_PREINC8RAM(obj)\" (costIf(!isVolatileObject(L), 1)) none volatile=refused",
          "g:26: rule 6 (\"reg: I_PREINC8RAM(obj)\") is marked volatile=value, but reg derives stmt by chain rules (1) "
          "and no cheaper rule of its pattern marked once does, so a statement on a volatile object would take it and "
-         "read the object again: mark it volatile=refused, as in (costIf(!isVolatileObject(L), 2)), or add that rule"},
+         "read the object again: add that rule, or mark this one volatile=refused, as in (costIf(!isVolatileObject(L), "
+         "2)), where another rule covers the statement"},
         {"rule 9 \"stmt: I_ADD8A(rom,reg)\" 5 none", "rule 9 \"stmt: I_ADD8A(rom,reg)\" 5 none volatile=once",
          "g:29: rule 9 (\"stmt: I_ADD8A(rom,reg)\") works in place on no object in data memory: drop its volatile "
          "mark"},
