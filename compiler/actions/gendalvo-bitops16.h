@@ -10,13 +10,15 @@
 // - The compound assignments on named objects with a value operand are
 //   act16AssignOp (gendalvo-arithmetic16.h) with op for both bytes.
 //
-// &= |= ^= with a constant (BTG for a single bit) and through FSR0, ~, one
-// bit set, cleared or toggled by a constant (BSF/BCF/BTG on the byte that
-// holds it, MOVLB of that byte), words merged from a value and a widened
-// byte (a negative sign-extended byte also fills the high byte), and the
-// masks of a count in W: k << W and ~(1 << W) built in RAM by loops counting
-// in INDF1, 1 << W in PROD through pow2x16, and AND, OR and bit tests with
-// PROD.
+// &= and ^= with a constant on a named word (^= of a single bit by BTG);
+// |= with a constant has no form here but for a single bit (below): the
+// constant goes into a temporary and act16AssignOp ORs it in
+// (gendalvo-arithmetic16.h). &= |= ^= through FSR0, ~, one bit set, cleared
+// or toggled by a constant (BSF/BCF/BTG on the byte that holds it, MOVLB of
+// that byte), words merged from a value and a widened byte (a negative
+// sign-extended byte also fills the high byte), and the masks of a count in
+// W: k << W and ~(1 << W) built in RAM by loops counting in INDF1, 1 << W in
+// PROD through pow2x16, and AND, OR and bit tests with PROD.
 #ifndef GENDALVO_BITOPS16_H
 #define GENDALVO_BITOPS16_H
 

@@ -22,10 +22,22 @@
 #include "symtbl.h"
 #include "targetsymbols.h"
 #include "tqassert.h"
+#include "trnfuncstate.h"
 #include "trninterrupt.h"
 #include "type.h"
 
 namespace {
+
+// W carries a local's offset to PLUSW2 as a signed byte (the parameters
+// below FSR2 take the negative ones), so the prologue and the epilogue take
+// no frame of this many bytes of locals or more. The translation stops
+// frames at kMaxFrameBytes (errors 1300 and 1301), below it: a larger frame
+// here is an internal fault.
+constexpr int32_t kFrameOffsetSpan = 128;
+static_assert(kMaxFrameBytes < kFrameOffsetSpan, "the translation lets through a frame the prologue refuses");
+
+// A frame of locals that the prologue and the epilogue can address.
+bool isAddressableFrame(int32_t localBytes) { return localBytes >= 0 && localBytes < kFrameOffsetSpan; }
 
 // The function between its prologue and its epilogue: the record after its
 // begin and, for an interrupt function, the last record of its context save,
@@ -190,7 +202,7 @@ void checkInitItem(const IData *item)
 
 void genFunctionPrologue(SymtblEntry *function, int32_t paramBytes, int32_t localBytes, SourcePos pos)
 {
-    if (localBytes < 0 || localBytes >= 128)
+    if (!isAddressableFrame(localBytes))
         internalError("stack frame of %ld bytes", localBytes);
     if (paramBytes < 0)
         internalError("parameter frame of %ld bytes", paramBytes);
@@ -235,7 +247,7 @@ void genFunctionEpilogue(SymtblEntry *function, int32_t paramBytes, int32_t loca
                          SourcePos pos)
 {
     (void)returnSize;
-    if (localBytes < 0 || localBytes >= 128)
+    if (!isAddressableFrame(localBytes))
         internalError("stack frame of %ld bytes", localBytes);
     const InterruptInfo *info = function->interrupt;
     if (function != sFunction || (info != nullptr && (sMarkContext == nullptr || sMarkBody == nullptr || sInterruptBlock == nullptr)))

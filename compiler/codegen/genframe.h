@@ -26,8 +26,10 @@ struct IData;
 struct SymtblEntry;
 
 // The begin record, the interrupt context save and save list, the frame
-// pointer and the room for the locals. A frame of 128 or more local bytes,
-// or negative counts, are the fatal internal diagnostic 100.
+// pointer and the room for the locals. A frame of 128 or more local bytes
+// (beyond the signed byte that carries a local's offset to PLUSW2; the
+// translation stops at 120), or negative counts, are the fatal internal
+// diagnostic 100.
 void genFunctionPrologue(SymtblEntry *function, int32_t paramBytes, int32_t localBytes, SourcePos pos);
 // The mirror of the prologue, the return (RETURN 0, or RETFIE with the
 // priority for an interrupt function), the end record, and the function's

@@ -50,7 +50,10 @@ public:
 
     // Removes everything from the first "//" on.
     static std::string stripComment(const std::string &line);
-    // Reports the message as an error and ends the program with status 1.
+    // The usage error, the one way out of every refusal of the command line
+    // and of the command files: reports the message as an error and ends the
+    // program with status 1. It prints no usage text (the help screen is
+    // syntax()).
     [[noreturn]] static void usage(const std::string &message);
     // Prints the help screen and ends the program with status 255.
     [[noreturn]] static void syntax();

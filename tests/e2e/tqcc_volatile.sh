@@ -18,7 +18,7 @@ need "$TQCC" "$TQ_BIN/_tqlink" "$SIM" "$TQ_TESTBIN/coffgen" "$FIXTURES/startup.o
 # --- 1. the idioms, counted ---------------------------------------------------
 run bash "$TQ_SOURCE/tests/tools/volatilecheck/volatilecheck.sh" -q -- "" "-O- -Oi+"
 check_rc 0 "volatilecheck"
-check_contains "$out" "volatilecheck: 2 option sets, 10 programs run, 0 faults" "volatilecheck"
+check_contains "$out" "volatilecheck: 2 option sets, 14 programs run, 0 faults" "volatilecheck"
 
 # --- 2. the code of the issue's examples ---------------------------------------
 # The listing (-s) of one function, its instruction lines only.

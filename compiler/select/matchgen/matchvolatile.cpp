@@ -13,8 +13,15 @@
 //            on no bit-field (the translation leaves a bit-field's
 //            operations and stores to the code generator);
 //   value    it reads the object again for the value it yields, which the
-//            translation never asks of a volatile object: its left side is
-//            not the goal.
+//            translation never asks of a volatile object. Its left side is
+//            not the goal; where it reaches the goal by chain rules (a value
+//            thrown away: an expression statement, the left operand of a
+//            comma), a rule of the same pattern marked once derives the goal
+//            at a constant cost below the value rule's own plus the cheapest
+//            chain, so that it takes every such node, a volatile object's
+//            too. Without one a statement x += v on a volatile *p would read
+//            *p again for a value nobody uses: the build asks for that rule,
+//            or for the mark refused where another rule covers the statement.
 //
 // A rule works in place when its pattern holds an operator of "volatile
 // kept" or "volatile rebuilt" (a step or a compound assignment), or one of
@@ -48,6 +55,9 @@ public:
         readLines();
         if (faults != 0)
             return false;
+        for (const Rule &r : grammar.rules)
+            ruleByNumber.emplace(r.number, &r);
+        findChainsToGoal();
         for (const Rule &r : grammar.rules)
             checkRule(r);
         return faults == 0;
@@ -182,13 +192,80 @@ private:
             if (r.lhs == 1) {
                 fail(r.line, ruleName(r) + " is marked volatile=value, but it yields no value (its left side is " +
                                  grammar.nonterminals[0].name + "): mark it once, refused or rebuilt");
+                return;
             }
+            checkValueShadowed(r, found[0]);
             return;
         }
     }
 
+    // The cheapest cost of deriving the goal from each nonterminal by chain
+    // rules alone (an expression's cost counted as 0), and the first chain
+    // rule of that way; kNoWay where there is none.
+    static constexpr long kNoWay = -1;
+    void findChainsToGoal()
+    {
+        toGoal.assign(grammar.nonterminals.size() + 1, kNoWay);
+        firstChain.assign(grammar.nonterminals.size() + 1, 0);
+        toGoal[1] = 0;
+        for (bool changed = true; changed;) {
+            changed = false;
+            for (const Rule &r : grammar.rules) {
+                if (!r.chain || toGoal[r.lhs] == kNoWay)
+                    continue;
+                const long via = toGoal[r.lhs] + (r.cost.kind == CostKind::Constant ? r.cost.value : 0);
+                long &best = toGoal[r.pattern.nt];
+                if (best == kNoWay || via < best) {
+                    best = via;
+                    firstChain[r.pattern.nt] = r.number;
+                    changed = true;
+                }
+            }
+        }
+    }
+
+    // The chain rules from nt to the goal, "2714, 2719, 13".
+    std::string chainWay(int nt) const
+    {
+        std::string way;
+        for (int at = nt; at != 1 && firstChain[at] != 0;) {
+            const Rule &chain = *ruleByNumber.at(firstChain[at]);
+            way += (way.empty() ? "" : ", ") + std::to_string(chain.number);
+            at = chain.lhs;
+        }
+        return way;
+    }
+
+    // A value rule whose left side reaches the goal by chain rules: a rule of
+    // its pattern marked once must derive the goal for less.
+    void checkValueShadowed(const Rule &r, const InPlace &first)
+    {
+        const long chain = toGoal[r.lhs];
+        if (chain == kNoWay)
+            return;
+        const std::string pattern = r.text.substr(r.text.find(": ") + 2);
+        if (r.cost.kind == CostKind::Constant) {
+            for (const Rule &s : grammar.rules) {
+                if (s.lhs == 1 && s.volatileMark == VolatileMark::Once && s.cost.kind == CostKind::Constant &&
+                    s.cost.value < r.cost.value + chain && s.text.substr(s.text.find(": ") + 2) == pattern)
+                    return;
+            }
+        }
+        const std::string call = test + "(" + (first.object->path.empty() ? "node" : first.object->path) + ")";
+        const std::string cost = r.cost.kind == CostKind::Constant ? std::to_string(r.cost.value) : "4";
+        fail(r.line, ruleName(r) + " is marked volatile=value, but " + grammar.nonterminals[r.lhs - 1].name +
+                         " derives " + grammar.nonterminals[0].name + " by chain rules (" + chainWay(r.lhs) +
+                         ") and no cheaper rule of its pattern marked once does, so a statement on a volatile "
+                         "object would take it and read the object again: add that rule, or mark this one "
+                         "volatile=refused, as in (costIf(!" +
+                         call + ", " + cost + ")), where another rule covers the statement");
+    }
+
     const Grammar &grammar;
     std::vector<std::string> &errs;
+    std::map<int, const Rule *> ruleByNumber;
+    std::vector<long> toGoal;
+    std::vector<int> firstChain;
     int faults = 0;
     int first = 0;                      // the first volatile line
     std::string test;

@@ -1,360 +1,513 @@
-// The labellers of the bitwise, indirection, member and conversion
-// operators on built trees: the rules whose cost depends on a constant of
-// the tree (single-bit assignments, a constant or'ed with a widened byte,
-// bytes combined by a shift of 16, byte extractions by division and shift),
-// the rules of equal text, the member forms and their kinds of address, the
-// widenings, narrowings and constants folding through conversions.
-#include <gtest/gtest.h>
+// The code the labellers choose where a rule's cost depends on the tree: the
+// bitwise, indirection, member and conversion operators through the real
+// matcher and rule actions (the records of each statement before the
+// optimizer). Single-bit assignments, a constant or'ed with a widened byte,
+// bytes combined by a shift of 16, byte extractions by division and shift,
+// rules of equal text, member forms and their kinds of address, widenings,
+// narrowings and constants folding through conversions. A tree C does not
+// build is the translation's tree edited.
+#include "reduce_fixture.h"
 
-#include "matcher_fixture.h"
+#include "seqlines.h"
 
 namespace {
 
-// What a labelled tree records for one nonterminal: its cost and its rule.
-struct Recorded {
-    const char *what;
-    PcodellNode *tree;
-    int nt;
-    int cost;
-    int rule;
-};
+using seqlines::operator+;
 
-class LabellerTest : public MatcherTest {
+using Lines = std::vector<std::string>;
+
+// ac ac2 ac3 nsc: access bytes (nsc signed); x y nsx: access words (nsx
+// signed); nl: an access long; c sc: banked bytes; b d sb: banked words;
+// l sl: banked longs; s24 fl iw: a short long, a float, an int. Pointers:
+// pnc, ps to near objects, pf, pw, pl to objects anywhere (all banked);
+// nap, napc in the access bank; rpl rpw to program memory, frpl fp3 far.
+// rl rsl rs in program memory, fri frsl frs far.
+const char kLabellerDecls[] = "struct S { char a; char m; };\n"
+                              "struct T3 { char a; char m; char z; };\n"
+                              "struct B { char pad[5]; int m; };\n"
+                              "struct L4 { char a; char m; int z; };\n"
+                              "struct R { char a; long m; };\n"
+                              "struct B2 { char q[6]; };\n"
+                              "struct FR { char a; struct B2 inner; };\n"
+                              "struct W { char a; int m; char z[3]; };\n"
+                              "struct W g(void);\n"
+                              "#pragma udata access acc\n"
+                              "near unsigned char ac, ac2, ac3;\n"
+                              "near signed char nsc;\n"
+                              "near unsigned int x, y;\n"
+                              "near signed int nsx;\n"
+                              "near unsigned long nl;\n"
+                              "near unsigned long *near nap;\n"
+                              "near unsigned char *near napc;\n"
+                              "near struct T3 ns;\n"
+                              "#pragma udata\n"
+                              "unsigned char c;\n"
+                              "signed char sc;\n"
+                              "unsigned int b, d;\n"
+                              "signed int sb;\n"
+                              "unsigned long l;\n"
+                              "long sl;\n"
+                              "short long s24;\n"
+                              "float fl;\n"
+                              "int iw;\n"
+                              "near unsigned char *pnc;\n"
+                              "unsigned int *pw;\n"
+                              "unsigned long *pl;\n"
+                              "near struct S *ps;\n"
+                              "struct S *pf;\n"
+                              "rom unsigned long *rpl;\n"
+                              "rom unsigned int *rpw;\n"
+                              "far rom unsigned long *frpl;\n"
+                              "struct T3x { char a; char m; char z; };\n"
+                              "far rom struct T3x *fp3;\n"
+                              "far rom char *fq;\n"
+                              "rom unsigned long rl;\n"
+                              "rom short long rsl;\n"
+                              "rom struct R rs;\n"
+                              "far rom int fri;\n"
+                              "far rom short long frsl;\n"
+                              "far rom struct FR frs;\n"
+                              "struct B bs;\n"
+                              "struct B2 s2;\n";
+
+// Every node of a tree, in pre-order.
+template <typename Edit> void editLabellerTree(PcodellNode *n, Edit edit)
+{
+    if (n == nullptr)
+        return;
+    edit(n);
+    editLabellerTree(n->left, edit);
+    editLabellerTree(n->right, edit);
+}
+
+class LabellerChoiceTest : public StatementRowsTest {
 protected:
-    static void expectRecorded(const Recorded &r)
+    LabellerChoiceTest() : StatementRowsTest(kLabellerDecls) {}
+
+    // The records of f's block when edit(node) has changed every node of
+    // the translated trees of the body.
+    template <typename Edit> Lines editedStatements(const std::string &body, Edit edit)
     {
-        EXPECT_EQ(cost(r.tree, r.nt), r.cost) << r.what << ": " << sNtNames[r.nt];
-        EXPECT_EQ(rule(r.tree, r.nt), r.rule) << r.what << ": " << sNtNames[r.nt];
+        const Reduction r =
+            compileEdited(decls + "void f(void)\n{\n" + body + "\n}\n", [&](PcodellList *list) {
+                for (PcodellList *item = list; item != nullptr; item = item->next)
+                    editLabellerTree(item->tree, edit);
+            });
+        EXPECT_EQ(getErrorCount(), 0u) << r.printed;
+        return blockOf(r);
     }
 };
 
-using BitwiseLabelTest = LabellerTest;
+// The product of two widened access bytes, PRODH:PRODL = ac2 * ac3.
+const Lines kByteProduct = {"movf ac3, 0, 0", "mulwf ac2, 0"};
 
-TEST_F(BitwiseLabelTest, SingleBitAssignmentsNeedExactlyOneBitToChange)
+// nl := tmp_0..3 op tmp_0+4..7, a byte at a time through W.
+Lines combinedTemporaries(const std::string &op)
 {
-    auto byte = [this](int op, PcodellNode *object, uint32_t k) { return label(node(op, object, cnst(I_CNST8, k))); };
-    auto word = [this](int op, PcodellNode *object, uint32_t k) { return label(node(op, object, cnst(I_CNST16, k))); };
-    const Recorded cases[] = {
-        // Set, toggle or clear one bit: the object's cost plus 1 (access bank) or 2 (banked).
-        {"|= 0x80 on an access byte", byte(I_BOR8A, access(), 0x80), NT_stmt, 1, 509},
-        {"|= 0x01 on a banked byte", byte(I_BOR8A, banked(), 0x01), NT_stmt, 2, 510},
-        {"^= 1 on an access byte", byte(I_BXOR8A, access(), 1), NT_stmt, 1, 511},
-        {"^= 0x40 on a banked byte", byte(I_BXOR8A, banked(), 0x40), NT_stmt, 2, 512},
-        {"&= 0x7F on an access byte", byte(I_BAND8A, access(), 0x7F), NT_stmt, 1, 513},
-        {"&= 0xFE on a banked byte", byte(I_BAND8A, banked(), 0xFE), NT_stmt, 2, 514},
-        // No bit or two bits: the single-bit rule carries the penalty and the
-        // read-modify-write through W (v8ram8 2, closed to stmt by rule 12) stays.
-        {"&= 0xFF on an access byte", byte(I_BAND8A, access(), 0xFF), NT_stmt, 2, 12},
-        {"|= 0 on an access byte", byte(I_BOR8A, access(), 0), NT_stmt, 2, 12},
-        {"|= 0x30 on an access byte", byte(I_BOR8A, access(), 0x30), NT_stmt, 2, 12},
-        {"^= 0x81 on an access byte", byte(I_BXOR8A, access(), 0x81), NT_stmt, 2, 12},
-        {"&= 0x00 on an access byte", byte(I_BAND8A, access(), 0x00), NT_stmt, 2, 12},
-        // 16 bits: the complement of an AND mask is taken within 16 bits.
-        {"|= 0x4000 on an access word", word(I_BOR16A, access(I_IND16RAM8), 0x4000), NT_stmt, 1, 932},
-        {"|= 0x0100 on a banked word", word(I_BOR16A, banked(I_IND16RAM16), 0x0100), NT_stmt, 2, 933},
-        {"&= 0xFFFE on an access word", word(I_BAND16A, access(I_IND16RAM8), 0xFFFE), NT_stmt, 1, 936},
-        {"&= 0xBFFF on a banked word", word(I_BAND16A, banked(I_IND16RAM16), 0xBFFF), NT_stmt, 2, 937},
-        {"&= 0x7FFF on a banked word", word(I_BAND16A, banked(I_IND16RAM16), 0x7FFF), NT_stmt, 2, 937},
-        // Two bits: the or-assignment of a word through W and a temporary.
-        {"|= 0x0300 on an access word", word(I_BOR16A, access(I_IND16RAM8), 0x0300), NT_stmt, 111, 13},
-        // The AND of a constant (5) takes a mask with several bits clear.
-        {"&= 0xFF00 on an access word", word(I_BAND16A, access(I_IND16RAM8), 0xFF00), NT_stmt, 5, 13},
-        // The XOR-assignment of a constant costs 1 whatever its bits, and it
-        // comes first: the single-bit XOR rules tie at best and never record.
-        {"^= 0x4000 on an access word", word(I_BXOR16A, access(I_IND16RAM8), 0x4000), NT_stmt, 1, 13},
-        {"^= 0x0300 on a banked word", word(I_BXOR16A, banked(I_IND16RAM16), 0x0300), NT_stmt, 1, 13},
-    };
-    for (const Recorded &r : cases)
-        expectRecorded(r);
-}
-
-TEST_F(BitwiseLabelTest, OrOfAConstantWithAWidenedByteCostsOneMoreForALowByte)
-{
-    // W: a byte of the access bank in W at 1.
-    auto orWithByte = [this](uint32_t k) {
-        return label(node(I_BOR16, cnst(I_CNST16, k), node(I_C8TO16U, access())));
-    };
-    PcodellNode *high = orWithByte(0x1200);
-    PcodellNode *both = orWithByte(0x1234);
-    PcodellNode *low = orWithByte(0x0001);
-    const Recorded cases[] = {
-        {"0x1200 | byte", high, NT_rv16ram8, 4, 938},
-        {"0x1200 | byte", high, NT_rv16ram16, 4, 939},
-        {"0x1234 | byte", both, NT_rv16ram8, 5, 938},
-        {"0x1234 | byte", both, NT_rv16ram16, 5, 939},
-        {"0x0001 | byte", low, NT_rv16ram8, 5, 938},
-    };
-    for (const Recorded &r : cases)
-        expectRecorded(r);
-}
-
-TEST_F(BitwiseLabelTest, ByteCombinationNeedsAShiftBy16)
-{
-    // (long)byte << count | (long)product, the product of two widened bytes (prod 2).
-    auto combine = [this](int op, uint32_t count, bool product) {
-        // A sum of words gives an rv16ram8 and no prod.
-        PcodellNode *low = product ? node(I_MUL16U, node(I_C8TO16U, access()), node(I_C8TO16U, access()))
-                                   : node(I_ADD16, access(I_IND16RAM8), access(I_IND16RAM8));
-        return label(node(op, node(I_SHL32, node(I_C8TO32U, access()), cnst(I_CNST8, count)),
-                          node(I_C16TO32U, low)));
-    };
-    PcodellNode *orProduct = combine(I_BOR32, 16, true);
-    EXPECT_EQ(cost(orProduct->right->left, NT_prod), 2);
-    // rv32ram8: wreg 1 + prod 2 + 9; tmp32 through "rv16ram8: prod" (+4): 1 + 6 + 6.
-    expectRecorded({"or, 16, product", orProduct, NT_rv32ram8, 12, 1205});
-    expectRecorded({"or, 16, product", orProduct, NT_tmp32, 13, 1206});
-    PcodellNode *xorProduct = combine(I_BXOR32, 16, true);
-    expectRecorded({"xor, 16, product", xorProduct, NT_rv32ram8, 12, 1207});
-    expectRecorded({"xor, 16, product", xorProduct, NT_tmp32, 13, 1208});
-    PcodellNode *orSum = combine(I_BOR32, 16, false);
-    EXPECT_EQ(cost(orSum->right->left, NT_prod), kNoCost);
-    expectRecorded({"or, 16, sum", orSum, NT_tmp32, 6 + 1 + cost(orSum->right->left, NT_rv16ram8), 1206});
-
-    // Any other count: the penalty, and another derivation wins.
-    for (uint32_t count : {8u, 24u, 0u}) {
-        for (int op : {I_BOR32, I_BXOR32}) {
-            PcodellNode *tree = combine(op, count, true);
-            for (int nt : {NT_rv32ram8, NT_tmp32}) {
-                EXPECT_LT(cost(tree, nt), 10000) << count << " " << sNtNames[nt];
-                EXPECT_TRUE(rule(tree, nt) < 1205 || rule(tree, nt) > 1208)
-                    << count << " " << sNtNames[nt] << " " << rule(tree, nt);
-            }
-        }
+    Lines lines;
+    for (int i = 0; i < 4; ++i) {
+        const std::string low = i == 0 ? "tmp_0" : "tmp_0 + " + std::to_string(i);
+        lines = lines + Lines{"movff tmp_0 + " + std::to_string(4 + i), "word2 WREG", op + " " + low + ", 0, 0",
+                              "movff WREG", "word2 nl" + (i == 0 ? std::string() : " + " + std::to_string(i))};
     }
+    return lines;
 }
 
-TEST_F(BitwiseLabelTest, OfTwoRulesOfEqualTextTheFirstStays)
+// The product widened to 32 bits into tmp_0+4..7.
+const Lines kWidenedProductInTemporary = kByteProduct + Lines{"movff PRODL", "word2 tmp_0 + 4", "movff PRODL + 1",
+                                                   "word2 tmp_0 + 5", "movlb high( tmp_0 + 4 )",
+                                                   "clrf tmp_0 + 6, 1", "clrf tmp_0 + 7, 1"};
+
+} // namespace
+
+TEST_F(LabellerChoiceTest, SingleBitAssignmentsNeedExactlyOneBitToChange)
 {
-    // rv16ram8: I_BAND16(v16ram16,prod) is rule 955 (7) and rule 956 (10);
-    // likewise 960 and 961 for the or.
-    auto withMask = [this](int op) {
-        return label(node(op, banked(I_IND16RAM16),
-                          node(I_MUL16U, node(I_C8TO16U, access()), node(I_C8TO16U, access()))));
-    };
-    expectRecorded({"and", withMask(I_BAND16), NT_rv16ram8, 9, 955});
-    expectRecorded({"or", withMask(I_BOR16), NT_rv16ram8, 9, 960});
+    expectRows({
+        // Set, toggle or clear one bit: BSF, BTG or BCF, MOVLB of a banked object.
+        {"|= 0x80 on an access byte", "ac |= 0x80;", {"bsf ac, 7, 0"}},
+        {"|= 0x01 on a banked byte", "c |= 0x01;", {"movlb high( c )", "bsf c, 0, 1"}},
+        {"^= 1 on an access byte", "ac ^= 1;", {"btg ac, 0, 0"}},
+        {"^= 0x40 on a banked byte", "c ^= 0x40;", {"movlb high( c )", "btg c, 6, 1"}},
+        {"&= 0x7F on an access byte", "ac &= 0x7F;", {"bcf ac, 7, 0"}},
+        {"&= 0xFE on a banked byte", "c &= 0xFE;", {"movlb high( c )", "bcf c, 0, 1"}},
+        // No bit or two bits: the read-modify-write through W.
+        {"&= 0xFF on an access byte", "ac &= 0xFF;", {"movlw 255", "andwf ac, 1, 0"}},
+        {"|= 0 on an access byte", "ac |= 0;", {"movlw 0", "iorwf ac, 1, 0"}},
+        {"|= 0x30 on an access byte", "ac |= 0x30;", {"movlw 48", "iorwf ac, 1, 0"}},
+        {"^= 0x81 on an access byte", "ac ^= 0x81;", {"movlw 129", "xorwf ac, 1, 0"}},
+        {"&= 0x00 on an access byte", "ac &= 0x00;", {"movlw 0", "andwf ac, 1, 0"}},
+        // 16 bits: the byte that holds the bit; the complement of an AND
+        // mask is taken within 16 bits.
+        {"|= 0x4000 on an access word", "x |= 0x4000;", {"bsf x + 1, 6, 0"}},
+        {"|= 0x0100 on a banked word", "b |= 0x0100;", {"movlb high( b + 1 )", "bsf b + 1, 0, 1"}},
+        {"&= 0xFFFE on an access word", "x &= 0xFFFE;", {"bcf x, 0, 0"}},
+        {"&= 0xBFFF on a banked word", "b &= 0xBFFF;", {"movlb high( b + 1 )", "bcf b + 1, 6, 1"}},
+        {"&= 0x7FFF on a banked word", "b &= 0x7FFF;", {"movlb high( b + 1 )", "bcf b + 1, 7, 1"}},
+        // Two bits: the or-assignment of a word through a temporary and W.
+        {"|= 0x0300 on an access word", "x |= 0x0300;",
+         {"clrf tmp_0, 0", "movlw 3", "movwf tmp_0 + 1, 0", "movff tmp_0", "word2 WREG", "iorwf x, 1, 0",
+          "movff tmp_0 + 1", "word2 WREG", "iorwf x + 1, 1, 0"}},
+        // The AND of a constant takes a mask with several bits clear: CLRF
+        // of a zero byte, MOVLB in the access form too.
+        {"&= 0xFF00 on an access word", "x &= 0xFF00;",
+         {"movlb high( x )", "clrf x, 0", "movlw 255", "andwf x + 1, 1, 0"}},
+        // The XOR-assignment of a constant: BTG for one bit, else a pair a
+        // byte that changes.
+        {"^= 0x4000 on an access word", "x ^= 0x4000;", {"btg x + 1, 6, 0"}},
+        {"^= 0x0300 on a banked word", "b ^= 0x0300;", {"movlb high( b )", "movlw 3", "xorwf b + 1, 1, 1"}},
+    });
 }
 
-using IndirectionLabelTest = LabellerTest;
-
-TEST_F(IndirectionLabelTest, ObjectsAndValuesThroughPointers)
+TEST_F(LabellerChoiceTest, OrOfAConstantWithAWidenedByteOrsOnlyANonZeroLowByte)
 {
-    // A pointer variable: in the access bank (v16ram8 0) or banked (v16ram16 0).
-    auto accessPointer = [this] { return access(I_IND16RAM8); };
-    auto bankedPointer = [this] { return banked(I_IND16RAM16); };
-    const Recorded cases[] = {
-        {"*(near object)", label(node(I_IND8RAM8, node(I_IDRAM8))), NT_obj8ram8, 0, 2551},
-        {"*(object)", label(node(I_IND16RAM16, node(I_IDRAM16))), NT_obj16ram16, 0, 2547},
-        {"*(frame object)", label(node(I_IND24RAM16, node(I_IDSTK))), NT_obj24stk, 0, 2580},
-        {"*(program-memory object)", label(node(I_IND32ROM16, node(I_IDROM16))), NT_obj32rom16, 0, 2523},
-        {"*(far program-memory object)", label(node(I_INDXROM24, node(I_IDROM24))), NT_objXrom24, 0, 2529},
-        // Through a pointer variable: 4 more, 6 for a 24-bit program-memory pointer.
-        {"byte through a banked pointer variable", label(node(I_IND8RAM8, bankedPointer())), NT_v8indf0, 4, 1892},
-        {"word through a banked near pointer variable", label(node(I_IND16RAM16, bankedPointer())), NT_v16indf0, 4,
-         1905},
-        {"long through a pointer into program memory", label(node(I_IND32ROM16, bankedPointer())), NT_v32rom, 4, 1925},
-        {"long through a far pointer into program memory",
-         label(node(I_IND32ROM24, banked(I_IND24RAM16))), NT_v32rom, 6, 1927},
-        // Rule 1899 (v32indf0 from a v16ram8) never records: every v16ram8 is
-        // a v16ram16 at no cost, and rule 1898 of the same constant comes first.
-        {"long through an access pointer variable", label(node(I_IND32RAM8, accessPointer())), NT_v32indf0, 4, 1898},
-        // A pointer computed into its destination: no more.
-        {"byte through a computed near pointer",
-         label(node(I_IND8RAM8, node(I_ADD16, accessPointer(), accessPointer()))), NT_v8indf0,
-         cost(trees.back()->left, NT_rv16ram8), 1893},
+    expectRows({
+        // The byte in W; the high byte is the constant's alone.
+        {"0x1200 | byte into an access word", "y = 0x1200 | ac;",
+         {"movf ac, 0, 0", "movwf y, 0", "movlw 18", "movwf y + 1, 0"}},
+        {"0x1200 | byte into a banked word", "d = 0x1200 | ac;",
+         {"movf ac, 0, 0", "movlb high( d )", "movwf d, 1", "movlw 18", "movwf d + 1, 1"}},
+        {"0x1234 | byte into an access word", "y = 0x1234 | ac;",
+         {"movf ac, 0, 0", "iorlw 52", "movwf y, 0", "movlw 18", "movwf y + 1, 0"}},
+        {"0x1234 | byte into a banked word", "d = 0x1234 | ac;",
+         {"movf ac, 0, 0", "movlb high( d )", "iorlw 52", "movwf d, 1", "movlw 18", "movwf d + 1, 1"}},
+    });
+    // 0x0001 | byte: the translation ORs bytes; the word form ORs the low
+    // byte and writes a zero high byte.
+    const auto constantOne = [](PcodellNode *n) {
+        if (n->opcode == I_CNST16)
+            n->data.expr.cnst.value = makeConstValue(UINT_TYPE, 1);
     };
-    for (const Recorded &r : cases)
-        expectRecorded(r);
+    EXPECT_EQ(editedStatements("y = 0x1200 | ac;", constantOne),
+              (Lines{"movf ac, 0, 0", "iorlw 1", "movwf y, 0", "movlw 0", "movwf y + 1, 0"}));
 }
 
-TEST_F(IndirectionLabelTest, MemberFormsPairMemberAndIndirectionOfOneAddressKind)
+TEST_F(LabellerChoiceTest, ByteCombinationNeedsAShiftBy16)
 {
-    // A 16-bit value through a banked pointer variable: v16indf0 4.
-    auto through = [this](int member) { return node(member, node(I_IND16RAM8, banked(I_IND16RAM16))); };
-    PcodellNode *near = label(node(I_IND8RAM8, through(I_MEMBERRAM8)));
-    EXPECT_EQ(cost(near->left->left, NT_v16indf0), 4);
-    expectRecorded({"near member of a v16indf0", near, NT_v8indf0, 8, 2423});
-    // I_MEMBERRAM16 pairs with the banked indirections only: here the member
-    // address is computed (rv16ram16 by rule 1873, 8 more) and read through it.
-    PcodellNode *mixed = label(node(I_IND8RAM8, through(I_MEMBERRAM16)));
-    expectRecorded({"member of the other kind", mixed->left, NT_rv16ram16, 12, 1873});
-    expectRecorded({"member of the other kind", mixed, NT_v8indf0, 12, 1893});
-    PcodellNode *banked16 = label(node(I_IND8RAM16, through(I_MEMBERRAM16)));
-    expectRecorded({"banked member of a v16indf0", banked16, NT_v8indf0, 8, 2438});
+    // (long)byte << 16 | (long)product: the byte waits on the software
+    // stack while the multiply runs; | and ^ of parts that do not overlap
+    // are the same bytes.
+    const Lines combined = Lines{"movf ac, 0, 0", "movwf POSTINC1, 0"} + kByteProduct +
+                           Lines{"movff PRODL", "word2 nl", "movff PRODL + 1", "word2 nl + 1", "movf POSTDEC1, 0, 0",
+                                 "movff INDF1", "word2 nl + 2", "clrf nl + 3, 0"};
+    const std::string product = "(unsigned long)((unsigned)ac2 * (unsigned)ac3)";
+    expectRows({
+        {"or, 16, product", ("nl = ((unsigned long)ac << 16) | " + product + ";").c_str(), combined},
+        {"xor, 16, product", ("nl = ((unsigned long)ac << 16) ^ " + product + ";").c_str(), combined},
+    });
+    // A sum of words: no product, the word computed into a temporary beside
+    // the byte.
+    EXPECT_EQ(statements("nl = ((unsigned long)ac << 16) | (unsigned long)(x + y);"),
+              (Lines{"movf ac, 0, 0", "movwf tmp_0 + 2, 0", "movff y", "word2 WREG", "addwf x, 0, 0", "movff WREG",
+                     "word2 tmp_0", "movff y + 1", "word2 WREG", "addwfc x + 1, 0, 0", "movff WREG",
+                     "word2 tmp_0 + 1", "clrf tmp_0 + 3, 0", "movff tmp_0", "word2 nl", "movff tmp_0 + 1",
+                     "word2 nl + 1", "movff tmp_0 + 2", "word2 nl + 2", "movff tmp_0 + 3", "word2 nl + 3"}));
 
-    // A member of an object: its address at no cost, for every width K of the
-    // object the member lies in and every width of the member.
-    const Recorded members[] = {
-        {"s.m, s near", label(node(I_IND8RAM8, node(I_MEMBERRAM8, node(I_IND24RAM8, node(I_IDRAM8))))),
-         NT_obj8ram8, 0, 2616},
-        {"s.m, s anywhere", label(node(I_IND16RAM16, node(I_MEMBERRAM16, node(I_INDXRAM16, node(I_IDRAM16))))),
-         NT_obj16ram16, 0, 2619},
-        {"s.m, s in the frame", label(node(I_MEMBERRAM16, node(I_IND32RAM16, node(I_IDSTK)))), NT_pstk, 0, 2649},
-        {"s.m, s in program memory",
-         label(node(I_IND32ROM16, node(I_MEMBERROM16, node(I_IND8ROM16, node(I_IDROM16))))), NT_obj32rom16, 0,
-         2642},
-        {"s.m, s in far program memory",
-         label(node(I_INDXROM24, node(I_MEMBERROM24, node(I_IND16ROM24, node(I_IDROM24))))), NT_objXrom24, 0,
-         2645},
-        {"member of a value in FSR0", label(node(I_MEMBERROM24, node(I_IND24ROM24, banked(I_IND24RAM16)))),
-         NT_rv24ram16, 14, 1889},
-    };
-    for (const Recorded &r : members)
-        expectRecorded(r);
-}
-
-TEST_F(IndirectionLabelTest, MemberOfATemporary)
-{
-    // A structure computed into a temporary (tmpX: rvXram8 +200), read at a
-    // member: the member forms of tmpW exist for every width through an
-    // access address, and only for tmp8 through a banked one.
-    auto temporary = [this] { return node(I_CALLX, node(I_IDROM16), node(I_NOP)); };
-    PcodellNode *word = label(node(I_IND16RAM8, node(I_MEMBERRAM8, temporary())));
-    int tmpX = cost(word->left->left, NT_tmpX);
-    ASSERT_LT(tmpX, kNoCost);
-    expectRecorded({"word member of a temporary", word, NT_tmp16, tmpX, 2689});
-    PcodellNode *byte = label(node(I_IND8RAM16, node(I_MEMBERRAM16, temporary())));
-    expectRecorded({"banked byte member of a temporary", byte, NT_tmp8, tmpX, 2700});
-    // A banked word member: read into a temporary of its own (tmp16: rv16ram8).
-    PcodellNode *bankedWord = label(node(I_IND16RAM16, node(I_MEMBERRAM16, temporary())));
-    EXPECT_EQ(rule(bankedWord, NT_tmp16), 2719);
-    EXPECT_GT(cost(bankedWord, NT_tmp16), tmpX + 100);
-}
-
-using ConversionLabelTest = LabellerTest;
-
-TEST_F(ConversionLabelTest, HighByteOfADivisionBy256)
-{
-    auto narrowed = [this](int div, PcodellNode *x, uint32_t divisor) {
-        return label(node(I_C16TO8, node(div, x, cnst(I_CNST16, divisor))));
-    };
-    PcodellNode *unsignedBanked = narrowed(I_DIV16U, banked(I_IND16RAM16), 256);
-    PcodellNode *unsignedAccess = narrowed(I_DIV16U, access(I_IND16RAM8), 256);
-    PcodellNode *by255 = narrowed(I_DIV16U, banked(I_IND16RAM16), 255);
-    PcodellNode *by512 = narrowed(I_DIV16U, access(I_IND16RAM8), 512);
-    const Recorded cases[] = {
-        // (unsigned char)(x / 256) is the high byte of x, no code.
-        {"unsigned banked x / 256", unsignedBanked, NT_v8ram16, 0, 599},
-        {"unsigned access x / 256", unsignedAccess, NT_v8ram8, 0, 601},
-        // 599 takes the access x as a v16ram16 first; 601's v8ram8 ties there.
-        {"unsigned access x / 256", unsignedAccess, NT_v8ram16, 0, 599},
-        // Another divisor: the penalty, and the library's quotient wins.
-        {"unsigned banked x / 255", by255, NT_wreg, 11, 603},
-        {"unsigned banked x / 255", by255, NT_v8ram16, 109, 2288},
-        {"unsigned access x / 512", by512, NT_v8ram8, cost(by512->left, NT_v16ram8), 2289},
-    };
-    for (const Recorded &r : cases)
-        expectRecorded(r);
-
-    // The high byte of a signed x is x / 256 rounded down; the division
-    // truncates toward zero (-255 / 256 is 0, its high byte 0xFF). The signed
-    // forms never record over the division.
-    for (PcodellNode *x : {banked(I_IND16RAM16), access(I_IND16RAM8)}) {
-        PcodellNode *tree = narrowed(I_DIV16S, x, 256);
-        EXPECT_EQ(cost(tree, NT_wreg), 12);
-        EXPECT_EQ(rule(tree, NT_wreg), 603);
-        for (int nt : {NT_v8ram8, NT_v8ram16}) {
-            EXPECT_NE(rule(tree, nt), 600) << sNtNames[nt];
-            EXPECT_NE(rule(tree, nt), 602) << sNtNames[nt];
-            EXPECT_LT(cost(tree, nt), 10000) << sNtNames[nt];
-        }
-    }
-}
-
-TEST_F(ConversionLabelTest, ByteOfAShiftByAWholeNumberOfBytes)
-{
-    auto shifted = [this](int conv, int shr, PcodellNode *x, uint32_t count) {
-        return label(node(conv, node(shr, x, cnst(I_CNST8, count))));
-    };
-    const Recorded cases[] = {
-        {"(char)(access word >> 8)", shifted(I_C16TO8, I_SHR16, access(I_IND16RAM8), 8), NT_wreg, 1, 910},
-        {"(char)(banked word >> 8)", shifted(I_C16TO8, I_SHR16, banked(I_IND16RAM16), 8), NT_wreg, 2, 911},
-        // 1421, 1423 and 1425 share one text; the count decides, not the order.
-        {"(char)(access long >> 8)", shifted(I_C32TO8, I_SHR32, access(I_IND32RAM8), 8), NT_wreg, 1, 1421},
-        {"(char)(access long >> 16)", shifted(I_C32TO8, I_SHR32, access(I_IND32RAM8), 16), NT_wreg, 1, 1423},
-        {"(char)(access long >> 24)", shifted(I_C32TO8, I_SHR32, access(I_IND32RAM8), 24), NT_wreg, 1, 1425},
-        {"(char)(banked long >> 8)", shifted(I_C32TO8, I_SHR32, banked(I_IND32RAM16), 8), NT_wreg, 2, 1422},
-        {"(char)(banked long >> 16)", shifted(I_C32TO8, I_SHR32, banked(I_IND32RAM16), 16), NT_wreg, 2, 1424},
-        {"(char)(banked long >> 24)", shifted(I_C32TO8, I_SHR32, banked(I_IND32RAM16), 24), NT_wreg, 2, 1426},
-    };
-    for (const Recorded &r : cases)
-        expectRecorded(r);
-    // Any other count: another rule shifts.
+    // Any other count: the shifted byte and the widened product each in a
+    // temporary, combined a byte at a time.
     struct Other {
-        int conv, shr, ind;
-        uint32_t count;
+        int count;
+        const char *op;
+        const char *instruction;
+        Lines shifted;
     };
-    for (Other o : {Other{I_C16TO8, I_SHR16, I_IND16RAM8, 4}, Other{I_C16TO8, I_SHR16, I_IND16RAM8, 16},
-                    Other{I_C32TO8, I_SHR32, I_IND32RAM8, 4}, Other{I_C32TO8, I_SHR32, I_IND32RAM8, 32}}) {
-        PcodellNode *tree = shifted(o.conv, o.shr, access(o.ind), o.count);
-        EXPECT_LT(cost(tree, NT_wreg), 10000) << o.count;
-        EXPECT_TRUE(rule(tree, NT_wreg) != 910 && (rule(tree, NT_wreg) < 1421 || rule(tree, NT_wreg) > 1426))
-            << o.count << " " << rule(tree, NT_wreg);
+    const Other others[] = {
+        {8, "|", "iorwf",
+         {"movf ac, 0, 0", "movwf tmp_0 + 1, 0", "clrf tmp_0, 0", "clrf tmp_0 + 2, 0", "clrf tmp_0 + 3, 0"}},
+        {8, "^", "xorwf",
+         {"movf ac, 0, 0", "movwf tmp_0 + 1, 0", "clrf tmp_0, 0", "clrf tmp_0 + 2, 0", "clrf tmp_0 + 3, 0"}},
+        {24, "|", "iorwf",
+         {"movf ac, 0, 0", "movwf tmp_0 + 3, 0", "clrf tmp_0, 0", "clrf tmp_0 + 1, 0", "clrf tmp_0 + 2, 0"}},
+        {0, "|", "iorwf",
+         {"movff ac", "word2 tmp_0", "clrf tmp_0 + 1, 0", "clrf tmp_0 + 2, 0", "clrf tmp_0 + 3, 0"}},
+    };
+    for (const Other &o : others) {
+        const std::string body =
+            "nl = ((unsigned long)ac << " + std::to_string(o.count) + ") " + o.op + " " + product + ";";
+        const Lines want = o.shifted + kWidenedProductInTemporary + combinedTemporaries(o.instruction);
+        EXPECT_EQ(statements(body), want) << body;
     }
 }
 
-TEST_F(ConversionLabelTest, WideningsAndConstants)
+TEST_F(LabellerChoiceTest, OfTwoRulesOfEqualTextTheCheaperStays)
 {
-    // W: the sum of two bytes (wreg 3), an rv8ram8 at 4 and no value in place below 100.
-    auto sum = [this] { return node(I_ADD8, access(), banked()); };
-    PcodellNode *signedSum = label(node(I_C8TO16S, sum()));
-    EXPECT_EQ(cost(signedSum->left, NT_rv8ram8), 4);
-    PcodellNode *unsignedSum = label(node(I_C8TO32U, sum()));
-    PcodellNode *constant = label(node(I_C8TO16S, cnst(I_CNST8, 0x80)));
-    PcodellNode *accessByte = label(node(I_C8TO16U, access()));
-    PcodellNode *bankedByte = label(node(I_C8TO16U, banked()));
-    const Recorded cases[] = {
-        // Of the two rules "rv16ram8: I_C8TO16S(rv8ram8)" the second (2347, one more) never wins.
-        {"(int) of a computed char", signedSum, NT_rv16ram8, 7, 2321},
-        {"(unsigned long) of a computed char", unsignedSum, NT_rv32ram8, 7, 2320},
-        {"(int) of a constant", constant, NT_cnst16, 0, 2356},
-        {"(int) of a constant", constant, NT_rv16ram8, 4, 2596},
-        {"(int) of a constant", constant, NT_rv16ram16, 5, 2597},
-        // The zero-extensions that feed the hardware multiply come first.
-        {"(unsigned) of an access byte", accessByte, NT_i_v16c8to16ram8, 0, 706},
-        {"(unsigned) of an access byte", accessByte, NT_i_v16wreg, 1, 708},
-        {"(unsigned) of a banked byte", bankedByte, NT_i_v16c8to16ram16, 0, 707},
-        {"(unsigned) of a banked byte", bankedByte, NT_rv16ram16, 4, 2306},
-        {"(unsigned) of a banked byte", bankedByte, NT_rv16ram8, 3, 2312},
-        // Constants fold through the float conversions too.
-        {"(float) of an int constant", label(node(I_C16STOF, cnst(I_CNST16, 7))), NT_cnstF, 0, 2377},
-        {"(char) of a float constant", label(node(I_CFTO8, node(I_CNSTF))), NT_cnst8, 0, 2382},
-        {"(float) of a banked unsigned char", label(node(I_C8UTOF, banked())), NT_aargFresult, 4, 1597},
-        {"(long) of a banked float", label(node(I_CFTO32, banked(I_IND32RAM16))), NT_aarg32result, 10, 1586},
-    };
-    for (const Recorded &r : cases)
-        expectRecorded(r);
+    // A banked word op the product in PRODH:PRODL into an access word (of
+    // the two rules of this text, the one that costs less).
+    expectRows({
+        {"and", "y = b & ((unsigned)ac * (unsigned)ac2);",
+         {"movf ac2, 0, 0", "mulwf ac, 0", "movlb high( b )", "movf b, 0, 1", "andwf PRODL, 0, 0", "movwf y, 0",
+          "movf b + 1, 0, 1", "andwf PRODH, 0, 0", "movwf y + 1, 0"}},
+        {"or", "y = b | ((unsigned)ac * (unsigned)ac2);",
+         {"movf ac2, 0, 0", "mulwf ac, 0", "movlb high( b )", "movf b, 0, 1", "iorwf PRODL, 0, 0", "movwf y, 0",
+          "movf b + 1, 0, 1", "iorwf PRODH, 0, 0", "movwf y + 1, 0"}},
+    });
 }
 
-TEST_F(ConversionLabelTest, NarrowingsKeepTheLowPartOfTheObject)
+TEST_F(LabellerChoiceTest, ObjectsAndValuesThroughPointers)
 {
-    const Recorded cases[] = {
-        {"(char) of a near int", label(node(I_C16TO8, access(I_IND16RAM8))), NT_obj8ram8, 0, 2261},
-        {"(char) of an int", label(node(I_C16TO8, banked(I_IND16RAM16))), NT_obj8ram16, 0, 2260},
-        {"(char) of a far program-memory int", label(node(I_C16TO8, node(I_IND16ROM24, node(I_IDROM24)))),
-         NT_obj8rom24, 0, 2258},
-        {"(int) of a program-memory short long", label(node(I_C24TO16, node(I_IND24ROM16, node(I_IDROM16)))),
-         NT_obj16rom16, 0, 2270},
-        {"(int) of a far program-memory short long", label(node(I_C24TO16, node(I_IND24ROM24, node(I_IDROM24)))),
-         NT_obj16rom24, 0, 2271},
-        {"(short long) of a long in program memory", label(node(I_C32TO24, node(I_IND32ROM16, node(I_IDROM16)))),
-         NT_obj24rom16, 0, 2279},
-        {"(char) of a long through a pointer", label(node(I_C32TO8, node(I_IND32RAM16, banked(I_IND16RAM16)))),
-         NT_v8indf0, 4, 2282},
-        {"(int) of a long through a pointer into program memory",
-         label(node(I_C32TO16, node(I_IND32ROM16, banked(I_IND16RAM16)))), NT_v16rom, 4, 2299},
-        {"(char) of a constant", label(node(I_C32TO8, cnst(I_CNST32, 0x12345678))), NT_cnst8, 0, 2370},
+    const auto longFrom = [](const std::string &source) {
+        Lines lines;
+        for (int i = 0; i < 4; ++i)
+            lines = lines + Lines{"movff " + source, "word2 l" + (i == 0 ? std::string() : " + " + std::to_string(i))};
+        return lines;
+    };
+    const auto longFromTable = [] {
+        return Lines{"tblrdpostinc", "movff TABLAT", "word2 l",     "tblrdpostinc", "movff TABLAT", "word2 l + 1",
+                     "tblrdpostinc", "movff TABLAT", "word2 l + 2", "tblrd",        "movff TABLAT", "word2 l + 3"};
+    };
+    expectRows({
+        // A named object: its address at no cost.
+        {"*(near object)", "ac2 = ac;", {"movf ac, 0, 0", "movwf ac2, 0"}},
+        {"*(object)", "d = b;", {"movff b", "word2 d", "movff b + 1", "word2 d + 1"}},
+        {"*(frame object)", "short long s3;\ns3 = 5;\ns24 = s3;",
+         {"OC_DECL: s3", "movlw 5", "movwf POSTINC2, 0", "clrf POSTINC2, 0", "clrf POSTDEC2, 0", "movf POSTDEC2, 1, 0",
+          "movlw 0", "movff PLUSW2", "word2 s24", "incf WREG, 0, 0", "movff PLUSW2", "word2 s24 + 1",
+          "incf WREG, 0, 0", "movff PLUSW2", "word2 s24 + 2"}},
+        {"*(program-memory object)", "l = rl;",
+         Lines{"movlw rl", "movwf TBLPTRL, 0", "movlw high( rl )", "movwf TBLPTRL + 1, 0"} + longFromTable()},
+        {"*(far program-memory object)", "s2 = frs.inner;",
+         {"movlw frs + 1", "movwf TBLPTRL, 0", "movlw high( frs + 1 )", "movwf TBLPTRL + 1, 0",
+          "movlw upper( frs + 1 )", "movwf TBLPTRL + 2, 0", "tblrdpostinc", "movff TABLAT", "word2 s2",
+          "tblrdpostinc", "movff TABLAT", "word2 s2 + 1", "tblrdpostinc", "movff TABLAT", "word2 s2 + 2",
+          "tblrdpostinc", "movff TABLAT", "word2 s2 + 3", "tblrdpostinc", "movff TABLAT", "word2 s2 + 4", "tblrd",
+          "movff TABLAT", "word2 s2 + 5"}},
+        // Through a pointer variable: the pointer into FSR0 or TBLPTR (three
+        // bytes for a far pointer into program memory).
+        {"byte through a banked pointer variable", "c = *pnc;",
+         {"movff pnc", "word2 FSR0L", "movff pnc + 1", "word2 FSR0L + 1", "movff POSTINC0", "word2 c"}},
+        {"word through a banked pointer variable", "d = *pw;",
+         {"movff pw", "word2 FSR0L", "movff pw + 1", "word2 FSR0L + 1", "movff POSTINC0", "word2 d",
+          "movff POSTINC0", "word2 d + 1"}},
+        {"long through a pointer into program memory", "l = *rpl;",
+         Lines{"movff rpl", "word2 TBLPTRL", "movff rpl + 1", "word2 TBLPTRL + 1"} + longFromTable()},
+        {"long through a far pointer into program memory", "l = *frpl;",
+         Lines{"movff frpl", "word2 TBLPTRL", "movff frpl + 1", "word2 TBLPTRL + 1", "movff frpl + 2",
+               "word2 TBLPTRL + 2"} +
+             longFromTable()},
+        {"long through an access pointer variable", "l = *nap;",
+         Lines{"movff nap", "word2 FSR0L", "movff nap + 1", "word2 FSR0L + 1"} + longFrom("POSTINC0")},
+        // A pointer computed straight into FSR0, no copy of it.
+        {"byte through a computed near pointer", "c = *(napc + iw);",
+         {"movff iw", "word2 WREG", "addwf napc, 0, 0", "movff WREG", "word2 FSR0L", "movff iw + 1", "word2 WREG",
+          "addwfc napc + 1, 0, 0", "movff WREG", "word2 FSR0L + 1", "movff POSTINC0", "word2 c"}},
+    });
+}
+
+TEST_F(LabellerChoiceTest, MemberFormsPairMemberAndIndirectionOfOneAddressKind)
+{
+    // A member through a pointer: FSR0 steps from the structure to the
+    // member, for a near and for a banked structure alike.
+    const auto memberThrough = [](const std::string &p) {
+        return Lines{"movff " + p, "word2 FSR0L", "movff " + p + " + 1", "word2 FSR0L + 1", "movf POSTINC0, 1, 0",
+                     "movff POSTINC0", "word2 c"};
+    };
+    expectRows({
+        {"near member of a structure through a pointer", "c = ps->m;", memberThrough("ps")},
+        {"banked member of a structure through a pointer", "c = pf->m;", memberThrough("pf")},
+    });
+    // A banked member form over a near indirection (which the translation
+    // does not pair): the member's address is computed into FSR0, the same
+    // steps.
+    const auto bankedMember = [](PcodellNode *n) {
+        if (n->opcode == I_MEMBERRAM8)
+            n->opcode = I_MEMBERRAM16;
+    };
+    EXPECT_EQ(editedStatements("c = ps->m;", bankedMember), memberThrough("ps"));
+
+    // A member of an object: its address at no cost, for every width of the
+    // object the member lies in and every width of the member.
+    expectRows({
+        {"s.m, s near", "c = ns.m;", {"movff ns + 1", "word2 c"}},
+        {"s.m, s anywhere", "d = bs.m;", {"movff bs + 5", "word2 d", "movff bs + 6", "word2 d + 1"}},
+        {"s.m, s in the frame", "struct L4 ls;\nls.m = 1;\nc = ls.m;",
+         {"OC_DECL: ls", "movlw 1", "movwf INDF1, 0", "movlw 1", "movff INDF1", "word2 PLUSW2", "movlw 1",
+          "movff PLUSW2", "word2 c"}},
+        {"s.m, s in program memory", "l = rs.m;",
+         {"movlw rs + 1", "movwf TBLPTRL, 0", "movlw high( rs + 1 )", "movwf TBLPTRL + 1, 0", "tblrdpostinc",
+          "movff TABLAT", "word2 l", "tblrdpostinc", "movff TABLAT", "word2 l + 1", "tblrdpostinc", "movff TABLAT",
+          "word2 l + 2", "tblrd", "movff TABLAT", "word2 l + 3"}},
+        // The address of a member of a structure at a far pointer: the
+        // pointer in TBLPTR, the offset added there.
+        {"member of a value in TBLPTR", "fq = &fp3->m;",
+         {"movff fp3", "word2 TBLPTRL", "movff fp3 + 1", "word2 TBLPTRL + 1", "movff fp3 + 2", "word2 TBLPTRL + 2",
+          "movlw 1", "addwf TBLPTRL, 1, 0", "movlw 0", "addwfc TBLPTRL + 1, 1, 0", "movlw 0",
+          "addwfc TBLPTRL + 2, 1, 0", "movff TBLPTRL", "word2 fq", "movff TBLPTRL + 1", "word2 fq + 1",
+          "movff TBLPTRL + 2", "word2 fq + 2"}},
+    });
+}
+
+TEST_F(LabellerChoiceTest, MemberOfATemporary)
+{
+    // A structure a call returns, where the frame has no room left for it
+    // (118 bytes of locals): read at a member at FSR0, where the call left
+    // it, into a temporary of its own.
+    const Lines call = {"OC_DECL: big", "movlw 1",   "movwf INDF2, 0", "movlw 6",
+                        "addwf FSR1L, 1, 0", "call g, 0", "word2 g"};
+    const Lines wordMember = call + Lines{"movlw 1", "addwf FSR0L, 1, 0", "movlw 0", "addwfc FSR0H, 1, 0",
+                                          "movff POSTINC0", "word2 tmp_0", "movff POSTINC0", "word2 tmp_0 + 1",
+                                          "movlw 6", "subwf FSR1L, 1, 0"};
+    const std::string full = "char big[118];\nbig[0] = 1;\n";
+    expectRows({
+        {"word member into an access word", (full + "y = g().m;").c_str(),
+         wordMember + Lines{"movff tmp_0", "word2 y", "movff tmp_0 + 1", "word2 y + 1"}},
+        {"word member into a banked word", (full + "d = g().m;").c_str(),
+         wordMember + Lines{"movff tmp_0", "word2 d", "movff tmp_0 + 1", "word2 d + 1"}},
+        {"byte member, the first", (full + "c = g().a;").c_str(),
+         call + Lines{"movff POSTINC0", "word2 tmp_0", "movlw 6", "subwf FSR1L, 1, 0", "movff tmp_0", "word2 c"}},
+    });
+    // The access forms of the member and its read: the same code.
+    const auto accessForms = [](PcodellNode *n) {
+        PcodellNode *member = n->left;
+        if (n->opcode == I_IND16RAM16 && member != nullptr && member->opcode == I_MEMBERRAM16 &&
+            member->left != nullptr && member->left->opcode == I_INDXRAM16) {
+            n->opcode = I_IND16RAM8;
+            member->opcode = I_MEMBERRAM8;
+        }
+    };
+    const Lines intoY = wordMember + Lines{"movff tmp_0", "word2 y", "movff tmp_0 + 1", "word2 y + 1"};
+    EXPECT_EQ(editedStatements(full + "y = g().m;", accessForms), intoY);
+}
+
+TEST_F(LabellerChoiceTest, HighByteOfADivisionBy256)
+{
+    // The library's unsigned or signed quotient, its low byte from AARGB1.
+    const auto quotient = [](const std::string &divisor, const std::string &x, const std::string &routine) {
+        return Lines{divisor.empty() ? "setf BARGB1, 0" : "clrf BARGB1, 0"} +
+               (divisor.empty() ? Lines{"clrf BARGB1 + 1, 0"} : Lines{"movlw " + divisor, "movwf BARGB1 + 1, 0"}) +
+               Lines{"movff " + x, "word2 AARGB1", "movff " + x + " + 1", "word2 AARGB1 + 1", "call " + routine + ", 0",
+                     "word2 " + routine, "movf AARGB1, 0, 0"};
+    };
+    expectRows({
+        // (unsigned char)(x / 256) is the high byte of x, no code of its own.
+        {"unsigned banked x / 256", "c = (unsigned char)(b / 256);", {"movff b + 1", "word2 c"}},
+        {"unsigned access x / 256 into an access byte", "ac2 = (unsigned char)(x / 256);",
+         {"movf x + 1, 0, 0", "movwf ac2, 0"}},
+        {"unsigned access x / 256 into a banked byte", "c = (unsigned char)(x / 256);", {"movff x + 1", "word2 c"}},
+        // Another divisor: the library's quotient.
+        {"unsigned banked x / 255", "c = (unsigned char)(b / 255);",
+         quotient("", "b", "FXD1616U") + Lines{"movlb high( c )", "movwf c, 1"}},
+        {"unsigned access x / 512", "ac2 = (unsigned char)(x / 512);",
+         quotient("2", "x", "FXD1616U") + Lines{"movwf ac2, 0"}},
+        // The high byte of a signed x is x / 256 rounded down; the division
+        // truncates toward zero (-255 / 256 is 0, its high byte 0xFF): the
+        // library divides.
+        {"signed banked x / 256", "c = (unsigned char)(sb / 256);",
+         quotient("1", "sb", "FXD1616S") + Lines{"movlb high( c )", "movwf c, 1"}},
+        {"signed access x / 256", "ac2 = (unsigned char)(nsx / 256);",
+         quotient("1", "nsx", "FXD1616S") + Lines{"movwf ac2, 0"}},
+    });
+}
+
+TEST_F(LabellerChoiceTest, ByteOfAShiftByAWholeNumberOfBytes)
+{
+    expectRows({
+        {"(char)(access word >> 8)", "ac2 = (unsigned char)(x >> 8);", {"movf x + 1, 0, 0", "movwf ac2, 0"}},
+        {"(char)(banked word >> 8)", "ac2 = (unsigned char)(b >> 8);",
+         {"movlb high( b )", "movf b + 1, 0, 1", "movwf ac2, 0"}},
+        // Three rules of one text; the count decides the byte.
+        {"(char)(access long >> 8)", "ac2 = (unsigned char)(nl >> 8);", {"movf nl + 1, 0, 0", "movwf ac2, 0"}},
+        {"(char)(access long >> 16)", "ac2 = (unsigned char)(nl >> 16);", {"movf nl + 2, 0, 0", "movwf ac2, 0"}},
+        {"(char)(access long >> 24)", "ac2 = (unsigned char)(nl >> 24);", {"movf nl + 3, 0, 0", "movwf ac2, 0"}},
+        {"(char)(banked long >> 8)", "ac2 = (unsigned char)(l >> 8);",
+         {"movlb high( l )", "movf l + 1, 0, 1", "movwf ac2, 0"}},
+        {"(char)(banked long >> 16)", "ac2 = (unsigned char)(l >> 16);",
+         {"movlb high( l )", "movf l + 2, 0, 1", "movwf ac2, 0"}},
+        {"(char)(banked long >> 24)", "ac2 = (unsigned char)(l >> 24);",
+         {"movlb high( l )", "movf l + 3, 0, 1", "movwf ac2, 0"}},
+    });
+    // Any other count: the shift runs in a temporary, its low byte taken.
+    const auto shiftedWord = [](int count) {
+        return Lines{"movff x",          "word2 tmp_0",         "movff x + 1",     "word2 tmp_0 + 1",
+                     "movlw " + std::to_string(count), "bcf STATUS, 0, 0", "rrcf tmp_0 + 1, 1, 0",
+                     "rrcf tmp_0, 1, 0", "decf WREG, 0, 0",     "OC_BNZ -4",       "movf tmp_0, 0, 0",
+                     "movwf ac2, 0"};
+    };
+    const auto shiftedLong = [](int count) {
+        return Lines{"movff nl",          "word2 tmp_0",          "movff nl + 1",         "word2 tmp_0 + 1",
+                     "movff nl + 2",      "word2 tmp_0 + 2",      "movff nl + 3",         "word2 tmp_0 + 3",
+                     "movlw " + std::to_string(count), "bcf STATUS, 0, 0", "rrcf tmp_0 + 3, 1, 0",
+                     "rrcf tmp_0 + 2, 1, 0", "rrcf tmp_0 + 1, 1, 0", "rrcf tmp_0, 1, 0", "decf WREG, 0, 0",
+                     "OC_BNZ -6",         "movf tmp_0, 0, 0",     "movwf ac2, 0"};
+    };
+    expectRows({
+        {"(char)(access word >> 4)", "ac2 = (unsigned char)(x >> 4);", shiftedWord(4)},
+        {"(char)(access word >> 16)", "ac2 = (unsigned char)(x >> 16);", shiftedWord(16)},
+        {"(char)(access long >> 4)", "ac2 = (unsigned char)(nl >> 4);", shiftedLong(4)},
+        {"(char)(access long >> 32)", "ac2 = (unsigned char)(nl >> 32);", shiftedLong(32)},
+    });
+}
+
+TEST_F(LabellerChoiceTest, WideningsAndConstants)
+{
+    expectRows({
+        // A computed char widened in the access bank: no MOVLB.
+        {"(int) of a computed char", "y = (int)(signed char)(nsc + sc);",
+         {"movlb high( sc )", "movf sc, 0, 1", "addwf nsc, 0, 0", "movwf y, 0", "clrf y + 1, 0", "btfsc y, 7, 0",
+          "setf y + 1, 0"}},
+        {"(unsigned long) of a computed char", "nl = (unsigned long)(unsigned char)(ac + c);",
+         {"movlb high( c )", "movf c, 0, 1", "addwf ac, 0, 0", "movwf nl, 0", "clrf nl + 1, 0", "clrf nl + 2, 0",
+          "clrf nl + 3, 0"}},
+        // Constants fold through the conversions.
+        {"(int) of a constant into an access word", "y = (int)(signed char)0x80;",
+         {"movlw 128", "movwf y, 0", "setf y + 1, 0"}},
+        {"(int) of a constant into a banked word", "d = (int)(signed char)0x80;",
+         {"movlb high( d )", "movlw 128", "movwf d, 1", "setf d + 1, 1"}},
+        {"(float) of an int constant", "fl = (float)7;",
+         {"movlb high( fl )", "clrf fl, 1", "clrf fl + 1, 1", "movlw 96", "movwf fl + 2, 1", "movlw 129",
+          "movwf fl + 3, 1"}},
+        {"(char) of a float constant", "c = (char)1.5;", {"movlb high( c )", "movlw 1", "movwf c, 1"}},
+        // The zero-extensions that feed the hardware multiply: no code, the
+        // bytes go to MULWF.
+        {"(unsigned) of access bytes multiplied", "y = (unsigned)ac * (unsigned)ac2;",
+         {"movf ac2, 0, 0", "mulwf ac, 0", "movff PRODL", "word2 y", "movff PRODL + 1", "word2 y + 1"}},
+        {"(unsigned) of a banked byte into a banked word", "d = (unsigned)c;",
+         {"movlb high( d )", "movff c", "word2 d", "clrf d + 1, 1"}},
+        {"(unsigned) of a banked byte into an access word", "y = (unsigned)c;",
+         {"movff c", "word2 y", "clrf y + 1, 0"}},
+        // Float conversions through the library.
+        {"(float) of a banked unsigned char", "fl = (float)c;",
+         {"movff c", "word2 AARGB0", "call FLO0832U, 0", "word2 FLO0832U", "movff AARGB2", "word2 fl",
+          "movff AARGB2 + 1", "word2 fl + 1", "movff AARGB2 + 2", "word2 fl + 2", "movff AARGB2 + 3",
+          "word2 fl + 3"}},
+        {"(long) of a banked float", "sl = (long)fl;",
+         {"movff fl", "word2 AARGB2", "movff fl + 1", "word2 AARGB2 + 1", "movff fl + 2", "word2 AARGB2 + 2",
+          "movff fl + 3", "word2 AARGB2 + 3", "call INT3232, 0", "word2 INT3232", "movff AARGB3", "word2 sl",
+          "movff AARGB3 + 1", "word2 sl + 1", "movff AARGB3 + 2", "word2 sl + 2", "movff AARGB3 + 3",
+          "word2 sl + 3"}},
+    });
+}
+
+TEST_F(LabellerChoiceTest, NarrowingsKeepTheLowPartOfTheObject)
+{
+    expectRows({
+        {"(char) of a near int", "ac2 = (char)x;", {"movf x, 0, 0", "movwf ac2, 0"}},
+        {"(char) of an int", "c = (char)b;", {"movff b", "word2 c"}},
+        {"(char) of a far program-memory int", "c = (char)fri;",
+         {"movlw fri", "movwf TBLPTRL, 0", "movlw high( fri )", "movwf TBLPTRL + 1, 0", "movlw upper( fri )",
+          "movwf TBLPTRL + 2, 0", "tblrd", "movff TABLAT", "word2 c"}},
+        {"(int) of a program-memory short long", "d = (int)rsl;",
+         {"movlw rsl", "movwf TBLPTRL, 0", "movlw high( rsl )", "movwf TBLPTRL + 1, 0", "tblrdpostinc",
+          "movff TABLAT", "word2 d", "tblrd", "movff TABLAT", "word2 d + 1"}},
+        {"(int) of a far program-memory short long", "d = (int)frsl;",
+         {"movlw frsl", "movwf TBLPTRL, 0", "movlw high( frsl )", "movwf TBLPTRL + 1, 0", "movlw upper( frsl )",
+          "movwf TBLPTRL + 2, 0", "tblrdpostinc", "movff TABLAT", "word2 d", "tblrd", "movff TABLAT",
+          "word2 d + 1"}},
+        {"(short long) of a long in program memory", "s24 = (short long)rl;",
+         {"movlw rl", "movwf TBLPTRL, 0", "movlw high( rl )", "movwf TBLPTRL + 1, 0", "tblrdpostinc",
+          "movff TABLAT", "word2 s24", "tblrdpostinc", "movff TABLAT", "word2 s24 + 1", "tblrd", "movff TABLAT",
+          "word2 s24 + 2"}},
+        {"(char) of a long through a pointer", "c = (char)*pl;",
+         {"movff pl", "word2 FSR0L", "movff pl + 1", "word2 FSR0L + 1", "movff POSTINC0", "word2 c"}},
+        {"(int) of a long through a pointer into program memory", "d = (int)*rpl;",
+         {"movff rpl", "word2 TBLPTRL", "movff rpl + 1", "word2 TBLPTRL + 1", "tblrdpostinc", "movff TABLAT",
+          "word2 d", "tblrd", "movff TABLAT", "word2 d + 1"}},
+        {"(char) of a constant", "c = (char)0x12345678;", {"movlb high( c )", "movlw 120", "movwf c, 1"}},
         // The low byte of a product in PRODL.
-        {"(char) of a product",
-         label(node(I_C16TO8, node(I_MUL16U, node(I_C8TO16U, access()), node(I_C8TO16U, access()))))
-         , NT_prodl, 2, 2305},
-    };
-    for (const Recorded &r : cases)
-        expectRecorded(r);
-    // No 8-bit program-memory value comes of a 16-bit one.
-    PcodellNode *rom = label(node(I_C16TO8, node(I_IND16ROM16, banked(I_IND16RAM16))));
-    EXPECT_EQ(cost(rom->left, NT_v16rom), 4);
-    EXPECT_EQ(cost(rom, NT_v8rom), kNoCost);
+        {"(char) of a product", "c = (char)((unsigned)ac * (unsigned)ac2);",
+         {"movf ac2, 0, 0", "mulwf ac, 0", "movff PRODL", "word2 c"}},
+        // No 8-bit program-memory value comes of a 16-bit one: the word is
+        // read whole into a temporary.
+        {"(char) of an int through a pointer into program memory", "c = (char)*rpw;",
+         {"movff rpw", "word2 TBLPTRL", "movff rpw + 1", "word2 TBLPTRL + 1", "tblrdpostinc", "movff TABLAT",
+          "word2 tmp_0", "tblrd", "movff TABLAT", "word2 tmp_0 + 1", "movff tmp_0", "word2 c"}},
+    });
 }
-
-}  // namespace

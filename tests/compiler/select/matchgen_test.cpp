@@ -300,7 +300,8 @@ const char kVolatile[] =
     "rule 9 \"stmt: I_ADD8A(rom,reg)\" 5 none\n"
     "rule 10 \"stmt: I_ADD8A(I_IND8RAM8(stk),reg)\" 5 none\n"
     "rule 11 \"stmt: I_MOV8(I_IND8RAM8(field),reg)\" 2 post=storeField() volatile=once\n"
-    "rule 12 \"stmt: I_MOV8(obj,reg)\" 1 none\n";
+    "rule 12 \"stmt: I_MOV8(obj,reg)\" 1 none\n"
+    "rule 13 \"stmt: I_PREINC8RAM(obj)\" 1 none volatile=once\n";
 
 // Every rule that works in place on an object in data memory says how it
 // keeps the volatile contract; the generator refuses, naming the rule, one
@@ -315,9 +316,8 @@ TEST(Matchgen, RefusesAnInPlaceRuleWithoutItsVolatileMark)
         const char *fault;
     };
     const Case cases[] = {
-        {"rule 12 \"stmt: I_MOV8(obj,reg)\" 1 none",
-         "rule 12 \"stmt: I_MOV8(obj,reg)\" 1 none\nrule 13 \"stmt: I_ADD8A(obj,I_CNST8)\" 1 post=incf()",
-         "g:33: rule 13 (\"stmt: I_ADD8A(obj,I_CNST8)\") works in place on an object in data memory (I_ADD8A on obj) "
+        {"1 none volatile=once\n", "1 none volatile=once\nrule 14 \"stmt: I_ADD8A(obj,I_CNST8)\" 1 post=incf()\n",
+         "g:34: rule 14 (\"stmt: I_ADD8A(obj,I_CNST8)\") works in place on an object in data memory (I_ADD8A on obj) "
          "and carries no volatile mark: mark it volatile=once, refused, rebuilt or value (the volatile contract, line "
          "14)"},
         {" none volatile=refused\nrule 9", " none\nrule 9",
@@ -337,6 +337,25 @@ TEST(Matchgen, RefusesAnInPlaceRuleWithoutItsVolatileMark)
         {"rule 6 \"reg: I_PREINC8RAM(obj)\"", "rule 6 \"stmt: I_PREINC8RAM(obj)\"",
          "g:26: rule 6 (\"stmt: I_PREINC8RAM(obj)\") is marked volatile=value, but it yields no value (its left side "
          "is stmt): mark it once, refused or rebuilt"},
+        // A value rule whose left side reaches stmt by a chain rule (reg:
+        // rule 1): a statement ++x would take it unless a rule of its
+        // pattern marked once derives stmt for less (rule 13).
+        {"rule 13 \"stmt: I_PREINC8RAM(obj)\" 1 none volatile=once", "",
+         "g:26: rule 6 (\"reg: I_PREINC8RAM(obj)\") is marked volatile=value, but reg derives stmt by chain rules (1) "
+         "and no cheaper rule of its pattern marked once does, so a statement on a volatile object would take it and "
+         "read the object again: add that rule, or mark this one volatile=refused, as in (costIf(!isVolatileObject(L), "
+         "2)), where another rule covers the statement"},
+        {"rule 13 \"stmt: I_PREINC8RAM(obj)\" 1 none", "rule 13 \"stmt: I_PREINC8RAM(obj)\" 2 none",
+         "g:26: rule 6 (\"reg: I_PREINC8RAM(obj)\") is marked volatile=value, but reg derives stmt by chain rules (1) "
+         "and no cheaper rule of its pattern marked once does, so a statement on a volatile object would take it and "
+         "read the object again: add that rule, or mark this one volatile=refused, as in (costIf(!isVolatileObject(L), "
+         "2)), where another rule covers the statement"},
+        {"rule 13 \"stmt: I_PREINC8RAM(obj)\" 1 none volatile=once",
+         "rule 13 \"stmt: I_PREINC8RAM(obj)\" (costIf(!isVolatileObject(L), 1)) none volatile=refused",
+         "g:26: rule 6 (\"reg: I_PREINC8RAM(obj)\") is marked volatile=value, but reg derives stmt by chain rules (1) "
+         "and no cheaper rule of its pattern marked once does, so a statement on a volatile object would take it and "
+         "read the object again: add that rule, or mark this one volatile=refused, as in (costIf(!isVolatileObject(L), "
+         "2)), where another rule covers the statement"},
         {"rule 9 \"stmt: I_ADD8A(rom,reg)\" 5 none", "rule 9 \"stmt: I_ADD8A(rom,reg)\" 5 none volatile=once",
          "g:29: rule 9 (\"stmt: I_ADD8A(rom,reg)\") works in place on no object in data memory: drop its volatile "
          "mark"},
@@ -372,6 +391,12 @@ TEST(Matchgen, RefusesAnInPlaceRuleWithoutItsVolatileMark)
         std::vector<std::string> got = faults(replaced(kVolatile, c.from, c.to));
         EXPECT_EQ(got, std::vector<std::string>{c.fault}) << c.to;
     }
+    // The chain's own cost counts: rule 13 at 2 is below rule 6's 2 plus a
+    // chain rule of 1.
+    const std::string dearerChain =
+        replaced(replaced(kVolatile, "rule 1 \"stmt: reg\" 0", "rule 1 \"stmt: reg\" 1"),
+                 "rule 13 \"stmt: I_PREINC8RAM(obj)\" 1", "rule 13 \"stmt: I_PREINC8RAM(obj)\" 2");
+    EXPECT_EQ(faults(dearerChain), std::vector<std::string>{});
 }
 
 // The base rules (1-2722) of the real grammar keep the numbers the matcher

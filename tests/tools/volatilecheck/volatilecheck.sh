@@ -65,8 +65,9 @@ trap 'rm -rf "$work"' EXIT
 # ---- the programs and their expectations -----------------------------------
 
 # The idioms of all objects pass the test device's 32 KB of program memory:
-# five programs, idioms1.c to idioms4.c (8, 16, 24, 32 bits) and idioms5.c
-# (bit-fields), each a function per object; idioms.expect: a line
+# idioms1.c to idioms4.c (8, 16, 24, 32 bits), idioms5.c (bit-fields) and
+# from idioms6.c on those that objects.tab names (its PROGRAM column), each
+# a function per object; "programs": their count; idioms.expect: a line
 # per idiom, "PROGRAM N WATCHED SIZE READS WRITES STATEMENT", N its mark.
 awk -F'::' -v objects="$here/objects.tab" -v work="$work" -v expect="$work/idioms.expect" '
 function trim(s) { gsub(/^[ \t]+|[ \t]+$/, "", s); return s }
@@ -110,6 +111,11 @@ function head(csrc) {
   print "far volatile unsigned short long g24, t24, *far p24;" > csrc
   print "far volatile unsigned long g32, t32, *far p32;" > csrc
   print "far volatile bits_t gb, tb, *far pb;" > csrc
+  # Pointers to the near objects below (their own indirections).
+  print "near volatile signed char *far q8;" > csrc
+  print "near volatile unsigned int *far q16;" > csrc
+  print "near volatile short long *far q24;" > csrc
+  print "near volatile long *far q32;" > csrc
   print "far unsigned int fails, bad;" > csrc
   print "#pragma udata" > csrc
   print "#pragma udata access nearvars" > csrc
@@ -129,6 +135,8 @@ BEGIN {
     split(line, f, "|")
     ++n; kind[n] = trim(f[1]); lv[n] = trim(f[2]); watched[n] = trim(f[3]); size[n] = trim(f[4]); ty[n] = trim(f[5])
     prog[n] = kind[n] == "int8" ? 1 : kind[n] == "int16" ? 2 : kind[n] == "int24" ? 3 : kind[n] == "int32" ? 4 : 5
+    if (trim(f[6]) != "") prog[n] = trim(f[6]) + 0
+    if (prog[n] > programs) programs = prog[n]
   }
 }
 /^[ \t]*(#|$)/ { next }
@@ -137,7 +145,8 @@ BEGIN {
 }
 END {
   id = 0
-  for (k = 1; k <= 5; ++k) {
+  print programs > (work "/programs")
+  for (k = 1; k <= programs; ++k) {
     csrc = work "/idioms" k ".c"
     head(csrc)
     for (o = 1; o <= n; ++o) {
@@ -165,6 +174,7 @@ END {
     print "int main(void)" > csrc
     print "{" > csrc
     print "    p8 = &t8; p16 = &t16; p24 = &t24; p32 = &t32; pb = &tb;" > csrc
+    print "    q8 = &n8; q16 = &n16; q24 = &n24; q32 = &n32;" > csrc
     for (o = 1; o <= n; ++o)
       if (prog[o] == k)
         print "    object" o "();" > csrc
@@ -182,7 +192,7 @@ while read -r name size; do
 done < <(awk '{ print $3, $4 }' "$work/idioms.expect" | sort -u)
 
 if [ "$list" = 1 ]; then
-  cat "$work"/idioms[1-5].c
+  for k in $(seq 1 "$(cat "$work/programs")"); do cat "$work/idioms$k.c"; done
   echo "--- expected: program mark watched size reads writes statement"
   cat "$work/idioms.expect"
   exit 0
@@ -269,7 +279,7 @@ for options in "${sets[@]}"; do
   dir=$work/$tag
   mkdir -p "$dir"
   found=0
-  for k in 1 2 3 4 5; do
+  for k in $(seq 1 "$(cat "$work/programs")"); do
     cp "$work/idioms$k.c" "$dir/"
     # shellcheck disable=SC2086 # one word per option
     if ! (cd "$dir" && "$tqcc" -q $options "idioms$k.c" > "compile$k.log" 2>&1); then
