@@ -133,7 +133,7 @@ std::string nameStartFault(const std::string &word, const char *ext)
     const std::string name = info.name();
     if (name.empty() || isAsciiAlnum(name[0]) || (ext != nullptr && !equalsIgnoringCase(info.ext(), ext)))
         return std::string();
-    return "a file name must begin with a letter or digit";
+    return "a file name must begin with a letter or digit: A to Z, a to z, 0 to 9";
 }
 
 bool isObjectFile(const std::string &word) { return hasFileNameAndExt(word, 3, ".o"); }

@@ -4,7 +4,8 @@
 // A path is split as this host splits it: only '/' separates folders; a
 // backslash or a colon is part of a name. nameStartFault is the reason a name
 // is refused by its first character ("a file name must begin with a letter
-// or digit"), which the linker and the librarian give with their message.
+// or digit: A to Z, a to z, 0 to 9"), which the linker and the librarian
+// give with their message.
 #ifndef FILEINFO_H
 #define FILEINFO_H
 
@@ -60,9 +61,10 @@ bool isLibraryFile(const std::string &word);
 bool isCommandFile(const std::string &word);
 // Why the predicates refuse a word whose name part has the extension (any
 // extension when ext is null; compared without regard to case) for the
-// name's first character: "a file name must begin with a letter or digit",
-// for the programs to give with their message; empty when the name is empty,
-// begins with a letter or digit or has another extension.
+// name's first character: "a file name must begin with a letter or digit:
+// A to Z, a to z, 0 to 9" (an ASCII one: 'ö' is refused), for the programs
+// to give with their message; empty when the name is empty, begins with an
+// ASCII letter or digit or has another extension.
 std::string nameStartFault(const std::string &word, const char *ext = nullptr);
 
 #endif

@@ -7,16 +7,18 @@
 // linker only reads them (make) and asks them for members (hasSymbol,
 // memberFor).
 //
-// make(path) gives nothing, after an error report, for a library that cannot
-// be read or is damaged: a cut header, a header without an image, an image
+// make(path) (or make(stream, path), over a file the caller opened) gives
+// nothing, after an error report, for a library that cannot be read or is
+// damaged: a cut header, a header without an image, an image
 // running past the end, stray bytes, or a member that Coff::verify or
 // checkCompileRecord refuses. The members are Coff objects in cMemberList,
 // owned by the archive, each named (cFileName) as its header names it.
 // hasSymbol and memberFor (a deep copy the caller owns) look up cSymbolMap,
 // which makeSymbols rebuilds from the members' external definitions (a
 // duplicate definition is reported; the first is kept). write() writes cPath
-// complete or not at all, and refuses a library whose member names would not
-// read back as they are (two members of one name, a name with '/').
+// complete or not at all (write(output) through an OutputFile made before),
+// and refuses a library whose member names would not read back as they are
+// (two members of one name, a name with '/').
 // memberName(objectPath) is the name an object gets as a member: its base
 // name, at most 255 characters. isMemberName refuses a stored name that no
 // object file gives: empty, blank, ".", "..", a '/', a name field without
@@ -26,6 +28,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <istream>
 #include <list>
 #include <map>
 #include <memory>
@@ -33,6 +36,8 @@
 #include <string>
 
 #include "coff.h"
+
+class OutputFile;
 
 // Layout of a member header.
 constexpr std::size_t AR_SIGNATURE_SIZE = 8;
@@ -72,12 +77,19 @@ public:
     // that are no member names are reported, yet the archive is returned
     // (with the first definition of each symbol), so that it can be listed.
     static std::unique_ptr<Archive> make(const std::string &path);
+    // The same from a stream open on the library, which `path` names in
+    // messages and as cPath.
+    static std::unique_ptr<Archive> make(std::istream &in, const std::string &path);
 
     // Writes the library to cPath; 1, or 0 after a report. The file is
     // complete or not changed. A library whose members cannot all be named
     // back as they are (two members of one name, a name holding '/') is
     // refused and nothing is written.
     int write();
+    // The same through an output made (and checked) before: the library is
+    // written where that output was resolved to, whatever cPath has come to
+    // lead to since.
+    int write(OutputFile &file);
 
     // Rebuilds cSymbolMap; 1, or 0 when some external symbol is defined
     // more than once (each duplicate reported; the first one is kept).

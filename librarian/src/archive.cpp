@@ -93,6 +93,11 @@ std::unique_ptr<Archive> Archive::make(const std::string &path)
         report(MSG_ERROR, kWhereMake, "Could not open library file '" + path + "' for reading.", false);
         return nullptr;
     }
+    return make(in, path);
+}
+
+std::unique_ptr<Archive> Archive::make(std::istream &in, const std::string &path)
+{
     auto archive = std::make_unique<Archive>(path);
     const std::string invalid = "File '" + path + "' is not a valid library file.";
 
@@ -263,9 +268,14 @@ bool Archive::checkMemberNames() const
 
 int Archive::write()
 {
+    OutputFile file(cPath, "library file");
+    return write(file);
+}
+
+int Archive::write(OutputFile &file)
+{
     if (!checkMemberNames())
         return 0;
-    OutputFile file(cPath);
     if (!file.open()) {
         report(MSG_ERROR, kWhereWrite, "Could not open library file '" + cPath + "' for writing." + file.failureNote(),
                false);

@@ -1,16 +1,18 @@
 // The librarian's commands: create, list, delete, replace and extract.
 #include "archiver.h"
 
+#include <algorithm>
 #include <iostream>
 #include <map>
 #include <memory>
 #include <set>
-#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 #include "archive.h"
 #include "coff.h"
 #include "compilerecordread.h"
+#include "libraryinput.h"
 #include "librarylock.h"
 #include "outputfile.h"
 #include "timestamp.h"
@@ -58,46 +60,48 @@ std::unique_ptr<Coff> readObject(const std::string &path)
     return object;
 }
 
-// True when both names lead to one existing file (the same device and inode).
-bool sameFile(const std::string &a, const std::string &b)
-{
-    struct stat sa, sb;
-    return stat(a.c_str(), &sa) == 0 && stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
-           sa.st_ino == sb.st_ino;
-}
+// The output files of an extraction, one for each member written, made when
+// the names are checked and written through afterwards.
+using MemberFiles = std::map<const Coff *, std::unique_ptr<OutputFile>>;
 
 // Every member can be written under its own name without touching another
-// file or another member's output (one member named twice is written twice,
-// two members of one name would overwrite each other); reports each name
-// that cannot be written.
-bool checkExtractNames(const std::list<Coff *> &members, const std::string &library)
+// file or another member's output (one member named twice is written once,
+// two members of one name, or two names of one file, would overwrite each
+// other); reports each name that cannot be written. `library` is the file
+// the members are read from.
+bool checkExtractNames(const std::list<Coff *> &members, const std::string &library, const FileId &libraryFile,
+                       MemberFiles &files)
 {
     std::map<std::string, const Coff *> owner;
     std::set<std::string> refused;
     for (const Coff *member : members) {
         const std::string &name = member->cFileName;
-        if (refused.count(name) != 0)
+        if (refused.count(name) != 0 || files.count(member) != 0)
             continue;
         if (!Archive::isMemberName(name)) {
             // A name that is no member name at all was reported, as damage,
             // when the library was read.
             refused.insert(name);
-        } else if (!isPlainFileName(name)) {
+            continue;
+        }
+        if (!isPlainFileName(name)) {
             report(MSG_ERROR, "Archiver::cmdExtract()",
                    "Member '" + name + "' of library '" + library +
                        "' has no plain file name and cannot be extracted.",
                    false);
             refused.insert(name);
-        } else if (sameFile(name, library)) {
+            continue;
+        }
+        auto file = std::make_unique<OutputFile>(name, "Coff file");
+        if (file->replaces(libraryFile)) {
             report(MSG_ERROR, "Archiver::cmdExtract()",
                    "Member '" + name + "' of library '" + library +
                        "' would replace the library itself and cannot be extracted.",
                    false);
             refused.insert(name);
-        } else if (!OutputFile::unwritableReason(name).empty()) {
+        } else if (!file->unwritableReason().empty()) {
             report(MSG_ERROR, "Archiver::cmdExtract()",
-                   "Could not open Coff file '" + name + "' for writing. " + OutputFile::unwritableReason(name),
-                   false);
+                   "Could not open Coff file '" + name + "' for writing. " + file->unwritableReason(), false);
             refused.insert(name);
         } else if (owner.emplace(name, member).first->second != member) {
             report(MSG_ERROR, "Archiver::cmdExtract()",
@@ -105,6 +109,16 @@ bool checkExtractNames(const std::list<Coff *> &members, const std::string &libr
                        "'; they cannot be extracted.",
                    false);
             refused.insert(name);
+        } else {
+            for (const auto &other : files) {
+                if (other.second->sameFileAs(*file)) {
+                    report(MSG_ERROR, "Archiver::cmdExtract()", sameFileText(*other.second, *file), false);
+                    refused.insert(name);
+                    break;
+                }
+            }
+            if (refused.count(name) == 0)
+                files.emplace(member, std::move(file));
         }
     }
     return refused.empty();
@@ -112,17 +126,20 @@ bool checkExtractNames(const std::list<Coff *> &members, const std::string &libr
 
 // Writes every member aside first and puts them in place only when all are
 // complete, so a failed extraction leaves no file behind.
-int extract(const std::list<Coff *> &members)
+int extract(const std::list<Coff *> &members, MemberFiles &files)
 {
-    std::vector<std::unique_ptr<OutputFile>> files;
+    std::vector<OutputFile *> written;
     for (Coff *member : members) {
         if (!getQuiet())
             std::cout << "Extracting member '" << member->cFileName << "'.\n";
-        files.push_back(std::make_unique<OutputFile>(member->cFileName));
-        if (!member->writeStaged(*files.back()))
+        OutputFile &file = *files.at(member);
+        if (std::find(written.begin(), written.end(), &file) != written.end())
+            continue;
+        if (!member->writeStaged(file))
             return 0;
+        written.push_back(&file);
     }
-    for (std::unique_ptr<OutputFile> &file : files) {
+    for (OutputFile *file : written) {
         if (!file->commit()) {
             report(MSG_ERROR, "Coff::write()", "Coff file '" + file->target() + "' could not be written." + file->failureNote(),
                    false);
@@ -141,39 +158,99 @@ bool nothingReported()
     return errorCount() == 0;
 }
 
-// The library can be written under its name: checked before a command that
-// writes it does its work.
-bool libraryWritable(const std::string &path)
+// The library can be written where its name was resolved to: checked before
+// a command that writes it does its work.
+bool libraryWritable(const OutputFile &library)
 {
-    const std::string reason = OutputFile::unwritableReason(path);
+    const std::string reason = library.unwritableReason();
     if (reason.empty())
         return true;
-    report(MSG_ERROR, "Archive::write()", "Could not open library file '" + path + "' for writing. " + reason, false);
+    report(MSG_ERROR, "Archive::write()",
+           "Could not open library file '" + library.target() + "' for writing. " + reason, false);
     return false;
+}
+
+// The library an updating command writes, its name resolved once (the
+// output it is written through) and held by `lock` from before it is read
+// until the run ends: null, after a report, when it cannot be. A create
+// first checks that the library can be written there; the other commands
+// read it first, so a library that is no file is refused as one to read.
+// The name is resolved again only when another run put its library there
+// while this one waited, at most LibraryLock::kHoldAttempts times.
+std::unique_ptr<OutputFile> heldLibrary(const std::string &name, bool create, LibraryLock &lock)
+{
+    const char *const where = create ? "Archive::write()" : "Archive::make()";
+    const std::string cannot = "Could not open library file '" + name + "' for " + (create ? "writing." : "reading.");
+    for (int attempt = 0; attempt < LibraryLock::kHoldAttempts; ++attempt) {
+        auto library = std::make_unique<OutputFile>(name, "library file");
+        if (create && !libraryWritable(*library))
+            return nullptr;
+        switch (lock.hold(*library, create)) {
+        case LibraryLock::Hold::Held:
+            return library;
+        case LibraryLock::Hold::NotRegular:
+            report(MSG_ERROR, where, cannot + lock.refusal(), false);
+            return nullptr;
+        case LibraryLock::Hold::Moved:
+            break;
+        }
+    }
+    report(MSG_ERROR, where, cannot + " It changed each time the run took hold of it.", false);
+    return nullptr;
+}
+
+// Reads the library through the descriptor opened (and, for an update,
+// locked) for it, so the file opened is the file read; `read`, when given,
+// is told which file that is. Without a descriptor the library could not be
+// opened.
+std::unique_ptr<Archive> readFrom(const std::string &name, int fd, FileId *read = nullptr)
+{
+    if (fd < 0) {
+        report(MSG_ERROR, "Archive::make()", "Could not open library file '" + name + "' for reading.", false);
+        return nullptr;
+    }
+    if (read != nullptr)
+        *read = fileIdOfDescriptor(fd);
+    return readLibrary(fd, name);
+}
+
+// Opens and reads the library of a list or an extraction, which take no
+// lock.
+std::unique_ptr<Archive> openAndRead(const std::string &name, FileId *read = nullptr)
+{
+    const LibraryInput input = openLibrary(name);
+    if (input.fd < 0) {
+        report(MSG_ERROR, "Archive::make()", "Could not open library file '" + name + "' for reading." + input.reason,
+               false);
+        return nullptr;
+    }
+    std::unique_ptr<Archive> archive = readFrom(name, input.fd, read);
+    close(input.fd);
+    return archive;
 }
 
 // No object file named as a new member may be the library itself (through a
 // symbolic or a hard link): writing the library would replace the object
-// it is made from.
-bool librarySparesItsObjects(const std::string &library, const std::list<std::string> &objects)
+// it is made from. Taken once the library is held, so that it is the file
+// the run replaces.
+bool librarySparesItsObjects(const OutputFile &library, const std::list<std::string> &objects)
 {
-    for (const std::string &object : objects) {
-        if (sameFile(library, object)) {
-            report(MSG_ERROR, "Archive::write()",
-                   "Library file '" + library + "' would replace object file '" + object + "', which it is made from.",
-                   false);
-            return false;
-        }
-    }
-    return true;
+    std::vector<InputFile> inputs;
+    for (const std::string &object : objects)
+        inputs.push_back(inputFile("object file", object));
+    const std::string refusal = outputsRefusal({&library}, inputs);
+    if (refusal.empty())
+        return true;
+    report(MSG_ERROR, "Archive::write()", refusal, false);
+    return false;
 }
 
-// Indexes the members and writes the library.
-int writeLibrary(Archive &archive)
+// Indexes the members and writes the library through its output.
+int writeLibrary(Archive &archive, OutputFile &library)
 {
     if (!archive.makeSymbols() || !nothingReported())
         return 0;
-    return archive.write();
+    return archive.write(library);
 }
 
 std::string padRight(const std::string &text, std::size_t width)
@@ -198,11 +275,6 @@ int Archiver::run()
 {
     if (!cHasCmd)
         return 0;
-    // A command that rewrites the library holds it from before it reads it
-    // until its result is in place: runs on one library at once take turns.
-    std::unique_ptr<LibraryLock> hold;
-    if (cCmd == ArCommand::cmdCreate || cCmd == ArCommand::cmdDelete || cCmd == ArCommand::cmdReplace)
-        hold = std::make_unique<LibraryLock>(cArchive);
     switch (cCmd) {
     case ArCommand::cmdCreate:
         return cmdCreate();
@@ -218,9 +290,16 @@ int Archiver::run()
     return 0;
 }
 
+// Create, delete and replace hold their library from before they read it
+// until their result is in place, so runs on one library at once take
+// turns; the library is written through the output made when it was
+// checked.
+
 int Archiver::cmdCreate()
 {
-    if (!libraryWritable(cArchive) || !librarySparesItsObjects(cArchive, cMembers))
+    LibraryLock lock;
+    const std::unique_ptr<OutputFile> library = heldLibrary(cArchive, true, lock);
+    if (!library || !librarySparesItsObjects(*library, cMembers))
         return 0;
     Archive archive(cArchive);
     for (const std::string &argument : cMembers) {
@@ -232,12 +311,12 @@ int Archiver::cmdCreate()
     DebugSwitch trace("Archiver::cmdCreate");
     if (trace)
         std::cout << archive;
-    return writeLibrary(archive);
+    return writeLibrary(archive, *library);
 }
 
 int Archiver::cmdList()
 {
-    std::unique_ptr<Archive> archive = Archive::make(cArchive);
+    std::unique_ptr<Archive> archive = openAndRead(cArchive);
     if (!archive)
         return 0;
     if (getQuiet())
@@ -252,8 +331,12 @@ int Archiver::cmdList()
 
 int Archiver::cmdDelete()
 {
-    std::unique_ptr<Archive> archive = Archive::make(cArchive);
-    if (!archive || !libraryWritable(cArchive))
+    LibraryLock lock;
+    const std::unique_ptr<OutputFile> library = heldLibrary(cArchive, false, lock);
+    if (!library)
+        return 0;
+    std::unique_ptr<Archive> archive = readFrom(cArchive, lock.descriptor());
+    if (!archive || !libraryWritable(*library))
         return 0;
     bool failed = false;
     for (const std::string &argument : cMembers) {
@@ -267,13 +350,17 @@ int Archiver::cmdDelete()
     }
     if (failed)
         return 0;
-    return writeLibrary(*archive);
+    return writeLibrary(*archive, *library);
 }
 
 int Archiver::cmdReplace()
 {
-    std::unique_ptr<Archive> archive = Archive::make(cArchive);
-    if (!archive || !libraryWritable(cArchive) || !librarySparesItsObjects(cArchive, cMembers))
+    LibraryLock lock;
+    const std::unique_ptr<OutputFile> library = heldLibrary(cArchive, false, lock);
+    if (!library)
+        return 0;
+    std::unique_ptr<Archive> archive = readFrom(cArchive, lock.descriptor());
+    if (!archive || !libraryWritable(*library) || !librarySparesItsObjects(*library, cMembers))
         return 0;
     for (const std::string &argument : cMembers) {
         std::unique_ptr<Coff> object = readObject(argument);
@@ -285,12 +372,13 @@ int Archiver::cmdReplace()
         else
             archive->cMemberList.push_back(std::move(object));
     }
-    return writeLibrary(*archive);
+    return writeLibrary(*archive, *library);
 }
 
 int Archiver::cmdExtract()
 {
-    std::unique_ptr<Archive> archive = Archive::make(cArchive);
+    FileId libraryFile;
+    std::unique_ptr<Archive> archive = openAndRead(cArchive, &libraryFile);
     if (!archive)
         return 0;
     std::list<Coff *> members;
@@ -311,9 +399,10 @@ int Archiver::cmdExtract()
         if (failed)
             return 0;
     }
-    if (!checkExtractNames(members, cArchive) || !nothingReported())
+    MemberFiles files;
+    if (!checkExtractNames(members, cArchive, libraryFile, files) || !nothingReported())
         return 0;
-    return extract(members);
+    return extract(members, files);
 }
 
 void Archiver::print(std::ostream &out) const

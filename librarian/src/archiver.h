@@ -1,12 +1,19 @@
 // Archiver: the librarian's one command and its execution on an Archive:
 // create, list, delete, replace (in place, or appended) and extract (under
-// the member names, in the current folder). Create and replace refuse an
-// object that the library itself is, through a symbolic or a hard link
-// ("Library file 'n.lib' would replace object file 'p.o', which it is made
-// from."), and take an object file as a member only when Coff::verify and
-// checkCompileRecord accept it and its member name is one the extraction
-// writes back (a plain file name: no ".." or '/'; a backslash is part of a
-// name on this host).
+// the member names, in the current folder). Every output is an OutputFile
+// made when its name is checked, before the work, and written through
+// afterwards: the file checked is the file replaced, whatever the name comes
+// to lead to meanwhile. Create, delete and replace hold their library
+// (LibraryLock) and read it through the descriptor they locked; list and
+// extract read it through the one they opened (libraryinput.h). A library
+// name that leads to no file (a folder, a device, a pipe) is refused. Create
+// and replace refuse an object that the library itself is, through a
+// symbolic or a hard link ("Library file 'n.lib' would replace object file
+// 'p.o', which it is made from."), and take an object file as a member only
+// when Coff::verify and checkCompileRecord accept it and its member name is
+// one the extraction writes back (a plain file name: no ".." or '/'; a
+// backslash is part of a name on this host). Extract refuses a member that
+// would replace the library and two members that would be one file.
 #ifndef ARCHIVER_H
 #define ARCHIVER_H
 

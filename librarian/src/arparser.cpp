@@ -34,7 +34,7 @@ bool commandOf(const std::string &arg, ArCommand &cmd)
 
 // Why a name of that extension is refused when its first character is why,
 // as a note after the message: " (a file name must begin with a letter or
-// digit)".
+// digit: A to Z, a to z, 0 to 9)".
 std::string nameNote(const std::string &word, const char *ext)
 {
     const std::string fault = nameStartFault(word, ext);

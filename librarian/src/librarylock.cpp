@@ -7,6 +7,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "libraryinput.h"
+#include "outputfile.h"
+
 namespace {
 
 // The folder a file of that name is in.
@@ -18,7 +21,8 @@ std::string folderOf(const std::string &path)
     return slash == 0 ? "/" : path.substr(0, slash);
 }
 
-// An exclusive lock on the open file; false when the host takes none.
+// An exclusive lock on the open file; false when the host takes none. The
+// wait is taken up again only when a signal interrupted it.
 bool lockExclusive(int descriptor)
 {
     while (flock(descriptor, LOCK_EX) != 0) {
@@ -28,50 +32,86 @@ bool lockExclusive(int descriptor)
     return true;
 }
 
-} // namespace
-
-LibraryLock::LibraryLock(const std::string &path)
+const char *notAFile(const struct stat &st)
 {
-    for (;;) {
-        // Never waits on a pipe's writer: only a regular file is locked.
-        const int file = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-        if (file >= 0) {
-            struct stat held;
-            if (fstat(file, &held) != 0 || !S_ISREG(held.st_mode) || !lockExclusive(file)) {
-                close(file);
-                return;
-            }
-            // The run that held it may have put a new library in its place:
-            // then the lock that counts is the new file's.
-            struct stat now;
-            if (stat(path.c_str(), &now) == 0 && now.st_dev == held.st_dev && now.st_ino == held.st_ino) {
-                cDescriptor = file;
-                return;
-            }
-            close(file);
-            continue;
-        }
-        if (errno != ENOENT)
-            return;  // the command reports why the library cannot be read
-        // No library yet: its folder, until one is there.
-        const int folder = open(folderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        if (folder < 0)
-            return;
-        if (!lockExclusive(folder)) {
-            close(folder);
-            return;
-        }
-        struct stat now;
-        if (stat(path.c_str(), &now) != 0 && errno == ENOENT) {
-            cDescriptor = folder;
-            return;
-        }
-        close(folder);
-    }
+    return S_ISDIR(st.st_mode) ? " It is a folder." : " It is not a regular file.";
 }
+
+} // namespace
 
 LibraryLock::~LibraryLock()
 {
-    if (cDescriptor >= 0)
-        close(cDescriptor);
+    release();
+}
+
+void LibraryLock::release()
+{
+    if (cFile >= 0)
+        close(cFile);
+    if (cFolder >= 0)
+        close(cFolder);
+    cFile = -1;
+    cFolder = -1;
+}
+
+LibraryLock::Hold LibraryLock::refuse(const std::string &reason)
+{
+    release();
+    cRefusal = reason;
+    return Hold::NotRegular;
+}
+
+LibraryLock::Hold LibraryLock::hold(const OutputFile &library, bool makes)
+{
+    release();
+    cRefusal.clear();
+    const std::string &final = library.finalName();
+    if (library.inPlace())
+        return refuse(" It is not a regular file.");
+
+    if (library.replaced().known) {
+        // Opened without waiting: should the name have come to lead to a
+        // pipe, no writer is waited for.
+        const LibraryInput input = openLibrary(final);
+        if (!input.reason.empty())
+            return refuse(input.reason);
+        if (input.fd < 0) {
+            // Gone since it was resolved: look again. A library the run may
+            // not read is not held; a command that reads it says so.
+            return input.error == ENOENT ? Hold::Moved : Hold::Held;
+        }
+        cFile = input.fd;
+        if (fileIdOfDescriptor(cFile) != library.replaced()) {
+            release();
+            return Hold::Moved;
+        }
+        if (!lockExclusive(cFile))
+            return Hold::Held;
+        // The run that held it before may have put its library in its place.
+        if (fileIdOf(final) == library.replaced())
+            return Hold::Held;
+        release();
+        return Hold::Moved;
+    }
+
+    // No library there yet: its folder, until one is there.
+    struct stat st;
+    if (stat(final.c_str(), &st) == 0)
+        return S_ISREG(st.st_mode) ? Hold::Moved : refuse(notAFile(st));
+    if (!makes)
+        return Hold::Held;
+    const int folder = open(folderOf(final).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder < 0)
+        return Hold::Held;  // the command says why nothing can be written there
+    if (!lockExclusive(folder)) {
+        close(folder);
+        return Hold::Held;
+    }
+    cFolder = folder;
+    if (stat(final.c_str(), &st) != 0)
+        return Hold::Held;
+    // Something is there now: another run's library, or a name that leads
+    // elsewhere each time it is looked at.
+    release();
+    return Hold::Moved;
 }

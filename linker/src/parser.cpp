@@ -25,7 +25,8 @@ constexpr std::size_t kMaxLine = 1023;
 
 // For an input that the file-name predicates refuse by its first character
 // (an object, library or command file by its extension): why, as a note
-// after the message, " (a file name must begin with a letter or digit)".
+// after the message, " (a file name must begin with a letter or digit: A to
+// Z, a to z, 0 to 9)".
 std::string inputNameNote(const std::string &word)
 {
     for (const char *ext : {".o", ".lib", ".lkr"}) {

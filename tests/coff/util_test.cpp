@@ -202,6 +202,30 @@ TEST(Paths, CommandLinePredicates)
     }
 }
 
+// The reason given with a name refused by its first character names the
+// characters a name may begin with: ASCII letters and digits only.
+TEST(Paths, NameStartFault)
+{
+    const std::string fault = "a file name must begin with a letter or digit: A to Z, a to z, 0 to 9";
+    const struct {
+        const char *word;
+        const char *ext;
+        bool refused;
+    } cases[] = {
+        {"_main.o", ".o", true},
+        {"sub/.hidden.LIB", ".lib", true},
+        {"\xc3\xb6l\xc3\xa7\xc3\xbc.lib", ".lib", true},  // "ölçü.lib": no ASCII letter first
+        {"_main.o", nullptr, true},
+        {"main.o", ".o", false},
+        {"9.o", ".o", false},
+        {"_main.c", ".o", false},  // another extension: refused, if at all, for it
+        {"", nullptr, false},
+        {"dir/", nullptr, false},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(nameStartFault(c.word, c.ext), c.refused ? fault : std::string()) << c.word;
+}
+
 // ---- text helpers ----
 
 TEST(TextHelpers, ParseNumber)

@@ -3,7 +3,9 @@
 # hard link: the library onto an object it is made from, the map file or the
 # executable onto a source an input object was compiled from, the HEX file,
 # the COD file or the listing onto a source of the executable. Each is
-# refused naming both, with exit status 1, and the input stays as it was.
+# refused naming both, with exit status 1, and the input stays as it was;
+# also when the library's name becomes such a link while tqlib waits for the
+# library.
 . "$(dirname "$0")/lib.sh"
 export PATH=/usr/bin:/bin
 
@@ -40,6 +42,37 @@ s|app.hex|main.c|tq2hex app.cof|Hex file 'app.hex' would replace source file '$P
 h|app.hxh|helper.c|tq2hex /a INHX8S app.cof|Hex file 'app.hxh' would replace source file '$PWD/helper.c' of Coff file 'app.cof'.
 s|m.hex|main.c|tqlink /o m.cof ${link[*]}|Hex file 'm.hex' would replace source file '$PWD/main.c' of Coff file 'm.cof'.
 CASES
+
+# A library name that becomes a link to an object while tqlib waits for the
+# library (another run holds it; here flock(1) on a descriptor of this
+# script) is resolved again once the run has it: the object stays as it
+# was, whichever way the run then refuses it. The run is known to wait when
+# the host lists it among the lock's waiters.
+waits_for_lock() { grep -q -- "-> FLOCK .* $1 " /proc/locks; }
+if [ -r /proc/locks ]; then
+  while IFS='|' read -r cmd message; do
+    cp libhelp.lib n.lib
+    exec {held}<n.lib
+    flock -x "$held" || fail "flock n.lib"
+    "$TQ_BIN"/tqlib $cmd {held}<&- > race.out 2>&1 &
+    pid=$!
+    await "tqlib $cmd waiting for the library" waits_for_lock "$pid"
+    ln -s main.o n.lib.new && mv -T n.lib.new n.lib
+    exec {held}<&-
+    wait "$pid"
+    rc=$?
+    out=$(<race.out)
+    check_rc 1 "tqlib $cmd, the library made a link to main.o while the run waited"
+    check_contains "$out" "Error - $message" "tqlib $cmd, the library made a link to main.o while the run waited"
+    cmp -s main.o main.o.orig || fail "tqlib $cmd, the library made a link to main.o while the run waited: main.o was written"
+    [ "$(readlink n.lib)" == main.o ] || fail "tqlib $cmd: the link was replaced"
+    [ -z "$(find . -name '*.tmp*')" ] || fail "tqlib $cmd: left $(find . -name '*.tmp*')"
+    rm -f n.lib
+  done <<'CASES'
+/c n.lib main.o|Library file 'n.lib' would replace object file 'main.o', which it is made from.
+/r n.lib main.o|File 'n.lib' is not a valid library file.
+CASES
+fi
 
 # A source recorded with '\' separators (as on another host) that the
 # listing finds with '/' in their place is an input too.

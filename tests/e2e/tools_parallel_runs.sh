@@ -3,8 +3,9 @@
 # name from different folders compiled at once into one folder's error file,
 # the same compile many times at once, links into one folder at once, an
 # output name that is a dangling symbolic link; and librarian runs updating
-# one library at once come out as if one ran after the other (no member
-# lost). Every run must succeed with a whole output; nothing is left behind.
+# one library at once, through its name or a link to it, come out as if one
+# ran after the other (no member lost). Every run must succeed with a whole
+# output; nothing is left behind.
 # Nothing here depends on how the runs interleave: each check holds for
 # every order.
 . "$(dirname "$0")/lib.sh"
@@ -152,9 +153,14 @@ member first
 # members <library>: its members' names, one a line, sorted.
 members() { "$TQLIB" /t "$1" | sed -n "s/^Member: '\([^']*\)'.*/\1/p" | sort; }
 "$TQLIB" /q /c l.lib old*.o || fail "the library"
+# Half the /r runs name the library through a symbolic link: they hold and
+# replace the file it leads to, so they take turns with the others too.
+ln -s l.lib via.lib
 pids=()
 for i in $(seq -w 1 12); do
-  "$TQLIB" /q /r l.lib "new$i.o" > /dev/null 2>&1 &
+  name=l.lib
+  [ $((10#$i % 2)) = 1 ] && name=via.lib
+  "$TQLIB" /q /r "$name" "new$i.o" > /dev/null 2>&1 &
   pids+=($!)
   "$TQLIB" /q /d l.lib "old$i.o" > /dev/null 2>&1 &
   pids+=($!)
@@ -163,6 +169,7 @@ waitall "/r and /d at once" "${pids[@]}"
 expected=$( (for i in $(seq -w 13 16); do echo "old$i"; done; for i in $(seq -w 1 12); do echo "new$i"; done) | sort)
 [ "$(members l.lib)" == "$expected" ] || fail "/r and /d at once lost or kept a member:
 $(members l.lib | tr '\n' ' ')"
+[ "$(readlink via.lib)" == l.lib ] || fail "/r through a link at once: the link was replaced"
 # /c among /r runs: whichever order they took, the member /c made the library
 # of is there, and every other member is one a /r added.
 pids=()
@@ -175,7 +182,7 @@ done
 waitall "/c among /r at once" "${pids[@]}"
 members l.lib | grep -qx first || fail "/c among /r at once: the library lost the member /c made it of"
 [ -z "$(members l.lib | grep -vx 'first\|new0[1-9]\|new1[01]')" ] || fail "/c among /r at once: a member of the old library stayed"
-[ "$(ls -A | grep -vc '\.o$\|\.desc$\|^l\.lib$')" = 0 ] || fail "tqlib at once: files left: $(ls -A | tr '\n' ' ')"
+[ "$(ls -A | grep -vc '\.o$\|\.desc$\|^l\.lib$\|^via\.lib$')" = 0 ] || fail "tqlib at once: files left: $(ls -A | tr '\n' ' ')"
 cd ..
 no_leftovers "tqlib at once"
 says docs/messages.md "so every run succeeds and the file holds one run's whole output"

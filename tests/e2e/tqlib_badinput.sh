@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # tqlib on bad input: files that are no library, damaged libraries, missing
-# files, objects that are no COFF, outputs that cannot be written, and member
-# names that must not become file names. Each gives its message and status,
+# files, objects that are no COFF, outputs that cannot be written, library
+# names that lead to no file, and member names that must not become file
+# names. Each gives its message and status,
 # and no file is changed.
 source "$(dirname "$0")/lib.sh"
 tqlib="$TQ_BIN/tqlib"
@@ -111,12 +112,68 @@ expect_error 1 "Error - Could not open library file 'dir.lib' for writing. It is
   "$tqlib" /c dir.lib a.o
 expect_error 1 "Error - Could not open library file 'no/such/dir/x.lib' for writing. Folder 'no/such/dir' does not exist." "create in a missing directory" \
   "$tqlib" /c no/such/dir/x.lib a.o
+
+# --- library names that lead to no file: a folder, a pipe, a device, a link
+# to one. Every command refuses them at once (a pipe's writer is never
+# waited for), writes nothing, and the names stay as they were ---
+mkfifo pipe.lib
+ln -s /dev/null null.lib
+ln -s pipe.lib topipe.lib
+mkdir folder.lib
+mkdir nf
+while IFS='|' read -r name reason; do
+  for cmd in /c /t /d /r /x; do
+    way=reading
+    [ "$cmd" == /c ] && way=writing
+    cd nf
+    expect_error 1 "Error - Could not open library file '../$name' for $way.$reason" "$cmd $name" \
+      timeout "$TQ_HANG_LIMIT" "$tqlib" "$cmd" "../$name" ../n.o
+    cd ..
+    [ -z "$(ls -A nf)" ] || fail "$cmd $name: wrote $(ls -A nf)"
+  done
+done <<'CASES'
+pipe.lib| It is not a regular file.
+null.lib| It is not a regular file.
+topipe.lib| It is not a regular file.
+folder.lib| It is a folder.
+CASES
+[ -p pipe.lib ] && [ "$(readlink null.lib)" == /dev/null ] && [ "$(readlink topipe.lib)" == pipe.lib ] &&
+  [ -z "$(ls -A folder.lib)" ] || fail "library names that lead to no file: a name changed"
+# A link into /proc/self/fd leads where the run's own descriptor leads: onto
+# a device or a pipe it is refused as such. Onto a descriptor the run has
+# not open it leads nowhere, until the run opens one (the folder it locks
+# while there is no library) and then to that: a create gives up after a
+# bounded number of tries instead of trying forever, and a read finds
+# nothing.
+# on_fd3 <file> <command...>: the command with its descriptor 3 open on the
+# file (for reading and writing, so that a pipe opens at once), or closed
+# for '-'.
+on_fd3() {
+  local file=$1
+  shift
+  if [ "$file" == - ]; then "$@" 3<&-; else "$@" 3<>"$file"; fi
+}
+ln -s /proc/self/fd/3 self.lib
+while IFS='|' read -r fd3 cmd message; do
+  expect_error 1 "Error - Could not open library file 'self.lib' for $message" "$cmd self.lib, descriptor 3 on $fd3" \
+    on_fd3 "$fd3" timeout "$TQ_HANG_LIMIT" "$tqlib" "$cmd" self.lib n.o
+done <<'CASES'
+/dev/null|/c|writing. It is not a regular file.
+/dev/null|/t|reading. It is not a regular file.
+pipe.lib|/c|writing. It is not a regular file.
+pipe.lib|/r|reading. It is not a regular file.
+-|/c|writing. It changed each time the run took hold of it.
+-|/d|reading.
+-|/t|reading.
+CASES
+[ "$(readlink self.lib)" == /proc/self/fd/3 ] || fail "a link into /proc/self/fd: the link changed"
 if [ -w /dev/full ]; then
   ln -s /dev/full full.lib
-  run "$tqlib" /c full.lib a.o
-  check_rc 1 "create onto a full device"
-  check_contains "$out" "Error - " "create onto a full device: message"
+  expect_error 1 "Error - Could not open library file 'full.lib' for writing. It is not a regular file." \
+    "create onto a full device" "$tqlib" /c full.lib a.o
 fi
+says docs/messages.md "\`Error - Could not open library file 'n.lib' for reading. It is not a regular file.\`"
+says docs/messages.md "\`Error - Could not open library file 'n.lib' for writing. It changed each time the run took hold of it.\`"
 # A member that cannot be written under its name stops the extraction before
 # any member is written.
 mkdir -p xa/a
@@ -204,6 +261,22 @@ run "$tqlib" /x ../twice.lib n.o n.o
 check_rc 0 "extract the first of two members of one name"
 cmp -s n ../n.o || fail "extract the first of two: n written"
 cd ..
+# Two members that would be one file, through a symbolic or a hard link, are
+# refused by what the files are, before anything is written.
+"$tqlib" /q /c ab.lib a.o b.o || fail "fixture ab.lib"
+mkdir -p xl
+cd xl
+echo old > a
+for link in "ln -s" "ln"; do
+  rm -f b
+  $link a b
+  expect_error 1 "Error - Coff file 'a' and Coff file 'b' name the same file." \
+    "extract two members onto one file ($link)" "$tqlib" /x ../ab.lib
+  [ "$(cat a)" == old ] || fail "extract two members onto one file ($link): a was written"
+done
+[ "$(ls -A | tr '\n' ' ')" == "a b " ] || fail "extract two members onto one file: left $(ls -A)"
+cd ..
+says docs/messages.md "\`Error - Coff file 'a' and Coff file 'b' name the same file.\`"
 # A member stored under the library's own name would replace the library.
 mkdir -p xs
 cp n.o xs/self.lib.o

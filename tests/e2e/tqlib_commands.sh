@@ -307,11 +307,12 @@ Errors    : 1" "usage: $args: output"
 done <<'CASES'
 /c|library filename is required
 /t lib.a|library filename is required, not 'lib.a'
-/c .lib|library filename is required, not '.lib' (a file name must begin with a letter or digit)
-/c _l.lib a.o|library filename is required, not '_l.lib' (a file name must begin with a letter or digit)
+/c .lib|library filename is required, not '.lib' (a file name must begin with a letter or digit: A to Z, a to z, 0 to 9)
+/c _l.lib a.o|library filename is required, not '_l.lib' (a file name must begin with a letter or digit: A to Z, a to z, 0 to 9)
+/c ölçü.lib a.o|library filename is required, not 'ölçü.lib' (a file name must begin with a letter or digit: A to Z, a to z, 0 to 9)
 /c lib.lib x.obj|invalid object filename 'x.obj'
-/c lib.lib a.o .o|invalid object filename '.o' (a file name must begin with a letter or digit)
-/c lib.lib a.o sub/_b.O|invalid object filename 'sub/_b.O' (a file name must begin with a letter or digit)
+/c lib.lib a.o .o|invalid object filename '.o' (a file name must begin with a letter or digit: A to Z, a to z, 0 to 9)
+/c lib.lib a.o sub/_b.O|invalid object filename 'sub/_b.O' (a file name must begin with a letter or digit: A to Z, a to z, 0 to 9)
 /r lib.lib a.o notes.txt|invalid object filename 'notes.txt'
 /x lib.lib /t|invalid object filename '/t'
 /t /c lib.lib|library filename is required, not '/c'

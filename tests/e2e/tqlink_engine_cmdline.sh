@@ -77,7 +77,7 @@ refused "-k switch requires <pathlist>" -k "" app.lkr
 accepted "-l a;b;" -l "a;b;" app.lkr a.o
 refused "-o switch requires <filename>" app.lkr -o
 # A name refused by its first character says so.
-note="(a file name must begin with a letter or digit)"
+note="(a file name must begin with a letter or digit: A to Z, a to z, 0 to 9)"
 refused "-o switch requires <filename>, not '.hidden' $note" -o .hidden app.lkr
 refused "-o switch requires <filename>, not '_app.cof' $note" /o _app.cof app.lkr
 refused "-o switch requires <filename>, not 'out/_app.cof' $note" /o out/_app.cof app.lkr
@@ -93,6 +93,7 @@ refused "multiple map files declared: 'x.map', 'y.map'" /m x.map /M y.map app.lk
 refused "unrecognized input: notes.txt" notes.txt app.lkr
 refused "unrecognized input: _x.obj" _x.obj app.lkr
 refused "unrecognized input: _main.o $note" _main.o app.lkr
+refused "unrecognized input: ölçü.o $note" ölçü.o app.lkr
 refused "unrecognized input: sub/.hidden.LIB $note" app.lkr sub/.hidden.LIB
 refused "unrecognized input: ./-x.lkr $note" ./-x.lkr
 printf 'FILES a.o _b.o\n' > under.lkr
