@@ -1,6 +1,7 @@
 // The conversion steps: processor, line map, first directory, code blocks and
 // memory maps, source names and symbols.
 #include "coff2cod.h"
+#include "convertnames.h"
 #include "sourcename.h"
 #include "testutil.h"
 #include "toolmsg.h"
@@ -79,7 +80,7 @@ TEST(Coff2CodProcessor, LongBaseNamesAreCutOnlyInTheSourceField)
     setVerbose(1);
     for (const Case &c : cases) {
         SCOPED_TRACE(c.coffName);
-        EXPECT_EQ(Coff2Cod::codFileName(c.coffName), c.fileName);
+        EXPECT_EQ(codFileName(c.coffName), c.fileName);
         EXPECT_EQ(Coff2Cod::codStoredName(c.coffName), c.storedName);
         CoffBuilder b("RB4010", c.coffName);
         b.section(".code", SCN_CODE, 0, bytes({0, 0}));
@@ -93,8 +94,8 @@ TEST(Coff2CodProcessor, LongBaseNamesAreCutOnlyInTheSourceField)
         EXPECT_EQ(r.messages.find(warning) != std::string::npos, c.fileName != c.storedName) << r.messages;
     }
     setVerbose(0);
-    EXPECT_EQ(Coff2Cod::listFileName("some/dir/prog.cof"), "some/dir/prog.lst");
-    EXPECT_EQ(Coff2Cod::listFileName("prog"), "prog.lst");
+    EXPECT_EQ(listFileName("some/dir/prog.cof"), "some/dir/prog.lst");
+    EXPECT_EQ(listFileName("prog"), "prog.lst");
 }
 
 TEST(Coff2CodMemory, SectionsBecomeRangesAndCodeBlocks)
