@@ -31,7 +31,7 @@ while IFS='|' read -r how output input command message; do
     [ "$f" = "$output" ] || [ ! -e "$f" ] || fail "$command ($output -> $input): $f was written"
   done
   [ -z "$(find . -name '*.tmp*')" ] || fail "$command: left $(find . -name '*.tmp*')"
-  rm -f "$output"
+  rm -f "$output" m.cof x.cof
 done <<CASES
 s|n.lib|main.o|tqlib /c n.lib main.o|Library file 'n.lib' would replace object file 'main.o', which it is made from.
 h|n.lib|main.o|tqlib /c n.lib helper.o main.o|Library file 'n.lib' would replace object file 'main.o', which it is made from.
