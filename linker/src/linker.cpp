@@ -7,6 +7,7 @@
 #include "outputfile.h"
 #include "textutil.h"
 #include "toolmsg.h"
+#include "tqassert.h"
 
 Linker::Linker()
     : cHasMinHeapSize(0), cHasStackDesc(0), cMinHeapSize(32), cStackScnName(".stack"), cStrip(0),
@@ -94,6 +95,8 @@ int Linker::linkPlaced(std::string &error)
 int Linker::writeOutputs(std::string &error)
 {
     error.clear();
+    // Made when the names were checked, before the link's work.
+    TQ_ASSERT(cExecutableFile != nullptr);
     OutputFile &executable = *cExecutableFile;
     if (!cOutput.writeStaged(executable))
         return 0;
