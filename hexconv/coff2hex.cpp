@@ -6,7 +6,7 @@
 #include <string>
 #include <utility>
 
-#include "fileinfo.h"
+#include "convertnames.h"
 #include "programfit.h"
 #include "textutil.h"
 #include "toolmsg.h"
@@ -139,7 +139,7 @@ coff2hex *coff2hex::make(const Coff &coff, const std::vector<AddrRange> &ranges)
                false);
         return nullptr;
     }
-    cFileBaseName = FileInfo(coff.cFileName).baseName();
+    cFileBaseName = hexBaseName(coff.cFileName);
     cCoffFile = coff.cFileName;
     cSourceFiles = coff.sourceFileNames();
     return this;

@@ -4,14 +4,11 @@
 #include <algorithm>
 #include <cerrno>
 #include <memory>
-#include <sys/stat.h>
 
 #include "hexrecord.h"
-#include "outputfile.h"
 #include "textutil.h"
 #include "toolmsg.h"
 #include "tqassert.h"
-#include "writablecheck.h"
 
 namespace {
 
@@ -136,61 +133,52 @@ int Hex::writeRecords(int format, std::ostream &out, std::ostream *high)
 
 int Hex::write(int format)
 {
-    std::vector<std::string> names;
-    if (format == HEX_INHX8M || format == HEX_INHX32) {
-        names.push_back(cFileBaseName + ".hex");
-    } else if (format == HEX_INHX8S) {
-        names.push_back(cFileBaseName + ".hxl");
-        names.push_back(cFileBaseName + ".hxh");
-    } else {
+    Files files;
+    return checkOutputs(format, files) && writeFiles(format, files);
+}
+
+int Hex::checkOutputs(int format, Files &files)
+{
+    files.clear();
+    for (const std::string &name : hexFileNames(cFileBaseName, format))
+        files.push_back(std::make_unique<OutputFile>(name, "hex file"));
+    if (files.empty())
         return 0;
-    }
-
-    // An input named like an output (app.hex, converted in its own
-    // directory) would be replaced by what is made from it.
-    struct stat input;
-    if (!cCoffFile.empty() && stat(cCoffFile.c_str(), &input) == 0) {
-        for (const std::string &name : names) {
-            struct stat output;
-            if (stat(name.c_str(), &output) == 0 && output.st_dev == input.st_dev &&
-                output.st_ino == input.st_ino) {
-                report(MSG_ERROR, "Hex::write()",
-                       "Hex file '" + name + "' would replace the Coff file it is made from.", false);
-                return 0;
-            }
-        }
-    }
-    // Nor a source file the executable was made from, through a symbolic or
-    // a hard link.
-    for (const std::string &name : names) {
-        for (const std::string &source : cSourceFiles) {
-            if (OutputFile(name).replaces(fileIdOf(source))) {
-                report(MSG_ERROR, "Hex::write()",
-                       "Hex file '" + name + "' would replace source file '" + source + "' of Coff file '" +
-                           cCoffFile + "'.",
-                       false);
-                return 0;
-            }
-        }
-    }
-
-    for (const std::string &name : names) {
-        const std::string reason = OutputFile::unwritableReason(name);
+    for (const auto &file : files) {
+        const std::string reason = file->unwritableReason();
         if (!reason.empty()) {
-            report(MSG_ERROR, "Hex::write()", "Could not open hex file '" + name + "' for writing. " + reason,
+            report(MSG_ERROR, "Hex::write()", "Could not open hex file '" + file->target() + "' for writing. " + reason,
                    false);
             return 0;
         }
     }
+    // An input named like an output (app.hex, converted in its own
+    // directory) would be replaced by what is made from it; so would a
+    // source file the executable was made from.
+    std::vector<InputFile> inputs;
+    if (!cCoffFile.empty())
+        inputs.push_back(inputFile("Coff file", cCoffFile));
+    for (const std::string &source : cSourceFiles)
+        inputs.push_back(inputFile("source file", source, "Coff file '" + cCoffFile + "'"));
+    std::vector<const OutputFile *> outputs;
+    for (const auto &file : files)
+        outputs.push_back(file.get());
+    const std::string refusal = outputsRefusal(outputs, inputs);
+    if (!refusal.empty()) {
+        report(MSG_ERROR, "Hex::write()", refusal, false);
+        return 0;
+    }
+    return 1;
+}
 
+int Hex::writeFiles(int format, Files &files)
+{
     // Each file is written under a temporary name and put in place only when
     // all of them are complete; an abandoned file is removed.
-    std::vector<std::unique_ptr<OutputFile>> files;
-    for (const std::string &name : names) {
-        files.push_back(std::make_unique<OutputFile>(name));
-        if (!files.back()->open()) {
+    for (const auto &file : files) {
+        if (!file->open()) {
             report(MSG_ERROR, "Hex::write()",
-                   "Could not open hex file '" + name + "' for writing." + files.back()->failureNote(), false);
+                   "Could not open hex file '" + file->target() + "' for writing." + file->failureNote(), false);
             return 0;
         }
     }
@@ -228,14 +216,15 @@ int Hex::write(int format)
         if (!files[k]->stream()) {
             const std::string reason = hostReason(errno != 0 ? errno : recordsError);
             report(MSG_ERROR, "Hex::write()",
-                   "Could not write hex file '" + names[k] + "'." + (reason.empty() ? "" : " " + reason), false);
+                   "Could not write hex file '" + files[k]->target() + "'." + (reason.empty() ? "" : " " + reason),
+                   false);
             return 0;
         }
     }
     for (std::size_t k = 0; k < files.size(); ++k) {
         if (!files[k]->commit()) {
-            report(MSG_ERROR, "Hex::write()", "Could not write hex file '" + names[k] + "'." + files[k]->failureNote(),
-                   false);
+            report(MSG_ERROR, "Hex::write()",
+                   "Could not write hex file '" + files[k]->target() + "'." + files[k]->failureNote(), false);
             return 0;
         }
     }

@@ -11,18 +11,17 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <ostream>
 #include <string>
 #include <vector>
 
+#include "convertnames.h"
 #include "data.h"
+#include "outputfile.h"
 
-// Format codes of /a.
-enum {
-    HEX_INHX8M = 0,  // one ".hex" file, 16-bit byte addresses
-    HEX_INHX8S = 1,  // ".hxl" low bytes and ".hxh" high bytes, 16-bit word addresses
-    HEX_INHX32 = 2   // one ".hex" file with extended linear address records
-};
+// The format codes of /a (HEX_INHX8M, HEX_INHX8S, HEX_INHX32) and the names
+// of the files are those of convertnames.h.
 
 // Results of Hex::writeRecords.
 enum {
@@ -58,12 +57,23 @@ public:
     std::vector<std::string> cSourceFiles;  // its sources: no output may replace one
     std::vector<HexRange> cRanges;   // in the order made until written
 
-    // Writes cFileBaseName + ".hex" (INHX8M, INHX32) or + ".hxl" and ".hxh"
-    // (INHX8S) in the current directory, each complete or absent. 1 on
-    // success; 0 after an error report when a file cannot be written, or
-    // without one for an unknown format code. Data above 64 KB in INHX8M or
-    // INHX8S is a fatal error: nothing is left behind and the program ends
-    // with status 255.
+    // The output files of a format, each made (its name resolved) once.
+    using Files = std::vector<std::unique_ptr<OutputFile>>;
+
+    // Makes the files of the format (hexFileNames of cFileBaseName, in the
+    // current directory) into `files` and checks them before anything is
+    // written: each must be a name a file can be written under, and none
+    // may be the executable or a source file it names (outputsRefusal:
+    // through a symbolic or a hard link too) nor the other file. 1; 0 after
+    // an error report, or without one for an unknown format code.
+    int checkOutputs(int format, Files &files);
+    // Writes the records through the files that checkOutputs made, each
+    // complete or absent, and puts them in place when all are complete. 1
+    // on success; 0 after an error report when a file cannot be written.
+    // Data above 64 KB in INHX8M or INHX8S is a fatal error: nothing is
+    // left behind and the program ends with status 255.
+    int writeFiles(int format, Files &files);
+    // checkOutputs, then writeFiles.
     int write(int format);
 
     // Writes the records of the format: into out, or for INHX8S the low bytes

@@ -38,14 +38,15 @@ int parseHexCommandLine(const std::vector<std::string> &args, HexOptions &option
     bool haveFile = false;
     for (std::size_t k = 1; k < args.size(); ++k) {
         const std::string &arg = args[k];
-        // A switch's letter in lower case; any other argument names the file.
+        // A switch with its letter in lower case; empty for any other
+        // argument (an absolute path too).
         const std::string word = switchWord(arg);
 
         if (word == "-r" || word == "/r") {
             if (k + 1 >= args.size())
                 return HEX_CMD_USAGE;
             AddrRange range;
-            if (!parseRange(args[++k], range, options.rangeFault))
+            if (!parseRange(args[++k], range, options.fault))
                 return HEX_CMD_BAD_RANGE;
             options.ranges.push_back(range);
         } else if (word == "-q" || word == "/q") {
@@ -54,14 +55,15 @@ int parseHexCommandLine(const std::vector<std::string> &args, HexOptions &option
             options.verbose = true;
         } else if (word == "-a" || word == "/a") {
             const std::string name = k + 1 < args.size() ? args[++k] : std::string();
-            if (name == "INHX8M")
-                options.format = HEX_INHX8M;
-            else if (name == "INHX8S")
-                options.format = HEX_INHX8S;
-            else if (name == "INHX32")
-                options.format = HEX_INHX32;
-            else
+            const int code = hexFormatCode(name);
+            if (code < 0)
                 return HEX_CMD_BAD_FORMAT;
+            options.format = code;
+        } else if (isSwitchArgument(arg)) {
+            // A switch it does not know ("/x"); an absolute path has a
+            // second '/' and names the file.
+            options.fault = "unknown switch: " + arg + "\n";
+            return HEX_CMD_USAGE;
         } else if (!haveFile) {
             // Any other argument names the file, as the user wrote it.
             options.coffFile = arg;

@@ -14,15 +14,16 @@ struct HexOptions {
     std::vector<AddrRange> ranges;  // in command-line order
     std::string coffFile;
     bool verbose = false;
-    // For a refused /r value: the line that names it and says what is wrong
-    // with it (printed before the /r message).
-    std::string rangeFault;
+    // The line printed before the message of a refused command line: for a
+    // /r value, it names the value and says what is wrong with it; for an
+    // unknown switch, it names the switch (before the usage text).
+    std::string fault;
 };
 
 // Outcomes of parseHexCommandLine.
 enum {
     HEX_CMD_OK = 0,
-    HEX_CMD_USAGE,       // /r without a value, no COFF file, a second COFF file
+    HEX_CMD_USAGE,       // /r without a value, an unknown switch, no COFF file, a second one
     HEX_CMD_BAD_RANGE,   // /r value not two numbers joined by '-', or end below start
     HEX_CMD_BAD_FORMAT   // /a without a value or with an unknown one
 };

@@ -52,7 +52,7 @@ int main(int argc, char **argv)
     const int outcome = parseHexCommandLine(args, options);
     if (outcome != HEX_CMD_OK) {
         if (!getQuiet())
-            std::cout << options.rangeFault << hexCommandLineMessage(outcome);
+            std::cout << options.fault << hexCommandLineMessage(outcome);
         std::cout.flush();
         return 1;
     }

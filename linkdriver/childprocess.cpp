@@ -11,6 +11,8 @@
 
 #include "signalcleanup.h"
 
+extern char **environ;
+
 std::string ownDirectory()
 {
     std::vector<char> buffer(4096);
@@ -69,13 +71,31 @@ int exitStatusOf(int waitStatus)
 
 } // namespace
 
+std::vector<std::string> environmentWith(const std::string &name, const std::string &value)
+{
+    std::vector<std::string> entries;
+    const std::string prefix = name + "=";
+    for (char **entry = environ; entry != nullptr && *entry != nullptr; ++entry) {
+        if (std::string(*entry).compare(0, prefix.size(), prefix) != 0)
+            entries.push_back(*entry);
+    }
+    entries.push_back(prefix + value);
+    return entries;
+}
+
 ChildRun runProgram(const std::string &name, const std::vector<std::string> &args,
-                    const std::vector<std::string> &dirs)
+                    const std::vector<std::string> &dirs, const std::vector<std::string> *environment)
 {
     std::vector<char *> argv;
     for (const std::string &arg : args)
         argv.push_back(const_cast<char *>(arg.c_str()));
     argv.push_back(nullptr);
+    std::vector<char *> envp;
+    if (environment != nullptr) {
+        for (const std::string &entry : *environment)
+            envp.push_back(const_cast<char *>(entry.c_str()));
+        envp.push_back(nullptr);
+    }
 
     // Whatever the driver wrote comes before the child's output.
     std::fflush(stdout);
@@ -89,7 +109,9 @@ ChildRun runProgram(const std::string &name, const std::vector<std::string> &arg
         // A signal that ends the driver is passed on to the child, which
         // ends (removing its temporaries) before the driver ends by it.
         int waitStatus = 0;
-        const int failure = runChildProgram(path.c_str(), argv.data(), waitStatus);
+        const int failure = environment != nullptr
+                                ? runChildProgram(path.c_str(), argv.data(), envp.data(), waitStatus)
+                                : runChildProgram(path.c_str(), argv.data(), waitStatus);
         if (failure == 0) {
             run.started = true;
             run.error = 0;

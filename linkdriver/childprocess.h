@@ -29,11 +29,16 @@ std::string ownDirectory();
 std::vector<std::string> programSearchDirs();
 
 // Starts `name` from the first directory of `dirs` where it can be started,
-// with `args` as its argument vector (args[0] is its program name), and waits
-// for it. When it starts nowhere, `error` tells why: the first reason other
-// than a missing file (such as a file that may not be executed), else the
-// missing file.
+// with `args` as its argument vector (args[0] is its program name) and the
+// driver's environment (or `environment`, "NAME=value" entries, when one is
+// given), and waits for it. When it starts nowhere, `error` tells why: the
+// first reason other than a missing file (such as a file that may not be
+// executed), else the missing file.
 ChildRun runProgram(const std::string &name, const std::vector<std::string> &args,
-                    const std::vector<std::string> &dirs);
+                    const std::vector<std::string> &dirs, const std::vector<std::string> *environment = nullptr);
+
+// The driver's environment with the variable set to the value (an entry of
+// that name replaced, else one added).
+std::vector<std::string> environmentWith(const std::string &name, const std::string &value);
 
 #endif

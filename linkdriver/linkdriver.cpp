@@ -18,9 +18,9 @@ namespace {
 // Runs one program; true when it started. `status` gets its exit status, or
 // 1 after the failed-start message.
 bool runStep(const char *name, const std::vector<std::string> &args, const std::vector<std::string> &dirs,
-             int &status)
+             int &status, const std::vector<std::string> *environment = nullptr)
 {
-    const ChildRun run = runProgram(name, args, dirs);
+    const ChildRun run = runProgram(name, args, dirs, environment);
     if (!run.started) {
         writeWhole(stderr, std::string("exec error for ") + name + ": " + std::strerror(run.error) + "\n");
         status = 1;
@@ -51,8 +51,12 @@ int runLinkDriver(const std::vector<std::string> &argv, const std::vector<std::s
     const std::vector<std::string> rest(engineArgs.begin() + 1, engineArgs.end());
     const LinkOptions options = scanLinkOptions(rest);
 
+    // The engine alone learns that the converters will run: it checks the
+    // files they will write with its own outputs, before it writes anything,
+    // and refuses the link when one of them would replace an input.
+    const std::vector<std::string> engineEnvironment = environmentWith(kConvertersFollow, "1");
     int status = 0;
-    if (!runStep(kLinkerEngine, engineArgs, dirs, status) || status != 0)
+    if (!runStep(kLinkerEngine, engineArgs, dirs, status, &engineEnvironment) || status != 0)
         return status;
     if (!runStep(kCodConverter, withProgramName(kCodConverter, codConverterArgs(options)), dirs, status) ||
         status != 0)

@@ -1,7 +1,11 @@
-// The link driver's option scan and the converters' argument vectors.
+// The link driver's option scan, the converters' argument vectors and the
+// files the converters will write.
 #include "linkoptions.h"
 
 #include "cmdline.h"
+#include "convertnames.h"
+
+const char *const kConvertersFollow = "TQLINK_CONVERTS";
 
 LinkOptions scanLinkOptions(const std::vector<std::string> &args)
 {
@@ -76,4 +80,16 @@ std::vector<std::string> hexConverterArgs(const LinkOptions &options)
         addWithValue(args, "/a", options.hexFormat);
     args.push_back(options.outputFile);
     return args;
+}
+
+std::vector<std::pair<std::string, std::string>> converterOutputs(const LinkOptions &options)
+{
+    const std::string &executable = options.outputFile;
+    std::vector<std::pair<std::string, std::string>> outputs = {{"Cod file", codFileName(executable)}};
+    if (!options.noListing)
+        outputs.emplace_back("list file", listFileName(executable));
+    const int format = options.hasHexFormat ? hexFormatCode(options.hexFormat) : HEX_INHX32;
+    for (const std::string &name : hexFileNames(hexBaseName(executable), format))
+        outputs.emplace_back("hex file", name);
+    return outputs;
 }

@@ -235,12 +235,31 @@ int Cod::writeBlockList(std::ostream &file, const std::string &fileName, const s
     return 1;
 }
 
-int Cod::write()
+std::string Cod::writtenName()
 {
     if (cDirectory.empty())
         cDirectory.emplace_back();
-    const std::string name = cFileName.empty() ? cDirectory[0].source() : cFileName;
-    OutputFile output(name);
+    return cFileName.empty() ? cDirectory[0].source() : cFileName;
+}
+
+int Cod::write()
+{
+    OutputFile output(writtenName(), "Cod file");
+    if (!writeStaged(output))
+        return 0;
+    if (!output.commit()) {
+        report(MSG_ERROR, "Cod::write()",
+               "Could not write Cod file '" + output.target() + "'." + output.failureNote(), false);
+        return 0;
+    }
+    return 1;
+}
+
+int Cod::writeStaged(OutputFile &output)
+{
+    if (cDirectory.empty())
+        cDirectory.emplace_back();
+    const std::string &name = output.target();
     if (!output.open()) {
         report(MSG_ERROR, "Cod::write()", "Could not open Cod file '" + name + "' for writing." + output.failureNote(),
                false);
@@ -301,7 +320,7 @@ int Cod::write()
     if (!put("debug msg"))
         return 0;
 
-    if (!output.commit()) {
+    if (!output.finish()) {
         report(MSG_ERROR, "Cod::write()", "Could not write Cod file '" + name + "'." + output.failureNote(), false);
         return 0;
     }

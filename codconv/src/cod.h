@@ -20,6 +20,8 @@
 #include <string>
 #include <vector>
 
+class OutputFile;
+
 constexpr std::size_t COD_BLOCK_SIZE = 512;
 // Block numbers are 16-bit: a file has at most blocks 0 to 65535.
 constexpr std::uint32_t COD_MAX_BLOCKS = 65536;
@@ -287,10 +289,16 @@ public:
     // the NextDir chain, Date and Time. 0 (after an error report) when the
     // tables need more blocks than 16-bit block numbers reach.
     int preWrite();
-    // Creates the file (cFileName, else the name the first directory's Source
-    // stores) and writes all blocks; the file is complete or not changed.
-    // 1, or 0 after a report.
+    // The file write() creates: cFileName, else the name the first
+    // directory's Source stores.
+    std::string writtenName();
+    // Creates that file and writes all blocks; the file is complete or not
+    // changed. 1, or 0 after a report.
     int write();
+    // Writes all blocks into an output file that the caller made and puts
+    // in place (OutputFile::commit); 1, or 0 after a report (nothing is
+    // then left behind).
+    int writeStaged(OutputFile &output);
     // Writes the blocks in order, 512 bytes each; 1, or 0 after a report.
     int writeBlockList(std::ostream &file, const std::string &fileName,
                        const std::vector<Block> &blocks, const std::string &what);

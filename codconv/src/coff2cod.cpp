@@ -4,11 +4,11 @@
 #include <algorithm>
 #include <cstdlib>
 #include <iostream>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include "banners.h"
 #include "coff2cod.h"
+#include "convertnames.h"
 #include "fileinfo.h"
 #include "ltproc.h"
 #include "outputfile.h"
@@ -17,7 +17,6 @@
 #include "sourcename.h"
 #include "textutil.h"
 #include "toolmsg.h"
-#include "writablecheck.h"
 
 namespace {
 
@@ -34,21 +33,10 @@ bool operator==(const LstLine &a, const LstLine &b)
     return a.cScnName == b.cScnName && a.cLineNo.l_paddr == b.cLineNo.l_paddr;
 }
 
-std::string Coff2Cod::codFileName(const std::string &coffName)
-{
-    return FileInfo(coffName).baseName() + kCodExtension;
-}
-
 std::string Coff2Cod::codStoredName(const std::string &coffName)
 {
     const std::size_t room = Directory::SOURCE_WIDTH - (sizeof kCodExtension - 1);
     return FileInfo(coffName).baseName().substr(0, room) + kCodExtension;
-}
-
-std::string Coff2Cod::listFileName(const std::string &coffName)
-{
-    const FileInfo info(coffName);
-    return info.path() + info.baseName() + ".lst";
 }
 
 Coff2Cod *Coff2Cod::convert(const Coff &coff, int pageLength, bool noListing)
@@ -77,61 +65,40 @@ Coff2Cod *Coff2Cod::convert(const Coff &coff, int pageLength, bool noListing)
 
 int Coff2Cod::checkOutputNames(const Coff &coff, bool noListing)
 {
-    // Both outputs must be names a file can be written under, checked before
-    // the conversion does its work.
-    const std::string codReason = OutputFile::unwritableReason(codFileName(coff.cFileName));
+    // The outputs are made here, their names resolved once: what is checked
+    // is what is written later, whatever the names come to lead to.
+    cCodFile = std::make_unique<OutputFile>(codFileName(coff.cFileName), "Cod file");
+    cListFile.reset();
+    if (!noListing)
+        cListFile = std::make_unique<OutputFile>(listFileName(coff.cFileName), "list file");
+    // Both must be names a file can be written under, checked before the
+    // conversion does its work.
+    const std::string codReason = cCodFile->unwritableReason();
     if (!codReason.empty()) {
-        report(MSG_ERROR, "Cod::write()",
-               "Could not open Cod file '" + codFileName(coff.cFileName) + "' for writing. " + codReason, false);
+        report(MSG_ERROR, "Cod::write()", "Could not open Cod file '" + cCodFile->target() + "' for writing. " + codReason,
+               false);
         return 0;
     }
-    const std::string listReason =
-        noListing ? std::string() : OutputFile::unwritableReason(listFileName(coff.cFileName));
+    const std::string listReason = cListFile ? cListFile->unwritableReason() : std::string();
     if (!listReason.empty()) {
         report(MSG_ERROR, "Coff2Cod::createListFile()",
-               "Could not open list file '" + listFileName(coff.cFileName) + "' for writing. " + listReason, false);
+               "Could not open list file '" + cListFile->target() + "' for writing. " + listReason, false);
         return 0;
     }
-    // An output written under the executable's own name would replace the
-    // executable it was made from.
-    struct stat input;
-    if (stat(coff.cFileName.c_str(), &input) != 0)
-        return 1;
-    auto isInput = [&input](const std::string &name) {
-        struct stat output;
-        return stat(name.c_str(), &output) == 0 && output.st_dev == input.st_dev && output.st_ino == input.st_ino;
-    };
-    const std::string codName = codFileName(coff.cFileName);
-    if (isInput(codName)) {
-        report(MSG_ERROR, "Coff2Cod::checkOutputNames()",
-               "Cod file '" + codName + "' would replace the Coff file it is made from.", false);
-        return 0;
-    }
-    const std::string listName = listFileName(coff.cFileName);
-    if (!noListing && isInput(listName)) {
-        report(MSG_ERROR, "Coff2Cod::checkOutputNames()",
-               "List file '" + listName + "' would replace the Coff file it is made from.", false);
-        return 0;
-    }
-    // Nor a source file the executable was made from (which the listing
-    // reads), through a symbolic or a hard link.
+    // Neither may replace the executable, a source file it was made from
+    // (which the listing reads, under each name it tries) or the other.
+    std::vector<InputFile> inputs = {inputFile("Coff file", coff.cFileName)};
     for (const std::string &source : coff.sourceFileNames()) {
-        for (const std::string &opened : sourceNamesTried(source)) {
-            if (OutputFile(codName).replaces(fileIdOf(opened))) {
-                report(MSG_ERROR, "Coff2Cod::checkOutputNames()",
-                       "Cod file '" + codName + "' would replace source file '" + opened + "' of Coff file '" +
-                           coff.cFileName + "'.",
-                       false);
-                return 0;
-            }
-            if (!noListing && OutputFile(listName).replaces(fileIdOf(opened))) {
-                report(MSG_ERROR, "Coff2Cod::checkOutputNames()",
-                       "List file '" + listName + "' would replace source file '" + opened + "' of Coff file '" +
-                           coff.cFileName + "'.",
-                       false);
-                return 0;
-            }
-        }
+        for (const std::string &opened : sourceNamesTried(source))
+            inputs.push_back(inputFile("source file", opened, "Coff file '" + coff.cFileName + "'"));
+    }
+    std::vector<const OutputFile *> outputs = {cCodFile.get()};
+    if (cListFile)
+        outputs.push_back(cListFile.get());
+    const std::string refusal = outputsRefusal(outputs, inputs);
+    if (!refusal.empty()) {
+        report(MSG_ERROR, "Coff2Cod::checkOutputNames()", refusal, false);
+        return 0;
     }
     return 1;
 }

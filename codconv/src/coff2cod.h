@@ -2,20 +2,22 @@
 //
 // It is a Cod extended by the state of the conversion and of the listing.
 // convert() fills the COD tables from the executable and writes the listing
-// (beside the executable, named after it with ".lst"); the caller then numbers
-// and writes the COD file (Cod::preWrite, Cod::write) and puts the listing in
-// place (commitListFile), so a failed run changes neither file.
+// (beside the executable, named after it with ".lst": listFileName of
+// convertnames.h) aside; the caller then numbers the COD file (Cod::preWrite)
+// and writes it and puts both in place (writeOutputs), so a failed run
+// changes neither file.
 //
 // The COD file is written under the executable's whole base name
-// (codFileName), so executables of different names never share one; only the
-// name it stores for itself (codStoredName, the 63-character Source field) is
-// cut to 59 characters and ".cod", with a warning. checkOutputNames checks
-// both outputs before the conversion (OutputFile::unwritableReason: a folder
-// or a missing folder is an error with the reason) and refuses one that would
-// replace the executable or a source file it names, through a symbolic or a
-// hard link too, naming both. convert runs checkExecutable
-// (coff/format/programfit.h) first, and refuses too what the COD pages
-// cannot describe.
+// (codFileName of convertnames.h), so executables of different names never
+// share one; only the name it stores for itself (codStoredName, the
+// 63-character Source field) is cut to 59 characters and ".cod", with a
+// warning. checkOutputNames makes both outputs (their names resolved once)
+// before the conversion, checks them (OutputFile::unwritableReason: a folder
+// or a missing folder is an error with the reason) and refuses one that
+// would replace the executable, a source file it names or the other output,
+// through a symbolic or a hard link too, naming both (outputsRefusal).
+// convert runs checkExecutable (coff/format/programfit.h) first, and refuses
+// too what the COD pages cannot describe.
 #ifndef COFF2COD_H
 #define COFF2COD_H
 
@@ -56,6 +58,8 @@ public:
     std::string cSourceLine;
     std::string cListLine;
     std::unique_ptr<OutputFile> cListFile;
+    // The COD file, made when the names are checked.
+    std::unique_ptr<OutputFile> cCodFile;
     std::map<int, int> cFileNumber;
     std::map<int, std::map<int, std::vector<LstLine>>> cLine;
 
@@ -71,8 +75,11 @@ public:
     // header (1, or 0 after a report when the processor table lacks it);
     // the other steps use its address unit and core family.
     int selectProcessor(const Coff &coff);
-    // 1 unless the COD file or the listing would be the executable itself
-    // (0 after a report).
+    // Makes the COD file's and (unless noListing) the listing's output
+    // (cCodFile, cListFile), which the conversion later writes through, and
+    // checks them: 1, or 0 after a report when a name takes no file or an
+    // output would replace the executable, a source file it names or the
+    // other output.
     int checkOutputNames(const Coff &coff, bool noListing);
     int buildLineMap(const Coff &coff);
     void createDirectory(const Coff &coff);
@@ -84,6 +91,9 @@ public:
     // Puts the listing written by createListFile in place; 1 when there is
     // none or it was written, 0 after a report.
     int commitListFile();
+    // After preWrite: writes the COD file through cCodFile, then puts it and
+    // the listing in place; 1, or 0 after a report (neither is then new).
+    int writeOutputs();
 
     // The listing's parts.
     void writePageHeader(bool firstPage);
@@ -94,11 +104,6 @@ public:
     void checkListDirective(const Coff &coff, std::size_t index, int line);
     int hasInclude(const Coff &coff, std::size_t index, int line);
 
-    // The listing file's name: beside the executable, its base name and ".lst".
-    static std::string listFileName(const std::string &coffName);
-    // The COD file's name: the executable's whole base name and ".cod", in
-    // the current folder, so executables of different names never share one.
-    static std::string codFileName(const std::string &coffName);
     // The name the COD file stores for itself (the first directory's Source
     // field): the file's name, the base name cut so that the whole fits the
     // field.

@@ -23,6 +23,7 @@
 
 #include "banners.h"
 #include "coff2cod.h"
+#include "convertnames.h"
 #include "ltinst.h"
 #include "sourcename.h"
 #include "timestamp.h"
@@ -106,6 +107,28 @@ int Coff2Cod::commitListFile()
     return 1;
 }
 
+int Coff2Cod::writeOutputs()
+{
+    if (!cCodFile)
+        cCodFile = std::make_unique<OutputFile>(writtenName(), "Cod file");
+    // Both complete before either is put in place.
+    if (!writeStaged(*cCodFile))
+        return 0;
+    if (cListFile && !cListFile->finish()) {
+        report(MSG_ERROR, "Coff2Cod::commitListFile()",
+               "Could not write list file '" + cListFile->target() + "'." + cListFile->failureNote(), false);
+        cListFile.reset();
+        cCodFile->discard();
+        return 0;
+    }
+    if (!cCodFile->commit()) {
+        report(MSG_ERROR, "Cod::write()", "Could not write Cod file '" + cCodFile->target() + "'." + cCodFile->failureNote(),
+               false);
+        return 0;
+    }
+    return commitListFile();
+}
+
 void Coff2Cod::classifyEntries(const Coff &coff)
 {
     // Every name the scans look at is read here, before the listing file is
@@ -149,7 +172,10 @@ int Coff2Cod::createListFile(const Coff &coff)
 {
     cListFileName = listFileName(coff.cFileName);
     classifyEntries(coff);
-    cListFile = std::make_unique<OutputFile>(cListFileName);
+    // Made when the names were checked; made here for a listing asked for
+    // without that check.
+    if (!cListFile)
+        cListFile = std::make_unique<OutputFile>(cListFileName, "list file");
     if (!cListFile->open()) {
         const std::string note = cListFile->failureNote();
         cListFile.reset();

@@ -76,6 +76,11 @@ int run(int argc, char **argv)
             setVerbose(1);
         } else if (option == "-d" || option == "/d") {
             noListing = true;
+        } else if (isSwitchArgument(arg)) {
+            // A switch it does not know ("/x"): named before the usage line.
+            if (!getQuiet())
+                std::cout << "unknown switch: " << arg << "\n";
+            usage();
         } else {
             if (haveName)
                 usage();
@@ -96,7 +101,7 @@ int run(int argc, char **argv)
     Coff2Cod converter;
     if (converter.convert(*coff, length, noListing) == nullptr)
         return 1;
-    if (!converter.preWrite() || !converter.write() || !converter.commitListFile())
+    if (!converter.preWrite() || !converter.writeOutputs())
         return 1;
     return 0;
 }

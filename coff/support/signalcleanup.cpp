@@ -209,6 +209,11 @@ void removeTemporary(const std::string &name)
 
 int runChildProgram(const char *path, char *const argv[], int &waitStatus)
 {
+    return runChildProgram(path, argv, environ, waitStatus);
+}
+
+int runChildProgram(const char *path, char *const argv[], char *const envp[], int &waitStatus)
+{
     waitStatus = -1;
     SignalBlock block;
     installHandlers();
@@ -219,7 +224,7 @@ int runChildProgram(const char *path, char *const argv[], int &waitStatus)
     posix_spawnattr_setsigmask(&attributes, &block.previous());
     posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK);
     pid_t pid = 0;
-    const int failure = posix_spawn(&pid, path, nullptr, &attributes, argv, environ);
+    const int failure = posix_spawn(&pid, path, nullptr, &attributes, argv, envp);
     posix_spawnattr_destroy(&attributes);
     if (failure != 0)
         return failure;

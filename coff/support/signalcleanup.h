@@ -40,5 +40,8 @@ mode_t newFileMode();
 // its own. Returns 0 with the child's wait status in `waitStatus` (-1 when
 // none could be had), or posix_spawn's error number when it did not start.
 int runChildProgram(const char *path, char *const argv[], int &waitStatus);
+// The same with the environment `envp` (ending with a null pointer) in place
+// of the program's own.
+int runChildProgram(const char *path, char *const argv[], char *const envp[], int &waitStatus);
 
 #endif

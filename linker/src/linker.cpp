@@ -7,6 +7,7 @@
 #include "outputfile.h"
 #include "textutil.h"
 #include "toolmsg.h"
+#include "tqassert.h"
 
 Linker::Linker()
     : cHasMinHeapSize(0), cHasStackDesc(0), cMinHeapSize(32), cStackScnName(".stack"), cStrip(0),
@@ -33,26 +34,41 @@ void Linker::addInput(std::unique_ptr<Coff> input)
 
 int Linker::link(std::string &error)
 {
+    return loadAndCheck(error) && linkLoaded(error);
+}
+
+int Linker::loadAndCheck(std::string &error)
+{
     if (cOutputFile.empty())
         cOutputFile = "a.out";
-    if (!loadObjectFiles(error) || !loadLibraryFiles(error) || !checkOutputNames(error) ||
-        !importLibraryMembers(error) ||
-        !checkProcessor(error))
+    return loadObjectFiles(error) && loadLibraryFiles(error) && checkOutputNames(error);
+}
+
+int Linker::linkLoaded(std::string &error)
+{
+    if (!importLibraryMembers(error) || !checkProcessor(error))
         return 0;
     warnVectorMembersLeftOut();
     if (!checkMemoryLimits(error) || !buildSectionTable(error) || !checkMemoryAttributes(error))
         return 0;
 
     const int placed = mapSections(error);
-    const int mapped = writeErrorMapFile();
-    if (!placed)
-        return 0;
-    if (!mapped) {
+    const int prepared = prepareErrorMap();
+    if (!prepared) {
         // The map file cannot be written: the link could not end with one.
-        error.clear();
+        if (placed)
+            error.clear();
         return 0;
     }
+    if (placed && linkPlaced(error))
+        return 1;
+    // A link that fails from here on leaves the error map as its map file.
+    writeErrorMapFile();
+    return 0;
+}
 
+int Linker::linkPlaced(std::string &error)
+{
     if (!checkDeviceSize(error) || !loadSections(error) || !checkBankParts(error) || !buildCinitTable(error) || !relocateSymbols(error) ||
         !relocateLineInfo(error))
         return 0;
@@ -79,16 +95,27 @@ int Linker::link(std::string &error)
 int Linker::writeOutputs(std::string &error)
 {
     error.clear();
-    const bool hasMap = !cMapFile.empty();
-    OutputFile executable(cOutput.cFileName);
-    OutputFile map(cMapFile);
-    if (!cOutput.writeStaged(executable) ||
-        (hasMap && !MapFile::writeStaged(map, cMapFile, cOutput, totalProgramLocations())))
+    // Made when the names were checked, before the link's work.
+    TQ_ASSERT(cExecutableFile != nullptr);
+    OutputFile &executable = *cExecutableFile;
+    if (!cOutput.writeStaged(executable))
         return 0;
+    if (cMapOutput) {
+        // The map file's turn: whatever comes of it, the error map is no
+        // longer what the map file gets (a map file that cannot be written
+        // takes neither).
+        cErrorMap.clear();
+        if (!MapFile::write(*cMapOutput, cOutput, totalProgramLocations())) {
+            executable.discard();
+            return 0;
+        }
+    }
     // Both are complete. The map file goes in place first, so that a link
     // that fails there leaves no new executable.
-    if (hasMap && !map.commit()) {
-        report(MSG_ERROR, "MapFile::write()", "Could not write map file '" + cMapFile + "'." + map.failureNote(), false);
+    if (cMapOutput && !cMapOutput->commit()) {
+        report(MSG_ERROR, "MapFile::write()", "Could not write map file '" + cMapFile + "'." + cMapOutput->failureNote(),
+               false);
+        executable.discard();
         return 0;
     }
     if (!executable.commit()) {

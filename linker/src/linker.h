@@ -24,6 +24,8 @@
 
 class Archive;
 class LinkView;
+class OutputFile;
+struct InputFile;
 
 // Deletes a library read for the link (defined beside the library phases).
 struct ArchiveDelete {
@@ -61,8 +63,14 @@ public:
     virtual int setStrip(int value, std::string &error);
 
     // Runs the phases in order; 1 when the output (and the map file, when one
-    // is named) was written.
+    // is named) was written. The two parts, in this order:
     int link(std::string &error);
+    // Reads the objects and the libraries and makes and checks the outputs
+    // (checkOutputNames): their names resolved once, here.
+    int loadAndCheck(std::string &error);
+    // The rest of the link, up to the outputs put in place through what
+    // loadAndCheck made.
+    int linkLoaded(std::string &error);
     // The state dump.
     void print(std::ostream &out) const;
 
@@ -79,12 +87,12 @@ public:
     // an interrupt or reset vector no input of the link puts code at
     // (linkvectormembers.cpp); Dalvo links only, after the processor check.
     void warnVectorMembersLeftOut() const;
-    // Refuses an executable or map file name that names an input (object,
-    // library or command file) or both the same file.
+    // Makes the executable's and the map file's outputs (cExecutableFile,
+    // cMapOutput) and refuses a name no file can be written under, or one
+    // of them or of cConverterOutputs that would replace an input (object,
+    // library, command file, a source file an input object or library
+    // member names) or another of them (linkoutnames.cpp).
     int checkOutputNames(std::string &error);
-    // Neither output leads to a source file that an input object or library
-    // member names (its ".file" entries).
-    int checkSourcesSpared(std::string &error);
     int checkProcessor(std::string &error);
     // Every memory of the command files lies inside the address space of the
     // link's core (linklimits.cpp).
@@ -94,9 +102,14 @@ public:
 
     // ---- placement ----
     int mapSections(std::string &error);
-    // The partial map of placement under the map file's name; 0 when it
-    // could not be written (reported), which ends the link.
-    int writeErrorMapFile();
+    // The partial map of placement, prepared right after it (cErrorMap) with
+    // the map file's temporary made; 0 when that cannot be made (reported),
+    // which ends the link (linkerrmap.cpp).
+    int prepareErrorMap();
+    // Puts the prepared error map in place as the map file: what a link that
+    // fails after placement leaves (not when the map file itself could not
+    // be written). Failures are reported.
+    void writeErrorMapFile();
     int loadSections(std::string &error);
     // Refuses a part of a data section that fits a bank but was placed
     // across a bank's end (byte-addressed family; linkbanks.cpp).
@@ -178,9 +191,10 @@ public:
     int buildOutputScnHdrs(std::string &error);
     int buildOutputHeaders(std::string &error);
     void buildOutputHoles();
-    // Writes the executable and, when one is named, the map file; each is
-    // put in place only when both are complete, so a failed link leaves no
-    // new executable. 0 when one could not be written (reported).
+    // Writes the executable and, when one is named, the map file through the
+    // outputs checkOutputNames made; each is put in place only when both are
+    // complete, so a failed link leaves no new executable. 0 when one could
+    // not be written (reported).
     int writeOutputs(std::string &error);
     void buildOutputHole(const Memory &memory, std::uint32_t first, std::uint32_t last,
                          const std::string &fill);
@@ -216,6 +230,10 @@ public:
     std::map<std::string, std::string> cNamedAt;
     // The command files read, as found (set by the command-line parser).
     std::vector<std::string> cCommandFile;
+    // The files the converters will make of the executable after the link
+    // (kind and name; set when tqlink runs the link): checked with the
+    // link's own outputs, never written here.
+    std::vector<std::pair<std::string, std::string>> cConverterOutputs;
     std::list<Memory> cCodePage;
     std::list<Memory> cDataBanks;
     std::list<Memory> cShareBanks;
@@ -252,6 +270,13 @@ public:
     std::uint32_t cFillCount;
     // A fill section could not be made (reported); the link fails.
     std::uint32_t cFillFailed = 0;
+    // The outputs, made when their names are checked and written through
+    // at the end; no map output without a map file.
+    std::unique_ptr<OutputFile> cExecutableFile;
+    std::unique_ptr<OutputFile> cMapOutput;
+    // The error map prepared after placement, until it is put in place or
+    // the full map's turn has come (then empty).
+    std::string cErrorMap;
     // What the checks of files that disagree share, made by the first of
     // them when an input carries a compile record (linkagree.cpp).
     std::shared_ptr<const LinkView> cAgreementView;
@@ -263,6 +288,13 @@ private:
     void setOutputName(scnhdr &header, const std::string &name);
     // Appends a string to the output's string table and remembers it.
     void addOutputString(const std::string &text);
+
+    // Appends the source files the inputs name (their ".file" entries) to
+    // the inputs the outputs are checked against, when any output replaces
+    // an existing file.
+    void addSourceInputs(const std::vector<const OutputFile *> &outputs, std::vector<InputFile> &inputs) const;
+    // The phases after placement, up to the outputs put in place.
+    int linkPlaced(std::string &error);
 
     // Finds a file as the load phases do; the found path, or "" when none.
     static std::string findFile(const std::string &name, const std::vector<std::string> &dirs);

@@ -1,104 +1,80 @@
-// The link's output names against its inputs: the executable and the map
-// file are written over whatever file they name, so neither may name a file
-// the link reads or a source file its inputs were compiled from (through a
-// symbolic or a hard link too), nor both the same file; and each must be a
-// name that a file can be written under, checked before the link does its
-// work.
+// The link's outputs against its inputs, before the link does its work: the
+// executable and the map file are made here (their names resolved once, so
+// the files checked are the files later replaced), each must be a name a
+// file can be written under, and no output may be a file the link reads (an
+// object, a library, a command file, a source file an input names) nor
+// another output, through a symbolic or a hard link too (outputsRefusal).
+// When tqlink converts the executable afterwards, the files the converters
+// will write (cConverterOutputs) are held to the same rule here, before
+// anything is written.
 #include "linker.h"
 
 #include <set>
-#include <sys/stat.h>
 
 #include "archive.h"
 #include "outputfile.h"
-#include "writablecheck.h"
-
-namespace {
-
-// Two names of one file: the same device and inode when both exist, else the
-// same text.
-bool sameFile(const std::string &a, const std::string &b)
-{
-    struct stat first;
-    struct stat second;
-    const bool firstExists = stat(a.c_str(), &first) == 0;
-    const bool secondExists = stat(b.c_str(), &second) == 0;
-    if (firstExists && secondExists)
-        return first.st_dev == second.st_dev && first.st_ino == second.st_ino;
-    if (firstExists != secondExists)
-        return false;
-    return a == b;
-}
-
-} // namespace
 
 int Linker::checkOutputNames(std::string &error)
 {
-    struct Output {
-        const char *what;
-        const std::string &name;
-    };
-    const Output outputs[] = {{"output file", cOutputFile}, {"map file", cMapFile}};
-
-    const Output messages[] = {{"Could not open Coff file '", cOutputFile}, {"Could not open map file '", cMapFile}};
-    for (const Output &output : messages) {
-        if (output.name.empty() && &output.name == &cMapFile)
+    cExecutableFile = std::make_unique<OutputFile>(cOutputFile, "Coff file");
+    cMapOutput.reset();
+    if (!cMapFile.empty())
+        cMapOutput = std::make_unique<OutputFile>(cMapFile, "map file");
+    const std::pair<const char *, const OutputFile *> written[] = {{"Coff file", cExecutableFile.get()},
+                                                                   {"map file", cMapOutput.get()}};
+    for (const auto &output : written) {
+        if (output.second == nullptr)
             continue;
-        const std::string reason = OutputFile::unwritableReason(output.name);
+        const std::string reason = output.second->unwritableReason();
         if (!reason.empty()) {
-            error = output.what + output.name + "' for writing. " + reason;
+            error = std::string("Could not open ") + output.first + " '" + output.second->target() +
+                    "' for writing. " + reason;
             return 0;
         }
     }
-    if (!cMapFile.empty() && sameFile(cMapFile, cOutputFile)) {
-        error = "map file '" + cMapFile + "' and output file '" + cOutputFile + "' name the same file.";
-        return 0;
-    }
-    for (const Output &output : outputs) {
-        if (output.name.empty())
-            continue;
-        for (const std::vector<std::string> *inputs : {&cObjectFile, &cLibraryFile, &cCommandFile}) {
-            for (const std::string &input : *inputs) {
-                if (sameFile(output.name, input)) {
-                    error = std::string(output.what) + " '" + output.name + "' would overwrite input file '" +
-                            input + "'.";
-                    return 0;
-                }
-            }
-        }
-    }
-    return checkSourcesSpared(error);
+
+    std::vector<std::unique_ptr<OutputFile>> converted;
+    for (const auto &output : cConverterOutputs)
+        converted.push_back(std::make_unique<OutputFile>(output.second, output.first));
+    std::vector<const OutputFile *> outputs = {cExecutableFile.get()};
+    if (cMapOutput)
+        outputs.push_back(cMapOutput.get());
+    for (const auto &output : converted)
+        outputs.push_back(output.get());
+
+    std::vector<InputFile> inputs;
+    for (const std::string &name : cObjectFile)
+        inputs.push_back(inputFile("object file", name));
+    for (const std::string &name : cLibraryFile)
+        inputs.push_back(inputFile("library file", name));
+    for (const std::string &name : cCommandFile)
+        inputs.push_back(inputFile("linker command file", name));
+    addSourceInputs(outputs, inputs);
+    error = outputsRefusal(outputs, inputs);
+    return error.empty() ? 1 : 0;
 }
 
-int Linker::checkSourcesSpared(std::string &error)
+void Linker::addSourceInputs(const std::vector<const OutputFile *> &outputs, std::vector<InputFile> &inputs) const
 {
-    // Only an output name that leads to an existing file can be a source.
+    // Only an output that replaces an existing file can replace a source.
     bool anyExists = false;
-    struct stat info;
-    for (const std::string *name : {&cOutputFile, &cMapFile})
-        anyExists = anyExists || (!name->empty() && stat(name->c_str(), &info) == 0);
+    for (const OutputFile *output : outputs)
+        anyExists = anyExists || output->replaced().known;
     if (!anyExists)
-        return 1;
-    std::vector<const Coff *> inputs;
+        return;
+    std::vector<std::pair<const Coff *, const char *>> named;
     for (const auto &object : cCoff)
-        inputs.push_back(object.get());
+        named.emplace_back(object.get(), "object file");
     for (const auto &library : cArchives) {
         for (const auto &member : library->cMemberList)
-            inputs.push_back(member.get());
+            named.emplace_back(member.get(), "library member");
     }
     std::set<std::string> seen;
-    for (const Coff *input : inputs) {
-        for (const std::string &source : input->sourceFileNames()) {
-            if (!seen.insert(source).second)
-                continue;
-            for (const auto &output : {std::make_pair("output file", &cOutputFile), std::make_pair("map file", &cMapFile)}) {
-                if (!output.second->empty() && OutputFile(*output.second).replaces(fileIdOf(source))) {
-                    error = std::string(output.first) + " '" + *output.second + "' would overwrite source file '" +
-                            source + "' of input file '" + input->inputName() + "'.";
-                    return 0;
-                }
-            }
+    for (const auto &input : named) {
+        for (const std::string &source : input.first->sourceFileNames()) {
+            if (seen.insert(source).second)
+                inputs.push_back(inputFile("source file", source,
+                                           std::string(input.second) + " '" + input.first->inputName() + "'"));
         }
     }
-    return 1;
 }

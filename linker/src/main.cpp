@@ -2,15 +2,18 @@
 // files, links, and ends with 0 after a complete link, 1 after a usage error
 // or a failed phase, 255 after the help screen or a fatal error.
 #include <cstdio>
+#include <cstdlib>
 #include <iostream>
 #include <new>
 #include <string>
+#include <vector>
 
 #include <unistd.h>
 
 #include "banners.h"
 #include "cmdline.h"
 #include "linker.h"
+#include "linkoptions.h"
 #include "outputfile.h"
 #include "parser.h"
 #include "toolmsg.h"
@@ -77,6 +80,12 @@ int main(int argc, char *argv[])
 
     parser.parse(argc, argv, linker);
     linker.cCommandFile = parser.cmdFiles();
+    // Run by tqlink, which converts the executable afterwards: the files the
+    // converters will write are checked with the link's own outputs, by the
+    // scan tqlink gives the converters their arguments by.
+    const char *converts = std::getenv(kConvertersFollow);
+    if (converts != nullptr && std::string(converts) == "1")
+        linker.cConverterOutputs = converterOutputs(scanLinkOptions(std::vector<std::string>(argv + 1, argv + argc)));
 
     std::string error;
     if (linker.link(error)) {

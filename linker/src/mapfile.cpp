@@ -238,22 +238,9 @@ void MapFile::writeText(std::ostream &out, const Coff &output, std::uint64_t tot
     symbolRows("\n                              Symbols - Sorted by Address\n");
 }
 
-int MapFile::write(const std::string &name, const Coff &output, std::uint64_t totalProgramLocations)
+int MapFile::write(OutputFile &file, const Coff &output, std::uint64_t totalProgramLocations)
 {
-    OutputFile file(name);
-    if (!writeStaged(file, name, output, totalProgramLocations))
-        return 0;
-    if (!file.commit()) {
-        report(MSG_ERROR, "MapFile::write()", "Could not write map file '" + name + "'." + file.failureNote(),
-               false);
-        return 0;
-    }
-    return 1;
-}
-
-int MapFile::writeStaged(OutputFile &file, const std::string &name, const Coff &output,
-                         std::uint64_t totalProgramLocations)
-{
+    const std::string &name = file.target();
     if (!file.open()) {
         report(MSG_ERROR, "MapFile::write()", "Could not open map file '" + name + "' for writing." + file.failureNote(),
                false);

@@ -1,7 +1,8 @@
 // The map file of a complete link: the output's sections, the used ranges of
 // program memory, and the symbols sorted by name and by address. Addresses
 // and sizes in six hexadecimal digits, in eight when six cannot show them.
-// It replaces the error map (linkerrmap.cpp) after a complete link.
+// A complete link puts it in place; a link that fails after placement puts
+// the error map (linkerrmap.cpp) there instead.
 #ifndef MAPFILE_H
 #define MAPFILE_H
 
@@ -41,13 +42,11 @@ struct SymbolInfo {
 
 class MapFile {
 public:
-    // Writes the map file of the (laid out) output; 1, or 0 after an error
-    // report. The file is complete or absent.
-    static int write(const std::string &name, const Coff &output, std::uint64_t totalProgramLocations);
-    // The same into an output file for name that the caller made and puts in
-    // place (OutputFile::commit) together with the executable.
-    static int writeStaged(OutputFile &file, const std::string &name, const Coff &output,
-                           std::uint64_t totalProgramLocations);
+    // Writes the map file of the (laid out) output into an output file that
+    // the caller made and puts in place (OutputFile::commit) together with
+    // the executable; 1, or 0 after an error report (nothing is then left
+    // behind).
+    static int write(OutputFile &file, const Coff &output, std::uint64_t totalProgramLocations);
     // The text of the map file.
     static void writeText(std::ostream &out, const Coff &output, std::uint64_t totalProgramLocations);
 

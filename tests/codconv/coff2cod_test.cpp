@@ -1,6 +1,9 @@
 // The conversion steps: processor, line map, first directory, code blocks and
 // memory maps, source names and symbols.
+#include <unistd.h>
+
 #include "coff2cod.h"
+#include "convertnames.h"
 #include "sourcename.h"
 #include "testutil.h"
 #include "toolmsg.h"
@@ -79,7 +82,7 @@ TEST(Coff2CodProcessor, LongBaseNamesAreCutOnlyInTheSourceField)
     setVerbose(1);
     for (const Case &c : cases) {
         SCOPED_TRACE(c.coffName);
-        EXPECT_EQ(Coff2Cod::codFileName(c.coffName), c.fileName);
+        EXPECT_EQ(codFileName(c.coffName), c.fileName);
         EXPECT_EQ(Coff2Cod::codStoredName(c.coffName), c.storedName);
         CoffBuilder b("RB4010", c.coffName);
         b.section(".code", SCN_CODE, 0, bytes({0, 0}));
@@ -93,8 +96,8 @@ TEST(Coff2CodProcessor, LongBaseNamesAreCutOnlyInTheSourceField)
         EXPECT_EQ(r.messages.find(warning) != std::string::npos, c.fileName != c.storedName) << r.messages;
     }
     setVerbose(0);
-    EXPECT_EQ(Coff2Cod::listFileName("some/dir/prog.cof"), "some/dir/prog.lst");
-    EXPECT_EQ(Coff2Cod::listFileName("prog"), "prog.lst");
+    EXPECT_EQ(listFileName("some/dir/prog.cof"), "some/dir/prog.lst");
+    EXPECT_EQ(listFileName("prog"), "prog.lst");
 }
 
 TEST(Coff2CodMemory, SectionsBecomeRangesAndCodeBlocks)
@@ -489,10 +492,72 @@ TEST_F(Coff2CodFileTest, WithoutListingThereIsNoLineInformation)
     Coff2Cod cod;
     ASSERT_NE(cod.convert(b.coff(), 60, true), nullptr);
     ASSERT_EQ(cod.preWrite(), 1);
-    ASSERT_EQ(cod.write(), 1);
-    ASSERT_EQ(cod.commitListFile(), 1);
+    ASSERT_EQ(cod.writeOutputs(), 1);
     EXPECT_EQ(listDirectory(), (std::vector<std::string>{"main.c", "prog.cod"}));
     for (const auto &list : cod.cLineInfoTable)
         EXPECT_TRUE(list.empty());
     EXPECT_EQ(cod.cDirectory[0].LineTab, 0);
+}
+
+TEST_F(Coff2CodFileTest, AnOutputThatWouldReplaceAnInputOrTheOtherIsRefused)
+{
+    struct Case {
+        const char *link;    // a symbolic link made first ...
+        const char *target;  // ... leading here
+        const char *message;
+    } cases[] = {
+        {"prog.cod", "prog.cof", "Cod file 'prog.cod' would replace Coff file 'prog.cof', which it is made from."},
+        {"prog.lst", "main.c",
+         "List file 'prog.lst' would replace source file 'main.c' of Coff file 'prog.cof', which it is made from."},
+        {"prog.lst", "prog.cod", "Cod file 'prog.cod' and list file 'prog.lst' name the same file."},
+    };
+    for (const Case &c : cases) {
+        for (const char *name : {"main.c", "prog.cof", "prog.cod"}) {
+            if (std::string(name) != c.link)
+                writeFile(name, name);
+        }
+        ASSERT_EQ(symlink(c.target, c.link), 0);
+        CoffBuilder b("RB4010");
+        b.section(".code", SCN_CODE, 0, bytes({0, 0}));
+        b.file("main.c");
+        Coff2Cod cod;
+        Capture err(std::cerr);
+        EXPECT_EQ(cod.convert(b.coff(), 0, false), nullptr);
+        EXPECT_EQ(err.text(), std::string("Error - ") + c.message + "\n");
+        for (const char *name : {"main.c", "prog.cof"})
+            EXPECT_EQ(readFile(name), name) << c.message;
+        for (const std::string &name : listDirectory())
+            unlink(name.c_str());
+    }
+}
+
+TEST_F(Coff2CodFileTest, TheFilesCheckedAreTheFilesReplaced)
+{
+    // The names come to lead to an input between the check and the end of
+    // the conversion: the inputs stay, the files the names named are
+    // written.
+    writeFile("main.c", "one\n");
+    writeFile("prog.cof", "the executable");
+    CoffBuilder b("RB4010");
+    b.section(".code", SCN_CODE, 0, bytes({0, 0}));
+    b.line(".code", 0, 1, 0);
+    b.file("main.c");
+    const Coff &coff = b.coff();
+    Coff2Cod cod;
+    ASSERT_EQ(cod.checkOutputNames(coff, false), 1);
+    ASSERT_EQ(symlink("prog.cof", "prog.cod"), 0);
+    ASSERT_EQ(symlink("main.c", "prog.lst"), 0);
+    ASSERT_EQ(cod.selectProcessor(coff), 1);
+    ASSERT_EQ(cod.buildLineMap(coff), 1);
+    cod.createDirectory(coff);
+    ASSERT_EQ(cod.createRawDataAndMemoryMap(coff), 1);
+    ASSERT_EQ(cod.createSourceFileInfo(coff), 1);
+    cod.createSymbolTables(coff);
+    ASSERT_EQ(cod.createListFile(coff), 1);
+    ASSERT_EQ(cod.preWrite(), 1);
+    ASSERT_EQ(cod.writeOutputs(), 1);
+    EXPECT_EQ(readFile("main.c"), "one\n");
+    EXPECT_EQ(readFile("prog.cof"), "the executable");
+    EXPECT_EQ(readFile("prog.lst").rfind("TQ2COD 2.60", 0), 0u);
+    EXPECT_EQ(readFile("prog.cod").size() % COD_BLOCK_SIZE, 0u);
 }

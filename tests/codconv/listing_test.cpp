@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include "coff2cod.h"
+#include "convertnames.h"
 #include "testutil.h"
 #include "toolmsg.h"
 
@@ -70,7 +71,7 @@ protected:
         Capture err(std::cerr);
         const bool ok = cCod->convert(coff, pageLength, false) != nullptr && cCod->commitListFile() == 1;
         cMessages = err.text();
-        return ok ? readFile(Coff2Cod::listFileName(coff.cFileName)) : "<failed>";
+        return ok ? readFile(listFileName(coff.cFileName)) : "<failed>";
     }
 
     std::unique_ptr<Coff2Cod> cCod;

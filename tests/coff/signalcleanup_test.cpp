@@ -149,6 +149,23 @@ TEST(SignalCleanup, AChildProgramRunsToItsEndAndTellsHowItEnded)
     EXPECT_EQ(runChildProgram("/nonexistent/program", argv.data(), status), ENOENT);
 }
 
+TEST(SignalCleanup, AChildProgramGetsTheEnvironmentItIsGiven)
+{
+    // Only what it is given: the program's own environment is not among it.
+    ASSERT_EQ(setenv("TQ_TEST_OWN", "own", 1), 0);
+    std::vector<char *> argv = {const_cast<char *>("sh"), const_cast<char *>("-c"),
+                                const_cast<char *>("[ \"$ONLY\" = given ] && [ -z \"$TQ_TEST_OWN\" ]"), nullptr};
+    std::vector<char *> envp = {const_cast<char *>("ONLY=given"), nullptr};
+    int status = 0;
+    ASSERT_EQ(runChildProgram("/bin/sh", argv.data(), envp.data(), status), 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    envp[0] = const_cast<char *>("ONLY=other");
+    ASSERT_EQ(runChildProgram("/bin/sh", argv.data(), envp.data(), status), 0);
+    EXPECT_NE(WEXITSTATUS(status), 0);
+    unsetenv("TQ_TEST_OWN");
+}
+
 TEST(SignalCleanup, ASignalIsPassedToTheChildWhichEndsFirst)
 {
     // The child signals the program that waits for it: the program passes

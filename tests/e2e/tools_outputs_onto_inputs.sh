@@ -15,10 +15,12 @@ for c in main helper unused; do "$TQ_BIN/tqcc" -q $c.c || fail "compile $c.c"; d
 "$TQ_BIN/tqlib" /q /c libhelp.lib helper.o unused.o || fail "tqlib /c libhelp.lib"
 link=(/l . app.lkr main.o sfr.o libhelp.lib)
 "$TQ_BIN/_tqlink" /q /o app.cof "${link[@]}" || fail "_tqlink app.cof"
-for f in main.c helper.c main.o libhelp.lib; do cp "$f" "$f.orig"; done
+printf 'INCLUDE app.lkr\n' > top.lkr
+for f in main.c helper.c main.o sfr.o libhelp.lib app.lkr; do cp "$f" "$f.orig"; done
 
 # Each case: how the output is linked (s: symbolically, h: hard), the output,
-# the input it leads to, the command and the message.
+# the input it leads to, the command and the message. Nothing is written:
+# neither the input nor an executable.
 while IFS='|' read -r how output input command message; do
   [ -n "$how" ] || continue
   rm -f "$output"
@@ -27,9 +29,50 @@ while IFS='|' read -r how output input command message; do
   check_rc 1 "$command ($output -> $input)"
   check_contains "$out" "Error - $message" "$command ($output -> $input)"
   cmp -s "$input" "$input.orig" || fail "$command ($output -> $input): $input was written"
+  for f in m.cof x.cof; do
+    [ "$f" = "$output" ] || [ ! -e "$f" ] || fail "$command ($output -> $input): $f was written"
+  done
   [ -z "$(find . -name '*.tmp*')" ] || fail "$command: left $(find . -name '*.tmp*')"
-  rm -f "$output"
+  rm -f "$output" m.cof x.cof
 done <<CASES
+s|n.lib|main.o|tqlib /c n.lib main.o|Library file 'n.lib' would replace object file 'main.o', which it is made from.
+h|n.lib|main.o|tqlib /c n.lib helper.o main.o|Library file 'n.lib' would replace object file 'main.o', which it is made from.
+h|x.o|libhelp.lib|tqlib /r libhelp.lib x.o|Library file 'libhelp.lib' would replace object file 'x.o', which it is made from.
+s|m.map|main.c|_tqlink /o m.cof /m m.map ${link[*]}|Map file 'm.map' would replace source file '$PWD/main.c' of object file './main.o', which it is made from.
+h|m.map|helper.c|_tqlink /o m.cof /m m.map ${link[*]}|Map file 'm.map' would replace source file '$PWD/helper.c' of library member './libhelp.lib(helper)', which it is made from.
+s|m.cof|main.c|_tqlink /o m.cof ${link[*]}|Coff file 'm.cof' would replace source file '$PWD/main.c' of object file './main.o', which it is made from.
+s|app.lst|main.c|tq2cod app.cof|List file 'app.lst' would replace source file '$PWD/main.c' of Coff file 'app.cof', which it is made from.
+h|app.cod|helper.c|tq2cod app.cof|Cod file 'app.cod' would replace source file '$PWD/helper.c' of Coff file 'app.cof', which it is made from.
+s|app.hex|main.c|tq2hex app.cof|Hex file 'app.hex' would replace source file '$PWD/main.c' of Coff file 'app.cof', which it is made from.
+h|app.hxh|helper.c|tq2hex /a INHX8S app.cof|Hex file 'app.hxh' would replace source file '$PWD/helper.c' of Coff file 'app.cof', which it is made from.
+s|m.hex|main.c|tqlink /o m.cof ${link[*]}|Hex file 'm.hex' would replace source file '$PWD/main.c' of object file './main.o', which it is made from.
+s|x.hex|main.o|tqlink /o x.cof ${link[*]}|Hex file 'x.hex' would replace object file './main.o', which it is made from.
+h|x.hex|sfr.o|tqlink /o x.cof ${link[*]}|Hex file 'x.hex' would replace object file './sfr.o', which it is made from.
+s|x.cod|libhelp.lib|tqlink /o x.cof ${link[*]}|Cod file 'x.cod' would replace library file './libhelp.lib', which it is made from.
+s|x.lst|app.lkr|tqlink /o x.cof ${link[*]}|List file 'x.lst' would replace linker command file './app.lkr', which it is made from.
+s|x.lst|app.lkr|tqlink /o x.cof /l . top.lkr main.o sfr.o libhelp.lib|List file 'x.lst' would replace linker command file './app.lkr', which it is made from.
+s|x.hxl|libhelp.lib|tqlink /a INHX8S /o x.cof ${link[*]}|Hex file 'x.hxl' would replace library file './libhelp.lib', which it is made from.
+h|x.hxh|main.o|tqlink /v /a INHX8S /n 60 /o x.cof ${link[*]}|Hex file 'x.hxh' would replace object file './main.o', which it is made from.
+CASES
+
+# tqlink refuses before the link too an executable that the COD file would
+# replace; quiet, it says nothing, and its status tells.
+run "$TQ_BIN/tqlink" /o x.cod "${link[@]}"
+check_rc 1 "tqlink /o x.cod"
+check_contains "$out" "Error - Coff file 'x.cod' and Cod file 'x.cod' name the same file." "tqlink /o x.cod"
+run "$TQ_BIN/tqlink" /q /a INHX8S /o x.hxl "${link[@]}"
+check_rc 1 "tqlink /q /o x.hxl"
+check_out "" "tqlink /q /o x.hxl"
+[ ! -e x.cod ] && [ ! -e x.hxl ] || fail "tqlink: an executable named like a converter's output was written"
+# Only the converters' outputs of this command line count: with /d there is
+# no listing, with INHX32 no .hxl; links under those names stay.
+ln -s main.o x.lst
+ln -s libhelp.lib x.hxl
+run "$TQ_BIN/tqlink" /q /d /o x.cof "${link[@]}"
+check_rc 0 "tqlink /d, the listing's name a link to an object"
+cmp -s main.o main.o.orig && cmp -s libhelp.lib libhelp.lib.orig || fail "tqlink /d: an input was written"
+[ -L x.lst ] && [ -L x.hxl ] && [ -s x.hex ] && [ -s x.cod ] || fail "tqlink /d: not the outputs of its command line"
+rm -f x.lst x.hxl x.cof x.cod x.hex
 s|n.lib|main.o|tqlib /c n.lib main.o|Library file 'n.lib' would replace object file 'main.o', which it is made from.
 h|n.lib|main.o|tqlib /c n.lib helper.o main.o|Library file 'n.lib' would replace object file 'main.o', which it is made from.
 h|x.o|libhelp.lib|tqlib /r libhelp.lib x.o|Library file 'libhelp.lib' would replace object file 'x.o', which it is made from.
@@ -83,7 +126,8 @@ mkdir w && mv 'w\m.c' w/m.c && cp w/m.c w/m.c.orig
 ln -s w/m.c bs.lst
 run "$TQ_BIN/tq2cod" bs.cof
 check_rc 1 "tq2cod, the listing a link to a source found with '/' for '\\'"
-check_contains "$out" "Error - List file 'bs.lst' would replace source file '$PWD/w/m.c' of Coff file 'bs.cof'." \
+check_contains "$out" \
+  "Error - List file 'bs.lst' would replace source file '$PWD/w/m.c' of Coff file 'bs.cof', which it is made from." \
   "tq2cod, a source found with '/' for '\\'"
 cmp -s w/m.c w/m.c.orig || fail "tq2cod: the source found with '/' for '\\' was written"
 rm -f bs.lst

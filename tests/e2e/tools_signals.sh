@@ -63,12 +63,6 @@ same_as() {
   for candidate in "$@"; do
     if [ "$candidate" = absent ]; then
       [ -e "$file" ] || return 0
-    elif [ "$candidate" = errormap ]; then
-      # The linker's error map, written whole after placement and replaced
-      # by the map at the link's end: its last group, and its closing blank
-      # line.
-      grep -q '^Linker Error Map File' "$file" && grep -q '^ACCESSBANKS:$' "$file" &&
-        [ -z "$(tail -n 1 "$file")" ] && return 0
     elif cmp -s "$file" "$candidate"; then
       return 0
     fi
@@ -160,6 +154,42 @@ for c in main helper unused; do "$TQCC" -q $c.c || fail "compile $c.c"; done
 "$TQ_BIN/tqlib" /q /c libhelp.lib helper.o unused.o || fail "tqlib /c libhelp.lib"
 cd ..
 
+# _tqlink, each signal, with its map file a pipe nobody reads: it waits at
+# its end to open the map, its executable written aside (and nothing opened
+# under the map's name before). The old executable stays.
+cd link || exit 1
+"$TQ_BIN/_tqlink" /q /o whole.cof /l . app.lkr main.o sfr.o libhelp.lib || fail "_tqlink whole.cof"
+whole=$(stat -c %s whole.cof)
+rm -f whole.cof
+# at_map: the executable is whole aside and the linker waits.
+at_map() {
+  local aside state
+  aside=$(compgen -G 'app.cof.tmp*') && [ "$(stat -c %s "$aside")" -eq "$whole" ] || return 1
+  read -r _ _ state _ < "/proc/$pid/stat" && [ "$state" = S ]
+}
+for sig in $signals; do
+  cp ../old app.cof
+  mkfifo wait.map
+  snapshot
+  "$TQ_BIN/_tqlink" /q /o app.cof /m wait.map /l . app.lkr main.o sfr.o libhelp.lib > /dev/null 2>&1 &
+  pid=$!
+  if ! await "_tqlink, SIG$sig: at its map, the executable aside" at_map; then
+    kill -s KILL "$pid"
+    wait "$pid" 2> /dev/null
+    rm -f wait.map app.cof.tmp*
+    break
+  fi
+  kill -s "$sig" "$pid"
+  wait "$pid" 2> /dev/null
+  rc=$?
+  rm -f wait.map
+  ended_by "$sig" "_tqlink, SIG$sig"
+  same_as app.cof "_tqlink, SIG$sig" ../old
+  no_leftovers "_tqlink, SIG$sig"
+done
+rm -f app.cof
+cd ..
+
 # --- A pipe its reader closed: tqcc -tp and tqcpp on the standard output ---
 cp p.body p.c
 cp old p.o && cp old wide.err
@@ -244,7 +274,9 @@ tqcpp_whole() { same_as big.i "$1" new.i ../old; same_as big.ierr "$1" new.ierr 
 random_cuts tqcpp "big.i big.ierr" tqcpp_whole "$TQCPP" big.c -o big.i -e big.ierr
 tqlib_whole() { same_as libhelp.lib "$1" new.lib old.lib; }
 random_cuts tqlib "" tqlib_whole "$TQ_BIN/tqlib" /q /r libhelp.lib part.o
-link_whole() { same_as app.cof "$1" new.cof ../old; same_as app.map "$1" new.map ../old errormap; }
+# A link that succeeds puts its map in place once, at its end: never the
+# error map of its placement.
+link_whole() { same_as app.cof "$1" new.cof ../old; same_as app.map "$1" new.map ../old; }
 random_cuts _tqlink "app.cof app.map" link_whole "$TQ_BIN/_tqlink" /q /o app.cof /m app.map "${inputs[@]}"
 cp new.cof app.cof
 hex_whole() { same_as app.hex "$1" new.hex ../old; }

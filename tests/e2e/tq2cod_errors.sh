@@ -68,10 +68,20 @@ check_rc 1 "missing file"
 check_out "$banner
 Error - Could not open Coff file 'nope.cof' for reading.
 Errors    : 1" "missing file"
-# A switch-like word that is no switch is a file name.
-run "$tq2cod" -x
-check_rc 1 "unknown switch"
-check_contains "$out" "Error - Could not open Coff file '-x' for reading." "unknown switch"
+# A switch it does not know is named before the usage line, never opened as
+# the executable; an absolute path is no switch.
+for args in "-x" "/x good.cof" "good.cof /X"; do
+  # shellcheck disable=SC2086
+  run "$tq2cod" $args
+  check_rc 1 "unknown switch: $args"
+  unknown=$(printf '%s\n' $args | grep '^[-/]')
+  check_out "$banner
+unknown switch: $unknown
+$usage" "unknown switch: $args"
+done
+run "$tq2cod" "$PWD/nope.cof"
+check_rc 1 "an absolute path"
+check_contains "$out" "Error - Could not open Coff file '$PWD/nope.cof' for reading." "an absolute path"
 
 { good_desc; echo "patch 0 u16 0x1235"; } > magic.desc
 run "$gen" magic.desc magic.cof
@@ -174,13 +184,14 @@ no_leftovers "not creatable"
 cp good.cof same.cod
 run "$tq2cod" same.cod
 check_rc 1 "COD file is the input"
-check_contains "$out" "Error - Cod file 'same.cod' would replace the Coff file it is made from." "COD file is the input"
+check_contains "$out" "Error - Cod file 'same.cod' would replace Coff file 'same.cod', which it is made from." \
+  "COD file is the input"
 cmp -s good.cof same.cod || fail "COD file is the input: input changed"
 mkdir -p sub
 cp good.cof sub/same.lst
 run "$tq2cod" sub/same.lst
 check_rc 1 "listing is the input"
-check_contains "$out" "Error - List file 'sub/same.lst' would replace the Coff file it is made from." \
+check_contains "$out" "Error - List file 'sub/same.lst' would replace Coff file 'sub/same.lst', which it is made from." \
   "listing is the input"
 cmp -s good.cof sub/same.lst || fail "listing is the input: input changed"
 run "$tq2cod" -d sub/same.lst

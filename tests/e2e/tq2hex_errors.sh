@@ -34,7 +34,8 @@ while IFS='|' read -r what args expected named; do
   check_rc 1 "$what"
   case $expected in
     usage) check_out "$banner
-$usage" "$what" ;;
+$named${named:+
+}$usage" "$what" ;;
     range) check_out "$banner
 $named
 $range_msg" "$what" ;;
@@ -53,6 +54,8 @@ three fields|/r 1-2-3 app.cof|range|/r 1-2-3: not two numbers joined by '-'.
 format in lower case|/a inhx32 app.cof|format
 unknown format|/a INHX16 app.cof|format
 /a without a value|app.cof /a|format
+unknown switch|/x|usage|unknown switch: /x
+unknown switch after the file|app.cof -X|usage|unknown switch: -X
 CASES
 
 # A range is named before the /r message with what is wrong with it; a
@@ -134,7 +137,6 @@ Errors    : 1" "$what"
   check_out "" "$what (quiet)"
 done <<'CASES'
 missing file|nothere.cof|Could not open Coff file 'nothere.cof' for reading.
-a switch taken as the file name|/x|Could not open Coff file '/x' for reading.
 not COFF|notcoff.cof|Coff file 'notcoff.cof' does not appear to be a valid COFF file.
 cut short|cut.cof|Coff file 'cut.cof' could not read section header.
 an object, not an executable|obj.o|Coff file 'obj.o' is not an executable.
@@ -181,7 +183,7 @@ for case in "app.hex|" "app.hxh|/a INHX8S" "app.hxl|/a INHX8S"; do
   # shellcheck disable=SC2086
   run "$hex" ${case#*|} "$name"
   check_rc 1 "input $name"
-  check_contains "$out" "Error - Hex file '$name' would replace the Coff file it is made from." "input $name"
+  check_contains "$out" "Error - Hex file '$name' would replace Coff file '$name', which it is made from." "input $name"
   cmp -s "$name" app.cof || fail "input $name: the executable was replaced"
   rm -f app.hex app.hxl app.hxh
 done

@@ -12,7 +12,7 @@ cp "$TQ_BIN/tqlink" "$drv/tqlink"
 for p in _tqlink tq2cod tq2hex; do cp "$TQ_TESTBIN/fake_linkchild" "$drv/$p"; done
 TQLINK=$drv/tqlink
 export FAKE_LINKCHILD_LOG=$PWD/children.log
-unset FAKE_LINKCHILD_SHOWDIR FAKE_LINKCHILD_STATUS__tqlink FAKE_LINKCHILD_STATUS_tq2cod FAKE_LINKCHILD_STATUS_tq2hex
+unset FAKE_LINKCHILD_SHOWDIR FAKE_LINKCHILD_SHOWENV TQLINK_CONVERTS FAKE_LINKCHILD_STATUS__tqlink FAKE_LINKCHILD_STATUS_tq2cod FAKE_LINKCHILD_STATUS_tq2hex
 export PATH=/usr/bin:/bin
 
 # link <tqlink> [args...]: runs the driver with a fresh log; the log in $log.
@@ -72,6 +72,20 @@ check_rc 0 "names with blanks and quotes"
 check_log "_tqlink: [$TQLINK] [my dir/app.lkr] [\"quoted\".o] [it's.o] [] [\$HOME] [*] [/o] [out dir/my \"out\".cof]
 tq2cod: [tq2cod] [out dir/my \"out\".cof]
 tq2hex: [tq2hex] [out dir/my \"out\".cof]" "names with blanks and quotes"
+
+# --- the engine alone is told that the converters follow (TQLINK_CONVERTS=1),
+# so that it checks their outputs with its own; they get the environment as
+# it is
+for given in unset 0; do
+  if [ "$given" = unset ]; then unset TQLINK_CONVERTS; else export TQLINK_CONVERTS=$given; fi
+  FAKE_LINKCHILD_SHOWENV=TQLINK_CONVERTS link "$TQLINK" app.lkr app.o
+  check_rc 0 "TQLINK_CONVERTS $given"
+  if [ "$given" = unset ]; then theirs="TQLINK_CONVERTS unset"; else theirs="TQLINK_CONVERTS=$given"; fi
+  check_log "_tqlink: [$TQLINK] [app.lkr] [app.o] {TQLINK_CONVERTS=1}
+tq2cod: [tq2cod] [a.out] {$theirs}
+tq2hex: [tq2hex] [a.out] {$theirs}" "TQLINK_CONVERTS $given"
+done
+unset TQLINK_CONVERTS
 
 # --- exit statuses: the last program run; a failure stops the sequence ---------
 # Each row: what | status of _tqlink | of tq2cod | of tq2hex | expected status | programs run

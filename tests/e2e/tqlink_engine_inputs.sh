@@ -153,11 +153,18 @@ Errors    : 1" "damaged library: the reader's message"
 # of the executable. Each is refused before anything is written.
 cp d1.o keep.o
 cp keep.o keep.orig
-refused "output file 'keep.o' would overwrite input file './keep.o'." app.lkr keep.o /o keep.o
-refused "map file 'keep.o' would overwrite input file './keep.o'." app.lkr keep.o /m keep.o
-refused "map file 'app.lkr' would overwrite input file './app.lkr'." app.lkr keep.o /m app.lkr
-refused "map file 'x.cof' and output file 'x.cof' name the same file." app.lkr keep.o /m x.cof /o x.cof
-refused "output file 'libdir/rt.lib' would overwrite input file 'libdir/rt.lib'." app.lkr wants.o rt.lib /l libdir /o libdir/rt.lib
+refused "Coff file 'keep.o' would replace object file './keep.o', which it is made from." app.lkr keep.o /o keep.o
+refused "Map file 'keep.o' would replace object file './keep.o', which it is made from." app.lkr keep.o /m keep.o
+refused "Map file 'app.lkr' would replace linker command file './app.lkr', which it is made from." app.lkr keep.o /m app.lkr
+refused "Coff file 'libdir/rt.lib' would replace library file 'libdir/rt.lib', which it is made from." app.lkr wants.o rt.lib /l libdir /o libdir/rt.lib
+# Two names of one file, however spelt, before either exists.
+for map in x.cof ./x.cof "$PWD/x.cof" /proc/self/cwd/x.cof; do
+  refused "Coff file 'x.cof' and map file '$map' name the same file." app.lkr keep.o /m "$map" /o x.cof
+done
+check_no_file x.cof "no executable after two names of one file"
+# An included command file is an input too.
+printf 'INCLUDE app.lkr\n' > top.lkr
+refused "Map file 'app.lkr' would replace linker command file './app.lkr', which it is made from." top.lkr keep.o /m app.lkr
 cmp -s keep.o keep.orig || fail "a refused output name changed the input object"
 check_no_file x.cof "no executable after a refused map name"
 grep -q '^CODEPAGE' app.lkr || fail "the command file was replaced"

@@ -71,6 +71,24 @@ rm -f err.map
 run "$link" small.lkr big.o
 check_no_file err.map "no map file without /m"
 
+# The map file is put in place once, at the link's end: the full map after a
+# complete link, the error map only after a failure from placement on. A pipe
+# as the map file takes every byte written under its name.
+obj fits "processor 1D0332" "section .code code" "data 0000"
+obj needs "processor 1D0332" "section .code code" "data 0000" "symbol nowhere class=C_EXT"
+while IFS='|' read -r what status kind inputs; do
+  # shellcheck disable=SC2086
+  piped=$("$link" /q /m /dev/stdout $inputs)
+  rc=$?
+  [ "$rc" -eq "$status" ] || fail "map through a pipe, $what: exit status $rc"
+  [ "$(grep -c "^Linker $kind - Created" <<< "$piped")" -eq 1 ] || fail "map through a pipe, $what: not one $kind"
+  [ "$(grep -c '^Linker ' <<< "$piped")" -eq 1 ] || fail "map through a pipe, $what: more than one map: $piped"
+done <<'CASES'
+a complete link|0|Map File|small.lkr fits.o
+a failed resolution|1|Error Map File|small.lkr needs.o
+a failed placement|1|Error Map File|small.lkr big.o
+CASES
+
 # --- Placement failures of SECTION and STACK directives ---
 obj code "processor 1D0332" "section .code code" "data 0000 0000"
 printf 'CODEPAGE NAME=p START=0 END=0xFF\nDATABANK NAME=g START=0 END=0xF\nSECTION NAME=.code ROM=p\nSTACK SIZE=0x20 RAM=g\n' > stack.lkr

@@ -313,6 +313,61 @@ TEST_F(HexFiles, AFileThatCannotBeOpenedIsReportedAndNothingIsLeft)
     EXPECT_EQ(listing(), "img.hxh\n");
 }
 
+TEST_F(HexFiles, AFileThatWouldReplaceAnInputOrTheOtherFileIsRefused)
+{
+    struct Case {
+        const char *coffFile;
+        const char *link;    // a symbolic link made first ...
+        const char *target;  // ... leading here
+        int format;
+        const char *message;
+    } cases[] = {
+        {"img.hex", nullptr, nullptr, HEX_INHX32,
+         "Error - Hex file 'img.hex' would replace Coff file 'img.hex', which it is made from.\n"},
+        {"app.cof", "img.hxh", "app.cof", HEX_INHX8S,
+         "Error - Hex file 'img.hxh' would replace Coff file 'app.cof', which it is made from.\n"},
+        {"app.cof", "img.hxh", "main.c", HEX_INHX8S,
+         "Error - Hex file 'img.hxh' would replace source file 'main.c' of Coff file 'app.cof', which it is made "
+         "from.\n"},
+        {"app.cof", "img.hxh", "img.hxl", HEX_INHX8S,
+         "Error - Hex file 'img.hxl' and hex file 'img.hxh' name the same file.\n"},
+    };
+    for (const Case &c : cases) {
+        for (const char *name : {c.coffFile, "main.c", "img.hxl"})
+            std::ofstream(name) << name;
+        if (c.link != nullptr) {
+            ASSERT_EQ(symlink(c.target, c.link), 0);
+        }
+        Hex hex = image({HexRange(0, counting(2))});
+        hex.cCoffFile = c.coffFile;
+        hex.cSourceFiles = {"main.c"};
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(hex.write(c.format), 0);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), c.message);
+        for (const char *name : {c.coffFile, "main.c", "img.hxl"})
+            EXPECT_EQ(read(name), name);
+        EXPECT_EQ(system("rm -f ./*"), 0);
+    }
+}
+
+TEST_F(HexFiles, TheFilesCheckedAreTheFilesReplaced)
+{
+    // The names come to lead to the executable between the check and the
+    // writing: the executable stays, the files the names named are written.
+    std::ofstream("app.cof") << "the executable";
+    Hex hex = image({HexRange(0x0400, bytes({0x11, 0x22, 0x33, 0x44}))});
+    hex.cCoffFile = "app.cof";
+    Hex::Files files;
+    ASSERT_EQ(hex.checkOutputs(HEX_INHX8S, files), 1);
+    ASSERT_EQ(symlink("app.cof", "img.hxl"), 0);
+    ASSERT_EQ(symlink("app.cof", "img.hxh"), 0);
+    ASSERT_EQ(hex.writeFiles(HEX_INHX8S, files), 1);
+    EXPECT_EQ(read("app.cof"), "the executable");
+    EXPECT_EQ(read("img.hxl"), ":020200001133B8\n" + END);
+    EXPECT_EQ(read("img.hxh"), ":02020000224496\n" + END);
+    EXPECT_EQ(listing(), "app.cof\nimg.hxh\nimg.hxl\n");
+}
+
 TEST_F(HexFiles, The64KErrorEndsTheProgramAndLeavesNoPartialFile)
 {
     Hex hex = image({HexRange(0x0, counting(4)), HexRange(0x10000, counting(4))});

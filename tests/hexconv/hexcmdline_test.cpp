@@ -50,10 +50,6 @@ TEST(HexCommandLine, AcceptedLines)
          {{16, 32}, {0x100, 0x100}, {0, 1}}, "x", false},
         {{"/q", "x", "-Q", "/v"}, HEX_INHX32, {}, "x", true},
         {{"-V", "x"}, HEX_INHX32, {}, "x", true},
-        // Unknown switches name the file, as written.
-        {{"/x"}, HEX_INHX32, {}, "/x", false},
-        {{"/X"}, HEX_INHX32, {}, "/X", false},
-        {{"-Foo.cof"}, HEX_INHX32, {}, "-Foo.cof", false},
         // An absolute path is not a switch, even when it looks like one.
         {{"/r/app.cof"}, HEX_INHX32, {}, "/r/app.cof", false},
         {{"/Q/app.cof"}, HEX_INHX32, {}, "/Q/app.cof", false},
@@ -98,6 +94,31 @@ TEST(HexCommandLine, RefusedLines)
     }
 }
 
+TEST(HexCommandLine, AnUnknownSwitchIsNamedBeforeTheUsage)
+{
+    // '-', or '/' without a second '/', starts a switch: one tq2hex does not
+    // know is never opened as the executable, wherever it stands.
+    struct Case {
+        std::vector<std::string> args;
+        const char *unknown;
+    } cases[] = {
+        {{"/x"}, "/x"},
+        {{"/X"}, "/X"},
+        {{"-Foo.cof"}, "-Foo.cof"},
+        {{"a.cof", "/x"}, "/x"},
+        {{"/x", "a.cof"}, "/x"},
+        {{"-"}, "-"},
+        {{"/q", "/oout.cof", "a.cof"}, "/oout.cof"},
+    };
+    for (const Case &c : cases) {
+        std::vector<std::string> line = {"tq2hex"};
+        line.insert(line.end(), c.args.begin(), c.args.end());
+        HexOptions options;
+        EXPECT_EQ(parseHexCommandLine(line, options), HEX_CMD_USAGE) << c.unknown;
+        EXPECT_EQ(options.fault, std::string("unknown switch: ") + c.unknown + "\n");
+    }
+}
+
 TEST(HexCommandLine, RefusedRangesAreNamed)
 {
     // Read up to their first stray character, numbers would select other
@@ -125,11 +146,11 @@ TEST(HexCommandLine, RefusedRangesAreNamed)
     for (const Case &c : cases) {
         HexOptions options;
         EXPECT_EQ(parseHexCommandLine({"tq2hex", "/r", c.range, "a.cof"}, options), HEX_CMD_BAD_RANGE) << c.range;
-        EXPECT_EQ(options.rangeFault, c.fault) << c.range;
+        EXPECT_EQ(options.fault, c.fault) << c.range;
     }
     HexOptions options;
     EXPECT_EQ(parseHexCommandLine({"tq2hex", "/r", "0x0-0xFFFFFFFF", "/r", "4-4", "a.cof"}, options), HEX_CMD_OK);
-    EXPECT_EQ(options.rangeFault, "");
+    EXPECT_EQ(options.fault, "");
 }
 
 TEST(HexCommandLine, MessagesOfRefusedLines)

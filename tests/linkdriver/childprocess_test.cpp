@@ -146,6 +146,24 @@ TEST_F(ChildProcessTest, ArgumentsReachTheChildUnchanged)
     EXPECT_EQ(slurp(bin + "record"), "[a b][\"quoted\"][it's][][$HOME][*][x\\y][;ls]");
 }
 
+TEST_F(ChildProcessTest, AnEnvironmentOfItsOwnOrTheDriversAsItIs)
+{
+    const std::string bin = dir("bin");
+    file(bin + "tool", "#!/bin/sh\nprintf '%s' \"${TQ_TEST_VAR-unset}\" > \"$(dirname \"$0\")/record\"\n", 0755);
+    mMade.push_back(bin + "record");
+    ASSERT_EQ(setenv("TQ_TEST_VAR", "driver's", 1), 0);
+    const std::vector<std::string> environment = environmentWith("TQ_TEST_VAR", "1");
+    int entries = 0;
+    for (const std::string &entry : environment)
+        entries += entry.compare(0, 12, "TQ_TEST_VAR=") == 0 ? 1 : 0;
+    EXPECT_EQ(entries, 1);
+    ASSERT_TRUE(runProgram("tool", {"tool"}, {bin}, &environment).started);
+    EXPECT_EQ(slurp(bin + "record"), "1");
+    ASSERT_TRUE(runProgram("tool", {"tool"}, {bin}).started);
+    EXPECT_EQ(slurp(bin + "record"), "driver's");
+    unsetenv("TQ_TEST_VAR");
+}
+
 TEST_F(ChildProcessTest, SearchDirectoriesOwnDirectoryThenPath)
 {
     const char *saved = std::getenv("PATH");

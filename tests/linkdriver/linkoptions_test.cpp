@@ -82,4 +82,22 @@ TEST(LinkOptionsTest, AbsolutePathsAreNoSwitches)
     EXPECT_EQ(options.outputFile, "/out/app.cof");
 }
 
+TEST(LinkOptionsTest, TheFilesTheConvertersWillWrite)
+{
+    using Outputs = std::vector<std::pair<std::string, std::string>>;
+    struct Case {
+        Args args;
+        Outputs outputs;
+    } cases[] = {
+        {{"app.lkr"}, {{"Cod file", "a.cod"}, {"list file", "a.lst"}, {"hex file", "a.hex"}}},
+        {{"/o", "build/app.v2.cof", "/a", "INHX8M"},
+         {{"Cod file", "app.v2.cod"}, {"list file", "build/app.v2.lst"}, {"hex file", "app.v2.hex"}}},
+        {{"-Oapp.cof", "/D", "/aINHX8S"}, {{"Cod file", "app.cod"}, {"hex file", "app.hxl"}, {"hex file", "app.hxh"}}},
+        // A variant the engine refuses: no HEX file.
+        {{"/o", "x.cof", "/a", "inhx32"}, {{"Cod file", "x.cod"}, {"list file", "x.lst"}}},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(converterOutputs(scanLinkOptions(c.args)), c.outputs) << c.args[0];
+}
+
 } // namespace

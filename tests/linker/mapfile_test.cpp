@@ -3,6 +3,8 @@
 #include <fstream>
 #include <sstream>
 
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 #include "linktestutil.h"
@@ -97,9 +99,15 @@ TEST(MapFile, UnwritableFileIsAnError)
 {
     ScratchDir dir;
     CaptureErr err;
-    EXPECT_EQ(MapFile::write("no/such/dir.map", sampleExecutable(), 10), 0);
+    OutputFile nowhere("no/such/dir.map", "map file");
+    EXPECT_EQ(MapFile::write(nowhere, sampleExecutable(), 10), 0);
     EXPECT_EQ(err.text(), "Error - Could not open map file 'no/such/dir.map' for writing. No such file or directory.\n");
-    EXPECT_EQ(MapFile::write("ok.map", sampleExecutable(), 8192), 1);
+    // Written aside: in place only by the caller's commit.
+    OutputFile ok("ok.map", "map file");
+    EXPECT_EQ(MapFile::write(ok, sampleExecutable(), 8192), 1);
+    struct stat st;
+    EXPECT_NE(stat("ok.map", &st), 0);
+    ASSERT_TRUE(ok.commit());
     EXPECT_EQ(dir.readFile("ok.map"), fixture("map_sections_symbols.txt"));
 }
 

@@ -7,6 +7,8 @@
 //   FAKE_LINKCHILD_LOG      file that receives one line per run:
 //                           "NAME: [argv0] [argv1] ..." (appended)
 //   FAKE_LINKCHILD_SHOWDIR  when set, NAME is the executable's full path
+//   FAKE_LINKCHILD_SHOWENV  names a variable whose value ends the line:
+//                           " {VAR=value}", or " {VAR unset}"
 //   FAKE_LINKCHILD_STATUS_<NAME>  exit status (default 0); "TERM" ends the
 //                           program with the signal SIGTERM instead; "WAIT"
 //                           waits for SIGHUP, SIGINT or SIGTERM, logs
@@ -77,6 +79,10 @@ int main(int argc, char **argv)
             std::fprintf(f, "%s:", std::getenv("FAKE_LINKCHILD_SHOWDIR") ? path.c_str() : name.c_str());
             for (int i = 0; i < argc; ++i)
                 std::fprintf(f, " [%s]", argv[i]);
+            if (const char *shown = std::getenv("FAKE_LINKCHILD_SHOWENV")) {
+                const char *value = std::getenv(shown);
+                std::fprintf(f, value ? " {%s=%s}" : " {%s unset}", shown, value ? value : "");
+            }
             std::fprintf(f, "\n");
             std::fclose(f);
         }
