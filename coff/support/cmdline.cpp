@@ -1,7 +1,9 @@
-// The command lines' shared rules: switch or path, quiet and verbose first.
+// The command lines' shared rules: switch or path, quiet and verbose first,
+// and the walk of a program's option table.
 #include "cmdline.h"
 
 #include <cstring>
+#include <utility>
 
 bool isSwitchArgument(const char *arg)
 {
@@ -53,4 +55,141 @@ EarlySwitches readEarlySwitches(int argc, const char *const argv[], SwitchCase l
             early.verbose = true;
     }
     return early;
+}
+
+namespace {
+
+char lowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+// Whether TEXT, from POS on, starts with NAME in the row's case.
+bool startsWithName(const std::string &text, std::size_t pos, const std::string &name, SwitchCase letterCase)
+{
+    if (text.size() - pos < name.size())
+        return false;
+    for (std::size_t k = 0; k < name.size(); ++k) {
+        const char c = text[pos + k];
+        if (c != name[k] && (letterCase == SwitchCase::LowerOnly || lowerAscii(c) != lowerAscii(name[k])))
+            return false;
+    }
+    return true;
+}
+
+OptionRow sharedRow(std::vector<std::string> names, const OptionSpelling &spelling, OptionHandler handle,
+                    std::vector<std::string> help)
+{
+    OptionRow row;
+    row.names = std::move(names);
+    row.match = spelling.match;
+    row.letterCase = spelling.letterCase;
+    row.value = OptionValue::None;
+    row.handle = std::move(handle);
+    row.help = std::move(help);
+    return row;
+}
+
+} // namespace
+
+OptionRow quietOption(const OptionSpelling &spelling, OptionHandler handle, std::vector<std::string> help)
+{
+    return sharedRow({"q"}, spelling, std::move(handle), std::move(help));
+}
+
+OptionRow verboseOption(const OptionSpelling &spelling, OptionHandler handle, std::vector<std::string> help)
+{
+    return sharedRow({"v"}, spelling, std::move(handle), std::move(help));
+}
+
+OptionRow helpOption(const OptionSpelling &spelling, OptionHandler handle, std::vector<std::string> help)
+{
+    return sharedRow({"h", "?"}, spelling, std::move(handle), std::move(help));
+}
+
+OptionStep keepReading(const OptionUse &) { return OptionStep::Continue; }
+
+const OptionRow *findOption(const OptionTable &table, const std::string &arg, std::size_t &nameLength)
+{
+    if (!isSwitchArgument(arg))
+        return nullptr;
+    for (const OptionRow &row : table.rows) {
+        for (const std::string &name : row.names) {
+            if (!startsWithName(arg, 1, name, row.letterCase))
+                continue;
+            if (row.match == OptionMatch::Whole && arg.size() != 1 + name.size())
+                continue;
+            nameLength = name.size();
+            return &row;
+        }
+    }
+    return nullptr;
+}
+
+bool readOptions(const std::vector<std::string> &args, const OptionTable &table)
+{
+    for (std::size_t i = 1; i < args.size(); ++i) {
+        const std::string &arg = args[i];
+        if (!isSwitchArgument(arg)) {
+            if (table.operand(arg) == OptionStep::Stop)
+                return false;
+            continue;
+        }
+        OptionUse use;
+        use.arg = arg;
+        std::size_t nameLength = 0;
+        const OptionRow *row = findOption(table, arg, nameLength);
+        if (row == nullptr) {
+            if (i + 1 < args.size())
+                use.following = &args[i + 1];
+            if (table.unknown(use) == OptionStep::Stop)
+                return false;
+            continue;
+        }
+        const std::string attached = arg.substr(1 + nameLength);
+        switch (row->value) {
+        case OptionValue::None:
+            break;
+        case OptionValue::Same:
+            use.value = attached;
+            use.hasValue = true;
+            break;
+        case OptionValue::SameOrNext:
+            if (!attached.empty()) {
+                use.value = attached;
+                use.hasValue = true;
+                break;
+            }
+            // Nothing follows the name: the value is the next argument.
+            [[fallthrough]];
+        case OptionValue::Next:
+            if (i + 1 < args.size()) {
+                use.value = args[++i];
+                use.hasValue = true;
+            }
+            break;
+        case OptionValue::Rest:
+            use.rest.assign(args.begin() + static_cast<std::ptrdiff_t>(i) + 1, args.end());
+            i = args.size();
+            break;
+        }
+        if (i + 1 < args.size())
+            use.following = &args[i + 1];
+        if (row->handle(use) == OptionStep::Stop)
+            return false;
+    }
+    return true;
+}
+
+bool readOptions(int argc, const char *const argv[], const OptionTable &table)
+{
+    std::vector<std::string> args;
+    for (int i = 0; i < argc; ++i)
+        args.push_back(argv[i] != nullptr ? argv[i] : "");
+    return readOptions(args, table);
+}
+
+std::vector<std::string> optionHelp(const OptionTable &table)
+{
+    std::vector<std::string> lines;
+    for (const OptionRow &row : table.rows)
+        lines.insert(lines.end(), row.help.begin(), row.help.end());
+    return lines;
 }
