@@ -6,6 +6,7 @@
 #include "ppstate.h"
 #include "scanner.h"
 #include "file_input.h"
+#include "cmdline.h"
 #include "signalcleanup.h"
 #include "wholeline.h"
 #include "writablecheck.h"
@@ -16,8 +17,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <iterator>
 #include <new>
 #include <string>
+#include <vector>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -178,6 +181,76 @@ void reset_all()
     set_current_line(0);
 }
 
+// The output and error file names the options give.
+struct run_files {
+    std::string ofile, efile;
+    bool have_ofile = false, have_efile = false;
+};
+
+// One option: its names and help for popt, which reads it with its one
+// string argument, and what it does with that argument.
+struct option_row {
+    const char *long_name;
+    char short_name;
+    const char *help;
+    const char *arg_help;
+    void (*take)(const std::string &value, run_files &files);
+};
+
+// The options, in the order of popt's help listing.
+const option_row options[] = {
+    {"include", 'i', "add to system include path", "path",
+     [](const std::string &value, run_files &) { add_sysinclude_list(value); }},
+    {"output", 'o', "set output file name", "name",
+     [](const std::string &value, run_files &files) {
+         files.ofile = value;
+         files.have_ofile = true;
+     }},
+    {"error", 'e', "output error messages to file 'name'", "name",
+     [](const std::string &value, run_files &files) {
+         files.efile = value;
+         files.have_efile = true;
+     }},
+    {"define", 'd',
+     "define a macro. if no replacement text is given, the macro is defined with replacement text \"1\".",
+     "name[=text]", [](const std::string &value, run_files &) { define_option_macro(value); }},
+};
+
+// popt's table of the options: popt hands each back by its short name; its
+// own help options close it.
+std::vector<poptOption> popt_table()
+{
+    std::vector<poptOption> table;
+    for (const option_row &row : options)
+        table.push_back({row.long_name, row.short_name, POPT_ARG_STRING, nullptr, row.short_name, row.help,
+                         row.arg_help});
+    const poptOption help[] = {POPT_AUTOHELP POPT_TABLEEND};
+    table.insert(table.end(), std::begin(help), std::end(help));
+    return table;
+}
+
+const option_row *option_for(int code)
+{
+    for (const option_row &row : options) {
+        if (row.short_name == code)
+            return &row;
+    }
+    return nullptr;
+}
+
+// The first argument popt left that is a switch by the rule every program
+// shares ('-', or '/' without a second '/'), such as "/x": refused as popt
+// refuses an unknown "-x", never opened as a file; nullptr for none.
+const char *switch_left_over(poptContext ctx)
+{
+    const char **left = poptGetArgs(ctx);
+    for (; left != nullptr && *left != nullptr; ++left) {
+        if (isSwitchArgument(*left))
+            return *left;
+    }
+    return nullptr;
+}
+
 } // namespace
 
 int tqcpp_run(int argc, const char **argv, const tqcpp_streams &streams)
@@ -186,18 +259,9 @@ int tqcpp_run(int argc, const char **argv, const tqcpp_streams &streams)
     set_error_streams(streams.err, nullptr);
     out_open(streams.out);
 
-    struct poptOption options[] = {
-        {"include", 'i', POPT_ARG_STRING, nullptr, 'i', "add to system include path", "path"},
-        {"output", 'o', POPT_ARG_STRING, nullptr, 'o', "set output file name", "name"},
-        {"error", 'e', POPT_ARG_STRING, nullptr, 'e', "output error messages to file 'name'", "name"},
-        {"define", 'd', POPT_ARG_STRING, nullptr, 'd',
-         "define a macro. if no replacement text is given, the macro is defined with replacement text \"1\".",
-         "name[=text]"},
-        POPT_AUTOHELP POPT_TABLEEND};
-
-    poptContext ctx = poptGetContext(nullptr, argc, argv, options, 0);
-    std::string ofile, efile;
-    bool have_ofile = false, have_efile = false;
+    const std::vector<poptOption> table = popt_table();
+    poptContext ctx = poptGetContext(nullptr, argc, argv, table.data(), 0);
+    run_files files;
     int status = 0;
     FILE *input = nullptr;
     FILE *error_file = nullptr;
@@ -212,17 +276,16 @@ int tqcpp_run(int argc, const char **argv, const tqcpp_streams &streams)
             char *arg = poptGetOptArg(ctx);
             std::string value = arg ? arg : "";
             std::free(arg);
-            switch (rc) {
-            case 'd': define_option_macro(value); break;
-            case 'e': efile = value; have_efile = true; break;
-            case 'o': ofile = value; have_ofile = true; break;
-            case 'i': add_sysinclude_list(value); break;
-            default: break;
-            }
+            if (const option_row *row = option_for(rc))
+                row->take(value, files);
         }
         if (rc < -1) {
             writeWhole(streams.err,
                        std::string(poptBadOption(ctx, POPT_BADOPTION_NOALIAS)) + ": " + poptStrerror(rc));
+            throw pp_exit{-1};
+        }
+        if (const char *unknown = switch_left_over(ctx)) {
+            writeWhole(streams.err, std::string(unknown) + ": " + poptStrerror(POPT_ERROR_BADOPT));
             throw pp_exit{-1};
         }
 
@@ -239,12 +302,12 @@ int tqcpp_run(int argc, const char **argv, const tqcpp_streams &streams)
             source_file_dir_set = true;
             // Writing the output or the error file over the source would
             // destroy it (the error file even before it is read).
-            if (have_ofile && same_file(ofile, name)) {
-                report_file_message("output file '%s' is the source file", ofile.c_str());
+            if (files.have_ofile && same_file(files.ofile, name)) {
+                report_file_message("output file '%s' is the source file", files.ofile.c_str());
                 throw pp_exit{-1};
             }
-            if (have_efile && same_file(efile, name)) {
-                report_file_message("error file '%s' is the source file", efile.c_str());
+            if (files.have_efile && same_file(files.efile, name)) {
+                report_file_message("error file '%s' is the source file", files.efile.c_str());
                 throw pp_exit{-1};
             }
         } else {
@@ -254,20 +317,20 @@ int tqcpp_run(int argc, const char **argv, const tqcpp_streams &streams)
 
         set_current_line(1);
 
-        if (have_ofile) {
-            if (!output.open(ofile)) {
-                const std::string reason = output_reason(ofile, errno);
-                report_file_message("Unable to open '%s'. %s", ofile.c_str(), reason.c_str());
+        if (files.have_ofile) {
+            if (!output.open(files.ofile)) {
+                const std::string reason = output_reason(files.ofile, errno);
+                report_file_message("Unable to open '%s'. %s", files.ofile.c_str(), reason.c_str());
                 throw pp_exit{-1};
             }
             out_open(output.stream);
         }
-        if (have_efile) {
-            if (errors.open(efile))
+        if (files.have_efile) {
+            if (errors.open(files.efile))
                 error_file = errors.stream;
             if (!error_file) {
-                const std::string reason = output_reason(efile, errno);
-                report_file_message("Unable to open '%s'. %s", efile.c_str(), reason.c_str());
+                const std::string reason = output_reason(files.efile, errno);
+                report_file_message("Unable to open '%s'. %s", files.efile.c_str(), reason.c_str());
                 throw pp_exit{-1};
             }
             set_error_streams(streams.err, error_file);
@@ -294,7 +357,7 @@ int tqcpp_run(int argc, const char **argv, const tqcpp_streams &streams)
     }
 
     if (!out_flush() && status >= 0) {
-        report_file_message("error writing '%s'.%s", have_ofile ? ofile.c_str() : "standard output",
+        report_file_message("error writing '%s'.%s", files.have_ofile ? files.ofile.c_str() : "standard output",
                             reason_note(out_error()).c_str());
         completed = false;
         status = 1;
@@ -304,7 +367,7 @@ int tqcpp_run(int argc, const char **argv, const tqcpp_streams &streams)
     if (input && input != streams.in)
         std::fclose(input);
     if (!output.close_file(completed) && completed) {
-        report_file_message("error writing '%s'.%s", ofile.c_str(), reason_note(output.error).c_str());
+        report_file_message("error writing '%s'.%s", files.ofile.c_str(), reason_note(output.error).c_str());
         status = 1;
     }
     out_open(streams.out);
@@ -316,7 +379,7 @@ int tqcpp_run(int argc, const char **argv, const tqcpp_streams &streams)
     if (!errors.close_file(error_file_failure == 0) && error_file_failure == 0)
         error_file_failure = errors.error != 0 ? errors.error : EIO;
     if (error_file_failure != 0) {
-        report_file_message("error writing '%s'.%s", efile.c_str(), reason_note(error_file_failure).c_str());
+        report_file_message("error writing '%s'.%s", files.efile.c_str(), reason_note(error_file_failure).c_str());
         if (status >= 0)
             status = 1;
     }

@@ -74,34 +74,36 @@ bool startsWithName(const std::string &text, std::size_t pos, const std::string 
     return true;
 }
 
-OptionRow sharedRow(std::vector<std::string> names, const OptionSpelling &spelling, OptionHandler handle,
+} // namespace
+
+OptionRow optionRow(const OptionSpelling &spelling, std::string name, OptionValue value, OptionHandler handle,
                     std::vector<std::string> help)
 {
     OptionRow row;
-    row.names = std::move(names);
+    row.names = {std::move(name)};
     row.match = spelling.match;
     row.letterCase = spelling.letterCase;
-    row.value = OptionValue::None;
+    row.value = value;
     row.handle = std::move(handle);
     row.help = std::move(help);
     return row;
 }
 
-} // namespace
-
 OptionRow quietOption(const OptionSpelling &spelling, OptionHandler handle, std::vector<std::string> help)
 {
-    return sharedRow({"q"}, spelling, std::move(handle), std::move(help));
+    return optionRow(spelling, "q", OptionValue::None, std::move(handle), std::move(help));
 }
 
 OptionRow verboseOption(const OptionSpelling &spelling, OptionHandler handle, std::vector<std::string> help)
 {
-    return sharedRow({"v"}, spelling, std::move(handle), std::move(help));
+    return optionRow(spelling, "v", OptionValue::None, std::move(handle), std::move(help));
 }
 
 OptionRow helpOption(const OptionSpelling &spelling, OptionHandler handle, std::vector<std::string> help)
 {
-    return sharedRow({"h", "?"}, spelling, std::move(handle), std::move(help));
+    OptionRow row = optionRow(spelling, "h", OptionValue::None, std::move(handle), std::move(help));
+    row.names.push_back("?");
+    return row;
 }
 
 OptionStep keepReading(const OptionUse &) { return OptionStep::Continue; }

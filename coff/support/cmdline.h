@@ -88,6 +88,10 @@ struct OptionSpelling {
     SwitchCase letterCase = SwitchCase::AnyCase;
 };
 
+// A program's own row of one name, spelled by its rules.
+OptionRow optionRow(const OptionSpelling &spelling, std::string name, OptionValue value, OptionHandler handle,
+                    std::vector<std::string> help = {});
+
 // The shared rows: quiet (q), verbose (v) and help (h and ?), each with no
 // value, spelled by the program's rules; the program gives what the switch
 // does there and its help lines.

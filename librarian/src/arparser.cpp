@@ -49,18 +49,14 @@ void takeCommand(ArCommand cmd, const std::vector<std::string> &args, Archiver &
 // A command's row: everything after its letter belongs to it.
 OptionRow commandOption(char letter, ArCommand cmd, const char *help, Archiver *client, bool *taken)
 {
-    OptionRow row;
-    row.names = {std::string(1, letter)};
-    row.match = kSpelling.match;
-    row.letterCase = kSpelling.letterCase;
-    row.value = OptionValue::Rest;
-    row.handle = [=](const OptionUse &use) {
-        takeCommand(cmd, use.rest, *client);
-        *taken = true;
-        return OptionStep::Stop;
-    };
-    row.help = {help};
-    return row;
+    return optionRow(
+        kSpelling, std::string(1, letter), OptionValue::Rest,
+        [=](const OptionUse &use) {
+            takeCommand(cmd, use.rest, *client);
+            *taken = true;
+            return OptionStep::Stop;
+        },
+        {help});
 }
 
 [[noreturn]] OptionStep showSyntax(const OptionUse &) { ArParser::syntax(); }

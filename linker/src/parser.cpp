@@ -233,16 +233,6 @@ OptionTable Parser::options(Linker *linker)
     // Only the second character selects the switch, in either case; a value
     // is what follows it, else the next argument.
     const OptionSpelling spelling{OptionMatch::Start, SwitchCase::AnyCase};
-    auto option = [&](char letter, OptionValue value, OptionHandler handle, std::vector<std::string> help) {
-        OptionRow row;
-        row.names = {std::string(1, letter)};
-        row.match = spelling.match;
-        row.letterCase = spelling.letterCase;
-        row.value = value;
-        row.handle = std::move(handle);
-        row.help = std::move(help);
-        return row;
-    };
     auto set = [](void (*action)()) {
         return [action](const OptionUse &) {
             action();
@@ -252,53 +242,54 @@ OptionTable Parser::options(Linker *linker)
 
     OptionTable table;
     table.rows = {
-        option('o', OptionValue::SameOrNext,
-               [linker](const OptionUse &use) {
-                   std::string error;
-                   return accepted(linker->setOutputFile(outputName(use.value, "o"), error), error);
-               },
-               {"   /o <filename>   : specify output file 'filename', default is 'a.out'  "}),
-        option('m', OptionValue::SameOrNext,
-               [linker](const OptionUse &use) {
-                   std::string error;
-                   return accepted(linker->setMapFile(outputName(use.value, "m"), error), error);
-               },
-               {"   /m <filename>   : create map file 'filename'                          "}),
-        option('l', OptionValue::SameOrNext,
-               [linker](const OptionUse &use) {
-                   std::string error;
-                   for (const std::string &dir : folders(use.value, "l"))
-                       accepted(linker->addLibPath(dir, error), error);
-                   return OptionStep::Continue;
-               },
-               {"   /l <pathlist>   : list of directories to search for library/object files"}),
-        option('k', OptionValue::SameOrNext,
-               [this](const OptionUse &use) {
-                   for (const std::string &dir : folders(use.value, "k"))
-                       cLkrPath.push_back(dir);
-                   return OptionStep::Continue;
-               },
-               {"   /k <pathlist>   : list of directories to search for linker command files"}),
-        option('n', OptionValue::SameOrNext, pageLength,
-               {"   /n <length>     : number of lines per listing page (0 = no pagination)"}),
+        optionRow(spelling, "o", OptionValue::SameOrNext,
+                  [linker](const OptionUse &use) {
+                      std::string error;
+                      return accepted(linker->setOutputFile(outputName(use.value, "o"), error), error);
+                  },
+                  {"   /o <filename>   : specify output file 'filename', default is 'a.out'  "}),
+        optionRow(spelling, "m", OptionValue::SameOrNext,
+                  [linker](const OptionUse &use) {
+                      std::string error;
+                      return accepted(linker->setMapFile(outputName(use.value, "m"), error), error);
+                  },
+                  {"   /m <filename>   : create map file 'filename'                          "}),
+        optionRow(spelling, "l", OptionValue::SameOrNext,
+                  [linker](const OptionUse &use) {
+                      std::string error;
+                      for (const std::string &dir : folders(use.value, "l"))
+                          accepted(linker->addLibPath(dir, error), error);
+                      return OptionStep::Continue;
+                  },
+                  {"   /l <pathlist>   : list of directories to search for library/object files"}),
+        optionRow(spelling, "k", OptionValue::SameOrNext,
+                  [this](const OptionUse &use) {
+                      for (const std::string &dir : folders(use.value, "k"))
+                          cLkrPath.push_back(dir);
+                      return OptionStep::Continue;
+                  },
+                  {"   /k <pathlist>   : list of directories to search for linker command files"}),
+        optionRow(spelling, "n", OptionValue::SameOrNext, pageLength,
+                  {"   /n <length>     : number of lines per listing page (0 = no pagination)"}),
         helpOption(spelling, [](const OptionUse &) -> OptionStep { syntax(); },
                    {"   /h, /?          : show this help screen                   "}),
-        option('a', OptionValue::SameOrNext, hexFormat,
-               {"   /a <hexformat>  : specify format of hex programming file  ",
-                "                     valid formats are INHX8M, INHX8S, INHX32"}),
+        optionRow(spelling, "a", OptionValue::SameOrNext, hexFormat,
+                  {"   /a <hexformat>  : specify format of hex programming file  ",
+                   "                     valid formats are INHX8M, INHX8S, INHX32"}),
         // For the COD converter; the link does not use it.
-        option('d', OptionValue::None, keepReading, {"   /d              : don't create listing file               "}),
+        optionRow(spelling, "d", OptionValue::None, keepReading,
+                  {"   /d              : don't create listing file               "}),
         quietOption(spelling, set([] { setQuiet(1); }),
                     {"   /q              : quiet mode operation (display no warnings or errors)"}),
         verboseOption(spelling, set([] { setVerbose(1); }),
                       {"   /v              : verbose mode operation (display all warnings and errors)"}),
         // Not on the help screen.
-        option('s', OptionValue::None,
-               [linker](const OptionUse &) {
-                   std::string error;
-                   return accepted(linker->setStrip(1, error), error);
-               },
-               {}),
+        optionRow(spelling, "s", OptionValue::None,
+                  [linker](const OptionUse &) {
+                      std::string error;
+                      return accepted(linker->setStrip(1, error), error);
+                  },
+                  {}),
     };
     // Named with its letter in lower case, as the switches are read.
     table.unknown = [](const OptionUse &use) -> OptionStep {
