@@ -16,6 +16,7 @@
 #include "ltinst.h"
 #include "ltinstop.h"
 #include "olayer.h"
+#include "outputfile.h"
 #include "sourcelines.h"
 #include "symtbl.h"
 #include "tqassert.h"
@@ -430,18 +431,25 @@ void objEnd()
     if (getErrorCount() != 0)
         return;
     coffFileLayout(s.sCoff);
+    // Through the driver's output, put in place when the run has decided;
+    // without one, under the object's name at once.
+    OutputFile *driven = objectOutput();
+    OutputFile own(driven != nullptr ? std::string() : s.sCoff->name, "object file");
+    OutputFile &out = driven != nullptr ? *driven : own;
     // Both errors are about the object file, not a line of the source.
     const char *failure = nullptr;
-    const CoffWriteResult result = coffFileWriteChecked(s.sCoff, &failure);
-    const int openError = errno;
+    std::string reason;
+    CoffWriteResult result = coffFileWriteTo(s.sCoff, out, &failure, reason);
+    if (result == COFF_WRITTEN && driven == nullptr && !out.commit()) {
+        result = COFF_NOT_OPENED;
+        reason = out.failureNote().empty() ? std::string() : out.failureNote().substr(1);
+    }
     switch (result) {
     case COFF_WRITTEN:
         break;
-    case COFF_NOT_OPENED: {
-        const std::string reason = std::string(std::strerror(openError)) + ".";
+    case COFF_NOT_OPENED:
         cerrorFile(1500, reason.c_str(), s.sCoff->name.c_str());
         break;
-    }
     case COFF_NOT_WRITTEN: {
         // The writer's message names the part and the file.
         const int length = std::snprintf(nullptr, 0, failure, s.sCoff->name.c_str());
@@ -451,7 +459,6 @@ void objEnd()
         text.erase(text.find_last_not_of(' ') + 1);
         // The host's reason follows, a sentence of its own ("No space left
         // on device.").
-        const std::string reason = openError != 0 ? std::string(std::strerror(openError)) + "." : std::string();
         cerrorFile(1504, reason.c_str(), text.c_str());
         break;
     }
