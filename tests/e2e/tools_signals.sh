@@ -15,6 +15,9 @@
 . "$(dirname "$0")/lib.sh"
 export PATH=/usr/bin:/bin
 mkdir tmp && export TMPDIR=$PWD/tmp
+# The outputs' time stamps: a whole output is byte for byte the one made
+# once, whichever second it was written in.
+export SOURCE_DATE_EPOCH=1700000000
 # Background runs get a process group of their own and keep SIGINT (a shell
 # without job control starts them with SIGINT ignored).
 set -m

@@ -545,8 +545,7 @@ rm -f x.keep i.keep
 
 # --- nothing put in place or removed before the run has decided --------------
 # The outputs as another program sees them while the preprocessor runs (a
-# command the stand-in runs): the old object and error file as they were,
-# and with -e neither an error file nor a preprocessed file in place.
+# command the stand-in runs): the old object and error file as they were.
 echo 'int main(void) { return 0; }' > x.c
 echo old > x.o && echo old > x.err
 run env FAKE_TQCPP_RUN='cat x.o x.err > seen' "$TQCC" -q x.c
@@ -555,12 +554,19 @@ check_rc 0 "the outputs while the preprocessor runs"
 old" ] || fail "the old object or error file was gone while the preprocessor ran"
 check_no_file x.err "the old error file after a run that showed nothing"
 rm -f x.o x.i seen
-run env FAKE_TQCPP_RUN='ls > seen' FAKE_TQCPP_ERRTEXT="x.c 1: note" "$TQCC" -q -e x.c
-check_rc 0 "-e, the outputs while the preprocessor runs"
-grep -qxE 'x\.(err|i)' seen && fail "-e: $(grep -xE 'x\.(err|i)' seen) in place while the preprocessor ran"
-check_file x.err "-e: the preprocessor's messages"
+# With -e and the preprocessor itself, looked at when it has ended (a
+# stand-in beside a copy of tqcc runs it, then looks): tqcc has not decided
+# yet, so neither an error file nor the preprocessed file is in place.
+mkdir -p wrapped
+cp "$TQ_BIN/tqcc" wrapped/tqcc
+printf '#!/bin/sh\n"%s" "$@"\nstatus=$?\nls > seen\nexit $status\n' "$TQ_BIN/tqcpp" > wrapped/tqcpp
+chmod +x wrapped/tqcpp
+run wrapped/tqcc -q -e x.c
+check_rc 0 "-e, the outputs when the preprocessor has ended"
+grep -qxE 'x\.(err|i)' seen && fail "-e: $(grep -xE 'x\.(err|i)' seen | tr '\n' ' ')in place before tqcc decided"
 check_file x.i "-e: the preprocessed file"
-rm -f x.i x.err seen
+check_no_file x.err "-e: an error file when nothing was shown"
+rm -rf x.i seen wrapped
 
 # A name that comes to lead to an input while the preprocessor runs (a
 # symbolic link put there meanwhile): the file checked is the file replaced,
@@ -579,6 +585,26 @@ done <<'CASES'
 -e|x.c|x.i
 CASES
 rm -f e.c source.keep
+
+# An output name that is a symbolic link is written through, as every
+# program writes one: the file it leads to is replaced, the link stays.
+echo 'int x = {};' > e.c
+mkdir -p real
+for flags in "-fo=link.o x.c" "-fe=link.err e.c" "-e x.c"; do
+  rm -f link.o link.err x.i real/*
+  echo old > real/out
+  case $flags in
+    -fo=*) link=link.o ;;
+    -fe=*) link=link.err ;;
+    *) link=x.i ;;
+  esac
+  ln -s real/out "$link"
+  run "$TQCC" -q $flags
+  [ -L "$link" ] || fail "$flags: the link $link was replaced"
+  [ "$(cat real/out)" != old ] || fail "$flags: the file the link leads to was not written"
+  [ "$(ls real)" = out ] || fail "$flags: left $(ls real)"
+done
+rm -rf real link.o link.err x.i e.c e.o
 
 # --- folders as deep as the host takes ---------------------------------------
 # In every folder whose absolute name the host takes (up to 4095 characters;
