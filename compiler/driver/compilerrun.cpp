@@ -47,12 +47,6 @@ std::string systemReason(int error)
     return text.empty() ? text : text + ".";
 }
 
-// A failure note (" No space left on device.") as a sentence of its own.
-std::string sentence(const std::string &note)
-{
-    return !note.empty() && note[0] == ' ' ? note.substr(1) : note;
-}
-
 // After a run that stops before its work (an option, a device of another
 // family, a name too long): when the command line asked to compile a
 // source, the object it names goes, as after every failed compilation (but
@@ -94,7 +88,7 @@ int compilePreprocessed(bool quiet, RunFiles &files)
 {
     std::FILE *errorStream = files.errorFile().openStdio(true);
     if (errorStream == nullptr) {
-        raiseBeforeExit(1500, getErrorFileName(), sentence(files.errorFile().failureNote()));
+        raiseBeforeExit(1500, getErrorFileName(), failureReason(files.errorFile()));
         files.runFailed();
         return 1;
     }
@@ -179,7 +173,7 @@ int preprocessAndCompile(const DriverOptions &options, bool quiet)
     if (!compiling) {
         if (files.preprocessingDone())
             return 0;
-        raiseBeforeExit(1500, getPreprocessedFileName(), sentence(files.preprocessedFile().failureNote()));
+        raiseBeforeExit(1500, getPreprocessedFileName(), failureReason(files.preprocessedFile()));
         return 1;
     }
     return compilePreprocessed(quiet, files);

@@ -19,12 +19,6 @@ namespace {
 // The run whose files an exit() in the middle settles.
 RunFiles *sArmed = nullptr;
 
-// A failure note (" No space left on device.") as a sentence of its own.
-std::string sentence(const std::string &note)
-{
-    return !note.empty() && note[0] == ' ' ? note.substr(1) : note;
-}
-
 // Error 1500 about a file of the run, raised on the way out (the run ends
 // anyway, so reaching the error limit changes nothing).
 void raiseAboutFile(const std::string &name, const std::string &reason)
@@ -36,6 +30,12 @@ void raiseAboutFile(const std::string &name, const std::string &reason)
 }
 
 } // namespace
+
+std::string failureReason(const OutputFile &output)
+{
+    const std::string &note = output.failureNote();
+    return !note.empty() && note[0] == ' ' ? note.substr(1) : note;
+}
 
 void endArmedRunAtExit()
 {
@@ -118,7 +118,7 @@ bool RunFiles::prepare(const std::string &base, std::string &tried, std::string 
     for (OutputFile *output : {&cErrors, cPreprocessed.get()}) {
         if (output != nullptr && !output->reserve()) {
             tried = output->target();
-            reason = sentence(output->failureNote());
+            reason = failureReason(*output);
             return false;
         }
     }
@@ -196,7 +196,7 @@ void RunFiles::compilationDone(bool succeeded)
     }
     if (succeeded && getErrorCount() == 0) {
         if (!cObject->commit())
-            raiseAboutFile(cObject->target(), sentence(cObject->failureNote()));
+            raiseAboutFile(cObject->target(), failureReason(*cObject));
     } else {
         cObject->discard();
         removeOldObject();

@@ -29,6 +29,10 @@
 // made, an empty name, with the name tried in `tried` and why in `reason`.
 std::string makePreprocessedTemporary(const std::string &base, std::string &tried, std::string &reason);
 
+// The host's reason for the output's last failure as a sentence of its own
+// ("No space left on device."), as error 1500 takes it.
+std::string failureReason(const OutputFile &output);
+
 class RunFiles {
 public:
     // The outputs of the driver's file names, resolved now: the error file,

@@ -267,7 +267,10 @@ OutputFile *objectOutput()
     return sObjectOutput;
 }
 
-CoffWriteResult coffFileWriteTo(const CoffFile *file, OutputFile &out, const char **failure, std::string &reason)
+namespace {
+
+// Writes the object through the output and finishes it, still aside.
+CoffWriteResult writeThrough(const CoffFile *file, OutputFile &out, const char **failure, std::string &reason)
 {
     reason.clear();
     std::FILE *stream = out.openStdio();
@@ -365,18 +368,29 @@ CoffWriteResult coffFileWriteTo(const CoffFile *file, OutputFile &out, const cha
     return COFF_NOT_WRITTEN;
 }
 
+} // namespace
+
+CoffWriteResult coffFileWriteChecked(const CoffFile *file, const char **failure, std::string &reason)
+{
+    if (sObjectOutput != nullptr)
+        return writeThrough(file, *sObjectOutput, failure, reason);
+    OutputFile out(file->name, "object file");
+    reason = out.unwritableReason();
+    if (!reason.empty())
+        return COFF_NOT_OPENED;
+    const CoffWriteResult result = writeThrough(file, out, failure, reason);
+    if (result == COFF_WRITTEN && !out.commit()) {
+        reason = sentence(out.failureNote());
+        return COFF_NOT_OPENED;
+    }
+    return result;
+}
+
 int coffFileWrite(const CoffFile *file)
 {
-    OutputFile out(file->name, "object file");
     const char *failure = nullptr;
-    std::string reason = sentence(out.unwritableReason());
-    CoffWriteResult result = reason.empty() ? coffFileWriteTo(file, out, &failure, reason) : COFF_NOT_OPENED;
-    // Put in place whole; a rename that fails counts as one of the last part.
-    if (result == COFF_WRITTEN && !out.commit()) {
-        failure = "File '%s' could not write COFF string table. ";
-        reason = sentence(out.failureNote());
-        result = COFF_NOT_WRITTEN;
-    }
+    std::string reason;
+    const CoffWriteResult result = coffFileWriteChecked(file, &failure, reason);
     switch (result) {
     case COFF_WRITTEN:
         return 1;

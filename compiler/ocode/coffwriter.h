@@ -83,24 +83,22 @@ CoffFile *coffFileNew();
 // points every function's aux entry at its first line-number entry.
 void coffFileLayout(CoffFile *file);
 // Where the compilation's object goes: the output the driver made for it
-// when it checked its outputs (null: none). objEnd writes the object
-// through it and finishes it; the driver puts it in place when the run has
-// decided. Without one (a test driving the emitter) the object is written
-// under its name at once (coffFileWrite).
+// when it checked its outputs (null: none), set while the phases run.
 void setObjectOutput(OutputFile *output);
 OutputFile *objectOutput();
 // What writing an object came to.
 enum CoffWriteResult { COFF_WRITTEN, COFF_NOT_OPENED, COFF_NOT_WRITTEN };
-// Writes a laid-out object through the output (opened as a C stream) and
-// finishes it, still aside: COFF_WRITTEN, or, with the host's reason as a
-// sentence in `reason`, COFF_NOT_OPENED, or COFF_NOT_WRITTEN with the
-// message of the part that failed (a format taking the file name) in
-// `failure`, the output abandoned.
-CoffWriteResult coffFileWriteTo(const CoffFile *file, OutputFile &out, const char **failure, std::string &reason);
-// Writes a laid-out object under its name (through an OutputFile of its
-// own, put in place whole): 1 on success; 0 when the file cannot be opened
-// (nothing printed) or a part cannot be written (the message names the part
-// and the file, and nothing is left).
+// Writes a laid-out object through the driver's output, finished but not
+// put in place (the driver does that when the run has decided), or without
+// one (a test driving the emitter) under its name, put in place whole at
+// once. COFF_WRITTEN; COFF_NOT_OPENED with the host's reason, a sentence,
+// in `reason`; COFF_NOT_WRITTEN with the message of the part that failed (a
+// format taking the file name) in `failure` and the reason, nothing of the
+// object left.
+CoffWriteResult coffFileWriteChecked(const CoffFile *file, const char **failure, std::string &reason);
+// The same, the failure printed: 1 on success; 0 when the file cannot be
+// opened (nothing printed) or a part cannot be written (the message names
+// the part and the file).
 int coffFileWrite(const CoffFile *file);
 void coffFileFree(CoffFile *file);
 

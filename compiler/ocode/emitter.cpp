@@ -16,7 +16,6 @@
 #include "ltinst.h"
 #include "ltinstop.h"
 #include "olayer.h"
-#include "outputfile.h"
 #include "sourcelines.h"
 #include "symtbl.h"
 #include "tqassert.h"
@@ -431,20 +430,10 @@ void objEnd()
     if (getErrorCount() != 0)
         return;
     coffFileLayout(s.sCoff);
-    // Through the driver's output, put in place when the run has decided;
-    // without one, under the object's name at once.
-    OutputFile *driven = objectOutput();
-    OutputFile own(driven != nullptr ? std::string() : s.sCoff->name, "object file");
-    OutputFile &out = driven != nullptr ? *driven : own;
     // Both errors are about the object file, not a line of the source.
     const char *failure = nullptr;
     std::string reason;
-    CoffWriteResult result = coffFileWriteTo(s.sCoff, out, &failure, reason);
-    if (result == COFF_WRITTEN && driven == nullptr && !out.commit()) {
-        result = COFF_NOT_OPENED;
-        reason = out.failureNote().empty() ? std::string() : out.failureNote().substr(1);
-    }
-    switch (result) {
+    switch (coffFileWriteChecked(s.sCoff, &failure, reason)) {
     case COFF_WRITTEN:
         break;
     case COFF_NOT_OPENED:
