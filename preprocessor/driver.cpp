@@ -9,7 +9,7 @@
 #include "cmdline.h"
 #include "signalcleanup.h"
 #include "wholeline.h"
-#include "writablecheck.h"
+#include "outputfile.h"
 
 #include <popt.h>
 
@@ -18,6 +18,7 @@
 #include <cstring>
 #include <ctime>
 #include <iterator>
+#include <memory>
 #include <new>
 #include <string>
 #include <vector>
@@ -51,82 +52,6 @@ std::string input_reason(int error)
     }
 }
 
-// Why an output (the preprocessed file, the error file) cannot be written,
-// after a failed open with that errno: the check every program shares, else
-// the system's word.
-std::string output_reason(const std::string &name, int error)
-{
-    const std::string shared = outputUnwritableReason(name);
-    return shared.empty() ? system_reason(error) : shared;
-}
-
-// An output file (the preprocessed text, the error file) is written under a
-// temporary name beside it and renamed at the end, so a run that stops
-// early, a signal included, never leaves a partial file under the requested
-// name. Names that are no regular file (a device, a pipe) are written
-// directly, and so is a file in a folder that takes no new file.
-struct output_file {
-    std::string name;
-    std::string temp;
-    FILE *stream = nullptr;
-    int error = 0;
-
-    bool open(const std::string &path)
-    {
-        name = path;
-        // An empty name is no file (a temporary beside it would be made in
-        // the current folder and never renamed).
-        if (path.empty())
-            return false;
-        struct stat st;
-        if (stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
-            stream = std::fopen(path.c_str(), "w");
-            return stream != nullptr;
-        }
-        const int fd = createTemporary(outputTemporaryPattern(path), 0, newFileMode(), temp);
-        if (fd < 0) {
-            // No file can be made beside it (a directory without write
-            // permission): the file itself is written.
-            temp.clear();
-            stream = std::fopen(path.c_str(), "w");
-            return stream != nullptr;
-        }
-        stream = fdopen(fd, "w");
-        if (!stream) {
-            close(fd);
-            removeTemporary(temp);
-            temp.clear();
-            return false;
-        }
-        return true;
-    }
-
-    // Closes the file; keeps it under its name when keep is set. A failure
-    // leaves the host's error number in error.
-    bool close_file(bool keep)
-    {
-        if (!stream)
-            return true;
-        errno = 0;
-        bool ok = std::fclose(stream) == 0;
-        error = ok ? 0 : errno;
-        stream = nullptr;
-        if (temp.empty())
-            return ok;
-        if (keep && ok) {
-            errno = 0;
-            if (placeTemporary(temp, name)) {
-                temp.clear();
-                return true;
-            }
-            error = errno;
-        }
-        removeTemporary(temp);
-        temp.clear();
-        return ok && !keep;
-    }
-};
-
 std::time_t run_time()
 {
     const char *epoch = std::getenv("SOURCE_DATE_EPOCH");
@@ -156,12 +81,52 @@ void define_predefined_macros()
     macro_define_simple("__STDC__", "1", MACRO_ORDINARY);
 }
 
-// True when both names lead to one existing file (the same device and inode).
-bool same_file(const std::string &a, const std::string &b)
+// What the standard input reads, as a message names it: the file behind
+// it (its path on the host) or, for a pipe or a terminal, what it is.
+InputFile standard_input_file(FILE *in)
 {
-    struct stat sa, sb;
-    return stat(a.c_str(), &sa) == 0 && stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
-           sa.st_ino == sb.st_ino;
+    InputFile input{"standard input", "-", fileIdOfDescriptor(fileno(in)), std::string()};
+    char path[4096];
+    const ssize_t length = readlink(("/proc/self/fd/" + std::to_string(fileno(in))).c_str(), path, sizeof path);
+    if (length > 0 && static_cast<size_t>(length) < sizeof path)
+        input.name.assign(path, static_cast<size_t>(length));
+    return input;
+}
+
+// The files the run read: the source (or the standard input) and every
+// file it included. The first file opened is the source itself.
+std::vector<InputFile> files_read(const std::string &source, bool from_stdin, const InputFile &standard_input)
+{
+    std::vector<InputFile> inputs;
+    if (from_stdin)
+        inputs.push_back(standard_input);
+    const std::string named_by = from_stdin ? std::string() : "source file '" + source + "'";
+    for (const opened_source &file : opened_sources()) {
+        if (!from_stdin && inputs.empty())
+            inputs.push_back(InputFile{"source file", file.name, file.id, std::string()});
+        else
+            inputs.push_back(InputFile{"header file", file.name, file.id, named_by});
+    }
+    return inputs;
+}
+
+// The outputs asked for, in the order of the check.
+std::vector<const OutputFile *> asked(const OutputFile *output, const OutputFile *errors)
+{
+    std::vector<const OutputFile *> outputs;
+    if (output)
+        outputs.push_back(output);
+    if (errors)
+        outputs.push_back(errors);
+    return outputs;
+}
+
+// Why an output cannot be opened: the check every program shares, else the
+// host's reason for the failed open (a sentence after a blank).
+std::string unopened_reason(const OutputFile &file)
+{
+    const std::string shared = file.unwritableReason();
+    return shared.empty() ? file.failureNote() : " " + shared;
 }
 
 std::string directory_of(const std::string &name)
@@ -176,6 +141,7 @@ std::string directory_of(const std::string &name)
 void reset_all()
 {
     ppstate_reset();
+    forget_opened_sources();
     directives_reset();
     macro_table_clear();
     set_current_line(0);
@@ -262,11 +228,15 @@ int tqcpp_run(int argc, const char **argv, const tqcpp_streams &streams)
     const std::vector<poptOption> table = popt_table();
     poptContext ctx = poptGetContext(nullptr, argc, argv, table.data(), 0);
     run_files files;
+    std::string source;
     int status = 0;
     FILE *input = nullptr;
     FILE *error_file = nullptr;
-    output_file output;
-    output_file errors;
+    // Made when the outputs are checked, before anything is read: the
+    // files checked are the files replaced.
+    std::unique_ptr<OutputFile> output, errors;
+    InputFile standard_input;
+    bool output_opened = false;
     bool scanner_started = false;
     bool completed = false;
 
@@ -288,9 +258,15 @@ int tqcpp_run(int argc, const char **argv, const tqcpp_streams &streams)
             writeWhole(streams.err, std::string(unknown) + ": " + poptStrerror(POPT_ERROR_BADOPT));
             throw pp_exit{-1};
         }
+        if (files.have_ofile)
+            output = std::make_unique<OutputFile>(files.ofile, "output file");
+        if (files.have_efile)
+            errors = std::make_unique<OutputFile>(files.efile, "error file");
 
         const char *name = poptGetArg(ctx);
+        std::vector<InputFile> inputs;
         if (name) {
+            source = name;
             yyfilename = name;
             input = open_source_file(name);
             if (!input) {
@@ -300,37 +276,40 @@ int tqcpp_run(int argc, const char **argv, const tqcpp_streams &streams)
             }
             source_file_dir = directory_of(name);
             source_file_dir_set = true;
-            // Writing the output or the error file over the source would
-            // destroy it (the error file even before it is read).
-            if (files.have_ofile && same_file(files.ofile, name)) {
-                report_file_message("output file '%s' is the source file", files.ofile.c_str());
-                throw pp_exit{-1};
-            }
-            if (files.have_efile && same_file(files.efile, name)) {
-                report_file_message("error file '%s' is the source file", files.efile.c_str());
-                throw pp_exit{-1};
-            }
         } else {
             input = streams.in;
             yyfilename.clear();
+            standard_input = standard_input_file(streams.in);
+        }
+        // Nothing may be written over the source (the error file would
+        // even be written before it is read), nor two outputs into one
+        // file; the headers are checked when they are known, at the end.
+        const std::string refusal = outputsRefusal(asked(output.get(), errors.get()),
+                                                   files_read(source, name == nullptr, standard_input));
+        if (!refusal.empty()) {
+            report_file_message("%s", refusal.c_str());
+            throw pp_exit{-1};
         }
 
         set_current_line(1);
 
-        if (files.have_ofile) {
-            if (!output.open(files.ofile)) {
-                const std::string reason = output_reason(files.ofile, errno);
-                report_file_message("Unable to open '%s'. %s", files.ofile.c_str(), reason.c_str());
+        if (output) {
+            const std::string shared = output->unwritableReason();
+            FILE *stream = shared.empty() ? output->openStdio() : nullptr;
+            if (!stream) {
+                report_file_message("Unable to open '%s'.%s", OutputFile::nameAskedFor(files.ofile).c_str(),
+                                    unopened_reason(*output).c_str());
                 throw pp_exit{-1};
             }
-            out_open(output.stream);
+            out_open(stream);
+            output_opened = true;
         }
-        if (files.have_efile) {
-            if (errors.open(files.efile))
-                error_file = errors.stream;
+        if (errors) {
+            const std::string shared = errors->unwritableReason();
+            error_file = shared.empty() ? errors->openStdio() : nullptr;
             if (!error_file) {
-                const std::string reason = output_reason(files.efile, errno);
-                report_file_message("Unable to open '%s'. %s", files.efile.c_str(), reason.c_str());
+                report_file_message("Unable to open '%s'.%s", OutputFile::nameAskedFor(files.efile).c_str(),
+                                    unopened_reason(*errors).c_str());
                 throw pp_exit{-1};
             }
             set_error_streams(streams.err, error_file);
@@ -356,9 +335,10 @@ int tqcpp_run(int argc, const char **argv, const tqcpp_streams &streams)
         status = 1;
     }
 
+    const std::string shown_ofile = files.have_ofile ? OutputFile::nameAskedFor(files.ofile) : "standard output";
+    const std::string shown_efile = OutputFile::nameAskedFor(files.efile);
     if (!out_flush() && status >= 0) {
-        report_file_message("error writing '%s'.%s", files.have_ofile ? files.ofile.c_str() : "standard output",
-                            reason_note(out_error()).c_str());
+        report_file_message("error writing '%s'.%s", shown_ofile.c_str(), reason_note(out_error()).c_str());
         completed = false;
         status = 1;
     }
@@ -366,23 +346,62 @@ int tqcpp_run(int argc, const char **argv, const tqcpp_streams &streams)
         scanner_finish();
     if (input && input != streams.in)
         std::fclose(input);
-    if (!output.close_file(completed) && completed) {
-        report_file_message("error writing '%s'.%s", files.ofile.c_str(), reason_note(output.error).c_str());
-        status = 1;
+    // No output may replace a file the run read, a header included: then
+    // nothing is put in place.
+    bool refused = false;
+    if (output_opened || error_file) {
+        const std::string refusal = outputsRefusal(asked(output.get(), errors.get()),
+                                                   files_read(source, source.empty(), standard_input));
+        if (!refusal.empty()) {
+            yyfilename = source;
+            report_file_message("%s", refusal.c_str());
+            refused = true;
+            completed = false;
+            status = -1;
+        }
+    }
+    // Every output is finished before any is put in place. The output only
+    // when the whole input was read; the error file, whatever it holds,
+    // however the run went, unless it did not take every diagnostic (the
+    // console then says so, naming it and why).
+    bool output_whole = false;
+    if (output) {
+        if (completed && !output->finish()) {
+            report_file_message("error writing '%s'.%s", shown_ofile.c_str(), output->failureNote().c_str());
+            status = 1;
+        } else {
+            output_whole = completed;
+        }
     }
     out_open(streams.out);
-    // The error file stays, whatever it holds, however the run went, unless
-    // it did not take every diagnostic: then it is removed (complete or
-    // absent) and the console says so, naming it and why.
-    int error_file_failure = error_file ? error_file_error() : 0;
+    const int error_file_failure = error_file ? error_file_error() : 0;
     set_error_streams(streams.err, nullptr);
-    if (!errors.close_file(error_file_failure == 0) && error_file_failure == 0)
-        error_file_failure = errors.error != 0 ? errors.error : EIO;
-    if (error_file_failure != 0) {
-        report_file_message("error writing '%s'.%s", files.efile.c_str(), reason_note(error_file_failure).c_str());
+    bool errors_whole = false;
+    if (error_file && !refused) {
+        if (error_file_failure != 0) {
+            report_file_message("error writing '%s'.%s", shown_efile.c_str(), reason_note(error_file_failure).c_str());
+        } else if (!errors->finish()) {
+            report_file_message("error writing '%s'.%s", shown_efile.c_str(), errors->failureNote().c_str());
+        } else {
+            errors_whole = true;
+        }
+        if (!errors_whole && status >= 0)
+            status = 1;
+    }
+    if (output_whole && !output->commit()) {
+        report_file_message("error writing '%s'.%s", shown_ofile.c_str(), output->failureNote().c_str());
+        status = 1;
+    }
+    if (errors_whole && !errors->commit()) {
+        report_file_message("error writing '%s'.%s", shown_efile.c_str(), errors->failureNote().c_str());
         if (status >= 0)
             status = 1;
     }
+    // What was not put in place goes; the old files stay.
+    if (output)
+        output->discard();
+    if (errors)
+        errors->discard();
     macro_table_clear();
     directives_reset();
     poptFreeContext(ctx);

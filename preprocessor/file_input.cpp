@@ -2,10 +2,16 @@
 #include "file_input.h"
 
 #include <cerrno>
+#include <set>
 #include <sys/stat.h>
+#include <utility>
 
 namespace {
 const size_t RAW_BLOCK = 1 << 16;
+
+std::vector<opened_source> s_opened;
+// The files in s_opened, by device and inode.
+std::set<std::pair<dev_t, ino_t>> s_opened_ids;
 }
 
 FILE *open_source_file(const std::string &path)
@@ -14,12 +20,24 @@ FILE *open_source_file(const std::string &path)
     if (!f)
         return nullptr;
     struct stat st;
-    if (fstat(fileno(f), &st) == 0 && S_ISDIR(st.st_mode)) {
+    if (fstat(fileno(f), &st) != 0)
+        return f;
+    if (S_ISDIR(st.st_mode)) {
         std::fclose(f);
         errno = EISDIR;
         return nullptr;
     }
+    if (s_opened_ids.insert({st.st_dev, st.st_ino}).second)
+        s_opened.push_back(opened_source{path, FileId{true, st.st_dev, st.st_ino}});
     return f;
+}
+
+const std::vector<opened_source> &opened_sources() { return s_opened; }
+
+void forget_opened_sources()
+{
+    s_opened.clear();
+    s_opened_ids.clear();
 }
 
 file_input::file_input(FILE *stream, bool owns) : m_stream(stream), m_owns(owns), m_raw(RAW_BLOCK) {}

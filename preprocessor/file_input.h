@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "outputcheck.h"
+
 class file_input {
 public:
     // With owns set, the destructor closes the stream.
@@ -77,5 +79,17 @@ private:
 // Opens a file for reading as a source; a directory or anything that cannot
 // be read counts as not opened.
 FILE *open_source_file(const std::string &path);
+
+// Every file opened through open_source_file since the last
+// forget_opened_sources, once each (a header read again is one file), in
+// the order first opened: the name it was opened by and what it is on the
+// host. The run's outputs are checked against them before they are put in
+// place.
+struct opened_source {
+    std::string name;
+    FileId id;
+};
+const std::vector<opened_source> &opened_sources();
+void forget_opened_sources();
 
 #endif

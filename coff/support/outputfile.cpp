@@ -46,6 +46,37 @@ std::string baseOf(const std::string &path)
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
+// The reservations a parent announces to its children: for each, the
+// temporary and the name asked for, each as its length, a colon and its
+// text (a name may hold any character but NUL).
+const char *const kReservedVariable = "TQ_RESERVED_OUTPUTS";
+
+void appendField(std::string &value, const std::string &text)
+{
+    value += std::to_string(text.size());
+    value += ':';
+    value += text;
+}
+
+// The field at `at`, which moves past it; false when none is there whole.
+bool readField(const std::string &value, std::size_t &at, std::string &text)
+{
+    const std::size_t colon = value.find(':', at);
+    if (colon == std::string::npos || colon == at || colon - at > 9)
+        return false;
+    std::size_t length = 0;
+    for (std::size_t i = at; i < colon; ++i) {
+        if (value[i] < '0' || value[i] > '9')
+            return false;
+        length = length * 10 + static_cast<std::size_t>(value[i] - '0');
+    }
+    if (length > value.size() - colon - 1)
+        return false;
+    text = value.substr(colon + 1, length);
+    at = colon + 1 + length;
+    return true;
+}
+
 } // namespace
 
 OutputFile::OutputFile(const std::string &target, const std::string &kind) : cTarget(target), cKind(kind)
@@ -128,6 +159,36 @@ void OutputFile::noteFailure(int error)
 const std::string &OutputFile::writtenName() const
 {
     return cWritten;
+}
+
+void OutputFile::announceReserved()
+{
+    std::string value;
+    for (const OutputFile *file : pendingOutputs()) {
+        if (file->cPhase == Phase::Reserved && !file->cTemporary.empty()) {
+            appendField(value, file->cTemporary);
+            appendField(value, file->cTarget);
+        }
+    }
+    if (value.empty())
+        unsetenv(kReservedVariable);
+    else
+        setenv(kReservedVariable, value.c_str(), 1);
+}
+
+std::string OutputFile::nameAskedFor(const std::string &name)
+{
+    const char *announced = std::getenv(kReservedVariable);
+    if (announced == nullptr)
+        return name;
+    const std::string value = announced;
+    std::size_t at = 0;
+    std::string written, target;
+    while (readField(value, at, written) && readField(value, at, target)) {
+        if (written == name)
+            return target;
+    }
+    return name;
 }
 
 bool OutputFile::prepare(bool keepOpen, int &fd)

@@ -65,6 +65,14 @@ public:
     // Where the bytes go: the temporary, or the target written in place;
     // empty before reserve() or open().
     const std::string &writtenName() const;
+    // A child program given writtenName() as the name of its output names
+    // the output asked for in its messages, not the temporary:
+    // announceReserved() puts every output reserved now, its temporary and
+    // its name, into the environment the program's children inherit
+    // (TQ_RESERVED_OUTPUTS), and nameAskedFor() gives, in the child, the
+    // name the parent reserved a name for (the name itself for any other).
+    static void announceReserved();
+    static std::string nameAskedFor(const std::string &name);
 
     // Opens the output for writing through stream() (open) or through a C
     // stream (openStdio, which returns it; null on failure). After reserve()

@@ -24,8 +24,8 @@ uint32_t sWarningLevel = 2;
 
 HashTable *suppressed_messages_table = nullptr;
 
+// The error file's stream, the driver's; null when there is none.
 std::FILE *sErrorFile = nullptr;
-std::string sErrorFileName;
 // The host's error number for the first line the error file did not take.
 int sErrorFileError = 0;
 
@@ -268,47 +268,42 @@ void consoleLine(const char *format, ...)
     writeWhole(stdout, text);
 }
 
-int openErrorFile(const char *name)
+int openErrorFile(std::FILE *stream)
 {
-    if (sErrorFile) {
-        std::fclose(sErrorFile);
-        sErrorFile = nullptr;
-    }
-    sErrorFileName = name ? name : "";
+    sErrorFile = stream;
     sErrorFileError = 0;
-    if (sErrorFileName.empty())
-        return 1;
-    sErrorFile = std::fopen(sErrorFileName.c_str(), "a");
     return sErrorFile ? 0 : 1;
 }
 
-void closeErrorFile()
+void errorFileNotWritten(const char *reason)
 {
+    consoleLine("Error: error file '%s' not written:%s\n", getErrorFileName(), reason);
+    sErrorCount++;
+}
+
+bool closeErrorFile()
+{
+    const bool opened = sErrorFile != nullptr;
     if (sErrorFile) {
         errno = 0;
-        if (std::fclose(sErrorFile) != 0 && sErrorFileError == 0)
+        if (std::fflush(sErrorFile) != 0 && sErrorFileError == 0)
             sErrorFileError = errno != 0 ? errno : EIO;
         sErrorFile = nullptr;
     }
-    // An error file that did not take every diagnostic: said on the console,
-    // naming the file asked for (not its temporary) and why, and counted, so
-    // the run does not pass for a success; the part written goes, as an
-    // output is complete or absent.
-    if (sErrorFileError != 0) {
-        const char *named = getErrorFileName();
-        consoleLine("Error: error file '%s' not written: %s.\n", named[0] != '\0' ? named : sErrorFileName.c_str(),
-                    std::strerror(sErrorFileError));
-        sErrorFileError = 0;
-        sErrorCount++;
-        removeOutputFile(sErrorFileName.c_str());
-    }
     hashDestroy(suppressed_messages_table, nullptr);
     suppressed_messages_table = nullptr;
-
-    const bool keep = sErrorCount != 0 || (sWarningCount != 0 && sWarningLevel >= SEV_WARNING) ||
-                      (sMessageCount != 0 && sWarningLevel >= SEV_MESSAGE);
-    if (!keep && !sErrorFileName.empty())
-        removeOutputFile(sErrorFileName.c_str());
+    // An error file that did not take every diagnostic: said on the console,
+    // naming the file asked for and why, and counted, so the run does not
+    // pass for a success; the file does not stay, as an output is complete
+    // or absent.
+    if (sErrorFileError != 0) {
+        const std::string reason = std::string(" ") + std::strerror(sErrorFileError) + ".";
+        sErrorFileError = 0;
+        errorFileNotWritten(reason.c_str());
+        return false;
+    }
+    return opened && (sErrorCount != 0 || (sWarningCount != 0 && sWarningLevel >= SEV_WARNING) ||
+                      (sMessageCount != 0 && sWarningLevel >= SEV_MESSAGE));
 }
 
 uint32_t getErrorCount() { return sErrorCount; }
@@ -384,11 +379,8 @@ const char *formatHex(unsigned long value, int width)
 
 void resetDiagnostics()
 {
-    if (sErrorFile) {
-        std::fclose(sErrorFile);
-        sErrorFile = nullptr;
-    }
-    sErrorFileName.clear();
+    sErrorFile = nullptr;
+    sErrorFileError = 0;
     hashDestroy(suppressed_messages_table, nullptr);
     suppressed_messages_table = nullptr;
     sErrorCount = 0;

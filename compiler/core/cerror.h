@@ -18,12 +18,13 @@
 // messages the same way. An error file that does not take every line is said
 // on the console as the file closes ("Error: error file 'x.err' not written:
 // No space left on device."), counted as an error, so no object stays, and
-// the part written is removed.
+// the file does not stay (the driver keeps or drops it: closeErrorFile).
 #ifndef CERROR_H
 #define CERROR_H
 
 #include <cstdarg>
 #include <cstdint>
+#include <cstdio>
 
 struct MessageEntry {
     uint32_t number;
@@ -67,11 +68,19 @@ void yymessage(const char *format, ...) __attribute__((format(printf, 1, 2)));
 // the newline where the message has one.
 void consoleLine(const char *format, ...) __attribute__((format(printf, 1, 2)));
 
-// Opens the error file for appending; 1 when it cannot be opened, else 0.
-int openErrorFile(const char *name);
-// Closes the error file, drops the suppression table and removes the file
-// when nothing was shown at the current warning level.
-void closeErrorFile();
+// The error file: from now on every diagnostic shown goes into the stream
+// too (the driver opened it for appending, through its output file, and
+// closes it); 1 when the stream is null, else 0.
+int openErrorFile(std::FILE *stream);
+// Stops writing into the error file and drops the suppression table.
+// Returns whether the file stays: something was shown at the current
+// warning level and the file took all of it. A file that did not is said
+// on the console (errorFileNotWritten) and counted, and does not stay.
+bool closeErrorFile();
+// "Error: error file 'NAME' not written:" and the reason (a sentence after
+// a blank, " No space left on device."), NAME the error file asked for;
+// counted as an error.
+void errorFileNotWritten(const char *reason);
 
 uint32_t getErrorCount();
 uint32_t getWarningCount();
@@ -96,7 +105,7 @@ void explainMessages(uint32_t number);
 const char *formatHex(unsigned long value, int width);
 
 // Puts counters, warning level, suppression table and error file back to
-// their state at start (closing an open error file without removing it).
+// their state at start (the error file's stream is left to its owner).
 void resetDiagnostics();
 
 #endif

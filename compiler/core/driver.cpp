@@ -1,7 +1,6 @@
 // The driver's globals, settings, file names, banner and totals.
 #include "driver.h"
 
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstring>
@@ -127,13 +126,17 @@ std::string absolutePath(const std::string &path, const std::string &cwd)
     return result.empty() ? "/" : result;
 }
 
-// An output in the current folder: its absolute name, or where that would
-// pass the longest name the host opens (a folder deeper than that) the name
-// alone, which names the same file.
+// What the temporary an output is written under adds to its name beside
+// it: ".tmpXXXXXX".
+constexpr std::size_t kTemporarySuffix = 10;
+
+// An output in the current folder: its absolute name, or where that and the
+// temporary beside it would pass the longest name the host opens (a folder
+// that deep) the name alone, which names the same file.
 std::string inCurrentFolder(const std::string &cwd, const std::string &name)
 {
     const std::string joined = joinPath(cwd, name);
-    return joined.size() < kFileNameSize ? joined : name;
+    return joined.size() + kTemporarySuffix < kFileNameSize ? joined : name;
 }
 
 bool copyName(char *target, const std::string &text)
@@ -218,17 +221,6 @@ int setupFileNames(const char *sourceName, const char *errorFileName, const char
 std::string absoluteFileName(const std::string &path)
 {
     return absolutePath(path, currentDirectory());
-}
-
-void removeOutputFile(const char *name)
-{
-    struct stat st;
-    if (!name || name[0] == '\0' || lstat(name, &st) != 0)
-        return;
-    // Only files and links go: a device such as /dev/null named as an output
-    // is written to, never removed.
-    if (S_ISREG(st.st_mode) || S_ISLNK(st.st_mode))
-        unlink(name);
 }
 
 void resetDriverState()

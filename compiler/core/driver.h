@@ -11,7 +11,8 @@
 // characters); sourceFullPath, the absolute path the object records, has no
 // limit, so a source in a folder of any depth compiles: the default object
 // and error file in such a folder are named relative to it where their
-// absolute name would pass the host's limit.
+// absolute name, or the temporary beside it (NAME.tmpXXXXXX), would pass
+// the host's limit.
 #ifndef DRIVER_H
 #define DRIVER_H
 
@@ -108,12 +109,6 @@ int setupFileNames(const char *sourceName, const char *errorFileName, const char
 // The path made absolute against the current directory, with '/' separators
 // and without "." and ".." steps (resolved by name, not through the file system).
 std::string absoluteFileName(const std::string &path);
-
-// Removes a file the compiler writes (object, error or preprocessed file).
-// Only files and symbolic links go: a directory, device or pipe of that name
-// is left alone (a plain remove() would delete an empty directory or, run by
-// root, a device node).
-void removeOutputFile(const char *name);
 
 // Puts every driver setting and file name back to its state at start.
 void resetDriverState();

@@ -1,9 +1,6 @@
 // The compiler's run from the command line to the totals.
 #include "compilerrun.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -17,9 +14,10 @@
 #include "gensettings.h"
 #include "ltproc.h"
 #include "phases.h"
-#include "runcleanup.h"
+#include "linemarkers.h"
 #include "runcpp.h"
-#include "writablecheck.h"
+#include "runfiles.h"
+#include "coffwriter.h"
 
 namespace {
 
@@ -28,102 +26,6 @@ namespace {
 int statusOf(uint32_t errors)
 {
     return errors > 255 ? 255 : static_cast<int>(errors);
-}
-
-bool sameFile(const char *a, const char *b)
-{
-    struct stat first, second;
-    return stat(a, &first) == 0 && stat(b, &second) == 0 && first.st_dev == second.st_dev &&
-           first.st_ino == second.st_ino;
-}
-
-// Removes the object file so that a failed run leaves none behind; never the
-// source itself.
-void removeObjectFile()
-{
-    const char *object = getObjectFileName();
-    if (object[0] != '\0' && !sameFile(object, currentFileName))
-        removeOutputFile(object);
-}
-
-// After a run that stops before its file names were set up: when the command
-// line asked to compile a source, the object it names is removed too.
-void removeRequestedObject(int argc, char **argv)
-{
-    DriverOptions request = scanOutputRequest(argc, argv);
-    if (!request.haveSource || request.preprocessOnly || request.versionRequested)
-        return;
-    if (setupFileNames(request.sourceName.c_str(),
-                       request.haveErrorFileName ? request.errorFileName.c_str() : nullptr,
-                       request.haveObjectFileName ? request.objectFileName.c_str() : nullptr,
-                       request.device) == 0)
-        removeObjectFile();
-}
-
-// No output file may be the source: the error file and, when compiling,
-// the object file, or with -e the preprocessed file kept under its name, are
-// written or removed. (A compiling run's preprocessed file is a temporary
-// of its own.)
-bool outputsSpareTheSource(bool compiling)
-{
-    const char *outputs[] = {compiling ? nullptr : getPreprocessedFileName(), getErrorFileName(),
-                             compiling ? getObjectFileName() : nullptr};
-    for (const char *name : outputs) {
-        if (name && sameFile(name, currentFileName)) {
-            consoleLine("Error: output file '%s' is the source file\n", name);
-            return false;
-        }
-    }
-    return true;
-}
-
-// A device or pipe such as /dev/null: written to, never removed, so any
-// number of outputs may name it.
-bool isDeviceOrPipe(const char *name)
-{
-    struct stat info;
-    return stat(name, &info) == 0 && (S_ISCHR(info.st_mode) || S_ISBLK(info.st_mode) || S_ISFIFO(info.st_mode));
-}
-
-// Two names of one file: the same file on disk, or, for files not made yet,
-// the same absolute name.
-bool nameOneFile(const char *a, const char *b)
-{
-    if (isDeviceOrPipe(a) || isDeviceOrPipe(b))
-        return false;
-    return sameFile(a, b) || absoluteFileName(a) == absoluteFileName(b);
-}
-
-// The outputs must be distinct files: with -e the preprocessor writes the
-// preprocessed file and the error file at once; when compiling, the object
-// is removed after the error file is opened (which would lose the
-// diagnostics). A compiling run's preprocessed file is a temporary of its
-// own, which no name given can reach.
-bool outputsAreDistinct(bool compiling)
-{
-    struct Pair {
-        const char *first, *second;
-        bool checked;
-    } pairs[] = {{getErrorFileName(), getPreprocessedFileName(), !compiling},
-                 {getErrorFileName(), getObjectFileName(), compiling}};
-    for (const Pair &pair : pairs) {
-        if (pair.checked && nameOneFile(pair.first, pair.second)) {
-            consoleLine("Error: output files '%s' and '%s' name the same file\n", pair.first, pair.second);
-            return false;
-        }
-    }
-    return true;
-}
-
-// After preprocessing only: the preprocessor made the error file, and when
-// it wrote nothing into it the file goes, as after a compilation that showed
-// nothing.
-void removeEmptyErrorFile()
-{
-    struct stat info;
-    const char *name = getErrorFileName();
-    if (stat(name, &info) == 0 && S_ISREG(info.st_mode) && info.st_size == 0)
-        removeOutputFile(name);
 }
 
 // Error 1500 about a file of the run, raised on the way out (the run ends
@@ -138,51 +40,26 @@ void raiseBeforeExit(uint32_t number, const char *name, const std::string &reaso
 }
 
 // The sentence the system's error text gives for a failed call ("No space
-// left on device."); a last resort when no reason of our own applies.
+// left on device.").
 std::string systemReason(int error)
 {
     std::string text = std::strerror(error);
     return text.empty() ? text : text + ".";
 }
 
-// Why an output of that name cannot be written ("" when it can): the check
-// every program shares. The run writes its outputs under temporaries beside
-// their names and renames them at the end, so a file of that name, or one
-// another run puts there meanwhile, is replaced like any other: nothing is
-// made or opened under the name to find out. Only in a folder that takes no
-// new file is an existing file written in place, where its own permission
-// counts. A device or pipe is taken as it is.
-std::string whyUnwritable(const char *name)
+// After a run that stops before its work (an option, a device of another
+// family, a name too long): when the command line asked to compile a
+// source, the object it names goes, as after every failed compilation (but
+// never the source).
+void removeRequestedObject(int argc, char **argv)
 {
-    const std::string shared = outputUnwritableReason(name);
-    if (shared.empty())
-        return shared;
-    // An existing file whose name the shared check refuses: its folder takes
-    // no new file (every other reason rules out a file of that name).
-    struct stat info;
-    if (stat(name, &info) == 0 && S_ISREG(info.st_mode))
-        return access(name, W_OK) == 0 ? std::string() : "It is read-only.";
-    return shared;
-}
-
-// Every output the run writes must be writable before the preprocessor runs:
-// an empty name, a folder, a folder that does not exist or takes no file is
-// error 1500 naming the output and why, and the run ends with status 1 (an
-// old object goes, as after any run that ends early).
-bool outputsWritable(bool compiling)
-{
-    const char *outputs[] = {getErrorFileName(), compiling ? nullptr : getPreprocessedFileName(),
-                             compiling ? getObjectFileName() : nullptr};
-    for (const char *name : outputs) {
-        const std::string reason = name != nullptr ? whyUnwritable(name) : std::string();
-        if (!reason.empty()) {
-            raiseBeforeExit(1500, name, reason);
-            if (compiling && name != getObjectFileName())
-                removeObjectFile();
-            return false;
-        }
-    }
-    return true;
+    DriverOptions request = scanOutputRequest(argc, argv);
+    if (!request.haveSource || request.preprocessOnly || request.versionRequested)
+        return;
+    if (setupFileNames(request.sourceName.c_str(),
+                       request.haveErrorFileName ? request.errorFileName.c_str() : nullptr,
+                       request.haveObjectFileName ? request.objectFileName.c_str() : nullptr, request.device) == 0)
+        RunFiles(true).removeOldObject();
 }
 
 // Parse, translate, generate: each phase only while no error was counted.
@@ -204,68 +81,102 @@ bool runPhases()
     return complete;
 }
 
-// The files a compiling run writes its preprocessed text and its
-// diagnostics to: names no other run uses (runcleanup.h), but the error file
-// itself where no file can be made beside it.
-struct RunFileNames {
-    std::string preprocessed;
-    std::string errorTemporary;  // empty: the error file is written in place
-    const char *errorFile() const
-    {
-        return errorTemporary.empty() ? getErrorFileName() : errorTemporary.c_str();
-    }
-};
-
-// The error file starts empty: the temporary was made so (the preprocessor
-// may have written into it since), the file written in place is removed.
-bool emptyErrorFile(const RunFileNames &names)
+// From the preprocessed text to the totals. The diagnostics go into the
+// error file after what the preprocessor wrote, the object through its
+// output; the run's files then settle by what the compilation came to.
+int compilePreprocessed(bool quiet, RunFiles &files)
 {
-    if (names.errorTemporary.empty()) {
-        removeOutputFile(getErrorFileName());
-        return true;
-    }
-    return truncate(names.errorTemporary.c_str(), 0) == 0;
-}
-
-// From the preprocessed file to the totals.
-int compilePreprocessed(bool quiet, const RunFileNames &names)
-{
-    if (!emptyErrorFile(names) || openErrorFile(names.errorFile()) != 0) {
-        const int error = errno;
-        const std::string reason = outputUnwritableReason(getErrorFileName());
-        raiseBeforeExit(1500, getErrorFileName(), reason.empty() ? systemReason(error) : reason);
+    std::FILE *errorStream = files.errorFile().openStdio(true);
+    if (errorStream == nullptr) {
+        raiseBeforeExit(1500, getErrorFileName(), failureReason(files.errorFile()));
+        files.runFailed();
         return 1;
     }
-    noteErrorFileOpened();
-    scannerInput = std::fopen(names.preprocessed.c_str(), "r");
+    openErrorFile(errorStream);
+    files.noteErrorFileOpened();
+    scannerInput = std::fopen(files.preprocessorOutput().c_str(), "r");
     if (!scannerInput) {
         raiseBeforeExit(1500, sourceFullPath.c_str(), systemReason(errno));
-        closeErrorFile();
+        files.compilationDone(false);
         return 1;
     }
     const bool parserReady = runParserInit() == 0;
-    removeObjectFile();
-
+    setObjectOutput(files.object());
     bool complete = parserReady ? runPhases() : false;
-
     // The parser's end hook only follows a successful start hook.
     if (parserReady)
-        finishCompile();
-    else
-        closeErrorFile();
-    // An error counted as the error file closed (it did not take every
-    // diagnostic) leaves no object either.
-    if (getErrorCount() != 0)
-        removeObjectFile();
+        runParserFinish();
+    setObjectOutput(nullptr);
     std::fclose(scannerInput);
     scannerInput = nullptr;
-    finishRunCleanup();
+    files.compilationDone(complete);
     if (!quiet)
         printTotals();
     int status = statusOf(getErrorCount());
     if (status == 0 && !complete)
         status = 1;
     return status;
+}
+
+// From the file names to the exit status. The outputs are made and checked
+// first (each writable, no two one file, none the source); the preprocessor
+// writes into the files reserved for it; then, before anything is put in
+// place or removed, the outputs are checked against every file the
+// preprocessor read (the line markers of its text).
+int preprocessAndCompile(const DriverOptions &options, bool quiet)
+{
+    const bool compiling = !options.preprocessOnly;
+    RunFiles files(compiling);
+    std::string reason;
+    if (const OutputFile *output = files.unwritable(reason)) {
+        raiseBeforeExit(1500, output->target().c_str(), reason);
+        if (output != files.object())
+            files.removeOldObject();
+        return 1;
+    }
+    const InputFile source = inputFile("source file", currentFileName);
+    std::string refusal = files.refusal({source});
+    if (!refusal.empty()) {
+        consoleLine("Error: %s\n", refusal.c_str());
+        return 1;
+    }
+    std::string base = getPreprocessedFileName();
+    base.resize(base.size() - 2);  // the ".i"
+    std::string tried;
+    if (!files.prepare(base, tried, reason)) {
+        raiseBeforeExit(1500, tried.c_str(), reason);
+        files.removeOldObject();
+        return 1;
+    }
+
+    const std::string program = findPreprocessor();
+    const std::vector<std::string> args =
+        buildPreprocessorArgs(program, options, files.preprocessorOutput(), files.preprocessorErrors());
+    if (options.showPreprocessor)
+        showPreprocessorArgs(args);
+    // The preprocessor names the outputs asked for in its messages, not the
+    // files reserved for it.
+    OutputFile::announceReserved();
+    const int result = runPreprocessor(args);
+    refusal = files.refusal(filesRead(source, files.preprocessorOutput()));
+    if (result != 0)
+        consoleLine("error %d spawning %s\n", result, program.c_str());
+    if (!refusal.empty()) {
+        consoleLine("Error: %s\n", refusal.c_str());
+        files.dropAll();
+        return result != 0 ? -1 : 1;
+    }
+    if (result != 0) {
+        files.runFailed();
+        return -1;
+    }
+    if (!compiling) {
+        if (files.preprocessingDone())
+            return 0;
+        raiseBeforeExit(1500, getPreprocessedFileName(), failureReason(files.preprocessedFile()));
+        return 1;
+    }
+    return compilePreprocessed(quiet, files);
 }
 
 int compile(int argc, char **argv, bool quiet)
@@ -302,56 +213,17 @@ int compile(int argc, char **argv, bool quiet)
         consoleLine("Error: file name too long '%s': a file name has at most %u characters\n",
                     options.sourceName.c_str(), static_cast<unsigned>(kFileNameSize - 1));
         if (!options.preprocessOnly)
-            removeObjectFile();
+            RunFiles(true).removeOldObject();
         return 1;
     }
-    const bool compiling = !options.preprocessOnly;
     if (ltprocFamily(getProcessor()) != CORE_DALVO) {
         const char *name = ltprocName(getProcessor());
         consoleLine("Error: unsupported processor %s", name ? name : "");
-        if (compiling)
-            removeObjectFile();
+        if (!options.preprocessOnly)
+            RunFiles(true).removeOldObject();
         return -1;
     }
-    if (!outputsSpareTheSource(compiling) || !outputsAreDistinct(compiling) || !outputsWritable(compiling))
-        return 1;
-    // With -e the preprocessed file is kept under its name; a compiling run
-    // writes it, and its diagnostics, where no other run does.
-    RunFileNames names{getPreprocessedFileName(), std::string()};
-    if (compiling) {
-        std::string base = getPreprocessedFileName();
-        base.resize(base.size() - 2);  // the ".i"
-        std::string tried, reason;
-        names.preprocessed = makePreprocessedTemporary(base, tried, reason);
-        if (names.preprocessed.empty()) {
-            raiseBeforeExit(1500, tried.c_str(), reason);
-            removeObjectFile();
-            return 1;
-        }
-        names.errorTemporary = makeErrorFileTemporary(getErrorFileName());
-        removeObjectFile();
-        armRunCleanup(names.preprocessed.c_str(), getObjectFileName(), names.errorTemporary.c_str(),
-                      getErrorFileName());
-    }
-
-    const std::string program = findPreprocessor();
-    const std::vector<std::string> args =
-        buildPreprocessorArgs(program, options, names.preprocessed, names.errorFile());
-    if (options.showPreprocessor)
-        showPreprocessorArgs(args);
-    const int result = runPreprocessor(args);
-    if (result != 0) {
-        consoleLine("error %d spawning %s\n", result, program.c_str());
-        finishRunCleanup();
-        return -1;
-    }
-    if (options.preprocessOnly) {
-        removeEmptyErrorFile();
-        return 0;
-    }
-    const int status = compilePreprocessed(quiet, names);
-    finishRunCleanup();
-    return status;
+    return preprocessAndCompile(options, quiet);
 }
 
 } // namespace

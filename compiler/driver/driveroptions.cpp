@@ -64,7 +64,7 @@ bool readLOption(const char *arg)
     } else if (equalsIgnoringCase(rest, "lfsr")) {
         setUseLfsr(1);
     } else {
-        consoleLine("uknown option %s", arg);
+        consoleLine("uknown option %s\n", arg);
         return false;
     }
     return true;
@@ -318,7 +318,7 @@ OptionOutcome readOptions(int argc, char **argv, DriverOptions &options)
             break;
         case 'X':
             if (arg[2] != '\0') {
-                consoleLine("uknown option %s", arg);
+                consoleLine("uknown option %s\n", arg);
                 return OptionOutcome::ExitError;
             }
             setTreeTrace(1);

@@ -77,9 +77,3 @@ void releasePhaseProducts()
     releaseLivePcodell();
     releaseCodeGenerator();
 }
-
-void finishCompile()
-{
-    runParserFinish();
-    closeErrorFile();
-}

@@ -8,9 +8,6 @@
 int runParserInit();
 // The parser's end hook (parserFinish).
 void runParserFinish();
-// The parser's end hook, then the error file is closed (and removed when
-// nothing was shown).
-void finishCompile();
 
 // Each returns true when the phase ran (with or without diagnostics), false
 // when this build lacks it. A phase runs only while no error was counted;

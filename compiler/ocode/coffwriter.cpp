@@ -10,8 +10,6 @@
 #include <cstring>
 #include <ctime>
 #include <new>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <unordered_map>
 #include <vector>
 
@@ -20,9 +18,8 @@
 #include "driver.h"
 #include "emitterstate.h"
 #include "lifepool.h"
-#include "signalcleanup.h"
+#include "outputfile.h"
 #include "tqassert.h"
-#include "writablecheck.h"
 
 static_assert(sizeof(CoffSymbolEntry) == SYMESZ, "symbol entries are written as they lie");
 
@@ -60,33 +57,14 @@ bool writeBlock(std::FILE *out, const void *bytes, size_t size)
     return size == 0 || std::fwrite(bytes, 1, size, out) == size;
 }
 
-// Opens the object's file for writing: a temporary beside the file it
-// replaces, named in `temporary`, which takes the object's name only once
-// all of it is written (another run writing the same object at the same
-// time never mixes its bytes into it, and an interrupted run leaves none);
-// the file itself for a device or a pipe, and for an object that exists in
-// a folder that takes no new file. Null (errno set) when neither opens.
-std::FILE *openObjectFile(const std::string &name, std::string &temporary)
+// The output the driver made for the object (setObjectOutput).
+OutputFile *sObjectOutput = nullptr;
+
+// The note of an OutputFile failure as a sentence of its own (without the
+// blank before it).
+std::string sentence(const std::string &note)
 {
-    temporary.clear();
-    const std::string final = outputFinalName(name);
-    struct stat info;
-    const bool exists = stat(final.c_str(), &info) == 0;
-    if (!exists || S_ISREG(info.st_mode)) {
-        const int fd = createTemporary(outputTemporaryPattern(final), 0, newFileMode(), temporary);
-        if (fd >= 0) {
-            if (std::FILE *out = fdopen(fd, "wb"))
-                return out;
-            close(fd);
-            removeTemporary(temporary);
-            temporary.clear();
-            return nullptr;
-        }
-        temporary.clear();
-        if (!exists)
-            return nullptr;
-    }
-    return std::fopen(name.c_str(), "wb");
+    return !note.empty() && note[0] == ' ' ? note.substr(1) : note;
 }
 
 // Appends a text of the given length to the string table under construction.
@@ -279,22 +257,29 @@ void coffFileLayout(CoffFile *file)
     fh.f_magic = COFF_MAGIC;
 }
 
-CoffWriteResult coffFileWriteChecked(const CoffFile *file, const char **failure)
+void setObjectOutput(OutputFile *output)
 {
-    const char *name = file->name.c_str();
-    std::string temporary;  // empty: written in place
-    std::FILE *out = openObjectFile(file->name, temporary);
-    if (out == nullptr)
+    sObjectOutput = output;
+}
+
+OutputFile *objectOutput()
+{
+    return sObjectOutput;
+}
+
+namespace {
+
+// Writes the object through the output and finishes it, still aside.
+CoffWriteResult writeThrough(const CoffFile *file, OutputFile &out, const char **failure, std::string &reason)
+{
+    reason.clear();
+    std::FILE *stream = out.openStdio();
+    if (stream == nullptr) {
+        reason = sentence(out.failureNote());
         return COFF_NOT_OPENED;
-    // What a failure leaves: nothing of this run's.
-    auto abandon = [&]() {
-        if (temporary.empty())
-            removeOutputFile(name);
-        else
-            removeTemporary(temporary);
-    };
+    }
     // Unbuffered: each part is one write, so a failure names its part.
-    std::setvbuf(out, nullptr, _IONBF, 0);
+    std::setvbuf(stream, nullptr, _IONBF, 0);
     const char *failed = nullptr;
     const char *last = nullptr;
     int failedError = 0;  // the host's reason for the failed part
@@ -303,7 +288,7 @@ CoffWriteResult coffFileWriteChecked(const CoffFile *file, const char **failure)
             return;
         last = message;
         errno = 0;
-        if (!writeBlock(out, bytes, size)) {
+        if (!writeBlock(stream, bytes, size)) {
             failed = message;
             failedError = errno;
         }
@@ -356,8 +341,7 @@ CoffWriteResult coffFileWriteChecked(const CoffFile *file, const char **failure)
             writeEntries(section.lines, LINESZ, "File '%s' could not write COFF line numbers. ");
         }
     } catch (const std::bad_alloc &) {
-        std::fclose(out);
-        abandon();
+        out.discard();
         raiseOutOfMemory();
     }
     if (file->fileHeader.f_nsyms != 0) {
@@ -369,35 +353,48 @@ CoffWriteResult coffFileWriteChecked(const CoffFile *file, const char **failure)
         TQ_ASSERT(strings <= file->strings.size());
         write(file->strings.data(), strings, "File '%s' could not write COFF string table. ");
     }
-    // A failure that only shows when the file is closed counts as one of the
-    // last part written.
-    errno = 0;
-    if (std::fclose(out) != 0 && failed == nullptr) {
+    if (failed != nullptr) {
+        out.discard();
+        reason = failedError != 0 ? std::string(std::strerror(failedError)) + "." : std::string();
+    } else if (!out.finish()) {
+        // A failure that only shows when the file is closed counts as one
+        // of the last part written.
         failed = last;
-        failedError = errno;
+        reason = sentence(out.failureNote());
     }
-    if (failed == nullptr) {
-        errno = 0;
-        if (temporary.empty() || placeTemporary(temporary, outputFinalName(file->name)))
-            return COFF_WRITTEN;
-        failed = last;
-        failedError = errno;
-    }
-    abandon();
+    if (failed == nullptr)
+        return COFF_WRITTEN;
     *failure = failed;
-    errno = failedError;
     return COFF_NOT_WRITTEN;
+}
+
+} // namespace
+
+CoffWriteResult coffFileWriteChecked(const CoffFile *file, const char **failure, std::string &reason)
+{
+    if (sObjectOutput != nullptr)
+        return writeThrough(file, *sObjectOutput, failure, reason);
+    OutputFile out(file->name, "object file");
+    reason = out.unwritableReason();
+    if (!reason.empty())
+        return COFF_NOT_OPENED;
+    const CoffWriteResult result = writeThrough(file, out, failure, reason);
+    if (result == COFF_WRITTEN && !out.commit()) {
+        reason = sentence(out.failureNote());
+        return COFF_NOT_OPENED;
+    }
+    return result;
 }
 
 int coffFileWrite(const CoffFile *file)
 {
     const char *failure = nullptr;
-    switch (coffFileWriteChecked(file, &failure)) {
+    std::string reason;
+    const CoffWriteResult result = coffFileWriteChecked(file, &failure, reason);
+    switch (result) {
     case COFF_WRITTEN:
         return 1;
     case COFF_NOT_WRITTEN: {
-        const int error = errno;
-        const std::string reason = error != 0 ? std::string(std::strerror(error)) + "." : std::string();
         const int length = std::snprintf(nullptr, 0, failure, file->name.c_str());
         std::string text(length > 0 ? static_cast<std::size_t>(length) + 1 : 1, '\0');
         std::snprintf(&text[0], text.size(), failure, file->name.c_str());

@@ -8,11 +8,9 @@
 // parts and the bounded reading of a file), the one the tools' Coff uses.
 // Nothing else of the COFF library is linked.
 //
-// coffFileWrite writes the object to a temporary beside its name, made
-// through createTemporary (coff/support/signalcleanup.h), and renames it to
-// its name when whole, so runs writing one object at once never mix their
-// bytes and a signal leaves no part of it; a device or a pipe is written in
-// place. The compiler's own rules stay here: names inline up to 7 (symbols)
+// The object is written through an OutputFile (coff/support/outputfile.h):
+// aside, put in place whole, so runs writing one object at once never mix
+// their bytes and a signal leaves no part of it. The compiler's own rules stay here: names inline up to 7 (symbols)
 // or 6 (sections) characters, the empty name `00 01`, strings never merged,
 // the overlay bit in coffScnSetFlags, a section symbol by class alone in
 // coffAuxKind. The compiler's tests read its objects back with the tools'
@@ -26,6 +24,8 @@
 
 #include "coffrecords.h"
 #include "poolarray.h"
+
+class OutputFile;
 
 // One 18-byte entry of a symbol table (a symbol or an aux entry) as it lies
 // in the file: the format's SymEntry.
@@ -82,16 +82,24 @@ CoffFile *coffFileNew();
 // Assigns the file offsets, the time stamp, f_opthdr and f_magic, and
 // points every function's aux entry at its first line-number entry.
 void coffFileLayout(CoffFile *file);
-// Writes a laid-out object to its name: 1 on success; 0 when the file
-// cannot be opened or a part cannot be written (the message names the part
-// and the file, and what was written is removed). The bytes go to a
-// temporary beside the name, which takes the name only when all of them
-// were written (a device or a pipe is written in place).
-int coffFileWrite(const CoffFile *file);
-// The same without printing: what happened, and for a part that could not
-// be written its message (a format taking the file name).
+// Where the compilation's object goes: the output the driver made for it
+// when it checked its outputs (null: none), set while the phases run.
+void setObjectOutput(OutputFile *output);
+OutputFile *objectOutput();
+// What writing an object came to.
 enum CoffWriteResult { COFF_WRITTEN, COFF_NOT_OPENED, COFF_NOT_WRITTEN };
-CoffWriteResult coffFileWriteChecked(const CoffFile *file, const char **failure);
+// Writes a laid-out object through the driver's output, finished but not
+// put in place (the driver does that when the run has decided), or without
+// one (a test driving the emitter) under its name, put in place whole at
+// once. COFF_WRITTEN; COFF_NOT_OPENED with the host's reason, a sentence,
+// in `reason`; COFF_NOT_WRITTEN with the message of the part that failed (a
+// format taking the file name) in `failure` and the reason, nothing of the
+// object left.
+CoffWriteResult coffFileWriteChecked(const CoffFile *file, const char **failure, std::string &reason);
+// The same, the failure printed: 1 on success; 0 when the file cannot be
+// opened (nothing printed) or a part cannot be written (the message names
+// the part and the file).
+int coffFileWrite(const CoffFile *file);
 void coffFileFree(CoffFile *file);
 
 // Reads a COFF file into a new object; null after a message naming what

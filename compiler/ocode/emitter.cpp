@@ -432,16 +432,13 @@ void objEnd()
     coffFileLayout(s.sCoff);
     // Both errors are about the object file, not a line of the source.
     const char *failure = nullptr;
-    const CoffWriteResult result = coffFileWriteChecked(s.sCoff, &failure);
-    const int openError = errno;
-    switch (result) {
+    std::string reason;
+    switch (coffFileWriteChecked(s.sCoff, &failure, reason)) {
     case COFF_WRITTEN:
         break;
-    case COFF_NOT_OPENED: {
-        const std::string reason = std::string(std::strerror(openError)) + ".";
+    case COFF_NOT_OPENED:
         cerrorFile(1500, reason.c_str(), s.sCoff->name.c_str());
         break;
-    }
     case COFF_NOT_WRITTEN: {
         // The writer's message names the part and the file.
         const int length = std::snprintf(nullptr, 0, failure, s.sCoff->name.c_str());
@@ -451,7 +448,6 @@ void objEnd()
         text.erase(text.find_last_not_of(' ') + 1);
         // The host's reason follows, a sentence of its own ("No space left
         // on device.").
-        const std::string reason = openError != 0 ? std::string(std::strerror(openError)) + "." : std::string();
         cerrorFile(1504, reason.c_str(), text.c_str());
         break;
     }

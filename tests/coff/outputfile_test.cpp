@@ -188,6 +188,33 @@ TEST(OutputFileRule, ReservedForAChildProgramThenAppendedOrPlacedAsItIs)
     EXPECT_EQ(dir.listing(), "main.err\nmain.i\n");
 }
 
+TEST(OutputFileRule, AChildProgramNamesTheOutputItsParentReserved)
+{
+    // The child is given the temporary as its output's name; its messages
+    // name the output asked for. Names may hold any character, a colon and
+    // digits too.
+    Folder dir;
+    const std::string err = dir / "main.err", odd = dir / "12:odd\nname.i";
+    OutputFile errors(err, "error file"), text(odd, "preprocessed file");
+    ASSERT_TRUE(errors.reserve());
+    ASSERT_TRUE(text.reserve());
+    OutputFile::announceReserved();
+    EXPECT_EQ(OutputFile::nameAskedFor(errors.writtenName()), err);
+    EXPECT_EQ(OutputFile::nameAskedFor(text.writtenName()), odd);
+    EXPECT_EQ(OutputFile::nameAskedFor(err), err);
+    EXPECT_EQ(OutputFile::nameAskedFor("other.i"), "other.i");
+    const std::string reserved = errors.writtenName();
+    errors.discard();
+    text.discard();
+    OutputFile::announceReserved();
+    EXPECT_EQ(std::getenv("TQ_RESERVED_OUTPUTS"), nullptr);
+    EXPECT_EQ(OutputFile::nameAskedFor(reserved), reserved);
+    // A damaged announcement names nothing else.
+    setenv("TQ_RESERVED_OUTPUTS", "5:a.tmp99:b", 1);
+    EXPECT_EQ(OutputFile::nameAskedFor("a.tmp"), "a.tmp");
+    unsetenv("TQ_RESERVED_OUTPUTS");
+}
+
 TEST(OutputFileRule, RemovingTheReplacedFileSparesOneAnotherRunPutThere)
 {
     Folder dir;

@@ -249,6 +249,30 @@ check_rc 0 "two makes of one tree at once"
 whole_deps "two makes of one tree at once"
 run "$SIM" --print result:2 "$mk/build/release/app.cof"
 check_out "result = 153 (0x0099)" "two makes of one tree at once: the program"
+# The step of the other make that failed now and then: its library step
+# reads an object while this make's tqcc compiles it again. Here it comes
+# at that moment every time: a stand-in preprocessor beside a copy of tqcc
+# runs the other make's tqlib first. The object is still there, whole (tqcc
+# removes nothing before it has decided), so the step succeeds.
+wrap=$PWD/wrapped
+mkdir -p "$wrap"
+cp "$top/build/bin/tqcc" "$wrap/tqcc"
+cat > "$wrap/tqcpp" <<EOF
+#!/bin/sh
+case " \$* " in
+  *" src/drivers/status.c "*)
+    [ -e "$wrap/other.status" ] || { (cd "$mk" && tqlib /q /c build/release/other.lib \\
+      build/release/drivers/status.o build/release/drivers/leds.o); echo \$? > "$wrap/other.status"; } ;;
+esac
+exec "$top/build/bin/tqcpp" "\$@"
+EOF
+chmod +x "$wrap/tqcpp"
+touch "$mk/src/drivers/status.c"
+make_in PATH="$wrap:$top/build/bin:$top/build/testbin:$PATH"
+check_rc 0 "a make whose compile meets the other make's library step"
+[ "$(cat "$wrap/other.status" 2>/dev/null)" = 0 ] ||
+  fail "the other make's library step while tqcc compiles drivers/status.c: status $(cat "$wrap/other.status" 2>/dev/null)"
+rm -f "$mk/build/release/other.lib"
 cod_main=$mk/src/app/main.c
 if [ ${#cod_main} -le 62 ]; then
   run "$TQ_TESTBIN/coddump" "$mk/build/release/app.cod"

@@ -55,7 +55,7 @@ _tqlink /m app.map /o app.cof ../app.lkr ../main.o ../sfr.o ../libhelp.lib|'app\
 tq2cod ../app.cof|app\.(cod|lst)'
 tq2hex ../app.cof|'app\.hex'
 tq2hex /a INHX8S ../app.cof|'app\.hx[lh]'
-tqcc ../main.c -fo=m.o|'m\.o'|/main\.err(\.tmp.*)?'|/tqcc-main-.*\.i'
+tqcc ../main.c -fo=m.o|'m\.o'|/main\.err'|/tqcc-main-.*\.i'
 tqcc -e ../main.c|'main\.i'|/main\.err'
 tqcpp ../main.c -o m.i -e m.err|'m\.(i|err)'
 CASES

@@ -2,10 +2,10 @@
 # No program writes an output onto one of its inputs through a symbolic or a
 # hard link: the library onto an object it is made from, the map file or the
 # executable onto a source an input object was compiled from, the HEX file,
-# the COD file or the listing onto a source of the executable. Each is
-# refused naming both, with exit status 1, and the input stays as it was;
-# also when the library's name becomes such a link while tqlib waits for the
-# library.
+# the COD file or the listing onto a source of the executable, the
+# compiler's and the preprocessor's outputs onto a header. Each is refused
+# naming both, and the input stays as it was; also when the library's name
+# becomes such a link while tqlib waits for the library.
 . "$(dirname "$0")/lib.sh"
 export PATH=/usr/bin:/bin
 
@@ -145,5 +145,52 @@ run "$TQ_BIN/tq2hex" /q app.cof
 check_rc 0 "a HEX file through a link to a file that is no input"
 [ -L app.hex ] && grep -q '^:' other.txt || fail "a HEX file through a link: not written where the link leads"
 says docs/messages.md "\`Error - Library file 'n.lib' would replace object file 'p.o', which it is made from.\`"
+
+# tqcc and tqcpp: an output that is a header the source includes (the
+# preprocessor's line markers name every file it read), by its own name or
+# through a link, also when the preprocessor fails after reading it. Each is
+# refused naming both, and nothing changes: the header, the source and the
+# run's earlier outputs stay as they were, and no temporary is left.
+mkdir cc && cd cc || exit 1
+printf '#include "board.h"\nint x = B;\n' > main.c
+printf '#include "board.h"\n#include "none.h"\n' > fails.c
+printf '#define B 1\n' > board.h
+for f in main.c fails.c board.h; do cp "$f" "$f.orig"; done
+header="header file './board.h' of source file"
+while IFS='|' read -r how output status command message; do
+  case $how in
+    s) rm -f "$output" && ln -s board.h "$output" ;;
+    h) rm -f "$output" && ln board.h "$output" ;;
+  esac
+  for f in main fails; do echo old > $f.o && echo old > $f.err && echo old > $f.i; done
+  eval "run \"\$TQ_BIN\"/$command"
+  check_rc "$status" "$command ($output)"
+  check_contains "$out$err" "$message, which it is made from." "$command ($output)"
+  for f in main.c fails.c board.h; do cmp -s "$f" "$f.orig" || fail "$command ($output): $f was written"; done
+  for f in main.o main.err main.i fails.o fails.err fails.i; do
+    [ "$(cat $f 2>/dev/null)" = old ] || fail "$command ($output): $f changed"
+  done
+  [ -z "$(find . -name '*.tmp*')" ] || fail "$command ($output): left $(find . -name '*.tmp*')"
+  [ "$how" = - ] || rm -f "$output"
+done <<CASES
+-|board.h|1|tqcc -q -fe=board.h main.c|Error: Error file 'board.h' would replace $header 'main.c'
+-|board.h|1|tqcc -q -fo=board.h main.c|Error: Object file 'board.h' would replace $header 'main.c'
+-|board.h|1|tqcc -q -e -fe=board.h main.c|Error: Error file 'board.h' would replace $header 'main.c'
+s|b.err|255|tqcc -q -fe=b.err fails.c|Error: Error file 'b.err' would replace $header 'fails.c'
+s|b.o|255|tqcc -q -fo=b.o fails.c|Error: Object file 'b.o' would replace $header 'fails.c'
+h|b.o|1|tqcc -q -fo=b.o main.c|Error: Object file 'b.o' would replace $header 'main.c'
+-|board.h|255|tqcpp main.c -o board.h|main.c: Output file 'board.h' would replace $header 'main.c'
+-|board.h|255|tqcpp main.c -o main.i -e board.h|main.c: Error file 'board.h' would replace $header 'main.c'
+s|b.i|255|tqcpp fails.c -o b.i|fails.c: Output file 'b.i' would replace $header 'fails.c'
+CASES
+# The file behind tqcpp's standard input is read too.
+run "$TQ_BIN/tqcpp" -o main.c < main.c
+check_rc 255 "tqcpp -o onto its standard input's file"
+check_contains "$err" "Output file 'main.c' would replace standard input '$(pwd -P)/main.c', which it is made from." \
+  "tqcpp -o onto its standard input's file"
+cmp -s main.c main.c.orig || fail "tqcpp -o onto its standard input's file: main.c was written"
+cd .. || exit 1
+says docs/messages.md "\`Error: Object file 'board.h' would replace header file './board.h' of source file 'main.c', which it is made from.\`"
+says docs/messages.md "\`main.c: Error file 'board.h' would replace header file './board.h' of source file 'main.c', which it is made from.\`"
 
 finish

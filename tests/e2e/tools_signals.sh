@@ -15,6 +15,9 @@
 . "$(dirname "$0")/lib.sh"
 export PATH=/usr/bin:/bin
 mkdir tmp && export TMPDIR=$PWD/tmp
+# The outputs' time stamps: a whole output is byte for byte the one made
+# once, whichever second it was written in.
+export SOURCE_DATE_EPOCH=1700000000
 # Background runs get a process group of their own and keep SIGINT (a shell
 # without job control starts them with SIGINT ignored).
 set -m
@@ -105,9 +108,9 @@ for sig in $signals; do
 done
 
 # tqcc, with tqcpp waiting for the source: the signal to tqcc alone is passed
-# on to tqcpp; SIGINT goes to both, as a terminal sends it. The old error
-# file stays; the old object goes, as it goes from every run that does not
-# end with one.
+# on to tqcpp; SIGINT goes to both, as a terminal sends it. The old object
+# and error file stay as they were: nothing is removed before the run has
+# decided.
 for sig in $signals; do
   cp old p.o && cp old p.err
   mkfifo p.c && exec 3<> p.c
@@ -125,8 +128,33 @@ for sig in $signals; do
   ended_by "$sig" "tqcc, SIG$sig"
   [ -n "$child" ] && [ ! -e "/proc/$child" ] || fail "tqcc, SIG$sig: tqcpp ($child) did not end with it"
   same_as p.err "tqcc, SIG$sig" old
-  same_as p.o "tqcc, SIG$sig" absent
+  same_as p.o "tqcc, SIG$sig" old
   no_leftovers "tqcc, SIG$sig"
+done
+
+# tqcc -e, the same: its preprocessed file and error file stay as they were,
+# or absent when there were none; while tqcpp runs, neither is in place.
+for sig in $signals; do
+  if [ "$sig" = HUP ]; then rm -f p.i p.err; else cp old p.i && cp old p.err; fi
+  mkfifo p.c && exec 3<> p.c
+  snapshot
+  "$TQCC" -q -e p.c > /dev/null 2>&1 3>&- &
+  pid=$!
+  cat p.body >&3
+  await "tqcc -e, SIG$sig: tqcpp's temporary" exists 'p.i.tmp*.tmp*'
+  if [ "$sig" = HUP ] && { [ -e p.err ] || [ -e p.i ]; }; then
+    fail "tqcc -e, SIG$sig: an output in place while the preprocessor runs"
+  fi
+  if [ "$sig" = INT ]; then kill -s INT -- "-$pid"; else kill -s "$sig" "$pid"; fi
+  wait "$pid" 2> /dev/null
+  rc=$?
+  exec 3>&-
+  rm -f p.c
+  ended_by "$sig" "tqcc -e, SIG$sig"
+  if [ "$sig" = HUP ]; then was=absent; else was=old; fi
+  same_as p.i "tqcc -e, SIG$sig" $was
+  same_as p.err "tqcc -e, SIG$sig" $was
+  no_leftovers "tqcc -e, SIG$sig"
 done
 
 # A signal that tqcc inherited as ignored stays ignored: the run goes on.
@@ -263,13 +291,16 @@ cd link || exit 1
 cp ../big.c . && "$TQCC" -q big.c > /dev/null || fail "big.c"
 cp big.o new.o && cp big.err new.err && cp big.o part.o
 "$TQCPP" big.c -o new.i -e new.ierr || fail "tqcpp big.c"
+"$TQCC" -q -e big.c && mv big.i new.ei || fail "tqcc -e big.c"
 cp libhelp.lib old.lib && "$TQ_BIN/tqlib" /q /r libhelp.lib part.o && mv libhelp.lib new.lib && cp old.lib libhelp.lib
 inputs=(/l . app.lkr main.o sfr.o libhelp.lib part.o)
 "$TQ_BIN/tqlink" /q /o app.cof /m app.map "${inputs[@]}" || fail "the whole link"
 for x in cof map hex cod lst; do mv app.$x new.$x; done
 
-tqcc_whole() { same_as big.o "$1" new.o absent ../old; same_as big.err "$1" new.err ../old; }
+tqcc_whole() { same_as big.o "$1" new.o ../old; same_as big.err "$1" new.err ../old; }
 random_cuts tqcc "big.o big.err" tqcc_whole "$TQCC" -q big.c
+tqcc_e_whole() { same_as big.i "$1" new.ei ../old; same_as big.err "$1" ../old absent; }
+random_cuts "tqcc -e" "big.i big.err" tqcc_e_whole "$TQCC" -q -e big.c
 tqcpp_whole() { same_as big.i "$1" new.i ../old; same_as big.ierr "$1" new.ierr ../old; }
 random_cuts tqcpp "big.i big.ierr" tqcpp_whole "$TQCPP" big.c -o big.i -e big.ierr
 tqlib_whole() { same_as libhelp.lib "$1" new.lib old.lib; }

@@ -222,15 +222,19 @@ expected_cmd="
 	B=two words 
 	x.c 
 	-o 
-	x.i 
+	x.i.tmpXXXXXX 
 	-e 
-	$PWD/x.err 
+	$PWD/x.err.tmpXXXXXX 
 	-d__Dalvo 
 	-d__$DEFAULT_DEVICE 
 	-i 
 	$PWD/sys "
+# The preprocessor writes into the files reserved for the outputs, each
+# beside its name, put in place when the run has succeeded.
+reserved() { sed 's/\.tmp[A-Za-z0-9]\{6\}\( \?\)$/.tmpXXXXXX\1/'; }
+out=$(reserved <<< "$out")
 check_out "$expected_cmd" "-tp shows the argument vector"
-got_args=$(cat cpp.args)
+got_args=$(reserved < cpp.args)
 want_args=$(printf '%s\n' "$expected_cmd" | sed -n 's/^\t\(.*\) $/\1/p')
 [ "$got_args" == "$want_args" ] || fail "preprocessor argv differs:
 $got_args
@@ -242,12 +246,12 @@ $want_args"
 echo 'int y;' > prog.c
 run "$TQCC" -q -e prog "-p=  dAlVo  "
 check_rc 0 "generic core"
-got_args=$(tail -n +2 cpp.args)
+got_args=$(tail -n +2 cpp.args | reserved)
 [ "$got_args" == "prog.c
 -o
-prog.i
+prog.i.tmpXXXXXX
 -e
-$PWD/prog.err
+$PWD/prog.err.tmpXXXXXX
 -d__Dalvo" ] || fail "generic core: no device macro, .c added: $got_args"
 run "$TQCC" -q -e prog "-p= $(printf '%s' "$DALVO_DEVICE" | tr 'A-Z' 'a-z') " -fe=e.txt
 check_rc 0 "device by name"
@@ -259,10 +263,10 @@ rm -f prog.i e.txt
 cp x.c "my \"odd\" file.c"
 run "$TQCC" -q -e "my \"odd\" file.c"
 check_rc 0 "odd source name"
-check_contains "$(cat cpp.args)" "
+check_contains "$(reserved < cpp.args)" "
 my \"odd\" file.c
 -o
-my \"odd\" file.i" "odd source name is one argument"
+my \"odd\" file.i.tmpXXXXXX" "odd source name is one argument"
 check_file "my \"odd\" file.i" "odd source name preprocessed"
 
 # -e leaves the preprocessed file and what the preprocessor wrote as errors.
@@ -415,35 +419,39 @@ echo 'int i;' > i.i
 cp i.i i.keep
 run "$TQCC" -q -e i.i
 check_rc 1 "source x.i with -e"
-check_contains "$out" "is the source file" "source x.i refused with -e"
+check_out "Error: Preprocessed file 'i.i' would replace source file 'i.i', which it is made from." \
+  "source x.i refused with -e"
 cmp -s i.i i.keep || fail "source i.i was changed"
 run "$TQCC" -q i.i
 check_rc 0 "source x.i compiled"
 check_file i.o "source x.i: the object"
 cmp -s i.i i.keep || fail "source i.i was changed by compiling it"
 rm -f i.o
-for flag in -fo=x.c -fe=x.c -fo=./x.c; do
+while IFS='|' read -r flag message; do
   cp x.c x.keep
   run "$TQCC" -q "$flag" x.c
   check_rc 1 "$flag naming the source"
-  check_contains "$out" "is the source file" "$flag refused"
+  check_out "Error: $message would replace source file 'x.c', which it is made from." "$flag refused"
   cmp -s x.c x.keep || fail "$flag: source destroyed"
-done
+done <<'CASES'
+-fo=x.c|Object file 'x.c'
+-fe=x.c|Error file 'x.c'
+-fo=./x.c|Object file './x.c'
+CASES
 # --- faults: the outputs must be distinct files --------------------------------
-# With -e the preprocessor writes the preprocessed file and the error file at
-# once; when compiling, the object is removed after the error file is opened:
-# a shared name lost the preprocessed text or the diagnostics.
+# Two outputs of one file, by any name, are refused: with -e the preprocessor
+# would write both at once, and a compilation would put one over the other.
 echo 'int x = {};' > e.c
 while IFS='|' read -r flags names; do
   rm -f e.i e.o e.err
   run "$TQCC" -q $flags e.c
   check_rc 1 "$flags"
-  check_out "Error: output files $names name the same file" "$flags refused"
+  check_out "Error: $names name the same file." "$flags refused"
   [ -e e.i ] && fail "$flags: a preprocessed file was made"
 done <<'CASES'
--e -fe=e.i|'e.i' and 'e.i'
--e -fe=./e.i|'./e.i' and 'e.i'
--fe=e.o -fo=./e.o|'e.o' and './e.o'
+-e -fe=e.i|Error file 'e.i' and preprocessed file 'e.i'
+-e -fe=./e.i|Error file './e.i' and preprocessed file 'e.i'
+-fe=e.o -fo=./e.o|Error file 'e.o' and object file './e.o'
 CASES
 # A compiling run's preprocessed file is a temporary of its own: an error
 # file or an object named <base>.i is an output like any other.
@@ -534,5 +542,93 @@ run "$TQCC" -q -fo=x.c -lx x.c
 check_rc 1 "stale-object cleanup spares the source"
 cmp -s x.c x.keep || fail "cleanup after an option error removed the source"
 rm -f x.keep i.keep
+
+# --- nothing put in place or removed before the run has decided --------------
+# The outputs as another program sees them while the preprocessor runs (a
+# command the stand-in runs): the old object and error file as they were.
+echo 'int main(void) { return 0; }' > x.c
+echo old > x.o && echo old > x.err
+run env FAKE_TQCPP_RUN='cat x.o x.err > seen' "$TQCC" -q x.c
+check_rc 0 "the outputs while the preprocessor runs"
+[ "$(cat seen 2>/dev/null)" = "old
+old" ] || fail "the old object or error file was gone while the preprocessor ran"
+check_no_file x.err "the old error file after a run that showed nothing"
+rm -f x.o x.i seen
+# With -e and the preprocessor itself, looked at when it has ended (a
+# stand-in beside a copy of tqcc runs it, then looks): tqcc has not decided
+# yet, so neither an error file nor the preprocessed file is in place.
+mkdir -p wrapped
+cp "$TQ_BIN/tqcc" wrapped/tqcc
+printf '#!/bin/sh\n"%s" "$@"\nstatus=$?\nls > seen\nexit $status\n' "$TQ_BIN/tqcpp" > wrapped/tqcpp
+chmod +x wrapped/tqcpp
+run wrapped/tqcc -q -e x.c
+check_rc 0 "-e, the outputs when the preprocessor has ended"
+grep -qxE 'x\.(err|i)' seen && fail "-e: $(grep -xE 'x\.(err|i)' seen | tr '\n' ' ')in place before tqcc decided"
+check_file x.i "-e: the preprocessed file"
+check_no_file x.err "-e: an error file when nothing was shown"
+rm -rf x.i seen wrapped
+
+# A name that comes to lead to an input while the preprocessor runs (a
+# symbolic link put there meanwhile): the file checked is the file replaced,
+# so the link is replaced and the input stays as it was.
+echo 'int x = {};' > e.c
+while IFS='|' read -r flags source output; do
+  cp "$source" source.keep
+  echo old > "$output"
+  run env FAKE_TQCPP_RUN="rm -f $output && ln -s $source $output" "$TQCC" -q $flags "$source"
+  cmp -s "$source" source.keep || fail "$flags $source: the source behind the link $output was written"
+  [ -f "$output" ] && [ ! -L "$output" ] || fail "$flags $source: $output is not the run's output"
+  rm -f "$output" x.o e.err
+done <<'CASES'
+|x.c|x.o
+|e.c|e.err
+-e|x.c|x.i
+CASES
+rm -f e.c source.keep
+
+# An output name that is a symbolic link is written through, as every
+# program writes one: the file it leads to is replaced, the link stays.
+echo 'int x = {};' > e.c
+mkdir -p real
+for flags in "-fo=link.o x.c" "-fe=link.err e.c" "-e x.c"; do
+  rm -f link.o link.err x.i real/*
+  echo old > real/out
+  case $flags in
+    -fo=*) link=link.o ;;
+    -fe=*) link=link.err ;;
+    *) link=x.i ;;
+  esac
+  ln -s real/out "$link"
+  run "$TQCC" -q $flags
+  [ -L "$link" ] || fail "$flags: the link $link was replaced"
+  [ "$(cat real/out)" != old ] || fail "$flags: the file the link leads to was not written"
+  [ "$(ls real)" = out ] || fail "$flags: left $(ls real)"
+done
+rm -rf real link.o link.err x.i e.c e.o
+
+# --- folders as deep as the host takes ---------------------------------------
+# In every folder whose absolute name the host takes (up to 4095 characters;
+# made by steps relative to the one before), tqcc compiles and preprocesses:
+# its default object and error file are named relative to the folder where
+# their absolute name, with the temporary beside it, would pass the host's
+# limit. Each leaves its outputs and no temporary.
+printf 'int f(int x)\n{\n    if (x = 3)\n        return 1;\n    return 0;\n}\n' > w.c
+mkdir deep && cd deep || exit 1
+segment=$(printf 'd%.0s' $(seq 1 99))
+while [ $((${#PWD} + 100)) -le 3950 ]; do mkdir "$segment" && cd "$segment" || exit 1; done
+for length in $(seq 4080 4095); do
+  last=$(printf 'e%.0s' $(seq 1 $((length - ${#PWD} - 1))))
+  mkdir "$last" && cd "$last" || exit 1
+  [ ${#PWD} -eq "$length" ] || fail "the folder is not $length characters long: ${#PWD}"
+  cp "$tq_scratch/w.c" .
+  run "$TQ_BIN/tqcc" -q -e w.c
+  check_rc 0 "-e in a folder of $length characters"
+  run "$TQ_BIN/tqcc" -q w.c
+  check_rc 0 "a folder of $length characters"
+  check_out "w.c:3:Warning [2057] possibly incorrect test of assignment" "a folder of $length characters"
+  [ "$(ls -A | tr '\n' ' ')" = "w.c w.err w.i w.o " ] || fail "a folder of $length characters: $(ls -A | tr '\n' ' ')"
+  cd .. || exit 1
+done
+cd "$tq_scratch" || exit 1
 
 finish

@@ -139,11 +139,14 @@ if [ -e /dev/full ]; then
   [ "$rc" -ne 0 ] || fail "a failed write must not exit 0"
   check_contains "$out" "File '/dev/full' could not write COFF" "the write failure is said"
 fi
-mkdir ro && chmod 555 ro
+# In a folder that takes no new file, an object is not written, not even
+# over an old one in place: the old one stays as it was.
+mkdir ro && echo old > ro/x.o && chmod 555 ro
 if ! touch ro/probe 2>/dev/null; then
   run "$TQCC" -q -fo=ro/x.o vars.c
   check_rc 1 "an object that cannot be opened"
-  check_contains "$out" "Error [1500] unable to open file '$PWD/ro/x.o'" "1500 names the object"
+  check_out "vars.c:Error [1500] unable to open file 'ro/x.o'. Folder 'ro' takes no new file." "1500 names the object"
+  [ "$(cat ro/x.o)" = old ] || fail "an object in a folder that takes no new file was written in place"
 fi
 chmod 755 ro
 

@@ -45,17 +45,38 @@ check_contains "$err" "')' expected" "garbage: #if"
 printf '#define F(a) a\nF(1,\n' > eofarg.c
 case_run "end of input in a macro argument" 255 "eofarg.c:2: end of file in argument 'a' for macro 'F'" eofarg.c
 
-# An output or error file that is the source file itself (also under another
-# name) is refused before anything is written: the source stays as it was.
-printf '#define A 1\nint x = A;\n' > self.c
-cp self.c self.orig
+# An output or error file that is a file the run reads (the source, a
+# header it includes, the file behind the standard input), under any name,
+# is refused naming both, before anything is written: the file stays as it
+# was, and so does an earlier output.
+printf '#include "board.h"\nint x = A;\n' > self.c
+printf '#define A 1\n' > board.h
+cp self.c self.orig && cp board.h board.orig
 ln -s self.c alias.c
-for opts in "-o self.c" "-o ./alias.c" "-e self.c" "-e alias.c"; do
+while IFS='|' read -r opts message; do
+  echo old > old.i
   run timeout "$TQ_HANG_LIMIT" "$CPP" self.c $opts
-  check_rc 255 "$opts on the source file"
-  check_contains "$err" "file '${opts#-? }' is the source file" "$opts on the source file"
-  cmp -s self.c self.orig || fail "$opts on the source file: the source changed"
-done
+  check_rc 255 "$opts"
+  check_contains "$err" "self.c: $message" "$opts"
+  cmp -s self.c self.orig || fail "$opts: the source changed"
+  cmp -s board.h board.orig || fail "$opts: the header changed"
+  [ "$(cat old.i)" = old ] || fail "$opts: the earlier output changed"
+  [ -z "$(find . -name '*.tmp*')" ] || fail "$opts: left $(find . -name '*.tmp*')"
+done <<'CASES'
+-o self.c|Output file 'self.c' would replace source file 'self.c', which it is made from.
+-o ./alias.c|Output file './alias.c' would replace source file 'self.c', which it is made from.
+-e self.c|Error file 'self.c' would replace source file 'self.c', which it is made from.
+-e alias.c|Error file 'alias.c' would replace source file 'self.c', which it is made from.
+-o board.h|Output file 'board.h' would replace header file './board.h' of source file 'self.c', which it is made from.
+-o old.i -e board.h|Error file 'board.h' would replace header file './board.h' of source file 'self.c', which it is made from.
+-o old.i -e ./old.i|Output file 'old.i' and error file './old.i' name the same file.
+CASES
+# The file behind the standard input is read too.
+run timeout "$TQ_HANG_LIMIT" "$CPP" -o self.c < self.c
+check_rc 255 "-o onto the standard input's file"
+check_contains "$err" "Output file 'self.c' would replace standard input '$(pwd -P)/self.c', which it is made from." \
+  "-o onto the standard input's file"
+cmp -s self.c self.orig || fail "-o onto the standard input's file: the source changed"
 
 printf '#error\n' > error.c
 case_run "bare #error" 1 "error.c:1: error: " error.c

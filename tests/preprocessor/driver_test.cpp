@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <unistd.h>
+
 namespace {
 
 TEST(Driver, StandardInputToStandardOutput)
@@ -174,7 +177,7 @@ TEST(Driver, FailuresAndStatuses)
         {{"t.c", "-o", "dir"}, "t.c: Unable to open 'dir'. It is a folder.\n", -1},
         {{"t.c", "-e", "dir"}, "t.c: Unable to open 'dir'. It is a folder.\n", -1},
         {{"t.c", "-o", "u.c/t.i"}, "t.c: Unable to open 'u.c/t.i'. 'u.c' is not a folder.\n", -1},
-        {{"t.c", "-o", "t.c"}, "t.c: output file 't.c' is the source file\n", -1},
+        {{"t.c", "-o", "t.c"}, "t.c: Output file 't.c' would replace source file 't.c', which it is made from.\n", -1},
         {{"t.c", "--bogus"}, "--bogus: unknown option", -1},
         {{"t.c", "-o"}, "-o: missing argument", -1},
         {{"t.c", "u.c"}, "t.c:2: processor can only input one file at a time\n", 1},
@@ -187,6 +190,62 @@ TEST(Driver, FailuresAndStatuses)
         pp_result r = s.run(c.args);
         EXPECT_EQ(r.err, c.err) << c.args[0];
         EXPECT_EQ(r.status, c.status) << c.args[0];
+    }
+}
+
+// No output replaces a file the run read: the source, or a header it
+// included (known only at the end of the run), under any of its names;
+// nor may two outputs be one file. The refusal names both, the status is
+// 255's, and nothing is written or removed: the header, an earlier output
+// and the error file stay as they were, and no temporary is left.
+TEST(Driver, OutputsNeverReplaceAFileTheRunRead)
+{
+    const std::string made = ", which it is made from.\n";
+    struct {
+        std::vector<std::string> args;
+        std::string err;
+    } cases[] = {
+        {{"t.c", "-e", "t.c"}, "t.c: Error file 't.c' would replace source file 't.c'" + made},
+        {{"t.c", "-o", "./t.c"}, "t.c: Output file './t.c' would replace source file 't.c'" + made},
+        {{"t.c", "-o", "h.h"}, "t.c: Output file 'h.h' would replace header file './h.h' of source file 't.c'" + made},
+        {{"t.c", "-e", "h.h", "-o", "t.i"},
+         "t.c: Error file 'h.h' would replace header file './h.h' of source file 't.c'" + made},
+        {{"t.c", "-o", "soft.h"},
+         "t.c: Output file 'soft.h' would replace header file './h.h' of source file 't.c'" + made},
+        {{"t.c", "-e", "hard.h"},
+         "t.c: Error file 'hard.h' would replace header file './h.h' of source file 't.c'" + made},
+        {{"t.c", "-o", "t.i", "-e", "./t.i"}, "t.c: Output file 't.i' and error file './t.i' name the same file.\n"},
+        {{"t.c", "-o", "inc/sys.h"},
+         "t.c: Output file 'inc/sys.h' would replace header file 'inc/sys.h' of source file 't.c'" + made},
+    };
+    for (const auto &c : cases) {
+        pp_scratch s;
+        s.write("t.c", "#include \"h.h\"\n#include <sys.h>\nx\n");
+        s.write("h.h", "#define H 1\n");
+        s.write("inc/sys.h", "int s;\n");
+        s.write("t.i", "old\n");
+        ASSERT_EQ(symlink("h.h", (s.dir() + "/soft.h").c_str()), 0);
+        ASSERT_EQ(link((s.dir() + "/h.h").c_str(), (s.dir() + "/hard.h").c_str()), 0);
+        std::vector<std::string> args = c.args;
+        args.insert(args.end(), {"-i", "inc"});
+        pp_result r = s.run(args);
+        EXPECT_EQ(r.err, c.err) << c.args[2];
+        EXPECT_EQ(r.status, -1) << c.args[2];
+        EXPECT_EQ(s.read("t.c"), "#include \"h.h\"\n#include <sys.h>\nx\n") << c.args[2];
+        EXPECT_EQ(s.read("h.h"), "#define H 1\n") << c.args[2];
+        EXPECT_EQ(s.read("inc/sys.h"), "int s;\n") << c.args[2];
+        EXPECT_EQ(s.read("t.i"), "old\n") << c.args[2];
+        std::string left;
+        for (const char *name : {"", "inc/"}) {
+            std::string command = "ls -A '" + s.dir() + "/" + name + "' | grep tmp";
+            if (FILE *pipe = popen(command.c_str(), "r")) {
+                char buffer[256];
+                while (std::fgets(buffer, sizeof buffer, pipe))
+                    left += buffer;
+                pclose(pipe);
+            }
+        }
+        EXPECT_EQ(left, "") << c.args[2];
     }
 }
 

@@ -7,6 +7,8 @@
 //   FAKE_TQCPP_STATUS  exit status to end with (default 0); nothing is written
 //                      when it is not 0
 //   FAKE_TQCPP_ERRTEXT text appended to the error file named after -e
+//   FAKE_TQCPP_RUN     a shell command run first (what another program does
+//                      while the preprocessor runs), in the current folder
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -20,6 +22,10 @@ int main(int argc, char **argv)
                 std::fprintf(f, "%s\n", argv[i]);
             std::fclose(f);
         }
+    }
+    if (const char *command = std::getenv("FAKE_TQCPP_RUN")) {
+        if (std::system(command) != 0)
+            std::fprintf(stderr, "fake_tqcpp: '%s' failed\n", command);
     }
     std::string input, output, errors;
     for (int i = 1; i < argc; i++) {

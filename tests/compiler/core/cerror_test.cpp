@@ -25,9 +25,11 @@ std::string readFile(const std::string &path)
     return s.str();
 }
 
-bool exists(const std::string &path)
+// The driver hands the diagnostics its error file's stream, opened for
+// appending.
+std::FILE *openStream(const std::string &path)
 {
-    return access(path.c_str(), F_OK) == 0;
+    return std::fopen(path.c_str(), "a");
 }
 
 class DiagnosticsTest : public ::testing::Test {
@@ -56,7 +58,8 @@ protected:
 
 TEST_F(DiagnosticsTest, ConsoleAndErrorFileFormats)
 {
-    ASSERT_EQ(openErrorFile(errorFile.c_str()), 0);
+    std::FILE *stream = openStream(errorFile);
+    ASSERT_EQ(openErrorFile(stream), 0);
     testing::internal::CaptureStdout();
     cerror(1105, "foo");
     cerror(2060);
@@ -66,7 +69,8 @@ TEST_F(DiagnosticsTest, ConsoleAndErrorFileFormats)
     yymessage("note %d", 7);
     cerror(3000);
     std::string out = testing::internal::GetCapturedStdout();
-    closeErrorFile();
+    EXPECT_TRUE(closeErrorFile());
+    std::fclose(stream);
 
     EXPECT_EQ(out,
               "t.c:12:Error [1105] symbol 'foo' has not been defined\n"
@@ -263,39 +267,46 @@ TEST_F(DiagnosticsTest, ErrorFileKeptOnlyWhenSomethingWasShown)
         SCOPED_TRACE(c.what);
         resetDiagnostics();
         setWarningLevel(c.level);
-        ASSERT_EQ(openErrorFile(errorFile.c_str()), 0);
+        std::FILE *stream = openStream(errorFile);
+        ASSERT_EQ(openErrorFile(stream), 0);
         testing::internal::CaptureStdout();
         c.raise();
         testing::internal::GetCapturedStdout();
-        closeErrorFile();
-        EXPECT_EQ(exists(errorFile), c.kept);
+        EXPECT_EQ(closeErrorFile(), c.kept);
+        std::fclose(stream);
         std::remove(errorFile.c_str());
     }
 }
 
-TEST_F(DiagnosticsTest, ErrorFileOpenFailsAndLaterOutputGoesToConsoleOnly)
+TEST_F(DiagnosticsTest, WithoutAnErrorFileOutputGoesToConsoleOnly)
 {
-    EXPECT_EQ(openErrorFile((dir + "/missing/dir/t.err").c_str()), 1);
+    EXPECT_EQ(openErrorFile(nullptr), 1);
     testing::internal::CaptureStdout();
     cerror(1101);
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "t.c:12:Error [1101] lvalue required\n");
-    closeErrorFile();
+    EXPECT_FALSE(closeErrorFile()) << "no file to keep";
 }
 
 // An error file that takes nothing (a full disk): the console says so as the
-// file closes, naming it and why, and the failure counts as an error.
+// file closes, naming the file asked for and why, the failure counts as an
+// error, and the file does not stay.
 TEST_F(DiagnosticsTest, ErrorFileThatTakesNothingIsSaidAndCounted)
 {
     struct stat st;
     if (stat("/dev/full", &st) != 0)
         return;
-    ASSERT_EQ(openErrorFile("/dev/full"), 0);
+    ASSERT_EQ(setupFileNames("t.c", "t.err", nullptr, kDefaultDevice), 0);
+    std::strcpy(currentFileName, "t.c");
+    currentLine = 12;
+    std::FILE *stream = openStream("/dev/full");
+    ASSERT_EQ(openErrorFile(stream), 0);
     testing::internal::CaptureStdout();
     cerror(2060);
-    closeErrorFile();
+    EXPECT_FALSE(closeErrorFile());
+    std::fclose(stream);
     EXPECT_EQ(testing::internal::GetCapturedStdout(),
               "t.c:12:Warning [2060] shift expression has no effect\n"
-              "Error: error file '/dev/full' not written: No space left on device.\n");
+              "Error: error file 't.err' not written: No space left on device.\n");
     EXPECT_EQ(getErrorCount(), 1u);
     EXPECT_EQ(getWarningCount(), 1u);
 }
@@ -306,11 +317,13 @@ TEST_F(DiagnosticsTest, ErrorFileAppendsToWhatIsThere)
         std::ofstream out(errorFile);
         out << "from the preprocessor\n";
     }
-    ASSERT_EQ(openErrorFile(errorFile.c_str()), 0);
+    std::FILE *stream = openStream(errorFile);
+    ASSERT_EQ(openErrorFile(stream), 0);
     testing::internal::CaptureStdout();
     cerror(1101);
     testing::internal::GetCapturedStdout();
-    closeErrorFile();
+    EXPECT_TRUE(closeErrorFile());
+    std::fclose(stream);
     EXPECT_EQ(readFile(errorFile), "from the preprocessor\nError[1101] t.c 12 : lvalue required\n");
 }
 

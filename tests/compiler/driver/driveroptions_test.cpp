@@ -201,9 +201,9 @@ TEST_F(OptionsTest, FormsThatEndTheRun)
         OptionOutcome outcome;
         const char *printed;  // null: not compared
     } cases[] = {
-        {{"-lx"}, OptionOutcome::ExitError, "uknown option -lx"},
-        {{"-b"}, OptionOutcome::ExitError, "uknown option -b"},
-        {{"-xx"}, OptionOutcome::ExitError, "uknown option -xx"},
+        {{"-lx"}, OptionOutcome::ExitError, "uknown option -lx\n"},
+        {{"-b"}, OptionOutcome::ExitError, "uknown option -b\n"},
+        {{"-xx"}, OptionOutcome::ExitError, "uknown option -xx\n"},
         {{"-h", "-lx"}, OptionOutcome::ExitDone, nullptr},
         {{"/?"}, OptionOutcome::ExitDone, nullptr},
         {{"--HELP"}, OptionOutcome::ExitDone, nullptr},
