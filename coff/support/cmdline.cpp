@@ -129,53 +129,49 @@ bool readOptions(const std::vector<std::string> &args, const OptionTable &table)
 {
     for (std::size_t i = 1; i < args.size(); ++i) {
         const std::string &arg = args[i];
+        OptionStep step;
         if (!isSwitchArgument(arg)) {
-            if (table.operand(arg) == OptionStep::Stop)
-                return false;
-            continue;
-        }
-        OptionUse use;
-        use.arg = arg;
-        std::size_t nameLength = 0;
-        const OptionRow *row = findOption(table, arg, nameLength);
-        if (row == nullptr) {
-            if (i + 1 < args.size())
-                use.following = &args[i + 1];
-            if (table.unknown(use) == OptionStep::Stop)
-                return false;
-            continue;
-        }
-        const std::string attached = arg.substr(1 + nameLength);
-        switch (row->value) {
-        case OptionValue::None:
-            break;
-        case OptionValue::Same:
-            use.value = attached;
-            use.hasValue = true;
-            break;
-        case OptionValue::SameOrNext:
-            if (!attached.empty()) {
+            step = table.operand(arg);
+        } else {
+            OptionUse use;
+            use.arg = arg;
+            std::size_t nameLength = 0;
+            const OptionRow *row = findOption(table, arg, nameLength);
+            const std::string attached = row != nullptr ? arg.substr(1 + nameLength) : std::string();
+            switch (row != nullptr ? row->value : OptionValue::None) {
+            case OptionValue::None:
+                break;
+            case OptionValue::Same:
                 use.value = attached;
                 use.hasValue = true;
                 break;
+            case OptionValue::SameOrNext:
+                if (!attached.empty()) {
+                    use.value = attached;
+                    use.hasValue = true;
+                    break;
+                }
+                // Nothing follows the name: the value is the next argument.
+                [[fallthrough]];
+            case OptionValue::Next:
+                if (i + 1 < args.size()) {
+                    use.value = args[++i];
+                    use.hasValue = true;
+                }
+                break;
+            case OptionValue::Rest:
+                use.rest.assign(args.begin() + static_cast<std::ptrdiff_t>(i) + 1, args.end());
+                i = args.size();
+                break;
             }
-            // Nothing follows the name: the value is the next argument.
-            [[fallthrough]];
-        case OptionValue::Next:
-            if (i + 1 < args.size()) {
-                use.value = args[++i];
-                use.hasValue = true;
-            }
-            break;
-        case OptionValue::Rest:
-            use.rest.assign(args.begin() + static_cast<std::ptrdiff_t>(i) + 1, args.end());
-            i = args.size();
-            break;
+            if (i + 1 < args.size())
+                use.following = &args[i + 1];
+            step = row != nullptr ? row->handle(use) : table.unknown(use);
         }
-        if (i + 1 < args.size())
-            use.following = &args[i + 1];
-        if (row->handle(use) == OptionStep::Stop)
+        if (step == OptionStep::Stop)
             return false;
+        if (step == OptionStep::TakeFollowing && i + 1 < args.size())
+            ++i;
     }
     return true;
 }

@@ -63,8 +63,9 @@ struct OptionUse {
     const std::string *following = nullptr; // the argument after the switch and its value, not taken
 };
 
-// Whether the walk goes on after a row's handler, or stops there.
-enum class OptionStep { Continue, Stop };
+// Whether the walk goes on after a handler, goes on after the following
+// argument too (the handler took it), or stops there.
+enum class OptionStep { Continue, TakeFollowing, Stop };
 
 using OptionHandler = std::function<OptionStep(const OptionUse &)>;
 
