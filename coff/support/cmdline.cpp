@@ -5,6 +5,14 @@
 #include <cstring>
 #include <utility>
 
+namespace {
+
+// The letters of the shared switches, read early and in the tables alike.
+constexpr char kQuiet = 'q';
+constexpr char kVerbose = 'v';
+
+} // namespace
+
 bool isSwitchArgument(const char *arg)
 {
     if (arg == nullptr || arg[0] == '\0')
@@ -49,9 +57,9 @@ EarlySwitches readEarlySwitches(int argc, const char *const argv[], SwitchCase l
         if (argv[i] == nullptr)
             continue;
         const std::string arg = argv[i];
-        if (isLetterSwitch(arg, 'q', letterCase))
+        if (isLetterSwitch(arg, kQuiet, letterCase))
             early.quiet = true;
-        else if (isLetterSwitch(arg, 'v', letterCase))
+        else if (isLetterSwitch(arg, kVerbose, letterCase))
             early.verbose = true;
     }
     return early;
@@ -74,6 +82,25 @@ bool startsWithName(const std::string &text, std::size_t pos, const std::string 
     return true;
 }
 
+// The row that selects the switch ARG, the first in table order, with the
+// length of the name it matched by; nullptr for none.
+const OptionRow *findOption(const OptionTable &table, const std::string &arg, std::size_t &nameLength)
+{
+    if (!isSwitchArgument(arg))
+        return nullptr;
+    for (const OptionRow &row : table.rows) {
+        for (const std::string &name : row.names) {
+            if (name.empty() || !startsWithName(arg, 1, name, row.letterCase))
+                continue;
+            if (row.match == OptionMatch::Whole && arg.size() != 1 + name.size())
+                continue;
+            nameLength = name.size();
+            return &row;
+        }
+    }
+    return nullptr;
+}
+
 } // namespace
 
 OptionRow optionRow(const OptionSpelling &spelling, std::string name, OptionValue value, OptionHandler handle,
@@ -91,12 +118,12 @@ OptionRow optionRow(const OptionSpelling &spelling, std::string name, OptionValu
 
 OptionRow quietOption(const OptionSpelling &spelling, OptionHandler handle, std::vector<std::string> help)
 {
-    return optionRow(spelling, "q", OptionValue::None, std::move(handle), std::move(help));
+    return optionRow(spelling, std::string(1, kQuiet), OptionValue::None, std::move(handle), std::move(help));
 }
 
 OptionRow verboseOption(const OptionSpelling &spelling, OptionHandler handle, std::vector<std::string> help)
 {
-    return optionRow(spelling, "v", OptionValue::None, std::move(handle), std::move(help));
+    return optionRow(spelling, std::string(1, kVerbose), OptionValue::None, std::move(handle), std::move(help));
 }
 
 OptionRow helpOption(const OptionSpelling &spelling, OptionHandler handle, std::vector<std::string> help)
@@ -107,23 +134,6 @@ OptionRow helpOption(const OptionSpelling &spelling, OptionHandler handle, std::
 }
 
 OptionStep keepReading(const OptionUse &) { return OptionStep::Continue; }
-
-const OptionRow *findOption(const OptionTable &table, const std::string &arg, std::size_t &nameLength)
-{
-    if (!isSwitchArgument(arg))
-        return nullptr;
-    for (const OptionRow &row : table.rows) {
-        for (const std::string &name : row.names) {
-            if (!startsWithName(arg, 1, name, row.letterCase))
-                continue;
-            if (row.match == OptionMatch::Whole && arg.size() != 1 + name.size())
-                continue;
-            nameLength = name.size();
-            return &row;
-        }
-    }
-    return nullptr;
-}
 
 bool readOptions(const std::vector<std::string> &args, const OptionTable &table)
 {

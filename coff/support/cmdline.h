@@ -113,10 +113,6 @@ struct OptionTable {
     std::function<OptionStep(const std::string &)> operand;
 };
 
-// The row that selects the switch ARG (the first in table order), with the
-// length of the name it matched by; nullptr for none.
-const OptionRow *findOption(const OptionTable &table, const std::string &arg, std::size_t &nameLength);
-
 // Walks the arguments after the program's name (args[0]) in order: an
 // argument that is a switch (isSwitchArgument) goes to the row that selects
 // it, with its value, or to the table's unknown handler; any other to the
