@@ -161,9 +161,13 @@ const std::string &OutputFile::writtenName() const
     return cWritten;
 }
 
-void OutputFile::announceReserved()
+void OutputFile::announceReserved(const std::vector<std::string> &alsoReserved)
 {
     std::string value;
+    for (const std::string &name : alsoReserved) {
+        appendField(value, name);
+        appendField(value, name);
+    }
     for (const OutputFile *file : pendingOutputs()) {
         if (file->cPhase == Phase::Reserved && !file->cTemporary.empty()) {
             appendField(value, file->cTemporary);
@@ -174,6 +178,21 @@ void OutputFile::announceReserved()
         unsetenv(kReservedVariable);
     else
         setenv(kReservedVariable, value.c_str(), 1);
+}
+
+bool OutputFile::reservedByCaller(const std::string &name)
+{
+    const char *announced = std::getenv(kReservedVariable);
+    if (announced == nullptr)
+        return false;
+    const std::string value = announced;
+    std::size_t at = 0;
+    std::string written, target;
+    while (readField(value, at, written) && readField(value, at, target)) {
+        if (written == name)
+            return true;
+    }
+    return false;
 }
 
 std::string OutputFile::nameAskedFor(const std::string &name)
