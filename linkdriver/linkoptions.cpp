@@ -60,6 +60,16 @@ void addWithValue(std::vector<std::string> &args, const char *option, const std:
         args.push_back(value);
 }
 
+// The executable's name as an argument the converters take for a file:
+// a name that would read as a switch (one in the root folder, "/app.cof",
+// holds no second '/') goes as the same file spelt as a path.
+std::string executableArgument(const std::string &name)
+{
+    if (!isSwitchArgument(name))
+        return name;
+    return name[0] == '/' ? "/." + name : "./" + name;
+}
+
 } // namespace
 
 std::vector<std::string> codConverterArgs(const LinkOptions &options)
@@ -73,7 +83,7 @@ std::vector<std::string> codConverterArgs(const LinkOptions &options)
         args.push_back("/d");
     if (options.hasPageLength)
         addWithValue(args, "/n", options.pageLength);
-    args.push_back(options.outputFile);
+    args.push_back(executableArgument(options.outputFile));
     return args;
 }
 
@@ -86,7 +96,7 @@ std::vector<std::string> hexConverterArgs(const LinkOptions &options)
         args.push_back("/q");
     if (options.hasHexFormat)
         addWithValue(args, "/a", options.hexFormat);
-    args.push_back(options.outputFile);
+    args.push_back(executableArgument(options.outputFile));
     return args;
 }
 

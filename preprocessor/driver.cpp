@@ -337,7 +337,8 @@ int tqcpp_run(int argc, const char **argv, const tqcpp_streams &streams)
 
     const std::string shown_ofile = files.have_ofile ? OutputFile::nameAskedFor(files.ofile) : "standard output";
     const std::string shown_efile = OutputFile::nameAskedFor(files.efile);
-    if (!out_flush() && status >= 0) {
+    const bool output_failed = !out_flush();
+    if (output_failed && status >= 0) {
         report_file_message("error writing '%s'.%s", shown_ofile.c_str(), reason_note(out_error()).c_str());
         completed = false;
         status = 1;
@@ -364,13 +365,19 @@ int tqcpp_run(int argc, const char **argv, const tqcpp_streams &streams)
     // when the whole input was read; the error file, whatever it holds,
     // however the run went, unless it did not take every diagnostic (the
     // console then says so, naming it and why).
+    // An output that the calling compiler reserved for this run (its
+    // temporary, announced to it) is kept as far as it was written also when
+    // the run ends early: the compiler uses none of its text then, but learns
+    // from its line markers which files this run read, and so spares them.
     bool output_whole = false;
+    const bool kept_for_caller =
+        output_opened && !output_failed && !refused && OutputFile::reservedByCaller(files.ofile);
     if (output) {
-        if (completed && !output->finish()) {
+        if ((completed || kept_for_caller) && !output->finish()) {
             report_file_message("error writing '%s'.%s", shown_ofile.c_str(), output->failureNote().c_str());
             status = 1;
         } else {
-            output_whole = completed;
+            output_whole = completed || kept_for_caller;
         }
     }
     out_open(streams.out);

@@ -77,6 +77,23 @@ bool readField(const std::string &value, std::size_t &at, std::string &text)
     return true;
 }
 
+// The name the parent reserved the file `written` for, when it announced
+// one.
+bool announcedTarget(const std::string &written, std::string &target)
+{
+    const char *announced = std::getenv(kReservedVariable);
+    if (announced == nullptr)
+        return false;
+    const std::string value = announced;
+    std::size_t at = 0;
+    std::string name;
+    while (readField(value, at, name) && readField(value, at, target)) {
+        if (name == written)
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 OutputFile::OutputFile(const std::string &target, const std::string &kind) : cTarget(target), cKind(kind)
@@ -161,9 +178,13 @@ const std::string &OutputFile::writtenName() const
     return cWritten;
 }
 
-void OutputFile::announceReserved()
+void OutputFile::announceReserved(const std::vector<std::string> &alsoReserved)
 {
     std::string value;
+    for (const std::string &name : alsoReserved) {
+        appendField(value, name);
+        appendField(value, name);
+    }
     for (const OutputFile *file : pendingOutputs()) {
         if (file->cPhase == Phase::Reserved && !file->cTemporary.empty()) {
             appendField(value, file->cTemporary);
@@ -176,19 +197,17 @@ void OutputFile::announceReserved()
         setenv(kReservedVariable, value.c_str(), 1);
 }
 
+
+bool OutputFile::reservedByCaller(const std::string &name)
+{
+    std::string target;
+    return announcedTarget(name, target);
+}
+
 std::string OutputFile::nameAskedFor(const std::string &name)
 {
-    const char *announced = std::getenv(kReservedVariable);
-    if (announced == nullptr)
-        return name;
-    const std::string value = announced;
-    std::size_t at = 0;
-    std::string written, target;
-    while (readField(value, at, written) && readField(value, at, target)) {
-        if (written == name)
-            return target;
-    }
-    return name;
+    std::string target;
+    return announcedTarget(name, target) ? target : name;
 }
 
 bool OutputFile::prepare(bool keepOpen, int &fd)

@@ -28,6 +28,7 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "fdostream.h"
 #include "outputcheck.h"
@@ -71,8 +72,12 @@ public:
     // its name, into the environment the program's children inherit
     // (TQ_RESERVED_OUTPUTS), and nameAskedFor() gives, in the child, the
     // name the parent reserved a name for (the name itself for any other).
-    static void announceReserved();
+    // `alsoReserved`: files of the parent's own that the child writes
+    // (announced under their own names). reservedByCaller() tells the child
+    // that a name is one of those its parent reserved for it.
+    static void announceReserved(const std::vector<std::string> &alsoReserved = {});
     static std::string nameAskedFor(const std::string &name);
+    static bool reservedByCaller(const std::string &name);
 
     // Opens the output for writing through stream() (open) or through a C
     // stream (openStdio, which returns it; null on failure). After reserve()

@@ -156,7 +156,11 @@ int preprocessAndCompile(const DriverOptions &options, bool quiet)
         showPreprocessorArgs(args);
     // The preprocessor names the outputs asked for in its messages, not the
     // files reserved for it.
-    OutputFile::announceReserved();
+    // A compiling run's preprocessed text is its own temporary: announced
+    // too, so that a preprocessor that ends early still leaves its line
+    // markers, from which the run learns which files it must spare.
+    OutputFile::announceReserved(compiling ? std::vector<std::string>{files.preprocessorOutput()}
+                                           : std::vector<std::string>{});
     const int result = runPreprocessor(args);
     refusal = files.refusal(filesRead(source, files.preprocessorOutput()));
     if (result != 0)

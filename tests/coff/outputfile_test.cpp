@@ -198,17 +198,23 @@ TEST(OutputFileRule, AChildProgramNamesTheOutputItsParentReserved)
     OutputFile errors(err, "error file"), text(odd, "preprocessed file");
     ASSERT_TRUE(errors.reserve());
     ASSERT_TRUE(text.reserve());
-    OutputFile::announceReserved();
+    OutputFile::announceReserved({"/tmp/own-text.i"});
     EXPECT_EQ(OutputFile::nameAskedFor(errors.writtenName()), err);
     EXPECT_EQ(OutputFile::nameAskedFor(text.writtenName()), odd);
     EXPECT_EQ(OutputFile::nameAskedFor(err), err);
     EXPECT_EQ(OutputFile::nameAskedFor("other.i"), "other.i");
+    // The parent's own file that the child writes is announced as it is.
+    EXPECT_EQ(OutputFile::nameAskedFor("/tmp/own-text.i"), "/tmp/own-text.i");
+    EXPECT_TRUE(OutputFile::reservedByCaller("/tmp/own-text.i"));
+    EXPECT_TRUE(OutputFile::reservedByCaller(errors.writtenName()));
+    EXPECT_FALSE(OutputFile::reservedByCaller(err));
     const std::string reserved = errors.writtenName();
     errors.discard();
     text.discard();
     OutputFile::announceReserved();
     EXPECT_EQ(std::getenv("TQ_RESERVED_OUTPUTS"), nullptr);
     EXPECT_EQ(OutputFile::nameAskedFor(reserved), reserved);
+    EXPECT_FALSE(OutputFile::reservedByCaller(reserved));
     // A damaged announcement names nothing else.
     setenv("TQ_RESERVED_OUTPUTS", "5:a.tmp99:b", 1);
     EXPECT_EQ(OutputFile::nameAskedFor("a.tmp"), "a.tmp");

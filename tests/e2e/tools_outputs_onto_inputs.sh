@@ -148,26 +148,31 @@ says docs/messages.md "\`Error - Library file 'n.lib' would replace object file 
 
 # tqcc and tqcpp: an output that is a header the source includes (the
 # preprocessor's line markers name every file it read), by its own name or
-# through a link, also when the preprocessor fails after reading it. Each is
+# through a link, also when the preprocessor fails after reading it (early.c:
+# a header that ends inside a macro's arguments stops it at once). Each is
 # refused naming both, and nothing changes: the header, the source and the
 # run's earlier outputs stay as they were, and no temporary is left.
 mkdir cc && cd cc || exit 1
 printf '#include "board.h"\nint x = B;\n' > main.c
 printf '#include "board.h"\n#include "none.h"\n' > fails.c
+printf '#include "board.h"\n#include "open.h"\n' > early.c
+printf '#define F(x) x\nint y = F(1,\n' > open.h
 printf '#define B 1\n' > board.h
-for f in main.c fails.c board.h; do cp "$f" "$f.orig"; done
+for f in main.c fails.c early.c open.h board.h; do cp "$f" "$f.orig"; done
 header="header file './board.h' of source file"
 while IFS='|' read -r how output status command message; do
   case $how in
     s) rm -f "$output" && ln -s board.h "$output" ;;
     h) rm -f "$output" && ln board.h "$output" ;;
   esac
-  for f in main fails; do echo old > $f.o && echo old > $f.err && echo old > $f.i; done
+  for f in main fails early; do echo old > $f.o && echo old > $f.err && echo old > $f.i; done
   eval "run \"\$TQ_BIN\"/$command"
   check_rc "$status" "$command ($output)"
   check_contains "$out$err" "$message, which it is made from." "$command ($output)"
-  for f in main.c fails.c board.h; do cmp -s "$f" "$f.orig" || fail "$command ($output): $f was written"; done
-  for f in main.o main.err main.i fails.o fails.err fails.i; do
+  for f in main.c fails.c early.c open.h board.h; do
+    cmp -s "$f" "$f.orig" || fail "$command ($output): $f was written"
+  done
+  for f in main.o main.err main.i fails.o fails.err fails.i early.o early.err early.i; do
     [ "$(cat $f 2>/dev/null)" = old ] || fail "$command ($output): $f changed"
   done
   [ -z "$(find . -name '*.tmp*')" ] || fail "$command ($output): left $(find . -name '*.tmp*')"
@@ -178,6 +183,9 @@ done <<CASES
 -|board.h|1|tqcc -q -e -fe=board.h main.c|Error: Error file 'board.h' would replace $header 'main.c'
 s|b.err|255|tqcc -q -fe=b.err fails.c|Error: Error file 'b.err' would replace $header 'fails.c'
 s|b.o|255|tqcc -q -fo=b.o fails.c|Error: Object file 'b.o' would replace $header 'fails.c'
+s|e.o|255|tqcc -q -fo=e.o early.c|Error: Object file 'e.o' would replace $header 'early.c'
+s|e.err|255|tqcc -q -fe=e.err early.c|Error: Error file 'e.err' would replace $header 'early.c'
+s|e.i|255|tqcc -q -e -fe=e.i early.c|Error: Error file 'e.i' would replace $header 'early.c'
 h|b.o|1|tqcc -q -fo=b.o main.c|Error: Object file 'b.o' would replace $header 'main.c'
 -|board.h|255|tqcpp main.c -o board.h|main.c: Output file 'board.h' would replace $header 'main.c'
 -|board.h|255|tqcpp main.c -o main.i -e board.h|main.c: Error file 'board.h' would replace $header 'main.c'
