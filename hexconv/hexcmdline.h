@@ -13,6 +13,7 @@ struct HexOptions {
     int format = HEX_INHX32;
     std::vector<AddrRange> ranges;  // in command-line order
     std::string coffFile;
+    bool haveFile = false;          // a file named (its name may be empty)
     bool verbose = false;
     // The line printed before the message of a refused command line: for a
     // /r value, it names the value and says what is wrong with it; for an

@@ -2,6 +2,8 @@
 // files the converters will write.
 #include "linkoptions.h"
 
+#include <utility>
+
 #include "cmdline.h"
 #include "convertnames.h"
 
@@ -10,34 +12,40 @@ const char *const kConvertersFollow = "TQLINK_CONVERTS";
 LinkOptions scanLinkOptions(const std::vector<std::string> &args)
 {
     LinkOptions options;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string &arg = args[i];
-        if (!isSwitchArgument(arg) || arg.size() < 2)
-            continue;
-        char letter = arg[1];
-        if (letter >= 'A' && letter <= 'Z')
-            letter = static_cast<char>(letter - 'A' + 'a');
-        if (letter == 'a' || letter == 'n' || letter == 'o') {
-            std::string value = arg.substr(2);
-            if (value.empty() && i + 1 < args.size())
-                value = args[++i];
-            if (letter == 'a') {
-                options.hasHexFormat = true;
-                options.hexFormat = value;
-            } else if (letter == 'n') {
-                options.hasPageLength = true;
-                options.pageLength = value;
-            } else {
-                options.outputFile = value;
-            }
-        } else if (letter == 'd') {
-            options.noListing = true;
-        } else if (letter == 'q') {
-            options.quiet = true;
-        } else if (letter == 'v') {
-            options.verbose = true;
-        }
-    }
+    // The linker's spelling: only the second character selects, in either
+    // case; a value is what follows it, else the next argument.
+    const OptionSpelling spelling{OptionMatch::Start, SwitchCase::AnyCase};
+    auto flag = [](bool *target) {
+        return [target](const OptionUse &) {
+            *target = true;
+            return OptionStep::Continue;
+        };
+    };
+    // A value switch: the value kept, and that it was given.
+    auto valued = [](bool *given, std::string *target) {
+        return [given, target](const OptionUse &use) {
+            if (given != nullptr)
+                *given = true;
+            *target = use.value;
+            return OptionStep::Continue;
+        };
+    };
+    OptionTable table;
+    table.rows = {
+        optionRow(spelling, "o", OptionValue::SameOrNext, valued(nullptr, &options.outputFile)),
+        optionRow(spelling, "n", OptionValue::SameOrNext, valued(&options.hasPageLength, &options.pageLength)),
+        optionRow(spelling, "d", OptionValue::None, flag(&options.noListing)),
+        optionRow(spelling, "a", OptionValue::SameOrNext, valued(&options.hasHexFormat, &options.hexFormat)),
+        quietOption(spelling, flag(&options.quiet)),
+        verboseOption(spelling, flag(&options.verbose)),
+    };
+    // Everything else is only the linker engine's business.
+    table.unknown = keepReading;
+    table.operand = [](const std::string &) { return OptionStep::Continue; };
+    // The arguments start after the program's name.
+    std::vector<std::string> line = {std::string()};
+    line.insert(line.end(), args.begin(), args.end());
+    readOptions(line, table);
     return options;
 }
 

@@ -21,10 +21,11 @@ struct LinkOptions {
     bool verbose = false;             // v
 };
 
-// Scans the arguments after the program name. The switch letter is the
-// second character, case-insensitive; a, n and o take the rest of the
-// argument or, when that is empty, the next argument; d, q and v are flags;
-// later options override earlier ones; anything else is skipped.
+// Scans the arguments after the program name by a table of six rows
+// (cmdline.h). The switch letter is the second character, case-insensitive;
+// a, n and o take the rest of the argument or, when that is empty, the next
+// argument; d, q and v are flags; later options override earlier ones;
+// anything else is skipped.
 LinkOptions scanLinkOptions(const std::vector<std::string> &args);
 
 // The COD converter's arguments after its program name: /v, /q, /d, /n with

@@ -6,6 +6,7 @@
 #include "ppstate.h"
 #include "scanner.h"
 #include "file_input.h"
+#include "cmdline.h"
 #include "signalcleanup.h"
 #include "wholeline.h"
 #include "outputfile.h"
@@ -16,6 +17,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <iterator>
 #include <memory>
 #include <new>
 #include <string>
@@ -145,6 +147,76 @@ void reset_all()
     set_current_line(0);
 }
 
+// The output and error file names the options give.
+struct run_files {
+    std::string ofile, efile;
+    bool have_ofile = false, have_efile = false;
+};
+
+// One option: its names and help for popt, which reads it with its one
+// string argument, and what it does with that argument.
+struct option_row {
+    const char *long_name;
+    char short_name;
+    const char *help;
+    const char *arg_help;
+    void (*take)(const std::string &value, run_files &files);
+};
+
+// The options, in the order of popt's help listing.
+const option_row options[] = {
+    {"include", 'i', "add to system include path", "path",
+     [](const std::string &value, run_files &) { add_sysinclude_list(value); }},
+    {"output", 'o', "set output file name", "name",
+     [](const std::string &value, run_files &files) {
+         files.ofile = value;
+         files.have_ofile = true;
+     }},
+    {"error", 'e', "output error messages to file 'name'", "name",
+     [](const std::string &value, run_files &files) {
+         files.efile = value;
+         files.have_efile = true;
+     }},
+    {"define", 'd',
+     "define a macro. if no replacement text is given, the macro is defined with replacement text \"1\".",
+     "name[=text]", [](const std::string &value, run_files &) { define_option_macro(value); }},
+};
+
+// popt's table of the options: popt hands each back by its short name; its
+// own help options close it.
+std::vector<poptOption> popt_table()
+{
+    std::vector<poptOption> table;
+    for (const option_row &row : options)
+        table.push_back({row.long_name, row.short_name, POPT_ARG_STRING, nullptr, row.short_name, row.help,
+                         row.arg_help});
+    const poptOption help[] = {POPT_AUTOHELP POPT_TABLEEND};
+    table.insert(table.end(), std::begin(help), std::end(help));
+    return table;
+}
+
+const option_row *option_for(int code)
+{
+    for (const option_row &row : options) {
+        if (row.short_name == code)
+            return &row;
+    }
+    return nullptr;
+}
+
+// The first argument popt left that is a switch by the rule every program
+// shares ('-', or '/' without a second '/'), such as "/x": refused as popt
+// refuses an unknown "-x", never opened as a file; nullptr for none.
+const char *switch_left_over(poptContext ctx)
+{
+    const char **left = poptGetArgs(ctx);
+    for (; left != nullptr && *left != nullptr; ++left) {
+        if (isSwitchArgument(*left))
+            return *left;
+    }
+    return nullptr;
+}
+
 } // namespace
 
 int tqcpp_run(int argc, const char **argv, const tqcpp_streams &streams)
@@ -153,18 +225,10 @@ int tqcpp_run(int argc, const char **argv, const tqcpp_streams &streams)
     set_error_streams(streams.err, nullptr);
     out_open(streams.out);
 
-    struct poptOption options[] = {
-        {"include", 'i', POPT_ARG_STRING, nullptr, 'i', "add to system include path", "path"},
-        {"output", 'o', POPT_ARG_STRING, nullptr, 'o', "set output file name", "name"},
-        {"error", 'e', POPT_ARG_STRING, nullptr, 'e', "output error messages to file 'name'", "name"},
-        {"define", 'd', POPT_ARG_STRING, nullptr, 'd',
-         "define a macro. if no replacement text is given, the macro is defined with replacement text \"1\".",
-         "name[=text]"},
-        POPT_AUTOHELP POPT_TABLEEND};
-
-    poptContext ctx = poptGetContext(nullptr, argc, argv, options, 0);
-    std::string ofile, efile, source;
-    bool have_ofile = false, have_efile = false;
+    const std::vector<poptOption> table = popt_table();
+    poptContext ctx = poptGetContext(nullptr, argc, argv, table.data(), 0);
+    run_files files;
+    std::string source;
     int status = 0;
     FILE *input = nullptr;
     FILE *error_file = nullptr;
@@ -182,23 +246,22 @@ int tqcpp_run(int argc, const char **argv, const tqcpp_streams &streams)
             char *arg = poptGetOptArg(ctx);
             std::string value = arg ? arg : "";
             std::free(arg);
-            switch (rc) {
-            case 'd': define_option_macro(value); break;
-            case 'e': efile = value; have_efile = true; break;
-            case 'o': ofile = value; have_ofile = true; break;
-            case 'i': add_sysinclude_list(value); break;
-            default: break;
-            }
+            if (const option_row *row = option_for(rc))
+                row->take(value, files);
         }
         if (rc < -1) {
             writeWhole(streams.err,
                        std::string(poptBadOption(ctx, POPT_BADOPTION_NOALIAS)) + ": " + poptStrerror(rc));
             throw pp_exit{-1};
         }
-        if (have_ofile)
-            output = std::make_unique<OutputFile>(ofile, "output file");
-        if (have_efile)
-            errors = std::make_unique<OutputFile>(efile, "error file");
+        if (const char *unknown = switch_left_over(ctx)) {
+            writeWhole(streams.err, std::string(unknown) + ": " + poptStrerror(POPT_ERROR_BADOPT));
+            throw pp_exit{-1};
+        }
+        if (files.have_ofile)
+            output = std::make_unique<OutputFile>(files.ofile, "output file");
+        if (files.have_efile)
+            errors = std::make_unique<OutputFile>(files.efile, "error file");
 
         const char *name = poptGetArg(ctx);
         std::vector<InputFile> inputs;
@@ -234,7 +297,7 @@ int tqcpp_run(int argc, const char **argv, const tqcpp_streams &streams)
             const std::string shared = output->unwritableReason();
             FILE *stream = shared.empty() ? output->openStdio() : nullptr;
             if (!stream) {
-                report_file_message("Unable to open '%s'.%s", OutputFile::nameAskedFor(ofile).c_str(),
+                report_file_message("Unable to open '%s'.%s", OutputFile::nameAskedFor(files.ofile).c_str(),
                                     unopened_reason(*output).c_str());
                 throw pp_exit{-1};
             }
@@ -245,7 +308,7 @@ int tqcpp_run(int argc, const char **argv, const tqcpp_streams &streams)
             const std::string shared = errors->unwritableReason();
             error_file = shared.empty() ? errors->openStdio() : nullptr;
             if (!error_file) {
-                report_file_message("Unable to open '%s'.%s", OutputFile::nameAskedFor(efile).c_str(),
+                report_file_message("Unable to open '%s'.%s", OutputFile::nameAskedFor(files.efile).c_str(),
                                     unopened_reason(*errors).c_str());
                 throw pp_exit{-1};
             }
@@ -272,8 +335,8 @@ int tqcpp_run(int argc, const char **argv, const tqcpp_streams &streams)
         status = 1;
     }
 
-    const std::string shown_ofile = have_ofile ? OutputFile::nameAskedFor(ofile) : "standard output";
-    const std::string shown_efile = OutputFile::nameAskedFor(efile);
+    const std::string shown_ofile = files.have_ofile ? OutputFile::nameAskedFor(files.ofile) : "standard output";
+    const std::string shown_efile = OutputFile::nameAskedFor(files.efile);
     const bool output_failed = !out_flush();
     if (output_failed && status >= 0) {
         report_file_message("error writing '%s'.%s", shown_ofile.c_str(), reason_note(out_error()).c_str());
@@ -308,7 +371,7 @@ int tqcpp_run(int argc, const char **argv, const tqcpp_streams &streams)
     // from its line markers which files this run read, and so spares them.
     bool output_whole = false;
     const bool kept_for_caller =
-        output_opened && !output_failed && !refused && OutputFile::reservedByCaller(ofile);
+        output_opened && !output_failed && !refused && OutputFile::reservedByCaller(files.ofile);
     if (output) {
         if ((completed || kept_for_caller) && !output->finish()) {
             report_file_message("error writing '%s'.%s", shown_ofile.c_str(), output->failureNote().c_str());

@@ -70,7 +70,9 @@ bool readLOption(const char *arg)
     return true;
 }
 
-void readFOption(const char *arg, DriverOptions &options)
+// "-fo=" and "-fe="; SAY prints what is wrong with another form (the scan
+// of the output request keeps quiet).
+void readFOption(const char *arg, DriverOptions &options, bool say)
 {
     const char *rest = arg + 1;  // "f..."
     if (rest[1] == '\0')
@@ -78,12 +80,14 @@ void readFOption(const char *arg, DriverOptions &options)
     const bool error = (rest[1] == 'e' || rest[1] == 'E');
     const bool object = (rest[1] == 'o' || rest[1] == 'O');
     if (!error && !object) {
-        unrecognized(rest);
+        if (say)
+            unrecognized(rest);
         return;
     }
     if (rest[2] != '=') {
-        consoleLine(error ? "Expecting '=' after '-fe', option ignored\n"
-                          : "Expecting '=' after '-fo', option ignored\n");
+        if (say)
+            consoleLine(error ? "Expecting '=' after '-fe', option ignored\n"
+                              : "Expecting '=' after '-fo', option ignored\n");
         return;
     }
     if (error) {
@@ -239,152 +243,233 @@ bool readPOption(const char *arg, DriverOptions &options)
     return true;
 }
 
+// TEXT padded with blanks to WIDTH characters.
+std::string padded(const std::string &text, std::size_t width)
+{
+    return text.size() >= width ? text : text + std::string(width - text.size(), ' ');
+}
+
+// A line of the usage text: three blanks, the option's field padded to 24
+// characters, its description padded to WIDTH (0: as it is).
+std::string usageLine(const char *field, const std::string &description, std::size_t width = 42)
+{
+    return "   " + padded(field, 24) + padded(description, width);
+}
+
+// "-i" or "-d" without its value, a word after it: the word was meant as the
+// value (valueInSameArgument).
+bool valueDetached(const OptionUse &use)
+{
+    return use.value.empty() && use.following != nullptr && !isSwitchArgument(*use.following);
+}
+
 } // namespace
+
+OptionTable driverOptions(DriverOptions *options, OptionOutcome *outcome, bool scan)
+{
+    // Letters: the first character after the switch character, in either
+    // case; each option reads the rest of its argument itself.
+    const OptionSpelling letters{OptionMatch::Start, SwitchCase::AnyCase};
+    // The help words, whole and in either case; the "--help-message" words
+    // whole and exactly.
+    const OptionSpelling words{OptionMatch::Whole, SwitchCase::AnyCase};
+    const OptionSpelling exactWords{OptionMatch::Whole, SwitchCase::LowerOnly};
+
+    auto stop = [outcome](OptionOutcome why) {
+        *outcome = why;
+        return OptionStep::Stop;
+    };
+    // An option that only changes a setting: nothing in the scan.
+    auto setting = [scan](void (*read)(const char *)) -> OptionHandler {
+        if (scan)
+            return keepReading;
+        return [read](const OptionUse &use) {
+            read(use.arg.c_str());
+            return OptionStep::Continue;
+        };
+    };
+    // "-i" and "-d" in the scan: a word after one without its value is that
+    // value, never the source.
+    auto detachedValueSkipped = [](const OptionUse &use) {
+        return valueDetached(use) ? OptionStep::TakeFollowing : OptionStep::Continue;
+    };
+
+    std::string processor = "set processor (";
+    if (const char *name = ltprocName(kDefaultDevice))
+        for (const char *p = name; *p; p++)
+            processor += static_cast<char>(std::tolower(static_cast<unsigned char>(*p)));
+    processor += " default)";
+
+    OptionRow help = helpOption(words,
+                                scan ? OptionHandler(keepReading) : [stop](const OptionUse &) {
+                                    printUsage();
+                                    return stop(OptionOutcome::ExitDone);
+                                },
+                                {usageLine("-?,h", "this help screen")});
+    help.names.push_back("-help");
+
+    // "-l", "-ls", "-lfsr", and "-bs" for "-ls".
+    OptionRow lOption = optionRow(
+        letters, "l", OptionValue::Same,
+        scan ? OptionHandler(keepReading) : [stop](const OptionUse &use) {
+            return readLOption(use.arg.c_str()) ? OptionStep::Continue : stop(OptionOutcome::ExitError);
+        },
+        {usageLine("-lfsr", "allow compiler to use LFSR instruction"),
+         usageLine("-ls", "large stack (can span multiple banks)")});
+    lOption.names.push_back("b");
+
+    OptionTable table;
+    table.rows = {
+        optionRow(letters, "v", OptionValue::Same,
+                  [options](const OptionUse &) {
+                      options->versionRequested = true;
+                      return OptionStep::Continue;
+                  },
+                  {usageLine("-v", "display compiler version number and exit", 41)}),
+        help,
+        optionRow(letters, "i", OptionValue::Same,
+                  scan ? OptionHandler(detachedValueSkipped) : [options, stop](const OptionUse &use) {
+                      if (!valueInSameArgument(use.arg.c_str(), use.following ? use.following->c_str() : nullptr,
+                                               "folder"))
+                          return stop(OptionOutcome::ExitError);
+                      readIOption(use.arg.c_str(), *options);
+                      return OptionStep::Continue;
+                  },
+                  {usageLine("-i<path>", "add 'path' to include path")}),
+        optionRow(letters, "f", OptionValue::Same,
+                  [options, scan](const OptionUse &use) {
+                      readFOption(use.arg.c_str(), *options, !scan);
+                      return OptionStep::Continue;
+                  },
+                  {usageLine("-fo=<name>", "object file name"), usageLine("-fe=<name>", "error file name")}),
+        optionRow(letters, "k", OptionValue::Same, setting([](const char *arg) {
+                      if (arg[2] != '\0')
+                          cerror(1502, arg);
+                      setPlainCharSigned(0);
+                  }),
+                  {usageLine("-k", "set plain char type to unsigned char")}),
+        lOption,
+        optionRow(letters, "m", OptionValue::Same, setting(readMOption),
+                  {usageLine("-m{s*|l}", "set compiler memory model(1)")}),
+        optionRow(letters, "o", OptionValue::Same, setting(readOOption),
+                  {usageLine("-O", "enable all optimizations"),
+                   usageLine("-Oi[-|+]", "disable*/enable integer promotions"),
+                   usageLine("-Om[-|+]", "disable/enable* duplicate string merging"),
+                   usageLine("-On{0|1|2*}", "set banking optimizer level"),
+                   usageLine("-Ou[-|+]", "disable/enable* unreachable code removal"),
+                   usageLine("-Os[-|+]", "disable/enable* code straightening"),
+                   usageLine("-Ot[-|+]", "disable/enable* tail merging"),
+                   usageLine("-Ob[-|+]", "disable/enable* branch optimizations"),
+                   usageLine("-Ol[-|+]", "disable*/enable default static locals"),
+                   usageLine("-Oa[-|+]", "disable*/enable default data in access memory", 0),
+                   usageLine("-Ow[-|+]", "disable/enable* WREG content tracking")}),
+        optionRow(letters, "p", OptionValue::Same,
+                  scan ? OptionHandler(keepReading) : [options, stop](const OptionUse &use) {
+                      return readPOption(use.arg.c_str(), *options) ? OptionStep::Continue
+                                                                    : stop(OptionOutcome::ExitError);
+                  },
+                  {usageLine("-p=<processor>", processor)}),
+        optionRow(letters, "d", OptionValue::Same,
+                  scan ? OptionHandler(detachedValueSkipped) : [options, stop](const OptionUse &use) {
+                      if (!valueInSameArgument(use.arg.c_str(), use.following ? use.following->c_str() : nullptr,
+                                               "macro"))
+                          return stop(OptionOutcome::ExitError);
+                      options->defines.push_back(use.value);
+                      return OptionStep::Continue;
+                  },
+                  {usageLine("-d<macro>[=<text>]", "define a macro")}),
+        optionRow(letters, "e", OptionValue::Same,
+                  [options](const OptionUse &) {
+                      options->preprocessOnly = true;
+                      return OptionStep::Continue;
+                  },
+                  {usageLine("-e", "Preprocess only")}),
+        optionRow(letters, "w", OptionValue::Same, setting(readWOption),
+                  {usageLine("-w{1|2*|3}", "set warning level")}),
+        optionRow(letters, "n", OptionValue::Same, setting(readNOption),
+                  {usageLine("-nw<n>", "suppress message n")}),
+        // Quiet was settled before the banner; "-Q" is accepted but is none
+        // of the quiet switches.
+        quietOption(letters, setting([](const char *arg) {
+                        if (arg[2] != '\0')
+                            unrecognized(arg);
+                    }),
+                    {usageLine("-q", "operate quietly (no banner)")}),
+        optionRow(exactWords, "-help-message-list", OptionValue::None,
+                  scan ? OptionHandler(keepReading) : [stop](const OptionUse &) {
+                      listMessages();
+                      return stop(OptionOutcome::ExitDone);
+                  },
+                  {usageLine("--help-message-list", "display a list of all diagnostic messages")}),
+        optionRow(exactWords, "-help-message-all", OptionValue::None,
+                  scan ? OptionHandler(keepReading) : [stop](const OptionUse &) {
+                      explainMessages(0);
+                      return stop(OptionOutcome::ExitDone);
+                  },
+                  {usageLine("--help-message-all", "display help for all diagnostic messages")}),
+        // Nothing to explain without a number.
+        optionRow(exactWords, "-help-message", OptionValue::Next,
+                  scan ? OptionHandler(keepReading) : [stop](const OptionUse &use) {
+                      // A negative number names no row (it is not 0, which
+                      // asks for every row).
+                      if (use.hasValue)
+                          explainMessages(static_cast<uint32_t>(leadingNumber(use.value.c_str())));
+                      return stop(OptionOutcome::ExitDone);
+                  },
+                  {usageLine("--help-message <n>", "display help on diagnostic number <n>")}),
+        // Not in the usage text.
+        optionRow(letters, "s", OptionValue::Same, setting([](const char *) { setSourceListing(1); })),
+        optionRow(letters, "t", OptionValue::Same,
+                  [options, scan](const OptionUse &use) {
+                      const char *arg = use.arg.c_str();
+                      if ((arg[2] == 'p' || arg[2] == 'P') && arg[3] == '\0')
+                          options->showPreprocessor = true;
+                      else if (!scan && (arg[2] == 'p' || arg[2] == 'P' || arg[2] == '\0'))
+                          unrecognized(arg + 1);
+                      else if (!scan)
+                          consoleLine("\nUnknown test option '%c' ignored\n", arg[2]);
+                      return OptionStep::Continue;
+                  }),
+        optionRow(letters, "x", OptionValue::Same,
+                  scan ? OptionHandler(keepReading) : [stop](const OptionUse &use) {
+                      if (use.arg.size() > 2) {
+                          consoleLine("uknown option %s\n", use.arg.c_str());
+                          return stop(OptionOutcome::ExitError);
+                      }
+                      setTreeTrace(1);
+                      return OptionStep::Continue;
+                  }),
+    };
+    table.unknown = [scan](const OptionUse &use) {
+        if (!scan)
+            unrecognized(use.arg.c_str() + 1);
+        return OptionStep::Continue;
+    };
+    // The first argument that is no switch is the source; a later one is
+    // dropped.
+    table.operand = [options, scan](const std::string &arg) {
+        if (!options->haveSource) {
+            options->sourceName = arg;
+            options->haveSource = true;
+        } else if (!scan) {
+            consoleLine("Warning: '%s' ignored\n", arg.c_str());
+        }
+        return OptionStep::Continue;
+    };
+    return table;
+}
 
 OptionOutcome readOptions(int argc, char **argv, DriverOptions &options)
 {
-    for (int i = 1; i < argc; i++) {
-        const char *arg = argv[i];
-        if (!isSwitchArgument(arg)) {
-            if (options.haveSource) {
-                consoleLine("Warning: '%s' ignored\n", arg);
-            } else {
-                options.sourceName = arg;
-                options.haveSource = true;
-            }
-            continue;
-        }
-        const char letter = static_cast<char>(std::toupper(static_cast<unsigned char>(arg[1])));
-        switch (letter) {
-        case 'L':
-        case 'B':
-            if (!readLOption(arg))
-                return OptionOutcome::ExitError;
-            break;
-        case 'D':
-            if (!valueInSameArgument(arg, i + 1 < argc ? argv[i + 1] : nullptr, "macro"))
-                return OptionOutcome::ExitError;
-            options.defines.push_back(arg + 2);
-            break;
-        case 'E':
-            options.preprocessOnly = true;
-            break;
-        case 'F':
-            readFOption(arg, options);
-            break;
-        case 'I':
-            if (!valueInSameArgument(arg, i + 1 < argc ? argv[i + 1] : nullptr, "folder"))
-                return OptionOutcome::ExitError;
-            readIOption(arg, options);
-            break;
-        case 'K':
-            if (arg[2] != '\0')
-                cerror(1502, arg);
-            setPlainCharSigned(0);
-            break;
-        case 'M':
-            readMOption(arg);
-            break;
-        case 'N':
-            readNOption(arg);
-            break;
-        case 'O':
-            readOOption(arg);
-            break;
-        case 'P':
-            if (!readPOption(arg, options))
-                return OptionOutcome::ExitError;
-            break;
-        case 'Q':
-            if (arg[2] != '\0')
-                unrecognized(arg);
-            break;
-        case 'S':
-            setSourceListing(1);
-            break;
-        case 'T':
-            if ((arg[2] == 'p' || arg[2] == 'P') && arg[3] == '\0')
-                options.showPreprocessor = true;
-            else if (arg[2] == 'p' || arg[2] == 'P' || arg[2] == '\0')
-                unrecognized(arg + 1);
-            else
-                consoleLine("\nUnknown test option '%c' ignored\n", arg[2]);
-            break;
-        case 'V':
-            options.versionRequested = true;
-            break;
-        case 'W':
-            readWOption(arg);
-            break;
-        case 'X':
-            if (arg[2] != '\0') {
-                consoleLine("uknown option %s\n", arg);
-                return OptionOutcome::ExitError;
-            }
-            setTreeTrace(1);
-            break;
-        default: {
-            const char *rest = arg + 1;
-            if (equalsIgnoringCase(rest, "-help") || equalsIgnoringCase(rest, "h") ||
-                equalsIgnoringCase(rest, "?")) {
-                printUsage();
-                return OptionOutcome::ExitDone;
-            }
-            if (std::strcmp(rest, "-help-message-list") == 0) {
-                listMessages();
-                return OptionOutcome::ExitDone;
-            }
-            if (std::strcmp(rest, "-help-message-all") == 0) {
-                explainMessages(0);
-                return OptionOutcome::ExitDone;
-            }
-            if (std::strcmp(rest, "-help-message") == 0) {
-                if (i + 1 < argc) {
-                    // A negative number names no row (it is not 0, which
-                    // asks for every row).
-                    long number = leadingNumber(argv[i + 1]);
-                    explainMessages(static_cast<uint32_t>(number));
-                }
-                return OptionOutcome::ExitDone;
-            }
-            unrecognized(rest);
-            break;
-        }
-        }
-    }
-    return OptionOutcome::Compile;
+    OptionOutcome outcome = OptionOutcome::Compile;
+    readOptions(argc, argv, driverOptions(&options, &outcome, false));
+    return outcome;
 }
 
 DriverOptions scanOutputRequest(int argc, char **argv)
 {
     DriverOptions request;
-    for (int i = 1; i < argc; i++) {
-        const char *arg = argv[i];
-        if (!isSwitchArgument(arg)) {
-            if (!request.haveSource) {
-                request.sourceName = arg;
-                request.haveSource = true;
-            }
-            continue;
-        }
-        const char letter = static_cast<char>(std::toupper(static_cast<unsigned char>(arg[1])));
-        if (letter == 'E') {
-            request.preprocessOnly = true;
-        } else if (letter == 'V') {
-            request.versionRequested = true;
-        } else if (letter == 'F' && arg[2] != '\0' && arg[3] == '=') {
-            if (arg[2] == 'o' || arg[2] == 'O') {
-                request.objectFileName = arg + 4;
-                request.haveObjectFileName = true;
-            } else if (arg[2] == 'e' || arg[2] == 'E') {
-                request.errorFileName = arg + 4;
-                request.haveErrorFileName = true;
-            }
-        } else if (std::strcmp(arg + 1, "-help-message") == 0) {
-            i++;  // its number is not a file name
-        } else if ((letter == 'I' || letter == 'D') && arg[2] == '\0' && i + 1 < argc && !isSwitchArgument(argv[i + 1])) {
-            i++;  // "-I include": the word meant as the option's value
-        }
-    }
+    OptionOutcome outcome = OptionOutcome::Compile;
+    readOptions(argc, argv, driverOptions(&request, &outcome, true));
     return request;
 }

@@ -1,4 +1,5 @@
-// The librarian's command line: [/q] command LIBRARY [MEMBER...].
+// The librarian's command line: [/q] command LIBRARY [MEMBER...], read by
+// its option table.
 #include "arparser.h"
 
 #include <cstdlib>
@@ -6,31 +7,14 @@
 #include <list>
 
 #include "archiver.h"
+#include "cmdline.h"
 #include "fileinfo.h"
 #include "toolmsg.h"
 
 namespace {
 
-// The command a switch selects; false when it selects none.
-bool commandOf(const std::string &arg, ArCommand &cmd)
-{
-    static const struct {
-        char letter;
-        ArCommand cmd;
-    } commands[] = {
-        {'c', ArCommand::cmdCreate}, {'t', ArCommand::cmdList},    {'d', ArCommand::cmdDelete},
-        {'r', ArCommand::cmdReplace}, {'x', ArCommand::cmdExtract},
-    };
-    if (arg.size() != 2 || (arg[0] != '-' && arg[0] != '/'))
-        return false;
-    for (const auto &c : commands) {
-        if (arg[1] == c.letter) {
-            cmd = c.cmd;
-            return true;
-        }
-    }
-    return false;
-}
+// Switches are the switch character and one letter, in either case.
+const OptionSpelling kSpelling{OptionMatch::Whole, SwitchCase::AnyCase};
 
 // Why a name of that extension is refused when its first character is why,
 // as a note after the message: " (a file name must begin with a letter or
@@ -41,46 +25,72 @@ std::string nameNote(const std::string &word, const char *ext)
     return fault.empty() ? std::string() : " (" + fault + ")";
 }
 
+// The command's arguments: the library, then the members. Every one is a
+// name, even one that looks like a switch ("/q"), so absolute paths work; a
+// bad one is named (quoted: it may be empty).
+void takeCommand(ArCommand cmd, const std::vector<std::string> &args, Archiver &client)
+{
+    if (args.empty())
+        ArParser::usage("library filename is required");
+    const std::string &library = args[0];
+    if (!isLibraryFile(library))
+        ArParser::usage("library filename is required, not '" + library + "'" + nameNote(library, ".lib"));
+    std::list<std::string> members;
+    for (std::size_t k = 1; k < args.size(); ++k) {
+        const std::string &member = args[k];
+        if (!isObjectFile(member))
+            ArParser::usage("invalid object filename '" + member + "'" + nameNote(member, ".o"));
+        members.push_back(member);
+    }
+    if (!client.setCommand(cmd, library, members))
+        ArParser::usage("");
+}
+
+// A command's row: everything after its letter belongs to it.
+OptionRow commandOption(char letter, ArCommand cmd, const char *help, Archiver *client, bool *taken)
+{
+    return optionRow(
+        kSpelling, std::string(1, letter), OptionValue::Rest,
+        [=](const OptionUse &use) {
+            takeCommand(cmd, use.rest, *client);
+            *taken = true;
+            return OptionStep::Stop;
+        },
+        {help});
+}
+
+[[noreturn]] OptionStep showSyntax(const OptionUse &) { ArParser::syntax(); }
+
+// The librarian's options, in the order of its help screen. A command is
+// handed to CLIENT and sets TAKEN; the help lines need neither.
+OptionTable libraryOptions(Archiver *client, bool *taken)
+{
+    OptionTable table;
+    table.rows = {
+        // Quiet was taken before the banner.
+        quietOption(kSpelling, keepReading, {"  /q      : quiet mode                       "}),
+        commandOption('c', ArCommand::cmdCreate, "  /c      : create library LIBRARY           ", client, taken),
+        commandOption('t', ArCommand::cmdList, "  /t      : list library LIBRARY             ", client, taken),
+        commandOption('d', ArCommand::cmdDelete, "  /d      : delete MEMBER from LIBRARY       ", client, taken),
+        commandOption('r', ArCommand::cmdReplace, "  /r      : add or replace MEMBER in LIBRARY ", client, taken),
+        commandOption('x', ArCommand::cmdExtract, "  /x      : extract MEMBER from LIBRARY      ", client, taken),
+        helpOption(kSpelling, showSyntax, {"  /h, /?  : show this help screen            "}),
+    };
+    // Anything else before a command, a switch or not: the help screen.
+    table.unknown = showSyntax;
+    table.operand = [](const std::string &) -> OptionStep { ArParser::syntax(); };
+    return table;
+}
+
 } // namespace
 
 void ArParser::parse(int argc, const char *const *argv, Archiver &client)
 {
-    for (int i = 1; i < argc; ++i) {
-        // Switch letters count in either case; nothing else is changed.
-        std::string arg = argv[i];
-        if (arg.size() >= 2 && (arg[0] == '-' || arg[0] == '/') && arg[1] >= 'A' && arg[1] <= 'Z')
-            arg[1] = static_cast<char>(arg[1] - 'A' + 'a');
-
-        ArCommand cmd;
-        if (commandOf(arg, cmd)) {
-            // Everything after the command letter belongs to the command.
-            ++i;
-            // A bad argument is named (quoted: it may be empty).
-            if (i >= argc)
-                usage("library filename is required");
-            if (!isLibraryFile(argv[i]))
-                usage(std::string("library filename is required, not '") + argv[i] + "'" +
-                      nameNote(argv[i], ".lib"));
-            const std::string library = argv[i];
-            std::list<std::string> members;
-            for (++i; i < argc; ++i) {
-                if (!isObjectFile(argv[i]))
-                    usage(std::string("invalid object filename '") + argv[i] + "'" + nameNote(argv[i], ".o"));
-                members.push_back(argv[i]);
-            }
-            if (!client.setCommand(cmd, library, members))
-                usage("");
-            return;
-        }
-        if (arg == "-h" || arg == "/h" || arg == "/?")
-            syntax();
-        if (arg == "-q" || arg == "/q")
-            continue;
-        syntax();
-    }
+    bool taken = false;
+    readOptions(argc, argv, libraryOptions(&client, &taken));
     // Without a command: the help screen, unless quiet (then the run fails
     // without a word).
-    if (!getQuiet())
+    if (!taken && !getQuiet())
         syntax();
 }
 
@@ -93,15 +103,10 @@ void ArParser::usage(const std::string &message)
 
 void ArParser::syntax()
 {
-    std::cout << "Syntax:   tqlib [/q] /{ctdrxh} LIBRARY [MEMBER...]  \n"
-                 "  /q      : quiet mode                       \n"
-                 "  /c      : create library LIBRARY           \n"
-                 "  /t      : list library LIBRARY             \n"
-                 "  /d      : delete MEMBER from LIBRARY       \n"
-                 "  /r      : add or replace MEMBER in LIBRARY \n"
-                 "  /x      : extract MEMBER from LIBRARY      \n"
-                 "  /h, /?  : show this help screen            \n"
-                 "\n";
+    std::cout << "Syntax:   tqlib [/q] /{ctdrxh} LIBRARY [MEMBER...]  \n";
+    for (const std::string &line : optionHelp(libraryOptions(nullptr, nullptr)))
+        std::cout << line << '\n';
+    std::cout << '\n';
     std::cout.flush();
     std::exit(255);
 }

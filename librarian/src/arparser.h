@@ -1,5 +1,7 @@
-// ArParser: the librarian's command line, [/q] command LIBRARY [MEMBER...].
-// Everything after the command letter is a name, so absolute paths work. A
+// ArParser: the librarian's command line, [/q] command LIBRARY [MEMBER...],
+// read by its option table (cmdline.h): the shared quiet and help rows and a
+// row per command. Everything after the command letter is a name, so
+// absolute paths work. A
 // bad argument is named in its usage message; one refused by its first
 // character says why (nameStartFault, fileinfo.h).
 #ifndef ARPARSER_H

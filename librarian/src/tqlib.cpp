@@ -1,11 +1,11 @@
 // tqlib: keeps libraries of COFF objects. One run performs one command on
 // one library file.
-#include <cstring>
 #include <iostream>
 
 #include "archiver.h"
 #include "arparser.h"
 #include "banners.h"
+#include "cmdline.h"
 #include "toolmsg.h"
 
 int main(int argc, char **argv)
@@ -15,12 +15,9 @@ int main(int argc, char **argv)
     std::cerr.rdbuf(std::cout.rdbuf());
     Archiver archiver;
 
-    for (int i = 0; i < argc; ++i) {
-        if (std::strcmp(argv[i], "-q") == 0 || std::strcmp(argv[i], "/q") == 0 ||
-            std::strcmp(argv[i], "-Q") == 0 || std::strcmp(argv[i], "/Q") == 0) {
-            setQuiet(1);
-        }
-    }
+    // Quiet before the banner, wherever it stands.
+    if (readEarlySwitches(argc, argv, SwitchCase::AnyCase).quiet)
+        setQuiet(1);
     if (!getQuiet())
         std::cout << librarianBanner() << "\n" << copyrightBanner() << "\n\n";
 

@@ -49,8 +49,6 @@ std::string where(const std::string &file, int line)
     return "'" + file + ":" + std::to_string(line) + "'";
 }
 
-char lowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
 bool isRegularFile(const std::string &path)
 {
     struct stat st;
@@ -120,6 +118,58 @@ bool moreOnLine(std::istream &in)
     return in.peek() != std::char_traits<char>::eof();
 }
 
+// A Linker handler's answer: its refusal ends the run with its text.
+OptionStep accepted(int ok, const std::string &error)
+{
+    if (!ok)
+        Parser::usage(error);
+    return OptionStep::Continue;
+}
+
+// The value of /k or /l: a ';' list of folders, each of them named, at
+// least one.
+std::vector<std::string> folders(const std::string &list, const char *letter)
+{
+    const std::vector<std::string> dirs = split(list, ';');
+    const std::string message = std::string("-") + letter + " switch requires <pathlist>";
+    if (dirs.empty())
+        Parser::usage(message);
+    for (const std::string &dir : dirs) {
+        if (!isDirName(dir))
+            Parser::usage(message);
+    }
+    return dirs;
+}
+
+// The value of /o or /m: an output's name.
+std::string outputName(const std::string &name, const char *letter)
+{
+    if (name.empty() || !isFileName(name))
+        Parser::usage(std::string("-") + letter + " switch requires <filename>" + outputNameNote(name));
+    return name;
+}
+
+// /n: the listing's page length for tq2cod, decimal digits of a count it
+// takes as an int; the link does not use it.
+OptionStep pageLength(const OptionUse &use)
+{
+    if (use.value.empty())
+        Parser::usage("-n switch requires <length>");
+    const std::string fault = numberFault(use.value, INT_MAX, true);
+    if (!fault.empty())
+        Parser::usage("-n switch requires <length>: '" + use.value + "' is not a valid number: " + fault + ".");
+    return OptionStep::Continue;
+}
+
+// /a: the HEX variant for tq2hex (names in upper case); the link does not
+// use it.
+OptionStep hexFormat(const OptionUse &use)
+{
+    if (use.value != "INHX8M" && use.value != "INHX8S" && use.value != "INHX32")
+        Parser::usage("-a switch requires <hexformat>");
+    return OptionStep::Continue;
+}
+
 } // namespace
 
 std::string Parser::stripComment(const std::string &line)
@@ -136,7 +186,7 @@ void Parser::usage(const std::string &message)
 
 void Parser::syntax()
 {
-    static const char *const lines[] = {
+    static const char *const head[] = {
         "Syntax:   tqlink { cmdfile | [objfile] | [libfile] | [option] } ...  ",
         "  'cmdfile' is the name of a linker command file.              ",
         "       All linker command files must have the extension '.lkr' ",
@@ -147,36 +197,23 @@ void Parser::syntax()
         "  'option'  is a linker command line option described below.   ",
         "",
         "Linker command line options:                                   ",
-        "   /o <filename>   : specify output file 'filename', default is 'a.out'  ",
-        "   /m <filename>   : create map file 'filename'                          ",
-        "   /l <pathlist>   : list of directories to search for library/object files",
-        "   /k <pathlist>   : list of directories to search for linker command files",
-        "   /n <length>     : number of lines per listing page (0 = no pagination)",
-        "   /h, /?          : show this help screen                   ",
-        "   /a <hexformat>  : specify format of hex programming file  ",
-        "                     valid formats are INHX8M, INHX8S, INHX32",
-        "   /d              : don't create listing file               ",
-        "   /q              : quiet mode operation (display no warnings or errors)",
-        "   /v              : verbose mode operation (display all warnings and errors)",
     };
-    for (const char *line : lines)
+    for (const char *line : head)
+        std::cerr << line << '\n';
+    for (const std::string &line : optionHelp(Parser().options(nullptr)))
         std::cerr << line << '\n';
     std::cerr.flush();
     std::cout.flush();
     std::exit(255);
 }
-
 void Parser::parse(int argc, const char *const argv[], Linker &linker)
 {
     if (argc <= 1)
         syntax();
     bool sawCommandFile = false;
-    std::string error;
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i] ? argv[i] : "";
-        if (isSwitchArgument(arg)) {
-            parseSwitch(arg, argc, argv, i, linker);
-        } else if (isObjectFile(arg) || isLibraryFile(arg)) {
+    OptionTable table = options(&linker);
+    table.operand = [&](const std::string &arg) {
+        if (isObjectFile(arg) || isLibraryFile(arg)) {
             addInputFile(arg, std::string(), linker);
         } else if (isCommandFile(arg)) {
             sawCommandFile = true;
@@ -184,103 +221,81 @@ void Parser::parse(int argc, const char *const argv[], Linker &linker)
         } else {
             usage("unrecognized input: " + arg + inputNameNote(arg));
         }
-    }
+        return OptionStep::Continue;
+    };
+    readOptions(argc, argv, table);
     if (!sawCommandFile)
         usage("linker command file required.");
 }
 
-void Parser::parseSwitch(std::string arg, int argc, const char *const argv[], int &i, Linker &linker)
+OptionTable Parser::options(Linker *linker)
 {
-    if (arg.size() >= 2)
-        arg[1] = lowerAscii(arg[1]);
-    const char letter = arg.size() >= 2 ? arg[1] : '\0';
-    auto value = [&]() -> std::string {
-        if (arg.size() > 2)
-            return arg.substr(2);
-        if (i + 1 < argc) {
-            ++i;
-            return argv[i] ? argv[i] : "";
-        }
-        return "";
+    // Only the second character selects the switch, in either case; a value
+    // is what follows it, else the next argument.
+    const OptionSpelling spelling{OptionMatch::Start, SwitchCase::AnyCase};
+    auto set = [](void (*action)()) {
+        return [action](const OptionUse &) {
+            action();
+            return OptionStep::Continue;
+        };
     };
-    std::string error;
-    switch (letter) {
-    case 'h':
-    case '?':
-        syntax();
-    case 'a': {
-        const std::string format = value();
-        if (format != "INHX8M" && format != "INHX8S" && format != "INHX32")
-            usage("-a switch requires <hexformat>");
-        break;
-    }
-    case 'd':
-        break;
-    case 'k': {
-        const std::vector<std::string> dirs = split(value(), ';');
-        if (dirs.empty())
-            usage("-k switch requires <pathlist>");
-        for (const std::string &dir : dirs) {
-            if (!isDirName(dir))
-                usage("-k switch requires <pathlist>");
-        }
-        for (const std::string &dir : dirs)
-            cLkrPath.push_back(dir);
-        break;
-    }
-    case 'l': {
-        const std::vector<std::string> dirs = split(value(), ';');
-        if (dirs.empty())
-            usage("-l switch requires <pathlist>");
-        for (const std::string &dir : dirs) {
-            if (!isDirName(dir))
-                usage("-l switch requires <pathlist>");
-        }
-        for (const std::string &dir : dirs) {
-            if (!linker.addLibPath(dir, error))
-                usage(error);
-        }
-        break;
-    }
-    case 'm': {
-        const std::string name = value();
-        if (name.empty() || !isFileName(name))
-            usage("-m switch requires <filename>" + outputNameNote(name));
-        if (!linker.setMapFile(name, error))
-            usage(error);
-        break;
-    }
-    case 'n': {
-        const std::string length = value();
-        if (length.empty())
-            usage("-n switch requires <length>");
-        // Decimal digits of a count that tq2cod takes as an int.
-        const std::string fault = numberFault(length, INT_MAX, true);
-        if (!fault.empty())
-            usage("-n switch requires <length>: '" + length + "' is not a valid number: " + fault + ".");
-        break;
-    }
-    case 'o': {
-        const std::string name = value();
-        if (name.empty() || !isFileName(name))
-            usage("-o switch requires <filename>" + outputNameNote(name));
-        if (!linker.setOutputFile(name, error))
-            usage(error);
-        break;
-    }
-    case 'q':
-        setQuiet(1);
-        break;
-    case 's':
-        if (!linker.setStrip(1, error))
-            usage(error);
-        break;
-    case 'v':
-        setVerbose(1);
-        break;
-    default:
-        usage("unknown switch: " + arg);
-    }
+
+    OptionTable table;
+    table.rows = {
+        optionRow(spelling, "o", OptionValue::SameOrNext,
+                  [linker](const OptionUse &use) {
+                      std::string error;
+                      return accepted(linker->setOutputFile(outputName(use.value, "o"), error), error);
+                  },
+                  {"   /o <filename>   : specify output file 'filename', default is 'a.out'  "}),
+        optionRow(spelling, "m", OptionValue::SameOrNext,
+                  [linker](const OptionUse &use) {
+                      std::string error;
+                      return accepted(linker->setMapFile(outputName(use.value, "m"), error), error);
+                  },
+                  {"   /m <filename>   : create map file 'filename'                          "}),
+        optionRow(spelling, "l", OptionValue::SameOrNext,
+                  [linker](const OptionUse &use) {
+                      std::string error;
+                      for (const std::string &dir : folders(use.value, "l"))
+                          accepted(linker->addLibPath(dir, error), error);
+                      return OptionStep::Continue;
+                  },
+                  {"   /l <pathlist>   : list of directories to search for library/object files"}),
+        optionRow(spelling, "k", OptionValue::SameOrNext,
+                  [this](const OptionUse &use) {
+                      for (const std::string &dir : folders(use.value, "k"))
+                          cLkrPath.push_back(dir);
+                      return OptionStep::Continue;
+                  },
+                  {"   /k <pathlist>   : list of directories to search for linker command files"}),
+        optionRow(spelling, "n", OptionValue::SameOrNext, pageLength,
+                  {"   /n <length>     : number of lines per listing page (0 = no pagination)"}),
+        helpOption(spelling, [](const OptionUse &) -> OptionStep { syntax(); },
+                   {"   /h, /?          : show this help screen                   "}),
+        optionRow(spelling, "a", OptionValue::SameOrNext, hexFormat,
+                  {"   /a <hexformat>  : specify format of hex programming file  ",
+                   "                     valid formats are INHX8M, INHX8S, INHX32"}),
+        // For the COD converter; the link does not use it.
+        optionRow(spelling, "d", OptionValue::None, keepReading,
+                  {"   /d              : don't create listing file               "}),
+        quietOption(spelling, set([] { setQuiet(1); }),
+                    {"   /q              : quiet mode operation (display no warnings or errors)"}),
+        verboseOption(spelling, set([] { setVerbose(1); }),
+                      {"   /v              : verbose mode operation (display all warnings and errors)"}),
+        // Not on the help screen.
+        optionRow(spelling, "s", OptionValue::None,
+                  [linker](const OptionUse &) {
+                      std::string error;
+                      return accepted(linker->setStrip(1, error), error);
+                  },
+                  {}),
+    };
+    // Named with its letter in lower case, as the switches are read.
+    table.unknown = [](const OptionUse &use) -> OptionStep {
+        usage("unknown switch: " + (use.arg.size() >= 2 ? switchWord(use.arg) : use.arg));
+    };
+    return table;
 }
 
 void Parser::addInputFile(const std::string &name, const std::string &place, Linker &linker)

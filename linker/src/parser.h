@@ -30,6 +30,7 @@
 #include "memtarg.h"
 
 class Linker;
+struct OptionTable;
 
 class Parser {
 public:
@@ -62,7 +63,10 @@ public:
     const std::vector<std::string> &lkrPath() const { return cLkrPath; }
 
 private:
-    void parseSwitch(std::string arg, int argc, const char *const argv[], int &i, Linker &linker);
+    // The switches of the command line, one row each, in the order of the
+    // help screen; the handlers hand their values to LINKER (none when only
+    // the help lines are wanted).
+    OptionTable options(Linker *linker);
     void parseLine(const std::string &text, const std::string &file, int line, Linker &linker);
 
     // Hands an object or library of the command line (place empty) or of a

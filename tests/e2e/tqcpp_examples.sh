@@ -130,6 +130,15 @@ check_contains "$out" "[-i|--include=path]" "--usage"
 run "$CPP" --bogus opt.c
 check_rc 255 "unknown option"
 [ "$err" == "--bogus: unknown option" ] || fail "unknown option message: $err"
+# '/' without a second '/' starts a switch, as in every program: one the
+# preprocessor does not know is refused as popt refuses "--bogus", before
+# anything is read or written, never opened as the input.
+for sw in /x -; do
+  run "$CPP" opt.c "$sw" -o sw.i
+  check_rc 255 "unknown switch $sw"
+  [ "$err" == "$sw: unknown option" ] || fail "unknown switch $sw message: $err"
+  [ -z "$out" ] && [ ! -e sw.i ] || fail "unknown switch $sw: output written"
+done
 
 run "$CPP" missing.c
 check_rc 255 "missing file"

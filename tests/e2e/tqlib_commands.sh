@@ -287,7 +287,8 @@ help="Syntax:   tqlib [/q] /{ctdrxh} LIBRARY [MEMBER...]
   /r      : add or replace MEMBER in LIBRARY 
   /x      : extract MEMBER from LIBRARY      
   /h, /?  : show this help screen            "
-for args in "" "/h" "-h" "/H" "/?" "-?" "foo" "lib.lib" "/z lib.lib" "$PWD/abs/lib.lib" "/h /c lib.lib a.o"; do
+for args in "" "/h" "-h" "/H" "/?" "-?" "foo" "lib.lib" "/z lib.lib" "/t.lib" "-c.lib a.o" "$PWD/abs/lib.lib" \
+  "/h /c lib.lib a.o"; do
   run "$tqlib" $args
   check_rc 255 "help for '$args'"
   check_out "${banner}

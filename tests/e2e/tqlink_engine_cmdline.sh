@@ -67,6 +67,8 @@ case "$out" in *"$banner"*) fail "quiet: no banner before the help" ;; esac
 # --- Switches ---
 refused "unknown switch: -x" -X app.lkr
 refused "unknown switch: /z" /Z app.lkr
+# A switch that names a file is a switch, never opened as the object.
+refused "unknown switch: /x.o" app.lkr /x.o
 refused "-a switch requires <hexformat>" /a inhx32 app.lkr
 refused "-a switch requires <hexformat>" app.lkr /a
 accepted "/a INHX32" /a INHX32 app.lkr a.o

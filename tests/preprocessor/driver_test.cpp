@@ -179,6 +179,12 @@ TEST(Driver, FailuresAndStatuses)
         {{"t.c", "-o", "u.c/t.i"}, "t.c: Unable to open 'u.c/t.i'. 'u.c' is not a folder.\n", -1},
         {{"t.c", "-o", "t.c"}, "t.c: Output file 't.c' would replace source file 't.c', which it is made from.\n", -1},
         {{"t.c", "--bogus"}, "--bogus: unknown option", -1},
+        // '-', or '/' without a second '/', is a switch in every program:
+        // refused as an unknown option wherever it stands, never opened.
+        {{"/x"}, "/x: unknown option", -1},
+        {{"t.c", "/t.c"}, "/t.c: unknown option", -1},
+        {{"-", "t.c"}, "-: unknown option", -1},
+        {{"/no/such.c"}, "/no/such.c: Unable to open '/no/such.c'. It does not exist.\n", -1},
         {{"t.c", "-o"}, "-o: missing argument", -1},
         {{"t.c", "u.c"}, "t.c:2: processor can only input one file at a time\n", 1},
     };

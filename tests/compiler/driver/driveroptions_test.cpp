@@ -258,6 +258,11 @@ TEST(OutputRequest, ScanTakesTheFirstSourceAndLastNames)
     request = scanOutputRequest(4, const_cast<char **>(more));
     EXPECT_TRUE(request.preprocessOnly);
     EXPECT_TRUE(request.versionRequested);
+    // The word after "-D" without its value was meant as that value: the
+    // scan, like the reading, never takes it for the source.
+    const char *split[] = {"tqcc", "-D", "C=3.c", "x.c", "-xx"};
+    request = scanOutputRequest(5, const_cast<char **>(split));
+    EXPECT_EQ(request.sourceName, "x.c");
 }
 
 } // namespace
