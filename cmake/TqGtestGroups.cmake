@@ -7,7 +7,8 @@
 # most of its tests take; a process per test made that cost the largest part
 # of the test command. A group is the tests of one suite, at most
 # TQ_GROUP_SIZE of them; a larger suite is split into several groups, so the
-# groups stay small enough to spread over the cores. A group of one test
+# groups stay small enough to spread over the cores, and suites smaller than
+# that share a group up to that size. A group of one test
 # bears the test's name, a larger part of a suite its number. A group's
 # output names each of its tests and whether it passed.
 #
@@ -58,6 +59,12 @@ function(tq_emit_group suite first count)
     list(TRANSFORM members PREPEND "${suite}.")
     list(JOIN members ":" filter)
   endif()
+  tq_add_group("${name}" "${filter}")
+  set(script "${script}" PARENT_SCOPE)
+endfunction()
+
+# The test of one group: its CTest name and its GoogleTest filter.
+function(tq_add_group name filter)
   string(APPEND script
     "add_test([==[${name}]==] \"${TQ_EXECUTABLE}\" [==[--gtest_filter=${filter}]==])\n")
   if(TQ_LABELS)
@@ -85,6 +92,58 @@ function(tq_emit_suite suite)
   set(script "${script}" PARENT_SCOPE)
 endfunction()
 
+# Whole suites smaller than a group wait in `pending` (with their number of
+# tests in `pending_count`) and share one process, in the order of the
+# listing, as long as together they stay within a group's size. A group of
+# several suites bears the names of its first and last suite
+# (<target>.<first>..<last>).
+set(pending "")
+set(pending_count 0)
+function(tq_flush_pending)
+  list(LENGTH pending suites)
+  if(suites EQUAL 1)
+    list(GET pending 0 only)
+    set(tests "${pending_tests}")
+    tq_emit_suite("${only}")
+  elseif(suites GREATER 1)
+    list(GET pending 0 first_suite)
+    list(GET pending -1 last_suite)
+    set(filter "")
+    foreach(one IN LISTS pending)
+      list(APPEND filter "${one}.*")
+    endforeach()
+    list(JOIN filter ":" filter)
+    tq_add_group("${TQ_TARGET}.${first_suite}..${last_suite}" "${filter}")
+  endif()
+  set(script "${script}" PARENT_SCOPE)
+  set(pending "" PARENT_SCOPE)
+  set(pending_tests "" PARENT_SCOPE)
+  set(pending_count 0 PARENT_SCOPE)
+endfunction()
+
+# One suite of the listing (its tests in `tests`): into the pending groups
+# when it is smaller than a group, else in groups of its own.
+function(tq_take_suite suite)
+  list(LENGTH tests count)
+  if(count GREATER_EQUAL TQ_GROUP_SIZE)
+    tq_flush_pending()
+    tq_emit_suite("${suite}")
+  else()
+    math(EXPR together "${pending_count} + ${count}")
+    if(together GREATER TQ_GROUP_SIZE)
+      tq_flush_pending()
+      set(together ${count})
+    endif()
+    list(APPEND pending "${suite}")
+    list(APPEND pending_tests ${tests})
+    set(pending_count ${together})
+  endif()
+  set(script "${script}" PARENT_SCOPE)
+  set(pending "${pending}" PARENT_SCOPE)
+  set(pending_tests "${pending_tests}" PARENT_SCOPE)
+  set(pending_count ${pending_count} PARENT_SCOPE)
+endfunction()
+
 # The listing: a suite's name ends with '.', its tests follow indented; a
 # parameterised test or suite carries a comment after '#'.
 string(REPLACE ";" "" listing "${listing}")
@@ -97,14 +156,15 @@ foreach(line IN LISTS lines)
     list(APPEND tests "${CMAKE_MATCH_1}")
   elseif(line MATCHES "^([^ ]+)\\.$")
     if(NOT suite STREQUAL "" AND tests)
-      tq_emit_suite("${suite}")
+      tq_take_suite("${suite}")
     endif()
     set(suite "${CMAKE_MATCH_1}")
     set(tests "")
   endif()
 endforeach()
 if(NOT suite STREQUAL "" AND tests)
-  tq_emit_suite("${suite}")
+  tq_take_suite("${suite}")
 endif()
+tq_flush_pending()
 
 file(WRITE "${TQ_CTEST_FILE}" "${script}")
