@@ -16,56 +16,14 @@
 #include "fdostream.h"
 #include "outputcheck.h"
 #include "outputfile.h"
+#include "scratchfolder.h"
 #include "writablecheck.h"
 
 namespace outputfile_test {
 
-std::string fileText(const std::string &path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-void put(const std::string &path, const std::string &text)
-{
-    std::ofstream(path, std::ios::binary) << text;
-}
-
-// A fresh folder for one test, removed with what it holds.
-class Folder {
-public:
-    Folder()
-    {
-        cPath = testing::TempDir() + "outputfile.XXXXXX";
-        if (mkdtemp(&cPath[0]) == nullptr)
-            cPath.clear();
-    }
-    ~Folder()
-    {
-        if (!cPath.empty())
-            std::system(("rm -rf '" + cPath + "'").c_str());
-    }
-    std::string operator/(const std::string &name) const { return cPath + "/" + name; }
-    const std::string &path() const { return cPath; }
-    // Names of the files in it, sorted, one per line.
-    std::string listing() const
-    {
-        std::string command = "ls -A '" + cPath + "'";
-        std::string result;
-        if (FILE *pipe = popen(command.c_str(), "r")) {
-            char buffer[256];
-            while (std::fgets(buffer, sizeof buffer, pipe))
-                result += buffer;
-            pclose(pipe);
-        }
-        return result;
-    }
-
-private:
-    std::string cPath;
-};
+using scratch::fileText;
+using scratch::Folder;
+using scratch::put;
 
 mode_t modeOf(const std::string &path)
 {

@@ -17,22 +17,10 @@
 #include "driver.h"
 #include "linemarkers.h"
 #include "runfiles.h"
+#include "scratchfolder.h"
 #include "tqassert.h"
 
 namespace {
-
-std::string fileText(const std::string &path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-void put(const std::string &path, const std::string &text)
-{
-    std::ofstream(path, std::ios::binary) << text;
-}
 
 bool exists(const std::string &path)
 {
@@ -49,14 +37,13 @@ protected:
         resetDiagnostics();
         resetDriverState();
         ASSERT_NE(getcwd(cCwd, sizeof cCwd), nullptr);
-        char pattern[] = "/tmp/tqcc-runfiles.XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir = pattern;
+        dir = folder.path();
+        ASSERT_FALSE(dir.empty());
         ASSERT_EQ(chdir(dir.c_str()), 0);
         ASSERT_EQ(setenv("TMPDIR", dir.c_str(), 1), 0);
-        put("unit.c", "int x;\n");
-        put("unit.o", "old object");
-        put("unit.err", "old errors");
+        scratch::put("unit.c", "int x;\n");
+        scratch::put("unit.o", "old object");
+        scratch::put("unit.err", "old errors");
         ASSERT_EQ(setupFileNames("unit.c", nullptr, nullptr, kDefaultDevice), 0);
     }
     void TearDown() override
@@ -64,21 +51,10 @@ protected:
         resetDiagnostics();
         resetDriverState();
         ASSERT_EQ(chdir(cCwd), 0);
-        std::system(("rm -rf '" + dir + "'").c_str());
         unsetenv("TMPDIR");
     }
-    // The files of the folder but the run's own, one per line.
-    std::string listing() const
-    {
-        std::string result;
-        if (FILE *pipe = popen(("ls -A '" + dir + "'").c_str(), "r")) {
-            char buffer[256];
-            while (std::fgets(buffer, sizeof buffer, pipe))
-                result += buffer;
-            pclose(pipe);
-        }
-        return result;
-    }
+    // The files of the folder, one per line.
+    std::string listing() const { return folder.listing(); }
     // The compiler's part of a run: the error file opened for its
     // diagnostics, the object written aside.
     static void compile(RunFiles &files, uint32_t diagnostic)
@@ -96,6 +72,7 @@ protected:
         ASSERT_TRUE(files.object()->finish());
     }
 
+    scratch::Folder folder{"tqcc-runfiles"};
     std::string dir;
     char cCwd[PATH_MAX];
 };
@@ -115,24 +92,24 @@ TEST_F(RunFilesTest, NothingIsPutInPlaceOrRemovedBeforeTheRunHasDecided)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         resetDiagnostics();
-        put("unit.o", "old object");
-        put("unit.err", "old errors");
+        scratch::put("unit.o", "old object");
+        scratch::put("unit.err", "old errors");
         RunFiles files(true);
         std::string tried, reason;
         ASSERT_TRUE(files.prepare("unit", tried, reason)) << reason;
         compile(files, c.diagnostic);
-        EXPECT_EQ(fileText("unit.o"), "old object");
-        EXPECT_EQ(fileText("unit.err"), "old errors");
+        EXPECT_EQ(scratch::fileText("unit.o"), "old object");
+        EXPECT_EQ(scratch::fileText("unit.err"), "old errors");
         testing::internal::CaptureStdout();
         files.compilationDone(true);
         testing::internal::GetCapturedStdout();
         EXPECT_EQ(exists("unit.o"), c.object != nullptr);
         if (c.object != nullptr) {
-            EXPECT_EQ(fileText("unit.o"), c.object);
+            EXPECT_EQ(scratch::fileText("unit.o"), c.object);
         }
         EXPECT_EQ(exists("unit.err"), c.errors != nullptr);
         if (c.errors != nullptr) {
-            EXPECT_EQ(fileText("unit.err"), c.errors);
+            EXPECT_EQ(scratch::fileText("unit.err"), c.errors);
         }
     }
     EXPECT_EQ(listing(), "unit.c\nunit.err\n") << "no temporary stays";
@@ -142,28 +119,28 @@ TEST_F(RunFilesTest, ARefusedOrFailedPreprocessorLeavesTheErrorFileByWhatItWrote
 {
     for (const bool wrote : {false, true}) {
         SCOPED_TRACE(wrote ? "the preprocessor's messages" : "no message");
-        put("unit.o", "old object");
-        put("unit.err", "old errors");
+        scratch::put("unit.o", "old object");
+        scratch::put("unit.err", "old errors");
         {
             RunFiles files(true);
             std::string tried, reason;
             ASSERT_TRUE(files.prepare("unit", tried, reason)) << reason;
             if (wrote)
-                put(files.preprocessorErrors(), "unit.c:1: unable to locate 'x.h'\n");
+                scratch::put(files.preprocessorErrors(), "unit.c:1: unable to locate 'x.h'\n");
             files.dropAll();
         }
-        EXPECT_EQ(fileText("unit.o"), "old object") << "refused: nothing changed";
-        EXPECT_EQ(fileText("unit.err"), "old errors") << "refused: nothing changed";
+        EXPECT_EQ(scratch::fileText("unit.o"), "old object") << "refused: nothing changed";
+        EXPECT_EQ(scratch::fileText("unit.err"), "old errors") << "refused: nothing changed";
         RunFiles files(true);
         std::string tried, reason;
         ASSERT_TRUE(files.prepare("unit", tried, reason)) << reason;
         if (wrote)
-            put(files.preprocessorErrors(), "unit.c:1: unable to locate 'x.h'\n");
+            scratch::put(files.preprocessorErrors(), "unit.c:1: unable to locate 'x.h'\n");
         files.runFailed();
         EXPECT_FALSE(exists("unit.o"));
         EXPECT_EQ(exists("unit.err"), wrote);
         if (wrote) {
-            EXPECT_EQ(fileText("unit.err"), "unit.c:1: unable to locate 'x.h'\n");
+            EXPECT_EQ(scratch::fileText("unit.err"), "unit.c:1: unable to locate 'x.h'\n");
         }
     }
 }
@@ -182,21 +159,21 @@ TEST_F(RunFilesTest, TheFileCheckedIsTheFileReplacedOrRemoved)
         std::remove("unit.o");
         ASSERT_EQ(symlink("unit.c", "unit.o"), 0);
         files.compilationDone(true);
-        EXPECT_EQ(fileText("unit.c"), "int x;\n");
-        EXPECT_EQ(fileText("unit.o"), "new object");
+        EXPECT_EQ(scratch::fileText("unit.c"), "int x;\n");
+        EXPECT_EQ(scratch::fileText("unit.o"), "new object");
     }
     resetDiagnostics();
-    put("unit.err", "old errors");
+    scratch::put("unit.err", "old errors");
     RunFiles files(true);
     std::string tried, reason;
     ASSERT_TRUE(files.prepare("unit", tried, reason)) << reason;
     compile(files, 1101);
-    put("other", "another run's object");
+    scratch::put("other", "another run's object");
     ASSERT_EQ(std::rename("other", "unit.o"), 0);
     testing::internal::CaptureStdout();
     files.compilationDone(true);
     testing::internal::GetCapturedStdout();
-    EXPECT_EQ(fileText("unit.o"), "another run's object");
+    EXPECT_EQ(scratch::fileText("unit.o"), "another run's object");
 }
 
 TEST_F(RunFilesTest, AnExitInTheMiddleLeavesNoObjectAndNoTemporary)
@@ -243,9 +220,9 @@ TEST_F(RunFilesTest, PreprocessedFilesOfOneBaseHaveNamesOfTheirOwn)
 // source once whatever it is called.
 TEST_F(RunFilesTest, TheLineMarkersNameTheFilesTheRunRead)
 {
-    put("q\"h.h", "");
-    put("b\\s.h", "");
-    put("unit.i", "#line 1 \"unit.c\"\nint x;\n#line 1 \"./q\\\"h.h\"\n#  line 2 \"./b\\s.h\"\n"
+    scratch::put("q\"h.h", "");
+    scratch::put("b\\s.h", "");
+    scratch::put("unit.i", "#line 1 \"unit.c\"\nint x;\n#line 1 \"./q\\\"h.h\"\n#  line 2 \"./b\\s.h\"\n"
                   "#line 3 \"unit.c\"\n# 4 \"no-marker.h\"\n  #line 5 \"indented.h\"\n#line 9 \"gone.h\"\n"
                   "#line 1 \"./unit.c\"\n#line 2 \"open");
     const std::vector<std::string> expected = {"unit.c", "./q\\\"h.h", "./q\"h.h", "./b\\s.h", "./bs.h",
@@ -266,7 +243,7 @@ TEST_F(RunFilesTest, AMarkerAcrossBlocksIsReadWhole)
 {
     std::string text(65536 - 10, 'x');
     text += "\n#line 1 \"a-header-name-across-the-block-boundary.h\"\n";
-    put("big.i", text);
+    scratch::put("big.i", text);
     EXPECT_EQ(markedFileNames("big.i"), std::vector<std::string>{"a-header-name-across-the-block-boundary.h"});
 }
 
