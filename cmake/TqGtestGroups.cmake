@@ -5,12 +5,13 @@
 # Starting a sanitizer build of a large test executable costs a second or two
 # of processor time (its globals are registered and scanned), far more than
 # most of its tests take; a process per test made that cost the largest part
-# of the test command. A group is the tests of one suite, at most
-# TQ_GROUP_SIZE of them; a larger suite is split into several groups, so the
-# groups stay small enough to spread over the cores, and suites smaller than
-# that share a group up to that size. A group of one test
-# bears the test's name, a larger part of a suite its number. A group's
-# output names each of its tests and whether it passed.
+# of the test command. A group holds at most TQ_GROUP_SIZE tests: a larger
+# suite is split into several groups, so the groups stay small enough to
+# spread over the cores, and consecutive suites smaller than that share a
+# group. A group of one test bears the test's name, a part of a suite its
+# number, a whole suite its name, several suites the names of the first and
+# the last (<target>.<first>..<last>). A group's output names each of its
+# tests and whether it passed.
 #
 # Variables (set by the include file that tq_add_gtest writes):
 #   TQ_EXECUTABLE   the test executable
